@@ -1,0 +1,20 @@
+#include "platform/Color.h"
+
+#include <cstdio>
+
+std::string Color::toDecimalText(char separator) const
+{
+    std::string s = std::to_string(red());
+    s += separator;
+    s += std::to_string(green());
+    s += separator;
+    s += std::to_string(blue());
+    return s;
+}
+
+std::string Color::toHex() const
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
+    return buf;
+}

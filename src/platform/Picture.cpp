@@ -1,0 +1,116 @@
+#include "platform/Picture.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+Picture::Picture(int width, int height)
+    : m_image(std::max(0, width), std::max(0, height), QImage::Format_ARGB32_Premultiplied)
+{
+    m_image.fill(Qt::transparent);
+}
+
+Picture::Picture(QImage image) : m_image(std::move(image))
+{
+    if (!m_image.isNull() && m_image.format() != QImage::Format_ARGB32_Premultiplied)
+        m_image = m_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+Picture::Picture(const Picture& other) : m_image(other.image()) {}
+
+Picture& Picture::operator=(const Picture& other)
+{
+    if (this != &other) {
+        QImage copy = other.image();
+        m_graphics.reset();
+        m_image = std::move(copy);
+    }
+    return *this;
+}
+
+Picture::~Picture() { m_graphics.reset(); }
+
+Graphics& Picture::graphics()
+{
+    if (!m_graphics)
+        m_graphics = std::make_unique<Graphics>(&m_image);
+    return *m_graphics;
+}
+
+void Picture::flush() const
+{
+    if (m_graphics)
+        m_graphics->flush();
+}
+
+const QImage& Picture::image() const
+{
+    flush();
+    return m_image;
+}
+
+void Picture::setImage(QImage image)
+{
+    flush();
+    m_image = std::move(image);
+    if (!m_image.isNull() && m_image.format() != QImage::Format_ARGB32_Premultiplied)
+        m_image = m_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+Color Picture::pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width() || y >= height())
+        return Color(0, 255);
+    return Color::fromQColor(image().pixelColor(x, y));
+}
+
+void Picture::setPixel(int x, int y, Color c)
+{
+    if (x < 0 || y < 0 || x >= width() || y >= height())
+        return;
+    flush();
+    m_image.setPixelColor(x, y, c.toQColor());
+}
+
+void Picture::fill(Color c)
+{
+    flush();
+    m_image.fill(c.toQColor());
+}
+
+Picture Picture::scaled(int w, int h, bool smooth) const
+{
+    if (w <= 0 || h <= 0 || isNull())
+        return Picture(std::max(0, w), std::max(0, h));
+    return Picture(image().scaled(w, h, Qt::IgnoreAspectRatio,
+                                  smooth ? Qt::SmoothTransformation : Qt::FastTransformation));
+}
+
+Picture Picture::mirrored(bool horizontal, bool vertical) const
+{
+    return Picture(image().mirrored(horizontal, vertical));
+}
+
+std::string Picture::toPNG() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image().save(&buffer, "PNG");
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+std::optional<Picture> Picture::fromPNG(std::string_view bytes)
+{
+    QImage img;
+    if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG"))
+        return std::nullopt;
+    return Picture(std::move(img));
+}
+
+std::optional<Picture> Picture::fromData(std::string_view bytes)
+{
+    QImage img;
+    if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
+        return std::nullopt;
+    return Picture(std::move(img));
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The engine's text type. Every character position of the model counts
+// Unicode code points, so the model keeps its text as UTF-32: an emoji is one
+// element, indexing is constant time and no edit can split a character.
+// Conversion to QString happens only where Qt measures or draws.
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+using Text = std::u32string;
+
+namespace TextUtil {
+
+Text fromQString(const QString& s);
+QString toQString(const Text& t);
+QString toQString(std::u32string_view t);
+Text fromUtf8(std::string_view utf8);
+std::string toUtf8(std::u32string_view t);
+// Latin-1: every byte is the code point of the same value.
+Text fromLatin1(std::string_view bytes);
+
+// Checks whether the bytes are well-formed UTF-8 (no overlongs, no surrogates).
+bool isValidUtf8(std::string_view bytes);
+
+// Substring by 1-based position and a count; out-of-range parts are clipped.
+Text mid(const Text& t, int start, int count);
+
+char32_t toLower(char32_t c);
+char32_t toUpper(char32_t c);
+Text lower(const Text& t);
+Text upper(const Text& t);
+bool equalsIgnoreCase(std::u32string_view a, std::u32string_view b);
+// 1-based position of the first occurrence of needle in hay at or after
+// 'start' (1-based), ignoring case; 0 when absent.
+int findIgnoreCase(std::u32string_view hay, std::u32string_view needle, int start = 1);
+
+bool isSpace(char32_t c);
+Text trim(const Text& t);
+
+} // namespace TextUtil

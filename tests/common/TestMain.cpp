@@ -1,0 +1,22 @@
+// Shared main of every test executable: a QApplication on the offscreen
+// platform (unless the test asks for another), and user folders pointed at a
+// temporary folder so that no test touches the real user's files.
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (home.isValid()) {
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    }
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
