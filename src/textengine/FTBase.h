@@ -1,0 +1,55 @@
+#pragma once
+// Root of the text engine's own objects: binds an object to the text view
+// that owns it and to that view's document, and carries the tag, a free value
+// of the view's user that the engine only copies and hands to the view when
+// the document's XML form is written or read.
+
+#include <QPointer>
+#include <any>
+#include <memory>
+#include <pugixml.hpp>
+
+class FormattedText;
+class FTDocument;
+
+class FTBase : public std::enable_shared_from_this<FTBase> {
+public:
+    // Binds to the view and to the document the view holds at this moment.
+    explicit FTBase(FormattedText* control);
+    // Binds to the view and to the given document; the view is not asked.
+    FTBase(FormattedText* control, const std::shared_ptr<FTDocument>& document);
+    virtual ~FTBase();
+
+    FTBase(const FTBase&) = delete;
+    FTBase& operator=(const FTBase&) = delete;
+
+    // A consistency-check hook; nothing to check at this level.
+    virtual void audit() {}
+    // A copy of the object; objects that cannot be copied answer null.
+    virtual std::shared_ptr<FTBase> clone();
+    // Copies this object's tag into the target; nothing else changes there.
+    virtual void copy(FTBase& target) const;
+    // Rebinds the object to a view and the document it holds now.
+    virtual void setParent(FormattedText* control);
+
+    // Writes the tag's text, as the view's XmlEncodeTag handler gives it, as
+    // the Base64 attribute "tg"; writes nothing for an empty text.
+    void getXMLTagData(pugi::xml_node element) const;
+
+    std::shared_ptr<FTDocument> getDoc() const { return doc.lock(); }
+    FormattedText* getParentControl() const;
+
+    // The document the object belongs to (a back reference: never owns).
+    std::weak_ptr<FTDocument> doc;
+    // The text view that owns the document (a back reference).
+    QPointer<FormattedText> parentControl;
+    // A free value of the view's user.
+    std::any tag;
+
+    // A shared pointer to this object as the given engine class.
+    template <class T> std::shared_ptr<T> sharedAs() { return std::dynamic_pointer_cast<T>(shared_from_this()); }
+    template <class T> std::shared_ptr<const T> sharedAs() const
+    {
+        return std::dynamic_pointer_cast<const T>(shared_from_this());
+    }
+};

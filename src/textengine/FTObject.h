@@ -1,0 +1,163 @@
+#pragma once
+// A paragraph item: the base of style runs, tabs, markers, pictures and
+// custom objects. It gives every item its identity, its length and 1-based
+// paragraph positions, default text operations, its character attributes and
+// the measuring and painting hooks that each kind answers.
+//
+// Positions: the paragraph numbers its items after every change: the first
+// starts at 1, each starts right after the last position of the one before.
+// A zero-length item has endPosition = startPosition - 1 and shares its start
+// with the next item.
+
+#include "platform/Color.h"
+#include "platform/Text.h"
+#include "textengine/FTBase.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class FTParagraph;
+class Graphics;
+class QMenu;
+class QAction;
+
+class FTObject : public FTBase {
+protected:
+    // Items are made only of the kinds. With newId true the item takes the
+    // next id of the engine's counter; otherwise its id stays 0.
+    FTObject(FormattedText* control, bool newId);
+
+public:
+    ~FTObject() override;
+
+    // --- identity -----------------------------------------------------------
+    int32_t getId() const { return id; }
+    void setParagraph(const std::shared_ptr<FTParagraph>& p) { paragraph = p; }
+    std::shared_ptr<FTParagraph> getParagraph() const { return paragraph.lock(); }
+
+    // The item itself at this level; each kind answers with a real copy.
+    std::shared_ptr<FTBase> clone() override;
+    std::shared_ptr<FTObject> cloneItem();
+
+    // --- positions and length -----------------------------------------------
+    virtual int32_t getLength() const { return 1; }
+    void setPosition(int32_t p);
+    int32_t getStartPosition() const { return startPosition; }
+    int32_t getEndPosition() const { return endPosition; }
+    // The last item position (1-based) up to which the item from 'start'
+    // fits into 'width' (an integer width at scale 1); 0 when nothing fits.
+    virtual int32_t seekEndPosition(int32_t start, int32_t width);
+
+    // --- measuring (wrappers that raise the kinds' hooks) ------------------
+    double getAscent(double scale);
+    double getHeight(double scale);
+    double getDescent(double scale);
+    double getWidth(double scale, double x);
+    double getWidth(int32_t start, int32_t end, double scale, double x);
+    void callScaleChanged();
+
+    // --- text -----------------------------------------------------------------
+    // U+0000 with the flag, else one space: a non-text item's share of its
+    // paragraph's text.
+    virtual Text getText(bool flag) const;
+    virtual Text getText(int32_t start, int32_t end) const;
+    virtual Text getCharacter(int32_t i) const;
+    virtual void insertText(int32_t offset, const Text& s) {}
+    virtual void deleteLeft(int32_t n) {}
+    virtual void deleteMid(int32_t a, int32_t b) {}
+    virtual void deleteRight(int32_t n) {}
+    virtual void deleteText(int32_t p) {}
+    virtual bool isEmpty(bool strict) const { return false; }
+    // Whether line composition and range edits must keep the item whole.
+    virtual bool isMonolithic() const { return true; }
+    virtual bool isResizable() const { return false; }
+    // Items of the base kinds count as equal; runs compare their attributes.
+    virtual bool isSame(const FTObject& other) const { return true; }
+
+    bool hasLines() const { return underline || strikeThrough || marked; }
+    void clearLines();
+    // Drops cached measurements.
+    virtual void reset() {}
+    int32_t getTrimSide() const { return trimSide; }
+    void setTrimSide(int32_t v);
+
+    virtual std::string getRTF(int32_t start, int32_t end) const { return {}; }
+    // Each kind appends its own element to the paragraph's element.
+    virtual void getXML(pugi::xml_document& xml, pugi::xml_node element) {}
+
+    // --- context menu -----------------------------------------------------
+    // True when the item filled the menu itself.
+    bool callConstructContextualMenu(QMenu* base, int x, int y);
+    bool callContextualMenuAction(QAction* hitItem);
+
+    // --- debug ----------------------------------------------------------------
+    virtual void dump(std::vector<std::string>& lines) const;
+
+    // --- character attributes (public as the item's users read them) -------
+    double colorOpacity = 0.0;
+    bool hasShadow = false;
+    Text HyperLink;
+    Color hyperLinkColor{0x0000FF};
+    Color hyperLinkColorDisabled{0xC0C0C0};
+    Color hyperLinkColorRollover{0xFF0000};
+    Color hyperLinkColorVisited{0x800080};
+    bool inNewWindow = false;
+    Color markColor{0x000000};
+    bool marked = false;
+    double shadowAngle = 0.0;
+    double shadowBlur = 0.0;
+    Color shadowColor{0x000000};
+    double shadowOffset = 0.0;
+    double shadowOpacity = 0.0;
+    bool strikeThrough = false;
+    Color textColor{0x000000};
+    bool underline = false;
+    bool useCustomHyperLinkColor = false;
+
+protected:
+    // Carries the common fields (not doc, view, paragraph, the empty-select
+    // flag or the last drawing place) to the target.
+    void copy(FTBase& target) const override;
+
+    // Hooks the kinds answer; the defaults measure 0 and paint nothing.
+    virtual double Event_Ascent(double scale) { return 0.0; }
+    virtual double Event_Height(double scale) { return 0.0; }
+    virtual double Event_Width(double scale, double x) { return 0.0; }
+    virtual double Event_PartialWidth(int32_t start, int32_t end, double scale, double x) { return 0.0; }
+    virtual void Event_ScaleChanged() {}
+    virtual bool Event_ConstructContextualMenu(QMenu* base, int x, int y) { return false; }
+    virtual bool Event_ContextualMenuAction(QAction* hitItem) { return false; }
+    virtual void Event_PaintBackground(Graphics& g, int x, int y, int leftEdge, int rightEdge, double lineTop,
+                                       double lineHeight, bool printing, double scale)
+    {
+    }
+    virtual void Event_PaintForeground(Graphics& g, int x, int baseline, int leftEdge, int rightEdge,
+                                       double spaceBefore, double spaceAfter, bool printing, double scale)
+    {
+    }
+
+    bool noHyperlinkUlDisabled = false;
+    bool noHyperlinkUlNormal = false;
+    bool noHyperlinkUlRollover = false;
+    bool noHyperlinkUlVisited = false;
+    // The paragraph that holds the item (a back reference).
+    std::weak_ptr<FTParagraph> paragraph;
+
+    Color backgroundColor{0xFFFFFF};
+    bool useBackgroundColorFlag = false;
+    bool emptySelect = false;
+    int32_t lastDrawnPage = 0;
+    int32_t lastDrawnX = -11;
+    int32_t lastDrawnY = 0;
+    int32_t selectHeight = 0;
+    int32_t selectWidth = 0;
+    int32_t selectX = 0;
+    int32_t selectY = 0;
+
+private:
+    int32_t id = 0;
+    int32_t startPosition = 0;
+    int32_t endPosition = 0;
+    int32_t trimSide = 0;
+};

@@ -1,0 +1,87 @@
+#include "textengine/FormattedText.h"
+
+#include "platform/Base64.h"
+#include "platform/Graphics.h"
+#include "textengine/FTDocument.h"
+
+FormattedText::FormattedText(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+}
+
+FormattedText::~FormattedText() = default;
+
+void FormattedText::setDoc(std::shared_ptr<FTDocument> document) { m_doc = std::move(document); }
+
+std::string FormattedText::callXmlEncodeTag(const FTBase& object)
+{
+    if (!xmlEncodeTag)
+        return {};
+    return xmlEncodeTag(object);
+}
+
+void FormattedText::callXmlDecodeTag(const std::string& text, FTBase& object)
+{
+    if (text.empty() || !xmlDecodeTag)
+        return;
+    xmlDecodeTag(Base64::decode(text), object);
+}
+
+void FormattedText::CallObjectDoubleClick(FTObject& item)
+{
+    if (objectDoubleClick)
+        objectDoubleClick(item);
+}
+
+void FormattedText::setScale(double scale)
+{
+    if (scale > 0)
+        m_scale = scale;
+}
+
+double FormattedText::getDisplayScale() const
+{
+    const double s = m_scale < 1.0 ? 1.0 : m_scale;
+    return IsHiDPT ? s * 2.0 : s;
+}
+
+Text FormattedText::checkFontName(const Text& name)
+{
+    const Text trimmed = TextUtil::trim(name);
+    if (trimmed.empty() || TextUtil::equalsIgnoreCase(trimmed, U"System")
+        || TextUtil::equalsIgnoreCase(trimmed, U"SmallSystem"))
+        return U"Arial";
+    return trimmed;
+}
+
+void FormattedText::drawMisspelledIndicator(Graphics& g, int x1, int y1, int x2, int y2)
+{
+    g.setPenWidth(1);
+    g.setPenHeight(2);
+    g.setForeColor(Color(0xFF7F7F));
+    g.drawLine(x1, y1, x2, y2);
+}
+
+void FormattedText::update(bool compose, bool redraw)
+{
+    if (inhibitUpdates)
+        return;
+    (void)compose;
+    (void)redraw;
+    // Composition and the offscreen display arrive with the document's
+    // pagination; until then a repaint request is all there is to do.
+    QWidget::update();
+}
+
+void FormattedText::focusInEvent(QFocusEvent* event)
+{
+    m_focusState = true;
+    QWidget::focusInEvent(event);
+}
+
+void FormattedText::focusOutEvent(QFocusEvent* event)
+{
+    m_focusState = false;
+    QWidget::focusOutEvent(event);
+}

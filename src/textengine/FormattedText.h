@@ -1,0 +1,94 @@
+#pragma once
+// The formatted-text view: the widget that shows and edits one document.
+// It owns its document; the engine's objects call back into it for the
+// display scale, its defaults and the events it raises to its owner.
+
+#include "platform/Color.h"
+#include "platform/Text.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+class FTBase;
+class FTDocument;
+class FTObject;
+class Graphics;
+
+class FormattedText : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormattedText(QWidget* parent = nullptr);
+    ~FormattedText() override;
+
+    // --- the document -----------------------------------------------------
+    std::shared_ptr<FTDocument> getDoc() const { return m_doc; }
+    void setDoc(std::shared_ptr<FTDocument> document);
+
+    // --- events raised to the owner ---------------------------------------
+    // Gives the text under which an object's tag is saved ("" = no tag).
+    std::function<std::string(const FTBase& object)> xmlEncodeTag;
+    // Receives the saved text of an object's tag, to give the object its tag back.
+    std::function<void(const std::string& data, FTBase& object)> xmlDecodeTag;
+    // A double click on a picture or custom object.
+    std::function<void(FTObject& item)> objectDoubleClick;
+
+    std::string callXmlEncodeTag(const FTBase& object);
+    // Does nothing for an empty text; otherwise Base64-decodes it and raises xmlDecodeTag.
+    void callXmlDecodeTag(const std::string& text, FTBase& object);
+    void CallObjectDoubleClick(FTObject& item);
+
+    // --- scale and modes ----------------------------------------------------
+    // The zoom (1.0 at 100 %).
+    double getScale() const { return m_scale; }
+    void setScale(double scale);
+    // The scale of screen lengths: the zoom, doubled on a high-resolution screen.
+    double getDisplayScale() const;
+    bool IsHiDPT = false;
+    bool isPageViewMode() const { return Mode == 0; }
+    // View mode: 0 page view, 1 normal, 2 edit, 3 single.
+    int Mode = 0;
+    bool getFocusState() const { return m_focusState; }
+
+    // --- defaults -------------------------------------------------------------
+    Text DefaultFont() const { return m_defaultFont; }
+    void setDefaultFont(const Text& name) { m_defaultFont = checkFontName(name); }
+    int DefaultFontSize() const { return m_defaultFontSize; }
+    void setDefaultFontSize(int size) { m_defaultFontSize = size; }
+
+    Color DefaultTextColor{0x000000};
+    Color defaultHyperLinkColor{0x0000FF};
+    Color defaultHyperLinkColorRollover{0xFF0000};
+    Color defaultHyperLinkColorVisited{0x800080};
+    Color defaultHyperLinkColorDisabled{0xCCCCCC};
+    Color InvisiblesColor{0x526AFF};
+    bool ShowInvisibles = false;
+    bool ShowPilcrows = false;
+    bool AllowPictures = false;
+    bool AllowBackgroundUpdates = true;
+    bool ReadOnly = false;
+
+    // --- services ---------------------------------------------------------
+    // The name trimmed; empty, "System" or "SmallSystem" become "Arial".
+    static Text checkFontName(const Text& name);
+    // The misspelling mark: a line 1 wide and 2 high in light red.
+    static void drawMisspelledIndicator(Graphics& g, int x1, int y1, int x2, int y2);
+
+    // Recomposes the document (compose) and redraws (redraw), unless updates
+    // are inhibited or the view is not set up yet.
+    using QWidget::update;
+    void update(bool compose, bool redraw);
+    bool inhibitUpdates = false;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    std::shared_ptr<FTDocument> m_doc;
+    double m_scale = 1.0;
+    bool m_focusState = false;
+    Text m_defaultFont;
+    int m_defaultFontSize = 0;
+};
