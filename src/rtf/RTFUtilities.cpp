@@ -75,16 +75,28 @@ std::string colorToString(Color c)
     return c.toDecimalText(' ');
 }
 
+namespace {
+int32_t roundToInt32(double value)
+{
+    const double rounded = std::round(value);
+    if (std::isnan(rounded))
+        return 0;
+    if (rounded >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (rounded <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(rounded);
+}
+} // namespace
+
 int32_t inchesToTWIPS(double inches)
 {
-    const double twips = std::round(inches * 1440.0);
-    if (std::isnan(twips))
-        return 0;
-    if (twips >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (twips <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(twips);
+    return roundToInt32(inches * 1440.0);
+}
+
+int32_t lineSpacingToTWIPS(double multiple)
+{
+    return roundToInt32(multiple * 240.0);
 }
 
 double TWIPSToInches(int32_t twips)

@@ -35,6 +35,10 @@ std::string colorToString(Color c);
 int32_t inchesToTWIPS(double inches);
 double TWIPSToInches(int32_t twips);
 
+// A line spacing given as a multiple of single spacing, in the whole twips
+// that "\sl" takes with "\slmult1" (240 per line): 1.5 -> 360, 1.15 -> 276.
+int32_t lineSpacingToTWIPS(double multiple);
+
 // The picture as PNG bytes; a null picture gives empty bytes.
 std::string pictureToPNGString(const Picture& picture);
 
