@@ -1,0 +1,7 @@
+#include "rtf/RTFFont.h"
+
+void RTFFont::reset()
+{
+    font.clear();
+    characterSet = -1;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The character formatting in force while an RTF text is read. The text
+// engine's items copy their attributes straight from these fields.
+
+#include "platform/Color.h"
+#include "platform/Text.h"
+#include "rtf/RTFFont.h"
+
+#include <cstdint>
+
+class RTFStyleAttributes {
+public:
+    RTFStyleAttributes() = default;
+    // A copy of 'other' made through setStyle (the script level stays 0).
+    explicit RTFStyleAttributes(const RTFStyleAttributes* other);
+
+    Color backgroundColor = Colors::Black; // "\cb"; applies only with useBackgroundColor
+    bool bold = false;
+    int32_t characterStyle = 0;            // "\cs"
+    RTFFont font;                          // owned; never shared with the font table
+    int32_t fontSize = 0;                  // whole points; 0 = none given
+    Text hyperlink;                        // target of the hyperlink field being read
+    bool italic = false;
+    int32_t scriptLevel = 0;               // 1 superscript, 0 normal, -1 subscript
+    bool strikeThrough = false;
+    Color textColor = Colors::Black;       // "\cf"; applies only with useForegroundColor
+    bool underline = false;
+    int32_t unicodeSkipCount = 1;          // fallback units after each "\u" ("\uc")
+    bool useBackgroundColor = false;
+    bool useForegroundColor = false;
+    bool hidden = false;                   // "\v": the text is not part of the document
+    bool deleted = false;                  // "\deleted": a tracked deletion
+
+    // Back to plain text ("\plain"): every attribute above except the skip
+    // count; the background becomes white, the font is emptied in place.
+    void reset();
+    // Copies every attribute of 'other' except the script level.
+    void setStyle(const RTFStyleAttributes& other);
+};
