@@ -1,0 +1,168 @@
+#include "rtf/RTFContext.h"
+
+#include "rtf/RTFUtilities.h"
+#include "rtf/RTFWriter.h"
+#include "rtf/RTFWriterText.h"
+
+namespace {
+
+void appendTwips(std::string& out, const char* word, double inches)
+{
+    out += word;
+    out += std::to_string(RTFUtilities::inchesToTWIPS(inches));
+    out += ' ';
+}
+
+Text colorKey(Color c)
+{
+    return TextUtil::fromLatin1(RTFUtilities::colorToString(c));
+}
+
+} // namespace
+
+RTFContext::RTFContext() = default;
+RTFContext::~RTFContext() = default;
+
+void RTFContext::addTabStop(double position)
+{
+    tabstops.push_back(position);
+}
+
+void RTFContext::setSubscript(int32_t size)
+{
+    scriptLevel = -1;
+    fontSize = size;
+}
+
+void RTFContext::setSuperscript(int32_t size)
+{
+    scriptLevel = 1;
+    fontSize = size;
+}
+
+RTFContext& RTFContext::newSubcontext()
+{
+    contextList.push_back(std::make_unique<RTFContext>());
+    return *contextList.back();
+}
+
+void RTFContext::findColors(RTFWriterDictionary& colors) const
+{
+    if (useBackgroundColor)
+        colors.set(colorKey(backgroundColor), {});
+    if (useForegroundColor)
+        colors.set(colorKey(foregroundColor), {});
+    if (useParagraphBackgroundColor)
+        colors.set(colorKey(paragraphBackgroundColor), {});
+    for (const auto& sub : contextList)
+        sub->findColors(colors);
+}
+
+void RTFContext::findFontNames(RTFWriterDictionary& fonts) const
+{
+    if (!font.empty())
+        fonts.set(font, {});
+    for (const auto& sub : contextList)
+        sub->findFontNames(fonts);
+}
+
+std::string RTFContext::getRTF(const RTFWriter& writer) const
+{
+    std::string out;
+
+    // Paragraph words.
+    if (pageBreak)
+        out += "\\pagebb ";
+    if (!paragraphStyleName.empty())
+        out += writer.getParagraphStyle(paragraphStyleName);
+    if (!characterStyleName.empty())
+        out += writer.getCharacterStyle(characterStyleName);
+    switch (alignment) {
+    case RTFUtilities::RTFAlignment::Left: out += "\\ql "; break;
+    case RTFUtilities::RTFAlignment::Center: out += "\\qc "; break;
+    case RTFUtilities::RTFAlignment::Right: out += "\\qr "; break;
+    default: break;
+    }
+    if (beforeSpace > 0)
+        appendTwips(out, "\\sb", beforeSpace);
+    if (afterSpace > 0)
+        appendTwips(out, "\\sa", afterSpace);
+    if (lineSpacing > 0) {
+        out += "\\sl";
+        out += std::to_string(RTFUtilities::lineSpacingToTWIPS(lineSpacing));
+        out += " \\slmult1 ";
+    }
+    if (leftMargin != 0)
+        appendTwips(out, "\\li", leftMargin);
+    if (rightMargin != 0)
+        appendTwips(out, "\\ri", rightMargin);
+    if (firstIndent != 0)
+        appendTwips(out, "\\fi", firstIndent);
+    if (useParagraphBackgroundColor) {
+        out += "\\cbpat";
+        out += writer.getColorNumber(paragraphBackgroundColor);
+        out += ' ';
+    }
+
+    // Run words: a linked run is one hyperlink field whose result is the
+    // text, underlined in the link colour.
+    if (!HyperLink.empty()) {
+        out += "{\\field{\\*\\fldinst{HYPERLINK \"";
+        out += RTFWriterText::escapeLinkTarget(HyperLink);
+        out += "\"}}{\\fldrslt \\ul \\cf";
+        out += writer.GetHyperLinkColorNumber();
+        out += ' ';
+        out += text;
+        out += "}}";
+    } else {
+        if (!font.empty()) {
+            out += writer.getFontNumber(font);
+            out += ' ';
+        }
+        if (fontSize > 0) {
+            out += "\\fs";
+            out += std::to_string(2 * static_cast<int64_t>(fontSize));
+            out += ' ';
+        }
+        if (bold)
+            out += "\\b ";
+        if (italic)
+            out += "\\i ";
+        if (underline)
+            out += "\\ul ";
+        if (strikeThrough)
+            out += "\\strike ";
+        if (useForegroundColor) {
+            out += "\\cf";
+            out += writer.getColorNumber(foregroundColor);
+            out += ' ';
+        }
+    }
+
+    if (useBackgroundColor) {
+        const std::string n = writer.getColorNumber(backgroundColor);
+        out += "\\chshdng0\\chcbpat";
+        out += n;
+        out += " \\cb";
+        out += n;
+        out += ' ';
+    }
+    if (scriptLevel > 0)
+        out += "\\super ";
+    else if (scriptLevel < 0)
+        out += "\\sub ";
+    for (double position : tabstops)
+        appendTwips(out, "\\tx", position);
+
+    if (!pictData.empty())
+        out += pictData;
+    else if (!text.empty() && HyperLink.empty())
+        out += text;
+
+    for (const auto& sub : contextList) {
+        out += '{';
+        out += sub->getRTF(writer);
+        out += '}';
+    }
+    return out;
+}
