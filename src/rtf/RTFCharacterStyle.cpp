@@ -1,5 +1,6 @@
 #include "rtf/RTFCharacterStyle.h"
 
+#include "rtf/RTFStyleAttributes.h"
 #include "rtf/RTFUtilities.h"
 #include "rtf/RTFWriter.h"
 #include "rtf/RTFWriterDictionary.h"
@@ -7,6 +8,21 @@
 RTFCharacterStyle::RTFCharacterStyle(const Text& name)
     : styleName(name)
 {
+}
+
+RTFCharacterStyle::RTFCharacterStyle(const RTFStyleAttributes& snapshot)
+{
+    if (snapshot.useBackgroundColor)
+        setBackgroundColor(snapshot.backgroundColor);
+    setBold(snapshot.bold);
+    setFontName(snapshot.font.font);
+    setFontSize(snapshot.fontSize);
+    setItalic(snapshot.italic);
+    setScriptLevel(snapshot.scriptLevel);
+    setStrikeThrough(snapshot.strikeThrough);
+    if (snapshot.useForegroundColor)
+        setTextColor(snapshot.textColor);
+    setUnderline(snapshot.underline);
 }
 
 void RTFCharacterStyle::findColors(RTFWriterDictionary& colors) const

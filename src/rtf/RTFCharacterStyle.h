@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+class RTFStyleAttributes;
 class RTFWriter;
 class RTFWriterDictionary;
 
@@ -18,6 +19,10 @@ class RTFCharacterStyle {
 public:
     // A style of that name, with nothing defined and number 0.
     explicit RTFCharacterStyle(const Text& name);
+    // A nameless style made from the reader's current character state: bold,
+    // font name, size, italic, script level, strike-through and underline are
+    // defined whatever their values; each colour only when the state uses it.
+    explicit RTFCharacterStyle(const RTFStyleAttributes& snapshot);
     virtual ~RTFCharacterStyle() = default;
 
     // Enters the colours the style defines (background first, then text) into

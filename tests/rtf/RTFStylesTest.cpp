@@ -1,5 +1,6 @@
 #include "rtf/RTFCharacterStyle.h"
 #include "rtf/RTFParagraphStyle.h"
+#include "rtf/RTFStyleAttributes.h"
 #include "rtf/RTFWriter.h"
 #include "rtf/RTFWriterDictionary.h"
 
@@ -212,4 +213,46 @@ TEST(RTFStylesParagraph, ParagraphBackgroundIsCarriedOnly)
     RTFWriterDictionary colors;
     style.findColors(colors);
     EXPECT_EQ(colors.count(), 0u);
+}
+
+TEST(RTFStylesCharacter, SnapshotOfTheReadersCharacterState)
+{
+    RTFStyleAttributes state;
+    state.backgroundColor = Color::fromRGB(1, 2, 3); // not in use: not taken
+    state.textColor = Color::fromRGB(255, 0, 0);
+    state.useForegroundColor = true;
+    state.font.font = T("Arial");
+    state.font.characterSet = 0;
+    state.fontSize = 14;
+    state.italic = true;
+    state.scriptLevel = -1;
+    state.hyperlink = T("http://x");
+    state.characterStyle = 5;
+
+    RTFCharacterStyle style(state);
+    EXPECT_EQ(style.getStyleName(), Text());
+    EXPECT_EQ(style.getStyleNumber(), 0);
+    EXPECT_TRUE(style.isBoldDefined());
+    EXPECT_FALSE(style.getBold());
+    EXPECT_TRUE(style.isUnderlineDefined() && style.isStrikeThroughDefined() && style.isItalicDefined());
+    EXPECT_TRUE(style.getItalic());
+    EXPECT_EQ(style.getFontName(), T("Arial"));
+    EXPECT_EQ(style.getFontSize(), 14);
+    EXPECT_TRUE(style.isScriptLevelDefined());
+    EXPECT_EQ(style.getScriptLevel(), -1);
+    EXPECT_FALSE(style.isBackgroundColorDefined());
+    EXPECT_TRUE(style.isTextColorDefined());
+    EXPECT_EQ(style.getTextColor(), Color::fromRGB(255, 0, 0));
+
+    LookupWriter writer;
+    EXPECT_EQ(style.getAttributes(writer), "\\f1 \\fs28 \\i \\cf2 ");
+
+    RTFStyleAttributes plain;
+    plain.useBackgroundColor = true;
+    plain.backgroundColor = Colors::Black;
+    RTFParagraphStyle fromPlain(plain);
+    EXPECT_TRUE(fromPlain.isBackgroundColorDefined());
+    EXPECT_TRUE(fromPlain.isFontNameDefined());
+    EXPECT_FALSE(fromPlain.isAlignmentDefined());
+    EXPECT_EQ(fromPlain.getAttributes(writer), "\\cb1 ");
 }
