@@ -1,11 +1,16 @@
 #include "textengine/FTDocument.h"
 
+#include "textengine/FTCharacterStyle.h"
 #include "textengine/FTParagraph.h"
+#include "textengine/FTParagraphStyle.h"
 #include "textengine/FormattedText.h"
+
+#include <stdexcept>
 
 FTDocument::FTDocument(FormattedText* control) : FTBase(control)
 {
     resolution = control->IsHiDPT ? 144 : 72;
+    defaultParagraphStyle = createDefaultParagraphStyle();
 }
 
 FTDocument::~FTDocument() = default;
@@ -28,4 +33,113 @@ double FTDocument::getMarginWidth() const { return docMargins.pageWidth - margin
 double FTDocument::getMarginHeight() const
 {
     return docMargins.pageHeight - margins.topMargin - margins.bottomMargin;
+}
+
+// --- named styles -----------------------------------------------------------
+
+void FTDocument::addCharacterStyle(const std::shared_ptr<FTCharacterStyle>& style)
+{
+    if (!style)
+        throw std::invalid_argument("no character style to add");
+    const int32_t key = style->getId();
+    for (size_t i = 0; i < characterStyleKeys.size(); ++i) {
+        if (characterStyleKeys[i] == key) {
+            characterStyles[i] = style;
+            return;
+        }
+    }
+    characterStyleKeys.push_back(key);
+    characterStyles.push_back(style);
+}
+
+void FTDocument::addParagraphStyle(const std::shared_ptr<FTParagraphStyle>& style)
+{
+    if (!style)
+        throw std::invalid_argument("no paragraph style to add");
+    const Text& key = style->getStyleName();
+    for (size_t i = 0; i < paragraphStyleKeys.size(); ++i) {
+        if (TextUtil::equalsIgnoreCase(paragraphStyleKeys[i], key)) {
+            paragraphStyleKeys[i] = key;
+            paragraphStyles[i] = style;
+            return;
+        }
+    }
+    paragraphStyleKeys.push_back(key);
+    paragraphStyles.push_back(style);
+}
+
+void FTDocument::clearCharacterStyles()
+{
+    characterStyles.clear();
+    characterStyleKeys.clear();
+}
+
+void FTDocument::clearParagraphStyles()
+{
+    paragraphStyles.clear();
+    paragraphStyleKeys.clear();
+}
+
+std::shared_ptr<FTCharacterStyle> FTDocument::getCharacterStyle(int32_t id) const
+{
+    for (size_t i = 0; i < characterStyleKeys.size(); ++i)
+        if (characterStyleKeys[i] == id)
+            return characterStyles[i];
+    return nullptr;
+}
+
+std::shared_ptr<FTCharacterStyle> FTDocument::getCharacterStyle(const Text& name) const
+{
+    for (const auto& style : characterStyles)
+        if (TextUtil::equalsIgnoreCase(style->getStyleName(), name))
+            return style;
+    return nullptr;
+}
+
+bool FTDocument::hasCharacterStyle(const Text& name) const { return getCharacterStyle(name) != nullptr; }
+
+std::shared_ptr<FTParagraphStyle> FTDocument::getParagraphStyle(int32_t id) const
+{
+    for (const auto& style : paragraphStyles)
+        if (style->getId() == id)
+            return style;
+    return defaultParagraphStyle;
+}
+
+std::shared_ptr<FTParagraphStyle> FTDocument::getParagraphStyle(const Text& name) const
+{
+    for (size_t i = 0; i < paragraphStyleKeys.size(); ++i)
+        if (TextUtil::equalsIgnoreCase(paragraphStyleKeys[i], name))
+            return paragraphStyles[i];
+    return defaultParagraphStyle;
+}
+
+bool FTDocument::hasParagraphStyle(const Text& name) const
+{
+    for (const auto& key : paragraphStyleKeys)
+        if (TextUtil::equalsIgnoreCase(key, name))
+            return true;
+    return false;
+}
+
+void FTDocument::setDefaultParagraphStyle(const std::shared_ptr<FTParagraphStyle>& style)
+{
+    defaultParagraphStyle = style;
+}
+
+std::shared_ptr<FTParagraphStyle> FTDocument::createDefaultParagraphStyle()
+{
+    FormattedText* view = getParentControl();
+    if (!view)
+        throw std::logic_error("the document has no text view for its default paragraph style");
+    std::shared_ptr<FTParagraphStyle> style = view->callDefaultParagraphStyle();
+    if (!style) {
+        style = std::make_shared<FTParagraphStyle>(view, Text());
+        style->setFontName(view->DefaultFont());
+        style->setFontSize(view->DefaultFontSize());
+        style->setTextColor(view->DefaultTextColor);
+        style->setAfterSpace(0.15);
+    }
+    style->setId(0);
+    return style;
 }

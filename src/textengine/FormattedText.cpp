@@ -28,6 +28,13 @@ void FormattedText::callXmlDecodeTag(const std::string& text, FTBase& object)
     xmlDecodeTag(Base64::decode(text), object);
 }
 
+std::shared_ptr<FTParagraphStyle> FormattedText::callDefaultParagraphStyle()
+{
+    if (!defaultParagraphStyle)
+        return nullptr;
+    return defaultParagraphStyle();
+}
+
 void FormattedText::CallObjectDoubleClick(FTObject& item)
 {
     if (objectDoubleClick)

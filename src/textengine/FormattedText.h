@@ -14,6 +14,7 @@
 class FTBase;
 class FTDocument;
 class FTObject;
+class FTParagraphStyle;
 class Graphics;
 
 class FormattedText : public QWidget {
@@ -38,6 +39,11 @@ public:
     // Does nothing for an empty text; otherwise Base64-decodes it and raises xmlDecodeTag.
     void callXmlDecodeTag(const std::string& text, FTBase& object);
     void CallObjectDoubleClick(FTObject& item);
+    // Asked for the view's default paragraph style when a document is built;
+    // a null answer lets the document make its own.
+    std::function<std::shared_ptr<FTParagraphStyle>()> defaultParagraphStyle;
+    // The style the defaultParagraphStyle handler gives; null without a handler.
+    std::shared_ptr<FTParagraphStyle> callDefaultParagraphStyle();
 
     // --- scale and modes ----------------------------------------------------
     // The zoom (1.0 at 100 %).
