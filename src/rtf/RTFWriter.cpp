@@ -226,12 +226,13 @@ void RTFWriter::writeProlog()
 void RTFWriter::writeFontTable()
 {
     rtfData.emplace_back("{\\fonttbl ");
-    int32_t n = 0;
+    // Font 0 is the document's default font ("\deff0"): only the default
+    // context's font may take it. Without one, font 0 stays undeclared, so a
+    // reader does not give every run without a font word the first font used.
+    int32_t n = 1;
     const Text& defaultFont = defaultContext->font;
-    if (!defaultFont.empty()) {
+    if (!defaultFont.empty())
         rtfData.push_back("{\\f0\\fnil " + RTFWriterText::escapeName(defaultFont) + ";}");
-        n = 1;
-    }
     for (const Text& name : fontList.keys()) {
         const std::string number = std::to_string(n);
         rtfData.push_back("{\\f" + number + "\\fnil " + RTFWriterText::escapeName(name) + ";}");

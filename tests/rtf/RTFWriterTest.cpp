@@ -102,14 +102,14 @@ TEST(RTFWriter, SmallDocumentExactText)
 
     const std::string expected =
         "{\\rtf1 \\ansi \\deff0 "
-        "{\\fonttbl {\\f0\\fnil Arial;}{\\f1\\fnil Times New Roman;}}"
+        "{\\fonttbl {\\f1\\fnil Arial;}{\\f2\\fnil Times New Roman;}}"
         "{\\colortbl ;\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red0\\green0\\blue255;"
         "\\red255\\green255\\blue0;}"
-        "{\\stylesheet {\\s0 \\qc \\sl240 \\slmult1 \\f1 \\fs24 Body;}"
+        "{\\stylesheet {\\s0 \\qc \\sl240 \\slmult1 \\f2 \\fs24 Body;}"
         "{\\*\\cs1 \\additive \\b \\cf2 Strong;}}"
         "\\margl1440 \\margr1440 \\margt720 \\margb1080 \\paperw12240 \\paperh15840 "
-        "{\\pard \\s0 \\qc \\sl240 \\slmult1 \\f1 \\fs24 \\qc \\sa144 \\tx2880 "
-        "{\\f0 \\fs28 \\b Title }{\\f0 \\i \\cf2 red}{\\tab }{\\cs1 \\b \\cf2 x\\{y\\}}\\par}"
+        "{\\pard \\s0 \\qc \\sl240 \\slmult1 \\f2 \\fs24 \\qc \\sa144 \\tx2880 "
+        "{\\f1 \\fs28 \\b Title }{\\f1 \\i \\cf2 red}{\\tab }{\\cs1 \\b \\cf2 x\\{y\\}}\\par}"
         "{\\pard \\pagebb \\sl360 \\slmult1 "
         "{{\\field{\\*\\fldinst{HYPERLINK \"http://example.com/a b\"}}{\\fldrslt \\ul \\cf3 link}}}"
         "{" + pict + "}"
@@ -120,8 +120,8 @@ TEST(RTFWriter, SmallDocumentExactText)
 
     EXPECT_EQ(strong->getStyleNumber(), 1);
     EXPECT_EQ(bodyStyle->getStyleNumber(), 0);
-    EXPECT_EQ(w.getFontNumber(U"ARIAL"), "\\f0");
-    EXPECT_EQ(w.getFontNumber(U"times new roman"), "\\f1");
+    EXPECT_EQ(w.getFontNumber(U"ARIAL"), "\\f1");
+    EXPECT_EQ(w.getFontNumber(U"times new roman"), "\\f2");
     EXPECT_EQ(w.getColorNumber(Colors::Black), "1");
     EXPECT_EQ(w.GetHyperLinkColorNumber(), "3"); // the blue the text uses
     EXPECT_THROW(w.getFontNumber(U"Courier"), std::out_of_range);
@@ -190,12 +190,12 @@ TEST(RTFWriter, StylesNumberedParagraphStylesFirstAndReferencedByName)
     w.setText(U"m");
 
     const std::string rtf = w.getRTF();
-    EXPECT_NE(rtf.find("{\\fonttbl {\\f0\\fnil Georgia;}}"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\fonttbl {\\f1\\fnil Georgia;}}"), std::string::npos);
     EXPECT_NE(rtf.find("\\red0\\green255\\blue0;"), std::string::npos);
-    EXPECT_NE(rtf.find("{\\stylesheet {\\s0 \\f0 Normal;}{\\s1 \\li720 Quote;}{\\s2 \\qr normal;}"
+    EXPECT_NE(rtf.find("{\\stylesheet {\\s0 \\f1 Normal;}{\\s1 \\li720 Quote;}{\\s2 \\qr normal;}"
                        "{\\*\\cs3 \\additive \\i \\cb2 Emphasis;}}"),
               std::string::npos);
-    EXPECT_EQ(body(rtf), "{\\pard \\s0 \\f0 {\\cs3 \\i \\cb2 e}\\par}{\\pard m}");
+    EXPECT_EQ(body(rtf), "{\\pard \\s0 \\f1 {\\cs3 \\i \\cb2 e}\\par}{\\pard m}");
 }
 
 TEST(RTFWriter, GroupsOpenInTheParagraphAndDoNotNest)
@@ -247,7 +247,7 @@ TEST(RTFWriter, NamesAndPageValuesAreWrittenSafely)
     w.setFont(U"Odd;Name\\");
     w.setText(U"x");
     const std::string rtf = w.getRTF();
-    EXPECT_NE(rtf.find("{\\f0\\fnil Odd\\'3BName\\\\;}"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\f1\\fnil Odd\\'3BName\\\\;}"), std::string::npos);
     EXPECT_NE(rtf.find("{\\s0 My \\{Style\\}\\'3B2;}"), std::string::npos);
     EXPECT_NE(rtf.find("\\margl504 \\margr504 \\margt1008 \\margb1008 \\paperw11909 \\paperh16834 "),
               std::string::npos);
