@@ -1,0 +1,74 @@
+#include "rtf/RTFPictureData.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+namespace RTFPictureData {
+
+bool sizeAllowed(long long width, long long height)
+{
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
+
+std::string hexToBytes(std::string_view hex)
+{
+    std::string bytes;
+    bytes.reserve(hex.size() / 2);
+    int high = -1;
+    for (char c : hex) {
+        int value;
+        if (c >= '0' && c <= '9')
+            value = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            value = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            value = c - 'A' + 10;
+        else
+            continue;
+        if (high < 0) {
+            high = value;
+        } else {
+            bytes.push_back(static_cast<char>(high * 16 + value));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
+std::optional<Picture> decode(std::string_view bytes)
+{
+    if (bytes.empty())
+        return std::nullopt;
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || !sizeAllowed(size.width(), size.height()))
+        return std::nullopt;
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return std::nullopt;
+    if (!sizeAllowed(image.width(), image.height()))
+        return std::nullopt;
+    return Picture(std::move(image));
+}
+
+std::optional<Picture> decodeScaled(std::string_view bytes, int width, int height, int goalWidth, int goalHeight)
+{
+    std::optional<Picture> picture = decode(bytes);
+    if (!picture)
+        return picture;
+    // Goal sizes are twips: 20 to the pixel at 72 pixels per inch.
+    const bool useGoal = goalWidth >= 1 && goalHeight >= 1;
+    const int targetWidth = useGoal ? goalWidth / 20 : width;
+    const int targetHeight = useGoal ? goalHeight / 20 : height;
+    if (!sizeAllowed(targetWidth, targetHeight))
+        return picture;
+    return picture->scaled(targetWidth, targetHeight);
+}
+
+} // namespace RTFPictureData

@@ -1,0 +1,185 @@
+#pragma once
+// Reads one RTF text and reports its content as events: text pieces,
+// paragraph breaks, special characters and pictures, in document order. It
+// builds no document; a subclass implements the event hooks (whose base
+// versions do nothing) and reads the current character and paragraph state
+// while an event is raised.
+//
+// Character and paragraph formatting belong to the group they are set in: the
+// state is saved at "{" and restored at "}", up to a bounded depth (deeper
+// braces are only counted). Malformed RTF never raises an error; what cannot be
+// read is passed over.
+//
+// The work is spread over several files: the token loop, groups and text
+// (RTFReader.cpp), the control words of the body (RTFReaderControlWords.cpp),
+// the font table, colour table and stylesheet (RTFReaderTables.cpp), fields
+// (RTFReaderFields.cpp) and pictures (RTFReaderPictures.cpp).
+
+#include "platform/Color.h"
+#include "platform/Picture.h"
+#include "platform/Text.h"
+#include "rtf/RTFDocumentAttributes.h"
+#include "rtf/RTFFont.h"
+#include "rtf/RTFLexer.h"
+#include "rtf/RTFParagraphAttributes.h"
+#include "rtf/RTFStyleAttributes.h"
+#include "rtf/RTFTextDecoder.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class RTFCharacterStyle;
+class RTFParagraphStyle;
+
+class RTFReader {
+public:
+    // Groups nested deeper than this keep the state of their parent group.
+    static constexpr int kMaxSavedGroups = 512;
+    // Upper bound on the memory that saved group states may take.
+    static constexpr size_t kMaxSavedStateBytes = 64u * 1024u * 1024u;
+    // Fields nested deeper than this are read as plain content.
+    static constexpr int kMaxOpenFields = 32;
+    // Entries beyond these counts are not kept.
+    static constexpr size_t kMaxColors = 65536;
+    static constexpr size_t kMaxFonts = 65536;
+    static constexpr size_t kMaxStyles = 65536;
+
+    // 'applyStyles' is kept for the subclass; the reading does not consult it.
+    explicit RTFReader(bool applyStyles = true);
+    virtual ~RTFReader();
+    RTFReader(const RTFReader&) = delete;
+    RTFReader& operator=(const RTFReader&) = delete;
+
+    // Reads the whole text and raises the events; a reader serves one text.
+    void parse(std::string_view rtf);
+
+    // The live state records (not copies), valid during every event.
+    RTFStyleAttributes& getCurrentStyle() { return oStyleAttributes; }
+    RTFParagraphAttributes& getCurrentParagraphAttributes() { return oParagraphAttributes; }
+    const RTFDocumentAttributes& getDocumentAttributes() const { return oDocumentAttributes; }
+
+    // The stylesheet's styles, one per name, in the order first read.
+    std::vector<std::shared_ptr<RTFCharacterStyle>> getCharacterStyles() const;
+    std::vector<std::shared_ptr<RTFParagraphStyle>> getParagraphStyles() const;
+
+    // The colour of an RTF colour number (its position in the colour table);
+    // none for the automatic colour and for numbers outside the table.
+    std::optional<Color> LookUpColor(int32_t number) const;
+    // A copy of the font-table entry; an empty font without character set
+    // for a number the table does not hold.
+    RTFFont LookUpFont(int32_t number) const;
+
+    // The colour table by position; an automatic (empty) entry is none.
+    std::vector<std::optional<Color>> arColors;
+
+    // The target of a field instruction: for HYPERLINK "url" \l "anchor" it
+    // is url#anchor; empty when the instruction is no hyperlink.
+    static Text hyperlinkTarget(const Text& instruction);
+
+    // Whether bApplyStyles was set at construction.
+    bool appliesStyles() const { return bApplyStyles; }
+
+protected:
+    // Events. The base versions do nothing.
+    virtual void AddPicture(const Picture& picture) {}
+    virtual void EndOfParsing(const RTFDocumentAttributes& attributes) {}
+    virtual void EscapedCharacter(const Text& text) {}
+    virtual void HyphenationPoint() {}
+    virtual void NewParagraph() {}
+    virtual void NonbreakingHyphen() {}
+    virtual void NonbreakingSpace() {}
+    virtual void StartOfParsing() {}
+    virtual void TextSegment(const Text& text) {}
+
+private:
+    using Token = RTFLexer::Token;
+    using Kind = RTFLexer::Kind;
+
+    struct SavedState {
+        RTFStyleAttributes style;
+        RTFParagraphAttributes paragraph;
+        size_t bytes = 0;
+    };
+
+    struct OpenField {
+        int32_t level = 0;                // group level of the "\field" word
+        Text instruction;                 // text of its "\fldinst" group
+        int32_t instructionLevel = 0;     // group level of "\fldinst"
+        bool inInstruction = false;
+    };
+
+    // --- token loop, groups and text (RTFReader.cpp) ---
+    void dispatch(const Token& token);
+    void openGroup();
+    void closeGroup();
+    // Reads and drops the rest of the current group, its closing brace included.
+    void skipGroup();
+    void ParseControlSymbol(const Token& token);
+    void ParseText(const Token& token);
+    void ParseHexRun(const Token& first);
+    Text DecodeTextData(std::string_view bytes);
+    int currentCodePage();
+    int codePageOf(const RTFFont& font);
+    // Where text goes: the document, a field instruction, or nowhere.
+    enum class Sink { Document, Instruction, None };
+    Sink sink();
+    OpenField* instructionTarget();
+    void EmitTextSegment(const Text& text);
+    void EmitEscapedCharacter(const Text& text);
+    void emitParagraphBreak();
+    // Passes over the fallback after a "\u"; returns the bytes left over of a
+    // text token that the fallback ended in.
+    std::string Skip(int32_t count);
+    static int32_t scriptValue(int32_t level, std::string_view parameter);
+    // A toggle word is off only for the parameter "0".
+    static bool toggle(std::string_view parameter) { return parameter != "0"; }
+    // "\fs" half-points as whole points, to the nearest integer.
+    static int32_t halfPointsToPoints(std::string_view parameter);
+    size_t stateBytes() const;
+
+    // --- control words of the body (RTFReaderControlWords.cpp) ---
+    // 'starred': the word follows "\*"; an unknown starred destination is skipped.
+    void ParseControlWord(const Token& token, bool starred);
+    void ParseUnicodeRun(const Token& first);
+    void applyDefaultFont();
+
+    // --- tables (RTFReaderTables.cpp) ---
+    void ParseFontTable();
+    void ParseColorTable();
+    void ParseStyleSheet();
+
+    // --- fields (RTFReaderFields.cpp) ---
+    void beginField();
+    void beginFieldInstruction();
+    void beginFieldResult();
+    void closeFields();
+
+    // --- pictures (RTFReaderPictures.cpp) ---
+    void ParsePicture();
+
+    bool bApplyStyles;
+    RTFParagraphAttributes oParagraphAttributes;
+    RTFStyleAttributes oStyleAttributes;
+    RTFDocumentAttributes oDocumentAttributes;
+    std::map<int32_t, RTFFont> dictFonts;
+    std::vector<std::shared_ptr<RTFParagraphStyle>> dictParagraphStyles;
+    std::vector<std::shared_ptr<RTFCharacterStyle>> dictCharacterStyles;
+
+    int32_t iGroupLevel = 0;
+    int oEncoding = RTFTextDecoder::kAnsi;   // code page of text in fonts without one
+    int32_t mDefaultFont = -1;               // "\deff"
+    bool mPendingStar = false;               // "\*" just read
+
+    std::vector<SavedState> mSavedStates;
+    int32_t mUnsavedGroups = 0;
+    size_t mSavedBytes = 0;
+    std::vector<OpenField> mFields;
+
+    std::unique_ptr<RTFLexer> mLexer;
+    RTFTextDecoder mDecoder;
+};

@@ -1,0 +1,104 @@
+// Fields: hyperlinks carry their target through the whole result; other
+// fields show their result; instructions are never text.
+
+#include "RecordingReader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TargetCase {
+    const char* instruction;
+    const char32_t* target;
+};
+
+TEST(RTFReaderFields, HyperlinkTargetOfAnInstruction)
+{
+    const TargetCase cases[] = {
+        {"HYPERLINK \"page\"", U"page"},
+        {"  HYPERLINK page  ", U"page"},
+        {"hyperlink \"http://a.example/b c\"", U"http://a.example/b c"},
+        {"HYPERLINK \"doc.rtf\" \\l \"part2\"", U"doc.rtf#part2"},
+        {"HYPERLINK \\l \"top\"", U"#top"},
+        {"HYPERLINK \"x\" \\o \"tool tip\" \\t \"_blank\"", U"x"},
+        {"HYPERLINK \"C:\\\\dir\\\\file.txt\"", U"C:\\dir\\file.txt"},
+        {"HYPERLINK \"\"", U""},
+        {"HYPERLINK", U""},
+        {"HYPERLINKS \"x\"", U""},
+        {"PAGE", U""},
+        {"REF HYPERLINK", U""},
+    };
+    for (const TargetCase& c : cases)
+        EXPECT_EQ(RTFReader::hyperlinkTarget(TextUtil::fromUtf8(c.instruction)), Text(c.target)) << c.instruction;
+}
+
+TEST(RTFReaderFields, WriterHyperlinkGivesLinkedTextAndEndsWithTheField)
+{
+    // The form the system's own writer produces for a linked run.
+    auto reader = readRTF("{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}"
+                          "before {\\field{\\*\\fldinst{HYPERLINK \"page\"}}{\\fldrslt \\ul \\cf1 link}} after}");
+    EXPECT_EQ(reader->plainText(), "before link after");
+    const RecordedEvent* link = reader->find("link");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->style.hyperlink, U"page");
+    EXPECT_TRUE(link->style.underline);
+    EXPECT_EQ(link->style.textColor, Colors::Blue);
+    const RecordedEvent* after = reader->find("after");
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->style.hyperlink.empty());
+    EXPECT_FALSE(after->style.underline);
+    EXPECT_FALSE(after->style.useForegroundColor);
+}
+
+TEST(RTFReaderFields, EveryFragmentOfTheResultKeepsTheLink)
+{
+    auto reader = readRTF("{\\rtf1\\ansi{\\field{\\*\\fldinst HYPERLINK \"x\"}"
+                          "{\\fldrslt{\\b Click }{caf\\'e9 \\u8364?}{\\i here}}}}");
+    EXPECT_EQ(reader->plainText(), "Click café €here");
+    const auto events = reader->textEvents();
+    ASSERT_GE(events.size(), 4u);
+    for (const RecordedEvent* e : events)
+        EXPECT_EQ(e->style.hyperlink, U"x") << TextUtil::toUtf8(e->text);
+    EXPECT_TRUE(reader->find("Click")->style.bold);
+    EXPECT_FALSE(reader->find("here")->style.bold);
+    EXPECT_TRUE(reader->find("here")->style.italic);
+}
+
+TEST(RTFReaderFields, DataFieldAndNestedGroupsOfTheInstruction)
+{
+    auto reader = readRTF("{\\rtf1{\\field{\\*\\fldinst {\\rtlch HYPER}{LINK \"a\\\\\\\\b\"}{\\*\\datafield 00ff00}}"
+                          "{\\fldrslt t}}}");
+    EXPECT_EQ(reader->plainText(), "t");
+    EXPECT_EQ(reader->find("t")->style.hyperlink, U"a\\b");
+}
+
+TEST(RTFReaderFields, NoLinkWithoutTarget)
+{
+    auto reader = readRTF("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"\" }{\\fldrslt shown}}}");
+    EXPECT_EQ(reader->plainText(), "shown");
+    EXPECT_TRUE(reader->find("shown")->style.hyperlink.empty());
+}
+
+TEST(RTFReaderFields, NestedFieldInResult)
+{
+    auto reader = readRTF("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"outer\"}{\\fldrslt a "
+                          "{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}} b}}c}");
+    EXPECT_EQ(reader->plainText(), "a 7 bc");
+    EXPECT_EQ(reader->find("7")->style.hyperlink, U"outer");
+    EXPECT_EQ(reader->find(" b")->style.hyperlink, U"outer");
+    EXPECT_TRUE(reader->find("c")->style.hyperlink.empty());
+}
+
+TEST(RTFReaderFields, InstructionOutsideAFieldIsDropped)
+{
+    EXPECT_EQ(readRTF("{\\rtf1 a{\\*\\fldinst HYPERLINK \"x\"}b}")->plainText(), "ab");
+}
+
+TEST(RTFReaderFields, TruncatedFieldKeepsWhatWasRead)
+{
+    auto reader = readRTF("{\\rtf1 Hello {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt wor");
+    EXPECT_EQ(reader->plainText(), "Hello wor");
+    EXPECT_EQ(reader->find("wor")->style.hyperlink, U"x");
+}
+
+} // namespace
