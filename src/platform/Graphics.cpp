@@ -31,6 +31,15 @@ int Graphics::height() const
     return 0;
 }
 
+double Graphics::devicePixelRatio() const
+{
+    if (m_device)
+        return m_device->devicePixelRatioF();
+    if (m_borrowed && m_borrowed->device())
+        return m_borrowed->device()->devicePixelRatioF();
+    return 1.0;
+}
+
 QPainter* Graphics::begin()
 {
     if (m_borrowed)

@@ -29,6 +29,8 @@ public:
 
     int width() const;
     int height() const;
+    // Device pixels per pixel of the target (1 on an ordinary display).
+    double devicePixelRatio() const;
 
     // Drawing state
     void setTextFont(const QString& name) { m_font.family = name; }

@@ -1,6 +1,8 @@
 #include "textengine/FTObject.h"
 
+#include "platform/SystemInfo.h"
 #include "textengine/FTUtilities.h"
+#include "textengine/FormattedText.h"
 
 FTObject::FTObject(FormattedText* control, bool newId)
     : FTBase(control), id(newId ? FTUtilities::getNewID() : 0)
@@ -100,4 +102,162 @@ void FTObject::copy(FTBase& base) const
     target->shadowBlur = shadowBlur;
     target->shadowOpacity = shadowOpacity;
     target->shadowAngle = shadowAngle;
+}
+
+// --- character attributes ---------------------------------------------------
+
+void FTObject::changeColor(Color c) { textColor = c; }
+
+void FTObject::changeBackgroundColor(Color c)
+{
+    backgroundColor = c;
+    useBackgroundColorFlag = true;
+}
+
+void FTObject::changeBackgroundColor() { useBackgroundColorFlag = false; }
+
+void FTObject::changeMark(Color c)
+{
+    marked = true;
+    markColor = c;
+}
+
+void FTObject::changeMark() { marked = false; }
+
+void FTObject::ChangeOpacity(double percent) { colorOpacity = percent; }
+
+void FTObject::ChangeShadow(bool on, Color colour, double offset, double blur, double opacity, double angle)
+{
+    hasShadow = on;
+    shadowColor = colour;
+    shadowOffset = offset;
+    shadowBlur = blur;
+    shadowOpacity = opacity;
+    shadowAngle = angle;
+}
+
+void FTObject::ChangeHyperLink(const Text& target, bool newWindow)
+{
+    HyperLink = target;
+    inNewWindow = newWindow;
+}
+
+void FTObject::ChangeHyperLinkColor(Color normal, Color rollover, Color visited, Color disabled,
+                                    bool underlineNormal, bool underlineRollover, bool underlineVisited,
+                                    bool underlineDisabled)
+{
+    if (normal != hyperLinkColor || visited != hyperLinkColorVisited || rollover != hyperLinkColorRollover
+        || disabled != hyperLinkColorDisabled) {
+        useCustomHyperLinkColor = true;
+        hyperLinkColor = normal;
+        hyperLinkColorRollover = rollover;
+        hyperLinkColorVisited = visited;
+        hyperLinkColorDisabled = disabled;
+    } else {
+        // Giving the colours the item already has hands it back to the view's.
+        useCustomHyperLinkColor = false;
+    }
+    noHyperlinkUlNormal = !underlineNormal;
+    noHyperlinkUlRollover = !underlineRollover;
+    noHyperlinkUlVisited = !underlineVisited;
+    noHyperlinkUlDisabled = !underlineDisabled;
+}
+
+void FTObject::changeStyle(int32_t code, bool on)
+{
+    switch (code) {
+    case 0:
+        underline = false;
+        strikeThrough = false;
+        textColor = Color(0x000000);
+        break;
+    case 3:
+        underline = on;
+        break;
+    case 4:
+        strikeThrough = on;
+        break;
+    default:
+        break;
+    }
+}
+
+void FTObject::removeHyperlinks()
+{
+    HyperLink.clear();
+    const FormattedText* view = getParentControl();
+    if (view) {
+        hyperLinkColor = view->defaultHyperLinkColor;
+        hyperLinkColorRollover = view->defaultHyperLinkColorRollover;
+        hyperLinkColorVisited = view->defaultHyperLinkColorVisited;
+        hyperLinkColorDisabled = view->defaultHyperLinkColorDisabled;
+    }
+    useCustomHyperLinkColor = false;
+    noHyperlinkUlNormal = false;
+    noHyperlinkUlRollover = false;
+    noHyperlinkUlVisited = false;
+    noHyperlinkUlDisabled = false;
+}
+
+Color FTObject::getHyperLinkColor(int32_t state) const
+{
+    if (state < 0 || state > 3)
+        return Color(0x000000);
+    if (useCustomHyperLinkColor) {
+        switch (state) {
+        case 0:
+            return hyperLinkColor;
+        case 1:
+            return hyperLinkColorRollover;
+        case 2:
+            return hyperLinkColorVisited;
+        default:
+            return hyperLinkColorDisabled;
+        }
+    }
+    const FormattedText* view = getParentControl();
+    if (!view)
+        return Color(0x000000);
+    switch (state) {
+    case 0:
+        return view->defaultHyperLinkColor;
+    case 1:
+        return view->defaultHyperLinkColorRollover;
+    case 2:
+        return view->defaultHyperLinkColorVisited;
+    default:
+        return view->defaultHyperLinkColorDisabled;
+    }
+}
+
+void FTObject::getHyperLinkColorAndUnderline(Color& normal, Color& rollover, Color& visited, Color& disabled,
+                                             bool& underlineNormal, bool& underlineRollover, bool& underlineVisited,
+                                             bool& underlineDisabled) const
+{
+    normal = hyperLinkColor;
+    rollover = hyperLinkColorRollover;
+    visited = hyperLinkColorVisited;
+    disabled = hyperLinkColorDisabled;
+    underlineNormal = !noHyperlinkUlNormal;
+    underlineRollover = !noHyperlinkUlRollover;
+    underlineVisited = !noHyperlinkUlVisited;
+    underlineDisabled = !noHyperlinkUlDisabled;
+}
+
+Color FTObject::getObjectColor() const
+{
+    const FormattedText* view = getParentControl();
+    const Color base = (view && view->getFocusState()) ? SystemInfo::highlightColor() : Color(0xDADADA);
+    if (!useBackgroundColor())
+        return Color(base.rgb);
+    // A darker shade over a coloured background; no component goes below 0.
+    return Color::fromRGB(base.red() - 50, base.green() - 50, base.blue() - 50);
+}
+
+double FTObject::getObjectScale(bool printing, double printScale) const
+{
+    if (printing)
+        return printScale;
+    const FormattedText* view = getParentControl();
+    return view ? view->getDisplayScale() : 1.0;
 }

@@ -98,6 +98,79 @@ public:
     // --- debug ----------------------------------------------------------------
     virtual void dump(std::vector<std::string>& lines) const;
 
+    // --- character attributes: setters -------------------------------------
+    virtual void changeColor(Color c);
+    // Sets the background colour and puts it in force.
+    virtual void changeBackgroundColor(Color c);
+    // Takes the background colour out of force; the colour is kept.
+    virtual void changeBackgroundColor();
+    virtual void changeMark(Color c);
+    // Switches the mark off; its colour is kept.
+    virtual void changeMark();
+    virtual void ChangeOpacity(double percent);
+    virtual void ChangeShadow(bool on, Color colour, double offset, double blur, double opacity, double angle);
+    // An empty target makes the item no link; colours and underlines stay.
+    virtual void ChangeHyperLink(const Text& target, bool newWindow);
+    // Custom link colours come on when any colour differs from the item's
+    // current one and go off when all four equal it; the underline flags
+    // say whether the link is underlined in each state.
+    virtual void ChangeHyperLinkColor(Color normal, Color rollover, Color visited, Color disabled,
+                                      bool underlineNormal, bool underlineRollover, bool underlineVisited,
+                                      bool underlineDisabled);
+    // Style codes: 0 plain, 1 bold, 2 italic, 3 underline, 4 strike-through,
+    // 5 superscript, 6 subscript. Items act on 0, 3 and 4 only.
+    virtual void changeStyle(int32_t code, bool on);
+    // No link, and the view's link colours and underlines.
+    virtual void removeHyperlinks();
+
+    // --- character attributes: getters -------------------------------------
+    // The stored colour, in force or not: ask useBackgroundColor first.
+    virtual Color getBackgroundColor() const { return backgroundColor; }
+    virtual bool useBackgroundColor() const { return useBackgroundColorFlag; }
+    // The link colour of a state (0 normal, 1 rollover, 2 visited, 3
+    // disabled): the item's own while it has custom colours, else the view's.
+    virtual Color getHyperLinkColor(int32_t state) const;
+    // The item's own four colours and, per state, whether the link is underlined.
+    virtual void getHyperLinkColorAndUnderline(Color& normal, Color& rollover, Color& visited, Color& disabled,
+                                               bool& underlineNormal, bool& underlineRollover,
+                                               bool& underlineVisited, bool& underlineDisabled) const;
+    // The fill of a selected non-text item: the desktop's highlight colour
+    // with focus, else light grey; darker by 50 a component (never below 0)
+    // over a background colour.
+    virtual Color getObjectColor() const;
+    // The print scale when printing, else the view's display scale.
+    virtual double getObjectScale(bool printing, double printScale) const;
+
+    // --- selection ----------------------------------------------------------
+    // The item's selected positions, counted from 1 inside the item and not
+    // clamped to it; -1, -1 when its paragraph lies outside the selection or
+    // is empty (the latter also sets emptySelect).
+    void getSelection(int32_t& start, int32_t& end);
+    bool isSelected() const;
+    bool isFirstPositionSelected();
+    bool isLastPositionSelected();
+    void saveSelectDimensions(int32_t x, int32_t y, int32_t width, int32_t height);
+    void getSelectionDimensions(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
+    void getLastDrawnCoordinates(int32_t& page, int32_t& x, int32_t& y) const;
+
+    // --- painting -------------------------------------------------------------
+    // Raises the background hook.
+    void drawBackground(Graphics& g, int32_t x, int32_t y, int32_t leftEdge, int32_t rightEdge, double lineTop,
+                        double lineHeight, bool printing, double scale);
+    // Raises the foreground hook, then records where the item was drawn.
+    void drawForeground(Graphics& g, int32_t page, int32_t x, int32_t baseline, int32_t leftEdge,
+                        int32_t rightEdge, double spaceBefore, double spaceAfter, bool printing, double scale);
+    // Decorations the kinds draw from their hooks. After each the graphics'
+    // colour is what it was before; the pen keeps what the decoration set.
+    void drawObjectBackground(Graphics& g, int32_t x, int32_t rightEdge, double top, double height, bool printing,
+                              double scale);
+    void drawSelectedBackground(Graphics& g, int32_t x, int32_t rightEdge, double top, double height,
+                                bool printing);
+    void drawMark(Graphics& g, int32_t width, int32_t x, int32_t y, bool printing, double scale);
+    void drawUnderline(Graphics& g, int32_t width, int32_t x, int32_t y, bool printing, double scale);
+    void drawStrikethrough(Graphics& g, int32_t width, int32_t x, int32_t y, bool printing, double scale);
+    void drawHyperLink(Graphics& g, int32_t width, int32_t x, int32_t y, bool printing, double scale);
+
     // --- character attributes (public as the item's users read them) -------
     double colorOpacity = 0.0;
     bool hasShadow = false;
