@@ -35,6 +35,29 @@ double FTDocument::getMarginHeight() const
     return docMargins.pageHeight - margins.topMargin - margins.bottomMargin;
 }
 
+// --- selection range --------------------------------------------------------
+
+void FTDocument::getSelectionRange(FTInsertionOffset& start, FTInsertionOffset& end) const
+{
+    start.paragraph = selectStart.paragraph;
+    start.offset = selectStart.offset;
+    start.bias = selectStart.bias;
+    end.paragraph = selectEnd.paragraph;
+    end.offset = selectEnd.offset;
+    end.bias = selectEnd.bias;
+}
+
+void FTDocument::setSelectionRange(int32_t startParagraph, int32_t startOffset, int32_t endParagraph,
+                                   int32_t endOffset)
+{
+    selectStart.paragraph = startParagraph;
+    selectStart.offset = startOffset;
+    selectEnd.paragraph = endParagraph;
+    selectEnd.offset = endOffset;
+}
+
+// --- end of selection range -------------------------------------------------
+
 // --- named styles -----------------------------------------------------------
 
 void FTDocument::addCharacterStyle(const std::shared_ptr<FTCharacterStyle>& style)

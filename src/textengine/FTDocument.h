@@ -3,6 +3,7 @@
 
 #include "textengine/FTBase.h"
 #include "platform/Text.h"
+#include "textengine/FTInsertionOffset.h"
 #include "textengine/FTRecords.h"
 
 #include <memory>
@@ -59,6 +60,15 @@ public:
     const std::vector<std::shared_ptr<FTCharacterStyle>>& getCharacterStyles() const { return characterStyles; }
     const std::vector<std::shared_ptr<FTParagraphStyle>>& getParagraphStyles() const { return paragraphStyles; }
     // --- end of named styles ------------------------------------------------
+
+    // --- selection range ----------------------------------------------------
+    // Copies of the selection's start and end (start not after end; both
+    // unset when nothing is selected).
+    void getSelectionRange(FTInsertionOffset& start, FTInsertionOffset& end) const;
+    void setSelectionRange(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset);
+    FTInsertionOffset selectStart = FTInsertionOffset::unset();
+    FTInsertionOffset selectEnd = FTInsertionOffset::unset();
+    // --- end of selection range ---------------------------------------------
 
 private:
     std::vector<std::shared_ptr<FTParagraph>> paragraphs;
