@@ -14,10 +14,11 @@ void appendHexEscape(std::string& out, unsigned value)
     out += digits[value & 15];
 }
 
+// One "\uN " word for a UTF-16 code unit, N signed as RTF wants it.
 void appendUnicodeUnit(std::string& out, unsigned unit)
 {
     const int value = unit > 32767 ? static_cast<int>(unit) - 65536 : static_cast<int>(unit);
-    out += "\\uc0\\u";
+    out += "\\u";
     out += std::to_string(value);
     out += ' ';
 }
@@ -51,14 +52,19 @@ std::string escapeAs(std::u32string_view text, Mode mode)
             // Characters 128 to 159 differ between Latin-1 and the ANSI code
             // page the document declares, so they go out as Unicode words.
             appendHexEscape(out, static_cast<unsigned>(c));
-        } else if (c <= 0xFFFF) {
-            appendUnicodeUnit(out, static_cast<unsigned>(c));
-        } else if (c <= 0x10FFFF) {
-            const unsigned v = static_cast<unsigned>(c) - 0x10000;
-            appendUnicodeUnit(out, 0xD800 + (v >> 10));
-            appendUnicodeUnit(out, 0xDC00 + (v & 0x3FF));
         } else {
-            appendUnicodeUnit(out, 0xFFFD);
+            // "\uc0": no substitute character follows. The two halves of a
+            // surrogate pair stand side by side so that a reader joins them.
+            out += "\\uc0";
+            if (c <= 0xFFFF) {
+                appendUnicodeUnit(out, static_cast<unsigned>(c));
+            } else if (c <= 0x10FFFF) {
+                const unsigned v = static_cast<unsigned>(c) - 0x10000;
+                appendUnicodeUnit(out, 0xD800 + (v >> 10));
+                appendUnicodeUnit(out, 0xDC00 + (v & 0x3FF));
+            } else {
+                appendUnicodeUnit(out, 0xFFFD);
+            }
         }
     }
     return out;

@@ -14,8 +14,8 @@ namespace RTFWriterText {
 // Run text. Backslash and braces are escaped, a tab becomes "\tab ", a line
 // end (LF, CR or CR LF) "\line ", other control characters and characters
 // 160 to 255 hex escapes ("\'E9"), and every other character beyond ASCII
-// one "\uc0\uN " word per UTF-16 code unit (N signed: 65535 is -1), so a
-// character above U+FFFF becomes a surrogate pair of two words.
+// "\uc0" and one "\uN " word per UTF-16 code unit (N signed: 65535 is -1),
+// so a character above U+FFFF becomes a surrogate pair of two adjacent words.
 std::string escape(std::u32string_view text);
 
 // A font or style name, which a semicolon ends in the font table and the

@@ -113,7 +113,7 @@ TEST(RTFWriter, SmallDocumentExactText)
         "{\\pard \\pagebb \\sl360 \\slmult1 "
         "{{\\field{\\*\\fldinst{HYPERLINK \"http://example.com/a b\"}}{\\fldrslt \\ul \\cf3 link}}}"
         "{" + pict + "}"
-        "{\\fs20 \\super 2\\uc0\\u-10179 \\uc0\\u-8704 }"
+        "{\\fs20 \\super 2\\uc0\\u-10179 \\u-8704 }"
         "{\\chshdng0\\chcbpat4 \\cb4 \\'E9}}"
         "}";
     EXPECT_EQ(w.getRTF(), expected);

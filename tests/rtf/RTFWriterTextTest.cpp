@@ -28,8 +28,8 @@ TEST(RTFWriterText, RunTextEscapes)
         {U"\u8000", "\\uc0\\u-32768 "},
         {U"\uffff", "\\uc0\\u-1 "},
         // U+1F600 is the surrogate pair D83D DE00.
-        {U"\U0001F600!", "\\uc0\\u-10179 \\uc0\\u-8704 !"},
-        {U"\U0010FFFF", "\\uc0\\u-9217 \\uc0\\u-8193 "},
+        {U"\U0001F600!", "\\uc0\\u-10179 \\u-8704 !"},
+        {U"\U0010FFFF", "\\uc0\\u-9217 \\u-8193 "},
         {Text(1, char32_t(0x110000)), "\\uc0\\u-3 "},
         {U";\"", ";\""},
     };
