@@ -4,6 +4,7 @@
 #include "rtf/RTFCharacterStyle.h"
 #include "rtf/RTFParagraphStyle.h"
 #include "rtf/RTFWriter.h"
+#include "textengine/FTStyleRun.h"
 #include "textengine/FTUtilities.h"
 
 #include <algorithm>
@@ -60,6 +61,31 @@ void keepIdCounterPast(int32_t id)
 }
 
 } // namespace
+
+FTCharacterStyle::FTCharacterStyle(FormattedText* control, const FTStyleRun& run) : FTBase(control)
+{
+    backgroundColor = run.getBackgroundColor();
+    backgroundColorDefined = run.useBackgroundColor();
+    bold = run.bold;
+    boldDefined = true;
+    fontName = run.font();
+    fontNameDefined = true;
+    fontSize = run.fontSize();
+    fontSizeDefined = true;
+    italic = run.italic;
+    italicDefined = true;
+    strikeThrough = run.strikeThrough;
+    strikeThroughDefined = true;
+    scriptLevel = run.scriptLevel;
+    scriptLevelDefined = true;
+    textColor = run.textColor;
+    textColorDefined = true;
+    underline = run.underline;
+    underlineDefined = true;
+    markColor = run.markColor;
+    markOn = run.marked;
+    markColorDefined = run.marked;
+}
 
 FTCharacterStyle::FTCharacterStyle(FormattedText* control, const Text& name)
     : FTBase(control), id(FTUtilities::getNewID()), styleName(name)

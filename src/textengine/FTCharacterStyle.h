@@ -19,9 +19,13 @@
 class RTFCharacterStyle;
 class RTFParagraphStyle;
 class RTFWriter;
+class FTStyleRun;
 
 class FTCharacterStyle : public FTBase {
 public:
+    // A full description of the run's look: every attribute defined with the
+    // run's value, the mark only when the run is marked; no name, id 0.
+    FTCharacterStyle(FormattedText* control, const FTStyleRun& run);
     // A style of that name with a fresh id; nothing is defined.
     FTCharacterStyle(FormattedText* control, const Text& name);
     // A style from an RTF style: its number becomes the id, its name the name;
