@@ -35,6 +35,16 @@ double FTDocument::getMarginHeight() const
     return docMargins.pageHeight - margins.topMargin - margins.bottomMargin;
 }
 
+// --- background data pass ---------------------------------------------------
+
+void FTDocument::restartUpdateData()
+{
+    // The data-update timer is not part of the document yet: the pictures'
+    // encodings are then built on demand, when they are saved.
+}
+
+// --- end of background data pass --------------------------------------------
+
 // --- selection range --------------------------------------------------------
 
 void FTDocument::getSelectionRange(FTInsertionOffset& start, FTInsertionOffset& end) const

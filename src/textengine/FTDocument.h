@@ -31,6 +31,13 @@ public:
     FTUtilities::DisplayMargins getDisplayMargins() const { return margins; }
     FTUtilities::DocumentMargins getDocumentMargins() const { return docMargins; }
 
+    // --- background data pass ---------------------------------------------
+    // Asks for one more pass of the background data update over the
+    // paragraphs (pictures rebuild their saved encodings); without the
+    // document's data-update timer nothing happens.
+    void restartUpdateData();
+    // --- end of background data pass --------------------------------------
+
     // --- named styles -------------------------------------------------------
     // Character styles are keyed by id, paragraph styles by name without
     // regard to case; adding a style under a key present replaces that entry

@@ -4,6 +4,8 @@
 #include "platform/Graphics.h"
 #include "textengine/FTDocument.h"
 
+#include <cmath>
+
 FormattedText::FormattedText(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -92,3 +94,43 @@ void FormattedText::focusOutEvent(QFocusEvent* event)
     m_focusState = false;
     QWidget::focusOutEvent(event);
 }
+
+// --- display and page coordinates ---------------------------------------------
+
+void FormattedText::convertDisplayToPageCoordinates(int32_t x, int32_t y, int32_t& page, int32_t& px,
+                                                    int32_t& py) const
+{
+    const double s = m_scale;
+    const double X = std::abs(double(xDisplayPosition));
+    const double Y = std::abs(double(yDisplayPosition));
+    const double A = xDisplayAlignmentOffset;
+    if (isPageViewMode()) {
+        // Pages stand one below the other, each scale x its height in
+        // display pixels, with a gap of 10 pixels between two.
+        const double pageSpace = 10;
+        const double pageHeightLength =
+            m_doc ? std::trunc(m_doc->getDocumentMargins().pageHeight * m_doc->getResolution()) : 0;
+        const double d = std::trunc(Y + y);
+        const double stride = pageHeightLength * s + pageSpace;
+        page = stride > 0 ? int32_t(d / stride) : 0;
+        const double top = std::trunc(page * stride);
+        if (s < 1) {
+            px = int32_t((X - A + x) / s);
+            py = int32_t((d - top) / s);
+        } else {
+            px = int32_t(X - A + x);
+            py = int32_t(d - top);
+        }
+        return;
+    }
+    page = 0;
+    if (s < 1) {
+        px = int32_t(X + (x - A) / s);
+        py = int32_t(Y + y / s);
+    } else {
+        px = int32_t(X - A + x);
+        py = int32_t(Y + y);
+    }
+}
+
+// --- end of display and page coordinates ----------------------------------------

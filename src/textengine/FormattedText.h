@@ -57,6 +57,17 @@ public:
     int Mode = 0;
     bool getFocusState() const { return m_focusState; }
 
+    // --- display and page coordinates -------------------------------------
+    // The scroll position (0 or negative) and the horizontal offset of the
+    // centred display, in display pixels.
+    int32_t xDisplayPosition = 0;
+    int32_t yDisplayPosition = 0;
+    int32_t xDisplayAlignmentOffset = 0;
+    // A point of the view's display as a page index and a point on that page
+    // in unzoomed page pixels (the page is always 0 outside page view).
+    void convertDisplayToPageCoordinates(int32_t x, int32_t y, int32_t& page, int32_t& px, int32_t& py) const;
+    // --- end of display and page coordinates ------------------------------
+
     // --- defaults -------------------------------------------------------------
     Text DefaultFont() const { return m_defaultFont; }
     void setDefaultFont(const Text& name) { m_defaultFont = checkFontName(name); }
