@@ -1,6 +1,9 @@
 #include "textengine/FTObject.h"
 
 #include "platform/SystemInfo.h"
+#include "rtf/RTFStyleAttributes.h"
+#include "rtf/RTFWriter.h"
+#include "textengine/FTCharacterStyle.h"
 #include "textengine/FTUtilities.h"
 #include "textengine/FormattedText.h"
 
@@ -260,4 +263,35 @@ double FTObject::getObjectScale(bool printing, double printScale) const
         return printScale;
     const FormattedText* view = getParentControl();
     return view ? view->getDisplayScale() : 1.0;
+}
+
+// --- exchange with RTF and named styles -----------------------------------------
+
+void FTObject::copyStyleData(const RTFStyleAttributes& attributes)
+{
+    strikeThrough = attributes.strikeThrough;
+    underline = attributes.underline;
+    if (attributes.useForegroundColor)
+        changeColor(attributes.textColor);
+    if (attributes.useBackgroundColor)
+        changeBackgroundColor(attributes.backgroundColor);
+    reset();
+}
+
+void FTObject::updateWithStyle(const FTCharacterStyle* style)
+{
+    if (style && style->isBackgroundColorDefined())
+        changeBackgroundColor(style->getBackgroundColor());
+}
+
+void FTObject::getRTF(RTFWriter& writer)
+{
+    if (useBackgroundColor())
+        writer.setBackgroundColor(backgroundColor);
+    if (strikeThrough)
+        writer.setStrikeThrough();
+    if (underline)
+        writer.setUnderline();
+    if (textColor.rgb != 0)
+        writer.setForegroundColor(textColor);
 }

@@ -17,8 +17,11 @@
 #include <string>
 #include <vector>
 
+class FTCharacterStyle;
 class FTParagraph;
 class Graphics;
+class RTFStyleAttributes;
+class RTFWriter;
 class QMenu;
 class QAction;
 
@@ -140,6 +143,16 @@ public:
     virtual Color getObjectColor() const;
     // The print scale when printing, else the view's display scale.
     virtual double getObjectScale(bool printing, double printScale) const;
+
+    // --- exchange with RTF and named styles -----------------------------------
+    // Takes strike-through, underline and the colours the record sets, then resets.
+    virtual void copyStyleData(const RTFStyleAttributes& attributes);
+    // Takes the style's background colour when it defines one; a null style
+    // changes nothing.
+    virtual void updateWithStyle(const FTCharacterStyle* style);
+    // Writes background colour, strike-through, underline and a text colour
+    // other than black into the writer's current character state.
+    virtual void getRTF(RTFWriter& writer);
 
     // --- selection ----------------------------------------------------------
     // The item's selected positions, counted from 1 inside the item and not

@@ -3,6 +3,8 @@
 
 #include "textengine/FTStyleRun.h"
 
+#include "textengine/FTCharacterStyle.h"
+#include "textengine/FTTab.h"
 #include "textengine/FormattedText.h"
 
 #include <QChar>
@@ -70,6 +72,8 @@ std::shared_ptr<FTBase> FTStyleRun::clone()
     run->textCacheScale = textCacheScale;
     run->textHeight = textHeight;
     run->textAscent = textAscent;
+    if (defaultCharacterStyle)
+        run->defaultCharacterStyle = defaultCharacterStyle->cloneStyle();
     return run;
 }
 
@@ -211,6 +215,27 @@ void FTStyleRun::changeToTitleCase(const Text& preceding)
     }
     const int32_t keep = std::min(length, countOf(t));
     setText(t.substr(t.size() - static_cast<size_t>(std::max(keep, 0))), length);
+}
+
+std::vector<std::shared_ptr<FTObject>> FTStyleRun::splitOnTabs()
+{
+    std::vector<std::shared_ptr<FTObject>> items;
+    if (text.empty()) {
+        items.push_back(cloneRun());
+        return items;
+    }
+    size_t from = 0;
+    while (true) {
+        const size_t tab = text.find(U'\t', from);
+        auto part = cloneRun();
+        part->setText(text.substr(from, tab == Text::npos ? Text::npos : tab - from), -1);
+        items.push_back(part);
+        if (tab == Text::npos)
+            break;
+        items.push_back(std::make_shared<FTTab>(getParentControl(), true));
+        from = tab + 1;
+    }
+    return items;
 }
 
 // --- flags and queries ---------------------------------------------------------------

@@ -76,7 +76,8 @@ public:
     // 'preceding' is the text before the run, context for where words start.
     void changeToTitleCase(const Text& preceding);
 
-    // The run cut at its tab characters into runs and tab items.
+    // The run cut at its tab characters into runs and tab items; the run
+    // itself is not changed.
     std::vector<std::shared_ptr<FTObject>> splitOnTabs();
 
     // --- flags and queries -----------------------------------------------------
@@ -98,6 +99,25 @@ public:
     void changeMisspelledWord(bool flag) { misspelled = flag; }
     // Copies this run's format onto the target run, then resets the target.
     void copyStyleData(FTStyleRun& target) const;
+    // Defines bold, font, size, italic, text colour, underline, strike-through
+    // and script level of the style from this run.
+    void copyStyleData(FTCharacterStyle& style) const;
+    // Takes the RTF reader's attributes: face, size, script level (reducing
+    // the size), named style, link, lines and colours; then resets.
+    void copyStyleData(const RTFStyleAttributes& attributes) override;
+
+    // --- named character styles ---------------------------------------------
+    // Applies the document's style with that id, keeping the run's own format
+    // to return to; id 0 returns to it.
+    void changeCharacterStyle(int32_t id);
+    // Keeps the run's present format as an unnamed style.
+    void saveDefaultCharacterStyle();
+    // Takes every attribute the style defines; the text turns black when the
+    // style defines no text colour. A null style changes nothing.
+    void updateWithStyle(const FTCharacterStyle* style) override;
+    void updateWithStyle(const FTParagraphStyle* style);
+    // Whether the run already shows every attribute the style defines.
+    bool isSameCharacterStyle(const FTCharacterStyle& style) const;
 
     // --- comparison ---------------------------------------------------------------
     // Whether two neighbouring runs may be merged into one.

@@ -3,6 +3,12 @@
 
 #include "textengine/FTStyleRun.h"
 
+#include "rtf/RTFStyleAttributes.h"
+#include "textengine/FTCharacterStyle.h"
+#include "textengine/FTDocument.h"
+#include "textengine/FTParagraphStyle.h"
+#include "textengine/FormattedText.h"
+
 #include <algorithm>
 
 namespace {
@@ -90,6 +96,116 @@ void FTStyleRun::copyStyleData(FTStyleRun& target) const
     target.shadowAngle = shadowAngle;
     target.colorOpacity = colorOpacity;
     target.reset();
+}
+
+void FTStyleRun::copyStyleData(FTCharacterStyle& style) const
+{
+    style.setBold(bold);
+    style.setFontName(font());
+    style.setFontSize(fontSize());
+    style.setItalic(italic);
+    style.setTextColor(textColor);
+    style.setUnderline(underline);
+    style.setStrikeThrough(strikeThrough);
+    style.setScriptLevel(scriptLevel);
+}
+
+void FTStyleRun::copyStyleData(const RTFStyleAttributes& attributes)
+{
+    bold = attributes.bold;
+    characterStyle = attributes.characterStyle;
+    setFont(attributes.font.font);
+    italic = attributes.italic;
+    setFontSize(attributes.fontSize);
+    originalFontSize = attributes.fontSize;
+    scriptLevel = attributes.scriptLevel;
+    HyperLink = attributes.hyperlink;
+    if (scriptLevel != 0) {
+        // Without a size of its own the run is reduced from the size it shows.
+        if (originalFontSize <= 0)
+            originalFontSize = fontSize();
+        setFontSize(reducedSize(originalFontSize));
+    }
+    FTObject::copyStyleData(attributes);
+}
+
+void FTStyleRun::saveDefaultCharacterStyle()
+{
+    defaultCharacterStyle = std::make_shared<FTCharacterStyle>(getParentControl(), Text());
+    copyStyleData(*defaultCharacterStyle);
+}
+
+void FTStyleRun::changeCharacterStyle(int32_t id)
+{
+    std::shared_ptr<FTCharacterStyle> style;
+    if (id != 0) {
+        saveDefaultCharacterStyle();
+        const FormattedText* view = getParentControl();
+        const std::shared_ptr<FTDocument> document = view ? view->getDoc() : nullptr;
+        if (document)
+            style = document->getCharacterStyle(id);
+    } else {
+        style = defaultCharacterStyle;
+        defaultCharacterStyle.reset();
+    }
+    characterStyle = id;
+    updateWithStyle(style.get());
+}
+
+void FTStyleRun::updateWithStyle(const FTCharacterStyle* style)
+{
+    if (!style)
+        return;
+    FTObject::updateWithStyle(style);
+    if (style->isBoldDefined())
+        bold = style->getBold();
+    if (style->isItalicDefined())
+        italic = style->getItalic();
+    if (style->isUnderlineDefined())
+        underline = style->getUnderline();
+    if (style->isStrikeThroughDefined())
+        strikeThrough = style->getStrikeThrough();
+    if (style->isScriptLevelDefined())
+        scriptLevel = style->getScriptLevel();
+    if (style->isFontNameDefined())
+        setFont(style->getFontName());
+    if (style->isFontSizeDefined())
+        setFontSize(style->getFontSize());
+    textColor = style->isTextColorDefined() ? style->getTextColor() : Color(0x000000);
+    bool markOn = false;
+    if (style->isMarkDefined(markOn)) {
+        marked = markOn;
+        markColor = style->getMarkColor();
+    }
+    reset();
+}
+
+void FTStyleRun::updateWithStyle(const FTParagraphStyle* style) { updateWithStyle(static_cast<const FTCharacterStyle*>(style)); }
+
+bool FTStyleRun::isSameCharacterStyle(const FTCharacterStyle& style) const
+{
+    if (style.isBackgroundColorDefined() && getBackgroundColor() != style.getBackgroundColor())
+        return false;
+    if (style.isBoldDefined() && bold != style.getBold())
+        return false;
+    if (style.isFontNameDefined() && !TextUtil::equalsIgnoreCase(font(), style.getFontName()))
+        return false;
+    if (style.isFontSizeDefined() && fontSize() != style.getFontSize())
+        return false;
+    if (style.isItalicDefined() && italic != style.getItalic())
+        return false;
+    bool markOn = false;
+    if (style.isMarkDefined(markOn) && markColor != style.getMarkColor())
+        return false;
+    if (style.isScriptLevelDefined() && scriptLevel != style.getScriptLevel())
+        return false;
+    if (style.isStrikeThroughDefined() && strikeThrough != style.getStrikeThrough())
+        return false;
+    if (style.isTextColorDefined() && textColor != style.getTextColor())
+        return false;
+    if (style.isUnderlineDefined() && underline != style.getUnderline())
+        return false;
+    return true;
 }
 
 bool FTStyleRun::isSameStyle(const FTStyleRun& other) const
