@@ -14,6 +14,7 @@ PACKAGES=(
   libgl1-mesa-dev libgl1-mesa-dri
   libpugixml-dev libhunspell-dev hunspell-en-us
   libgtest-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth
 )
