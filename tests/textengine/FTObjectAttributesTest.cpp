@@ -4,6 +4,10 @@
 #include <QFocusEvent>
 #include <QPalette>
 #include "platform/SystemInfo.h"
+#include "rtf/RTFContext.h"
+#include "rtf/RTFStyleAttributes.h"
+#include "rtf/RTFWriter.h"
+#include "textengine/FTCharacterStyle.h"
 #include "textengine/FTObject.h"
 #include "textengine/FTStyleRun.h"
 
@@ -178,4 +182,45 @@ TEST_F(FTObjectAttributesTest, SelectionColourComponentsNeverGoBelowZero)
     EXPECT_EQ(shaded.blue(), std::max(0, highlight.blue() - 50));
     EXPECT_EQ(shaded.alpha, 0);
     QGuiApplication::setPalette(saved);
+}
+
+TEST_F(FTObjectAttributesTest, NonTextItemsTakeLinesColoursAndBackgroundFromRecordsAndStyles)
+{
+    PlainItem item(view.get());
+    item.changeColor(Color(0x445566));
+    RTFStyleAttributes attributes;
+    attributes.underline = true;
+    attributes.strikeThrough = true;
+    attributes.bold = true;
+    attributes.useBackgroundColor = true;
+    attributes.backgroundColor = Color(0xFFFF00);
+    attributes.textColor = Color(0xFF0000);  // not in force
+    item.copyStyleData(attributes);
+    EXPECT_TRUE(item.underline);
+    EXPECT_TRUE(item.strikeThrough);
+    EXPECT_EQ(item.textColor, Color(0x445566));
+    EXPECT_TRUE(item.useBackgroundColor());
+    EXPECT_EQ(item.getBackgroundColor(), Color(0xFFFF00));
+
+    FTCharacterStyle style(view.get(), Text(U"Style"));
+    style.setBold(true);
+    style.setTextColor(Color(0x00FF00));
+    item.changeBackgroundColor();
+    item.updateWithStyle(&style);
+    EXPECT_FALSE(item.useBackgroundColor());
+    EXPECT_EQ(item.textColor, Color(0x445566));
+    style.setBackgroundColor(Color(0x00FFFF));
+    item.updateWithStyle(&style);
+    EXPECT_TRUE(item.useBackgroundColor());
+    EXPECT_EQ(item.getBackgroundColor(), Color(0x00FFFF));
+    item.updateWithStyle(nullptr);
+    EXPECT_EQ(item.getBackgroundColor(), Color(0x00FFFF));
+
+    // Black text and nothing else writes nothing.
+    PlainItem blackItem(view.get());
+    RTFWriter writer;
+    blackItem.getRTF(writer);
+    const RTFContext& context = writer.getContext();
+    EXPECT_FALSE(context.useForegroundColor || context.useBackgroundColor || context.underline
+                 || context.strikeThrough);
 }

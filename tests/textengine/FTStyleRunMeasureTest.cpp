@@ -4,6 +4,7 @@
 #include "textengine/FTStyleRun.h"
 #include "textengine/FTUtilities.h"
 
+#include <QRect>
 #include <map>
 
 namespace {
@@ -224,4 +225,48 @@ TEST_F(FTStyleRunMeasureTest, ShadowIsDrawnOnlyForARunWithWidth)
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 60; ++x)
             ASSERT_EQ(picture.pixel(x, y).alpha, 255) << x << "," << y;
+}
+
+TEST_F(FTStyleRunMeasureTest, ShadowFallsAtItsOffsetAndFadesWithTheText)
+{
+    // The shadow of an unblurred run lies 'offset' pixels to the right of the
+    // text, its top at the baseline less the ascent; transparency of the text
+    // lowers the shadow's opacity in proportion.
+    auto shadowInk = [&](double colorOpacity, int& maxOpacity) {
+        auto r = run(U"MM", 20);
+        r->ChangeShadow(true, Color(0x0000FF), 60, 0, 80, 0);
+        r->ChangeOpacity(colorOpacity);
+        Picture picture(200, 80);
+        r->drawForeground(picture.graphics(), 0, 0, 40, 0, 200, 0, 0, false, 1.0);
+        QRect box;
+        maxOpacity = 0;
+        for (int y = 0; y < 80; ++y) {
+            for (int x = 50; x < 200; ++x) {
+                const Color c = picture.pixel(x, y);
+                if (c.alpha == 255)
+                    continue;
+                box = box.united(QRect(x, y, 1, 1));
+                EXPECT_EQ(c.blue(), 255);
+                maxOpacity = std::max(maxOpacity, 255 - c.alpha);
+            }
+        }
+        return box;
+    };
+    int opaque = 0;
+    const QRect box = shadowInk(0, opaque);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_GE(box.left(), 60);
+    EXPECT_LT(box.right(), 80);   // the shadow picture is as wide as the run (2 x 10)
+    EXPECT_GE(box.top(), 25);     // baseline 40 less the ascent 15
+    EXPECT_LT(box.bottom(), 50);  // and as high as the run (25)
+    EXPECT_LE(opaque, 205);       // 80 % of 255, rounded, at most
+
+    int faded = 0;
+    EXPECT_FALSE(shadowInk(50, faded).isEmpty());
+    EXPECT_LE(faded, 103);  // 40 %
+    EXPECT_GT(faded, 0);
+    EXPECT_LT(faded, opaque);
+
+    int invisible = 0;
+    EXPECT_TRUE(shadowInk(100, invisible).isEmpty());
 }
