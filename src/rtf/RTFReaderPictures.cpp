@@ -17,6 +17,8 @@ enum class PictureFormat { Unnamed, Png, Jpeg, MacPict, Metafile };
 void RTFReader::ParsePicture()
 {
     const int32_t startLevel = iGroupLevel;
+    // Whether the picture belongs to the document is decided where it starts.
+    const bool wanted = sink() == Sink::Document;
     PictureFormat format = PictureFormat::Unnamed;
     int32_t width = 0;
     int32_t height = 0;
@@ -68,7 +70,7 @@ void RTFReader::ParsePicture()
         }
     }
     // Data cut off by the end of the text gives no picture.
-    if (!closed || sink() != Sink::Document)
+    if (!closed || !wanted)
         return;
 
     std::string bytes = binary.empty() ? RTFPictureData::hexToBytes(hex) : std::move(binary);

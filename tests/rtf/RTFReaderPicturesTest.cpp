@@ -184,6 +184,8 @@ TEST(RTFReaderPictures, ImageSizeIsCheckedBeforeDecoding)
 TEST(RTFReaderPictures, HiddenOrCutOffPicturesGiveNothing)
 {
     EXPECT_TRUE(readRTF("{\\rtf1{\\v{\\pict\\pngblip " + pngHex() + "}}}")->pictures().empty());
+    EXPECT_TRUE(readRTF("{\\rtf1{\\v\\pict\\pngblip " + pngHex() + "}}")->pictures().empty());
+    EXPECT_TRUE(readRTF("{\\rtf1{\\field{\\*\\fldinst{\\pict\\pngblip " + pngHex() + "}}}}")->pictures().empty());
     EXPECT_TRUE(readRTF("{\\rtf1 a{\\pict\\pngblip " + pngHex())->pictures().empty());
 }
 
