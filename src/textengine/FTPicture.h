@@ -119,6 +119,7 @@ public:
     // Toggles: 3 flips the underline, 4 the strike-through; 0 clears both and
     // makes the text colour black.
     virtual void changeStyle(int32_t code);
+    using FTObject::changeStyle;
 
     // --- resize mode ------------------------------------------------------------
     // Entering the mode gives the item the focus (callGotFocus), leaving it
@@ -144,6 +145,10 @@ public:
 
     // --- saving -------------------------------------------------------------------
     void getXML(pugi::xml_document& xml, pugi::xml_node parent) override;
+    // One RTF group: the item's character attributes and its picture group;
+    // nothing more when callSaveRTF wrote the item itself.
+    void getRTF(RTFWriter& writer) override;
+    using FTObject::getRTF;
     void dump(std::vector<std::string>& lines) const override;
     // The pixel text of the original copy: for each column, top to bottom,
     // three bytes (red, green, blue) a pixel, as one line of Base64.
@@ -193,6 +198,31 @@ protected:
     // change with the graphics of the drawn picture.
     virtual void ScaleChanged(Graphics& g) {}
 
+    // Painting (answers to the item's paint hooks). The background fills the
+    // selection colour behind a selected picture, else the item's background
+    // colour when it has one. The foreground draws the picture standing on
+    // the baseline (with a translucent highlight when selected), in resize
+    // mode the handles and the frame, then underline, mark and strike-through.
+    // Printing draws from the original copy at the print scale.
+    void Event_PaintBackground(Graphics& g, int x, int y, int leftEdge, int rightEdge, double lineTop,
+                               double lineHeight, bool printing, double scale) override;
+    void Event_PaintForeground(Graphics& g, int x, int baseline, int leftEdge, int rightEdge,
+                               double spaceBefore, double spaceAfter, bool printing, double scale) override;
+    // Hooks of the picture for its subclasses, with the arguments of the
+    // item's paint hooks. The foreground one is raised while painting, with
+    // the graphics of the picture about to be drawn; the picture itself never
+    // raises the background one.
+    virtual void PaintBackground(Graphics& g, int x, int y, int leftEdge, int rightEdge, double lineTop,
+                                 double lineHeight, bool printing, double scale)
+    {
+    }
+    virtual void PaintForeground(Graphics& g, int x, int baseline, int leftEdge, int rightEdge,
+                                 double spaceBefore, double spaceAfter, bool printing, double scale)
+    {
+    }
+    // True for a custom object, which paints its own look also when printed.
+    virtual bool isCustomObject() const { return false; }
+
     // Reads "w", "h", "d", "sw" and "sh" and installs the picture.
     void readPictureXML(pugi::xml_node element);
     // The view's display scale (1 without a view).
@@ -227,4 +257,8 @@ private:
     void resetScaled();
     // Makes a picture of width x height from a pixel text and installs it.
     void setPictureHexData(int32_t width, int32_t height, const std::string& text);
+    // The picture with the highlight over it when selected; null when not.
+    std::shared_ptr<Picture> selectImage(const Picture& picture, bool selected);
+    // The highlight colour, partly transparent, over width x height.
+    std::shared_ptr<Picture> getHighlightPicture(int32_t width, int32_t height);
 };

@@ -11,6 +11,7 @@
 #include "platform/Base64.h"
 #include "platform/NumberText.h"
 #include "rtf/RTFUtilities.h"
+#include "rtf/RTFWriter.h"
 #include "textengine/FTPictureSupport.h"
 
 #include <QImage>
@@ -78,6 +79,16 @@ std::string FTPicture::getPictureRTFData()
         return {};
     rtfPictData = RTFUtilities::convertPNG(*source);
     return rtfPictData;
+}
+
+void FTPicture::getRTF(RTFWriter& writer)
+{
+    if (callSaveRTF(writer))
+        return;
+    writer.startGroup();
+    FTObject::getRTF(writer);
+    writer.setPicture(getPictureRTFData());
+    writer.endGroup();
 }
 
 void FTPicture::getXML(pugi::xml_document& xml, pugi::xml_node parent)

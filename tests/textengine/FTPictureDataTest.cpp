@@ -3,6 +3,7 @@
 
 #include "EngineFixture.h"
 #include "platform/Base64.h"
+#include "rtf/RTFWriter.h"
 #include "textengine/FTPicture.h"
 
 #include <memory>
@@ -36,6 +37,17 @@ std::string bytesOf(std::initializer_list<int> values)
         s.push_back(char(v));
     return s;
 }
+
+// Records the writer calls an item makes.
+class RecordingWriter : public RTFWriter {
+public:
+    std::vector<std::string> calls;
+    void startGroup() override { calls.push_back("startGroup"); }
+    void endGroup() override { calls.push_back("endGroup"); }
+    void setUnderline() override { calls.push_back("underline"); }
+    void setForegroundColor(Color c) override { calls.push_back("colour " + c.toHex()); }
+    void setPicture(const std::string& group) override { calls.push_back("picture " + group.substr(0, 30)); }
+};
 
 } // namespace
 
@@ -283,4 +295,21 @@ TEST_F(FTPictureDataTest, DumpListsThePictureAndItsPositions)
     std::vector<std::string> lines{"before"};
     picture->dump(lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"before", "Picture", "", "Start Position: 3", "End Position: 3", ""}));
+}
+
+TEST_F(FTPictureDataTest, RtfGroupHoldsTheAttributesAndThePicture)
+{
+    auto picture = std::make_shared<FTPicture>(view.get(), fourColours(), true, false);
+    picture->underline = true;
+    picture->textColor = Color(0x00FF00);
+    RecordingWriter writer;
+    picture->getRTF(writer);
+    EXPECT_EQ(writer.calls, (std::vector<std::string>{"startGroup", "underline", "colour 00FF00",
+                                                      "picture {\\pict \\pngblip \\picw2 \\pich2 ", "endGroup"}));
+
+    // The writer's document carries the picture group.
+    RTFWriter document;
+    document.newParagraph();
+    picture->getRTF(document);
+    EXPECT_NE(document.getRTF().find("\\pict \\pngblip \\picw2 \\pich2 "), std::string::npos);
 }
