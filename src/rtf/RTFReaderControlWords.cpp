@@ -81,7 +81,7 @@ const std::unordered_map<std::string_view, Word>& words()
         {"strike", Word::Strike}, {"striked", Word::Strike},
         {"super", Word::Super}, {"sub", Word::Sub}, {"nosupersub", Word::NoSuperSub},
         {"cs", Word::CharacterStyle}, {"cf", Word::ForeColor},
-        {"cb", Word::BackColor}, {"chcbpat", Word::BackColor}, {"highlight", Word::BackColor},
+        {"cb", Word::BackColor}, {"highlight", Word::BackColor},
         {"uc", Word::UnicodeSkip}, {"v", Word::Hidden}, {"deleted", Word::Deleted},
 
         {"tab", Word::Tab}, {"lquote", Word::SingleQuote}, {"rquote", Word::SingleQuote},
