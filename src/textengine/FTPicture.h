@@ -22,7 +22,6 @@
 #include "platform/Picture.h"
 #include "textengine/FTObject.h"
 
-#include <QMimeData>
 #include <Qt>
 #include <cstdint>
 #include <filesystem>
