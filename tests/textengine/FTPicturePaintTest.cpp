@@ -29,6 +29,7 @@ protected:
     std::shared_ptr<FTPicture> place(int w, int h)
     {
         auto picture = std::make_shared<FTPicture>(view.get(), solid(w, h), true, false);
+        view->AllowPictures = true;
         paragraph = std::make_shared<FTParagraph>(view.get(), 0);
         paragraph->addObject(picture);
         doc->addParagraph(paragraph);
