@@ -105,16 +105,9 @@ std::string RTFContext::getRTF(const RTFWriter& writer) const
     }
 
     // Run words: a linked run is one hyperlink field whose result is the
-    // text, underlined in the link colour.
-    if (!HyperLink.empty()) {
-        out += "{\\field{\\*\\fldinst{HYPERLINK \"";
-        out += RTFWriterText::escapeLinkTarget(HyperLink);
-        out += "\"}}{\\fldrslt \\ul \\cf";
-        out += writer.GetHyperLinkColorNumber();
-        out += ' ';
-        out += text;
-        out += "}}";
-    } else {
+    // text in the run's face, underlined in the link colour. The face is
+    // written inside the result so that a bold or sized link keeps its look.
+    auto appendFace = [&] {
         if (!font.empty()) {
             out += writer.getFontNumber(font);
             out += ' ';
@@ -128,6 +121,32 @@ std::string RTFContext::getRTF(const RTFWriter& writer) const
             out += "\\b ";
         if (italic)
             out += "\\i ";
+    };
+    auto appendBackground = [&] {
+        if (!useBackgroundColor)
+            return;
+        const std::string n = writer.getColorNumber(backgroundColor);
+        out += "\\chshdng0\\chcbpat";
+        out += n;
+        out += " \\cb";
+        out += n;
+        out += ' ';
+    };
+    if (!HyperLink.empty()) {
+        out += "{\\field{\\*\\fldinst{HYPERLINK \"";
+        out += RTFWriterText::escapeLinkTarget(HyperLink);
+        out += "\"}}{\\fldrslt ";
+        appendFace();
+        if (strikeThrough)
+            out += "\\strike ";
+        appendBackground();
+        out += "\\ul \\cf";
+        out += writer.GetHyperLinkColorNumber();
+        out += ' ';
+        out += text;
+        out += "}}";
+    } else {
+        appendFace();
         if (underline)
             out += "\\ul ";
         if (strikeThrough)
@@ -139,14 +158,8 @@ std::string RTFContext::getRTF(const RTFWriter& writer) const
         }
     }
 
-    if (useBackgroundColor) {
-        const std::string n = writer.getColorNumber(backgroundColor);
-        out += "\\chshdng0\\chcbpat";
-        out += n;
-        out += " \\cb";
-        out += n;
-        out += ' ';
-    }
+    if (HyperLink.empty())
+        appendBackground();
     if (scriptLevel > 0)
         out += "\\super ";
     else if (scriptLevel < 0)

@@ -4,9 +4,10 @@
 // the common item attributes). Characters are numbered from 1 inside the run;
 // positions count code points.
 //
-// The class is implemented in three files: FTStyleRun.cpp (construction and
-// text editing), FTStyleRunFormat.cpp (formatting and comparison) and
-// FTStyleRunPaint.cpp (measuring and painting).
+// The class is implemented in four files: FTStyleRun.cpp (construction and
+// text editing), FTStyleRunFormat.cpp (formatting and comparison),
+// FTStyleRunPaint.cpp (measuring and painting) and FTStyleRunXML.cpp (its
+// element of the script file and its RTF group).
 
 #include "textengine/FTObject.h"
 
@@ -26,7 +27,15 @@ public:
     // A run holding the text; a length of 0 or more is trusted, a negative
     // one means "count the characters".
     FTStyleRun(FormattedText* control, const Text& text, bool newId, int32_t length);
+    // Reads the run's element "FTStyleRun" of the script file.
+    FTStyleRun(FormattedText* control, pugi::xml_node element, bool newId);
     ~FTStyleRun() override;
+
+    // --- script file and RTF ----------------------------------------------------
+    // Appends the run's element to its paragraph's element.
+    void getXML(pugi::xml_document& xml, pugi::xml_node parent) override;
+    // Writes the run as one group of the writer's current paragraph.
+    void getRTF(RTFWriter& writer) override;
 
     // A new run with this run's id, attributes, format and text, and its
     // measured height and ascent; not saved, with an empty width cache.

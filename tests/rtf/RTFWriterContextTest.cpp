@@ -115,8 +115,9 @@ TEST(RTFWriterContext, WordsOfSingleAttributes)
              c.backgroundColor = Color::fromRGB(255, 0, 0);
              c.useBackgroundColor = true;
          },
-         "{\\field{\\*\\fldinst{HYPERLINK \"http://a.b/%22q%22\"}}{\\fldrslt \\ul \\cf7 Go}}"
-         "\\chshdng0\\chcbpat2 \\cb2 "},
+         // The link's text keeps its face and background inside the result.
+         "{\\field{\\*\\fldinst{HYPERLINK \"http://a.b/%22q%22\"}}{\\fldrslt \\f1 \\b "
+         "\\chshdng0\\chcbpat2 \\cb2 \\ul \\cf7 Go}}"},
     };
     LookupWriter writer;
     for (const auto& c : cases) {

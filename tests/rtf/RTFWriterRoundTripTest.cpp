@@ -141,6 +141,14 @@ TEST(RTFWriterRoundTrip, EachRunKeepsExactlyItsOwnFormatting)
                          f.useForegroundColor = true;
                          f.textColor = blue.rgb;
                      })});
+    items.push_back({U"bold link", fmt([&](RunFormat& f) {
+                         f.hyperlink = U"http://example.com/bold";
+                         f.bold = true;
+                         f.fontSize = 18;
+                         f.underline = true;
+                         f.useForegroundColor = true;
+                         f.textColor = blue.rgb;
+                     })});
     items.push_back({U"after link", {}});
     items.push_back({U"Courier caf\u00e9 {x} \\ \u20ac \U0001F600", fmt([](RunFormat& f) {
                          f.font = U"Courier New";
