@@ -1,5 +1,7 @@
 #include "textengine/FTTab.h"
 
+#include "platform/Graphics.h"
+#include "rtf/RTFWriter.h"
 #include "textengine/FTDocument.h"
 #include "textengine/FTUtilities.h"
 #include "textengine/FormattedText.h"
@@ -52,4 +54,61 @@ double FTTab::Event_Height(double scale)
     if (!view)
         throw std::logic_error("a tab is measured without its view");
     return FTUtilities::getStringHeight(view->DefaultFont(), view->DefaultFontSize(), scale);
+}
+
+void FTTab::getRTF(RTFWriter& writer)
+{
+    writer.startGroup();
+    FTObject::getRTF(writer);
+    writer.setText(U"\t");
+    writer.endGroup();
+}
+
+int32_t FTTab::paintWidth(int x, int leftEdge, bool printing, double scale)
+{
+    const double pen = x - leftEdge - 1;
+    return static_cast<int32_t>(getWidth(getObjectScale(printing, scale), pen));
+}
+
+void FTTab::Event_PaintBackground(Graphics& g, int x, int y, int leftEdge, int rightEdge, double lineTop,
+                                  double lineHeight, bool printing, double scale)
+{
+    int32_t w = paintWidth(x, leftEdge, printing, scale);
+    const auto top = static_cast<int32_t>(lineTop);
+    const auto height = static_cast<int32_t>(lineHeight);
+    Color colour;
+    if (isSelected() && !printing) {
+        colour = getObjectColor();
+        saveSelectDimensions(x, top, w, height);
+    } else if (useBackgroundColor()) {
+        colour = getBackgroundColor();
+    } else {
+        return;
+    }
+    if (x + w > rightEdge)
+        w = rightEdge - x;
+    g.setForeColor(colour);
+    g.fillRect(x, top, w, height);
+}
+
+void FTTab::Event_PaintForeground(Graphics& g, int x, int baseline, int leftEdge, int rightEdge,
+                                  double spaceBefore, double spaceAfter, bool printing, double scale)
+{
+    const int32_t w = paintWidth(x, leftEdge, printing, scale);
+    drawUnderline(g, w, x, baseline, printing, scale);
+    drawMark(g, w, x, baseline, printing, scale);
+    drawStrikethrough(g, w, x, baseline, printing, scale);
+
+    FormattedText* view = getParentControl();
+    if (!view)
+        throw std::logic_error("a tab is painted without its view");
+    if (view->ShowInvisibles && !printing) {
+        g.setForeColor(view->InvisiblesColor);
+        g.setTextFont(QStringLiteral("Arial"));
+        g.setTextSize(24 * scale);
+        g.setUnderline(false);
+        g.setBold(false);
+        g.setItalic(false);
+        g.drawString(U".", x, baseline);
+    }
 }

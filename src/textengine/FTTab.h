@@ -21,6 +21,8 @@ public:
     // The tab's single position always fits, also beyond the line's width.
     int32_t seekEndPosition(int32_t start, int32_t width) override { return 1; }
     void getXML(pugi::xml_document& xml, pugi::xml_node parent) override;
+    // One group holding the tab's attributes and a tab character.
+    void getRTF(RTFWriter& writer) override;
 
     // The stop, in inches from the start of the line's text; set by line composition.
     void setTabPosition(double position) { tabPosition = position; }
@@ -31,7 +33,14 @@ protected:
     double Event_Height(double scale) override;
     double Event_Width(double scale, double x) override;
     double Event_PartialWidth(int32_t start, int32_t end, double scale, double x) override;
+    void Event_PaintBackground(Graphics& g, int x, int y, int leftEdge, int rightEdge, double lineTop,
+                               double lineHeight, bool printing, double scale) override;
+    void Event_PaintForeground(Graphics& g, int x, int baseline, int leftEdge, int rightEdge, double spaceBefore,
+                               double spaceAfter, bool printing, double scale) override;
 
 private:
+    // The tab's width in pixels when drawn at x.
+    int32_t paintWidth(int x, int leftEdge, bool printing, double scale);
+
     double tabPosition = 0.0;
 };

@@ -112,3 +112,73 @@ TEST_F(FTTabTest, StopsAndMarkers)
     marker->getXML(xml, paragraph);
     EXPECT_FALSE(paragraph.first_child());
 }
+
+#include "platform/Picture.h"
+#include "rtf/RTFWriter.h"
+#include "textengine/FTParagraph.h"
+
+TEST_F(FTTabTest, RtfGroupHoldsItsAttributesAndATab)
+{
+    FTTab tab(view.get(), true);
+    tab.underline = true;
+    RTFWriter writer;
+    writer.newParagraph();
+    tab.getRTF(writer);
+    const std::string rtf = writer.getRTF();
+    EXPECT_NE(rtf.find("{\\ul \\tab }"), std::string::npos) << rtf;
+}
+
+TEST_F(FTTabTest, PaintsSelectionBackgroundClippedAndUnderlineOverItsWidth)
+{
+    view->AllowPictures = true;
+    auto paragraph = std::make_shared<FTParagraph>(view.get(), 0);
+    doc->addParagraph(paragraph);
+    auto tab = std::make_shared<FTTab>(view.get(), true);
+    paragraph->addObject(tab);
+    tab->setTabPosition(0.5);  // 36 pixels from x = 0
+
+    Picture pic(60, 30);
+    Graphics& g = pic.graphics();
+    // Not selected, no background: nothing is painted.
+    tab->drawBackground(g, 1, 0, 1, 60, 0.0, 20.0, false, 1.0);
+    EXPECT_EQ(pic.pixel(10, 10).alpha, 255);
+
+    // Selected: filled over its width, clipped at the right edge.
+    doc->setSelectionRange(0, 0, 0, 1);
+    tab->drawBackground(g, 1, 0, 1, 20, 0.0, 20.0, false, 1.0);
+    EXPECT_EQ(pic.pixel(10, 10).alpha, 0);
+    EXPECT_EQ(pic.pixel(19, 10).alpha, 0);
+    EXPECT_EQ(pic.pixel(21, 10).alpha, 255);
+    // Printed, a selection shows nothing.
+    Picture printed(60, 30);
+    tab->drawBackground(printed.graphics(), 1, 0, 1, 60, 0.0, 20.0, true, 1.0);
+    EXPECT_EQ(printed.pixel(10, 10).alpha, 255);
+
+    // An underline runs from x over the whole width.
+    Picture under(60, 30);
+    tab->underline = true;
+    tab->drawForeground(under.graphics(), 0, 1, 20, 1, 60, 0.0, 0.0, false, 1.0);
+    EXPECT_EQ(under.pixel(1, 21).alpha, 0);
+    EXPECT_EQ(under.pixel(36, 21).alpha, 0);
+    EXPECT_EQ(under.pixel(45, 21).alpha, 255);
+}
+
+TEST_F(FTTabTest, ShowsItsInvisibleMarkOnlyOnScreen)
+{
+    auto tab = std::make_shared<FTTab>(view.get(), true);
+    tab->setTabPosition(0.5);
+    view->ShowInvisibles = true;
+    auto inked = [](const Picture& p) {
+        int n = 0;
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x)
+                n += p.pixel(x, y).alpha < 255;
+        return n;
+    };
+    Picture screen(60, 40);
+    tab->drawForeground(screen.graphics(), 0, 5, 30, 0, 60, 0.0, 0.0, false, 1.0);
+    EXPECT_GT(inked(screen), 0);
+    Picture printed(60, 40);
+    tab->drawForeground(printed.graphics(), 0, 5, 30, 0, 60, 0.0, 0.0, true, 1.0);
+    EXPECT_EQ(inked(printed), 0);
+}
