@@ -7,6 +7,7 @@
 #include "textengine/FTRecords.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 class FTCharacterStyle;
@@ -90,4 +91,21 @@ private:
     std::vector<Text> paragraphStyleKeys;
     std::shared_ptr<FTParagraphStyle> defaultParagraphStyle;
     // --- end of named styles ------------------------------------------------
+
+    // --- dirty paragraphs -----------------------------------------------------
+public:
+    // Records a paragraph index for the next composition pass; an index
+    // outside the paragraphs is ignored. The indexes are plain numbers: they
+    // do not move when paragraphs are inserted or removed.
+    void setDirtyParagraph(int32_t index)
+    {
+        if (index >= 0 && index < getParagraphCount())
+            dirtyParagraphs.insert(index);
+    }
+    bool hasDirtyParagraphs() const { return !dirtyParagraphs.empty(); }
+    const std::set<int32_t>& getDirtyIndexes() const { return dirtyParagraphs; }
+
+private:
+    std::set<int32_t> dirtyParagraphs;
+    // --- end of dirty paragraphs ----------------------------------------------
 };

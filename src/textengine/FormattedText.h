@@ -56,6 +56,11 @@ public:
     // View mode: 0 page view, 1 normal, 2 edit, 3 single.
     int Mode = 0;
     bool getFocusState() const { return m_focusState; }
+    // --- single view and live spelling -----------------------------------------
+    bool isSingleViewMode() const { return Mode == 3; }
+    // Paragraphs are marked for the background spell check as they change.
+    bool SpellCheckWhileTyping = false;
+    // --- end of single view and live spelling ----------------------------------
 
     // --- display and page coordinates -------------------------------------
     // The scroll position (0 or negative) and the horizontal offset of the

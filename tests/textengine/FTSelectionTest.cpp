@@ -21,8 +21,8 @@ protected:
         paragraph = std::make_shared<FTParagraph>(view.get(), 2);
         a = std::make_shared<FTStyleRun>(view.get(), U"abcde", true, -1);
         b = std::make_shared<FTStyleRun>(view.get(), U"fghij", true, -1);
-        paragraph->addObject(a);
-        paragraph->addObject(b);
+        paragraph->addObjectFast(a);
+        paragraph->addObjectFast(b);
     }
 
     static std::pair<int32_t, int32_t> selection(FTObject& item)
@@ -89,7 +89,7 @@ TEST_F(FTSelectionTest, EmptyParagraphsAndZeroLengthItems)
     // and marked for the 5-pixel highlight.
     auto emptyParagraph = std::make_shared<FTParagraph>(view.get(), 5);
     auto empty = std::make_shared<FTStyleRun>(view.get(), true);
-    emptyParagraph->addObject(empty);
+    emptyParagraph->addObjectFast(empty);
     doc->setSelectionRange(4, 1, 6, 0);
     EXPECT_EQ(selection(*empty), (std::pair<int32_t, int32_t>{-1, -1}));
     EXPECT_TRUE(empty->isSelected());
@@ -100,9 +100,9 @@ TEST_F(FTSelectionTest, EmptyParagraphsAndZeroLengthItems)
     auto first = std::make_shared<FTStyleRun>(view.get(), U"abcde", true, -1);
     auto marker = std::make_shared<ZeroItem>(view.get());
     auto last = std::make_shared<FTStyleRun>(view.get(), U"fghij", true, -1);
-    withMarker->addObject(first);
-    withMarker->addObject(marker);
-    withMarker->addObject(last);
+    withMarker->addObjectFast(first);
+    withMarker->addObjectFast(marker);
+    withMarker->addObjectFast(last);
     ASSERT_EQ(marker->getStartPosition(), 6);
     doc->setSelectionRange(2, 5, 2, 8);
     EXPECT_EQ(selection(*marker), (std::pair<int32_t, int32_t>{1, 3}));
@@ -120,7 +120,7 @@ TEST_F(FTSelectionTest, UnpaintedItemsAndItemsWithoutAPlace)
 {
     auto emptyParagraph = std::make_shared<FTParagraph>(view.get(), 5);
     auto empty = std::make_shared<FTStyleRun>(view.get(), true);
-    emptyParagraph->addObject(empty);
+    emptyParagraph->addObjectFast(empty);
     doc->setSelectionRange(4, 1, 6, 0);
     (void)selection(*empty);
     int32_t x = 1, y = 1, w = 1, h = 1;

@@ -11,7 +11,7 @@ protected:
     {
         auto paragraph = std::make_shared<FTParagraph>(view.get(), 0);
         for (const auto& r : runs)
-            paragraph->addObject(r);
+            paragraph->addObjectFast(r);
         return paragraph;
     }
 };

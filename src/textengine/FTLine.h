@@ -1,0 +1,114 @@
+#pragma once
+// One laid-out line of a paragraph: the pieces of the paragraph's items that
+// stand on it, in order, with the line's vertical metrics, its width, its
+// type within the paragraph and the paragraph spacing it carries.
+//
+// Metrics at a scale s are pixels (one pixel at scale 1 is one point); the
+// paragraph spacing is kept in inches. The ascent and height caches each
+// remember one scale; the width is cached at scale 1 only.
+
+#include "platform/Text.h"
+#include "textengine/FTBase.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class FTObject;
+class FTParagraph;
+
+class FTLine : public FTBase {
+public:
+    // Line types.
+    static constexpr int32_t FirstLine = 1;
+    static constexpr int32_t MiddleLine = 2;
+    static constexpr int32_t LastLine = 3;
+    static constexpr int32_t OnlyLine = 4;
+
+    // A middle line starting at the paragraph position 'offset' (1-based),
+    // holding one empty placeholder run until the first item comes.
+    FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& paragraph, int32_t offset,
+           double lineSpacing);
+    ~FTLine() override;
+
+    // Appends an item, dropping the placeholder (a sole empty run) first, and
+    // numbers it right after the items before it.
+    void addObject(const std::shared_ptr<FTObject>& item);
+    // Gives every picture of the line the descent of its text, or 5 % of its
+    // tallest picture when the line's text has none.
+    void computeDecent();
+    // Whether an item of the line is a piece of the picture (same item id).
+    bool containsPicture(const FTObject& picture) const;
+
+    double getAscent(double scale);
+    // The height below the ascent, never negative.
+    double getDescent(double scale);
+    // The tallest item's height times the line spacing.
+    double getHeight(double scale);
+    // The sum of the item widths, each measured from the pen where it starts.
+    double getWidth(double scale);
+    // The height plus the paragraph spacing the line carries.
+    double getLineHeight(bool drawBeforeSpace, double scale);
+
+    // The line's characters: runs their text, a tab a tab character, any
+    // other item one space.
+    Text getText();
+    // No characters; or (strict false) nothing but white space.
+    bool isEmpty(bool strict) const;
+    bool hasTabs() const;
+
+    // The item at an index in 0..getItemCount - 1.
+    std::shared_ptr<FTObject> getItem(int32_t index) const;
+    int32_t getItemCount() const { return static_cast<int32_t>(items.size()); }
+    int32_t getLength() const { return length; }
+    int32_t getId() const { return id; }
+    int32_t getLineType() const { return lineType; }
+    int32_t getParagraphOffset() const { return paragraphOffset; }
+    std::shared_ptr<FTParagraph> getParagraph() const { return paragraph.lock(); }
+    // Where the line was last drawn: left x and baseline y.
+    int32_t getYPos() const { return yPos; }
+    void getDrawnPosition(int32_t& x, int32_t& y) const;
+
+    void setLineSpacing(double factor) { lineSpacing = factor; }
+    double getLineSpacing() const { return lineSpacing; }
+    // The type and the paragraph spacing (inches) the line carries.
+    void setLineType(int32_t type, double spaceBefore, double spaceAfter);
+    double getBeforeSpace() const { return beforeSpace; }
+    double getAfterSpace() const { return afterSpace; }
+
+    // Takes underline, strike-through and mark off the spaces at both ends of
+    // the line (splitting decorated runs where needed), then renumbers.
+    void trim(int32_t alignment);
+    // Numbers the items' spans from the line's paragraph offset.
+    void updateLinePositions();
+
+private:
+    // One step of each scan of trim; true = stop the scan.
+    bool handleLeadingSpaces(size_t index);
+    bool handleTrailingSpaces(size_t index);
+
+    double afterSpace = 0;
+    int32_t alignment = 0;
+    double ascent = -1;
+    double ascentScale = 0;
+    double beforeSpace = 0;
+    int32_t bottom = 0;
+    bool drawBeforeSpace = false;
+    bool endOfDoc = false;
+    bool gotText = false;
+    double height = -1;
+    double heightScale = 0;
+    int32_t id = 0;
+    std::vector<std::shared_ptr<FTObject>> items;
+    int32_t length = 0;
+    double lineSpacing = 1.0;
+    int32_t lineType = MiddleLine;
+    std::weak_ptr<FTParagraph> paragraph;
+    int32_t paragraphOffset = 0;
+    bool selectPilcrow = false;
+    Text text;
+    int32_t top = 0;
+    double width = -1;
+    int32_t xPos = 0;
+    int32_t yPos = 0;
+};

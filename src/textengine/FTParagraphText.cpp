@@ -1,0 +1,58 @@
+// Paragraph: its whole text in two forms, a part of it, and its word count.
+
+#include "textengine/FTParagraph.h"
+
+#include "textengine/FTObject.h"
+#include "textengine/FTUtilities.h"
+
+Text FTParagraph::getText(bool withPictures) const
+{
+    Text& cached = withPictures ? currentTextWithPictures : currentText;
+    if (cached.empty()) {
+        for (const auto& item : items)
+            cached += item->getText(withPictures);
+    }
+    return cached;
+}
+
+Text FTParagraph::getText(int32_t start, int32_t end) const
+{
+    int32_t startItem = 0;
+    int32_t startPlace = 0;
+    int32_t endItem = 0;
+    int32_t endPlace = 0;
+    findRunItem(start, startItem, startPlace);
+    findRunItem(end, endItem, endPlace);
+    if (endItem < 0) {
+        if (items.empty())
+            return {};
+        endItem = getItemCount() - 1;
+        endPlace = items.back()->getLength();
+    }
+    if (startItem < 0)
+        return {};
+    if (startItem == endItem)
+        return items[static_cast<size_t>(startItem)]->getText(startPlace, endPlace);
+    const FTObject& first = *items[static_cast<size_t>(startItem)];
+    Text part = first.getText(startPlace, first.getLength());
+    for (int32_t i = startItem + 1; i < endItem; ++i)
+        part += items[static_cast<size_t>(i)]->getText(false);
+    part += items[static_cast<size_t>(endItem)]->getText(1, endPlace);
+    return part;
+}
+
+int32_t FTParagraph::getWordCount() const
+{
+    if (wordCountCache == -1) {
+        int32_t count = 0;
+        bool afterDivider = true;
+        for (char32_t c : getText(false)) {
+            const bool divider = FTUtilities::isWordDivider(c);
+            if (!divider && afterDivider)
+                ++count;
+            afterDivider = divider;
+        }
+        wordCountCache = count;
+    }
+    return wordCountCache;
+}
