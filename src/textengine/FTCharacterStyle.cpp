@@ -6,6 +6,7 @@
 #include "rtf/RTFWriter.h"
 #include "textengine/FTStyleRun.h"
 #include "textengine/FTUtilities.h"
+#include "textengine/FTXmlAttributes.h"
 
 #include <algorithm>
 #include <string>
@@ -21,6 +22,8 @@
 // attributes "bd", "fd", "sd", "itd", "std" and "ud"; an element without one
 // of them reads that flag as defined, as before.
 
+using namespace FTXml;
+
 namespace {
 
 const char* const kBoldDefined = "bd";
@@ -29,20 +32,6 @@ const char* const kFontSizeDefined = "sd";
 const char* const kItalicDefined = "itd";
 const char* const kStrikeThroughDefined = "std";
 const char* const kUnderlineDefined = "ud";
-
-void setText(pugi::xml_node element, const char* name, const std::string& value)
-{
-    element.append_attribute(name).set_value(value.c_str());
-}
-
-void setBool(pugi::xml_node element, const char* name, bool value)
-{
-    setText(element, name, FTUtilities::booleanToString(value));
-}
-
-std::string_view textOf(pugi::xml_node element, const char* name) { return element.attribute(name).value(); }
-
-bool boolOf(pugi::xml_node element, const char* name) { return FTUtilities::stringToBoolean(textOf(element, name)); }
 
 // A flag of the extra attributes: as stored, or defined when the element
 // has none (the older form defines these attributes always).

@@ -4,6 +4,7 @@
 #include "rtf/RTFParagraphStyle.h"
 #include "rtf/RTFWriter.h"
 #include "textengine/FTUtilities.h"
+#include "textengine/FTXmlAttributes.h"
 
 #include <string>
 
@@ -15,30 +16,7 @@
 // keeps them through a save, their flags travel in the extra attributes
 // "asd", "ad", "bsd" and "lsd". An element without them reads them undefined.
 
-namespace {
-
-void setText(pugi::xml_node element, const char* name, const std::string& value)
-{
-    element.append_attribute(name).set_value(value.c_str());
-}
-
-void setBool(pugi::xml_node element, const char* name, bool value)
-{
-    setText(element, name, FTUtilities::booleanToString(value));
-}
-
-void setReal(pugi::xml_node element, const char* name, double value)
-{
-    setText(element, name, NumberText::formatReal(value));
-}
-
-std::string_view textOf(pugi::xml_node element, const char* name) { return element.attribute(name).value(); }
-
-bool boolOf(pugi::xml_node element, const char* name) { return FTUtilities::stringToBoolean(textOf(element, name)); }
-
-double realOf(pugi::xml_node element, const char* name) { return NumberText::parseReal(textOf(element, name)); }
-
-} // namespace
+using namespace FTXml;
 
 FTParagraphStyle::FTParagraphStyle(FormattedText* control, const RTFParagraphStyle& style)
     : FTCharacterStyle(control, static_cast<const RTFCharacterStyle&>(style))

@@ -7,60 +7,45 @@
 #include "textengine/FTDocument.h"
 #include "textengine/FTStyleRun.h"
 #include "textengine/FTUtilities.h"
+#include "textengine/FTXmlAttributes.h"
 #include "textengine/FormattedText.h"
 
 using namespace FTUtilities;
 
-namespace {
-
-bool readBool(pugi::xml_node element, const char* name) { return stringToBoolean(element.attribute(name).value()); }
-double readReal(pugi::xml_node element, const char* name)
-{
-    return NumberText::parseReal(element.attribute(name).value());
-}
-Color readColor(pugi::xml_node element, const char* name, Color fallback)
-{
-    return stringToColor(element.attribute(name).value(), fallback);
-}
-void setAttribute(pugi::xml_node element, const char* name, const std::string& value)
-{
-    element.append_attribute(name).set_value(value.c_str());
-}
-
-} // namespace
+using namespace FTXml;
 
 FTStyleRun::FTStyleRun(FormattedText* control, pugi::xml_node element, bool newId)
     : FTObject(control, element, newId)
 {
     initialize();
-    bold = readBool(element, "b");
+    bold = boolOf(element, "b");
     setFont(TextUtil::fromUtf8(element.attribute("f").value()));
-    italic = readBool(element, "i");
+    italic = boolOf(element, "i");
     setFontSize(NumberText::parseInt(element.attribute("s").value()));
-    originalFontSize = readReal(element, "os");
+    originalFontSize = realOf(element, "os");
     characterStyle = NumberText::parseInt(element.attribute("cs").value());
 
     // A run's link colours fall back to the view's, not to white.
     HyperLink = TextUtil::fromUtf8(element.attribute("cushl").value());
-    hyperLinkColor = readColor(element, "cushlc", control->defaultHyperLinkColor);
-    hyperLinkColorRollover = readColor(element, "cushlcr", control->defaultHyperLinkColorRollover);
-    hyperLinkColorVisited = readColor(element, "cushlcv", control->defaultHyperLinkColorVisited);
-    hyperLinkColorDisabled = readColor(element, "cushlcd", control->defaultHyperLinkColorDisabled);
-    useCustomHyperLinkColor = readBool(element, "cushlucc");
-    noHyperlinkUlNormal = readBool(element, "cushuln");
-    noHyperlinkUlRollover = readBool(element, "cushulr");
-    noHyperlinkUlVisited = readBool(element, "cushulv");
-    noHyperlinkUlDisabled = readBool(element, "cushuld");
+    hyperLinkColor = colorOf(element, "cushlc", control->defaultHyperLinkColor);
+    hyperLinkColorRollover = colorOf(element, "cushlcr", control->defaultHyperLinkColorRollover);
+    hyperLinkColorVisited = colorOf(element, "cushlcv", control->defaultHyperLinkColorVisited);
+    hyperLinkColorDisabled = colorOf(element, "cushlcd", control->defaultHyperLinkColorDisabled);
+    useCustomHyperLinkColor = boolOf(element, "cushlucc");
+    noHyperlinkUlNormal = boolOf(element, "cushuln");
+    noHyperlinkUlRollover = boolOf(element, "cushulr");
+    noHyperlinkUlVisited = boolOf(element, "cushulv");
+    noHyperlinkUlDisabled = boolOf(element, "cushuld");
 
     // The saved size is already the reduced one; "os" holds the size before.
-    if (readBool(element, "sps"))
+    if (boolOf(element, "sps"))
         scriptLevel = 1;
-    else if (readBool(element, "sbs"))
+    else if (boolOf(element, "sbs"))
         scriptLevel = -1;
 
     const char* t = element.attribute("t").value();
     const Text content =
-        readBool(element, "te") ? TextUtil::fromUtf8(Base64::decode(t)) : TextUtil::fromUtf8(t);
+        boolOf(element, "te") ? TextUtil::fromUtf8(Base64::decode(t)) : TextUtil::fromUtf8(t);
     FTStyleRun::setText(content, -1);
 }
 
@@ -69,20 +54,20 @@ void FTStyleRun::getXML(pugi::xml_document& xml, pugi::xml_node parent)
     pugi::xml_node element = parent.append_child("FTStyleRun");
     getBaseXML(xml, element);
     if (characterStyle != 0)
-        setAttribute(element, "cs", std::to_string(characterStyle));
+        FTXml::setText(element, "cs", std::to_string(characterStyle));
     if (bold)
-        setAttribute(element, "b", "true");
+        FTXml::setText(element, "b", "true");
     if (italic)
-        setAttribute(element, "i", "true");
+        FTXml::setText(element, "i", "true");
     if (scriptLevel > 0)
-        setAttribute(element, "sps", "true");
+        FTXml::setText(element, "sps", "true");
     if (scriptLevel < 0)
-        setAttribute(element, "sbs", "true");
-    setAttribute(element, "f", TextUtil::toUtf8(font()));
-    setAttribute(element, "s", std::to_string(fontSize()));
-    setAttribute(element, "os", NumberText::formatReal(originalFontSize));
-    setAttribute(element, "te", "true");
-    setAttribute(element, "t", Base64::encode(TextUtil::toUtf8(text)));
+        FTXml::setText(element, "sbs", "true");
+    FTXml::setText(element, "f", TextUtil::toUtf8(font()));
+    FTXml::setText(element, "s", std::to_string(fontSize()));
+    FTXml::setText(element, "os", NumberText::formatReal(originalFontSize));
+    FTXml::setText(element, "te", "true");
+    FTXml::setText(element, "t", Base64::encode(TextUtil::toUtf8(text)));
 }
 
 void FTStyleRun::getRTF(RTFWriter& writer)

@@ -1,0 +1,31 @@
+#pragma once
+// Attribute values of the script file, in the forms every element of the
+// engine uses: booleans "true"/"false" (read true only for "true" in any
+// letter case), colours "r g b", integers in decimal, reals in their shortest
+// exact text. Reading never fails: a missing or unreadable number is 0, a
+// missing text is empty.
+
+#include "platform/Color.h"
+#include "platform/Text.h"
+
+#include <cstdint>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+
+namespace FTXml {
+
+void setText(pugi::xml_node element, const char* name, const std::string& value);
+void setBool(pugi::xml_node element, const char* name, bool value);
+void setColor(pugi::xml_node element, const char* name, Color value);
+void setReal(pugi::xml_node element, const char* name, double value);
+void setInt(pugi::xml_node element, const char* name, int64_t value);
+
+std::string_view textOf(pugi::xml_node element, const char* name);
+Text unicodeTextOf(pugi::xml_node element, const char* name);
+bool boolOf(pugi::xml_node element, const char* name);
+Color colorOf(pugi::xml_node element, const char* name, Color fallback);
+double realOf(pugi::xml_node element, const char* name);
+int32_t intOf(pugi::xml_node element, const char* name);
+
+} // namespace FTXml
