@@ -246,7 +246,8 @@ TEST_F(FTStyleRunStylesTest, CommonAttributesGoToTheWritersCurrentState)
 {
     RTFWriter plainWriter;
     auto plain = run(U"plain");
-    plain->getRTF(plainWriter);
+    // The common attributes alone (the run's own group form is tested with its XML).
+    plain->FTObject::getRTF(plainWriter);
     const RTFContext& untouched = plainWriter.getContext();
     EXPECT_FALSE(untouched.useForegroundColor || untouched.useBackgroundColor || untouched.underline
                  || untouched.strikeThrough);
@@ -258,7 +259,7 @@ TEST_F(FTStyleRunStylesTest, CommonAttributesGoToTheWritersCurrentState)
     r->underline = true;
     r->strikeThrough = true;
     r->changeMark(Color(0xFF0000));
-    r->getRTF(writer);
+    r->FTObject::getRTF(writer);
     const RTFContext& context = writer.getContext();
     EXPECT_TRUE(context.useForegroundColor);
     EXPECT_EQ(context.foregroundColor, Color(0x010000));
@@ -270,7 +271,7 @@ TEST_F(FTStyleRunStylesTest, CommonAttributesGoToTheWritersCurrentState)
     // A background colour out of force is not written.
     RTFWriter offWriter;
     r->changeBackgroundColor();
-    r->getRTF(offWriter);
+    r->FTObject::getRTF(offWriter);
     EXPECT_FALSE(offWriter.getContext().useBackgroundColor);
 }
 
