@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "textengine/FTDocument.h"
+#include "textengine/FTLine.h"
 #include "textengine/FTParagraph.h"
 
 #include <algorithm>
@@ -262,4 +263,25 @@ void FTInsertionOffset::setRelativeEndBias(FTInsertionOffset& start, FTInsertion
         end.bias = false;
     else if (end.offset == 0)
         end.bias = true;
+}
+
+bool FTInsertionOffset::isBetweenLines(bool& atLineStart) const
+{
+    const std::shared_ptr<FTParagraph> p = requireParagraph(paragraph);
+    int32_t line = 0;
+    int32_t offsetInLine = 0;
+    p->findLine(0, offset, bias, line, offsetInLine);
+    atLineStart = false;
+    if (offsetInLine == 0) {
+        atLineStart = true;
+        return true;
+    }
+    const std::shared_ptr<FTLine> laidOut = p->getLine(line);
+    return laidOut && offsetInLine == laidOut->getLength();
+}
+
+bool FTInsertionOffset::isBetweenLines() const
+{
+    bool atLineStart = false;
+    return isBetweenLines(atLineStart);
 }

@@ -51,6 +51,11 @@ public:
     bool isEnd() const;
     bool isBeginningOfParagraph() const;
     bool isEndOfParagraph() const;
+    // Whether the position stands at the start or the end of one of its
+    // paragraph's laid-out lines (the side of a soft wrap chosen by the bias);
+    // atLineStart tells which.
+    bool isBetweenLines(bool& atLineStart) const;
+    bool isBetweenLines() const;
 
     void moveToBeginning();
     void moveToBeginningOfParagraph();

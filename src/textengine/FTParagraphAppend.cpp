@@ -45,6 +45,7 @@ void FTParagraph::addObject(const std::shared_ptr<FTObject>& item)
     if (run && !items.empty()) {
         if (FTStyleRun* lastRun = asRun(items.back().get()); lastRun && run->isSameStyle(*lastRun)) {
             lastRun->appendText(run->getText(false));
+            lastRun->setPosition(lastRun->getStartPosition());
             return;
         }
     }

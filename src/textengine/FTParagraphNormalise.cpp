@@ -176,7 +176,9 @@ bool sameCommonAttributes(const FTObject& a, const FTObject& b)
 
 bool samePicture(const FTPicture& a, const FTPicture& b)
 {
-    if (a.getCurrentWidth() != b.getCurrentWidth() || a.getCurrentHeight() != b.getCurrentHeight())
+    if (a.getCurrentWidth() != b.getCurrentWidth() || a.getCurrentHeight() != b.getCurrentHeight()
+        || a.getScaledWidthFactor() != b.getScaledWidthFactor()
+        || a.getScaledHeightFactor() != b.getScaledHeightFactor())
         return false;
     const Picture* pa = a.getOriginalPicture();
     const Picture* pb = b.getOriginalPicture();
