@@ -9,8 +9,9 @@
 
 FTDocument::FTDocument(FormattedText* control) : FTBase(control)
 {
-    resolution = control->IsHiDPT ? 144 : 72;
     defaultParagraphStyle = createDefaultParagraphStyle();
+    computeBorderColors(control->BackgroundColor);
+    setResolution(control->IsHiDPT ? 144 : 72);
 }
 
 FTDocument::~FTDocument() = default;
@@ -26,13 +27,6 @@ void FTDocument::addParagraph(const std::shared_ptr<FTParagraph>& paragraph)
 {
     paragraph->setAbsoluteIndex(getParagraphCount());
     paragraphs.push_back(paragraph);
-}
-
-double FTDocument::getMarginWidth() const { return docMargins.pageWidth - margins.leftMargin - margins.rightMargin; }
-
-double FTDocument::getMarginHeight() const
-{
-    return docMargins.pageHeight - margins.topMargin - margins.bottomMargin;
 }
 
 // --- background data pass ---------------------------------------------------

@@ -2,6 +2,7 @@
 // The formatted-text document: its paragraphs and its page geometry.
 
 #include "textengine/FTBase.h"
+#include "platform/Color.h"
 #include "platform/Text.h"
 #include "textengine/FTInsertionOffset.h"
 #include "textengine/FTRecords.h"
@@ -13,6 +14,7 @@
 class FTCharacterStyle;
 class FTParagraph;
 class FTParagraphStyle;
+class FTTabStop;
 
 class FTDocument : public FTBase {
 public:
@@ -24,13 +26,86 @@ public:
     int32_t getParagraphCount() const { return static_cast<int32_t>(paragraphs.size()); }
     void addParagraph(const std::shared_ptr<FTParagraph>& paragraph);
 
-    // Dots per inch of the view: 72, or 144 on a high-resolution screen.
-    double getResolution() const { return resolution; }
-    // The page less its margins, inches.
+    // --- page geometry, margins and lengths ---------------------------------
+    // Lengths in inches unless named otherwise. A margin "width" is points
+    // (inches x 72) whatever the resolution; a page "length" is pixels at
+    // zoom 1 (inches x resolution). Nothing is validated here.
+    double getTopMargin() const { return margins.topMargin; }
+    double getBottomMargin() const { return margins.bottomMargin; }
+    double getLeftMargin() const { return margins.leftMargin; }
+    double getRightMargin() const { return margins.rightMargin; }
+    double getTopMarginWidth() const;
+    double getBottomMarginWidth() const;
+    double getLeftMarginWidth() const;
+    double getRightMarginWidth() const;
+    // The single writers only store; the caller marks paragraphs dirty.
+    void setTopMargin(double inches) { margins.topMargin = inches; }
+    void setBottomMargin(double inches) { margins.bottomMargin = inches; }
+    void setLeftMargin(double inches) { margins.leftMargin = inches; }
+    void setRightMargin(double inches) { margins.rightMargin = inches; }
+    // Sets all four and marks every paragraph dirty.
+    void setMargins(double left, double right, double top, double bottom);
+    void setMargins(const FTUtilities::DisplayMargins& m);
+    FTUtilities::DisplayMargins getDisplayMargins() const { return margins; }
+    // Replaces all four at once and marks nothing dirty (undo and redo).
+    void setDisplayMargins(const FTUtilities::DisplayMargins& m) { margins = m; }
+    // The text area: page less margins.
     double getMarginWidth() const;
     double getMarginHeight() const;
-    FTUtilities::DisplayMargins getDisplayMargins() const { return margins; }
+    // The text area's width in whole inches.
+    int32_t getDocumentWidth() const;
+
+    double getPageWidth() const { return docMargins.pageWidth; }
+    double getPageHeight() const { return docMargins.pageHeight; }
+    void setPageWidth(double inches) { docMargins.pageWidth = inches; }
+    void setPageHeight(double inches) { docMargins.pageHeight = inches; }
+    void setPageSize(double width, double height);
     FTUtilities::DocumentMargins getDocumentMargins() const { return docMargins; }
+    void setDocumentMargins(const FTUtilities::DocumentMargins& m);
+    double getPageWidthLength() const;
+    // The page height in page view, the composed height in the other views.
+    int32_t getPageHeightLength() const;
+    void setNormalViewLength(double inches) { normalViewPageHeight = inches; }
+    int32_t getPageSpace() const { return pageSpace; }
+    void setPageSpace(int32_t pixels) { pageSpace = pixels; }
+
+    // Dots per inch of the view: 72, or 144 on a high-resolution screen.
+    double getResolution() const { return resolution; }
+    void setResolution(int32_t dotsPerInch) { resolution = dotsPerInch; }
+    Color getPageBackgroundColor() const { return pageBackgroundColor; }
+    void setPageBackgroundColor(Color c) { pageBackgroundColor = c; }
+    // The seven shades of the page border, 0 darkest.
+    Color getPageBorderColor(int32_t index) const;
+    void computeBorderColors(Color base);
+    // Printing adds no offsets to the margins: the four values are accepted
+    // and not stored.
+    void setPrintMarginOffsets(double left, double right, double top, double bottom) {}
+    FTUtilities::PrintMarginOffset getPrintMarginOffset() const { return printOffset; }
+    // --- end of page geometry -------------------------------------------------
+
+    // --- dirty tracking ---------------------------------------------------------
+    // Marks every paragraph for composition.
+    void markAllParagraphsDirty();
+    // --- end of dirty tracking --------------------------------------------------
+
+    // --- default tab stops ------------------------------------------------------
+    // Inserts one default stop in order of position.
+    void addDefaultTabStop(int32_t type, double position);
+    // Rebuilds the default stops every 'interval' inches, at least 200 of them.
+    void addDefaultTabStops(int32_t type, double interval);
+    const std::vector<std::shared_ptr<FTTabStop>>& getDefaultTabStops() const { return defaultTabStops; }
+    // --- end of default tab stops -----------------------------------------------
+
+    // --- content queries --------------------------------------------------------
+    std::shared_ptr<FTParagraph> getNextParagraph(int32_t index) const { return getParagraph(index + 1); }
+    std::shared_ptr<FTParagraph> getPreviousParagraph(int32_t index) const { return getParagraph(index - 1); }
+    int32_t getNextAbsoluteIndex() const { return getParagraphCount(); }
+    // Characters of all paragraphs; paragraph ends count nothing.
+    int32_t getLength() const;
+    // --- end of content queries -------------------------------------------------
+
+    // The view's reference changes; the base's document reference does not.
+    void setParentControl(FormattedText* control);
 
     // --- background data pass ---------------------------------------------
     // Asks for one more pass of the background data update over the
@@ -80,9 +155,17 @@ public:
 
 private:
     std::vector<std::shared_ptr<FTParagraph>> paragraphs;
+
+    // --- page geometry ----------------------------------------------------------
     FTUtilities::DisplayMargins margins{1, 1, 1, 1};
     FTUtilities::DocumentMargins docMargins{8.5, 11};
+    FTUtilities::PrintMarginOffset printOffset;
+    double normalViewPageHeight = 0;
+    int32_t pageSpace = 10;
+    Color pageBackgroundColor{0xFFFFFF};
+    Color borderColors[7];
     double resolution = 72;
+    std::vector<std::shared_ptr<FTTabStop>> defaultTabStops;
 
     // --- named styles -------------------------------------------------------
     std::vector<std::shared_ptr<FTCharacterStyle>> characterStyles;

@@ -9,13 +9,16 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 class FTBase;
 class FTDocument;
 class FTObject;
 class FTParagraphStyle;
 class Graphics;
+struct FTSpellCheckWord;
 
 class FormattedText : public QWidget {
     Q_OBJECT
@@ -44,6 +47,22 @@ public:
     std::function<std::shared_ptr<FTParagraphStyle>()> defaultParagraphStyle;
     // The style the defaultParagraphStyle handler gives; null without a handler.
     std::shared_ptr<FTParagraphStyle> callDefaultParagraphStyle();
+
+    // --- spell checking and unknown XML items ----------------------------------
+    // Answers the misspelled words of one paragraph's text (without its
+    // pictures); no handler means no misspelled words.
+    std::function<std::vector<FTSpellCheckWord>(const Text& text)> spellCheckParagraph;
+    // The handler's words; an empty list without a handler. What the handler
+    // throws reaches the caller.
+    std::vector<FTSpellCheckWord> callSpellCheckParagraphEvent(const Text& text);
+    // Builds an item from a child element of a paragraph that is none of the
+    // built-in items; null for none.
+    std::function<std::shared_ptr<FTObject>(pugi::xml_node element)> xmlObjectCreate;
+    // Told of a paragraph's child element that no item was built from.
+    std::function<void(pugi::xml_node element)> unrecognizedXmlObject;
+    std::shared_ptr<FTObject> callXmlObjectCreate(pugi::xml_node element);
+    void callUnrecognizedXmlObject(pugi::xml_node element);
+    // --- end of spell checking and unknown XML items ----------------------------
 
     // --- scale and modes ----------------------------------------------------
     // The zoom (1.0 at 100 %).
@@ -79,6 +98,10 @@ public:
     int DefaultFontSize() const { return m_defaultFontSize; }
     void setDefaultFontSize(int size) { m_defaultFontSize = size; }
 
+    // Around the pages in page view; the base of the page border's shades.
+    Color BackgroundColor{0xA0ADCD};
+    Color MarginGuideColor{0xCACACA};
+    bool ShowMarginGuides = false;
     Color DefaultTextColor{0x000000};
     Color defaultHyperLinkColor{0x0000FF};
     Color defaultHyperLinkColorRollover{0xFF0000};
