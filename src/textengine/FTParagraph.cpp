@@ -179,6 +179,16 @@ void FTParagraph::adopt(const std::shared_ptr<FTObject>& item)
         item->setParagraph(self);
 }
 
+std::shared_ptr<FTObject> FTParagraph::cloneItem(const std::shared_ptr<FTObject>& item)
+{
+    if (FTItemKind::isPicture(item.get()))
+        return item;
+    auto copyOfItem = std::dynamic_pointer_cast<FTObject>(item->clone());
+    if (!copyOfItem)
+        throw NilObjectException("an item of the paragraph cannot be copied");
+    return copyOfItem;
+}
+
 void FTParagraph::insertItemAt(int32_t index, const std::shared_ptr<FTObject>& item)
 {
     adopt(item);
@@ -418,6 +428,10 @@ const std::vector<std::shared_ptr<FTTabStop>>& FTParagraph::getTabStops()
 {
     if (addDefaultTabStops) {
         removeDefaultStops(tabStops);
+        const double limit = tabStops.empty() ? 0.0 : tabStops.back()->getTabStop();
+        for (const auto& stop : requireDocument(*this).getDefaultTabStops())
+            if (stop->getTabStop() > limit)
+                tabStops.push_back(stop);
         addDefaultTabStops = false;
     }
     return tabStops;

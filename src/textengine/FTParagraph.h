@@ -276,6 +276,9 @@ private:
     void insertItemAt(int32_t index, const std::shared_ptr<FTObject>& item);
     void removeItemAt(int32_t index);
     void adopt(const std::shared_ptr<FTObject>& item);
+    // What a line shows of an item: a picture (or custom object) itself, a
+    // copy of any other item.
+    static std::shared_ptr<FTObject> cloneItem(const std::shared_ptr<FTObject>& item);
     // Cuts the line list back to lines 0..last.
     void clearLines(int32_t last);
     // The normalisation steps, which may fail.
