@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class FTObject;
@@ -81,6 +82,15 @@ public:
     void trim(int32_t alignment);
     // Numbers the items' spans from the line's paragraph offset.
     void updateLinePositions();
+
+    // --- diagnostics --------------------------------------------------------------
+    // The line's content on one line: runs their text, a tab as
+    // "<tab-WIDTH>" (its width at the view's scale from pen 0), a picture as
+    // "<picture>".
+    std::string dump() const;
+    // Appends the line's paragraph offset and each item's dump.
+    void dumpRuns(std::vector<std::string>& lines) const;
+    // --- end of diagnostics --------------------------------------------------------
 
 private:
     // One step of each scan of trim; true = stop the scan.

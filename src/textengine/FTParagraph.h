@@ -29,14 +29,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <pugixml.hpp>
+#include <string>
 #include <vector>
 
+class FTCharacterStyle;
 class FTLine;
 class FTObject;
 class FTParagraphStyle;
 class FTStyleRun;
 class FTTabStop;
 class Picture;
+class RTFWriter;
 
 class FTParagraph : public FTBase {
     // Only the factories below build a styled paragraph, so that its first
@@ -262,10 +266,135 @@ public:
     // Sample content.
     void addTestItems(bool styled, const Text& prefix, int32_t count);
 
+    // --- XML form ----------------------------------------------------------------
+    // Fills the paragraph's element of the script file ("FTParagraph", made
+    // by the document): normalises the paragraph, then writes its attributes,
+    // its own tab stops, one child element per item and its tag.
+    void getXML(pugi::xml_document& xml, pugi::xml_node element);
+    // Reads attributes, tag, tab stops and items of an element; the items
+    // follow those the paragraph already holds. Attributes are repaired as
+    // the setters repair them and checked against the page afterwards.
+    void addXmlNode(pugi::xml_node element);
+    // Inserts the element's items at a caret offset (an empty paragraph gives
+    // up its items for them), with its attributes when asked; the tag and the
+    // tab stops are taken in any case. Answers the caret positions added.
+    int32_t insertXmlNode(pugi::xml_node element, int32_t offset, bool takeAttributes);
+    // --- end of XML form ----------------------------------------------------------
+
+    // --- range formatting -------------------------------------------------------------
+    // Each change has a whole-paragraph form (every item, then the paragraph
+    // is marked dirty) and a range form over characters start..end (1-based,
+    // inclusive; start 0 or less from the first character, end cut to the
+    // length), which cuts the runs at the range's ends first. Font, size,
+    // colour, named styles and bigger/smaller reach style runs only; the rest
+    // reach every item.
+    void changeBackgroundColor();
+    void changeBackgroundColor(Color c);
+    void changeBackgroundColor(int32_t start, int32_t end);
+    void changeBackgroundColor(int32_t start, int32_t end, Color c);
+    void changeCharacterStyle(int32_t styleId);
+    void changeCharacterStyle(int32_t start, int32_t end, int32_t styleId);
+    void changeColor(Color c);
+    void changeColor(int32_t start, int32_t end, Color c);
+    void changeFont(const Text& name);
+    void changeFont(int32_t start, int32_t end, const Text& name);
+    void ChangeHyperLink(const Text& target, bool newWindow);
+    void ChangeHyperLink(int32_t start, int32_t end, const Text& target, bool newWindow);
+    void ChangeHyperLinkColor(Color normal, Color rollover, Color visited, Color disabled, bool underlineNormal,
+                              bool underlineRollover, bool underlineVisited, bool underlineDisabled);
+    void ChangeHyperLinkColor(int32_t start, int32_t end, Color normal, Color rollover, Color visited,
+                              Color disabled, bool underlineNormal, bool underlineRollover, bool underlineVisited,
+                              bool underlineDisabled);
+    void changeMark();
+    void changeMark(Color c);
+    void changeMark(int32_t start, int32_t end);
+    void changeMark(int32_t start, int32_t end, Color c);
+    void ChangeOpacity(double percent);
+    void ChangeOpacity(int32_t start, int32_t end, double percent);
+    void ChangeShadow(bool on, Color colour, double offset, double blur, double opacity, double angle);
+    void ChangeShadow(int32_t start, int32_t end, bool on, Color colour, double offset, double blur,
+                      double opacity, double angle);
+    void changeSize(int32_t size);
+    void changeSize(int32_t start, int32_t end, int32_t size);
+    // Codes 0 plain, 1 bold, 2 italic, 3 underline, 4 strike-through,
+    // 5 superscript, 6 subscript; items other than runs take 0, 3 and 4.
+    void changeStyle(int32_t code, bool on);
+    void changeStyle(int32_t start, int32_t end, int32_t code, bool on);
+    void makeFontBigger();
+    void makeFontBigger(int32_t start, int32_t end);
+    void makeFontSmaller();
+    void makeFontSmaller(int32_t start, int32_t end);
+    void removeHyperlinks();
+    void removeHyperlinks(int32_t start, int32_t end);
+    void updateWithStyle(const FTCharacterStyle* style);
+    void updateWithStyle(int32_t start, int32_t end, const FTCharacterStyle* style);
+    // Gives the run the format of the style run left of the caret offset
+    // (the first item at offset 0); the run stays as it is when no style run
+    // is found there. The paragraph does not change.
+    void copyStyleAtOffset(int32_t offset, FTStyleRun& run) const;
+    // Spacing, indents, margins and alignment from the style object, and its
+    // background colour when it defines one; the style id stays.
+    void updateSettings(const FTParagraphStyle& style);
+    // --- end of range formatting ------------------------------------------------------
+
+    // --- case changes -------------------------------------------------------------------
+    // Style runs only, over the whole paragraph or characters start..end.
+    // Title case reads the character before each run, so that a word split
+    // over runs of different styles keeps one capital.
+    void changeToLowerCase();
+    void changeToLowerCase(int32_t start, int32_t end);
+    void changeToUpperCase();
+    void changeToUpperCase(int32_t start, int32_t end);
+    void changeToTitleCase();
+    void changeToTitleCase(int32_t start, int32_t end);
+    // --- end of case changes ------------------------------------------------------------
+
+    // --- RTF output -----------------------------------------------------------------------
+    // Opens a paragraph in the writer, sets the paragraph's attributes and
+    // own tab stops on it (an empty paragraph also its typing style), then
+    // lets every item write itself.
+    void getRTF(RTFWriter& writer);
+    // --- end of RTF output ----------------------------------------------------------------
+
+    // --- spell checking and background data update -----------------------------------
+    // Sends the text to the view's SpellCheckParagraph event and marks the
+    // words it answers; with redraw the view is laid out and drawn again when
+    // anything was marked. An empty or blank paragraph is not sent.
+    void spellCheckParagraph(bool redraw);
+    // Sets the misspelling flag on the style runs of characters start..end.
+    void changeMisspelledWord(int32_t start, int32_t end, bool flag);
+    void clearMisspelledIndicators();
+    // Lets every picture rebuild its saved encodings when they are stale,
+    // while the view allows background updates.
+    void updateData();
+    // --- end of spell checking and background data update ----------------------------
+
+    // --- diagnostics --------------------------------------------------------------------
+    // Runs the consistency checks; a failed check changes nothing (a
+    // development build logs it).
+    void audit() override;
+    // The failed checks, one description each; empty when all pass.
+    std::vector<std::string> auditFailures() const;
+    // The paragraph's header and each item's dump, one text line per line.
+    std::string dump() const;
+    // The header and, per composed line, a line header and the line's items.
+    std::string dumpLines() const;
+    // --- end of diagnostics -------------------------------------------------------------
+
     // Handed to line drawing as the selected state of the paragraph mark.
     bool selectPilcrow = false;
 
 private:
+    // --- XML form ----------------------------------------------------------------
+    // The ten attributes "as" .. "pb" into the record, repaired and checked.
+    void addXMLParagraphAttributes(pugi::xml_node element);
+    // Replaces the tab stops by those of "ts".
+    void addXMLTabstops(pugi::xml_node element);
+    // The item a child element stands for; null (after telling the view) for
+    // an element no item is built from.
+    std::shared_ptr<FTObject> itemFromXml(pugi::xml_node child);
+    // --- end of XML form ----------------------------------------------------------
+
     void initialiseAttributes();
     // The paragraph's document paragraph style (the default one for an
     // unknown id); null only without a document.

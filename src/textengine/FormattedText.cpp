@@ -3,6 +3,8 @@
 #include "platform/Base64.h"
 #include "platform/Graphics.h"
 #include "textengine/FTDocument.h"
+#include "textengine/FTSpellCheckWord.h"
+#include "textengine/FTObject.h"
 
 #include <cmath>
 
@@ -134,3 +136,27 @@ void FormattedText::convertDisplayToPageCoordinates(int32_t x, int32_t y, int32_
 }
 
 // --- end of display and page coordinates ----------------------------------------
+
+// --- spell checking and unknown XML items ---------------------------------------
+
+std::vector<FTSpellCheckWord> FormattedText::callSpellCheckParagraphEvent(const Text& text)
+{
+    if (!spellCheckParagraph)
+        return {};
+    return spellCheckParagraph(text);
+}
+
+std::shared_ptr<FTObject> FormattedText::callXmlObjectCreate(pugi::xml_node element)
+{
+    if (!xmlObjectCreate)
+        return nullptr;
+    return xmlObjectCreate(element);
+}
+
+void FormattedText::callUnrecognizedXmlObject(pugi::xml_node element)
+{
+    if (unrecognizedXmlObject)
+        unrecognizedXmlObject(element);
+}
+
+// --- end of spell checking and unknown XML items --------------------------------
