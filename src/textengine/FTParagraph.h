@@ -381,6 +381,27 @@ public:
     std::string dumpLines() const;
     // --- end of diagnostics -------------------------------------------------------------
 
+    // --- line composition -------------------------------------------------------
+    // Composes the lines again when the paragraph is dirty: from one line
+    // before the line of the last insertion (the compose hint) when there is
+    // one, else from the first line. Leaves at least one line and the
+    // paragraph's height. A failure keeps the lines of the last composition
+    // and leaves the paragraph dirty.
+    void composeLines();
+    // The height (points at scale 1) of all lines plus the space before and after.
+    void computeHeight();
+    // Width for every line but the first, points at scale 1, cached; never
+    // below MinimumLineWidth, also when the margins leave no room.
+    double getWrapWidth();
+    // Width for the first line (the first indent taken off), points x scale;
+    // never below MinimumLineWidth x scale.
+    double getFirstLineWidth(double scale) const;
+    // The stop (inches) that a tab starting at x (points from the line's
+    // start) reaches: the first stop beyond x, else the page's text width.
+    double findTabStop(double x);
+    static constexpr double MinimumLineWidth = 1.0;
+    // --- end of line composition -------------------------------------------------
+
     // Handed to line drawing as the selected state of the paragraph mark.
     bool selectPilcrow = false;
 
@@ -436,4 +457,25 @@ private:
     std::vector<std::shared_ptr<FTTabStop>> tabStops;
     mutable int32_t wordCountCache = -1;
     double wrapWidthCache = -1;
+    // --- line composition -------------------------------------------------------
+    void composeAllLines();
+    // One line from the 1-based position 'offset' (advanced past the line);
+    // null when nothing is left or the width is not positive.
+    std::shared_ptr<FTLine> parseLine(int32_t& offset, double width, bool firstLine);
+    // Rebuilds the last composed line to end at position 'end'.
+    void moveEndOfLastLine(int32_t end);
+    void populateTabs(int32_t item, int32_t place);
+    void findEndPosition(int32_t startItem, int32_t startPlace, int32_t& endItem, int32_t& endPlace, double width);
+    void trimStartPosition(int32_t& item, int32_t& place);
+    void trimEndPosition(int32_t startItem, int32_t startPlace, int32_t& endItem, int32_t& endPlace);
+    static bool isSpace(char32_t c);
+    // The character at a 1-based position: a picture reads as NUL, a tab as
+    // a tab character.
+    char32_t composeCharacterAt(int32_t position) const;
+    std::shared_ptr<FTLine> getSubRun(int32_t offset, int32_t a, int32_t p, int32_t b, int32_t q);
+    void trimLines();
+    // The characters by position while composing; the last tab's item index.
+    Text composeCharacters;
+    int32_t lastTabItem = -1;
+    // --- end of line composition -------------------------------------------------
 };
