@@ -18,6 +18,11 @@
 class FTObject;
 class FTParagraph;
 
+// --- line drawing -------------------------------------------------------------
+class FTParagraphProxy;
+class Graphics;
+// --- end of line drawing -------------------------------------------------------
+
 class FTLine : public FTBase {
 public:
     // Line types.
@@ -92,10 +97,41 @@ public:
     void dumpRuns(std::vector<std::string>& lines) const;
     // --- end of diagnostics --------------------------------------------------------
 
+    // --- line drawing -----------------------------------------------------------
+    // Draws the line at left x and top y: raises the view's DrawLine event,
+    // paints the items' backgrounds, the paragraph mark, the foregrounds on
+    // the baseline, and records where the line went. Scale: the view's display
+    // scale, or 'scale' when printing. A left-aligned first or only line moves
+    // right by 'indent'. Answers the line's height in whole pixels.
+    int32_t draw(FTParagraphProxy* proxy, Graphics& g, bool drawBeforeSpace, int32_t indent, int32_t page, double x,
+                 double y, int32_t left, int32_t right, int32_t alignment, bool printing, double scale,
+                 bool endOfDocument, bool selectedMark);
+    // The items' backgrounds over the full line height from y, then the
+    // paragraph mark (never when printing or for the document's last
+    // paragraph); answers the line height in whole pixels.
+    int32_t drawBackgrounds(Graphics& g, double x, double y, int32_t left, int32_t right, bool drawBeforeSpace,
+                            bool printing, double scale);
+    void drawForegrounds(Graphics& g, int32_t page, double x, double baseline, int32_t left, int32_t right,
+                         bool printing, double scale);
+    // Top and bottom y of the last drawing, in the document's coordinates
+    // outside page view.
+    int32_t getTop() const { return top; }
+    int32_t getBottom() const { return bottom; }
+    // The one rule by which drawing makes a real pixel value whole: the
+    // fraction is dropped.
+    static int32_t whole(double v);
+    // --- end of line drawing -----------------------------------------------------
+
 private:
     // One step of each scan of trim; true = stop the scan.
     bool handleLeadingSpaces(size_t index);
     bool handleTrailingSpaces(size_t index);
+
+    // --- line drawing -----------------------------------------------------------
+    // The paragraph mark of a last or only line: its highlight when selected,
+    // its glyph when the view shows it.
+    void handlePilcrow(Graphics& g, int32_t x, int32_t y, int32_t height, double scale);
+    // --- end of line drawing -----------------------------------------------------
 
     double afterSpace = 0;
     int32_t alignment = 0;

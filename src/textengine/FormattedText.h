@@ -20,6 +20,11 @@ class FTParagraphStyle;
 class Graphics;
 struct FTSpellCheckWord;
 
+// --- line drawing event ----------------------------------------------------------
+class FTLine;
+class FTParagraphProxy;
+// --- end of line drawing event ---------------------------------------------------
+
 class FormattedText : public QWidget {
     Q_OBJECT
 public:
@@ -125,6 +130,23 @@ public:
     using QWidget::update;
     void update(bool compose, bool redraw);
     bool inhibitUpdates = false;
+
+    // --- line drawing event ----------------------------------------------------------
+    // Raised before a laid-out line draws itself, with the arguments the line
+    // was given (the page slice is null for the prompter's rows); what the
+    // handler paints lies beneath the line.
+    std::function<void(FTParagraphProxy* proxy, FTLine& line, Graphics& g, bool drawBeforeSpace, int32_t indent,
+                       int32_t page, double x, double y, int32_t left, int32_t right, int32_t alignment,
+                       bool printing, double scale)>
+        DrawLine;
+    void callDrawLine(FTParagraphProxy* proxy, FTLine& line, Graphics& g, bool drawBeforeSpace, int32_t indent,
+                      int32_t page, double x, double y, int32_t left, int32_t right, int32_t alignment,
+                      bool printing, double scale)
+    {
+        if (DrawLine)
+            DrawLine(proxy, line, g, drawBeforeSpace, indent, page, x, y, left, right, alignment, printing, scale);
+    }
+    // --- end of line drawing event ---------------------------------------------------
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
