@@ -97,6 +97,7 @@ public:
     void dumpRuns(std::vector<std::string>& lines) const;
     // --- end of diagnostics --------------------------------------------------------
 
+    // --- line offsets and selection geometry ---------------------------------
     // --- line drawing -----------------------------------------------------------
     // Draws the line at left x and top y: raises the view's DrawLine event,
     // paints the items' backgrounds, the paragraph mark, the foregrounds on
@@ -122,6 +123,34 @@ public:
     static int32_t whole(double v);
     // --- end of line drawing -----------------------------------------------------
 
+    // The width of the line's characters before a caret offset (clamped to
+    // 0..length), each item measured from the pen where it starts.
+    double getOffsetWidth(int32_t offset, double scale);
+    // Ascent and descent of the item holding the character before the
+    // offset (the first item at offset 0 or past the end).
+    double getOffsetAscent(int32_t offset, double scale);
+    double getOffsetDecent(int32_t offset, double scale);
+    // The caret offset nearest to x: in front of a character left of its
+    // middle, behind it from the middle on; -1 left of the line; past the end
+    // length + 1 on a paragraph's last line (behind the mark), else length.
+    int32_t findOffset(double x, double scale);
+    // The item whose span holds the 1-based paragraph position; null when none does.
+    std::shared_ptr<FTObject> getItemFromOffset(int32_t position) const;
+    // From the document's current selection, asked afresh on every call.
+    bool isFirstPositionSelected();
+    bool isLastPositionSelected();
+    bool isLineSelected() const;
+    // The box of the selected items as they last drew their highlight;
+    // false (and INT_MAX, INT_MAX, 0, 0) when no item is selected.
+    bool getSelectionDimensions(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
+    // Where the picture (any piece with its item id) was last drawn: left x
+    // and baseline y; false (and 0, 0) when it is not on the line.
+    bool findPictureCoordinates(const FTObject& picture, int32_t& x, int32_t& y) const;
+    // Whether the point lies on the line as last drawn, bounds included;
+    // verticalOnly tests y alone.
+    bool isPointInLine(int32_t x, int32_t y, bool verticalOnly);
+    // --- end of line offsets and selection geometry ---------------------------
+
 private:
     // One step of each scan of trim; true = stop the scan.
     bool handleLeadingSpaces(size_t index);
@@ -132,6 +161,10 @@ private:
     // its glyph when the view shows it.
     void handlePilcrow(Graphics& g, int32_t x, int32_t y, int32_t height, double scale);
     // --- end of line drawing -----------------------------------------------------
+
+    // --- line offsets and selection geometry ---------------------------------
+    FTObject& itemBeforeOffset(int32_t offset) const;
+    // --- end of line offsets and selection geometry ---------------------------
 
     double afterSpace = 0;
     int32_t alignment = 0;
