@@ -7,15 +7,6 @@
 
 #include <stdexcept>
 
-FTDocument::FTDocument(FormattedText* control) : FTBase(control)
-{
-    defaultParagraphStyle = createDefaultParagraphStyle();
-    computeBorderColors(control->BackgroundColor);
-    setResolution(control->IsHiDPT ? 144 : 72);
-}
-
-FTDocument::~FTDocument() = default;
-
 std::shared_ptr<FTParagraph> FTDocument::getParagraph(int32_t index) const
 {
     if (index < 0 || index >= getParagraphCount())

@@ -12,6 +12,10 @@
 #include <vector>
 
 class FTCharacterStyle;
+class FTInsertionPoint;
+class FTPage;
+class FTPicture;
+class Picture;
 class FTParagraph;
 class FTParagraphStyle;
 class FTTabStop;
@@ -102,6 +106,19 @@ public:
     int32_t getNextAbsoluteIndex() const { return getParagraphCount(); }
     // Characters of all paragraphs; paragraph ends count nothing.
     int32_t getLength() const;
+    // Laid-out lines of all paragraphs (a paragraph not composed counts 0).
+    int32_t getLineCount() const;
+    int32_t getWordCount() const;
+    // Whether the first paragraph holds anything; later ones are not looked at.
+    bool HasContent() const;
+    // 0 when both documents hold the same paragraphs (text compared without
+    // regard to case, items alike), -1 otherwise and against null. Both
+    // documents' paragraphs are normalised up to the first difference.
+    int32_t operator_compare(const FTDocument* other) const;
+    // Audits every paragraph and page; a paragraph without slices fails here.
+    void audit() override;
+    // Every paragraph's dump followed by an empty line.
+    std::string dump() const;
     // --- end of content queries -------------------------------------------------
 
     // The view's reference changes; the base's document reference does not.
@@ -153,6 +170,76 @@ public:
     FTInsertionOffset selectEnd = FTInsertionOffset::unset();
     // --- end of selection range ---------------------------------------------
 
+    // --- construction, caret and lifecycle (FTDocumentLifecycle.cpp) --------------
+    // Which end of the selection the caret stands at.
+    enum AnchorTag : int32_t { AnchorLeft = 0, AnchorRight = 1, AnchorNone = 2 };
+
+    // A document for the view, its page border shaded from the given colour
+    // (the view's BackgroundColor). No paragraph and no page yet; the caret,
+    // the default paragraph style, the default geometry and both background
+    // timers (stopped) exist.
+    FTDocument(FormattedText* control, Color background);
+
+    // The caret (null after dispose).
+    std::shared_ptr<FTInsertionPoint> getInsertionPoint();
+    // A copy of the caret's position.
+    FTInsertionOffset getInsertionOffset();
+    // Moves the caret; a null position changes nothing.
+    void setInsertionPoint(const FTInsertionOffset* position, bool recalc);
+    void setInsertionPoint(int32_t paragraph, int32_t offset, bool recalc);
+    // Resets the caret and puts it at the start of the first paragraph.
+    void resetInsertionCaret();
+    // The blink timer's phase for the caret.
+    void blinkCaret(bool show);
+    // A picture in resize mode counts as a selection.
+    bool isSelected() const;
+    bool isInResizeMode() const { return resizePicture != nullptr; }
+    AnchorTag getAnchor() const { return anchor; }
+    // Set by the view around the insertion of typed text.
+    bool isTyping = false;
+
+    // A plain document for the view holding clones of this one's paragraphs;
+    // styles, tab stops, geometry and selection are its own defaults.
+    using FTBase::clone;
+    std::shared_ptr<FTDocument> clone(FormattedText* view);
+    // Breaks the document's references: pages and paragraphs are cleared, the
+    // tables, caret, selection, timers and view dropped. A second call does
+    // nothing more.
+    void dispose();
+    // --- end of construction, caret and lifecycle ---------------------------------
+
+    // --- pages (FTDocumentPages.cpp) -----------------------------------------------
+    // Null outside 0..getNumberOfPages - 1.
+    std::shared_ptr<FTPage> getPage(int32_t index) const;
+    int32_t getNumberOfPages() const { return static_cast<int32_t>(pages.size()); }
+    // The page object for an index: a page past the last is made (the view's
+    // NewPage event may supply it) and appended; an existing one is cleared
+    // and given, unless (without force) it already starts right where the
+    // page before it ends, which gives null.
+    std::shared_ptr<FTPage> addNewPage(int32_t index, bool force);
+    // Clears every page and empties the list.
+    void clearPages();
+    // Lays out the dirty paragraphs and rebuilds the slices and the page.
+    virtual void compose();
+    // True while a page draws its slices; nothing may rebuild them then.
+    bool isDrawing() const { return drawingDepth > 0; }
+    class DrawingScope {
+    public:
+        explicit DrawingScope(FTDocument& document) : d(document) { ++d.drawingDepth; }
+        ~DrawingScope() { --d.drawingDepth; }
+        DrawingScope(const DrawingScope&) = delete;
+        DrawingScope& operator=(const DrawingScope&) = delete;
+
+    private:
+        FTDocument& d;
+    };
+    // The offscreen picture a page is drawn into before it is copied to the
+    // display: one page at display scale in page view, the display (enlarged
+    // below zoom 1) in the other views. Replaced only when that size changes.
+    void adjustClippingPage();
+    Picture& getClippingPage();
+    // --- end of pages ----------------------------------------------------------------
+
 private:
     std::vector<std::shared_ptr<FTParagraph>> paragraphs;
 
@@ -191,4 +278,19 @@ public:
 private:
     std::set<int32_t> dirtyParagraphs;
     // --- end of dirty paragraphs ----------------------------------------------
+    // --- construction, caret, lifecycle and pages -------------------------------------
+private:
+    // Binds the caret and the selection positions to this document once a
+    // shared owner exists (the constructor runs before one does).
+    void bindOwnParts();
+
+    AnchorTag anchor = AnchorNone;
+    std::shared_ptr<FTInsertionPoint> insertionPoint;
+    std::shared_ptr<FTPicture> resizePicture;
+    std::shared_ptr<FTParagraph> resizeParagraph;
+    int32_t resizeHandle = 0;
+    std::vector<std::shared_ptr<FTPage>> pages;
+    std::unique_ptr<Picture> clippingPage;
+    int32_t drawingDepth = 0;
+    // --- end of construction, caret, lifecycle and pages ------------------------------
 };

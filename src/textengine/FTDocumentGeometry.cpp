@@ -50,6 +50,7 @@ void FTDocument::setPageSize(double width, double height)
 {
     docMargins.pageWidth = width;
     docMargins.pageHeight = height;
+    adjustClippingPage();
 }
 
 void FTDocument::setDocumentMargins(const FTUtilities::DocumentMargins& m) { setPageSize(m.pageWidth, m.pageHeight); }

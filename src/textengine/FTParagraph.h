@@ -36,6 +36,7 @@
 class FTCharacterStyle;
 class FTLine;
 class FTObject;
+class FTParagraphProxy;
 class FTParagraphStyle;
 class FTStyleRun;
 class FTTabStop;
@@ -402,6 +403,35 @@ public:
     static constexpr double MinimumLineWidth = 1.0;
     // --- end of line composition -------------------------------------------------
 
+    // --- page slices ------------------------------------------------------------
+    // The paragraph's slices, in the order they were added (page order).
+    // Drops every slice, then adds one for all lines.
+    void addFullProxy(int32_t page, double composePosition);
+    // Adds one slice after the existing ones.
+    void addPartialProxy(int32_t page, int32_t firstLine, int32_t lastLine, double composePosition);
+    // Clears every slice on that page or a later one (-1: all of them); a
+    // cleared slice leaves this list and its page.
+    void clearProxies(int32_t page);
+    // Takes the first slice with the id out of the list.
+    void removeProxy(int32_t id);
+    // Null when no slice has the id.
+    std::shared_ptr<FTParagraphProxy> getProxyById(int32_t id) const;
+    // Out of range: an out-of-bounds failure.
+    std::shared_ptr<FTParagraphProxy> getProxyItem(int32_t index) const;
+    int32_t getProxyItemCount() const { return static_cast<int32_t>(proxies.size()); }
+    // Which of the lines that no slice holds yet fit into the height (points
+    // at scale 1, a line fits while the running sum stays below it): first
+    // is the line after the last slice (set in every outcome), last the last
+    // line that fits. False when no line is left or not even the first fits.
+    bool getProxyLines(int32_t height, int32_t& firstLine, int32_t& lastLine, bool clearFirst);
+    // The page of the first and the last slice; the paragraph must have one.
+    int32_t getFirstProxyPage() const;
+    int32_t getLastProxyPage() const;
+    bool hasPageProxy(int32_t page) const;
+    // Empties the paragraph: items, slices and lines. Marks nothing.
+    void clear();
+    // --- end of page slices -----------------------------------------------------
+
     // Handed to line drawing as the selected state of the paragraph mark.
     bool selectPilcrow = false;
 
@@ -457,6 +487,9 @@ private:
     std::vector<std::shared_ptr<FTTabStop>> tabStops;
     mutable int32_t wordCountCache = -1;
     double wrapWidthCache = -1;
+    // --- page slices ---
+    std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
+    // --- end of page slices ---
     // --- line composition -------------------------------------------------------
     void composeAllLines();
     // One line from the 1-based position 'offset' (advanced past the line);

@@ -3,6 +3,7 @@
 #include "platform/Base64.h"
 #include "platform/Graphics.h"
 #include "textengine/FTDocument.h"
+#include "textengine/FTInsertionPointTimer.h"
 #include "textengine/FTSpellCheckWord.h"
 #include "textengine/FTObject.h"
 
@@ -12,6 +13,7 @@ FormattedText::FormattedText(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
+    insertionPointTimer = std::make_unique<FTInsertionPointTimer>(this);
 }
 
 FormattedText::~FormattedText() = default;
@@ -88,11 +90,17 @@ void FormattedText::update(bool compose, bool redraw)
 void FormattedText::focusInEvent(QFocusEvent* event)
 {
     m_focusState = true;
+    if (insertionPointTimer)
+        insertionPointTimer->start();
     QWidget::focusInEvent(event);
 }
 
 void FormattedText::focusOutEvent(QFocusEvent* event)
 {
+    // Stopped while the view still counts as focused, so that the caret is
+    // hidden before the focus goes.
+    if (insertionPointTimer)
+        insertionPointTimer->stop();
     m_focusState = false;
     QWidget::focusOutEvent(event);
 }
@@ -160,3 +168,58 @@ void FormattedText::callUnrecognizedXmlObject(pugi::xml_node element)
 }
 
 // --- end of spell checking and unknown XML items --------------------------------
+
+// --- caret and page drawing -----------------------------------------------------
+
+void FormattedText::callInsertionPointChangedEvent(const FTInsertionOffset& oldPosition,
+                                                   const FTInsertionOffset& newPosition)
+{
+    if (!initialized)
+        return;
+    if (InsertionPointChanged)
+        InsertionPointChanged(oldPosition, newPosition);
+}
+
+void FormattedText::blinkCaret(bool show)
+{
+    if (ReadOnly || !m_focusState || !m_doc || m_doc->isSelected() || inMouseDrag || m_doc->isInResizeMode())
+        return;
+    m_doc->blinkCaret(show);
+    QWidget::update();
+}
+
+std::shared_ptr<FTPage> FormattedText::callNewPage()
+{
+    if (!NewPage)
+        return nullptr;
+    return NewPage();
+}
+
+void FormattedText::callPrePageDraw(Graphics& g, FTPage& page, bool printing, double scale)
+{
+    if (PrePageDraw)
+        PrePageDraw(g, page, printing, scale);
+}
+
+void FormattedText::callPostPageDraw(Graphics& g, FTPage& page, bool printing, double scale)
+{
+    if (PostPageDraw)
+        PostPageDraw(g, page, printing, scale);
+}
+
+void FormattedText::getAutoCompleteOptions(Text& prefix, std::vector<Text>& options)
+{
+    options.clear();
+    if (AutoCompleteOptions)
+        AutoCompleteOptions(prefix, options);
+}
+
+void FormattedText::PositionAutoCompleteWindow(int32_t x, int32_t y)
+{
+    if (!AutoComplete || !m_bAutoCompleteVisible)
+        return;
+    autoCompleteX = x + 10;
+    autoCompleteY = y;
+}
+
+// --- end of caret and page drawing ----------------------------------------------

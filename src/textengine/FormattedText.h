@@ -15,6 +15,9 @@
 
 class FTBase;
 class FTDocument;
+class FTInsertionOffset;
+class FTInsertionPointTimer;
+class FTPage;
 class FTObject;
 class FTParagraphStyle;
 class Graphics;
@@ -130,6 +133,54 @@ public:
     using QWidget::update;
     void update(bool compose, bool redraw);
     bool inhibitUpdates = false;
+
+    // --- caret and page drawing -----------------------------------------------
+    // Set once the view is fully built; before that caret moves raise nothing.
+    bool initialized = false;
+    // The caret moved to another place (old, new: the caret's own positions;
+    // a handler that keeps them takes clones).
+    std::function<void(const FTInsertionOffset& oldPosition, const FTInsertionOffset& newPosition)>
+        InsertionPointChanged;
+    void callInsertionPointChangedEvent(const FTInsertionOffset& oldPosition, const FTInsertionOffset& newPosition);
+    // The blink timer's tick: hands the phase to the document's caret and asks
+    // for a repaint while the view is editable, focused, selects nothing, is
+    // not dragging and has no picture in resize mode.
+    void blinkCaret(bool show);
+    // The caret's blink timer: started when the view gains the focus and
+    // stopped when it loses it.
+    std::unique_ptr<FTInsertionPointTimer> insertionPointTimer;
+    bool inMouseDrag = false;
+    Color CaretColor{0x000000};
+    bool AutoComplete = false;
+    // The caret's top point as last drawn, in the drawing's pixels.
+    int32_t TIC_xCaret = 0;
+    int32_t TIC_yCaret = 0;
+    // Set by the view's drawing when the whole display was refilled.
+    bool hasMoved = false;
+    bool displayMoved() const { return hasMoved; }
+    bool isNormalViewMode() const { return Mode == 1; }
+    int32_t getXDisplayPosition() const { return xDisplayPosition; }
+    // The size of the view's display in pixels.
+    int32_t getDisplayWidth() const { return width(); }
+    int32_t getDisplayHeight() const { return height(); }
+    // Supplies a page of the owner's own class for the document; null for a plain page.
+    std::function<std::shared_ptr<FTPage>()> NewPage;
+    std::shared_ptr<FTPage> callNewPage();
+    // Drawn under and over a page's content.
+    std::function<void(Graphics& g, FTPage& page, bool printing, double scale)> PrePageDraw;
+    std::function<void(Graphics& g, FTPage& page, bool printing, double scale)> PostPageDraw;
+    void callPrePageDraw(Graphics& g, FTPage& page, bool printing, double scale);
+    void callPostPageDraw(Graphics& g, FTPage& page, bool printing, double scale);
+    // Word completion as far as drawing uses it: the handler fills the
+    // completions of the word before the caret (an empty list means none);
+    // the window position is where the completion window was last placed.
+    std::function<void(Text& prefix, std::vector<Text>& options)> AutoCompleteOptions;
+    void getAutoCompleteOptions(Text& prefix, std::vector<Text>& options);
+    bool m_bAutoCompleteVisible = false;
+    void PositionAutoCompleteWindow(int32_t x, int32_t y);
+    int32_t autoCompleteX = 0;
+    int32_t autoCompleteY = 0;
+    // --- end of caret and page drawing ----------------------------------------
 
     // --- line drawing event ----------------------------------------------------------
     // Raised before a laid-out line draws itself, with the arguments the line

@@ -1,0 +1,141 @@
+// Document: construction with its defaults, the caret, cloning and disposal.
+
+#include "textengine/FTDocument.h"
+
+#include "platform/Errors.h"
+#include "platform/Picture.h"
+#include "textengine/FTCharacterStyle.h"
+#include "textengine/FTInsertionPoint.h"
+#include "textengine/FTPage.h"
+#include "textengine/FTParagraph.h"
+#include "textengine/FTParagraphStyle.h"
+#include "textengine/FTPicture.h"
+#include "textengine/FTTabStop.h"
+#include "textengine/FormattedText.h"
+
+FTDocument::FTDocument(FormattedText* control)
+    : FTDocument(control, control ? control->BackgroundColor : Color(0xA0ADCD))
+{
+}
+
+FTDocument::FTDocument(FormattedText* control, Color background) : FTBase(control)
+{
+    selectStart.clear();
+    selectEnd.clear();
+    defaultParagraphStyle = createDefaultParagraphStyle();
+    // The caret is bound to this document as soon as the document has its
+    // shared owner (see bindOwnParts).
+    insertionPoint = std::make_shared<FTInsertionPoint>(control, nullptr, true);
+    computeBorderColors(background);
+    setResolution(control->IsHiDPT ? 144 : 72);
+    setPageSize(8.5, 11.0);
+    setTopMargin(1.0);
+    setBottomMargin(1.0);
+    setLeftMargin(1.0);
+    setRightMargin(1.0);
+    setPageSpace(10);
+    setPageBackgroundColor(Color(0xFFFFFF));
+}
+
+FTDocument::~FTDocument() = default;
+
+void FTDocument::bindOwnParts()
+{
+    const std::shared_ptr<FTDocument> self = std::static_pointer_cast<FTDocument>(weak_from_this().lock());
+    if (!self)
+        return;
+    if (insertionPoint && !insertionPoint->getDoc())
+        insertionPoint->bindDocument(self);
+    if (selectStart.doc.expired())
+        selectStart.doc = self;
+    if (selectEnd.doc.expired())
+        selectEnd.doc = self;
+}
+
+// --- caret ----------------------------------------------------------------------
+
+std::shared_ptr<FTInsertionPoint> FTDocument::getInsertionPoint()
+{
+    bindOwnParts();
+    return insertionPoint;
+}
+
+FTInsertionOffset FTDocument::getInsertionOffset()
+{
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    if (!caret)
+        throw NilObjectException("the document has no caret");
+    return caret->getOffset();
+}
+
+void FTDocument::setInsertionPoint(const FTInsertionOffset* position, bool recalc)
+{
+    if (!position)
+        return;
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    if (!caret)
+        throw NilObjectException("the document has no caret");
+    caret->setInsertionPoint(position->paragraph, position->offset, recalc, position->bias);
+}
+
+void FTDocument::setInsertionPoint(int32_t paragraph, int32_t offset, bool recalc)
+{
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    if (!caret)
+        throw NilObjectException("the document has no caret");
+    caret->setInsertionPoint(paragraph, offset, recalc, false);
+}
+
+void FTDocument::resetInsertionCaret()
+{
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    if (!caret)
+        throw NilObjectException("the document has no caret");
+    caret->reset();
+    if (getParagraphCount() > 0)
+        caret->setInsertionPoint(0, 0, true, true);
+}
+
+void FTDocument::blinkCaret(bool show)
+{
+    if (const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint())
+        caret->setCaretState(show);
+}
+
+bool FTDocument::isSelected() const { return isInResizeMode() || selectEnd.isSet(); }
+
+// --- cloning and disposal ----------------------------------------------------------
+
+std::shared_ptr<FTDocument> FTDocument::clone(FormattedText* view)
+{
+    if (!view)
+        throw NilObjectException("a document is cloned for a text view");
+    auto copyOfDocument = std::make_shared<FTDocument>(view, view->BackgroundColor);
+    for (const auto& paragraph : paragraphs)
+        copyOfDocument->addParagraph(paragraph->cloneParagraph());
+    return copyOfDocument;
+}
+
+void FTDocument::dispose()
+{
+    for (const auto& page : pages)
+        page->clear();
+    for (const auto& paragraph : paragraphs)
+        paragraph->clear();
+
+    clearCharacterStyles();
+    clippingPage.reset();
+    defaultParagraphStyle.reset();
+    dirtyParagraphs.clear();
+    insertionPoint.reset();
+    clearParagraphStyles();
+    resizeParagraph.reset();
+    resizePicture.reset();
+    selectEnd.clear();
+    selectStart.clear();
+    parentControl = nullptr;
+
+    defaultTabStops.clear();
+    pages.clear();
+    paragraphs.clear();
+}
