@@ -97,7 +97,6 @@ public:
     void dumpRuns(std::vector<std::string>& lines) const;
     // --- end of diagnostics --------------------------------------------------------
 
-    // --- line offsets and selection geometry ---------------------------------
     // --- line drawing -----------------------------------------------------------
     // Draws the line at left x and top y: raises the view's DrawLine event,
     // paints the items' backgrounds, the paragraph mark, the foregrounds on
@@ -123,6 +122,7 @@ public:
     static int32_t whole(double v);
     // --- end of line drawing -----------------------------------------------------
 
+    // --- line offsets and selection geometry ---------------------------------
     // The width of the line's characters before a caret offset (clamped to
     // 0..length), each item measured from the pen where it starts.
     double getOffsetWidth(int32_t offset, double scale);
