@@ -13,6 +13,16 @@ void runEventsFor(int ms)
     while (t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
+
+// Runs the event loop until the condition holds or a generous limit passes,
+// so that a busy machine only makes the test slower, never wrong.
+template <class Condition> void runEventsUntil(Condition done, int limitMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
 } // namespace
 
 TEST(Timer, SingleFiresOnceThenTurnsOff)
@@ -22,7 +32,8 @@ TEST(Timer, SingleFiresOnceThenTurnsOff)
     timer.action = [&] { ++fired; };
     timer.setPeriod(5);
     timer.setMode(Timer::Mode::Single);
-    runEventsFor(60);
+    runEventsUntil([&] { return timer.mode() == Timer::Mode::Off; });
+    runEventsFor(30);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(timer.mode(), Timer::Mode::Off);
 }
@@ -34,7 +45,7 @@ TEST(Timer, MultipleRepeatsUntilTurnedOff)
     timer.action = [&] { ++fired; };
     timer.setPeriod(5);
     timer.setMode(Timer::Mode::Multiple);
-    runEventsFor(80);
+    runEventsUntil([&] { return fired >= 3; });
     EXPECT_GE(fired, 3);
     timer.setMode(Timer::Mode::Off);
     const int stopped = fired;
@@ -50,14 +61,14 @@ TEST(Timer, SubclassAnswersTheActionHook)
     } timer;
     timer.setPeriod(1);
     timer.setMode(Timer::Mode::Single);
-    runEventsFor(30);
+    runEventsUntil([&] { return timer.mode() == Timer::Mode::Off; });
     EXPECT_EQ(timer.n, 1);
 }
 
 TEST(Clock, MicrosecondsAndTicksAdvance)
 {
     const double before = Clock::microseconds();
-    runEventsFor(20);
+    runEventsFor(20);  // at least this long, however busy the machine
     const double after = Clock::microseconds();
     EXPECT_GE(after - before, 19000.0);
     EXPECT_GE(Clock::ticks(), 0);
