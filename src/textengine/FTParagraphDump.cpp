@@ -5,6 +5,7 @@
 
 #include "textengine/FTItemKind.h"
 #include "textengine/FTLine.h"
+#include "textengine/FTParagraphProxy.h"
 
 #include <QDebug>
 
@@ -39,6 +40,23 @@ std::vector<std::string> FTParagraph::auditFailures() const
     std::vector<std::string> failures;
     if (lines.empty())
         failures.push_back("the paragraph has no composed line");
+
+    if (proxies.empty()) {
+        failures.push_back("the paragraph has no page slice");
+    } else {
+        const int32_t firstPage = proxies.front()->getPage();
+        for (size_t i = 0; i < proxies.size(); ++i) {
+            const FTParagraphProxy& slice = *proxies[i];
+            for (const std::string& failure : slice.auditFailures())
+                failures.push_back("slice " + std::to_string(i) + ": " + failure);
+            if (slice.getPage() != firstPage + static_cast<int32_t>(i))
+                failures.push_back("slice " + std::to_string(i) + " lies on page " + std::to_string(slice.getPage())
+                                   + ", not on page " + std::to_string(firstPage + static_cast<int32_t>(i)));
+        }
+        if (proxies.back()->getLineEnd() != getLineCount() - 1)
+            failures.push_back("the last slice ends at line " + std::to_string(proxies.back()->getLineEnd())
+                               + ", not at the paragraph's last line " + std::to_string(getLineCount() - 1));
+    }
 
     for (size_t i = 1; i < items.size(); ++i) {
         const FTObject& before = *items[i - 1];

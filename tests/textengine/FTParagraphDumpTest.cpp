@@ -82,14 +82,20 @@ TEST_F(FTParagraphDumpTest, LineDumpShowsTextTabsAndPictures)
 
 TEST_F(FTParagraphDumpTest, AuditNamesWhatIsInconsistent)
 {
+    for (int32_t page = 0; page < 3; ++page)
+        doc->addNewPage(page, true);
     auto p = paragraphOf({run(U"ab"), tab(), run(U"cd")});
-    p->appendLine(lineOf(p, {run(U"ab")}));
+    doc->addParagraph(p);
+    p->appendLine(lineOf(p, {run(U"ab")}, 1));
+    p->appendLine(lineOf(p, {run(U"cd")}, 4));
+    p->addPartialProxy(1, 0, 0, 0);
+    p->addPartialProxy(2, 1, 1, 0);
     EXPECT_TRUE(p->auditFailures().empty());
     EXPECT_NO_THROW(p->audit());
 
-    // Never composed.
+    // Never composed nor paginated: two failed checks, and no slice checks.
     auto bare = paragraphOf({run(U"ab")});
-    EXPECT_EQ(bare->auditFailures().size(), 1u);
+    EXPECT_EQ(bare->auditFailures().size(), 2u);
 
     // A gap between two items' spans.
     p->getItem(2)->setPosition(9);
@@ -102,4 +108,17 @@ TEST_F(FTParagraphDumpTest, AuditNamesWhatIsInconsistent)
     EXPECT_EQ(p->auditFailures().size(), 1u);
     leftover->setSaveState(true);
     EXPECT_TRUE(p->auditFailures().empty());
+
+    // Slices on pages that do not follow each other, the last one short of
+    // the last line, one on a page the document does not have.
+    p->clearProxies(-1);
+    p->addPartialProxy(0, 0, 0, 0);
+    p->addPartialProxy(2, 1, 1, 0);
+    EXPECT_EQ(p->auditFailures().size(), 1u);
+    p->clearProxies(-1);
+    p->addPartialProxy(1, 0, 0, 0);
+    EXPECT_EQ(p->auditFailures().size(), 1u);
+    p->clearProxies(-1);
+    p->addFullProxy(5, 0);
+    EXPECT_EQ(p->auditFailures().size(), 1u);
 }
