@@ -43,6 +43,11 @@ class FTTabStop;
 class Picture;
 class RTFWriter;
 
+// --- caret, selection and pictures -------------------------------------------
+class FTInsertionPoint;
+class FTPicture;
+// --- end of caret, selection and pictures -------------------------------------
+
 class FTParagraph : public FTBase {
     // Only the factories below build a styled paragraph, so that its first
     // item can be given its back reference to the paragraph.
@@ -432,6 +437,41 @@ public:
     void clear();
     // --- end of page slices -----------------------------------------------------
 
+    // --- caret, selection and pictures -------------------------------------------
+    // The line of a caret offset (the bias choosing the side of a soft wrap)
+    // and the offset within it.
+    int32_t getInsertionLine(int32_t offset, bool bias, int32_t& offsetInLine) const;
+    // The caret's x within its line at the view's scale, whole pixels.
+    int32_t getCaretOffset(int32_t offset, bool bias) const;
+    // The caret offset within the line nearest to x (pixels from the line's start).
+    int32_t findOffsetInLine(int32_t line, int32_t x, double scale) const;
+    // The caret's place from the left margin edge (x) and from the baseline
+    // of 'firstLine' (y), and its ascent and descent, at the view's scale.
+    // Without lines the outputs keep what was passed in.
+    void getInsertionPoint(int32_t firstLine, const FTInsertionPoint& caret, double& x, double& y, double& ascent,
+                           double& descent);
+    // The paragraph's part of the document's current selection.
+    bool hasSelection() const;
+    int32_t getSelectionStartOffset() const;
+    int32_t getSelectionEndOffset() const;
+    bool isAllSelected() const;
+    bool isFirstPositionSelected() const;
+    bool isLastPositionSelected() const;
+    // The first item ending at or after the position; the item count when none.
+    int32_t findPictureItem(int32_t position) const;
+    // The picture under a point, as the pictures were last drawn; null when none.
+    std::shared_ptr<FTPicture> findPictureItem(int32_t x, int32_t y) const;
+    // The picture's character position; -1 when it is not an item of this paragraph.
+    int32_t findOffsetOfPicture(const FTPicture& picture) const;
+    bool isOffsetPicture(int32_t position) const;
+    std::shared_ptr<FTPicture> hasResizeModePicture() const;
+    void deselectResizePictures();
+    // Fits pictures larger than the page's text area into it, keeping their proportions.
+    void checkPictureSizes();
+    // Whether a page slice of the paragraph begins with the line of that id.
+    bool hasLineId(int32_t lineId) const;
+    // --- end of caret, selection and pictures -------------------------------------
+
     // Handed to line drawing as the selected state of the paragraph mark.
     bool selectPilcrow = false;
 
@@ -486,6 +526,11 @@ private:
     bool spellingDirty = false;
     std::vector<std::shared_ptr<FTTabStop>> tabStops;
     mutable int32_t wordCountCache = -1;
+    // --- caret, selection and pictures -------------------------------------------
+    // The line at the index; out of bounds otherwise.
+    FTLine& requireLine(int32_t index) const;
+    // --- end of caret, selection and pictures -------------------------------------
+
     double wrapWidthCache = -1;
     // --- page slices ---
     std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
@@ -497,7 +542,8 @@ private:
     std::shared_ptr<FTLine> parseLine(int32_t& offset, double width, bool firstLine);
     // Rebuilds the last composed line to end at position 'end'.
     void moveEndOfLastLine(int32_t end);
-    void populateTabs(int32_t item, int32_t place);
+    // Places the tabs from (item, place) on, as far as the width reaches.
+    void populateTabs(int32_t item, int32_t place, double width);
     void findEndPosition(int32_t startItem, int32_t startPlace, int32_t& endItem, int32_t& endPlace, double width);
     void trimStartPosition(int32_t& item, int32_t& place);
     void trimEndPosition(int32_t startItem, int32_t startPlace, int32_t& endItem, int32_t& endPlace);

@@ -218,7 +218,7 @@ std::shared_ptr<FTLine> FTParagraph::parseLine(int32_t& offset, double width, bo
     findRunItem(offset, item, place);
     if (item == -1)
         return nullptr;
-    populateTabs(item, place);
+    populateTabs(item, place, width);
     int32_t endItem = 0;
     int32_t endPlace = 0;
     findEndPosition(item, place, endItem, endPlace, width);
@@ -233,7 +233,7 @@ std::shared_ptr<FTLine> FTParagraph::parseLine(int32_t& offset, double width, bo
             moveEndOfLastLine(start - 1);
         // Skipped characters that the width search had already passed over.
         if (start > getPosition(endItem, endPlace)) {
-            populateTabs(item, place);
+            populateTabs(item, place, width);
             findEndPosition(item, place, endItem, endPlace, width);
         }
     }
@@ -261,7 +261,7 @@ void FTParagraph::moveEndOfLastLine(int32_t end)
     lines.back() = getSubRun(start, firstItem, firstPlace, lastItem, lastPlace);
 }
 
-void FTParagraph::populateTabs(int32_t item, int32_t place)
+void FTParagraph::populateTabs(int32_t item, int32_t place, double width)
 {
     if (item > lastTabItem)
         return;
@@ -274,7 +274,8 @@ void FTParagraph::populateTabs(int32_t item, int32_t place)
     } else {
         x = first.getWidth(place, first.getLength(), 1.0, 0.0);
     }
-    for (int32_t i = item + 1; i <= lastTabItem; ++i) {
+    // Tabs past the line's width are placed when their own line is parsed.
+    for (int32_t i = item + 1; i <= lastTabItem && x < width; ++i) {
         FTObject& next = *items[static_cast<size_t>(i)];
         if (auto* tab = dynamic_cast<FTTab*>(&next)) {
             const double t = findTabStop(x);
