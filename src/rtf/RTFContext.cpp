@@ -172,10 +172,45 @@ std::string RTFContext::getRTF(const RTFWriter& writer) const
     else if (!text.empty() && HyperLink.empty())
         out += text;
 
+    // A group inherits what the words above switched on, the named styles'
+    // effects among them; it switches off again what it does not have itself.
+    const Inherited on = inheritedEffects(writer);
     for (const auto& sub : contextList) {
         out += '{';
+        if (on.bold && !sub->bold)
+            out += "\\b0 ";
+        if (on.italic && !sub->italic)
+            out += "\\i0 ";
+        if (on.underline && !sub->underline && sub->HyperLink.empty())
+            out += "\\ulnone ";
+        if (on.strikeThrough && !sub->strikeThrough)
+            out += "\\strike0 ";
+        if (on.textColor && !sub->useForegroundColor && sub->HyperLink.empty()) {
+            out += "\\cf";
+            out += writer.getColorNumber(Colors::Black);
+            out += ' ';
+        }
         out += sub->getRTF(writer);
         out += '}';
     }
     return out;
+}
+
+RTFContext::Inherited RTFContext::inheritedEffects(const RTFWriter& writer) const
+{
+    Inherited on{bold, italic, underline, strikeThrough, useForegroundColor && foregroundColor.rgb != 0};
+    auto add = [&on](const RTFCharacterStyle* style) {
+        if (!style)
+            return;
+        on.bold = on.bold || (style->isBoldDefined() && style->getBold());
+        on.italic = on.italic || (style->isItalicDefined() && style->getItalic());
+        on.underline = on.underline || (style->isUnderlineDefined() && style->getUnderline());
+        on.strikeThrough = on.strikeThrough || (style->isStrikeThroughDefined() && style->getStrikeThrough());
+        on.textColor = on.textColor || (style->isTextColorDefined() && style->getTextColor().rgb != 0);
+    };
+    if (!paragraphStyleName.empty())
+        add(writer.findParagraphStyle(paragraphStyleName));
+    if (!characterStyleName.empty())
+        add(writer.findCharacterStyle(characterStyleName));
+    return on;
 }

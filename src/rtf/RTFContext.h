@@ -3,7 +3,9 @@
 // assembles: a paragraph, or one run (group) inside it. A context writes each
 // attribute that holds a value of its own and never compares with the context
 // around it: a run is one RTF group inside its paragraph, so whatever it sets
-// ends with the group, and no word that switches an attribute off is written.
+// ends with the group. The only words that switch an effect off open a group
+// whose paragraph switched that effect on (through its named style, say) and
+// which does not have it itself.
 
 #include "platform/Color.h"
 #include "platform/Text.h"
@@ -72,5 +74,11 @@ public:
     bool useParagraphBackgroundColor = false;
 
 private:
+    // The effects this context's own words and named styles switch on.
+    struct Inherited {
+        bool bold, italic, underline, strikeThrough, textColor;
+    };
+    Inherited inheritedEffects(const RTFWriter& writer) const;
+
     std::vector<std::unique_ptr<RTFContext>> contextList;
 };

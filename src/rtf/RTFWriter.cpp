@@ -60,6 +60,29 @@ std::string RTFWriter::getParagraphStyle(const Text& name) const
     return styleReference(paragraphStyles, name, "\\s", *this);
 }
 
+namespace {
+
+template <typename Style>
+const Style* styleNamed(const std::vector<std::shared_ptr<Style>>& styles, const Text& name)
+{
+    for (const auto& style : styles)
+        if (style && TextUtil::equalsIgnoreCase(style->getStyleName(), name))
+            return style.get();
+    return nullptr;
+}
+
+} // namespace
+
+const RTFCharacterStyle* RTFWriter::findCharacterStyle(const Text& name) const
+{
+    return styleNamed(characterStyles, name);
+}
+
+const RTFParagraphStyle* RTFWriter::findParagraphStyle(const Text& name) const
+{
+    return styleNamed(paragraphStyles, name);
+}
+
 // --- numbering look-ups ------------------------------------------------------
 
 std::string RTFWriter::getFontNumber(const Text& fontName) const

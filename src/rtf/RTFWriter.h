@@ -44,6 +44,11 @@ public:
     // The same over the paragraph styles, with "\sN ".
     virtual std::string getParagraphStyle(const Text& name) const;
 
+    // The first character or paragraph style of that name (letter case
+    // ignored); null when there is none.
+    const RTFCharacterStyle* findCharacterStyle(const Text& name) const;
+    const RTFParagraphStyle* findParagraphStyle(const Text& name) const;
+
     // --- numbering look-ups (valid while getRTF assembles) ---------------
     // The font's control word ("\f2"); throws std::out_of_range for a font
     // that was not collected.

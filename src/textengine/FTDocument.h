@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class FTCharacterStyle;
@@ -239,6 +241,47 @@ public:
     void adjustClippingPage();
     Picture& getClippingPage();
     // --- end of pages ----------------------------------------------------------------
+
+    // --- paragraph list editing (FTDocumentEditing.cpp) ----------------------
+    // Without a model: appends an empty paragraph in the default paragraph
+    // style. With one: inserts right after the model a paragraph that
+    // continues it (its style, attributes and tab stops, one empty run) and
+    // renumbers the paragraphs behind it. The new paragraph is dirty; the
+    // caret does not move.
+    std::shared_ptr<FTParagraph> addNewParagraph(const std::shared_ptr<FTParagraph>& model);
+    // Splits the paragraph at a caret offset: what lies behind the offset
+    // moves into a new paragraph made like it, right after it; the caret goes
+    // to the start of the new paragraph, which is returned. Nothing is composed.
+    std::shared_ptr<FTParagraph> insertNewParagraph(const std::shared_ptr<FTParagraph>& paragraph, int32_t offset);
+    // Drops the paragraph at the index and its items; no renumbering. An
+    // index outside the paragraphs throws OutOfBoundsException.
+    void removeParagraph(int32_t index);
+    // Empties the list; caret and style tables stay. Callers add a paragraph at once.
+    void clearParagraphs();
+    // Gives the paragraphs from 'first' on their place in the list as index.
+    void updateParagraphIndexes(int32_t first);
+    // One empty paragraph in the default paragraph style, nothing selected,
+    // nothing dirty, the caret at its start.
+    void deleteAll();
+    // --- end of paragraph list editing ----------------------------------------
+
+    // --- RTF (FTDocumentRTF.cpp) ------------------------------------------------
+    // The document, or the range start..end (empty when either end is unset
+    // or start is not before end), as RTF: named styles, page size, margins
+    // and paragraphs, through one writer per call.
+    std::string getRTF();
+    std::string getRTF(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    // Reads the RTF in at the caret, taking its page size and margins and
+    // its named styles, then puts the caret at the start. The view empties
+    // the document first. On a failure the document is left as one empty
+    // paragraph with the geometry and styles it had before, and the failure
+    // is passed on.
+    void setRTF(std::string_view rtf);
+    // Reads the RTF in at the caret; only named styles the document does not have yet are added. Answers whether
+    // anything was inserted. On a failure the document is put back as it was
+    // before the reading began and the failure is passed on.
+    bool insertRtfString(std::string_view rtf);
+    // --- end of RTF -------------------------------------------------------------
 
 private:
     std::vector<std::shared_ptr<FTParagraph>> paragraphs;

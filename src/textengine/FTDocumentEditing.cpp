@@ -1,0 +1,92 @@
+// Document: the list of paragraphs as editing changes it: new paragraphs,
+// splitting a paragraph at the caret, removing and clearing paragraphs, and
+// emptying the whole document.
+//
+// Every operation that inserts or removes paragraphs leaves each paragraph's
+// absolute index equal to its place in the list, except removeParagraph,
+// whose callers renumber.
+
+#include "textengine/FTDocument.h"
+
+#include "platform/Errors.h"
+#include "textengine/FTInsertionPoint.h"
+#include "textengine/FTParagraph.h"
+#include "textengine/FTParagraphStyle.h"
+#include "textengine/FormattedText.h"
+
+namespace {
+
+FormattedText& viewOf(const FTDocument& document)
+{
+    FormattedText* view = document.getParentControl();
+    if (!view)
+        throw NilObjectException("the document has no text view");
+    return *view;
+}
+
+} // namespace
+
+std::shared_ptr<FTParagraph> FTDocument::addNewParagraph(const std::shared_ptr<FTParagraph>& model)
+{
+    FormattedText& view = viewOf(*this);
+    std::shared_ptr<FTParagraph> paragraph;
+    if (!model) {
+        paragraph = FTParagraph::create(&view, getParagraphCount(), defaultParagraphStyle->getId());
+        paragraphs.push_back(paragraph);
+    } else {
+        const int32_t index = std::clamp(model->getAbsoluteIndex() + 1, 0, getParagraphCount());
+        paragraph = FTParagraph::create(&view, index, *model);
+        paragraphs.insert(paragraphs.begin() + index, paragraph);
+        updateParagraphIndexes(index);
+    }
+    paragraph->makeDirty();
+    return paragraph;
+}
+
+std::shared_ptr<FTParagraph> FTDocument::insertNewParagraph(const std::shared_ptr<FTParagraph>& paragraph,
+                                                            int32_t offset)
+{
+    if (!paragraph)
+        throw NilObjectException("no paragraph to split");
+    paragraph->updatePositions(true);
+    std::shared_ptr<FTParagraph> added = addNewParagraph(paragraph);
+    const std::vector<std::shared_ptr<FTObject>> rest = paragraph->getLeftOvers(offset + 1);
+    if (!rest.empty()) {
+        added->clearItems(-1);
+        added->addObjects(rest);
+    }
+    paragraph->makeDirty();
+    getInsertionPoint()->setInsertionPoint(added, 0, true, false);
+    return added;
+}
+
+void FTDocument::removeParagraph(int32_t index)
+{
+    if (index < 0 || index >= getParagraphCount())
+        throw OutOfBoundsException("no paragraph at index " + std::to_string(index));
+    paragraphs[static_cast<size_t>(index)]->clearItems(-1);
+    paragraphs.erase(paragraphs.begin() + index);
+}
+
+void FTDocument::clearParagraphs()
+{
+    for (const auto& paragraph : paragraphs)
+        paragraph->clearItems(-1);
+    paragraphs.clear();
+}
+
+void FTDocument::updateParagraphIndexes(int32_t first)
+{
+    for (int32_t i = std::max(first, 0); i < getParagraphCount(); ++i)
+        paragraphs[static_cast<size_t>(i)]->setAbsoluteIndex(i);
+}
+
+void FTDocument::deleteAll()
+{
+    selectStart.clear();
+    selectEnd.clear();
+    dirtyParagraphs.clear();
+    clearParagraphs();
+    addNewParagraph(nullptr);
+    getInsertionPoint()->setInsertionPoint(0, 0, true, true);
+}
