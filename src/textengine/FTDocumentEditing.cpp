@@ -14,6 +14,9 @@
 #include "textengine/FTParagraphStyle.h"
 #include "textengine/FormattedText.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 FormattedText& viewOf(const FTDocument& document)
@@ -22,6 +25,14 @@ FormattedText& viewOf(const FTDocument& document)
     if (!view)
         throw NilObjectException("the document has no text view");
     return *view;
+}
+
+FTInsertionPoint& caretOf(FTDocument& document)
+{
+    const std::shared_ptr<FTInsertionPoint> caret = document.getInsertionPoint();
+    if (!caret)
+        throw NilObjectException("the document has no caret");
+    return *caret;
 }
 
 } // namespace
@@ -56,7 +67,7 @@ std::shared_ptr<FTParagraph> FTDocument::insertNewParagraph(const std::shared_pt
         added->addObjects(rest);
     }
     paragraph->makeDirty();
-    getInsertionPoint()->setInsertionPoint(added, 0, true, false);
+    caretOf(*this).setInsertionPoint(added, 0, true, false);
     return added;
 }
 
@@ -88,5 +99,5 @@ void FTDocument::deleteAll()
     dirtyParagraphs.clear();
     clearParagraphs();
     addNewParagraph(nullptr);
-    getInsertionPoint()->setInsertionPoint(0, 0, true, true);
+    caretOf(*this).setInsertionPoint(0, 0, true, true);
 }

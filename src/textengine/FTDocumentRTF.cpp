@@ -5,6 +5,7 @@
 
 #include "textengine/FTDocument.h"
 
+#include "platform/Errors.h"
 #include "rtf/RTFWriter.h"
 #include "textengine/FTCharacterStyle.h"
 #include "textengine/FTInsertionPoint.h"
@@ -108,9 +109,17 @@ std::string FTDocument::getRTF(const FTInsertionOffset& start, const FTInsertion
 
 void FTDocument::setRTF(std::string_view rtf)
 {
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    if (!caret)
+        throw NilObjectException("the document has no caret");
     const FTUtilities::DisplayMargins oldMargins = getDisplayMargins();
     const FTUtilities::DocumentMargins oldPage = getDocumentMargins();
     const StyleTables oldStyles(*this);
+    // A document never emptied by its view has no paragraph to read into yet.
+    if (getParagraphCount() == 0) {
+        addNewParagraph(nullptr);
+        caret->setInsertionPoint(0, 0, false, true);
+    }
     try {
         FtcRtfReader reader(sharedAs<FTDocument>(), true, true);
         reader.parse(rtf);
@@ -122,11 +131,11 @@ void FTDocument::setRTF(std::string_view rtf)
         setDisplayMargins(oldMargins);
         setDocumentMargins(oldPage);
         oldStyles.restore(*this);
-        getInsertionPoint()->reset();
-        getInsertionPoint()->setInsertionPoint(0, 0, false, false);
+        caret->reset();
+        caret->setInsertionPoint(0, 0, false, false);
         throw;
     }
-    getInsertionPoint()->setInsertionPoint(0, 0, false, false);
+    caret->setInsertionPoint(0, 0, false, false);
 }
 
 bool FTDocument::insertRtfString(std::string_view rtf)

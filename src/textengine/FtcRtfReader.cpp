@@ -40,7 +40,15 @@ FtcRtfReader::FtcRtfReader(const std::shared_ptr<FTDocument>& document, bool use
 {
     if (!doc)
         throw NilObjectException("no document to read RTF into");
-    currentParagraph = doc->getInsertionPoint()->getCurrentParagraph();
+    currentParagraph = caret().getCurrentParagraph();
+}
+
+FTInsertionPoint& FtcRtfReader::caret() const
+{
+    const std::shared_ptr<FTInsertionPoint> point = doc->getInsertionPoint();
+    if (!point)
+        throw NilObjectException("the document has no caret");
+    return *point;
 }
 
 FtcRtfReader::~FtcRtfReader() = default;
@@ -131,9 +139,8 @@ void FtcRtfReader::createNewParagraph(bool last)
 {
     if (!currentParagraph)
         throw NilObjectException("the caret has no paragraph to read RTF into");
-    auto caret = doc->getInsertionPoint();
     const int32_t oldLength = currentParagraph->getLength();
-    const int32_t oldOffset = std::clamp(caret->getOffset().offset, 0, oldLength);
+    const int32_t oldOffset = std::clamp(caret().getOffset().offset, 0, oldLength);
 
     currentParagraph->updatePositions(true);
     currentParagraph->insertObjects(oldOffset, items);
@@ -143,7 +150,7 @@ void FtcRtfReader::createNewParagraph(bool last)
     if (added > 0)
         inserted = true;
     const int32_t newOffset = oldOffset + added;
-    caret->setInsertionPoint(currentParagraph, newOffset, false, newOffset == 0);
+    caret().setInsertionPoint(currentParagraph, newOffset, false, newOffset == 0);
 
     // The first paragraph takes the RTF's formatting only when the insertion
     // began at its start or it was empty.

@@ -33,6 +33,7 @@
 
 class FormattedText;
 class FTDocument;
+class FTInsertionPoint;
 class FTObject;
 class FTParagraph;
 
@@ -57,6 +58,7 @@ protected:
 
 private:
     FormattedText& control() const;
+    FTInsertionPoint& caret() const;
     // A run of the text in the current character formatting, cut at its tabs.
     void addString(const Text& text);
     // Places the gathered items at the caret, formats the paragraph and,

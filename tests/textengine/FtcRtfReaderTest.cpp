@@ -243,6 +243,15 @@ TEST_F(FtcRtfReaderFixture, InsertionAnswersWhetherAnythingWentIn)
     EXPECT_EQ(caret(), std::make_pair(1, 0));
 }
 
+TEST_F(FtcRtfReaderFixture, DocumentWithoutParagraphs)
+{
+    doc->clearParagraphs();
+    EXPECT_FALSE(doc->insertRtfString("{\\rtf1 A}"));
+    EXPECT_EQ(doc->getParagraphCount(), 0);
+    doc->setRTF("{\\rtf1 A\\par B}");
+    EXPECT_EQ(texts(), (Texts{"A", "B"}));
+}
+
 TEST_F(FtcRtfReaderFixture, SplitMovesTheTailIntoAParagraphLikeTheFirst)
 {
     auto p = host(U"Hello", 0);
