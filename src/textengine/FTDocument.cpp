@@ -20,16 +20,6 @@ void FTDocument::addParagraph(const std::shared_ptr<FTParagraph>& paragraph)
     paragraphs.push_back(paragraph);
 }
 
-// --- background data pass ---------------------------------------------------
-
-void FTDocument::restartUpdateData()
-{
-    // The data-update timer is not part of the document yet: the pictures'
-    // encodings are then built on demand, when they are saved.
-}
-
-// --- end of background data pass --------------------------------------------
-
 // --- selection range --------------------------------------------------------
 
 void FTDocument::getSelectionRange(FTInsertionOffset& start, FTInsertionOffset& end) const

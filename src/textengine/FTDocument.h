@@ -14,6 +14,8 @@
 #include <vector>
 
 class FTCharacterStyle;
+class FTSpellCheckTimer;
+class FTUpdateDataTimer;
 class FTInsertionPoint;
 class FTPage;
 class FTPicture;
@@ -108,6 +110,7 @@ public:
     int32_t getNextAbsoluteIndex() const { return getParagraphCount(); }
     // Characters of all paragraphs; paragraph ends count nothing.
     int32_t getLength() const;
+    // --- content queries of the document (FTDocumentContent.cpp) ---
     // Laid-out lines of all paragraphs (a paragraph not composed counts 0).
     int32_t getLineCount() const;
     int32_t getWordCount() const;
@@ -121,6 +124,7 @@ public:
     void audit() override;
     // Every paragraph's dump followed by an empty line.
     std::string dump() const;
+    // --- end of content queries of the document ---
     // --- end of content queries -------------------------------------------------
 
     // The view's reference changes; the base's document reference does not.
@@ -206,8 +210,20 @@ public:
     std::shared_ptr<FTDocument> clone(FormattedText* view);
     // Breaks the document's references: pages and paragraphs are cleared, the
     // tables, caret, selection, timers and view dropped. A second call does
-    // nothing more.
+    // nothing more. The view stops the timers (releaseThreads) before.
     void dispose();
+    // Makes the two background timers, stopped: the data update every 25 ms
+    // and the spell check every 1 ms, one paragraph per tick.
+    void startThreads();
+    // Stops both timers for good and drops them.
+    void releaseThreads();
+    // Null before startThreads and after releaseThreads.
+    FTUpdateDataTimer* getUpdateDataTimer();
+    FTSpellCheckTimer* getSpellCheckTimer();
+    // Binds the caret, the selection positions and the timers to this
+    // document once a shared owner exists (the constructor runs before one
+    // does); the view does this when it takes the document.
+    void bindOwnParts();
     // --- end of construction, caret and lifecycle ---------------------------------
 
     // --- pages (FTDocumentPages.cpp) -----------------------------------------------
@@ -240,6 +256,9 @@ public:
     // below zoom 1) in the other views. Replaced only when that size changes.
     void adjustClippingPage();
     Picture& getClippingPage();
+    // The view's margin guides: whether they are shown, and their colour.
+    bool showMarginGuides() const;
+    Color getMarginGuideColor() const;
     // --- end of pages ----------------------------------------------------------------
 
     // --- paragraph list editing (FTDocumentEditing.cpp) ----------------------
@@ -323,10 +342,6 @@ private:
     // --- end of dirty paragraphs ----------------------------------------------
     // --- construction, caret, lifecycle and pages -------------------------------------
 private:
-    // Binds the caret and the selection positions to this document once a
-    // shared owner exists (the constructor runs before one does).
-    void bindOwnParts();
-
     AnchorTag anchor = AnchorNone;
     std::shared_ptr<FTInsertionPoint> insertionPoint;
     std::shared_ptr<FTPicture> resizePicture;
@@ -335,5 +350,10 @@ private:
     std::vector<std::shared_ptr<FTPage>> pages;
     std::unique_ptr<Picture> clippingPage;
     int32_t drawingDepth = 0;
+    // Between startThreads and releaseThreads; the timers themselves are
+    // made once the document has its owner.
+    bool threadsWanted = false;
+    std::unique_ptr<FTUpdateDataTimer> updateDataTimer;
+    std::unique_ptr<FTSpellCheckTimer> spellCheckTimer;
     // --- end of construction, caret, lifecycle and pages ------------------------------
 };

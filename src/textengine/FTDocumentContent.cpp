@@ -53,3 +53,11 @@ void FTDocument::audit()
     for (const auto& page : pages)
         page->audit();
 }
+
+std::string FTDocument::dump() const
+{
+    std::string text;
+    for (const auto& paragraph : paragraphs)
+        text += paragraph->dump() + "\n\n";
+    return text.empty() ? text : text.substr(0, text.size() - 1);
+}

@@ -10,7 +10,9 @@
 #include "textengine/FTParagraph.h"
 #include "textengine/FTParagraphStyle.h"
 #include "textengine/FTPicture.h"
+#include "textengine/FTSpellCheckTimer.h"
 #include "textengine/FTTabStop.h"
+#include "textengine/FTUpdateDataTimer.h"
 #include "textengine/FormattedText.h"
 
 FTDocument::FTDocument(FormattedText* control)
@@ -35,6 +37,7 @@ FTDocument::FTDocument(FormattedText* control, Color background) : FTBase(contro
     setRightMargin(1.0);
     setPageSpace(10);
     setPageBackgroundColor(Color(0xFFFFFF));
+    startThreads();
 }
 
 FTDocument::~FTDocument() = default;
@@ -50,6 +53,49 @@ void FTDocument::bindOwnParts()
         selectStart.doc = self;
     if (selectEnd.doc.expired())
         selectEnd.doc = self;
+    if (threadsWanted && !updateDataTimer)
+        updateDataTimer = std::make_unique<FTUpdateDataTimer>(self, FTUpdateDataTimer::DefaultPeriodMs);
+    if (threadsWanted && !spellCheckTimer)
+        spellCheckTimer = std::make_unique<FTSpellCheckTimer>(self, FTSpellCheckTimer::DefaultPeriodMs);
+}
+
+// --- background timers -------------------------------------------------------------
+
+void FTDocument::startThreads()
+{
+    threadsWanted = true;
+    updateDataTimer.reset();
+    spellCheckTimer.reset();
+    bindOwnParts();
+}
+
+void FTDocument::releaseThreads()
+{
+    threadsWanted = false;
+    if (updateDataTimer)
+        updateDataTimer->kill();
+    updateDataTimer.reset();
+    if (spellCheckTimer)
+        spellCheckTimer->kill();
+    spellCheckTimer.reset();
+}
+
+FTUpdateDataTimer* FTDocument::getUpdateDataTimer()
+{
+    bindOwnParts();
+    return updateDataTimer.get();
+}
+
+FTSpellCheckTimer* FTDocument::getSpellCheckTimer()
+{
+    bindOwnParts();
+    return spellCheckTimer.get();
+}
+
+void FTDocument::restartUpdateData()
+{
+    if (FTUpdateDataTimer* timer = getUpdateDataTimer())
+        timer->restart();
 }
 
 // --- caret ----------------------------------------------------------------------
@@ -133,6 +179,9 @@ void FTDocument::dispose()
     resizePicture.reset();
     selectEnd.clear();
     selectStart.clear();
+    threadsWanted = false;
+    spellCheckTimer.reset();
+    updateDataTimer.reset();
     parentControl = nullptr;
 
     defaultTabStops.clear();

@@ -75,6 +75,8 @@ void FTDocument::compose()
     // page view are cut from these lines by pagination, which takes this
     // place once it is part of the document.
     bindOwnParts();
+    for (const auto& paragraph : paragraphs)
+        paragraph->composeLines();
     std::shared_ptr<FTPage> page = addNewPage(0, false);
     for (const auto& paragraph : paragraphs) {
         paragraph->addFullProxy(0, -1);
@@ -124,4 +126,20 @@ Picture& FTDocument::getClippingPage()
     if (!clippingPage)
         adjustClippingPage();
     return *clippingPage;
+}
+
+bool FTDocument::showMarginGuides() const
+{
+    const FormattedText* view = getParentControl();
+    if (!view)
+        throw NilObjectException("the document has no text view");
+    return view->ShowMarginGuides;
+}
+
+Color FTDocument::getMarginGuideColor() const
+{
+    const FormattedText* view = getParentControl();
+    if (!view)
+        throw NilObjectException("the document has no text view");
+    return view->MarginGuideColor;
 }

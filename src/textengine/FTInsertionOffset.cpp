@@ -228,13 +228,20 @@ std::optional<FTInsertionOffset> FTInsertionOffset::addToInsertionOffset(int32_t
 
 int32_t FTInsertionOffset::findDistance(const FTInsertionOffset& other) const
 {
-    if (paragraph == other.paragraph)
-        return offset - other.offset;
+    // An offset behind the paragraph mark counts as the paragraph's end: the
+    // mark is no character, so it adds nothing at either end of a distance.
+    if (paragraph == other.paragraph) {
+        const std::shared_ptr<FTParagraph> p = getParagraph();
+        if (!p)
+            return offset - other.offset;
+        const int32_t length = p->getLength();
+        return std::min(offset, length) - std::min(other.offset, length);
+    }
     const bool receiverIsLater = paragraph > other.paragraph;
     const FTInsertionOffset& early = receiverIsLater ? other : *this;
     const FTInsertionOffset& late = receiverIsLater ? *this : other;
-    int64_t d = std::llabs(static_cast<int64_t>(early.offset)
-                           - std::max(requireParagraph(early.paragraph)->getLength(), 1));
+    const int32_t earlyLength = requireParagraph(early.paragraph)->getLength();
+    int64_t d = std::llabs(static_cast<int64_t>(std::min(early.offset, earlyLength)) - std::max(earlyLength, 1));
     for (int32_t q = early.paragraph + 1; q < late.paragraph; ++q)
         d += std::max(requireParagraph(q)->getLength(), 1);
     d += std::min(requireParagraph(late.paragraph)->getLength(), late.offset);

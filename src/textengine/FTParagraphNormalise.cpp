@@ -131,7 +131,8 @@ int32_t FTParagraph::operator_compare(FTParagraph& other)
     other.optimizeParagraph();
     if (getLength() != other.getLength())
         return -1;
-    if (getText(true) != other.getText(true))
+    // Texts are equal without regard to letter case, as everywhere in the engine.
+    if (!TextUtil::equalsIgnoreCase(getText(true), other.getText(true)))
         return -1;
     if (getItemCount() != other.getItemCount())
         return -1;

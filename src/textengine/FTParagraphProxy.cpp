@@ -145,14 +145,8 @@ bool FTParagraphProxy::findPictureCoordinates(const FTObject& picture, int32_t& 
     const int32_t lastLine = std::min(lineEnd, paragraph->getLineCount() - 1);
     for (int32_t i = std::max(lineStart, 0); i <= lastLine; ++i) {
         const std::shared_ptr<FTLine> line = paragraph->getLine(i);
-        for (int32_t k = 0; k < line->getItemCount(); ++k) {
-            const std::shared_ptr<FTObject> item = line->getItem(k);
-            if (item->getId() == picture.getId()) {
-                int32_t drawnPage = 0;
-                item->getLastDrawnCoordinates(drawnPage, x, y);
-                return true;
-            }
-        }
+        if (line->containsPicture(picture))
+            return line->findPictureCoordinates(picture, x, y);
     }
     return false;
 }

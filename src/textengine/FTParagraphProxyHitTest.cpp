@@ -12,17 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The width every line but the first wraps at, points at scale 1.
-double wrapWidth(const FTParagraph& paragraph)
-{
-    const std::shared_ptr<FTDocument> document = paragraph.getDoc();
-    const double margin = document ? document->getMarginWidth() : 0.0;
-    return (margin - paragraph.getLeftMargin() - paragraph.getRightMargin()) * 72.0;
-}
-
-} // namespace
 
 bool FTParagraphProxy::isPointInParagraph(bool includeBeforeSpace, int32_t x, int32_t y, bool yOnly,
                                           double scale) const
@@ -35,7 +24,7 @@ bool FTParagraphProxy::isPointInParagraph(bool includeBeforeSpace, int32_t x, in
         return false;
     if (yOnly)
         return true;
-    return xPos <= x && x <= xPos + scale * wrapWidth(*paragraph);
+    return xPos <= x && x <= xPos + scale * paragraph->getWrapWidth();
 }
 
 std::shared_ptr<FTPicture> FTParagraphProxy::isPointInPicture(int32_t x, int32_t y, double scale) const
@@ -62,4 +51,61 @@ std::shared_ptr<FTPicture> FTParagraphProxy::isPointInPicture(int32_t x, int32_t
         }
     }
     return nullptr;
+}
+
+int32_t FTParagraphProxy::findOffset(int32_t x, int32_t y, int32_t startLine, int32_t endLine, bool& bias) const
+{
+    bias = false;
+    const std::shared_ptr<FTParagraph> paragraph = getParent();
+    if (!paragraph)
+        return 0;
+    if (isPointAfterParagraph(drawBeforeSpace, y)) {
+        // Below the slice: after the paragraph's end, whatever slice this is.
+        const std::shared_ptr<FTLine> last = paragraph->getLine(paragraph->getLineCount() - 1);
+        return last ? last->getParagraphOffset() - 1 + last->getLength() + 1 : paragraph->getLength() + 1;
+    }
+
+    const double s = displayScale();
+    const FormattedText* view = getParentControl();
+    const bool pageView = !view || view->isPageViewMode();
+    const auto relativeX = static_cast<int32_t>(pageView ? x - xPos : x + view->getXDisplayPosition() - xPos);
+    const auto relativeY = static_cast<int32_t>(y - yPos);
+    if (startLine == 0 && relativeY < 0) {
+        bias = true;
+        return 0;
+    }
+    if (endLine == -1)
+        endLine = paragraph->getLineCount() - 1;
+    endLine = std::min(endLine, paragraph->getLineCount() - 1);
+
+    const int32_t alignment = paragraph->getAlignment();
+    const double indent = paragraph->getFirstIndentWidth(s);
+    const double wrap = paragraph->getWrapWidth();
+    for (int32_t i = std::max(startLine, 0); i <= endLine; ++i) {
+        const std::shared_ptr<FTLine> line = paragraph->getLine(i);
+        double inLine = relativeX;
+        if (alignment == 2) {
+            if (i == 0)
+                inLine = relativeX
+                         - (std::round((paragraph->getFirstLineWidth(s) - line->getWidth(s)) / 2) + indent);
+            else
+                inLine = relativeX - s * std::round((wrap - line->getWidth(1.0)) / 2);
+        } else if (alignment == 3) {
+            inLine = relativeX - s * (wrap - line->getWidth(1.0));
+        } else if (i == 0) {
+            inLine = relativeX - indent;
+        }
+        const auto xInLine = static_cast<int32_t>(inLine);
+        if (!line->isPointInLine(xInLine, y, true))
+            continue;
+        const int32_t start = line->getParagraphOffset() - 1;
+        if (xInLine < 0) {
+            // Left of a wrapped line's text: the start of that line, not the
+            // end of the line before.
+            bias = true;
+            return std::max(start, 0);
+        }
+        return std::max(start + line->findOffset(xInLine, s), 0);
+    }
+    return 0;
 }

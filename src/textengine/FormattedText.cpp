@@ -18,7 +18,12 @@ FormattedText::FormattedText(QWidget* parent) : QWidget(parent)
 
 FormattedText::~FormattedText() = default;
 
-void FormattedText::setDoc(std::shared_ptr<FTDocument> document) { m_doc = std::move(document); }
+void FormattedText::setDoc(std::shared_ptr<FTDocument> document)
+{
+    m_doc = std::move(document);
+    if (m_doc)
+        m_doc->bindOwnParts();
+}
 
 std::string FormattedText::callXmlEncodeTag(const FTBase& object)
 {

@@ -58,6 +58,13 @@ TEST_F(FTInsertionOffsetTest, DistancesCountCharactersAndEmptyParagraphsAsOne)
     EXPECT_EQ(at(1, 0).operator_subtract(at(0, 5)), 0);
     EXPECT_EQ(at(0, 4).operator_subtract(at(0, 1)), 3);
     EXPECT_EQ(at(2, 9).operator_subtract(at(1, 0)), 4);  // the later offset counts at most its length
+    // Behind the paragraph mark is the paragraph's end wherever it stands:
+    // the mark is no character.
+    EXPECT_EQ(at(1, 0).operator_subtract(at(0, 6)), 0);
+    EXPECT_EQ(at(0, 6).operator_subtract(at(1, 0)), 0);
+    EXPECT_EQ(at(2, 1).operator_subtract(at(0, 6)), 2);
+    EXPECT_EQ(at(0, 6).operator_subtract(at(0, 0)), 5);
+    EXPECT_EQ(at(0, 1).operator_subtract(at(0, 6)), -4);
 }
 
 TEST_F(FTInsertionOffsetTest, SetClampsToTheDocument)

@@ -132,8 +132,10 @@ TEST_F(FTParagraphNormaliseTest, ComparisonLooksAtContentOnly)
     EXPECT_EQ(p->operator_compare(*otherFont), -1);
     auto otherText = paragraphOf({run(U"ab"), tab(), picture(), run(U"d")});
     EXPECT_EQ(p->operator_compare(*otherText), -1);
+    // Texts compare without regard to letter case, as the runs' own texts do,
+    // so that documents differing only in case compare equal.
     auto otherCase = paragraphOf({run(U"AB"), tab(), picture(), run(U"c")});
-    EXPECT_EQ(p->operator_compare(*otherCase), -1);
+    EXPECT_EQ(p->operator_compare(*otherCase), 0);
 }
 
 TEST_F(FTParagraphNormaliseTest, ComparisonTellsItemsThatReadTheSameApart)
