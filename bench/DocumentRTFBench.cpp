@@ -1,0 +1,91 @@
+// RTF in and out of a document: exporting a long script, loading it whole
+// into an emptied document, and pasting it into the middle of a paragraph.
+
+#include "textengine/FTDocument.h"
+#include "textengine/FTInsertionPoint.h"
+#include "textengine/FTParagraph.h"
+#include "textengine/FTStyleRun.h"
+#include "textengine/FormattedText.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Script {
+    explicit Script(int paragraphs)
+    {
+        view.setDefaultFont(U"Liberation Sans");
+        view.setDefaultFontSize(12);
+        document = std::make_shared<FTDocument>(&view);
+        view.setDoc(document);
+        for (int i = 0; i < paragraphs; ++i) {
+            auto p = FTParagraph::create(&view, i, 0);
+            p->addText(U"The prompter scrolls while the talent reads\tevery line smoothly, ", -1);
+            auto run = std::make_shared<FTStyleRun>(&view, U"then pauses on a bold cue.", true, -1);
+            run->bold = true;
+            p->addObject(run);
+            p->setAlignment(i % 3 + 1);
+            p->setLeftMargin(0.25 * (i % 4));
+            document->addParagraph(p);
+        }
+        rtf = document->getRTF();
+    }
+
+    FormattedText view;
+    std::shared_ptr<FTDocument> document;
+    std::string rtf;
+};
+
+void BM_GetRTF(benchmark::State& state)
+{
+    Script script(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(script.document->getRTF());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.rtf.size()));
+}
+BENCHMARK(BM_GetRTF)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_SetRTF(benchmark::State& state)
+{
+    Script script(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        script.document->deleteAll();
+        state.ResumeTiming();
+        script.document->setRTF(script.rtf);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.rtf.size()));
+}
+BENCHMARK(BM_SetRTF)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_InsertRtfString(benchmark::State& state)
+{
+    Script paste(static_cast<int>(state.range(0)));
+    Script target(200);
+    for (auto _ : state) {
+        state.PauseTiming();
+        target.document->deleteAll();
+        target.document->setRTF(target.rtf);
+        target.document->getInsertionPoint()->setInsertionPoint(100, 10, false, false);
+        state.ResumeTiming();
+        target.document->insertRtfString(paste.rtf);
+    }
+}
+BENCHMARK(BM_InsertRtfString)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
