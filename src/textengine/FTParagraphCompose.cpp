@@ -110,6 +110,8 @@ void FTParagraph::composeAllLines()
         // Marks found change no width; the composition below takes them in.
         dirty = false;
     }
+    // Pagination cuts the new lines into slices again.
+    clearProxies(-1);
 
     composeCharacters.clear();
     for (const auto& item : items) {
