@@ -261,6 +261,54 @@ public:
     Color getMarginGuideColor() const;
     // --- end of pages ----------------------------------------------------------------
 
+    // --- pagination (FTDocumentPagination.cpp) ----------------------------------
+    // Page view: the dirty paragraphs are composed into lines and cut into
+    // slices page by page (points at zoom 1 below the text area's top); only
+    // the pages around them are refilled unless a paragraph changed its line
+    // count or height. A line taller than the text area stands alone on a
+    // page; every line of every paragraph gets a slice.
+    void composePageViewPages();
+    // Composes the lines of the dirty paragraphs and empties the set: first
+    // and last are the lowest and highest index composed (0 and 0 for none),
+    // changed tells whether a line count or height changed.
+    void composeParagraphs(int32_t& first, int32_t& last, bool& changed);
+    // A first paragraph with a page break gets an empty paragraph before it.
+    void checkFirstParagraph();
+    void composePageProxies(int32_t first, int32_t last, bool changed);
+    void composePagePages(int32_t startPage, int32_t endPage, bool changed);
+    // The paragraph just before the first one with a slice on the page (or 0).
+    int32_t findStartParagraph(int32_t page) const;
+    // Drops every paragraph's slices.
+    void clearParagraphProxies();
+    // The page that shows the place; the hint page and its neighbours are
+    // tried first (-1: none); 0 when no page shows it.
+    int32_t findParagraphPage(const std::shared_ptr<FTParagraph>& paragraph, int32_t offset, bool bias,
+                              int32_t hintPage) const;
+    // Points from the top of the document to the paragraph with the id; -1 for none.
+    int32_t findParagraphHeightOffset(int32_t paragraphId) const;
+    // The page's text height in points at zoom 1.
+    double getTextAreaHeight() const;
+    // --- end of pagination ----------------------------------------------------------
+
+    // --- drawing and page arithmetic (FTDocumentDraw.cpp) -------------------------
+    // Draws the visible pages (page view) or the one page into the view's
+    // display; x and y are the display position (y 0 or negative).
+    void draw(int32_t x, int32_t y, int32_t height);
+    void drawPageViewMode(int32_t x, int32_t y, int32_t height);
+    void drawNormalViewMode(int32_t x, int32_t y);
+    // The page under a distance from the document's top, in display pixels
+    // (not limited to the pages there are); 0 outside page view.
+    int32_t findVisiblePage(int32_t y) const;
+    bool isPageVisible(int32_t index, int32_t y, int32_t height) const;
+    // The display distance from the document's top to the page's top.
+    int32_t getPageTop(int32_t index, double scale) const;
+    int32_t getStartOfPageDistance(int32_t index) const;
+    // The height of everything to scroll through, in display pixels.
+    double getTotalPageLength() const;
+    // From one page's top to the next page's top, in display pixels.
+    int32_t getPageStride() const;
+    // --- end of drawing and page arithmetic ------------------------------------------
+
     // --- paragraph list editing (FTDocumentEditing.cpp) ----------------------
     // Without a model: appends an empty paragraph in the default paragraph
     // style. With one: inserts right after the model a paragraph that
@@ -336,9 +384,38 @@ public:
     }
     bool hasDirtyParagraphs() const { return !dirtyParagraphs.empty(); }
     const std::set<int32_t>& getDirtyIndexes() const { return dirtyParagraphs; }
+    // Takes an index out of the set; an absent one changes nothing.
+    void setCleanParagraph(int32_t index) { dirtyParagraphs.erase(index); }
+    void clearDirtyParagraphs() { dirtyParagraphs.clear(); }
+    // The set becomes the indexes of the paragraphs whose own dirty flag is set.
+    void scanForDirtyParagraphs();
+    // Asks the next page-view composition to paginate from the first dirty
+    // paragraph (or the first paragraph) to the end.
+    void markAllPagesDirty() { allPagesDirty = true; }
+    bool areAllPagesDirty() const { return allPagesDirty; }
+    // Marks the paragraphs of the visible pages and of the given numbers of
+    // pages before and after them (outside page view: the slices the last
+    // drawing drew).
+    void markAllVisibleParagraphsDirty(int32_t pagesBefore, int32_t pagesAfter);
+    // Marks the paragraphs of the selection, or the caret's paragraph.
+    void markDirtySelectedParagraphs();
+    // Tells every item that the zoom changed.
+    void notifyChangeScale();
+    // After a change of zoom: every paragraph dirty, every item told.
+    void scale();
+    // Empty runs removed and like runs merged in every paragraph; marks nothing.
+    void optimizeAllParagraphs();
+
+    // Composition outside page view: one page with one slice per paragraph.
+    void composeNormalViewPages();
+    void composeNormalProxies(int32_t first, int32_t last);
+    void composeNormalPages();
+    // Composes the dirty paragraphs and paginates the whole document again.
+    void composePartial();
 
 private:
     std::set<int32_t> dirtyParagraphs;
+    bool allPagesDirty = false;
     // --- end of dirty paragraphs ----------------------------------------------
     // --- construction, caret, lifecycle and pages -------------------------------------
 private:

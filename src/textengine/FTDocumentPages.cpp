@@ -66,38 +66,6 @@ void FTDocument::clearPages()
     pages.clear();
 }
 
-void FTDocument::compose()
-{
-    FormattedText* view = getParentControl();
-    if (!view || isDrawing())
-        return;
-    // Every view composes into one page with a slice per paragraph: pages of
-    // page view are cut from these lines by pagination, which takes this
-    // place once it is part of the document.
-    bindOwnParts();
-    for (const auto& paragraph : paragraphs)
-        paragraph->composeLines();
-    std::shared_ptr<FTPage> page = addNewPage(0, false);
-    for (const auto& paragraph : paragraphs) {
-        paragraph->addFullProxy(0, -1);
-        page->addParagraph(paragraph->getProxyItem(0));
-    }
-    while (getNumberOfPages() > 1) {
-        pages.back()->clear();
-        pages.pop_back();
-    }
-    const double height = page->computePositions();
-    if (!view->isPageViewMode())
-        setNormalViewLength(height / getResolution());
-    dirtyParagraphs.clear();
-
-    if (insertionPoint && !paragraphs.empty()) {
-        if (!insertionPoint->getCurrentParagraph())
-            insertionPoint->setInsertionPoint(0, 0, true, false);
-        insertionPoint->findProxy();
-    }
-}
-
 void FTDocument::adjustClippingPage()
 {
     FormattedText* view = getParentControl();

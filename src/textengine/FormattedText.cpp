@@ -2,11 +2,13 @@
 
 #include "platform/Base64.h"
 #include "platform/Graphics.h"
+#include "platform/Picture.h"
 #include "textengine/FTDocument.h"
 #include "textengine/FTInsertionPointTimer.h"
 #include "textengine/FTSpellCheckWord.h"
 #include "textengine/FTObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 FormattedText::FormattedText(QWidget* parent) : QWidget(parent)
@@ -228,3 +230,40 @@ void FormattedText::PositionAutoCompleteWindow(int32_t x, int32_t y)
 }
 
 // --- end of caret and page drawing ----------------------------------------------
+
+// --- composition, drawing and printing ------------------------------------------
+
+void FormattedText::setScale(double scale, bool update)
+{
+    // Edit and single view keep their own zoom.
+    if (Mode == 2 || Mode == 3)
+        return;
+    setScale(scale);
+    if (!update)
+        return;
+    if (m_doc) {
+        m_doc->adjustClippingPage();
+        m_doc->scale();
+    }
+    this->update(true, true);
+}
+
+bool FormattedText::setInhibitUpdates(bool inhibit)
+{
+    const bool previous = inhibitUpdates;
+    inhibitUpdates = inhibit;
+    return previous;
+}
+
+Picture& FormattedText::getDisplayPicture()
+{
+    const int w = std::max(width(), 1);
+    const int h = std::max(height(), 1);
+    if (!m_display || m_display->width() != w || m_display->height() != h)
+        m_display = std::make_unique<Picture>(w, h);
+    return *m_display;
+}
+
+Graphics& FormattedText::getDisplay() { return getDisplayPicture().graphics(); }
+
+// --- end of composition, drawing and printing -----------------------------------

@@ -21,6 +21,7 @@ class FTPage;
 class FTObject;
 class FTParagraphStyle;
 class Graphics;
+class Picture;
 struct FTSpellCheckWord;
 
 // --- line drawing event ----------------------------------------------------------
@@ -199,6 +200,25 @@ public:
     }
     // --- end of line drawing event ---------------------------------------------------
 
+    // --- composition, drawing and printing ------------------------------------
+    // Sets the zoom; in edit and single view the zoom stays. With update the
+    // document's clipping picture follows, every paragraph is composed again
+    // for the new zoom and the view redraws (unless its updates are off).
+    void setScale(double scale, bool update);
+    // Turns the view's updates off (true) or on; answers the previous value.
+    bool setInhibitUpdates(bool inhibit);
+    // The next drawing repaints the whole display background.
+    void invalidateBackground() { backgroundInvalid = true; }
+    bool backgroundInvalid = false;
+    int32_t getYDisplayPosition() const { return yDisplayPosition; }
+    // The offscreen display the document draws into, the size of the view
+    // (at least one pixel each way).
+    Picture& getDisplayPicture();
+    Graphics& getDisplay();
+    // The display position of the top of the first page last drawn in page view.
+    int32_t TIC_PageTop = 0;
+    // --- end of composition, drawing and printing -----------------------------
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -209,4 +229,7 @@ private:
     bool m_focusState = false;
     Text m_defaultFont;
     int m_defaultFontSize = 0;
+    // --- composition, drawing and printing ---
+    std::unique_ptr<Picture> m_display;
+    // --- end of composition, drawing and printing ---
 };

@@ -1,0 +1,133 @@
+// Document: composition outside page view (one tall page, one slice per
+// paragraph), the full re-pagination after composing the marked paragraphs,
+// and the marks that tell composition which paragraphs to compose again.
+
+#include "textengine/FTDocument.h"
+
+#include "platform/Errors.h"
+#include "textengine/FTInsertionPoint.h"
+#include "textengine/FTPage.h"
+#include "textengine/FTParagraph.h"
+#include "textengine/FormattedText.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+void FTDocument::composeNormalViewPages()
+{
+    if (!hasDirtyParagraphs()) {
+        // A page that lost a slice (a paragraph's slices rebuilt behind its
+        // back) is filled again; otherwise nothing changed.
+        const std::shared_ptr<FTPage> page = getPage(0);
+        if (getNumberOfPages() != 1 || page->getParagraphCount() != getParagraphCount())
+            composeNormalPages();
+        return;
+    }
+    int32_t first = 0;
+    int32_t last = 0;
+    bool changed = false;
+    composeParagraphs(first, last, changed);
+    composeNormalProxies(first, last);
+    composeNormalPages();
+}
+
+void FTDocument::composeNormalProxies(int32_t first, int32_t last)
+{
+    const int32_t lastIndex = getParagraphCount() - 1;
+    for (int32_t i = std::max(first, 0); i <= std::min(last, lastIndex); ++i)
+        paragraphs[static_cast<size_t>(i)]->addFullProxy(0, -1.0);
+}
+
+void FTDocument::composeNormalPages()
+{
+    FormattedText* view = getParentControl();
+    if (!view)
+        throw NilObjectException("the document has no text view");
+    pages.clear();
+    auto page = std::make_shared<FTPage>(view);
+    page->doc = std::static_pointer_cast<FTDocument>(weak_from_this().lock());
+    pages.push_back(page);
+    page->setAbsolutePage(0);
+    for (const auto& paragraph : paragraphs) {
+        // A paragraph that was never composed (it came in without being
+        // marked) is composed now rather than left without a slice.
+        if (paragraph->getProxyItemCount() == 0) {
+            paragraph->composeLines();
+            paragraph->addFullProxy(0, -1.0);
+        }
+        page->addParagraph(paragraph->getProxyItem(0));
+    }
+}
+
+void FTDocument::composePartial()
+{
+    if (paragraphs.empty())
+        return;
+    int32_t first = 0;
+    int32_t last = 0;
+    bool changed = false;
+    composeParagraphs(first, last, changed);
+    const int32_t lastIndex = getParagraphCount() - 1;
+    composePageProxies(0, lastIndex, changed);
+    composePagePages(0, paragraphs.back()->getLastProxyPage(), changed);
+}
+
+void FTDocument::scanForDirtyParagraphs()
+{
+    dirtyParagraphs.clear();
+    for (const auto& paragraph : paragraphs)
+        if (paragraph->isDirty())
+            setDirtyParagraph(paragraph->getAbsoluteIndex());
+}
+
+void FTDocument::markAllVisibleParagraphsDirty(int32_t pagesBefore, int32_t pagesAfter)
+{
+    FormattedText* view = getParentControl();
+    if (!view)
+        throw NilObjectException("the document has no text view");
+    const int32_t y = std::abs(view->getYDisplayPosition());
+    if (view->isPageViewMode()) {
+        const int32_t first = std::max(findVisiblePage(y) - pagesBefore, 0);
+        const int32_t last = std::min(findVisiblePage(y + view->getDisplayHeight()) + pagesAfter,
+                                      getNumberOfPages() - 1);
+        for (int32_t p = first; p <= last; ++p)
+            pages[static_cast<size_t>(p)]->markAllParagraphsDirty();
+    } else if (const std::shared_ptr<FTPage> page = getPage(0)) {
+        page->markVisibleNormalModeParagraphsDirty();
+    }
+}
+
+void FTDocument::markDirtySelectedParagraphs()
+{
+    int32_t first = 0;
+    int32_t last = 0;
+    FTInsertionOffset start = FTInsertionOffset::unset();
+    FTInsertionOffset end = FTInsertionOffset::unset();
+    getSelectionRange(start, end);
+    if (isSelected() && start.paragraph >= 0 && end.paragraph >= 0) {
+        first = std::min(start.paragraph, end.paragraph);
+        last = std::max(start.paragraph, end.paragraph);
+    } else if (insertionPoint) {
+        first = last = insertionPoint->getOffset().paragraph;
+    }
+    for (int32_t i = std::max(first, 0); i <= std::min(last, getParagraphCount() - 1); ++i)
+        paragraphs[static_cast<size_t>(i)]->makeDirty();
+}
+
+void FTDocument::notifyChangeScale()
+{
+    for (const auto& paragraph : paragraphs)
+        paragraph->notifyChangeScale();
+}
+
+void FTDocument::scale()
+{
+    markAllParagraphsDirty();
+    notifyChangeScale();
+}
+
+void FTDocument::optimizeAllParagraphs()
+{
+    for (const auto& paragraph : paragraphs)
+        paragraph->optimizeParagraph();
+}

@@ -1,0 +1,140 @@
+// Page-view composition: paragraphs of known heights cut into slices and
+// pages, page breaks, and lines taller than the page's text.
+
+#include "FTDocumentPaginationFixture.h"
+
+#include "textengine/FTInsertionPoint.h"
+#include "textengine/FTLine.h"
+
+using Pages = std::vector<std::vector<std::string>>;
+using Slices = std::vector<std::string>;
+
+class FTDocumentPaginationTest : public PaginationFixture {};
+
+TEST_F(FTDocumentPaginationTest, KnownHeightsFillPagesAndSplitParagraphs)
+{
+    addLines(2); // 40
+    addLines(4); // 80: three lines below 40, one on the next page
+    addLines(3); // whole below the split
+    addLines(1); // ends at 100
+    addLines(1); // 8 points left: the next page
+    doc->compose();
+    ASSERT_DOUBLE_EQ(doc->getTextAreaHeight(), 108.0);
+    ASSERT_EQ(doc->getParagraph(1)->getLine(0)->getLineHeight(true, 1.0), 20.0);
+    EXPECT_EQ(slices(), (Slices{"0:0:0-1@0", "1:0:0-2@40", "1:1:3-3@0", "2:1:0-2@20", "3:1:0-0@80", "4:2:0-0@0"}));
+    EXPECT_EQ(pageContents(), (Pages{{"0:0-1", "1:0-2"}, {"1:3-3", "2:0-2", "3:0-0"}, {"4:0-0"}}));
+    for (int32_t n = 0; n < doc->getNumberOfPages(); ++n)
+        EXPECT_EQ(doc->getPage(n)->getAbsolutePage(), n);
+    EXPECT_EQ(doc->getPage(-1), nullptr);
+    EXPECT_EQ(doc->getPage(3), nullptr);
+    EXPECT_FALSE(doc->hasDirtyParagraphs());
+}
+
+TEST_F(FTDocumentPaginationTest, ParagraphFillingTheRestExactlyStaysWhole)
+{
+    addLines(2);             // 40
+    addRuns({{U"ab", 54}});  // one line of 68: ends at 108 exactly
+    addLines(1);             // nothing left on page 0
+    doc->compose();
+    ASSERT_EQ(doc->getParagraph(1)->getLine(0)->getLineHeight(true, 1.0), 68.0);
+    EXPECT_EQ(slices(), (Slices{"0:0:0-1@0", "1:0:0-0@40", "2:1:0-0@0"}));
+}
+
+TEST_F(FTDocumentPaginationTest, PageBreakStartsAPageWithoutSpaceBefore)
+{
+    addLines(1);
+    auto broken = addLines(2, true);
+    broken->setBeforeSpace(0.5); // 36 points, dropped at the break
+    addLines(1);
+    doc->compose();
+    EXPECT_EQ(slices(), (Slices{"0:0:0-0@0", "1:1:0-1@0", "2:1:0-0@40"}));
+    EXPECT_EQ(doc->getNumberOfPages(), 2);
+}
+
+TEST_F(FTDocumentPaginationTest, FirstParagraphWithPageBreakGetsAnEmptyParagraphBefore)
+{
+    addLines(1, true);
+    addLines(1);
+    doc->compose();
+    ASSERT_EQ(doc->getParagraphCount(), 3);
+    EXPECT_EQ(doc->getParagraph(0)->getLength(), 0);
+    EXPECT_TRUE(doc->getParagraph(1)->getPageBreak());
+    EXPECT_EQ(doc->getParagraph(1)->getAbsoluteIndex(), 1);
+    ASSERT_EQ(doc->getNumberOfPages(), 2);
+    EXPECT_EQ(pageContents(), (Pages{{"0:0-0"}, {"1:0-0", "2:0-0"}}));
+}
+
+TEST_F(FTDocumentPaginationTest, OverTallFirstLineTakesAPageOfItsOwnAndCompositionGoesOn)
+{
+    addLines(2);
+    addRuns({{U"a", 100}}); // one line of 125 points
+    addLines(1);
+    addRuns({{U"a", 100}}); // again, now at the top of a page... after a page of its own
+    addLines(1);
+    doc->compose();
+    ASSERT_GT(doc->getParagraph(1)->getLine(0)->getLineHeight(true, 1.0), 108.0);
+    EXPECT_EQ(slices(), (Slices{"0:0:0-1@0", "1:1:0-0@0", "2:2:0-0@0", "3:3:0-0@0", "4:4:0-0@0"}));
+    EXPECT_EQ(doc->getNumberOfPages(), 5);
+    expectEveryLineSliced();
+}
+
+TEST_F(FTDocumentPaginationTest, OverTallLineInsideAParagraphKeepsTheLinesAfterIt)
+{
+    auto p = addRuns({{U"abcdefg ", 16}, {U"a ", 100}, {U"abcdefg", 16}});
+    addLines(1);
+    doc->compose();
+    ASSERT_EQ(p->getLineCount(), 3);
+    EXPECT_EQ(slices(), (Slices{"0:0:0-0@0", "0:1:1-1@0", "0:2:2-2@0", "1:2:0-0@20"}));
+    EXPECT_EQ(pageContents(), (Pages{{"0:0-0"}, {"0:1-1"}, {"0:2-2", "1:0-0"}}));
+    expectEveryLineSliced();
+}
+
+TEST_F(FTDocumentPaginationTest, AnEditRepaginatesAndRemovesPagesNoLongerNeeded)
+{
+    for (int i = 0; i < 7; ++i)
+        addLines(3); // 21 lines, five to a page
+    doc->compose();
+    ASSERT_EQ(doc->getNumberOfPages(), 5);
+    // Paragraph 1 loses two lines: everything after it moves up.
+    auto p = doc->getParagraph(1);
+    auto r = std::static_pointer_cast<FTStyleRun>(p->getItem(0));
+    r->setText(U"abcdefg", -1);
+    p->updatePositions(true);
+    p->makeDirty();
+    doc->compose();
+    EXPECT_EQ(doc->getNumberOfPages(), 4);
+    expectEveryLineSliced();
+    const auto afterEdit = slices();
+
+    // The same paragraphs paginated from scratch.
+    doc->markAllParagraphsDirty();
+    doc->markAllPagesDirty();
+    doc->compose();
+    EXPECT_EQ(slices(), afterEdit);
+}
+
+TEST_F(FTDocumentPaginationTest, LookupsOfPagesAndHeights)
+{
+    addLines(2);
+    addLines(4);
+    addLines(3);
+    doc->compose();
+    auto split = doc->getParagraph(1);
+    EXPECT_EQ(doc->findStartParagraph(1), 0);
+    EXPECT_EQ(doc->findParagraphPage(split, 0, false, -1), 0);
+    EXPECT_EQ(doc->findParagraphPage(split, split->getLength(), false, 0), 1);
+    EXPECT_EQ(doc->findParagraphHeightOffset(doc->getParagraph(0)->getId()), 0);
+    EXPECT_EQ(doc->findParagraphHeightOffset(split->getId()), 40);
+    EXPECT_EQ(doc->findParagraphHeightOffset(doc->getParagraph(2)->getId()), 120);
+    EXPECT_EQ(doc->findParagraphHeightOffset(-12345), -1);
+}
+
+TEST_F(FTDocumentPaginationTest, ComposeKeepsTheZoomAndPlacesTheCaret)
+{
+    addLines(2);
+    view->setScale(2.0);
+    doc->compose();
+    EXPECT_DOUBLE_EQ(view->getScale(), 2.0);
+    EXPECT_TRUE(view->backgroundInvalid);
+    EXPECT_EQ(doc->getInsertionPoint()->getCurrentParagraph(), doc->getParagraph(0));
+}
