@@ -90,6 +90,7 @@ TEST_F(FTDocumentRTFTest, DocumentSurvivesARoundTrip)
     other->setRTF(rtf);
 
     ASSERT_EQ(other->getParagraphCount(), count) << rtf;
+    EXPECT_EQ(other->operator_compare(doc.get()), 0);
     for (int32_t i = 0; i < count; ++i) {
         auto a = doc->getParagraph(i);
         auto b = other->getParagraph(i);
