@@ -140,8 +140,9 @@ void FTInsertionPoint::calculateCaretOffset()
     const std::shared_ptr<FTParagraph> paragraph = getCurrentParagraph();
     if (!paragraph)
         return;
-    // The paragraph's caret geometry gives the horizontal position once the
-    // paragraph places carets on its lines.
+    double x = caretOffset, y = 0, ascent = 0, descent = 0;
+    paragraph->getInsertionPoint(0, *this, x, y, ascent, descent);
+    caretOffset = x;
 }
 
 void FTInsertionPoint::findProxy()

@@ -240,3 +240,21 @@ TEST_F(FTInsertionPointTest, BlinkTimerFollowsTheFocus)
     timer.Event_Action();
     EXPECT_TRUE(caret()->getCaretState());
 }
+
+TEST_F(FTInsertionPointTest, RememberedHorizontalPositionChangesOnlyWhenAsked)
+{
+    // Two lines of five characters, 6 pixels each.
+    addLaidOut({5, 5});
+    caret()->setInsertionPoint(0, 3, true, false);
+    EXPECT_EQ(caret()->getCaretOffset(false), 18.0);
+    // Vertical moves pass recalc false and keep aiming at the same column.
+    caret()->setInsertionPoint(0, 7, false, false);
+    EXPECT_EQ(caret()->getCaretOffset(false), 18.0);
+    EXPECT_EQ(caret()->getCaretOffset(true), 12.0);
+    // A request for the place the caret stands at still recomputes.
+    caret()->setInsertionPoint(0, 9, false, false);
+    caret()->setInsertionPoint(0, 9, true, false);
+    EXPECT_EQ(caret()->getCaretOffset(false), 24.0);
+    caret()->reset();
+    EXPECT_EQ(caret()->getCaretOffset(false), 0.0);
+}
