@@ -540,6 +540,9 @@ private:
     // One line from the 1-based position 'offset' (advanced past the line);
     // null when nothing is left or the width is not positive.
     std::shared_ptr<FTLine> parseLine(int32_t& offset, double width, bool firstLine);
+    // Whether lines 0..count - 1 follow one another from position 1 and
+    // show the paragraph's present characters.
+    bool linesShowText(int32_t count);
     // Rebuilds the last composed line to end at position 'end'.
     void moveEndOfLastLine(int32_t end);
     // Places the tabs from (item, place) on, as far as the width reaches.

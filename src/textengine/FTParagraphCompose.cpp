@@ -128,7 +128,9 @@ void FTParagraph::composeAllLines()
     }
 
     // Where to start: one line before the line of the last insertion, or the
-    // first line. A restart that would begin past the text starts over.
+    // first line. The lines kept must still show the paragraph's text (a
+    // change elsewhere since the insertion leaves them stale); otherwise, or
+    // when the restart would begin past the text, composition starts over.
     int32_t k = 0;
     int32_t p = 1;
     if (characterInsertionPoint >= 0 && !lines.empty()) {
@@ -137,7 +139,7 @@ void FTParagraph::composeAllLines()
         findLine(0, characterInsertionPoint, true, line, offsetInLine);
         k = std::max(line - 1, 0);
         p = getLineLength(0, k - 1) + 1;
-        if (p > getLength()) {
+        if (p > getLength() || !linesShowText(k)) {
             k = 0;
             p = 1;
         }
@@ -188,6 +190,30 @@ void FTParagraph::composeAllLines()
     computeHeight();
     characterInsertionPoint = -1;
     composeCharacters.clear();
+}
+
+bool FTParagraph::linesShowText(int32_t count)
+{
+    int32_t position = 1;
+    for (int32_t i = 0; i < count; ++i) {
+        FTLine& line = *lines[static_cast<size_t>(i)];
+        if (line.getParagraphOffset() != position)
+            return false;
+        for (int32_t j = 0; j < line.getItemCount(); ++j) {
+            const std::shared_ptr<FTObject> item = line.getItem(j);
+            const int32_t n = item->getLength();
+            if (n <= 0)
+                continue;
+            const Text shown = item->getText(true);
+            if (static_cast<int32_t>(shown.size()) < n || position + n - 1 > getLength())
+                return false;
+            for (int32_t k = 0; k < n; ++k)
+                if (shown[static_cast<size_t>(k)] != composeCharacterAt(position + k))
+                    return false;
+            position += n;
+        }
+    }
+    return true;
 }
 
 void FTParagraph::computeHeight()

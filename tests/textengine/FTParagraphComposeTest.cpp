@@ -54,8 +54,9 @@ protected:
         int32_t next = 1;
         for (int32_t i = 0; i < p.getLineCount(); ++i) {
             const std::shared_ptr<FTLine> line = p.getLine(i);
-            if (p.getLength() > 0)
+            if (p.getLength() > 0) {
                 EXPECT_EQ(line->getParagraphOffset(), next) << "line " << i;
+            }
             int32_t position = line->getParagraphOffset();
             int32_t sum = 0;
             for (int32_t k = 0; k < line->getItemCount(); ++k) {
@@ -311,6 +312,24 @@ TEST_F(FTParagraphComposeTest, RestartAfterInsertionEqualsFullComposition)
         for (int32_t i = 0; i < p->getLineCount() && i < static_cast<int32_t>(offsets.size()); ++i)
             EXPECT_EQ(offsets[static_cast<size_t>(i)], p->getLine(i)->getParagraphOffset());
     }
+}
+
+TEST_F(FTParagraphComposeTest, StaleHintStartsOver)
+{
+    // An insertion near the end, then a change near the start before the
+    // next composition: the early lines no longer show the text.
+    auto p = paragraphOf({run(U"one two three four five six seven eight nine ten eleven twelve")});
+    compose(*p);
+    ASSERT_GE(p->getLineCount(), 4);
+    p->insertString(55, U"x");
+    p->setComposeLinesHint(55);
+    p->deleteSegment(1, 4);
+    p->composeLines();
+    const std::vector<std::string> lines = lineTexts(*p);
+    expectConsecutive(*p);
+    compose(*p);
+    EXPECT_EQ(lines, lineTexts(*p));
+    EXPECT_EQ(lines.front().substr(0, 3), "two");
 }
 
 TEST_F(FTParagraphComposeTest, SingleViewHoldsTheWholeParagraphOnOneLine)
