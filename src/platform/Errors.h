@@ -1,7 +1,7 @@
 #pragma once
-// The program's failures: a missing object that an operation needs, and an
-// index outside its range. Both escape to the one handler at the top of the
-// event loop unless a caller handles them.
+// The program's failures: a missing object that an operation needs, an
+// index outside its range, and an XML text that cannot be read. They escape
+// to the one handler at the top of the event loop unless a caller handles them.
 
 #include <stdexcept>
 #include <string>
@@ -14,4 +14,11 @@ public:
 class OutOfBoundsException : public std::out_of_range {
 public:
     explicit OutOfBoundsException(const std::string& what) : std::out_of_range(what) {}
+};
+
+// An XML text that is not well-formed, or whose tree is not the one the
+// reader expects. Openers of files tell the user the file is unreadable.
+class XmlException : public std::runtime_error {
+public:
+    explicit XmlException(const std::string& what) : std::runtime_error(what) {}
 };

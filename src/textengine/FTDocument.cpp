@@ -3,6 +3,7 @@
 #include "textengine/FTCharacterStyle.h"
 #include "textengine/FTParagraph.h"
 #include "textengine/FTParagraphStyle.h"
+#include "textengine/FTPicture.h"
 #include "textengine/FormattedText.h"
 
 #include <stdexcept>
@@ -24,6 +25,14 @@ void FTDocument::addParagraph(const std::shared_ptr<FTParagraph>& paragraph)
 
 void FTDocument::getSelectionRange(FTInsertionOffset& start, FTInsertionOffset& end) const
 {
+    // A picture in resize mode is the selection: the places before and after it.
+    if (resizePicture && resizeParagraph) {
+        start.paragraph = end.paragraph = resizeParagraph->getAbsoluteIndex();
+        start.offset = resizePicture->getStartPosition() - 1;
+        end.offset = resizePicture->getStartPosition();
+        start.bias = end.bias = false;
+        return;
+    }
     start.paragraph = selectStart.paragraph;
     start.offset = selectStart.offset;
     start.bias = selectStart.bias;

@@ -7,6 +7,7 @@
 #include "textengine/FTInsertionOffset.h"
 #include "textengine/FTRecords.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@ class FTPicture;
 class Picture;
 class FTParagraph;
 class FTParagraphStyle;
+class FTSegment;
 class FTTabStop;
 
 class FTDocument : public FTBase {
@@ -169,7 +171,8 @@ public:
 
     // --- selection range ----------------------------------------------------
     // Copies of the selection's start and end (start not after end; both
-    // unset when nothing is selected).
+    // unset when nothing is selected). A picture in resize mode is selected:
+    // the range runs from the place before it to the place after it.
     void getSelectionRange(FTInsertionOffset& start, FTInsertionOffset& end) const;
     void setSelectionRange(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset);
     FTInsertionOffset selectStart = FTInsertionOffset::unset();
@@ -349,6 +352,184 @@ public:
     // before the reading began and the failure is passed on.
     bool insertRtfString(std::string_view rtf);
     // --- end of RTF -------------------------------------------------------------
+
+    // --- selection and deletion (FTDocumentSelection.cpp) --------------------------
+    // A new position of this document; negative values become 0, bias false.
+    FTInsertionOffset newInsertionOffset(int32_t paragraph, int32_t offset);
+    // Clears the selection; the caret and the anchor stay.
+    void setSelectionRange();
+    // Stores copies of both ends with their biases normalised; a null end or
+    // a start after the end clears the selection instead.
+    void setSelectionRange(const FTInsertionOffset* start, const FTInsertionOffset* end);
+    // Drops the selection; the caret stays where it is.
+    void deselectAll();
+    // Selects the range between the two positions, taken in either order (the
+    // caller's positions get the normalised biases) and hides the caret; an
+    // unset position selects nothing.
+    void selectSegment(FTInsertionOffset& start, FTInsertionOffset& end);
+    void selectSegment(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset);
+    // Copies of the paragraphs of the range start..end, the first and the last
+    // cut at the range's ends; empty when an end is unset or names no
+    // paragraph, or start is not before end.
+    FTSegment getSegment(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    // Deletes the characters between two ordered positions, joining the end
+    // paragraph's rest to the start paragraph; neither the caret nor the
+    // selection moves and nothing is composed.
+    void deleteSegment(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    // Deletes the selection (in picture resize mode the picture), leaves
+    // resize mode, puts the caret where the selection began and composes.
+    void deleteSelected();
+    // --- end of selection and deletion ------------------------------------------------
+
+    // --- spell-check marks (FTDocumentSpelling.cpp) ----------------------------------
+    // In the background: one more pass of the spell-check timer over the
+    // paragraphs (a pass already running finishes first). Otherwise every
+    // paragraph is checked now.
+    void checkSpelling(bool inBackground);
+    // Clears every run's misspelling mark and marks every paragraph dirty.
+    void clearMisspelledIndicators();
+    // While the view checks spelling as the user types: the paragraphs
+    // waiting for composition are checked again when they are composed.
+    void markDirtyParagraphsForSpellCheck();
+    // --- end of spell-check marks --------------------------------------------------
+
+    // --- picture resize mode (FTDocumentResize.cpp) ---------------------------------
+    // Handle codes of the picture in resize mode: 0 none, 5 right edge,
+    // 7 bottom edge, 8 bottom-right corner; -1 after resize mode was left.
+    std::shared_ptr<FTPicture> getResizePicture() const { return resizePicture; }
+    std::shared_ptr<FTParagraph> getResizeParagraph() const { return resizeParagraph; }
+    int32_t getResizeHandle() const { return resizeHandle; }
+    // Leaves resize mode: the resize paragraph's pictures lose their resize
+    // flag; handle -1.
+    void setResizePicture();
+    // Selects the picture for resizing (not in a read-only view): handle 0,
+    // its flag on, the selection collapsed onto it.
+    void setResizePicture(const std::shared_ptr<FTPicture>& picture, const std::shared_ptr<FTParagraph>& paragraph);
+    // Selects the picture with the handle under a display point; the
+    // selection does not change.
+    void setResizePicture(const std::shared_ptr<FTPicture>& picture, const std::shared_ptr<FTParagraph>& paragraph,
+                          int32_t x, int32_t y);
+    // Selects the picture at a 1-based item position of the paragraph; any
+    // other item there leaves resize mode.
+    void setResizePicture(const std::shared_ptr<FTParagraph>& paragraph, int32_t itemPosition, int32_t x, int32_t y);
+    // Selects the picture right after the position, or leaves resize mode
+    // (handle -1, no flag changed) when none stands there.
+    void setResizePictureAtOffset(const FTInsertionOffset& position);
+    // Forgets the picture without touching any flag; handle 0.
+    void clearResizePicture();
+    // Every picture of the document loses its resize flag, then resize mode ends.
+    void deselectResizePictures();
+    // Mouse down: the first picture with its resize flag on is selected with
+    // the handle under the point; without one resize mode is cleared.
+    void findResizeModePicture(int32_t x, int32_t y);
+    // Whether a picture is under a display point; hands back the picture and
+    // its paragraph (null both when the point is on a slice but no picture).
+    bool isPointInPicture(int32_t x, int32_t y, int32_t scrollPosition, int32_t displayHeight,
+                          std::shared_ptr<FTParagraph>& paragraph, std::shared_ptr<FTPicture>& picture);
+    std::shared_ptr<FTPage> findPageContainingPicture(const std::shared_ptr<FTPicture>& picture) const;
+    std::shared_ptr<FTParagraph> findParagraphContainingPicture(const std::shared_ptr<FTPicture>& picture) const;
+    // Shrinks an inserted picture that does not fit the text area, unless the
+    // view's owner takes care of it.
+    void checkPicture(const std::shared_ptr<FTPicture>& picture);
+    // Shrinks every picture that does not fit the text area.
+    void checkPictureSizes();
+    // --- end of picture resize mode ------------------------------------------------
+
+    // --- script file format (FTDocumentXML.cpp) ----------------------------------
+    // The document's XML form is the script file: "root" holding "version",
+    // "FTDocument", "ParagraphStyles", "CharacterStyles" and "Paragraphs", all
+    // data in attributes. Texts are UTF-8 without a byte-order mark, with
+    // nothing between the elements.
+
+    // The whole document; raises SaveXML before the text is taken.
+    std::string getXML();
+    // Replaces the paragraphs, the style tables, the page geometry and the
+    // version strings by those of the text and puts the caret at the start.
+    // A blank text gives one empty paragraph and changes nothing else. A load
+    // always leaves at least one paragraph. On a failure (XmlException for a
+    // text that is not well-formed or a broken tree, or what a reader throws)
+    // the document is one empty paragraph with the style tables, geometry and
+    // version strings it had before, and the failure is passed on.
+    void setXML(std::string_view text);
+
+    // Builds a new XML document holding "root" with "version", "FTDocument",
+    // "ParagraphStyles" and "CharacterStyles" filled.
+    virtual void createXmlDocument(pugi::xml_document& xml, pugi::xml_node& root);
+    virtual void getXMLVersionAttributes(pugi::xml_node element);
+    virtual void getXMLDocumentAttributes(pugi::xml_node element);
+    // The default paragraph style first, then every named one.
+    virtual void getXMLParagraphStyleAttributes(pugi::xml_document& xml, pugi::xml_node element);
+    virtual void getXMLCharacterStyleAttributes(pugi::xml_document& xml, pugi::xml_node element);
+
+    // The readers of the root's children.
+    virtual void xmlHandleVersion(pugi::xml_node element);
+    // Page size, margins and page colour. Values that give no usable page
+    // (not finite, a page outside 1 to 1000 inches, negative margins or a
+    // negative text area) are replaced by the defaults.
+    virtual void xmlHandleDocument(pugi::xml_node element);
+    // The first child becomes the default paragraph style, the others the
+    // named paragraph styles; an element without children is an XmlException.
+    virtual void xmlHandleParagraphStyle(pugi::xml_node element);
+    virtual void xmlHandleCharacterStyle(pugi::xml_node element);
+    // Appends one paragraph per child element.
+    virtual void xmlHandleAddParagraphs(pugi::xml_node element);
+
+    // The version strings of the last file loaded; empty in a new document.
+    const Text& getXMLCreator() const { return xmlCreator; }
+    const Text& getXMLFileType() const { return xmlFileType; }
+    const Text& getXMLFileVersion() const { return xmlFileVersion; }
+    const Text& getXMLDocumentTag() const { return xmlDocumentTag; }
+    void setXMLCreator(const Text& value) { xmlCreator = value; }
+    void setXMLFileType(const Text& value) { xmlFileType = value; }
+    void setXMLFileVersion(const Text& value) { xmlFileVersion = value; }
+    void setXMLDocumentTag(const Text& value) { xmlDocumentTag = value; }
+
+    // Raised after every child of a loaded root was handled.
+    std::function<void()> EndXMLLoad;
+    // Raised for a child of a loaded root that the reader does not know.
+    std::function<void(pugi::xml_node element)> LoadXMLItem;
+    // Raised when the whole document's tree is complete, before its text is taken.
+    std::function<void(pugi::xml_document& xml, pugi::xml_node root)> SaveXML;
+
+    // Parses an XML text into the document (no DOCTYPE is read and no entity
+    // other than the five predefined ones and character references is
+    // expanded) and answers its document element; XmlException when the text
+    // is not well-formed.
+    static pugi::xml_node parseXml(pugi::xml_document& xml, std::string_view text);
+    // The XML document's text: UTF-8 with a declaration, no byte-order mark,
+    // no whitespace added.
+    static std::string xmlText(const pugi::xml_document& xml);
+
+private:
+    Text xmlCreator;
+    Text xmlFileType;
+    Text xmlFileVersion;
+    Text xmlDocumentTag;
+
+public:
+    // --- end of script file format ----------------------------------------------
+
+    // --- XML fragments (FTDocumentFragments.cpp) ------------------------------------
+    // The XML of the range start..end: the whole tree (version, geometry and
+    // every style) with the range's paragraphs, the first and the last cut at
+    // the range's ends. An empty or reversed range gives no paragraph.
+    std::string getXML(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    // The XML of the selection and its two ends; without a selection empty
+    // text and two copies of the caret's position.
+    std::string getSelectedXML(FTInsertionOffset& start, FTInsertionOffset& end);
+    // Puts the paragraphs of an XML fragment in at the caret, in place of the
+    // selection. The first fragment paragraph continues the caret's paragraph
+    // (taking its attributes always with applyFirst, with two or more
+    // paragraphs when the caret is at the paragraph's start, else with
+    // applySingle); the others become paragraphs of their own. The text is
+    // parsed before anything is deleted: a malformed one (XmlException)
+    // changes nothing. Composes nothing.
+    void insertXml(std::string_view text, bool applySingleParagraphAttributes, bool applyFirstParagraphAttributes);
+    virtual void xmlHandleInsertParagraphs(pugi::xml_node element, bool applySingleParagraphAttributes,
+                                           bool applyFirstParagraphAttributes);
+    // Appends the other view's whole document at the end of this one.
+    void appendFTC(FormattedText& view);
+    // --- end of XML fragments ---------------------------------------------------------
 
 private:
     std::vector<std::shared_ptr<FTParagraph>> paragraphs;

@@ -20,6 +20,7 @@ class FTInsertionPointTimer;
 class FTPage;
 class FTObject;
 class FTParagraphStyle;
+class FTPicture;
 class Graphics;
 class Picture;
 struct FTSpellCheckWord;
@@ -100,6 +101,17 @@ public:
     // in unzoomed page pixels (the page is always 0 outside page view).
     void convertDisplayToPageCoordinates(int32_t x, int32_t y, int32_t& page, int32_t& px, int32_t& py) const;
     // --- end of display and page coordinates ------------------------------
+
+    // --- pictures in the document -----------------------------------------------
+    // Raised when a picture is inserted into the document; true means the
+    // owner dealt with it and the document leaves its size alone.
+    std::function<bool(const std::shared_ptr<FTPicture>& picture)> InsertImage;
+    bool checkPicture(const std::shared_ptr<FTPicture>& picture);
+    // The page that shows the picture and the picture's top-left corner on it
+    // in page coordinates; false (0, 0, no page) when no page shows it.
+    bool findPictureCoordinates(const std::shared_ptr<FTPicture>& picture, std::shared_ptr<FTPage>& page,
+                                int32_t& x, int32_t& y);
+    // --- end of pictures in the document ----------------------------------------
 
     // --- defaults -------------------------------------------------------------
     Text DefaultFont() const { return m_defaultFont; }

@@ -1,0 +1,115 @@
+// Saving and loading a long script through the document's XML form: a few
+// hundred pages of generated text with bold, italic, coloured and tabbed runs,
+// named paragraph and character styles and page breaks.
+
+#include "textengine/FTDocument.h"
+#include "textengine/FTParagraph.h"
+#include "textengine/FormattedText.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const char* const kWords[] = {"the", "prompter", "scrolls", "while", "talent", "reads", "every", "line",
+                              "smoothly", "camera", "cue", "pause", "breathe", "and", "continue", "slowly"};
+
+// About 150,000 words: some 300 pages at 12 points.
+std::string generatedScript(int paragraphs, int wordsPerParagraph)
+{
+    std::string xml = "<root><version c=\"bench\" ft=\"VL5S\" fv=\"5\" dt=\"\"/>"
+                      "<FTDocument bm=\"1\" lm=\"1\" pbc=\"255 255 255\" ph=\"11\" pw=\"8.5\" rm=\"1\" tm=\"1\"/>"
+                      "<ParagraphStyles><FTParagraphStyle n=\"\" sid=\"0\" f=\"Liberation Sans\" s=\"12\" as=\"0.15\"/>"
+                      "<FTParagraphStyle n=\"Heading\" sid=\"90001\" b=\"true\" s=\"20\" a=\"2\"/></ParagraphStyles>"
+                      "<CharacterStyles><FTCharacterStyle n=\"Stress\" sid=\"90002\" i=\"true\" tc=\"200 0 0\" tcd=\"true\"/>"
+                      "</CharacterStyles><Paragraphs>";
+    unsigned word = 0;
+    for (int p = 0; p < paragraphs; ++p) {
+        const bool heading = p % 40 == 0;
+        xml += "<FTParagraph ls=\"1\" a=\"";
+        xml += heading ? "2\" ps=\"Heading\"" : "1\"";
+        if (heading && p > 0)
+            xml += " pb=\"true\"";
+        if (p % 7 == 3)
+            xml += " ts=\"1:1.5 1:3\"";
+        xml += ">";
+        std::string run;
+        const auto flush = [&](const char* attributes) {
+            if (run.empty())
+                return;
+            xml += std::string("<FTStyleRun f=\"Liberation Sans\" s=\"12\" ") + attributes + " t=\"" + run + "\"/>";
+            run.clear();
+        };
+        for (int w = 0; w < wordsPerParagraph; ++w) {
+            run += kWords[word++ % 16];
+            run += ' ';
+            if (w % 11 == 5)
+                flush("b=\"true\"");
+            else if (w % 11 == 8)
+                flush("i=\"true\" tc=\"0 0 160\"");
+            else if (w % 17 == 16)
+                flush("cs=\"90002\"");
+            if (p % 7 == 3 && w % 20 == 10) {
+                flush("");
+                xml += "<FTTab/>";
+            }
+        }
+        flush("");
+        xml += "</FTParagraph>";
+    }
+    return xml + "</Paragraphs></root>";
+}
+
+struct Script {
+    Script()
+    {
+        view.setDefaultFont(U"Liberation Sans");
+        view.setDefaultFontSize(12);
+        document = std::make_shared<FTDocument>(&view);
+        view.setDoc(document);
+        document->setXML(generatedScript(3000, 50));
+    }
+    FormattedText view;
+    std::shared_ptr<FTDocument> document;
+};
+
+void BM_GetXML(benchmark::State& state)
+{
+    Script script;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = script.document->getXML();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["paragraphs"] = script.document->getParagraphCount();
+}
+BENCHMARK(BM_GetXML)->Unit(benchmark::kMillisecond);
+
+void BM_SetXML(benchmark::State& state)
+{
+    Script script;
+    const std::string text = script.document->getXML();
+    for (auto _ : state)
+        script.document->setXML(text);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["paragraphs"] = script.document->getParagraphCount();
+}
+BENCHMARK(BM_SetXML)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
