@@ -191,6 +191,21 @@ TEST_F(FTDocumentResizeTest, FindsTheParagraphAndPageOfAPicture)
     EXPECT_EQ(doc->findPageContainingPicture(nullptr), nullptr);
 }
 
+TEST_F(FTDocumentResizeTest, PointsOffThePagesHitNoPicture)
+{
+    std::shared_ptr<FTParagraph> paragraph = holder;
+    std::shared_ptr<FTPicture> found = pic;
+    doc->clearPages();
+    EXPECT_FALSE(doc->isPointInPicture(5, 5, 0, 400, paragraph, found));
+    EXPECT_EQ(found, pic) << "nothing is handed back without a page";
+
+    doc->markAllParagraphsDirty();
+    doc->compose();
+    ASSERT_GE(doc->getNumberOfPages(), 1);
+    EXPECT_FALSE(doc->isPointInPicture(5, 100000, 0, 400, paragraph, found)) << "below the last page";
+    EXPECT_EQ(paragraph, holder);
+}
+
 TEST_F(FTDocumentResizeTest, InsertedPictureIsFittedToTheTextArea)
 {
     // Pictures are fitted to the page when they are made: these are made on
