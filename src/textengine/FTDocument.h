@@ -444,8 +444,9 @@ public:
     // The whole document; raises SaveXML before the text is taken.
     std::string getXML();
     // Replaces the paragraphs, the style tables, the page geometry and the
-    // version strings by those of the text and puts the caret at the start.
-    // A blank text gives one empty paragraph and changes nothing else. A load
+    // version strings by those of the text; the selection and resize mode
+    // end and the caret goes to the start, whatever the text. A blank text
+    // gives one empty paragraph and changes nothing else. A load
     // always leaves at least one paragraph. On a failure (XmlException for a
     // text that is not well-formed or a broken tree, or what a reader throws)
     // the document is one empty paragraph with the style tables, geometry and

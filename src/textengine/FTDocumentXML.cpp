@@ -180,7 +180,11 @@ void FTDocument::setXML(std::string_view text)
 {
     clearParagraphs();
     if (isBlank(text)) {
+        selectStart.clear();
+        selectEnd.clear();
+        clearResizePicture();
         addNewParagraph(nullptr);
+        setInsertionPoint(0, 0, false);
         return;
     }
 
@@ -195,9 +199,10 @@ void FTDocument::setXML(std::string_view text)
     const auto oldDefaultParagraphStyle = defaultParagraphStyle;
     const Text oldVersion[4] = {xmlCreator, xmlFileType, xmlFileVersion, xmlDocumentTag};
 
-    // The old paragraphs, the selection and a picture in resize mode are gone.
+    // The selection and a picture in resize mode named the old paragraphs.
     selectStart.clear();
     selectEnd.clear();
+    clearResizePicture();
 
     try {
         pugi::xml_document xml;

@@ -142,6 +142,28 @@ TEST_F(FTDocumentXMLReaderTest, BlankTextLeavesOneEmptyParagraphAndNothingElseCh
     expectOneEmptyParagraph();
 }
 
+TEST_F(FTDocumentXMLReaderTest, ALoadForgetsTheSelectionAndThePictureOfTheOldParagraphs)
+{
+    for (const char* text : {"<root><Paragraphs><FTParagraph/></Paragraphs></root>", "  ", "<broken"}) {
+        SCOPED_TRACE(text);
+        doc->setXML("");
+        auto pic = picture();
+        doc->getParagraph(0)->addObject(run(U"abc"));
+        doc->getParagraph(0)->addObject(pic);
+        doc->getParagraph(0)->updatePositions(true);
+        doc->setResizePicture(pic, doc->getParagraph(0));
+        doc->setInsertionPoint(0, 2, false);
+        ASSERT_TRUE(doc->isInResizeMode());
+        try {
+            doc->setXML(text);
+        } catch (const XmlException&) {
+        }
+        EXPECT_FALSE(doc->isInResizeMode());
+        EXPECT_FALSE(doc->isSelected());
+        EXPECT_EQ(doc->getInsertionOffset().offset, 0);
+    }
+}
+
 TEST_F(FTDocumentXMLReaderTest, EveryLoadLeavesAParagraph)
 {
     for (const char* text : {"<root/>", "<root><Paragraphs/></root>", "<root><Paragraphs>  </Paragraphs></root>",
