@@ -66,3 +66,41 @@ double FTDocument::getTotalPageLength() const
     return getPageHeightLength() * std::min(s, 1.0)
            + FTUtilities::getScaledLength(getTopMargin() + getBottomMargin(), s, 72.0);
 }
+
+void FTDocument::draw(int32_t x, int32_t y, int32_t height)
+{
+    if (viewOf(*this).isPageViewMode())
+        drawPageViewMode(x, y, height);
+    else
+        drawNormalViewMode(x, y);
+}
+
+void FTDocument::drawNormalViewMode(int32_t x, int32_t y)
+{
+    FormattedText& view = viewOf(*this);
+    // Composition outside page view always leaves the one page.
+    const std::shared_ptr<FTPage> page = getPage(0);
+    if (!page)
+        return;
+    page->drawNormalViewMode(view.getDisplay(), *this, x, y, insertionPoint.get());
+}
+
+void FTDocument::drawPageViewMode(int32_t x, int32_t y, int32_t height)
+{
+    FormattedText& view = viewOf(*this);
+    const int32_t first = findVisiblePage(std::abs(y));
+    const int32_t last = std::min(findVisiblePage(std::abs(y) + height), getNumberOfPages() - 1);
+    const int32_t stride = getPageStride();
+    // The display position of the top of the first visible page: the
+    // remainder keeps the sign of y, so it lies between -(stride - 1) and 0.
+    if (stride != 0)
+        y %= stride;
+    view.TIC_PageTop = y;
+    if (first > last)
+        return;
+    Graphics& g = view.getDisplay();
+    for (int32_t p = first; p <= last; ++p) {
+        pages[static_cast<size_t>(p)]->drawPageViewMode(g, *this, x, y, insertionPoint.get(), false, 1.0);
+        y += stride;
+    }
+}
