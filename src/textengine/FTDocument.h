@@ -347,9 +347,12 @@ public:
     // paragraph with the geometry and styles it had before, and the failure
     // is passed on.
     void setRTF(std::string_view rtf);
-    // Reads the RTF in at the caret; only named styles the document does not have yet are added. Answers whether
-    // anything was inserted. On a failure the document is put back as it was
-    // before the reading began and the failure is passed on.
+    // Reads the RTF in at the caret (a selection is deleted first, in resize
+    // mode the picture); only named styles the document does not have yet
+    // are added. Answers whether anything was inserted. Afterwards the
+    // changed paragraphs await a spelling check. On a failure the document,
+    // the caret, the selection and resize mode are put back as they were
+    // before and the failure is passed on.
     bool insertRtfString(std::string_view rtf);
     // --- end of RTF -------------------------------------------------------------
 

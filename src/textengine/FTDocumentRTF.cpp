@@ -1,7 +1,7 @@
 // Document: RTF in and out. Export fills one RTF writer per call with the
 // named styles, the page geometry and the paragraphs; import runs one
-// FtcRtfReader per call at the caret. An import that fails part-way does not
-// leave half its content behind.
+// FtcRtfReader per call at the caret (a paste deletes the selection first).
+// An import that fails part-way does not leave half its content behind.
 
 #include "textengine/FTDocument.h"
 
@@ -11,6 +11,8 @@
 #include "textengine/FTInsertionPoint.h"
 #include "textengine/FTParagraph.h"
 #include "textengine/FTParagraphStyle.h"
+#include "textengine/FTPicture.h"
+#include "textengine/FTSegment.h"
 #include "textengine/FtcRtfReader.h"
 
 #include <algorithm>
@@ -52,6 +54,35 @@ void restoreParagraph(FTParagraph& paragraph, FTParagraph& copy)
     paragraph.makeDirty();
 }
 
+// Picture resize mode, kept by place (paragraph index and item index): a
+// failed import puts back copies of the paragraphs, so the picture to select
+// again is the copy standing where the original stood.
+struct ResizeState {
+    int32_t paragraph = -1;
+    int32_t item = -1;
+    int32_t handle = 0;
+
+    explicit ResizeState(const FTDocument& document) : handle(document.getResizeHandle())
+    {
+        const auto picture = document.getResizePicture();
+        const auto owner = document.getResizeParagraph();
+        if (!picture || !owner || document.getParagraph(owner->getAbsoluteIndex()) != owner)
+            return;
+        for (int32_t i = 0; i < owner->getItemCount(); ++i)
+            if (owner->getItem(i) == picture) {
+                paragraph = owner->getAbsoluteIndex();
+                item = i;
+            }
+    }
+
+    // The picture standing at the kept place now, if any.
+    std::shared_ptr<FTPicture> pictureIn(const FTDocument& document) const
+    {
+        const auto owner = document.getParagraph(paragraph);
+        return owner ? std::dynamic_pointer_cast<FTPicture>(owner->getItem(item)) : nullptr;
+    }
+};
+
 } // namespace
 
 // --- export -------------------------------------------------------------------
@@ -84,24 +115,11 @@ std::string FTDocument::getRTF(const FTInsertionOffset& start, const FTInsertion
 {
     RTFWriter writer;
     writeFrame(*this, writer);
-    // The range's paragraphs: copies of its two end paragraphs cut to the
-    // range (one copy when both ends lie in one paragraph), the paragraphs
-    // between as they are; none when an end is unset or start is not before end.
-    std::vector<std::shared_ptr<FTParagraph>> segment;
-    const std::shared_ptr<FTParagraph> first = start.isSet() ? getParagraph(start.paragraph) : nullptr;
-    const std::shared_ptr<FTParagraph> last = end.isSet() ? getParagraph(end.paragraph) : nullptr;
-    if (first && last && start.operator_compare(&end) < 0) {
-        if (first == last) {
-            segment.push_back(first->clone(start.offset + 1, end.offset));
-        } else {
-            segment.push_back(first->clone(start.offset + 1, first->getLength()));
-            for (int32_t i = start.paragraph + 1; i < end.paragraph; ++i)
-                segment.push_back(getParagraph(i));
-            segment.push_back(last->clone(1, end.offset));
-        }
-    }
-    for (const auto& paragraph : segment)
-        paragraph->getRTF(writer);
+    // Copies of the range's paragraphs, the two end ones cut to the range;
+    // none when an end is unset or start is not before end.
+    const FTSegment segment = getSegment(start, end);
+    for (int32_t i = 0; i < segment.getNumberOfParagraphs(); ++i)
+        segment.getParagraph(i)->getRTF(writer);
     return writer.getRTF();
 }
 
@@ -143,19 +161,27 @@ bool FTDocument::insertRtfString(std::string_view rtf)
     if (rtf.empty())
         return false;
     const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
-    if (!caret || !caret->getCurrentParagraph())
+    if (!caret || !caret->getCurrentParagraph()) {
+        markDirtyParagraphsForSpellCheck();
         return false;
+    }
 
     // What deleting the selection and reading may change: the paragraphs from
-    // the first to the last that the caret and the selection touch (the
-    // first one stays and receives the text, new ones follow it), the caret,
-    // the selection and the style tables. They are kept to be put back.
+    // the first to the last that the caret and the selection (in resize mode
+    // the picture) touch, the caret, the selection, resize mode and the style
+    // tables. The first of those paragraphs stays in the document and
+    // receives the text, new ones follow it. They are kept to be put back.
     const FTInsertionOffset caretBefore = caret->getOffset();
     const FTInsertionOffset selectStartBefore = selectStart;
     const FTInsertionOffset selectEndBefore = selectEnd;
+    const ResizeState resizeBefore(*this);
+    FTInsertionOffset rangeStart = FTInsertionOffset::unset();
+    FTInsertionOffset rangeEnd = FTInsertionOffset::unset();
+    if (isSelected())
+        getSelectionRange(rangeStart, rangeEnd);
     int32_t first = caretBefore.paragraph;
     int32_t last = caretBefore.paragraph;
-    for (const FTInsertionOffset* end : {&selectStart, &selectEnd})
+    for (const FTInsertionOffset* end : {&selectStart, &selectEnd, &rangeStart, &rangeEnd})
         if (end->isSet() && end->paragraph < getParagraphCount()) {
             first = std::min(first, end->paragraph);
             last = std::max(last, end->paragraph);
@@ -169,12 +195,14 @@ bool FTDocument::insertRtfString(std::string_view rtf)
 
     bool inserted = false;
     try {
+        if (isSelected())
+            deleteSelected();
         FtcRtfReader reader(sharedAs<FTDocument>(), false, false);
         reader.parse(rtf);
         inserted = reader.hasInserted();
     } catch (...) {
-        // The region now runs from 'first' over as many more paragraphs as
-        // the document gained; its first paragraph is still the host.
+        // The region now runs from 'first' over as many more (or fewer)
+        // paragraphs as the document gained; its first paragraph is still the host.
         const int32_t region = std::clamp(static_cast<int32_t>(copies.size()) + getParagraphCount() - countBefore,
                                           1, getParagraphCount() - first);
         paragraphs.erase(paragraphs.begin() + first + 1, paragraphs.begin() + first + region);
@@ -186,8 +214,19 @@ bool FTDocument::insertRtfString(std::string_view rtf)
         updateParagraphIndexes(first);
         for (int32_t i = first; i <= last; ++i)
             getParagraph(i)->makeDirty();
+        // Paragraphs came and went behind the region: the dirty set follows
+        // the paragraphs' own marks again and every page is laid out anew.
+        scanForDirtyParagraphs();
+        markAllPagesDirty();
         selectStart.copy(selectStartBefore);
         selectEnd.copy(selectEndBefore);
+        setResizePicture();
+        if (const auto picture = resizeBefore.pictureIn(*this)) {
+            resizePicture = picture;
+            resizeParagraph = getParagraph(resizeBefore.paragraph);
+            picture->setResizeMode(true);
+        }
+        resizeHandle = resizeBefore.handle;
         oldStyles.restore(*this);
         // A move the failure broke off may have left the caret's record of
         // its last place behind: start it afresh.
@@ -195,5 +234,6 @@ bool FTDocument::insertRtfString(std::string_view rtf)
         caret->setInsertionPoint(&caretBefore, false);
         throw;
     }
+    markDirtyParagraphsForSpellCheck();
     return inserted;
 }
