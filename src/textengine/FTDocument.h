@@ -21,6 +21,7 @@ class FTInsertionPoint;
 class FTPage;
 class FTPicture;
 class Picture;
+class Printer;
 class FTParagraph;
 class FTParagraphStyle;
 class FTSegment;
@@ -311,6 +312,23 @@ public:
     // From one page's top to the next page's top, in display pixels.
     int32_t getPageStride() const;
     // --- end of drawing and page arithmetic ------------------------------------------
+
+    // --- printing (FTDocumentPrint.cpp) -------------------------------------------
+    // Prints the pages first..last (0-based, limited to the document) onto the
+    // job: the document is paginated for the printable area with margins that
+    // keep the text where it stands on the paper, at the printer's resolution
+    // (heights by its vertical resolution), in page view. Page size, margins,
+    // zoom, view mode and the view's update state are restored afterwards,
+    // also when drawing fails; every paragraph is dirty then.
+    void print(Printer& job, int32_t first, int32_t last);
+    // The job being printed; null outside print.
+    Printer* getPrinterSetup() const { return printer; }
+
+private:
+    Printer* printer = nullptr;
+
+public:
+    // --- end of printing --------------------------------------------------------------
 
     // --- paragraph list editing (FTDocumentEditing.cpp) ----------------------
     // Without a model: appends an empty paragraph in the default paragraph
