@@ -183,9 +183,12 @@ void RTFReader::ParseControlWord(const Token& token, bool starred)
     const auto found = words().find(name);
 
     if (starred) {
-        // An ignorable destination is read only when it is one we know.
+        // An ignorable destination is read only when it is one we know. Some
+        // writers mark a field's result ignorable too; inside a field it is
+        // the field's visible text.
         const bool known = found != words().end()
-            && (found->second == Word::FieldInstruction || found->second == Word::ShapePicture);
+            && (found->second == Word::FieldInstruction || found->second == Word::ShapePicture
+                || (found->second == Word::FieldResult && !mFields.empty()));
         if (!known) {
             skipGroup();
             return;

@@ -169,6 +169,10 @@ void FtcRtfReader::createNewParagraph(bool last)
 
     if (!last) {
         currentParagraph = doc->insertNewParagraph(currentParagraph, newOffset);
+        // The split copies the paragraph's attributes, but a page break
+        // belongs only to the paragraph that had it: a tail without RTF
+        // content of its own must not start yet another page.
+        currentParagraph->setPageBreak(false);
         inserted = true;
     }
 }

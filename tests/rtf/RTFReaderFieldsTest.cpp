@@ -94,6 +94,17 @@ TEST(RTFReaderFields, InstructionOutsideAFieldIsDropped)
     EXPECT_EQ(readRTF("{\\rtf1 a{\\*\\fldinst HYPERLINK \"x\"}b}")->plainText(), "ab");
 }
 
+TEST(RTFReaderFields, ResultMarkedIgnorableIsStillTheFieldsText)
+{
+    // A word processor's form: the result group marked ignorable. Outside a
+    // field such a group holds nothing.
+    auto reader = readRTF("{\\rtf1 See {\\field{\\*\\fldinst {\\f1 HYPERLINK \"https://a.example/\"}}"
+                          "{\\*\\fldrslt{\\f1 the page}}} now{\\*\\fldrslt stray}.}");
+    EXPECT_EQ(reader->plainText(), "See the page now.");
+    EXPECT_EQ(reader->find("the page")->style.hyperlink, U"https://a.example/");
+    EXPECT_TRUE(reader->find(" now")->style.hyperlink.empty());
+}
+
 TEST(RTFReaderFields, TruncatedFieldKeepsWhatWasRead)
 {
     auto reader = readRTF("{\\rtf1 Hello {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt wor");

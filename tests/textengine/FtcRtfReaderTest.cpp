@@ -33,6 +33,24 @@ TEST_F(FtcRtfReaderFixture, WholeLoadSplitsAtEveryParagraphMark)
     EXPECT_TRUE(indexesInStep());
 }
 
+TEST_F(FtcRtfReaderFixture, PageBreakStaysWithItsParagraph)
+{
+    // The paragraphs after a mark, the RTF's empty last one and the host's
+    // tail, do not start a page of their own.
+    doc->setRTF("{\\rtf1\\ansi First\\par \\pagebb Second\\par}");
+    EXPECT_EQ(texts(), (Texts{"First", "Second", ""}));
+    EXPECT_FALSE(doc->getParagraph(0)->getPageBreak());
+    EXPECT_TRUE(doc->getParagraph(1)->getPageBreak());
+    EXPECT_FALSE(doc->getParagraph(2)->getPageBreak());
+
+    doc->deleteAll();
+    host(U"XY", 1)->setPageBreak(true);
+    EXPECT_TRUE(doc->insertRtfString("{\\rtf1\\ansi A\\par}"));
+    EXPECT_EQ(texts(), (Texts{"XA", "Y"}));
+    EXPECT_TRUE(doc->getParagraph(0)->getPageBreak());
+    EXPECT_FALSE(doc->getParagraph(1)->getPageBreak());
+}
+
 TEST_F(FtcRtfReaderFixture, LastParagraphWithoutMarkIsFormattedAtTheEnd)
 {
     doc->setRTF("{\\rtf1\\ansi First\\par \\qc\\li720 Second}");
