@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -38,6 +39,19 @@ private:
     FormattedText& v;
     double zoom;
 };
+
+// Where pagination put one slice: page, first and last line, position.
+using SlicePlace = std::tuple<int32_t, int32_t, int32_t, double>;
+
+std::vector<SlicePlace> placesOf(const FTParagraph& paragraph)
+{
+    std::vector<SlicePlace> places;
+    for (int32_t k = 0; k < paragraph.getProxyItemCount(); ++k) {
+        const std::shared_ptr<FTParagraphProxy> slice = paragraph.getProxyItem(k);
+        places.emplace_back(slice->getPage(), slice->getLineStart(), slice->getLineEnd(), slice->getComposePosition());
+    }
+    return places;
+}
 
 } // namespace
 
@@ -102,6 +116,21 @@ void FTDocument::composePageViewPages()
         composeParagraphs(first, last, changed);
     }
     composePageProxies(first, last, changed);
+    if (!changed) {
+        // Lines and height alike do not mean the same place: a page break set
+        // or cleared, or lines of other heights around a page boundary, end
+        // the paragraph elsewhere. The paragraphs after it are placed again
+        // until one stands where it stood, and the refill takes them in.
+        const int32_t lastIndex = getParagraphCount() - 1;
+        while (last < lastIndex) {
+            const FTParagraph& next = *paragraphs[static_cast<size_t>(last + 1)];
+            const std::vector<SlicePlace> before = placesOf(next);
+            ++last;
+            composePageProxies(last, last, false);
+            if (placesOf(next) == before)
+                break;
+        }
+    }
     const int32_t startPage = std::max(paragraphs[static_cast<size_t>(first)]->getFirstProxyPage() - 2, 0);
     const int32_t endPage = paragraphs[static_cast<size_t>(last)]->getLastProxyPage() + 2;
     composePagePages(startPage, endPage, changed);

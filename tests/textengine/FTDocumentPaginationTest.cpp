@@ -138,3 +138,90 @@ TEST_F(FTDocumentPaginationTest, ComposeKeepsTheZoomAndPlacesTheCaret)
     EXPECT_TRUE(view->backgroundInvalid);
     EXPECT_EQ(doc->getInsertionPoint()->getCurrentParagraph(), doc->getParagraph(0));
 }
+
+// An edit composed incrementally must lay out the document exactly as a
+// composition from scratch does, also when the edited paragraph keeps its
+// line count and height.
+struct EditCase {
+    const char* name;
+    void (*build)(PaginationFixture&);
+    void (*edit)(PaginationFixture&);
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+class FTDocumentPaginationEditTest : public PaginationFixture, public ::testing::WithParamInterface<EditCase> {
+public:
+    using PaginationFixture::addLines;
+    using PaginationFixture::addRuns;
+    std::shared_ptr<FTDocument> document() const { return doc; }
+};
+
+namespace {
+
+void sevenTwoLineParagraphs(PaginationFixture& f)
+{
+    auto& t = static_cast<FTDocumentPaginationEditTest&>(f);
+    for (int i = 0; i < 7; ++i)
+        t.addLines(2);
+}
+
+void setPageBreak(PaginationFixture& f, int32_t index, bool on)
+{
+    auto p = static_cast<FTDocumentPaginationEditTest&>(f).document()->getParagraph(index);
+    p->setPageBreak(on);
+    p->makeDirty();
+}
+
+// A paragraph across the end of page 0 whose two lines (20 and 30 points)
+// trade heights: the paragraph after it fits on page 1 only afterwards.
+void linesAcrossAPage(PaginationFixture& f)
+{
+    auto& t = static_cast<FTDocumentPaginationEditTest&>(f);
+    t.addLines(3);
+    t.addRuns({{U"abc ", 16}, {U"abcd", 24}});
+    t.addLines(4);
+    t.addLines(1);
+}
+
+void tradeLineHeights(PaginationFixture& f)
+{
+    auto p = static_cast<FTDocumentPaginationEditTest&>(f).document()->getParagraph(1);
+    std::static_pointer_cast<FTStyleRun>(p->getItem(0))->setFontSize(24);
+    std::static_pointer_cast<FTStyleRun>(p->getItem(1))->setFontSize(16);
+    p->updatePositions(true);
+    p->makeDirty();
+}
+
+} // namespace
+
+TEST_P(FTDocumentPaginationEditTest, IncrementalLayoutMatchesAFullOne)
+{
+    const EditCase c = GetParam();
+    c.build(*this);
+    doc->compose();
+    c.edit(*this);
+    doc->compose();
+    expectEveryLineSliced();
+    const auto incrementalSlices = slices();
+    const auto incrementalPages = pageContents();
+
+    doc->markAllParagraphsDirty();
+    doc->markAllPagesDirty();
+    doc->compose();
+    EXPECT_EQ(incrementalSlices, slices());
+    EXPECT_EQ(incrementalPages, pageContents());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, FTDocumentPaginationEditTest,
+    ::testing::Values(
+        EditCase{"PageBreakSet", sevenTwoLineParagraphs, [](PaginationFixture& f) { setPageBreak(f, 3, true); }},
+        EditCase{"PageBreakCleared",
+                 [](PaginationFixture& f) {
+                     sevenTwoLineParagraphs(f);
+                     setPageBreak(f, 3, true);
+                 },
+                 [](PaginationFixture& f) { setPageBreak(f, 3, false); }},
+        EditCase{"LinesTradeHeights", linesAcrossAPage, tradeLineHeights}),
+    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
