@@ -85,7 +85,7 @@ void FTParagraph::getXML(pugi::xml_document& xml, pugi::xml_node element)
             continue;
         if (!stops.empty())
             stops += ' ';
-        stops += std::to_string(stop->getTabType()) + ':' + NumberText::formatReal(stop->getTabStop());
+        stops += std::to_string(stop->getTabType()) + ':' + FTXml::realText(stop->getTabStop());
     }
     if (!stops.empty())
         FTXml::setText(element, "ts", stops);

@@ -13,6 +13,7 @@
 #include "rtf/RTFUtilities.h"
 #include "rtf/RTFWriter.h"
 #include "textengine/FTPictureSupport.h"
+#include "textengine/FTXmlAttributes.h"
 
 #include <QImage>
 #include <cmath>
@@ -104,8 +105,8 @@ void FTPicture::getXML(pugi::xml_document& xml, pugi::xml_node parent)
     const int h = originalPicture ? originalPicture->height() : 0;
     element.append_attribute("w").set_value(std::to_string(w).c_str());
     element.append_attribute("h").set_value(std::to_string(h).c_str());
-    element.append_attribute("sw").set_value(NumberText::formatReal(currentWidth * scaledWidthFactor).c_str());
-    element.append_attribute("sh").set_value(NumberText::formatReal(currentHeight * scaledHeightFactor).c_str());
+    FTXml::setReal(element, "sw", currentWidth * scaledWidthFactor);
+    FTXml::setReal(element, "sh", currentHeight * scaledHeightFactor);
     getBaseXML(xml, element);
 }
 

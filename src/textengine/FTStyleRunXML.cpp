@@ -65,7 +65,7 @@ void FTStyleRun::getXML(pugi::xml_document& xml, pugi::xml_node parent)
         FTXml::setText(element, "sbs", "true");
     FTXml::setText(element, "f", TextUtil::toUtf8(font()));
     FTXml::setText(element, "s", std::to_string(fontSize()));
-    FTXml::setText(element, "os", NumberText::formatReal(originalFontSize));
+    FTXml::setReal(element, "os", originalFontSize);
     FTXml::setText(element, "te", "true");
     FTXml::setText(element, "t", Base64::encode(TextUtil::toUtf8(text)));
 }

@@ -3,11 +3,57 @@
 #include "platform/NumberText.h"
 #include "textengine/FTUtilities.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace FTXml {
+
+namespace {
+
+// The number of bytes at i that form a character outside the XML 1.0 set (a
+// control character other than tab, line feed and carriage return, or
+// U+FFFE / U+FFFF), or 0. The engine's UTF-8 never holds surrogates.
+size_t unwritableAt(const std::string& text, size_t i)
+{
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+        return 1;
+    if (c == 0xEF && i + 2 < text.size() && byte(i + 1) == 0xBF && (byte(i + 2) & 0xFE) == 0xBE)
+        return 3;
+    return 0;
+}
+
+} // namespace
 
 void setText(pugi::xml_node element, const char* name, const std::string& value)
 {
-    element.append_attribute(name).set_value(value.c_str());
+    // A name or link taken over from a damaged file may hold a control
+    // character; written as a character reference it would make the whole
+    // file unreadable to a strict XML reader.
+    std::string text;
+    text.reserve(value.size());
+    for (size_t i = 0; i < value.size();) {
+        if (const size_t skip = unwritableAt(value, i)) {
+            i += skip;
+            continue;
+        }
+        text.push_back(value[i++]);
+    }
+    element.append_attribute(name).set_value(text.c_str());
+}
+
+std::string realText(double value)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return "0";
+    // Fixed notation with the shortest digits that read back to the value;
+    // the longest (the smallest subnormal) takes some 330 characters.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return NumberText::formatReal(value);
+    return std::string(buffer, result.ptr);
 }
 
 void setBool(pugi::xml_node element, const char* name, bool value)
@@ -22,7 +68,7 @@ void setColor(pugi::xml_node element, const char* name, Color value)
 
 void setReal(pugi::xml_node element, const char* name, double value)
 {
-    setText(element, name, NumberText::formatReal(value));
+    setText(element, name, realText(value));
 }
 
 void setInt(pugi::xml_node element, const char* name, int64_t value) { setText(element, name, std::to_string(value)); }

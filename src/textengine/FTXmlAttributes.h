@@ -1,9 +1,12 @@
 #pragma once
 // Attribute values of the script file, in the forms every element of the
 // engine uses: booleans "true"/"false" (read true only for "true" in any
-// letter case), colours "r g b", integers in decimal, reals in their shortest
-// exact text. Reading never fails: a missing or unreadable number is 0, a
-// missing text is empty.
+// letter case), colours "r g b", integers in decimal, reals in plain decimal
+// notation (never an exponent) with the fewest digits that read back exactly.
+// Reading never fails: a missing or unreadable number is 0 (an exponent is
+// accepted), a missing text is empty. Characters that an XML 1.0 document
+// cannot hold are left out of written texts, so that every XML reader
+// accepts the file.
 
 #include "platform/Color.h"
 #include "platform/Text.h"
@@ -20,6 +23,9 @@ void setBool(pugi::xml_node element, const char* name, bool value);
 void setColor(pugi::xml_node element, const char* name, Color value);
 void setReal(pugi::xml_node element, const char* name, double value);
 void setInt(pugi::xml_node element, const char* name, int64_t value);
+
+// The text form of a real in the script file (also inside composite values).
+std::string realText(double value);
 
 std::string_view textOf(pugi::xml_node element, const char* name);
 Text unicodeTextOf(pugi::xml_node element, const char* name);

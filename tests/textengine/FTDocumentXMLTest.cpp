@@ -2,8 +2,12 @@
 // its text, and a round trip into a fresh document.
 
 #include "FTDocumentXMLFixture.h"
+#include "textengine/FTTabStop.h"
 
 #include <cstring>
+#include <functional>
+#include <regex>
+#include <set>
 
 namespace {
 
@@ -183,6 +187,49 @@ TEST_F(FTDocumentXMLTest, SaveXMLSeesTheCompleteTreeAndItsElementComesBack)
     other->setXML(text);
     EXPECT_EQ(unknown, (std::vector<std::string>{"Cues=3"}));
     EXPECT_EQ(ends, 1);
+}
+
+TEST_F(FTDocumentXMLTest, NumbersAreWrittenWithoutAnExponent)
+{
+    // Values whose shortest text would take an exponent, on each kind of
+    // element that writes reals.
+    buildScript();
+    doc->setMargins(0.75, 1.5, 0.5, 0.0001);
+    heading->setLineSpacing(100000);
+    doc->getParagraph(3)->addTabStop(1, 0.00001);
+    doc->getParagraph(4)->setAfterSpace(0.0001);
+    std::dynamic_pointer_cast<FTStyleRun>(doc->getParagraph(0)->getItem(0))->setOriginalFontSize(100000);
+
+    pugi::xml_document xml;
+    ASSERT_TRUE(xml.load_string(doc->getXML().c_str()));
+    // Every attribute but the texts (names, fonts, version strings, Base64).
+    const std::set<std::string> texts = {"t", "d", "tg", "n", "f", "c", "ft", "fv", "dt", "ps", "cushl"};
+    const std::regex exponent("[0-9.][eE]");
+    struct Walker : pugi::xml_tree_walker {
+        std::function<void(pugi::xml_node)> visit;
+        bool for_each(pugi::xml_node& node) override
+        {
+            visit(node);
+            return true;
+        }
+    } walker;
+    int numbers = 0;
+    walker.visit = [&](pugi::xml_node node) {
+        for (pugi::xml_attribute a : node.attributes()) {
+            if (texts.count(a.name()))
+                continue;
+            ++numbers;
+            EXPECT_FALSE(std::regex_search(a.value(), exponent)) << node.name() << " " << a.name() << "=" << a.value();
+        }
+    };
+    xml.traverse(walker);
+    EXPECT_GT(numbers, 0);
+
+    other->setXML(doc->getXML());
+    EXPECT_EQ(other->getParagraph(3)->getTabStops().front()->getTabStop(), 0.00001);
+    const auto title = other->getParagraph(0);
+    EXPECT_EQ(std::dynamic_pointer_cast<FTStyleRun>(title->getItem(title->getItemCount() - 1))->getOriginalFontSize(),
+              100000);
 }
 
 TEST_F(FTDocumentXMLTest, WritingTidiesParagraphsButKeepsTheirContent)
