@@ -178,6 +178,15 @@ void FTDocument::checkFirstParagraph()
     paragraphs.insert(paragraphs.begin(), FTParagraph::create(view, 0, defaultParagraphStyle->getId()));
     for (size_t i = 0; i < paragraphs.size(); ++i)
         paragraphs[i]->setAbsoluteIndex(static_cast<int32_t>(i));
+    // Positions name paragraphs by index: the caret and the selection stay
+    // with the text they stood in.
+    for (FTInsertionOffset* anchor : {&selectStart, &selectEnd})
+        if (anchor->isSet())
+            anchor->paragraph += 1;
+    if (insertionPoint && insertionPoint->getOffset().isSet()) {
+        const FTInsertionOffset at = insertionPoint->getOffset();
+        insertionPoint->setInsertionPoint(at.paragraph + 1, at.offset, false, at.bias);
+    }
     markAllParagraphsDirty();
 }
 

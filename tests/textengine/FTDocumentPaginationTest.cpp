@@ -64,6 +64,26 @@ TEST_F(FTDocumentPaginationTest, FirstParagraphWithPageBreakGetsAnEmptyParagraph
     EXPECT_EQ(pageContents(), (Pages{{"0:0-0"}, {"1:0-0", "2:0-0"}}));
 }
 
+TEST_F(FTDocumentPaginationTest, CaretAndSelectionStayWithTheTextWhenAnEmptyFirstParagraphIsAdded)
+{
+    auto broken = addLines(2);
+    auto second = addLines(2);
+    doc->compose();
+    doc->getInsertionPoint()->setInsertionPoint(second, 3, false, false);
+    doc->setSelectionRange(0, 2, 1, 4);
+    broken->setPageBreak(true);
+    broken->makeDirty();
+    doc->compose();
+    ASSERT_EQ(doc->getParagraph(1), broken);
+    EXPECT_EQ(doc->getInsertionPoint()->getCurrentParagraph().get(), second.get());
+    EXPECT_EQ(doc->getInsertionPoint()->getOffset().offset, 3);
+    FTInsertionOffset start = FTInsertionOffset::unset();
+    FTInsertionOffset end = FTInsertionOffset::unset();
+    doc->getSelectionRange(start, end);
+    EXPECT_EQ(std::make_pair(start.paragraph, start.offset), std::make_pair(1, 2));
+    EXPECT_EQ(std::make_pair(end.paragraph, end.offset), std::make_pair(2, 4));
+}
+
 TEST_F(FTDocumentPaginationTest, OverTallFirstLineTakesAPageOfItsOwnAndCompositionGoesOn)
 {
     addLines(2);
