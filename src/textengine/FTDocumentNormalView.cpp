@@ -8,10 +8,23 @@
 #include "textengine/FTInsertionPoint.h"
 #include "textengine/FTPage.h"
 #include "textengine/FTParagraph.h"
+#include "textengine/FTParagraphProxy.h"
 #include "textengine/FormattedText.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+namespace {
+
+bool hasOneFullSlice(const FTParagraph& paragraph)
+{
+    if (paragraph.getProxyItemCount() != 1)
+        return false;
+    const std::shared_ptr<FTParagraphProxy> slice = paragraph.getProxyItem(0);
+    return slice->getLineStart() == 0 && slice->getLineEnd() == paragraph.getLineCount() - 1;
+}
+
+} // namespace
 
 void FTDocument::composeNormalViewPages()
 {
@@ -50,11 +63,12 @@ void FTDocument::composeNormalPages()
     page->setAbsolutePage(0);
     for (const auto& paragraph : paragraphs) {
         // A paragraph that was never composed (it came in without being
-        // marked) is composed now rather than left without a slice.
-        if (paragraph->getProxyItemCount() == 0) {
+        // marked) is composed now rather than left without a slice; one
+        // still cut into page-view slices gets its one slice over all lines.
+        if (paragraph->getProxyItemCount() == 0)
             paragraph->composeLines();
+        if (!hasOneFullSlice(*paragraph))
             paragraph->addFullProxy(0, -1.0);
-        }
         page->addParagraph(paragraph->getProxyItem(0));
     }
 }

@@ -50,6 +50,24 @@ TEST_F(FTDocumentNormalViewTest, OnePageWithOneSlicePerParagraph)
     EXPECT_EQ(doc->getPageHeightLength(), 460);
 }
 
+TEST_F(FTDocumentNormalViewTest, ParagraphsSplitOverPagesGetOneSliceOfAllTheirLines)
+{
+    addLines(3);
+    addLines(4); // split over pages 0 and 1 in page view
+    doc->compose();
+    ASSERT_EQ(doc->getParagraph(1)->getProxyItemCount(), 2);
+    view->Mode = 1;
+    doc->compose();
+    ASSERT_EQ(doc->getNumberOfPages(), 1);
+    auto page = doc->getPage(0);
+    ASSERT_EQ(page->getParagraphCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(page->getParagraph(i)->getLineStart(), 0);
+        EXPECT_EQ(page->getParagraph(i)->getLineEnd(), doc->getParagraph(i)->getLineCount() - 1);
+    }
+    expectEveryLineSliced();
+}
+
 TEST_F(FTDocumentNormalViewTest, EditingOneParagraphGivesOnlyItANewSlice)
 {
     view->Mode = 1;
