@@ -269,6 +269,12 @@ void FTCharacterStyle::makeFontSmaller()
 
 void FTCharacterStyle::getXML(pugi::xml_node element) const
 {
+    getXMLAttributes(element);
+    getXMLDefinedFlags(element);
+}
+
+void FTCharacterStyle::getXMLAttributes(pugi::xml_node element) const
+{
     setText(element, "n", TextUtil::toUtf8(styleName));
     setText(element, "sid", std::to_string(id));
     setText(element, "bc", FTUtilities::colorToString(backgroundColor));
@@ -286,6 +292,10 @@ void FTCharacterStyle::getXML(pugi::xml_node element) const
     setText(element, "tc", FTUtilities::colorToString(textColor));
     setBool(element, "tcd", textColorDefined);
     setBool(element, "u", underline);
+}
+
+void FTCharacterStyle::getXMLDefinedFlags(pugi::xml_node element) const
+{
     setBool(element, kBoldDefined, boldDefined);
     setBool(element, kFontNameDefined, fontNameDefined);
     setBool(element, kFontSizeDefined, fontSizeDefined);

@@ -96,6 +96,13 @@ public:
     // new RTF character style of this name that is then added to the writer.
     virtual void getRTF(RTFWriter& writer, const std::shared_ptr<RTFParagraphStyle>& paragraphStyle) const;
 
+protected:
+    // The two halves of getXML: the seventeen attributes of the file format,
+    // and the extra defined flags that follow every attribute of the format
+    // (a paragraph style writes its own attributes between the two).
+    void getXMLAttributes(pugi::xml_node element) const;
+    void getXMLDefinedFlags(pugi::xml_node element) const;
+
 private:
     Color backgroundColor{0};
     bool backgroundColorDefined = false;

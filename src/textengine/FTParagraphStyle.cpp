@@ -100,7 +100,8 @@ void FTParagraphStyle::setRightMargin(double value)
 
 void FTParagraphStyle::getXML(pugi::xml_node element) const
 {
-    FTCharacterStyle::getXML(element);
+    // The format's attributes first, the extra flags of both parts after them.
+    getXMLAttributes(element);
     setReal(element, "as", afterSpace);
     setText(element, "a", std::to_string(alignment));
     setReal(element, "bs", beforeSpace);
@@ -111,6 +112,7 @@ void FTParagraphStyle::getXML(pugi::xml_node element) const
     setReal(element, "rm", rightMargin);
     setBool(element, "rmd", rightMarginDefined);
     setReal(element, "ls", lineSpacing);
+    getXMLDefinedFlags(element);
     setBool(element, "asd", afterSpaceDefined);
     setBool(element, "ad", alignmentDefined);
     setBool(element, "bsd", beforeSpaceDefined);

@@ -4,6 +4,7 @@
 #include "textengine/FTParagraphStyle.h"
 
 #include <pugixml.hpp>
+#include <string>
 #include <vector>
 
 namespace {
@@ -129,6 +130,18 @@ TEST_F(FTParagraphStyleTest, FullStyleSurvivesXmlWithEveryFlag)
     EXPECT_EQ(back->getFontSize(), 11);
     EXPECT_TRUE(back->isFontSizeDefined());
     EXPECT_FALSE(back->isBoldDefined());
+}
+
+TEST_F(FTParagraphStyleTest, WritesTheCharacterThenTheParagraphAttributesBeforeAnyExtraFlag)
+{
+    std::vector<std::string> names;
+    for (pugi::xml_attribute a : write(*full()).attributes())
+        names.emplace_back(a.name());
+    const std::vector<std::string> format = {"n",  "sid", "bc", "bcd", "b",   "f",  "s",   "i",  "mc",
+                                             "mo", "md",  "sl", "sld", "st",  "tc", "tcd", "u",  "as",
+                                             "a",  "bs",  "fi", "fid", "lm",  "lmd", "rm", "rmd", "ls"};
+    ASSERT_GT(names.size(), format.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + format.size()), format);
 }
 
 TEST_F(FTParagraphStyleTest, PartialStyleStaysPartialThroughXml)
