@@ -104,6 +104,12 @@ void FTDocument::composePageViewPages()
     int32_t first = 0;
     int32_t last = 0;
     bool changed = false;
+    // Pages left by a composition outside page view (one tall page of
+    // unplaced slices) are cut into pages anew.
+    if (const std::shared_ptr<FTPage> page = getPage(0))
+        if (const std::shared_ptr<FTParagraphProxy> slice = page->getParagraph(0))
+            if (slice->getComposePosition() < 0)
+                allPagesDirty = true;
     if (allPagesDirty) {
         allPagesDirty = false;
         if (hasDirtyParagraphs())

@@ -68,6 +68,20 @@ TEST_F(FTDocumentNormalViewTest, ParagraphsSplitOverPagesGetOneSliceOfAllTheirLi
     expectEveryLineSliced();
 }
 
+TEST_F(FTDocumentNormalViewTest, BackInPageViewTheTallPageIsCutIntoPages)
+{
+    view->Mode = 1;
+    addLines(3);
+    addLines(4);
+    doc->compose();
+    ASSERT_EQ(doc->getNumberOfPages(), 1);
+    view->Mode = 0;
+    doc->compose();
+    EXPECT_EQ(doc->getNumberOfPages(), 2);
+    EXPECT_EQ(doc->getParagraph(1)->getProxyItemCount(), 2);
+    expectEveryLineSliced();
+}
+
 TEST_F(FTDocumentNormalViewTest, EditingOneParagraphGivesOnlyItANewSlice)
 {
     view->Mode = 1;
