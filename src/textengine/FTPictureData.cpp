@@ -103,8 +103,8 @@ void FTPicture::getXML(pugi::xml_document& xml, pugi::xml_node parent)
     }
     const int w = originalPicture ? originalPicture->width() : 0;
     const int h = originalPicture ? originalPicture->height() : 0;
-    element.append_attribute("w").set_value(std::to_string(w).c_str());
-    element.append_attribute("h").set_value(std::to_string(h).c_str());
+    FTXml::setInt(element, "w", w);
+    FTXml::setInt(element, "h", h);
     FTXml::setReal(element, "sw", currentWidth * scaledWidthFactor);
     FTXml::setReal(element, "sh", currentHeight * scaledHeightFactor);
     getBaseXML(xml, element);

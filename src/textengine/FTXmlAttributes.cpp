@@ -40,7 +40,12 @@ void setText(pugi::xml_node element, const char* name, const std::string& value)
         }
         text.push_back(value[i++]);
     }
-    element.append_attribute(name).set_value(text.c_str());
+    // An element that already has the attribute (one that a custom object
+    // made itself) gets the new value: a name twice makes no XML at all.
+    pugi::xml_attribute attribute = element.attribute(name);
+    if (!attribute)
+        attribute = element.append_attribute(name);
+    attribute.set_value(text.c_str());
 }
 
 std::string realText(double value)

@@ -18,6 +18,8 @@
 
 namespace FTXml {
 
+// Each setter appends the attribute, or replaces the value of one of that
+// name that the element already has.
 void setText(pugi::xml_node element, const char* name, const std::string& value);
 void setBool(pugi::xml_node element, const char* name, bool value);
 void setColor(pugi::xml_node element, const char* name, Color value);

@@ -137,6 +137,22 @@ protected:
     void Paint(Graphics&, bool, double) override { log.push_back("Paint"); }
 };
 
+// Its own element already carries attributes of the names that every
+// picture writes.
+class SameNames : public FTCustom {
+public:
+    using FTCustom::FTCustom;
+
+protected:
+    pugi::xml_node SaveXML(pugi::xml_document& xml) override
+    {
+        pugi::xml_node element = xml.append_child("Gauge");
+        element.append_attribute("w").set_value("wide");
+        element.append_attribute("cuto").set_value("opaque");
+        return element;
+    }
+};
+
 } // namespace
 
 class FTCustomTest : public EngineFixture {
@@ -274,6 +290,21 @@ TEST_F(FTCustomTest, OwnElementCarriesSizesAndCommonAttributesButNoPixels)
     EXPECT_TRUE(back->underline);
     EXPECT_DOUBLE_EQ(back->getWidth(1.0, 0), 45.0);
     EXPECT_EQ(back->getOriginalPicture()->pixel(5, 5), back->colour);
+}
+
+TEST_F(FTCustomTest, OwnElementWithTheSameNamesGetsEachNameOnceWithThePicturesValue)
+{
+    auto gauge = FTCustom::create<SameNames>(view.get(), 30, 20, true);
+    gauge->colorOpacity = 0.5;
+    pugi::xml_document xml;
+    gauge->getXML(xml, xml.append_child("FTParagraph"));
+    const pugi::xml_node element = xml.first_child().first_child();
+    std::vector<std::string> names;
+    for (auto a : element.attributes())
+        names.emplace_back(a.name());
+    EXPECT_EQ(names, (std::vector<std::string>{"w", "cuto", "h", "sw", "sh"}));
+    EXPECT_STREQ(element.attribute("w").value(), "30");
+    EXPECT_STREQ(element.attribute("cuto").value(), "0.5");
 }
 
 TEST_F(FTCustomTest, MouseDownAndUpReachTheObjectInLocalCoordinates)
