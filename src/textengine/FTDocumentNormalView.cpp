@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 namespace {
 
@@ -39,9 +40,18 @@ void FTDocument::composeNormalViewPages()
     int32_t first = 0;
     int32_t last = 0;
     bool changed = false;
-    composeParagraphs(first, last, changed);
+    // A paragraph that failed to compose keeps its lines and gets its slice;
+    // the failure is passed on once the page is whole.
+    std::exception_ptr failure;
+    try {
+        composeParagraphs(first, last, changed);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     composeNormalProxies(first, last);
     composeNormalPages();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void FTDocument::composeNormalProxies(int32_t first, int32_t last)
@@ -80,10 +90,17 @@ void FTDocument::composePartial()
     int32_t first = 0;
     int32_t last = 0;
     bool changed = false;
-    composeParagraphs(first, last, changed);
+    std::exception_ptr failure;
+    try {
+        composeParagraphs(first, last, changed);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     const int32_t lastIndex = getParagraphCount() - 1;
     composePageProxies(0, lastIndex, changed);
     composePagePages(0, paragraphs.back()->getLastProxyPage(), changed);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void FTDocument::scanForDirtyParagraphs()

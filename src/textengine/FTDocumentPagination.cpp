@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <tuple>
 #include <vector>
 
@@ -110,16 +111,26 @@ void FTDocument::composePageViewPages()
         if (const std::shared_ptr<FTParagraphProxy> slice = page->getParagraph(0))
             if (slice->getComposePosition() < 0)
                 allPagesDirty = true;
+    // A paragraph that failed to compose is placed with the lines it had;
+    // the failure is passed on once the pages are whole.
+    std::exception_ptr failure;
+    auto composeMarked = [&]() {
+        try {
+            composeParagraphs(first, last, changed);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
     if (allPagesDirty) {
         allPagesDirty = false;
         if (hasDirtyParagraphs())
-            composeParagraphs(first, last, changed);
+            composeMarked();
         last = getParagraphCount() - 1;
         changed = true;
     } else {
         if (!hasDirtyParagraphs())
             return;
-        composeParagraphs(first, last, changed);
+        composeMarked();
     }
     composePageProxies(first, last, changed);
     if (!changed) {
@@ -140,6 +151,8 @@ void FTDocument::composePageViewPages()
     const int32_t startPage = std::max(paragraphs[static_cast<size_t>(first)]->getFirstProxyPage() - 2, 0);
     const int32_t endPage = paragraphs[static_cast<size_t>(last)]->getLastProxyPage() + 2;
     composePagePages(startPage, endPage, changed);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void FTDocument::composeParagraphs(int32_t& first, int32_t& last, bool& changed)
@@ -149,28 +162,41 @@ void FTDocument::composeParagraphs(int32_t& first, int32_t& last, bool& changed)
     const int32_t lastIndex = getParagraphCount() - 1;
     first = INT32_MAX;
     last = -1;
-    // Composing may mark a paragraph again (a failed composition keeps it
-    // dirty), so the set is read before and emptied only when all went well.
+    // A paragraph whose composition fails keeps its previous lines and stays
+    // marked; the others are composed all the same, and the first failure is
+    // raised once the results are set, for the caller to place the
+    // paragraphs before it passes the failure on.
     const std::vector<int32_t> indexes(dirtyParagraphs.begin(), dirtyParagraphs.end());
+    std::vector<int32_t> failed;
+    std::exception_ptr failure;
     for (int32_t k : indexes) {
         if (k > lastIndex)
             continue;
         const std::shared_ptr<FTParagraph>& paragraph = paragraphs[static_cast<size_t>(k)];
         const int32_t lineCount = paragraph->getLineCount();
         const double height = paragraph->getHeight(true);
-        paragraph->composeLines();
+        try {
+            paragraph->composeLines();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+            failed.push_back(k);
+        }
         if (paragraph->getLineCount() != lineCount || paragraph->getHeight(true) != height)
             changed = true;
         first = std::min(first, paragraph->getAbsoluteIndex());
         last = std::max(last, paragraph->getAbsoluteIndex());
     }
     dirtyParagraphs.clear();
+    dirtyParagraphs.insert(failed.begin(), failed.end());
     if (first == INT32_MAX)
         first = 0;
     if (last == -1)
         last = first;
     first = std::clamp(first, 0, std::max(lastIndex, 0));
     last = std::clamp(last, first, std::max(lastIndex, 0));
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void FTDocument::checkFirstParagraph()

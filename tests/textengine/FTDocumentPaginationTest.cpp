@@ -6,6 +6,9 @@
 #include "textengine/FTInsertionPoint.h"
 #include "textengine/FTLine.h"
 
+#include <set>
+#include <stdexcept>
+
 using Pages = std::vector<std::vector<std::string>>;
 using Slices = std::vector<std::string>;
 
@@ -157,6 +160,71 @@ TEST_F(FTDocumentPaginationTest, ComposeKeepsTheZoomAndPlacesTheCaret)
     EXPECT_DOUBLE_EQ(view->getScale(), 2.0);
     EXPECT_TRUE(view->backgroundInvalid);
     EXPECT_EQ(doc->getInsertionPoint()->getCurrentParagraph(), doc->getParagraph(0));
+}
+
+namespace {
+
+// A run whose measuring fails while asked to.
+class FailingRun : public FTStyleRun {
+public:
+    using FTStyleRun::FTStyleRun;
+    bool fail = false;
+
+protected:
+    double Event_PartialWidth(int32_t start, int32_t end, double scale, double x) override
+    {
+        if (fail)
+            throw std::runtime_error("measuring failed");
+        return FTStyleRun::Event_PartialWidth(start, end, scale, x);
+    }
+};
+
+} // namespace
+
+TEST_F(FTDocumentPaginationTest, AParagraphFailingToComposeKeepsItsLinesAndLeavesNoTextOffThePages)
+{
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        view->Mode = mode;
+        doc->clearParagraphs();
+        doc->clearDirtyParagraphs();
+        addLines(2);
+        auto failing = std::make_shared<FailingRun>(view.get(), U"abcdefg abcdefg", true, -1);
+        failing->updateWithStyle(doc->getDefaultParagraphStyle().get());
+        failing->setFontSize(16);
+        auto p = std::make_shared<FTParagraph>(view.get(), 1);
+        p->addObjectFast(failing);
+        p->updatePositions(true);
+        doc->addParagraph(p);
+        p->makeDirty();
+        auto after = addLines(2);
+        doc->compose();
+
+        doc->getParagraph(0)->makeDirty();
+        failing->fail = true;
+        p->makeDirty();
+        auto r = std::static_pointer_cast<FTStyleRun>(after->getItem(0));
+        r->setText(r->getText(false) + U" abcdefg", -1);
+        after->updatePositions(true);
+        after->makeDirty();
+        EXPECT_THROW(doc->compose(), std::runtime_error);
+
+        EXPECT_EQ(after->getLineCount(), 3);
+        expectEveryLineSliced();
+        int32_t onPages = 0;
+        for (const auto& page : pageContents())
+            onPages += static_cast<int32_t>(page.size());
+        int32_t sliceCount = 0;
+        for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+            sliceCount += doc->getParagraph(i)->getProxyItemCount();
+        EXPECT_EQ(onPages, sliceCount);
+        EXPECT_EQ(doc->getDirtyIndexes(), (std::set<int32_t>{1}));
+
+        failing->fail = false;
+        doc->compose();
+        EXPECT_FALSE(doc->hasDirtyParagraphs());
+        expectEveryLineSliced();
+    }
 }
 
 // An edit composed incrementally must lay out the document exactly as a
