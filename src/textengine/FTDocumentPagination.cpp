@@ -262,9 +262,17 @@ void FTDocument::composePageProxies(int32_t first, int32_t last, bool changed)
     for (int32_t i = first; i <= last; ++i) {
         const std::shared_ptr<FTParagraph>& paragraph = paragraphs[static_cast<size_t>(i)];
         paragraph->clearProxies(-1);
-        // A paragraph never composed has no line to place.
-        if (paragraph->getLineCount() == 0)
-            paragraph->composeLines();
+        // A paragraph never composed has no line to place. One that fails to
+        // compose (the composition of the marked paragraphs reports it) stays
+        // marked and holds an empty slice, and the paragraphs after it are
+        // placed all the same.
+        if (paragraph->getLineCount() == 0) {
+            try {
+                paragraph->composeLines();
+            } catch (...) {
+                setDirtyParagraph(i);
+            }
+        }
         // A page break starts a new page (the first page needs none) and is
         // measured there without its space before.
         const bool withBefore = !paragraph->getPageBreak();

@@ -181,49 +181,59 @@ protected:
 
 } // namespace
 
-TEST_F(FTDocumentPaginationTest, AParagraphFailingToComposeKeepsItsLinesAndLeavesNoTextOffThePages)
+TEST_F(FTDocumentPaginationTest, AParagraphFailingToComposeLeavesNoOtherTextOffThePages)
 {
+    // In page view and in normal view; the failing paragraph composed once
+    // before (it keeps its lines) or new (it has none yet).
     for (const int mode : {0, 1}) {
-        SCOPED_TRACE(mode);
-        view->Mode = mode;
-        doc->clearParagraphs();
-        doc->clearDirtyParagraphs();
-        addLines(2);
-        auto failing = std::make_shared<FailingRun>(view.get(), U"abcdefg abcdefg", true, -1);
-        failing->updateWithStyle(doc->getDefaultParagraphStyle().get());
-        failing->setFontSize(16);
-        auto p = std::make_shared<FTParagraph>(view.get(), 1);
-        p->addObjectFast(failing);
-        p->updatePositions(true);
-        doc->addParagraph(p);
-        p->makeDirty();
-        auto after = addLines(2);
-        doc->compose();
+        for (const bool composedBefore : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (composedBefore ? ", composed" : ", new"));
+            view->Mode = mode;
+            doc->clearParagraphs();
+            doc->clearDirtyParagraphs();
+            addLines(2);
+            auto failing = std::make_shared<FailingRun>(view.get(), U"abcdefg abcdefg", true, -1);
+            failing->updateWithStyle(doc->getDefaultParagraphStyle().get());
+            failing->setFontSize(16);
+            if (!composedBefore)
+                doc->compose();
+            auto p = std::make_shared<FTParagraph>(view.get(), 1);
+            p->addObjectFast(failing);
+            p->updatePositions(true);
+            doc->addParagraph(p);
+            p->makeDirty();
+            auto after = addLines(2);
+            if (composedBefore)
+                doc->compose();
+            const int32_t linesBefore = p->getLineCount();
 
-        doc->getParagraph(0)->makeDirty();
-        failing->fail = true;
-        p->makeDirty();
-        auto r = std::static_pointer_cast<FTStyleRun>(after->getItem(0));
-        r->setText(r->getText(false) + U" abcdefg", -1);
-        after->updatePositions(true);
-        after->makeDirty();
-        EXPECT_THROW(doc->compose(), std::runtime_error);
+            doc->getParagraph(0)->makeDirty();
+            failing->fail = true;
+            p->makeDirty();
+            auto r = std::static_pointer_cast<FTStyleRun>(after->getItem(0));
+            r->setText(r->getText(false) + U" abcdefg", -1);
+            after->updatePositions(true);
+            after->makeDirty();
+            EXPECT_THROW(doc->compose(), std::runtime_error);
 
-        EXPECT_EQ(after->getLineCount(), 3);
-        expectEveryLineSliced();
-        int32_t onPages = 0;
-        for (const auto& page : pageContents())
-            onPages += static_cast<int32_t>(page.size());
-        int32_t sliceCount = 0;
-        for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
-            sliceCount += doc->getParagraph(i)->getProxyItemCount();
-        EXPECT_EQ(onPages, sliceCount);
-        EXPECT_EQ(doc->getDirtyIndexes(), (std::set<int32_t>{1}));
+            EXPECT_EQ(p->getLineCount(), linesBefore);
+            EXPECT_EQ(after->getLineCount(), 3);
+            expectEveryLineSliced();
+            int32_t onPages = 0;
+            for (const auto& page : pageContents())
+                onPages += static_cast<int32_t>(page.size());
+            int32_t sliceCount = 0;
+            for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+                sliceCount += doc->getParagraph(i)->getProxyItemCount();
+            EXPECT_EQ(onPages, sliceCount);
+            EXPECT_EQ(doc->getDirtyIndexes(), (std::set<int32_t>{1}));
 
-        failing->fail = false;
-        doc->compose();
-        EXPECT_FALSE(doc->hasDirtyParagraphs());
-        expectEveryLineSliced();
+            failing->fail = false;
+            doc->compose();
+            EXPECT_FALSE(doc->hasDirtyParagraphs());
+            EXPECT_EQ(p->getLineCount(), 2);
+            expectEveryLineSliced();
+        }
     }
 }
 
