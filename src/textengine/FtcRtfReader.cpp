@@ -41,6 +41,8 @@ FtcRtfReader::FtcRtfReader(const std::shared_ptr<FTDocument>& document, bool use
     if (!doc)
         throw NilObjectException("no document to read RTF into");
     currentParagraph = caret().getCurrentParagraph();
+    if (useDocumentAttributes && currentParagraph)
+        unverified.push_back(currentParagraph);
 }
 
 FTInsertionPoint& FtcRtfReader::caret() const
@@ -93,6 +95,10 @@ void FtcRtfReader::EndOfParsing(const RTFDocumentAttributes& attributes)
         doc->setBottomMargin(RTFUtilities::TWIPSToInches(attributes.bottomMargin));
         doc->setPageSize(RTFUtilities::TWIPSToInches(attributes.pageWidth),
                          RTFUtilities::TWIPSToInches(attributes.pageHeight));
+        // Only now is the text width known that the indents must leave room in.
+        for (const auto& paragraph : unverified)
+            paragraph->verifyAttibutes();
+        unverified.clear();
     }
     addNamedStyles();
     control().update(true, true);
@@ -174,6 +180,8 @@ void FtcRtfReader::createNewParagraph(bool last)
         // content of its own must not start yet another page.
         currentParagraph->setPageBreak(false);
         inserted = true;
+        if (useDocumentAttributes)
+            unverified.push_back(currentParagraph);
     }
 }
 
@@ -195,7 +203,9 @@ void FtcRtfReader::updateParagraphAttributes(const RTFParagraphAttributes& recor
     p.clearTabStops();
     for (int32_t stop : record.tabStops)
         p.addTabStop(1, RTFUtilities::TWIPSToInches(stop));
-    p.verifyAttibutes();
+    // A whole load checks the indents once its page geometry is in place.
+    if (!useDocumentAttributes)
+        p.verifyAttibutes();
     p.reset();
     updateStyleAttributes(style);
 }

@@ -85,6 +85,9 @@ private:
     // paragraph mark.
     std::optional<RTFParagraphAttributes> contentParagraphState;
     std::optional<RTFStyleAttributes> contentStyleState;
+    // The paragraphs of a whole load, whose indents are checked against the
+    // text width of the page the RTF gives, at the end.
+    std::vector<std::shared_ptr<FTParagraph>> unverified;
     // RTF character style number -> document style id (insertion only).
     std::map<int32_t, int32_t> characterStyleIds;
 };

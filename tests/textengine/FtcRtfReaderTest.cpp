@@ -153,6 +153,9 @@ TEST_F(FtcRtfReaderFixture, ParagraphWordsBecomeParagraphAttributes)
         {"\\li720\\fi-360\\ri144", 0.5, 0.1, -0.25, 0, 0, 1, 1, false},
         {"\\sb120\\sa240\\sl480\\slmult1", 0, 0, 0, 120.0 / 1440, 240.0 / 1440, 2, 1, false},
         {"\\qr\\pagebb", 0, 0, 0, 0, 0, 1, 3, true},
+        // Indents are checked against the page the RTF gives: on a wide one
+        // they stay; the next case loads a letter page after this one.
+        {"\\paperw20000\\li5000\\ri5000", 5000.0 / 1440, 5000.0 / 1440, 0, 0, 0, 1, 1, false},
         // Indents that leave no text width: the left one stays for left text,
         {"\\li5000\\ri5000", 5000.0 / 1440, 0, 0, 0, 0, 1, 1, false},
         // and both go for centred text.
