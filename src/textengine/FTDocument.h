@@ -212,6 +212,9 @@ public:
     // styles, tab stops, geometry and selection are its own defaults.
     using FTBase::clone;
     std::shared_ptr<FTDocument> clone(FormattedText* view);
+    // Binds a paragraph made through a view (and its items) to this document
+    // and its view, whatever document that view holds now.
+    void bindParagraph(FTParagraph& paragraph);
     // Breaks the document's references: pages and paragraphs are cleared, the
     // tables, caret, selection, timers and view dropped. A second call does
     // nothing more. The view stops the timers (releaseThreads) before.

@@ -43,10 +43,12 @@ std::shared_ptr<FTParagraph> FTDocument::addNewParagraph(const std::shared_ptr<F
     std::shared_ptr<FTParagraph> paragraph;
     if (!model) {
         paragraph = FTParagraph::create(&view, getParagraphCount(), defaultParagraphStyle->getId());
+        bindParagraph(*paragraph);
         paragraphs.push_back(paragraph);
     } else {
         const int32_t index = std::clamp(model->getAbsoluteIndex() + 1, 0, getParagraphCount());
         paragraph = FTParagraph::create(&view, index, *model);
+        bindParagraph(*paragraph);
         paragraphs.insert(paragraphs.begin() + index, paragraph);
         updateParagraphIndexes(index);
     }
@@ -97,7 +99,13 @@ void FTDocument::deleteAll()
     selectStart.clear();
     selectEnd.clear();
     dirtyParagraphs.clear();
+    // The picture in resize mode, the pages' slices and the caret's slice
+    // all belong to the paragraphs about to go.
+    clearResizePicture();
     clearParagraphs();
+    clearPages();
+    addNewPage(0, false);
     addNewParagraph(nullptr);
-    caretOf(*this).setInsertionPoint(0, 0, true, true);
+    compose();
+    resetInsertionCaret();
 }

@@ -157,9 +157,29 @@ std::shared_ptr<FTDocument> FTDocument::clone(FormattedText* view)
     if (!view)
         throw NilObjectException("a document is cloned for a text view");
     auto copyOfDocument = std::make_shared<FTDocument>(view, view->BackgroundColor);
-    for (const auto& paragraph : paragraphs)
-        copyOfDocument->addParagraph(paragraph->cloneParagraph());
+    for (const auto& paragraph : paragraphs) {
+        const std::shared_ptr<FTParagraph> copyOfParagraph = paragraph->cloneParagraph();
+        // The copy is made through this document's view: it must report its
+        // changes to the new document.
+        copyOfDocument->bindParagraph(*copyOfParagraph);
+        copyOfDocument->addParagraph(copyOfParagraph);
+    }
     return copyOfDocument;
+}
+
+void FTDocument::bindParagraph(FTParagraph& paragraph)
+{
+    FormattedText* view = getParentControl();
+    const auto self = std::static_pointer_cast<FTDocument>(weak_from_this().lock());
+    if (!view || !self)
+        return;
+    paragraph.parentControl = view;
+    paragraph.doc = self;
+    for (int32_t i = 0; i < paragraph.getItemCount(); ++i) {
+        const std::shared_ptr<FTObject> item = paragraph.getItem(i);
+        item->parentControl = view;
+        item->doc = self;
+    }
 }
 
 void FTDocument::dispose()

@@ -112,6 +112,17 @@ TEST_F(FTDocumentLifecycleTest, CloneCopiesTheParagraphsOnly)
     EXPECT_FALSE(copy->tag.has_value());
     EXPECT_EQ(copy->getParentControl(), &other);
     EXPECT_EQ(copy->getPageBorderColor(6), Color(0xDFDFDF));
+
+    // The copies belong to the new document and its view: their changes
+    // mark the copy for composition, not the original.
+    const auto copied = copy->getParagraph(1);
+    EXPECT_EQ(copied->getDoc(), copy);
+    EXPECT_EQ(copied->getParentControl(), &other);
+    EXPECT_EQ(copied->getItem(0)->getDoc(), copy);
+    doc->clearDirtyParagraphs();
+    copy->markAllParagraphsDirty();
+    EXPECT_EQ(copy->getDirtyIndexes(), (std::set<int32_t>{0, 1}));
+    EXPECT_FALSE(doc->hasDirtyParagraphs());
 }
 
 TEST_F(FTDocumentLifecycleTest, DisposeBreaksTheReferences)

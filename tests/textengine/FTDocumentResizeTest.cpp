@@ -5,6 +5,7 @@
 #include "ParagraphFixture.h"
 #include "textengine/FTInsertionPoint.h"
 #include "textengine/FTPage.h"
+#include "textengine/FTParagraphProxy.h"
 
 namespace {
 
@@ -173,6 +174,26 @@ TEST_F(FTDocumentResizeTest, DeletingTheSelectionDeletesTheChosenPicture)
     EXPECT_EQ(doc->getResizeHandle(), -1);
     EXPECT_EQ(doc->getInsertionOffset().paragraph, 1);
     EXPECT_EQ(doc->getInsertionOffset().offset, 2);
+}
+
+TEST_F(FTDocumentResizeTest, DeletingEverythingLeavesResizeModeAndOneComposedPage)
+{
+    doc->markAllParagraphsDirty();
+    doc->compose();
+    doc->setResizePicture(pic, holder);
+    doc->deleteAll();
+    EXPECT_FALSE(doc->isInResizeMode());
+    EXPECT_FALSE(doc->isSelected());
+    ASSERT_EQ(doc->getParagraphCount(), 1);
+    EXPECT_FALSE(doc->hasDirtyParagraphs());
+    // One page showing the new paragraph, and the caret drawn in its slice.
+    ASSERT_EQ(doc->getNumberOfPages(), 1);
+    ASSERT_EQ(doc->getPage(0)->getParagraphCount(), 1);
+    EXPECT_EQ(doc->getPage(0)->getParagraph(0)->getParent(), doc->getParagraph(0));
+    EXPECT_EQ(doc->getInsertionOffset().dump(), "(0, 0, True)");
+    const auto slice = doc->getInsertionPoint()->getCurrentProxyParagraph();
+    ASSERT_NE(slice, nullptr);
+    EXPECT_EQ(slice->getParent(), doc->getParagraph(0));
 }
 
 TEST_F(FTDocumentResizeTest, FindsTheParagraphAndPageOfAPicture)
