@@ -6,6 +6,7 @@
 #include "textengine/FTPicture.h"
 #include "textengine/FormattedText.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 std::shared_ptr<FTParagraph> FTDocument::getParagraph(int32_t index) const
@@ -25,6 +26,10 @@ void FTDocument::addParagraph(const std::shared_ptr<FTParagraph>& paragraph)
 
 void FTDocument::getSelectionRange(FTInsertionOffset& start, FTInsertionOffset& end) const
 {
+    // The copies are positions of this document, whatever the caller's were.
+    const auto self = std::static_pointer_cast<FTDocument>(std::const_pointer_cast<FTBase>(weak_from_this().lock()));
+    start.doc = self;
+    end.doc = self;
     // A picture in resize mode is the selection: the places before and after it.
     if (resizePicture && resizeParagraph) {
         start.paragraph = end.paragraph = resizeParagraph->getAbsoluteIndex();
@@ -44,10 +49,20 @@ void FTDocument::getSelectionRange(FTInsertionOffset& start, FTInsertionOffset& 
 void FTDocument::setSelectionRange(int32_t startParagraph, int32_t startOffset, int32_t endParagraph,
                                    int32_t endOffset)
 {
-    selectStart.paragraph = startParagraph;
-    selectStart.offset = startOffset;
-    selectEnd.paragraph = endParagraph;
-    selectEnd.offset = endOffset;
+    bindOwnParts();
+    if (selectStart.doc.expired() || selectEnd.doc.expired() || getParagraphCount() == 0) {
+        // Nothing to clamp against yet.
+        selectStart.paragraph = startParagraph;
+        selectStart.offset = startOffset;
+        selectEnd.paragraph = endParagraph;
+        selectEnd.offset = endOffset;
+        return;
+    }
+    // Both ends are clamped into the document: an index past the last
+    // paragraph is its end, an offset past a paragraph's mark the mark.
+    selectStart.set(std::max(startParagraph, 0), startOffset);
+    selectEnd.set(std::max(endParagraph, 0), endOffset);
+    FTInsertionOffset::setRelativeEndBias(selectStart, selectEnd);
 }
 
 // --- end of selection range -------------------------------------------------

@@ -27,7 +27,8 @@ void FTDocument::setSelectionRange()
 
 void FTDocument::setSelectionRange(const FTInsertionOffset* start, const FTInsertionOffset* end)
 {
-    if (!start || !end || start->operator_compare(end) > 0) {
+    // An unset end would be stored as (0, 0) by its clone.
+    if (!start || !end || !start->isSet() || !end->isSet() || start->operator_compare(end) > 0) {
         setSelectionRange();
         return;
     }

@@ -141,4 +141,41 @@ TEST_F(FTDocumentFragmentsSegmentTest, SelectingAndDeletingTheSelection)
     EXPECT_EQ(texts(*doc), "ab/efjkl/mnop") << "nothing selected, nothing deleted";
 }
 
+TEST_F(FTDocumentFragmentsSegmentTest, SelectionRangeIsClampedAndCopiedAsPositionsOfTheDocument)
+{
+    // The number form clamps both ends into the document and sets the biases
+    // of a selection's ends.
+    struct Case {
+        int32_t sp, so, ep, eo;
+        const char* start;
+        const char* end;
+    };
+    for (const Case& c : {Case{0, 0, 99, 0, "(0, 0, True)", "(4, 4, False)"},
+                          Case{1, 9, 2, 3, "(1, 5, False)", "(2, 0, False)"},
+                          Case{-2, -1, 0, 4, "(0, 0, True)", "(0, 4, False)"}}) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.end);
+        doc->setSelectionRange(c.sp, c.so, c.ep, c.eo);
+        EXPECT_EQ(doc->selectStart.dump(), c.start);
+        EXPECT_EQ(doc->selectEnd.dump(), c.end);
+    }
+
+    // The copies handed out are positions of this document, whatever the
+    // caller's were.
+    doc->setSelectionRange(1, 1, 3, 2);
+    FTInsertionOffset s = FTInsertionOffset::unset();
+    FTInsertionOffset e = FTInsertionOffset::unset();
+    doc->getSelectionRange(s, e);
+    EXPECT_EQ(s.getParagraph(), doc->getParagraph(1));
+    ASSERT_TRUE(e.operator_add(1).has_value());
+    EXPECT_EQ(e.operator_add(1)->dump(), "(3, 3, False)");
+
+    // An unset end is no selection, not one that ends at the beginning.
+    const FTInsertionOffset start = at(1, 2);
+    const FTInsertionOffset unset = FTInsertionOffset::unset();
+    doc->setSelectionRange(&start, &unset);
+    EXPECT_FALSE(doc->isSelected());
+    doc->setSelectionRange(&unset, &start);
+    EXPECT_FALSE(doc->isSelected());
+}
+
 } // namespace
