@@ -3,6 +3,8 @@
 #include "rtf/RTFUtilities.h"
 #include "rtf/RTFWriterText.h"
 
+#include <algorithm>
+
 namespace {
 
 Text colorKey(Color c)
@@ -301,6 +303,8 @@ void RTFWriter::writeStylesheet()
     int32_t number = 0;
     for (const auto& style : paragraphStyles)
         writeParagraphStyle(*style, number++);
+    // "\cs0" reads back as text in no character style.
+    number = std::max(number, 1);
     for (const auto& style : characterStyles)
         writeCharacterStyle(*style, number++);
     rtfData.emplace_back("}");

@@ -273,16 +273,26 @@ void FtcRtfReader::addNamedStyles()
     // Character styles are keyed by id, which the runs name. A load takes the
     // RTF's numbers as they are; a paste adds only styles the document does
     // not know by name, under the ids its runs were given.
+    // Id 0 means no style to the runs: a style numbered 0 is kept under an
+    // id of its own.
+    auto ownId = [this] {
+        int32_t id = FTUtilities::getNewID();
+        while (id == 0 || doc->getCharacterStyle(id))
+            id = FTUtilities::getNewID();
+        return id;
+    };
     for (const auto& style : getCharacterStyles()) {
+        auto added = std::make_shared<FTCharacterStyle>(view, *style);
         if (useDocumentAttributes) {
-            doc->addCharacterStyle(std::make_shared<FTCharacterStyle>(view, *style));
+            if (added->getId() == 0)
+                added->setId(ownId());
+            doc->addCharacterStyle(added);
             continue;
         }
         if (doc->hasCharacterStyle(style->getStyleName()))
             continue;
         const int32_t id = characterStyleId(style->getStyleNumber());
-        auto added = std::make_shared<FTCharacterStyle>(view, *style);
-        added->setId(id);
+        added->setId(id != 0 ? id : ownId());
         doc->addCharacterStyle(added);
     }
 }

@@ -185,3 +185,27 @@ TEST_F(FTDocumentRTFTest, RunsKeepTheirOwnEffectsInsideAStyledParagraph)
     // The style itself reads back with its effects.
     EXPECT_TRUE(other->getParagraphStyle(U"Heading")->getBold());
 }
+
+TEST_F(FTDocumentRTFTest, RunKeepsItsCharacterStyle)
+{
+    // The only named style of the document: the writer must not number it
+    // 0, which reads back as no style.
+    auto strong = std::make_shared<FTCharacterStyle>(view.get(), U"Strong");
+    strong->setBold(true);
+    doc->addCharacterStyle(strong);
+    doc->clearParagraphs();
+    auto styled = run(U"styled");
+    styled->changeCharacterStyle(strong->getId());
+    add(paragraphOf({run(U"plain "), styled}));
+
+    other->setRTF(doc->getRTF());
+    const auto read = other->getCharacterStyle(U"Strong");
+    ASSERT_TRUE(read);
+    EXPECT_NE(read->getId(), 0);
+    std::vector<std::pair<Text, int32_t>> runs;
+    const auto p = other->getParagraph(0);
+    for (int32_t i = 0; i < p->getItemCount(); ++i)
+        if (const auto* r = dynamic_cast<const FTStyleRun*>(p->getItem(i).get()); r && r->getLength() > 0)
+            runs.emplace_back(r->getText(false), r->getCharacterStyle());
+    EXPECT_EQ(runs, (std::vector<std::pair<Text, int32_t>>{{U"plain ", 0}, {U"styled", read->getId()}}));
+}

@@ -96,3 +96,20 @@ TEST_F(FtcRtfReaderStylesTest, WholeLoadReplacesStylesOfTheSameName)
     EXPECT_EQ(doc->getCharacterStyle(3)->getStyleName(), U"Quote");
     EXPECT_EQ(runWith(0, U"two").getCharacterStyle(), 3);
 }
+
+TEST_F(FtcRtfReaderStylesTest, StyleNumberedZeroGetsAnIdOfItsOwn)
+{
+    // Id 0 stands for no style: a style the RTF numbers 0 must not take it.
+    const std::string rtf = "{\\rtf1{\\stylesheet{\\*\\cs0\\additive\\b Zero;}}x}";
+    for (const bool load : {true, false}) {
+        doc->deleteAll();
+        if (load)
+            doc->setRTF(rtf);
+        else
+            ASSERT_TRUE(doc->insertRtfString(rtf));
+        const auto zero = doc->getCharacterStyle(U"Zero");
+        ASSERT_TRUE(zero) << load;
+        EXPECT_NE(zero->getId(), 0) << load;
+        EXPECT_FALSE(doc->getCharacterStyle(0)) << load;
+    }
+}
