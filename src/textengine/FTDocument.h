@@ -441,6 +441,10 @@ public:
     void setResizePictureAtOffset(const FTInsertionOffset& position);
     // Forgets the picture without touching any flag; handle 0.
     void clearResizePicture();
+    // Resize mode ends when its picture is no longer in the document (the
+    // picture deleted or its paragraph removed): the picture's flag goes off
+    // and the handle is 0.
+    void leaveResizeModeIfPictureGone();
     // Every picture of the document loses its resize flag, then resize mode ends.
     void deselectResizePictures();
     // Mouse down: the first picture with its resize flag on is selected with

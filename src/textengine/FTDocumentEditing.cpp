@@ -79,6 +79,7 @@ void FTDocument::removeParagraph(int32_t index)
         throw OutOfBoundsException("no paragraph at index " + std::to_string(index));
     paragraphs[static_cast<size_t>(index)]->clearItems(-1);
     paragraphs.erase(paragraphs.begin() + index);
+    leaveResizeModeIfPictureGone();
 }
 
 void FTDocument::clearParagraphs()
@@ -86,6 +87,7 @@ void FTDocument::clearParagraphs()
     for (const auto& paragraph : paragraphs)
         paragraph->clearItems(-1);
     paragraphs.clear();
+    leaveResizeModeIfPictureGone();
 }
 
 void FTDocument::updateParagraphIndexes(int32_t first)

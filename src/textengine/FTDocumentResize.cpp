@@ -129,6 +129,18 @@ void FTDocument::clearResizePicture()
     resizeHandle = 0;
 }
 
+void FTDocument::leaveResizeModeIfPictureGone()
+{
+    if (!resizePicture)
+        return;
+    // Looked up by object: the paragraphs' indexes may not be renumbered yet.
+    if (resizeParagraph && std::find(paragraphs.begin(), paragraphs.end(), resizeParagraph) != paragraphs.end()
+        && resizeParagraph->containsPicture(*resizePicture))
+        return;
+    resizePicture->setResizeMode(false);
+    clearResizePicture();
+}
+
 void FTDocument::deselectResizePictures()
 {
     if (resizePicture)

@@ -126,6 +126,7 @@ void FTDocument::deleteSegment(const FTInsertionOffset& start, const FTInsertion
     }
     first->makeDirty();
     first->optimizeParagraph();
+    leaveResizeModeIfPictureGone();
     // The paragraphs behind the start moved up: the dirty set follows their
     // own marks again, and every page is laid out anew.
     scanForDirtyParagraphs();

@@ -7,13 +7,18 @@
 #include "textengine/FTPage.h"
 #include "textengine/FTParagraphProxy.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 class FTDocumentResizeTest : public ParagraphFixture {
 protected:
     // "ab", a 100 x 80 picture, "cd" in paragraph 1, behind "first" in
     // paragraph 0; a second picture alone in paragraph 2.
-    FTDocumentResizeTest()
+    FTDocumentResizeTest() { build(); }
+
+    void build()
     {
         doc->deleteAll();
         pic = picture(100, 80);
@@ -194,6 +199,36 @@ TEST_F(FTDocumentResizeTest, DeletingEverythingLeavesResizeModeAndOneComposedPag
     const auto slice = doc->getInsertionPoint()->getCurrentProxyParagraph();
     ASSERT_NE(slice, nullptr);
     EXPECT_EQ(slice->getParent(), doc->getParagraph(0));
+}
+
+TEST_F(FTDocumentResizeTest, ResizeModeEndsWhenItsPictureLeavesTheDocument)
+{
+    struct Case {
+        const char* name;
+        int32_t paragraph;  // of the chosen picture: 1 holds pic, 2 holds lone
+        std::function<void()> edit;
+        bool stays;
+    };
+    const std::vector<Case> cases = {
+        {"the picture deleted", 1,
+         [&] { doc->deleteSegment(doc->newInsertionOffset(1, 2), doc->newInsertionOffset(1, 3)); }, false},
+        {"its paragraph joined away", 2,
+         [&] { doc->deleteSegment(doc->newInsertionOffset(1, 1), doc->newInsertionOffset(2, 1)); }, false},
+        {"its paragraph removed", 2, [&] { doc->removeParagraph(2); }, false},
+        {"all paragraphs cleared", 1, [&] { doc->clearParagraphs(); }, false},
+        {"text before it deleted", 1,
+         [&] { doc->deleteSegment(doc->newInsertionOffset(1, 0), doc->newInsertionOffset(1, 1)); }, true},
+        {"a paragraph before it removed", 2, [&] { doc->removeParagraph(0); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        const auto chosen = c.paragraph == 1 ? pic : lone;
+        doc->setResizePicture(chosen, doc->getParagraph(c.paragraph));
+        c.edit();
+        EXPECT_EQ(doc->isInResizeMode(), c.stays);
+        EXPECT_EQ(chosen->isResizeMode(), c.stays) << "a picture that is gone keeps no handles";
+    }
 }
 
 TEST_F(FTDocumentResizeTest, FindsTheParagraphAndPageOfAPicture)
