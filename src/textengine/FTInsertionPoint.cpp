@@ -33,6 +33,9 @@ void FTInsertionPoint::setInsertionPoint(int32_t paragraph, int32_t offset, bool
 {
     if (io.isSet() && paragraph == previousInsertionOffset.paragraph && offset == previousInsertionOffset.offset
         && bias == previousInsertionOffset.bias) {
+        // A slice chosen for this move stays chosen, but only for this move:
+        // the next one looks its slice up again.
+        setProxy = true;
         if (recalc)
             calculateCaretOffset();
         return;

@@ -149,6 +149,14 @@ TEST_F(FTInsertionPointTest, CaretIsDrawnInTheSliceHoldingItsLine)
     caret()->findProxy();
     EXPECT_EQ(caret()->getCurrentProxyParagraph(), first);
 
+    // A click right where the caret stands keeps the clicked slice for that
+    // click only.
+    caret()->setInsertionPoint(0, 10, false, false);
+    caret()->setInsertionPoint(*second, 0, false, false);
+    EXPECT_EQ(caret()->getCurrentProxyParagraph(), second);
+    caret()->setInsertionPoint(0, 3, false, false);
+    EXPECT_EQ(caret()->getCurrentProxyParagraph(), first);
+
     // Heights down to the caret's line, in the slice: lines of 15 pixels.
     caret()->setInsertionPoint(0, 13, false, false);  // line 6, the second of its slice
     EXPECT_EQ(caret()->getHeightToOffset(), 30);
