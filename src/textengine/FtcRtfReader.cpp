@@ -159,8 +159,10 @@ void FtcRtfReader::createNewParagraph(bool last)
     caret().setInsertionPoint(currentParagraph, newOffset, false, newOffset == 0);
 
     // The first paragraph takes the RTF's formatting only when the insertion
-    // began at its start or it was empty.
-    const bool format = !firstParagraph || oldLength == 0 || oldOffset == 0;
+    // began at its start or it was empty, and an insertion that puts nothing
+    // in at all (a picture the view leaves out) leaves it as it was.
+    const bool nothingInserted = last && firstParagraph && added == 0 && !useDocumentAttributes;
+    const bool format = (!firstParagraph || oldLength == 0 || oldOffset == 0) && !nothingInserted;
     firstParagraph = false;
     if (format) {
         // A last paragraph without a mark of its own keeps the formatting it

@@ -258,6 +258,13 @@ TEST_F(FtcRtfReaderFixture, InsertionAnswersWhetherAnythingWentIn)
     EXPECT_FALSE(doc->insertRtfString("{\\rtf1 {\\b}{\\*\\generator Writer;}}"));
     EXPECT_EQ(texts(), (Texts{"XY"}));
     EXPECT_EQ(caret(), std::make_pair(0, 1));
+    // Nothing goes in at the start either: the paragraph keeps its formatting.
+    view->AllowPictures = false;
+    doc->getInsertionPoint()->setInsertionPoint(0, 0, false, true);
+    EXPECT_FALSE(doc->insertRtfString("{\\rtf1 \\qc\\li720 " + pictureGroup() + "}"));
+    EXPECT_EQ(doc->getParagraph(0)->getAlignment(), 1);
+    EXPECT_DOUBLE_EQ(doc->getParagraph(0)->getLeftMargin(), 0.0);
+    doc->getInsertionPoint()->setInsertionPoint(0, 1, false, false);
 
     EXPECT_TRUE(doc->insertRtfString("{\\rtf1 \\par}"));
     EXPECT_EQ(texts(), (Texts{"X", "Y"}));
