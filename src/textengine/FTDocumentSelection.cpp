@@ -99,7 +99,9 @@ FTSegment FTDocument::getSegment(const FTInsertionOffset& start, const FTInserti
 
 void FTDocument::deleteSegment(const FTInsertionOffset& start, const FTInsertionOffset& end)
 {
-    if (!start.isSet() || !end.isSet())
+    // A reversed range would walk back from the end past the start and
+    // remove every paragraph before it.
+    if (!start.isSet() || !end.isSet() || start.operator_compare(&end) > 0)
         return;
     const std::shared_ptr<FTParagraph> first = getParagraph(start.paragraph);
     const std::shared_ptr<FTParagraph> last = getParagraph(end.paragraph);

@@ -94,6 +94,10 @@ TEST_F(FTDocumentFragmentsSegmentTest, DeletingRanges)
     EXPECT_EQ(doc->getParagraph(1)->getAlignment(), 2);
     for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
         EXPECT_EQ(doc->getParagraph(i)->getAbsoluteIndex(), i);
+    // A range given the wrong way round deletes nothing.
+    doc->deleteSegment(at(2, 1), at(1, 1));
+    doc->deleteSegment(at(1, 2), at(1, 1));
+    EXPECT_EQ(texts(*doc), "ad/efl/mnop");
     // From the end of a paragraph to the start of the next joins them.
     doc->deleteSegment(at(0, 2), at(1, 0));
     EXPECT_EQ(texts(*doc), "adefl/mnop");
