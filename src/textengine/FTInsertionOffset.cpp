@@ -176,7 +176,7 @@ void FTInsertionOffset::moveToPreviousParagraph()
     bias = false;
 }
 
-std::optional<FTInsertionOffset> FTInsertionOffset::addToInsertionOffset(int32_t n) const
+std::optional<FTInsertionOffset> FTInsertionOffset::addToInsertionOffset(int64_t n) const
 {
     const std::shared_ptr<FTDocument> document = doc.lock();
     if (!document || !isSet() || !document->getParagraph(paragraph))
@@ -185,7 +185,7 @@ std::optional<FTInsertionOffset> FTInsertionOffset::addToInsertionOffset(int32_t
     const int32_t count = document->getParagraphCount();
     auto lengthOf = [&](int32_t q) { return document->getParagraph(q)->getLength(); };
 
-    const int64_t target = static_cast<int64_t>(offset) + n;
+    const int64_t target = offset + n;
     int32_t landParagraph = 0;
     int32_t landOffset = 0;
     if (n >= 0) {

@@ -67,8 +67,15 @@ public:
     // Position +/- n places; nothing for an unset or out-of-range position.
     std::optional<FTInsertionOffset> operator_add(int32_t n) const { return addToInsertionOffset(n); }
     std::optional<FTInsertionOffset> operator_addRight(int32_t n) const { return addToInsertionOffset(n); }
-    std::optional<FTInsertionOffset> operator_subtract(int32_t n) const { return addToInsertionOffset(-n); }
-    std::optional<FTInsertionOffset> operator_subtractRight(int32_t n) const { return addToInsertionOffset(-n); }
+    // (n is widened first: -n of the smallest integer does not fit 32 bits.)
+    std::optional<FTInsertionOffset> operator_subtract(int32_t n) const
+    {
+        return addToInsertionOffset(-static_cast<int64_t>(n));
+    }
+    std::optional<FTInsertionOffset> operator_subtractRight(int32_t n) const
+    {
+        return addToInsertionOffset(-static_cast<int64_t>(n));
+    }
     // The signed distance receiver - other.
     int32_t operator_subtract(const FTInsertionOffset& other) const { return findDistance(other); }
     int32_t operator_subtractRight(const FTInsertionOffset& other) const { return findDistance(other); }
@@ -88,7 +95,7 @@ public:
     std::weak_ptr<FTDocument> doc;
 
 private:
-    std::optional<FTInsertionOffset> addToInsertionOffset(int32_t n) const;
+    std::optional<FTInsertionOffset> addToInsertionOffset(int64_t n) const;
     int32_t findDistance(const FTInsertionOffset& other) const;
     std::shared_ptr<FTParagraph> requireParagraph(int32_t index) const;
 };

@@ -46,6 +46,10 @@ TEST_F(FTInsertionOffsetTest, MovesCountEveryParagraphEndAsOnePlace)
         }
     }
     EXPECT_EQ(at(0, 3).operator_subtract(2)->offset, 1);
+    // The farthest moves there are still go the way asked.
+    EXPECT_EQ(at(0, 3).operator_subtract(INT32_MIN)->dump(), "(2, 3, False)");
+    EXPECT_EQ(at(0, 3).operator_subtractRight(INT32_MIN)->dump(), "(2, 3, False)");
+    EXPECT_EQ(at(2, 1).operator_add(INT32_MIN)->dump(), "(0, 0, True)");
     EXPECT_FALSE(FTInsertionOffset::unset(doc).operator_add(1).has_value());
     EXPECT_FALSE(at(7, 0).operator_add(1).has_value());
 }
