@@ -351,8 +351,9 @@ public:
     void clearParagraphs();
     // Gives the paragraphs from 'first' on their place in the list as index.
     void updateParagraphIndexes(int32_t first);
-    // One empty paragraph in the default paragraph style, nothing selected,
-    // nothing dirty, the caret at its start.
+    // One empty paragraph in the default paragraph style, composed onto one
+    // page: nothing selected, resize mode off, nothing dirty, the caret at
+    // its start.
     void deleteAll();
     // --- end of paragraph list editing ----------------------------------------
 
