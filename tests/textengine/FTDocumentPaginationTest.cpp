@@ -2,6 +2,7 @@
 // pages, page breaks, and lines taller than the page's text.
 
 #include "FTDocumentPaginationFixture.h"
+#include "FailingRun.h"
 
 #include "textengine/FTInsertionPoint.h"
 #include "textengine/FTLine.h"
@@ -161,25 +162,6 @@ TEST_F(FTDocumentPaginationTest, ComposeKeepsTheZoomAndPlacesTheCaret)
     EXPECT_TRUE(view->backgroundInvalid);
     EXPECT_EQ(doc->getInsertionPoint()->getCurrentParagraph(), doc->getParagraph(0));
 }
-
-namespace {
-
-// A run whose measuring fails while asked to.
-class FailingRun : public FTStyleRun {
-public:
-    using FTStyleRun::FTStyleRun;
-    bool fail = false;
-
-protected:
-    double Event_PartialWidth(int32_t start, int32_t end, double scale, double x) override
-    {
-        if (fail)
-            throw std::runtime_error("measuring failed");
-        return FTStyleRun::Event_PartialWidth(start, end, scale, x);
-    }
-};
-
-} // namespace
 
 TEST_F(FTDocumentPaginationTest, AParagraphFailingToComposeLeavesNoOtherTextOffThePages)
 {

@@ -38,19 +38,6 @@ protected:
         doc->getSelectionRange(start, end);
         return {{start.paragraph, start.offset}, {end.paragraph, end.offset}};
     }
-
-    // The view's owner fails on the n-th caret move from now on (once).
-    void failOnCaretMove(int n)
-    {
-        view->initialized = true;
-        moves = 0;
-        view->InsertionPointChanged = [this, n](const FTInsertionOffset&, const FTInsertionOffset&) {
-            if (++moves == n)
-                throw std::runtime_error("the owner failed");
-        };
-    }
-
-    int moves = 0;
 };
 
 TEST_F(FTDocumentRTFPasteTest, PasteReplacesTheSelection)

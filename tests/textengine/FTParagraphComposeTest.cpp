@@ -1,4 +1,5 @@
 #include "ParagraphFixture.h"
+#include "FailingRun.h"
 #include "common/FixedMetrics.h"
 #include "textengine/FTLine.h"
 #include "textengine/FTSpellCheckWord.h"
@@ -364,25 +365,6 @@ TEST_F(FTParagraphComposeTest, PendingSpellCheckRunsFirst)
             marked = marked || (r->misspelled && r->getText(false) == U"badd");
     EXPECT_TRUE(marked);
 }
-
-namespace {
-
-// A run whose measuring fails while asked to.
-class FailingRun : public FTStyleRun {
-public:
-    using FTStyleRun::FTStyleRun;
-    bool fail = false;
-
-protected:
-    double Event_PartialWidth(int32_t start, int32_t end, double scale, double x) override
-    {
-        if (fail)
-            throw std::runtime_error("measuring failed");
-        return FTStyleRun::Event_PartialWidth(start, end, scale, x);
-    }
-};
-
-} // namespace
 
 TEST_F(FTParagraphComposeTest, FailureKeepsTheLinesAndTheParagraphDirty)
 {

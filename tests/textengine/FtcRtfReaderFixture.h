@@ -70,4 +70,18 @@ protected:
         }
         return s;
     }
+
+    // The view's owner fails on the n-th caret move from now on (once).
+    void failOnCaretMove(int n)
+    {
+        view->initialized = true;
+        moves = 0;
+        view->InsertionPointChanged = [this, n](const FTInsertionOffset&, const FTInsertionOffset&) {
+            if (++moves == n)
+                throw std::runtime_error("the owner failed");
+        };
+    }
+
+private:
+    int moves = 0;
 };

@@ -17,21 +17,7 @@ const std::string kThreeParagraphs =
 
 } // namespace
 
-class FtcRtfReaderRecoveryTest : public FtcRtfReaderFixture {
-protected:
-    // The view's owner fails on the n-th caret move from now on (once).
-    void failOnCaretMove(int n)
-    {
-        view->initialized = true;
-        moves = 0;
-        view->InsertionPointChanged = [this, n](const FTInsertionOffset&, const FTInsertionOffset&) {
-            if (++moves == n)
-                throw std::runtime_error("the owner failed");
-        };
-    }
-
-    int moves = 0;
-};
+using FtcRtfReaderRecoveryTest = FtcRtfReaderFixture;
 
 TEST_F(FtcRtfReaderRecoveryTest, FailedInsertionLeavesTheDocumentAsItWas)
 {
