@@ -75,8 +75,12 @@ std::string RTFContext::getRTF(const RTFWriter& writer) const
         out += "\\pagebb ";
     if (!paragraphStyleName.empty())
         out += writer.getParagraphStyle(paragraphStyleName);
-    if (!characterStyleName.empty())
+    if (!characterStyleName.empty()) {
         out += writer.getCharacterStyle(characterStyleName);
+        if (effectsComplete)
+            if (const RTFCharacterStyle* style = writer.findCharacterStyle(characterStyleName))
+                out += offWords(styleEffects(*style), writer);
+    }
     switch (alignment) {
     case RTFUtilities::RTFAlignment::Left: out += "\\ql "; break;
     case RTFUtilities::RTFAlignment::Center: out += "\\qc "; break;
@@ -177,23 +181,38 @@ std::string RTFContext::getRTF(const RTFWriter& writer) const
     const Inherited on = inheritedEffects(writer);
     for (const auto& sub : contextList) {
         out += '{';
-        if (on.bold && !sub->bold)
-            out += "\\b0 ";
-        if (on.italic && !sub->italic)
-            out += "\\i0 ";
-        if (on.underline && !sub->underline && sub->HyperLink.empty())
-            out += "\\ulnone ";
-        if (on.strikeThrough && !sub->strikeThrough)
-            out += "\\strike0 ";
-        if (on.textColor && !sub->useForegroundColor && sub->HyperLink.empty()) {
-            out += "\\cf";
-            out += writer.getColorNumber(Colors::Black);
-            out += ' ';
-        }
+        out += sub->offWords(on, writer);
         out += sub->getRTF(writer);
         out += '}';
     }
     return out;
+}
+
+std::string RTFContext::offWords(const Inherited& on, const RTFWriter& writer) const
+{
+    std::string out;
+    if (on.bold && !bold)
+        out += "\\b0 ";
+    if (on.italic && !italic)
+        out += "\\i0 ";
+    if (on.underline && !underline && HyperLink.empty())
+        out += "\\ulnone ";
+    if (on.strikeThrough && !strikeThrough)
+        out += "\\strike0 ";
+    if (on.textColor && !useForegroundColor && HyperLink.empty()) {
+        out += "\\cf";
+        out += writer.getColorNumber(Colors::Black);
+        out += ' ';
+    }
+    return out;
+}
+
+RTFContext::Inherited RTFContext::styleEffects(const RTFCharacterStyle& style)
+{
+    return {style.isBoldDefined() && style.getBold(), style.isItalicDefined() && style.getItalic(),
+            style.isUnderlineDefined() && style.getUnderline(),
+            style.isStrikeThroughDefined() && style.getStrikeThrough(),
+            style.isTextColorDefined() && style.getTextColor().rgb != 0};
 }
 
 RTFContext::Inherited RTFContext::inheritedEffects(const RTFWriter& writer) const
@@ -202,11 +221,12 @@ RTFContext::Inherited RTFContext::inheritedEffects(const RTFWriter& writer) cons
     auto add = [&on](const RTFCharacterStyle* style) {
         if (!style)
             return;
-        on.bold = on.bold || (style->isBoldDefined() && style->getBold());
-        on.italic = on.italic || (style->isItalicDefined() && style->getItalic());
-        on.underline = on.underline || (style->isUnderlineDefined() && style->getUnderline());
-        on.strikeThrough = on.strikeThrough || (style->isStrikeThroughDefined() && style->getStrikeThrough());
-        on.textColor = on.textColor || (style->isTextColorDefined() && style->getTextColor().rgb != 0);
+        const Inherited more = styleEffects(*style);
+        on.bold = on.bold || more.bold;
+        on.italic = on.italic || more.italic;
+        on.underline = on.underline || more.underline;
+        on.strikeThrough = on.strikeThrough || more.strikeThrough;
+        on.textColor = on.textColor || more.textColor;
     };
     if (!paragraphStyleName.empty())
         add(writer.findParagraphStyle(paragraphStyleName));

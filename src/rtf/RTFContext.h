@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class RTFCharacterStyle;
+
 class RTFWriter;
 
 class RTFContext {
@@ -51,6 +53,7 @@ public:
     double beforeSpace = 0;                                  // inches
     bool bold = false;
     Text characterStyleName;
+    bool effectsComplete = false;                            // see RTFWriter::setEffectsComplete
     double firstIndent = 0;                                  // inches, negative hangs
     Text font;                                               // font name
     int32_t fontSize = 0;                                    // points
@@ -78,6 +81,10 @@ private:
     struct Inherited {
         bool bold, italic, underline, strikeThrough, textColor;
     };
+    // The effects a named style switches on.
+    static Inherited styleEffects(const RTFCharacterStyle& style);
+    // The words that switch off what 'on' has and this context lacks.
+    std::string offWords(const Inherited& on, const RTFWriter& writer) const;
     Inherited inheritedEffects(const RTFWriter& writer) const;
 
     std::vector<std::unique_ptr<RTFContext>> contextList;

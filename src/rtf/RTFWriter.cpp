@@ -134,6 +134,7 @@ void RTFWriter::setAlignment(RTFUtilities::RTFAlignment alignment) { getContext(
 void RTFWriter::setBeforeSpace(double inches) { getContext().beforeSpace = inches; }
 void RTFWriter::setBold() { getContext().bold = true; }
 void RTFWriter::setCharacterStyle(const Text& name) { getContext().characterStyleName = name; }
+void RTFWriter::setEffectsComplete() { getContext().effectsComplete = true; }
 void RTFWriter::setFirstIndent(double inches) { getContext().firstIndent = inches; }
 void RTFWriter::setFont(const Text& name) { getContext().font = name; }
 void RTFWriter::setFontSize(int32_t points) { getContext().fontSize = points; }

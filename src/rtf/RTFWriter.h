@@ -77,6 +77,10 @@ public:
     virtual void setBeforeSpace(double inches);
     virtual void setBold();
     virtual void setCharacterStyle(const Text& name);
+    // The context's effects (bold, italic, underline, strike-through, text
+    // colour) are all set: what its named character style switches on and
+    // the context lacks is switched off again after the style reference.
+    virtual void setEffectsComplete();
     virtual void setFirstIndent(double inches);
     virtual void setFont(const Text& name);
     virtual void setFontSize(int32_t points);

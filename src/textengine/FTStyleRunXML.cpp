@@ -76,8 +76,12 @@ void FTStyleRun::getRTF(RTFWriter& writer)
     if (characterStyle != 0) {
         FormattedText* view = getParentControl();
         const std::shared_ptr<FTDocument> document = view ? view->getDoc() : nullptr;
-        if (const auto style = document ? document->getCharacterStyle(characterStyle) : nullptr)
+        if (const auto style = document ? document->getCharacterStyle(characterStyle) : nullptr) {
             writer.setCharacterStyle(style->getStyleName());
+            // The run's own effects win over its style's: an effect the run
+            // has switched off is written off after the style.
+            writer.setEffectsComplete();
+        }
     }
     writer.setFont(font());
     writer.setFontSize(fontSize());

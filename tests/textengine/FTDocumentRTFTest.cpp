@@ -209,3 +209,41 @@ TEST_F(FTDocumentRTFTest, RunKeepsItsCharacterStyle)
             runs.emplace_back(r->getText(false), r->getCharacterStyle());
     EXPECT_EQ(runs, (std::vector<std::pair<Text, int32_t>>{{U"plain ", 0}, {U"styled", read->getId()}}));
 }
+
+TEST_F(FTDocumentRTFTest, RunsSwitchOffWhatTheirStyleSwitchesOn)
+{
+    auto loud = std::make_shared<FTCharacterStyle>(view.get(), U"Loud");
+    loud->setBold(true);
+    loud->setItalic(true);
+    loud->setTextColor(Color(0xC00000));
+    doc->addCharacterStyle(loud);
+    doc->clearParagraphs();
+    auto full = run(U"full");
+    full->changeCharacterStyle(loud->getId());
+    auto quiet = run(U"quiet");
+    quiet->changeCharacterStyle(loud->getId());
+    quiet->changeStyle(1, false);
+    quiet->changeStyle(2, false);
+    quiet->changeColor(Color(0x000000));
+    add(paragraphOf({full, run(U" "), quiet}));
+
+    other->setRTF(doc->getRTF());
+    const auto read = other->getCharacterStyle(U"Loud");
+    ASSERT_TRUE(read);
+    struct Look {
+        bool bold, italic;
+        uint32_t color;
+        bool styled;
+        bool operator==(const Look&) const = default;
+    };
+    auto look = [&](const Text& text) {
+        const auto p = other->getParagraph(0);
+        for (int32_t i = 0; i < p->getItemCount(); ++i)
+            if (const auto* r = dynamic_cast<const FTStyleRun*>(p->getItem(i).get()); r && r->getText(false) == text)
+                return Look{r->bold, r->italic, r->textColor.rgb, r->getCharacterStyle() == read->getId()};
+        ADD_FAILURE() << "no run holds " << TextUtil::toUtf8(text);
+        return Look{};
+    };
+    EXPECT_TRUE(look(U"full") == (Look{true, true, 0xC00000, true}));
+    EXPECT_TRUE(look(U"quiet") == (Look{false, false, 0x000000, true}));
+}
