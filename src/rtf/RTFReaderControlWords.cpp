@@ -23,6 +23,7 @@ enum class Word {
     // character formatting
     Plain, Font, FontSize, Bold, Italic, Underline, UnderlineNone, Strike,
     Super, Sub, NoSuperSub, CharacterStyle, ForeColor, BackColor, UnicodeSkip, Hidden, Deleted,
+    DoubleByte, SingleByte, RightToLeft, LeftToRight, AssociatedBold, AssociatedItalic,
     // special characters
     Tab, SingleQuote, DoubleQuote, Bullet, EnDash, EmDash, EmSpace, EnSpace, QuarterEmSpace,
     Unicode, Cell, Row,
@@ -83,6 +84,9 @@ const std::unordered_map<std::string_view, Word>& words()
         {"cs", Word::CharacterStyle}, {"cf", Word::ForeColor},
         {"cb", Word::BackColor}, {"highlight", Word::BackColor},
         {"uc", Word::UnicodeSkip}, {"v", Word::Hidden}, {"deleted", Word::Deleted},
+        {"dbch", Word::DoubleByte}, {"loch", Word::SingleByte}, {"hich", Word::SingleByte},
+        {"rtlch", Word::RightToLeft}, {"ltrch", Word::LeftToRight},
+        {"ab", Word::AssociatedBold}, {"ai", Word::AssociatedItalic},
 
         {"tab", Word::Tab}, {"lquote", Word::SingleQuote}, {"rquote", Word::SingleQuote},
         {"ldblquote", Word::DoubleQuote}, {"rdblquote", Word::DoubleQuote},
@@ -236,6 +240,18 @@ void RTFReader::ParseControlWord(const Token& token, bool starred)
     case Word::FontSize: style.fontSize = halfPointsToPoints(parameter); break;
     case Word::Bold: style.bold = toggle(parameter); break;
     case Word::Italic: style.italic = toggle(parameter); break;
+    case Word::DoubleByte: style.doubleByte = true; break;
+    case Word::SingleByte: style.doubleByte = false; break;
+    case Word::RightToLeft: style.rightToLeft = true; break;
+    case Word::LeftToRight: style.rightToLeft = false; break;
+    case Word::AssociatedBold:
+        if (!style.rightToLeft)
+            style.associatedBold = toggle(parameter) ? 1 : 0;
+        break;
+    case Word::AssociatedItalic:
+        if (!style.rightToLeft)
+            style.associatedItalic = toggle(parameter) ? 1 : 0;
+        break;
     case Word::Underline: style.underline = toggle(parameter); break;
     case Word::UnderlineNone: style.underline = false; break;
     case Word::Strike: style.strikeThrough = toggle(parameter); break;

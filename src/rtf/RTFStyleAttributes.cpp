@@ -24,6 +24,10 @@ void RTFStyleAttributes::reset()
     useForegroundColor = false;
     hidden = false;
     deleted = false;
+    doubleByte = false;
+    rightToLeft = false;
+    associatedBold = -1;
+    associatedItalic = -1;
 }
 
 void RTFStyleAttributes::setStyle(const RTFStyleAttributes& other)
@@ -43,4 +47,8 @@ void RTFStyleAttributes::setStyle(const RTFStyleAttributes& other)
     hyperlink = other.hyperlink;
     hidden = other.hidden;
     deleted = other.deleted;
+    doubleByte = other.doubleByte;
+    rightToLeft = other.rightToLeft;
+    associatedBold = other.associatedBold;
+    associatedItalic = other.associatedItalic;
 }

@@ -110,6 +110,9 @@ void FtcRtfReader::addString(const Text& text)
 {
     auto run = std::make_shared<FTStyleRun>(&control(), text, true, -1);
     RTFStyleAttributes attributes = getCurrentStyle();
+    // Asian text shows the bold and italic given for it, where given.
+    attributes.bold = attributes.shownBold();
+    attributes.italic = attributes.shownItalic();
     if (attributes.characterStyle != 0 && !useDocumentAttributes)
         attributes.characterStyle = characterStyleId(attributes.characterStyle);
     if (!attributes.hyperlink.empty()) {

@@ -68,6 +68,7 @@ const RtfFile kFiles[] = {
     {"libreoffice-cjk.rtf",
      {"晚间新闻", "今天的重要消息：天气晴朗。", "한국어 문장도 있습니다.", "More at the news site.", ""},
      {{0, Look::Bold, U"晚间新闻"},
+      {1, Look::Bold, U"重要"},
       {1, Look::Italic, U"晴朗"},
       {3, Look::Linked, U"the news site"}},
      U"https://example.org/zh/news", 0, -1, 24},

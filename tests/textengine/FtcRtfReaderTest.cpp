@@ -139,6 +139,25 @@ TEST_F(FtcRtfReaderFixture, CharacterFormattingReachesTheRuns)
     EXPECT_FALSE(up.bold);
 }
 
+// Asian text shows the bold and italic given for it ("\ab", "\ai" left to
+// right); those given right to left, or for text that is not double-byte,
+// leave it as the plain words make it.
+TEST_F(FtcRtfReaderFixture, AsianTextTakesItsAssociatedBoldAndItalic)
+{
+    doc->setRTF("{\\rtf1 {\\dbch\\ab\\ai \\u37325?\\u35201?}{\\b\\dbch\\ab0 \\u28040?}"
+                "{\\loch\\ab Latin}{\\rtlch\\ab\\ltrch\\dbch \\u22825?}{\\dbch\\ab\\plain \\u27668?}}");
+    struct Case {
+        Text text;
+        bool bold, italic;
+    };
+    for (const Case& c : {Case{U"重要", true, true}, Case{U"消", false, false}, Case{U"Latin", false, false},
+                          Case{U"天", false, false}, Case{U"气", false, false}}) {
+        const FTStyleRun& r = runWith(0, c.text);
+        EXPECT_EQ(r.bold, c.bold) << TextUtil::toUtf8(c.text);
+        EXPECT_EQ(r.italic, c.italic) << TextUtil::toUtf8(c.text);
+    }
+}
+
 TEST_F(FtcRtfReaderFixture, ParagraphWordsBecomeParagraphAttributes)
 {
     struct Case {
