@@ -77,7 +77,9 @@ void FTDocument::removeParagraph(int32_t index)
 {
     if (index < 0 || index >= getParagraphCount())
         throw OutOfBoundsException("no paragraph at index " + std::to_string(index));
-    paragraphs[static_cast<size_t>(index)]->clearItems(-1);
+    // Its slices leave their pages with it: a page must not keep a slice
+    // whose paragraph is gone.
+    paragraphs[static_cast<size_t>(index)]->clear();
     paragraphs.erase(paragraphs.begin() + index);
     leaveResizeModeIfPictureGone();
 }
@@ -85,7 +87,7 @@ void FTDocument::removeParagraph(int32_t index)
 void FTDocument::clearParagraphs()
 {
     for (const auto& paragraph : paragraphs)
-        paragraph->clearItems(-1);
+        paragraph->clear();
     paragraphs.clear();
     leaveResizeModeIfPictureGone();
 }

@@ -305,3 +305,27 @@ INSTANTIATE_TEST_SUITE_P(
                  [](PaginationFixture& f) { setPageBreak(f, 3, false); }},
         EditCase{"LinesTradeHeights", linesAcrossAPage, tradeLineHeights}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FTDocumentPaginationTest, RemovedParagraphsTakeTheirSlicesOffThePages)
+{
+    addLines(2);
+    addLines(4);
+    addLines(1);
+    doc->compose();
+    ASSERT_EQ(pageContents(), (Pages{{"0:0-1", "1:0-2"}, {"1:3-3", "2:0-0"}}));
+
+    doc->removeParagraph(1);
+    doc->updateParagraphIndexes(1);
+    for (int32_t n = 0; n < doc->getNumberOfPages(); ++n) {
+        auto page = doc->getPage(n);
+        for (int32_t k = 0; k < page->getParagraphCount(); ++k)
+            EXPECT_NE(page->getParagraph(k)->getParent(), nullptr) << "page " << n << " slice " << k;
+        EXPECT_NO_THROW(page->getBeginOffset());
+    }
+    doc->getParagraph(1)->makeDirty();
+    doc->compose();
+    EXPECT_EQ(pageContents(), (Pages{{"0:0-1", "1:0-0"}}));
+
+    doc->clearParagraphs();
+    EXPECT_EQ(doc->getPage(0)->getParagraphCount(), 0);
+}
