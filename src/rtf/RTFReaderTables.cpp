@@ -8,6 +8,7 @@
 #include "rtf/RTFParagraphStyle.h"
 #include "rtf/RTFUtilities.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -21,6 +22,16 @@ int hexByte(std::string_view digits)
         return 0;
     };
     return digits.size() == 2 ? value(digits[0]) * 16 + value(digits[1]) : 0;
+}
+
+bool hasDigits(std::string_view parameter) { return parameter.find_first_of("0123456789") != std::string_view::npos; }
+
+// The character of a "\u" value already taken into 0..65535 where negative.
+char32_t unicodeCharacter(int64_t value)
+{
+    if (value <= 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0xFFFD;
+    return static_cast<char32_t>(value);
 }
 
 // The name of a font or style entry: text and escaped bytes up to the ";"
@@ -67,14 +78,29 @@ public:
         mPending.push_back(static_cast<char>(byte));
         mGiven = true;
     }
+    // A "\u" word's value; the two halves of a surrogate pair join.
     template <typename Decode>
-    void addCharacter(char32_t c, int32_t fallback, Decode decode)
+    void addCharacter(int64_t value, int32_t fallback, Decode decode)
     {
         if (!mOpen)
             return;
-        mText += decode(mPending);
-        mPending.clear();
-        mText.push_back(c);
+        if (!mPending.empty()) {
+            flushHigh();
+            mText += decode(mPending);
+            mPending.clear();
+        }
+        if (value < 0)
+            value += 65536;
+        if (value >= 0xD800 && value <= 0xDBFF) {
+            flushHigh();
+            mHigh = static_cast<char32_t>(value);
+        } else if (value >= 0xDC00 && value <= 0xDFFF && mHigh) {
+            mText.push_back(0x10000 + ((mHigh - 0xD800) << 10) + (static_cast<char32_t>(value) - 0xDC00));
+            mHigh = 0;
+        } else {
+            flushHigh();
+            mText.push_back(unicodeCharacter(value));
+        }
         mSkip = fallback;
         mGiven = true;
     }
@@ -84,30 +110,30 @@ public:
     {
         mOpen = false;
         mFinished = true;
+        flushHigh();
         mText += decode(mPending);
         mPending.clear();
         return TextUtil::trim(mText);
     }
 
 private:
+    // A first half of a pair that no second half followed.
+    void flushHigh()
+    {
+        if (mHigh) {
+            mText.push_back(0xFFFD);
+            mHigh = 0;
+        }
+    }
+
     std::string mPending;
     Text mText;
+    char32_t mHigh = 0;
     int32_t mSkip = 0;
     bool mOpen = false;
     bool mFinished = false;
     bool mGiven = false;
 };
-
-bool hasDigits(std::string_view parameter) { return parameter.find_first_of("0123456789") != std::string_view::npos; }
-
-char32_t unicodeCharacter(int64_t value)
-{
-    if (value < 0)
-        value += 65536;
-    if (value <= 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0xFFFD;
-    return static_cast<char32_t>(value);
-}
 
 } // namespace
 
@@ -168,9 +194,12 @@ void RTFReader::ParseFontTable()
             } else if (word == "\\fcharset") {
                 if (haveFont)
                     dictFonts[number].characterSet = NumberText::parseInt(parameter);
+            } else if (word == "\\uc") {
+                // In force to the end of its group, like every character attribute.
+                oStyleAttributes.unicodeSkipCount = std::max(0, NumberText::parseInt(parameter));
             } else if (word == "\\u") {
                 if (haveFont && hasDigits(parameter))
-                    name.addCharacter(unicodeCharacter(NumberText::parseInt(parameter)),
+                    name.addCharacter(NumberText::parseInt(parameter),
                                       oStyleAttributes.unicodeSkipCount, decode);
             }
             break;
@@ -377,9 +406,11 @@ void RTFReader::ParseStyleSheet()
                 characterStyle->setStyleNumber(n);
             } else if (word == "ds" || word == "ts" || word == "tsrowd") {
                 kind = EntryKind::Ignored;
+            } else if (word == "uc") {
+                oStyleAttributes.unicodeSkipCount = std::max(0, n);
             } else if (word == "u") {
                 if (hasDigits(parameter))
-                    name.addCharacter(unicodeCharacter(n), oStyleAttributes.unicodeSkipCount, decode);
+                    name.addCharacter(n, oStyleAttributes.unicodeSkipCount, decode);
             } else if (isParagraph && word == "ql") {
                 paragraphStyle->setAlignment(1);
             } else if (isParagraph && word == "qc") {

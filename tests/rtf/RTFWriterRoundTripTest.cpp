@@ -329,3 +329,31 @@ TEST(RTFWriterRoundTrip, StylesheetReadsBackWithItsAttributes)
     EXPECT_TRUE(c.isBackgroundColorDefined());
     EXPECT_EQ(c.getBackgroundColor(), Color::fromRGB(255, 255, 0));
 }
+
+TEST(RTFWriterRoundTrip, NamesBeyondLatin1ReadBackWhole)
+{
+    // Such characters go out as Unicode words with no substitute after them;
+    // the letters that follow belong to the name.
+    const Text fontName = U"Ab\u20acc \u5b57\u4f53x";
+    const Text styleName = U"\u0417\u0430\u0433 1";
+    auto heading = std::make_shared<RTFParagraphStyle>(styleName);
+    auto mark = std::make_shared<RTFCharacterStyle>(U"\U0001F600 mark");
+
+    RTFWriter w;
+    w.addParagraphStyle(heading);
+    w.addCharacterStyle(mark);
+    w.newParagraph();
+    w.startGroup();
+    w.setFont(fontName);
+    w.setText(U"t");
+    w.endGroup();
+
+    RecordingReader reader;
+    reader.parse(w.getRTF());
+    ASSERT_EQ(reader.runs.size(), 1u);
+    EXPECT_EQ(TextUtil::toUtf8(reader.runs[0].format.font), TextUtil::toUtf8(fontName));
+    ASSERT_EQ(reader.getParagraphStyles().size(), 1u);
+    EXPECT_EQ(TextUtil::toUtf8(reader.getParagraphStyles()[0]->getStyleName()), TextUtil::toUtf8(styleName));
+    ASSERT_EQ(reader.getCharacterStyles().size(), 1u);
+    EXPECT_EQ(TextUtil::toUtf8(reader.getCharacterStyles()[0]->getStyleName()), "\U0001F600 mark");
+}
