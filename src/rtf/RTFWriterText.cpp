@@ -29,7 +29,10 @@ std::string escapeAs(std::u32string_view text, Mode mode)
     out.reserve(text.size() + text.size() / 4);
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c == U'\\' || c == U'{' || c == U'}') {
+        if (c == U'\\' && mode == Mode::Link) {
+            // A field instruction doubles its backslashes, and RTF escapes each.
+            out += "\\\\\\\\";
+        } else if (c == U'\\' || c == U'{' || c == U'}') {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c < 32) {

@@ -149,6 +149,12 @@ TEST(RTFWriterRoundTrip, EachRunKeepsExactlyItsOwnFormatting)
                          f.useForegroundColor = true;
                          f.textColor = blue.rgb;
                      })});
+    items.push_back({U"share", fmt([&](RunFormat& f) {
+                         f.hyperlink = U"\\\\server\\docs\\a b.rtf";
+                         f.underline = true;
+                         f.useForegroundColor = true;
+                         f.textColor = blue.rgb;
+                     })});
     items.push_back({U"after link", {}});
     items.push_back({U"Courier caf\u00e9 {x} \\ \u20ac \U0001F600", fmt([](RunFormat& f) {
                          f.font = U"Courier New";

@@ -44,7 +44,9 @@ TEST(RTFWriterText, NamesAndLinkTargetsCannotEndTheirEntry)
     EXPECT_EQ(escapeName(U"x\ty"), "x\\'09y");
     EXPECT_EQ(escapeName(U"Gr\u00fc\u00dfe \u6587"), "Gr\\'FC\\'DFe \\uc0\\u25991 ");
     EXPECT_EQ(escapeLinkTarget(U"http://x.org/a?b=\"c\";d"), "http://x.org/a?b=%22c%22\\'3Bd");
-    EXPECT_EQ(escapeLinkTarget(U"file:\\\\srv\\{x}"), "file:\\\\\\\\srv\\\\\\{x\\}");
+    // A backslash of the target is doubled for the field, then escaped for RTF.
+    EXPECT_EQ(escapeLinkTarget(U"file:\\\\srv\\{x}"),
+              "file:\\\\\\\\\\\\\\\\srv\\\\\\\\\\{x\\}");
 }
 
 TEST(RTFWriterDictionaryTest, KeysIgnoreCaseAndKeepFirstEntryOrder)
