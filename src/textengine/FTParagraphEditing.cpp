@@ -166,6 +166,16 @@ void FTParagraph::insertString(int32_t offset, const Text& text)
         return;
     }
     if (run->isHyperlink()) {
+        if (caretInFrontOf(*run, offset)) {
+            // The caret stands in front of the link (behind a tab or picture):
+            // the text goes there, in the link's attributes without the link.
+            std::shared_ptr<FTStyleRun> piece = run->cloneRun();
+            piece->HyperLink.clear();
+            piece->setText(text, -1);
+            insertItemAt(r, piece);
+            makeDirty();
+            return;
+        }
         const bool inside = run->getStartPosition() <= offset && offset < run->getEndPosition();
         if (!inside) {
             std::shared_ptr<FTStyleRun> pattern;

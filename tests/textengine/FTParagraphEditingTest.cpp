@@ -42,6 +42,10 @@ TEST_F(FTParagraphEditingTest, TypedTextJoinsTheRunThatTheCaretBelongsTo)
         {"in front of a leading link", [&] { return paragraphOf({link(U"link"), run(U"def")}); }, 0,
          "X|<link>|def"},
         {"in front of a leading tab", [&] { return paragraphOf({tab(), run(U"abc")}); }, 0, "X|T|abc"},
+        {"in front of a link behind a tab", [&] { return paragraphOf({run(U"ab"), tab(), link(U"link")}); }, 3,
+         "ab|T|X|<link>"},
+        {"in front of a link behind a picture", [&] { return paragraphOf({run(U"ab"), picture(), link(U"cd")}); },
+         3, "ab|P|X|<cd>"},
     };
     for (const auto& c : cases) {
         auto p = c.build();
