@@ -24,10 +24,14 @@ Text FTParagraph::getText(int32_t start, int32_t end) const
     findRunItem(start, startItem, startPlace);
     findRunItem(end, endItem, endPlace);
     if (endItem < 0) {
-        if (items.empty())
-            return {};
+        // The part runs to the last item that holds a character: a marker or
+        // an empty run at the end holds none.
         endItem = getItemCount() - 1;
-        endPlace = items.back()->getLength();
+        while (endItem >= 0 && items[static_cast<size_t>(endItem)]->getLength() <= 0)
+            --endItem;
+        if (endItem < 0)
+            return {};
+        endPlace = items[static_cast<size_t>(endItem)]->getLength();
     }
     if (startItem < 0)
         return {};

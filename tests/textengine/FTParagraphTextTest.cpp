@@ -20,6 +20,7 @@ TEST_F(FTParagraphTextTest, PartsOfTheTextKeepTabsAndPictures)
     auto abc = paragraphOf({run(U"abc")});
     auto tabbed = paragraphOf({run(U"a"), tab(), run(U"b")});
     auto pictured = paragraphOf({run(U"ab"), picture(), run(U"cd")});
+    auto markedEnd = paragraphOf({run(U"abc"), marker()});
     struct Case {
         std::shared_ptr<FTParagraph> p;
         int32_t start, end;
@@ -29,6 +30,7 @@ TEST_F(FTParagraphTextTest, PartsOfTheTextKeepTabsAndPictures)
         {abc, 2, 3, U"bc"},      {abc, 2, 10, U"bc"},         {abc, 4, 5, U""},
         {tabbed, 1, 3, U"a\tb"}, {tabbed, 2, 3, U"\tb"},      {tabbed, 2, 2, U"\t"},
         {pictured, 2, 4, U"b c"}, {pictured, 3, 3, U" "},     {pictured, 1, 99, U"ab cd"},
+        {markedEnd, 2, 9, U"bc"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.p->getText(c.start, c.end), c.part) << c.start << ".." << c.end;
