@@ -67,6 +67,9 @@ int32_t FTParagraph::findAndSplitSegment(int32_t position)
 bool FTParagraph::setupChange(int32_t start, int32_t end, int32_t& first, int32_t& last)
 {
     updatePositions(false);
+    // A paragraph still being assembled may hold no item at all: nothing to change.
+    if (items.empty())
+        return false;
     if (getLength() <= 0) {
         first = 0;
         last = 0;

@@ -92,4 +92,10 @@ TEST_F(FTParagraphCaseTest, AnEmptyParagraphChangesOnlyItsTypingRun)
     p->changeToTitleCase();
     EXPECT_EQ(p->getItemCount(), 1);
     EXPECT_EQ(p->getLength(), 0);
+
+    // A paragraph still being assembled holds no item to change.
+    auto bare = make({});
+    bare->changeToTitleCase(0, 0);
+    EXPECT_EQ(bare->getItemCount(), 0);
+    EXPECT_FALSE(bare->isDirty());
 }

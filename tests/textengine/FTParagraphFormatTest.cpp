@@ -58,6 +58,11 @@ TEST_F(FTParagraphFormatTest, ARefusedRangeLeavesTheParagraphClean)
     p->changeColor(4, 9, Color(0xFF0000));
     EXPECT_FALSE(p->isDirty());
     EXPECT_FALSE(doc->hasDirtyParagraphs());
+    // A paragraph still being assembled holds no item to change.
+    auto bare = make({});
+    bare->changeColor(0, 0, Color(0xFF0000));
+    EXPECT_EQ(bare->getItemCount(), 0);
+    EXPECT_FALSE(bare->isDirty());
     p->changeColor(1, 1, Color(0xFF0000));
     EXPECT_TRUE(p->isDirty());
     EXPECT_TRUE(doc->hasDirtyParagraphs());
