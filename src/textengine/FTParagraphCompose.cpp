@@ -257,10 +257,11 @@ std::shared_ptr<FTLine> FTParagraph::parseLine(int32_t& offset, double width, bo
         if (item == -1)
             return nullptr;
         start = getPosition(item, place);
-        if (start != offset)
+        if (start != offset) {
             moveEndOfLastLine(start - 1);
-        // Skipped characters that the width search had already passed over.
-        if (start > getPosition(endItem, endPlace)) {
+            // The line is measured from where it now starts, as a restart at
+            // this position measures it: the characters skipped or taken
+            // back belong to the previous line.
             populateTabs(item, place, width);
             findEndPosition(item, place, endItem, endPlace, width);
         }

@@ -124,6 +124,15 @@ TEST_F(FTParagraphComposeTest, SpacesSkippedAtALineStartStayCovered)
         EXPECT_EQ(lineTexts(*p), (std::vector<std::string>{"aaaaaaaaaaaa ", "bbb"}));
         expectConsecutive(*p);
     }
+    // A line whose start skips such a space is measured from where it now
+    // starts: twelve characters still fit on it.
+    {
+        auto p = paragraphOf({run(U"aaaaaaaaa"), tab(), run(U" bbbbbbbbbbbb cc")});
+        p->setAlignment(2);
+        compose(*p);
+        EXPECT_EQ(lineTexts(*p), (std::vector<std::string>{"aaaaaaaaa\t ", "bbbbbbbbbbbb ", "cc"}));
+        expectConsecutive(*p);
+    }
     // ... and with right alignment a space left at a line's end before a
     // picture leads the next line instead of standing on both.
     auto pic = picture(20, 10);
