@@ -281,6 +281,12 @@ void FTParagraph::insertPicture(int32_t offset, const std::shared_ptr<FTObject>&
             ++g;
         }
     }
+    // Nor does a picture that goes in right behind another picture, or in
+    // front of one after a run that the cut left whole.
+    if (g > 0 && g <= getItemCount() && isPicture(items[static_cast<size_t>(g - 1)].get()))
+        insertItemAt(g++, newStyledRun());
+    if (g < getItemCount() && isPicture(items[static_cast<size_t>(g)].get()))
+        insertItemAt(g, newStyledRun());
     insertItemAt(g, picture);
     updatePositions(false);
     makeDirty();

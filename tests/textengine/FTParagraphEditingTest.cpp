@@ -107,6 +107,10 @@ TEST_F(FTParagraphEditingTest, PicturesNeverTouchAndNeverDuplicateATab)
          2, "a|T|P||P|b"},
         {"in front of a tab", [&] { return paragraphOf({run(U"abc"), tab(), run(U"d")}); }, 3, "abc|P|T|d"},
         {"behind a last picture", [&] { return paragraphOf({run(U"abc"), picture()}); }, 9, "abc|P||P"},
+        {"end of a run before a picture", [&] { return paragraphOf({run(U"ab"), picture(), run(U"cd")}); }, 2,
+         "ab|P||P|cd"},
+        {"behind a picture before a tab", [&] { return paragraphOf({run(U"a"), picture(), tab(), run(U"b")}); }, 2,
+         "a|P||P|T|b"},
     };
     for (const auto& c : cases) {
         auto p = c.build();
