@@ -127,6 +127,14 @@ void FTParagraph::composeAllLines()
         }
     }
 
+    // Whether the characters from the 0-based start on are all spaces and tabs.
+    const auto onlyBlanks = [this](int32_t start, int32_t length) {
+        if (start < 0 || length <= 0 || start + length > static_cast<int32_t>(composeCharacters.size()))
+            return false;
+        return std::all_of(composeCharacters.begin() + start, composeCharacters.begin() + start + length,
+                           [](char32_t c) { return c == U' ' || c == U'\t'; });
+    };
+
     // Where to start: one line before the line of the last insertion, or the
     // first line. The lines kept must still show the paragraph's text (a
     // change elsewhere since the insertion leaves them stale); otherwise, or
@@ -138,6 +146,11 @@ void FTParagraph::composeAllLines()
         int32_t offsetInLine = 0;
         findLine(0, characterInsertionPoint, true, line, offsetInLine);
         k = std::max(line - 1, 0);
+        // A line of nothing but spaces and tabs holds no word that keeps the
+        // break before it in place: a word typed after it may now fit on the
+        // line before, so the restart goes back past such lines.
+        while (k > 0 && onlyBlanks(getLineLength(0, k - 1), getLineLength(k, k)))
+            --k;
         p = getLineLength(0, k - 1) + 1;
         if (p > getLength() || !linesShowText(k)) {
             k = 0;

@@ -395,3 +395,48 @@ TEST_F(FTParagraphComposeTest, FailureKeepsTheLinesAndTheParagraphDirty)
     EXPECT_FALSE(p->isDirty());
     EXPECT_EQ(lineTexts(*p), good);
 }
+
+// Typing anywhere, also behind a line of nothing but spaces, gives the
+// lines a composition from the first line gives: a word typed after a blank
+// line may move the break before that line.
+TEST_F(FTParagraphComposeTest, TypingAnywhereEqualsFullComposition)
+{
+    doc->addDefaultTabStops(1, 0.5);
+    std::vector<std::u32string> texts = {
+        U"aaaa bbbb\t\t\t\t\tcccc dddd eeee",
+        U"aaaaaaaa\t\t\t\t\t\t\t\t\t\tbb cc dd ee ff",
+        U"aaaa    \t          bbbb cccc    dddd\teeee ffff",
+        U"w\tx\ty\tz\tw\tx\ty\tz\tw\tx\ty\tz",
+        // Right aligned, the second line is one space.
+        U"    aaa aaaaaaaaaaaaa a  aa aa a  a  aaaa a a",
+    };
+    // And words and spaces of a fixed pseudo-random mix.
+    unsigned seed = 12345;
+    for (int t = 0; t < 100; ++t) {
+        std::u32string r;
+        for (int i = 0; i < 45; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            r += (seed >> 16) % 10 < 6 ? U'a' : U' ';
+        }
+        texts.push_back(r);
+    }
+    for (int32_t alignment = 1; alignment <= 3; ++alignment)
+        for (const auto& text : texts)
+            for (const std::u32string inserted : {U"x", U" ", U"\t"})
+                for (int32_t offset = 0; offset <= static_cast<int32_t>(text.size()); ++offset) {
+                    auto p = paragraphOf({run(text)});
+                    p->setAlignment(alignment);
+                    compose(*p);
+                    if (inserted == U"\t")
+                        p->insertTabCharacter(offset);
+                    else
+                        p->insertString(offset, inserted);
+                    p->setComposeLinesHint(offset);
+                    p->composeLines();
+                    const std::vector<std::string> restarted = lineTexts(*p);
+                    compose(*p);
+                    ASSERT_EQ(restarted, lineTexts(*p)) << "alignment " << alignment << " text "
+                                                        << TextUtil::toUtf8(text) << " offset " << offset
+                                                        << " typed '" << TextUtil::toUtf8(inserted) << "'";
+                }
+}
