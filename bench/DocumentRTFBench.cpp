@@ -1,13 +1,11 @@
 // RTF in and out of a document: exporting a long script, loading it whole
 // into an emptied document, and pasting it into the middle of a paragraph.
 
-#include "textengine/FTDocument.h"
+#include "BenchDocument.h"
 #include "textengine/FTInsertionPoint.h"
 #include "textengine/FTParagraph.h"
 #include "textengine/FTStyleRun.h"
-#include "textengine/FormattedText.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,13 +13,9 @@
 
 namespace {
 
-struct Script {
+struct Script : BenchDocument {
     explicit Script(int paragraphs)
     {
-        view.setDefaultFont(U"Liberation Sans");
-        view.setDefaultFontSize(12);
-        document = std::make_shared<FTDocument>(&view);
-        view.setDoc(document);
         for (int i = 0; i < paragraphs; ++i) {
             auto p = FTParagraph::create(&view, i, 0);
             p->addText(U"The prompter scrolls while the talent reads\tevery line smoothly, ", -1);
@@ -35,8 +29,6 @@ struct Script {
         rtf = document->getRTF();
     }
 
-    FormattedText view;
-    std::shared_ptr<FTDocument> document;
     std::string rtf;
 };
 
@@ -78,14 +70,3 @@ void BM_InsertRtfString(benchmark::State& state)
 BENCHMARK(BM_InsertRtfString)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,20 +2,15 @@
 // hundred pages of generated text with bold, italic, coloured and tabbed runs,
 // named paragraph and character styles and page breaks.
 
-#include "textengine/FTDocument.h"
+#include "BenchDocument.h"
 #include "textengine/FTParagraph.h"
-#include "textengine/FormattedText.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 namespace {
-
-const char* const kWords[] = {"the", "prompter", "scrolls", "while", "talent", "reads", "every", "line",
-                              "smoothly", "camera", "cue", "pause", "breathe", "and", "continue", "slowly"};
 
 // About 150,000 words: some 300 pages at 12 points.
 std::string generatedScript(int paragraphs, int wordsPerParagraph)
@@ -44,7 +39,7 @@ std::string generatedScript(int paragraphs, int wordsPerParagraph)
             run.clear();
         };
         for (int w = 0; w < wordsPerParagraph; ++w) {
-            run += kWords[word++ % 16];
+            run += benchWord(word++);
             run += ' ';
             if (w % 11 == 5)
                 flush("b=\"true\"");
@@ -63,17 +58,11 @@ std::string generatedScript(int paragraphs, int wordsPerParagraph)
     return xml + "</Paragraphs></root>";
 }
 
-struct Script {
+struct Script : BenchDocument {
     Script()
     {
-        view.setDefaultFont(U"Liberation Sans");
-        view.setDefaultFontSize(12);
-        document = std::make_shared<FTDocument>(&view);
-        view.setDoc(document);
         document->setXML(generatedScript(3000, 50));
     }
-    FormattedText view;
-    std::shared_ptr<FTDocument> document;
 };
 
 void BM_GetXML(benchmark::State& state)
@@ -102,14 +91,3 @@ void BM_SetXML(benchmark::State& state)
 BENCHMARK(BM_SetXML)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

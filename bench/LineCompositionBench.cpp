@@ -2,33 +2,23 @@
 // recomposition after typing one character near its end, which starts one
 // line before the insertion instead of at the first line.
 
-#include "textengine/FTDocument.h"
+#include "BenchDocument.h"
 #include "textengine/FTParagraph.h"
-#include "textengine/FormattedText.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
 
-const char32_t* const kWords[] = {U"the", U"prompter", U"scrolls", U"while", U"talent", U"reads", U"every",
-                                  U"line", U"smoothly", U"camera", U"cue", U"pause", U"breathe", U"and",
-                                  U"continue", U"slowly"};
-
-struct Script {
+struct Script : BenchDocument {
     explicit Script(int words)
     {
-        view.setDefaultFont(U"Liberation Sans");
-        view.setDefaultFontSize(12);
-        document = std::make_shared<FTDocument>(&view);
-        view.setDoc(document);
         paragraph = FTParagraph::create(&view, 0, 0);
         document->addParagraph(paragraph);
         Text text;
         for (int w = 0; w < words; ++w) {
-            text += kWords[w % 16];
+            text += benchWordText(static_cast<unsigned>(w));
             text += w % 23 == 22 ? U"\t" : U" ";
         }
         paragraph->addText(text, static_cast<int32_t>(text.size()));
@@ -42,8 +32,6 @@ struct Script {
         paragraph->composeLines();
     }
 
-    FormattedText view;
-    std::shared_ptr<FTDocument> document;
     std::shared_ptr<FTParagraph> paragraph;
 };
 
@@ -76,14 +64,3 @@ void BM_ComposeAfterTyping(benchmark::State& state)
 BENCHMARK(BM_ComposeAfterTyping)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,29 +3,19 @@
 // middle (only that paragraph is composed, and only the pages around it are
 // refilled while its line count stays).
 
-#include "textengine/FTDocument.h"
+#include "BenchDocument.h"
 #include "textengine/FTParagraph.h"
 #include "textengine/FTStyleRun.h"
-#include "textengine/FormattedText.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
 
-const char32_t* const kWords[] = {U"the", U"prompter", U"scrolls", U"while", U"talent", U"reads", U"every",
-                                  U"line", U"smoothly", U"camera", U"cue", U"pause", U"breathe", U"and",
-                                  U"continue", U"slowly"};
-
-struct LongScript {
+struct LongScript : BenchDocument {
     explicit LongScript(int paragraphs)
     {
-        view.setDefaultFont(U"Liberation Sans");
-        view.setDefaultFontSize(12);
-        document = std::make_shared<FTDocument>(&view);
-        view.setDoc(document);
         int word = 0;
         for (int i = 0; i < paragraphs; ++i) {
             auto paragraph = FTParagraph::create(&view, i, 0);
@@ -34,7 +24,7 @@ struct LongScript {
             for (int r = 0; r < 3; ++r) {
                 Text text;
                 for (int w = 0; w < 12 + (i * 7 + r) % 30; ++w) {
-                    text += kWords[word++ % 16];
+                    text += benchWordText(static_cast<unsigned>(word++));
                     text += U" ";
                 }
                 auto run = std::make_shared<FTStyleRun>(&view, text, true, -1);
@@ -56,8 +46,6 @@ struct LongScript {
         document->compose();
     }
 
-    FormattedText view;
-    std::shared_ptr<FTDocument> document;
 };
 
 void BM_ComposeFromScratch(benchmark::State& state)
@@ -92,14 +80,3 @@ void BM_ComposeAfterOneCharacter(benchmark::State& state)
 BENCHMARK(BM_ComposeAfterOneCharacter)->Arg(1500)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
