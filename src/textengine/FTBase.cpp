@@ -1,6 +1,7 @@
 #include "textengine/FTBase.h"
 
 #include "platform/Base64.h"
+#include "platform/Errors.h"
 #include "textengine/FTDocument.h"
 #include "textengine/FormattedText.h"
 
@@ -37,6 +38,14 @@ void FTBase::setParent(FormattedText* control)
 }
 
 FormattedText* FTBase::getParentControl() const { return parentControl.data(); }
+
+FormattedText& FTBase::requireParentControl() const
+{
+    FormattedText* view = parentControl.data();
+    if (!view)
+        throw NilObjectException("the object has no text view");
+    return *view;
+}
 
 void FTBase::getXMLTagData(pugi::xml_node element) const
 {

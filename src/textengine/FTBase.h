@@ -38,6 +38,8 @@ public:
 
     std::shared_ptr<FTDocument> getDoc() const { return doc.lock(); }
     FormattedText* getParentControl() const;
+    // The text view; a nil-object failure when the object has none.
+    FormattedText& requireParentControl() const;
 
     // The document the object belongs to (a back reference: never owns).
     std::weak_ptr<FTDocument> doc;

@@ -13,27 +13,15 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-FormattedText& viewOf(const FTDocument& document)
-{
-    FormattedText* view = document.getParentControl();
-    if (!view)
-        throw NilObjectException("the document has no text view");
-    return *view;
-}
-
-} // namespace
-
 int32_t FTDocument::getPageStride() const
 {
-    const FormattedText& view = viewOf(*this);
+    const FormattedText& view = requireParentControl();
     return static_cast<int32_t>(view.getScale() * getPageHeightLength() + getPageSpace());
 }
 
 int32_t FTDocument::findVisiblePage(int32_t y) const
 {
-    if (!viewOf(*this).isPageViewMode())
+    if (!requireParentControl().isPageViewMode())
         return 0;
     const int32_t stride = getPageStride();
     return stride != 0 ? y / stride : 0;
@@ -54,12 +42,12 @@ int32_t FTDocument::getPageTop(int32_t index, double scale) const
 
 int32_t FTDocument::getStartOfPageDistance(int32_t index) const
 {
-    return getPageTop(index, viewOf(*this).getScale());
+    return getPageTop(index, requireParentControl().getScale());
 }
 
 double FTDocument::getTotalPageLength() const
 {
-    const FormattedText& view = viewOf(*this);
+    const FormattedText& view = requireParentControl();
     const double s = view.getScale();
     if (view.isPageViewMode())
         return getNumberOfPages() * (s * getPageHeightLength() + getPageSpace());
@@ -69,7 +57,7 @@ double FTDocument::getTotalPageLength() const
 
 void FTDocument::draw(int32_t x, int32_t y, int32_t height)
 {
-    if (viewOf(*this).isPageViewMode())
+    if (requireParentControl().isPageViewMode())
         drawPageViewMode(x, y, height);
     else
         drawNormalViewMode(x, y);
@@ -77,7 +65,7 @@ void FTDocument::draw(int32_t x, int32_t y, int32_t height)
 
 void FTDocument::drawNormalViewMode(int32_t x, int32_t y)
 {
-    FormattedText& view = viewOf(*this);
+    FormattedText& view = requireParentControl();
     // Composition outside page view always leaves the one page.
     const std::shared_ptr<FTPage> page = getPage(0);
     if (!page)
@@ -87,7 +75,7 @@ void FTDocument::drawNormalViewMode(int32_t x, int32_t y)
 
 void FTDocument::drawPageViewMode(int32_t x, int32_t y, int32_t height)
 {
-    FormattedText& view = viewOf(*this);
+    FormattedText& view = requireParentControl();
     const int32_t first = findVisiblePage(std::abs(y));
     const int32_t last = std::min(findVisiblePage(std::abs(y) + height), getNumberOfPages() - 1);
     const int32_t stride = getPageStride();

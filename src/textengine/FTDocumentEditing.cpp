@@ -19,14 +19,6 @@
 
 namespace {
 
-FormattedText& viewOf(const FTDocument& document)
-{
-    FormattedText* view = document.getParentControl();
-    if (!view)
-        throw NilObjectException("the document has no text view");
-    return *view;
-}
-
 FTInsertionPoint& caretOf(FTDocument& document)
 {
     const std::shared_ptr<FTInsertionPoint> caret = document.getInsertionPoint();
@@ -39,7 +31,7 @@ FTInsertionPoint& caretOf(FTDocument& document)
 
 std::shared_ptr<FTParagraph> FTDocument::addNewParagraph(const std::shared_ptr<FTParagraph>& model)
 {
-    FormattedText& view = viewOf(*this);
+    FormattedText& view = requireParentControl();
     std::shared_ptr<FTParagraph> paragraph;
     if (!model) {
         paragraph = FTParagraph::create(&view, getParagraphCount(), defaultParagraphStyle->getId());

@@ -76,9 +76,7 @@ void FTDocument::insertXml(std::string_view text, bool applySingleParagraphAttri
     const pugi::xml_node root = parseXml(xml, text);
     const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
     if (caret && caret->getCurrentParagraph()) {
-        FormattedText* view = getParentControl();
-        if (!view)
-            throw NilObjectException("the document has no text view");
+        FormattedText* view = &requireParentControl();
         if (isSelected())
             deleteSelected();
         view->callXmlDecodeTag(std::string(FTXml::textOf(root, "tg")), *this);

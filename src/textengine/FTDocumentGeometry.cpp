@@ -64,9 +64,7 @@ double FTDocument::getPageWidthLength() const
 
 int32_t FTDocument::getPageHeightLength() const
 {
-    FormattedText* view = getParentControl();
-    if (!view)
-        throw NilObjectException("the document has no view");
+    FormattedText* view = &requireParentControl();
     const double inches = view->isPageViewMode() ? docMargins.pageHeight : normalViewPageHeight;
     return static_cast<int32_t>(FTUtilities::getScaledLength(inches, 1.0, resolution));
 }

@@ -63,9 +63,7 @@ void FTDocument::composeNormalProxies(int32_t first, int32_t last)
 
 void FTDocument::composeNormalPages()
 {
-    FormattedText* view = getParentControl();
-    if (!view)
-        throw NilObjectException("the document has no text view");
+    FormattedText* view = &requireParentControl();
     pages.clear();
     auto page = std::make_shared<FTPage>(view);
     page->doc = std::static_pointer_cast<FTDocument>(weak_from_this().lock());
@@ -113,9 +111,7 @@ void FTDocument::scanForDirtyParagraphs()
 
 void FTDocument::markAllVisibleParagraphsDirty(int32_t pagesBefore, int32_t pagesAfter)
 {
-    FormattedText* view = getParentControl();
-    if (!view)
-        throw NilObjectException("the document has no text view");
+    FormattedText* view = &requireParentControl();
     const int32_t y = std::abs(view->getYDisplayPosition());
     if (view->isPageViewMode()) {
         const int32_t first = std::max(findVisiblePage(y) - pagesBefore, 0);

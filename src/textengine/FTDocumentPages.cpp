@@ -46,9 +46,7 @@ std::shared_ptr<FTPage> FTDocument::addNewPage(int32_t index, bool force)
         pages[static_cast<size_t>(index)]->clear();
         return pages[static_cast<size_t>(index)];
     }
-    FormattedText* view = getParentControl();
-    if (!view)
-        throw NilObjectException("the document has no text view");
+    FormattedText* view = &requireParentControl();
     std::shared_ptr<FTPage> page = view->callNewPage();
     if (!page)
         page = std::make_shared<FTPage>(view);
@@ -68,9 +66,7 @@ void FTDocument::clearPages()
 
 void FTDocument::adjustClippingPage()
 {
-    FormattedText* view = getParentControl();
-    if (!view)
-        throw NilObjectException("the document has no text view");
+    FormattedText* view = &requireParentControl();
     int32_t width = 0;
     int32_t height = 0;
     if (view->isPageViewMode()) {
@@ -98,16 +94,12 @@ Picture& FTDocument::getClippingPage()
 
 bool FTDocument::showMarginGuides() const
 {
-    const FormattedText* view = getParentControl();
-    if (!view)
-        throw NilObjectException("the document has no text view");
+    const FormattedText* view = &requireParentControl();
     return view->ShowMarginGuides;
 }
 
 Color FTDocument::getMarginGuideColor() const
 {
-    const FormattedText* view = getParentControl();
-    if (!view)
-        throw NilObjectException("the document has no text view");
+    const FormattedText* view = &requireParentControl();
     return view->MarginGuideColor;
 }

@@ -203,9 +203,7 @@ void FTDocument::checkFirstParagraph()
 {
     if (paragraphs.empty() || !paragraphs.front()->getPageBreak())
         return;
-    FormattedText* view = getParentControl();
-    if (!view)
-        throw NilObjectException("the document has no text view");
+    FormattedText* view = &requireParentControl();
     // The page break stays on the old first paragraph, which starts page 1.
     paragraphs.insert(paragraphs.begin(), FTParagraph::create(view, 0, defaultParagraphStyle->getId()));
     for (size_t i = 0; i < paragraphs.size(); ++i)
@@ -322,9 +320,7 @@ void FTDocument::composePagePages(int32_t startPage, int32_t endPage, bool chang
 {
     if (paragraphs.empty())
         return;
-    FormattedText* view = getParentControl();
-    if (!view)
-        throw NilObjectException("the document has no text view");
+    FormattedText* view = &requireParentControl();
     startPage = std::max(startPage, 0);
     auto appendPage = [&]() {
         auto page = std::make_shared<FTPage>(view);

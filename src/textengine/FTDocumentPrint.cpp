@@ -52,9 +52,7 @@ private:
 
 void FTDocument::print(Printer& job, int32_t first, int32_t last)
 {
-    FormattedText* view = getParentControl();
-    if (!view)
-        throw NilObjectException("the document has no text view");
+    FormattedText* view = &requireParentControl();
     printer = &job;
     PrintRestore restore(*this, *view, printer);
 

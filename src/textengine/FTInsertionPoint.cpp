@@ -187,9 +187,7 @@ int32_t FTInsertionPoint::getHeightToOffset()
     const std::shared_ptr<FTParagraphProxy> slice = getCurrentProxyParagraph();
     if (!slice)
         throw NilObjectException("the caret's slice is gone");
-    FormattedText* view = getParentControl();
-    if (!view)
-        throw NilObjectException("the caret has no text view");
+    FormattedText* view = &requireParentControl();
     return static_cast<int32_t>(slice->findLineHeightToOffset(io.offset, false, view->getDisplayScale()));
 }
 

@@ -36,9 +36,7 @@ void FTLine::addObject(const std::shared_ptr<FTObject>& item)
 
 void FTLine::computeDecent()
 {
-    FormattedText* view = getParentControl();
-    if (!view)
-        throw NilObjectException("the line has no text view");
+    FormattedText* view = &requireParentControl();
     const double scale = view->getDisplayScale();
     double d = 0;
     int32_t p = 0;

@@ -18,14 +18,6 @@
 
 namespace {
 
-FormattedText& viewOf(const FTLine& line)
-{
-    FormattedText* view = line.getParentControl();
-    if (!view)
-        throw NilObjectException("the line has no text view");
-    return *view;
-}
-
 // The paragraph mark.
 constexpr char32_t Pilcrow[] = U"\u00B6";
 
@@ -41,7 +33,7 @@ int32_t FTLine::draw(FTParagraphProxy* proxy, Graphics& g, bool withBeforeSpace,
                      double x, double y, int32_t left, int32_t right, int32_t lineAlignment, bool printing,
                      double scale, bool endOfDocument, bool selectedMark)
 {
-    FormattedText& view = viewOf(*this);
+    FormattedText& view = requireParentControl();
     view.callDrawLine(proxy, *this, g, withBeforeSpace, indent, page, x, y, left, right, lineAlignment, printing,
                       scale);
 
@@ -71,7 +63,7 @@ int32_t FTLine::draw(FTParagraphProxy* proxy, Graphics& g, bool withBeforeSpace,
 int32_t FTLine::drawBackgrounds(Graphics& g, double x, double y, int32_t left, int32_t right, bool withBeforeSpace,
                                 bool printing, double scale)
 {
-    const FormattedText& view = viewOf(*this);
+    const FormattedText& view = requireParentControl();
     const double s = printing ? scale : view.getDisplayScale();
     const double h = getLineHeight(withBeforeSpace, s);
     double cx = x;
@@ -87,7 +79,7 @@ int32_t FTLine::drawBackgrounds(Graphics& g, double x, double y, int32_t left, i
 void FTLine::drawForegrounds(Graphics& g, int32_t page, double x, double baseline, int32_t left, int32_t right,
                              bool printing, double scale)
 {
-    const FormattedText& view = viewOf(*this);
+    const FormattedText& view = requireParentControl();
     const double s = printing ? scale : view.getDisplayScale();
     double cx = x;
     for (const auto& item : items) {
@@ -101,7 +93,7 @@ void FTLine::handlePilcrow(Graphics& g, int32_t x, int32_t y, int32_t lineHeight
 {
     if (lineType != LastLine && lineType != OnlyLine)
         return;
-    const FormattedText& view = viewOf(*this);
+    const FormattedText& view = requireParentControl();
     g.setTextFont(QStringLiteral("Arial"));
     g.setTextSize(10 * s);
     g.setBold(false);

@@ -31,9 +31,7 @@ std::shared_ptr<FTDocument> FTPage::requireDocument() const
 
 double FTPage::displayScale() const
 {
-    const FormattedText* view = getParentControl();
-    if (!view)
-        throw NilObjectException("the page has no text view");
+    const FormattedText* view = &requireParentControl();
     return view->getDisplayScale();
 }
 

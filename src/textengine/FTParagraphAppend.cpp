@@ -13,14 +13,6 @@ using namespace FTItemKind;
 
 namespace {
 
-FormattedText& viewOf(const FTParagraph& paragraph)
-{
-    FormattedText* view = paragraph.getParentControl();
-    if (!view)
-        throw NilObjectException("the paragraph has no text view");
-    return *view;
-}
-
 bool isLineEnd(char32_t c) { return c == U'\r' || c == U'\n'; }
 
 } // namespace
@@ -31,7 +23,7 @@ void FTParagraph::addObject(const std::shared_ptr<FTObject>& item)
         throw NilObjectException("no item to append");
     if (getItemCount() >= 2 && item->getLength() <= 0 && !isMarker(item.get()))
         return;
-    if (isPicture(item.get()) && !viewOf(*this).AllowPictures)
+    if (isPicture(item.get()) && !requireParentControl().AllowPictures)
         return;
     length = -1;
     FTStyleRun* run = asRun(item.get());
@@ -90,7 +82,7 @@ void FTParagraph::addText(const Text& text, int32_t textLength)
             cleaned.push_back(c);
     // A length given for the text no longer holds once line ends are gone.
     const int32_t runLength = cleaned.size() == text.size() ? textLength : -1;
-    auto run = std::make_shared<FTStyleRun>(&viewOf(*this), cleaned, true, runLength);
+    auto run = std::make_shared<FTStyleRun>(&requireParentControl(), cleaned, true, runLength);
     run->updateWithStyle(findParagraphStyle().get());
     for (const auto& piece : run->splitOnTabs())
         addObject(piece);
@@ -108,7 +100,7 @@ std::vector<std::shared_ptr<FTObject>> FTParagraph::getLeftOvers(int32_t positio
             empty = lastRun->cloneRun();
             empty->setText(Text(), 0);
         } else {
-            empty = std::make_shared<FTStyleRun>(&viewOf(*this), true);
+            empty = std::make_shared<FTStyleRun>(&requireParentControl(), true);
         }
         result.push_back(empty);
         return result;
@@ -156,7 +148,7 @@ void FTParagraph::addTestItems(bool styled, const Text& prefix, int32_t count)
         addText(text, static_cast<int32_t>(text.size()));
         return;
     }
-    FormattedText* view = &viewOf(*this);
+    FormattedText* view = &requireParentControl();
     struct Sample {
         int32_t size;
         bool bold, italic, underline;

@@ -22,14 +22,6 @@
 
 namespace {
 
-FormattedText& viewOf(const FTParagraph& paragraph)
-{
-    FormattedText* view = paragraph.getParentControl();
-    if (!view)
-        throw NilObjectException("the paragraph has no text view");
-    return *view;
-}
-
 FTDocument& documentOf(const FTParagraph& paragraph)
 {
     const std::shared_ptr<FTDocument> document = paragraph.getDoc();
@@ -64,7 +56,7 @@ int32_t FTParagraph::getCaretOffset(int32_t offset, bool bias) const
     int32_t line = 0;
     int32_t offsetInLine = 0;
     findLine(0, offset, bias, line, offsetInLine);
-    return roundToInt(requireLine(line).getOffsetWidth(offsetInLine, viewOf(*this).getDisplayScale()));
+    return roundToInt(requireLine(line).getOffsetWidth(offsetInLine, requireParentControl().getDisplayScale()));
 }
 
 int32_t FTParagraph::findOffsetInLine(int32_t line, int32_t x, double scale) const
@@ -77,7 +69,7 @@ void FTParagraph::getInsertionPoint(int32_t firstLine, const FTInsertionPoint& c
 {
     if (lines.empty())
         return;
-    FormattedText& view = viewOf(*this);
+    FormattedText& view = requireParentControl();
     const double s = view.getDisplayScale();
     const FTInsertionOffset position = caret.getOffset();
     int32_t lineIndex = 0;
@@ -194,7 +186,7 @@ int32_t FTParagraph::findPictureItem(int32_t position) const
 
 std::shared_ptr<FTPicture> FTParagraph::findPictureItem(int32_t x, int32_t y) const
 {
-    const FormattedText& view = viewOf(*this);
+    const FormattedText& view = requireParentControl();
     const double s = view.getDisplayScale();
     for (const auto& item : items) {
         auto picture = std::dynamic_pointer_cast<FTPicture>(item);

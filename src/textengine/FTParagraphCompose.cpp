@@ -35,14 +35,6 @@ FTDocument& documentOf(const FTParagraph& paragraph)
     return *document;
 }
 
-FormattedText& viewOf(const FTParagraph& paragraph)
-{
-    FormattedText* view = paragraph.getParentControl();
-    if (!view)
-        throw NilObjectException("the paragraph has no text view");
-    return *view;
-}
-
 std::shared_ptr<FTObject> ownCopyOf(const std::shared_ptr<FTObject>& item)
 {
     auto piece = std::dynamic_pointer_cast<FTObject>(item->clone());
@@ -160,7 +152,7 @@ void FTParagraph::composeAllLines()
     clearLines(k - 1);
     updatePositions(false);
 
-    FormattedText& view = viewOf(*this);
+    FormattedText& view = requireParentControl();
     const auto self = std::static_pointer_cast<FTParagraph>(shared_from_this());
     const double firstWidth = getFirstLineWidth(1.0);
 
@@ -247,7 +239,7 @@ void FTParagraph::trimLines()
 
 std::shared_ptr<FTLine> FTParagraph::parseLine(int32_t& offset, double width, bool firstLine)
 {
-    if (viewOf(*this).isSingleViewMode()) {
+    if (requireParentControl().isSingleViewMode()) {
         if (items.empty())
             return nullptr;
         return getSubRun(1, 0, 1, getItemCount() - 1, items.back()->getLength());
@@ -458,7 +450,7 @@ void FTParagraph::trimEndPosition(int32_t startItem, int32_t startPlace, int32_t
 
 std::shared_ptr<FTLine> FTParagraph::getSubRun(int32_t offset, int32_t a, int32_t p, int32_t b, int32_t q)
 {
-    FormattedText& view = viewOf(*this);
+    FormattedText& view = requireParentControl();
     const auto self = std::static_pointer_cast<FTParagraph>(shared_from_this());
     auto line = std::make_shared<FTLine>(&view, self, offset, getLineSpacing());
     if (a == b) {

@@ -14,14 +14,6 @@ using namespace FTItemKind;
 
 namespace {
 
-FormattedText& viewOf(const FTParagraph& paragraph)
-{
-    FormattedText* view = paragraph.getParentControl();
-    if (!view)
-        throw NilObjectException("the paragraph has no text view");
-    return *view;
-}
-
 // Whether the caret offset lies in front of the item's first character (only
 // at offset 0, where the item lookup answers the first item).
 bool caretInFrontOf(const FTObject& item, int32_t offset)
@@ -121,7 +113,7 @@ bool FTParagraph::setupChange(int32_t start, int32_t end, int32_t& first, int32_
 
 void FTParagraph::insertString(int32_t offset, const Text& text)
 {
-    FormattedText& view = viewOf(*this);
+    FormattedText& view = requireParentControl();
     length = -1;
     int32_t a = findItem(offset, true);
     if (a < 0) {
@@ -202,7 +194,7 @@ void FTParagraph::insertString(int32_t offset, const Text& text)
 
 void FTParagraph::insertTabCharacter(int32_t offset)
 {
-    FormattedText& view = viewOf(*this);
+    FormattedText& view = requireParentControl();
     length = -1;
     const int32_t u = findItem(offset, false);
     int32_t a = getItemCount();
@@ -240,7 +232,7 @@ void FTParagraph::insertTabCharacter(int32_t offset)
 
 void FTParagraph::insertPicture(int32_t offset, const std::shared_ptr<FTObject>& picture)
 {
-    FormattedText& view = viewOf(*this);
+    FormattedText& view = requireParentControl();
     if (!view.AllowPictures || !picture)
         return;
     length = -1;
@@ -294,7 +286,7 @@ void FTParagraph::insertPicture(int32_t offset, const std::shared_ptr<FTObject>&
 
 void FTParagraph::insertPicture(int32_t offset, const Picture& image)
 {
-    FormattedText& view = viewOf(*this);
+    FormattedText& view = requireParentControl();
     if (!view.AllowPictures)
         return;
     insertPicture(offset, std::make_shared<FTPicture>(&view, image, true, false));
@@ -304,7 +296,7 @@ void FTParagraph::insertObject(int32_t index, const std::shared_ptr<FTObject>& i
 {
     if (!item)
         throw NilObjectException("no item to insert");
-    if (isPicture(item.get()) && !viewOf(*this).AllowPictures)
+    if (isPicture(item.get()) && !requireParentControl().AllowPictures)
         return;
     insertItemAt(std::clamp(index, 0, getItemCount()), item);
     if (refresh)
@@ -315,7 +307,7 @@ void FTParagraph::insertObject(int32_t index, const std::shared_ptr<FTObject>& i
 
 void FTParagraph::insertObjects(int32_t offset, const std::vector<std::shared_ptr<FTObject>>& newItems)
 {
-    FormattedText& view = viewOf(*this);
+    FormattedText& view = requireParentControl();
     length = -1;
     const int32_t l = findItem(offset, true);
     int32_t c = 0;
@@ -388,7 +380,7 @@ void FTParagraph::deleteSegment(int32_t start, int32_t end)
         else
             item->deleteMid(std::max(ps, 1), pe);
     } else {
-        FormattedText& view = viewOf(*this);
+        FormattedText& view = requireParentControl();
         FTObject* startItem = items[static_cast<size_t>(s)].get();
         if (isRun(startItem)) {
             startItem->deleteRight(std::max(ps - 1, 0));

@@ -30,9 +30,7 @@ double FTParagraph::getHeight(bool withBeforeSpace, int32_t first, int32_t last,
 
 double FTParagraph::getBaseLineOffset(int32_t first, int32_t last) const
 {
-    FormattedText* view = getParentControl();
-    if (!view)
-        throw NilObjectException("the paragraph has no text view");
+    FormattedText* view = &requireParentControl();
     double sum = 0;
     for (int32_t a = first; a <= last; ++a) {
         const std::shared_ptr<FTLine> above = getLine(a - 1);
@@ -97,9 +95,7 @@ int32_t FTParagraph::isPreviousItemTab(int32_t n) const
         if (FTItemKind::isRun(item) && item->getLength() != 0)
             return 0;
         if (FTItemKind::isTab(item)) {
-            FormattedText* view = getParentControl();
-            if (!view)
-                throw NilObjectException("the paragraph has no text view");
+            FormattedText* view = &requireParentControl();
             return static_cast<int32_t>(item->getWidth(view->getDisplayScale(), 0.0));
         }
     }

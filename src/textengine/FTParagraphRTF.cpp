@@ -35,9 +35,7 @@ void FTParagraph::getRTF(RTFWriter& writer)
     if (pa.pageBreak)
         writer.setPageBreak();
     if (pa.paragraphStyle > 0) {
-        FormattedText* view = getParentControl();
-        if (!view)
-            throw NilObjectException("the paragraph has no text view");
+        FormattedText* view = &requireParentControl();
         const std::shared_ptr<FTDocument> document = view->getDoc();
         if (const auto style = document ? document->getParagraphStyle(pa.paragraphStyle) : nullptr)
             writer.setParagraphStyle(style->getStyleName());

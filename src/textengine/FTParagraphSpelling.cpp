@@ -11,18 +11,6 @@
 
 using namespace FTItemKind;
 
-namespace {
-
-FormattedText& viewOf(const FTParagraph& paragraph)
-{
-    FormattedText* view = paragraph.getParentControl();
-    if (!view)
-        throw NilObjectException("the paragraph has no text view");
-    return *view;
-}
-
-} // namespace
-
 void FTParagraph::spellCheckParagraph(bool redraw)
 {
     if (getLength() == 0)
@@ -43,7 +31,7 @@ void FTParagraph::spellCheckParagraph(bool redraw)
         if (FTStyleRun* run = asRun(item.get()))
             run->changeMisspelledWord(false);
 
-    FormattedText& view = viewOf(*this);
+    FormattedText& view = requireParentControl();
     const std::vector<FTSpellCheckWord> words = view.callSpellCheckParagraphEvent(text);
     if (words.empty())
         return;
@@ -88,7 +76,7 @@ void FTParagraph::clearMisspelledIndicators()
 
 void FTParagraph::updateData()
 {
-    if (!viewOf(*this).AllowBackgroundUpdates)
+    if (!requireParentControl().AllowBackgroundUpdates)
         return;
     for (const auto& item : items)
         if (auto* picture = dynamic_cast<FTPicture*>(item.get()))

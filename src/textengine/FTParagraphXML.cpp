@@ -23,14 +23,6 @@ using namespace FTItemKind;
 
 namespace {
 
-FormattedText& viewOf(const FTParagraph& paragraph)
-{
-    FormattedText* view = paragraph.getParentControl();
-    if (!view)
-        throw NilObjectException("the paragraph has no text view");
-    return *view;
-}
-
 // A length read from the file; a text that spells no finite number reads 0.
 double lengthOf(pugi::xml_node element, const char* name)
 {
@@ -72,7 +64,7 @@ void FTParagraph::getXML(pugi::xml_document& xml, pugi::xml_node element)
         FTXml::setReal(element, "fi", pa.firstIndent);
     if (pa.pageBreak)
         FTXml::setBool(element, "pb", true);
-    const std::shared_ptr<FTDocument> document = viewOf(*this).getDoc();
+    const std::shared_ptr<FTDocument> document = requireParentControl().getDoc();
     if (const auto style = document ? document->getParagraphStyle(pa.paragraphStyle) : nullptr)
         FTXml::setText(element, "ps", TextUtil::toUtf8(style->getStyleName()));
 
@@ -106,7 +98,7 @@ void FTParagraph::addXMLParagraphAttributes(pugi::xml_node element)
     read.leftMargin = lengthOf(element, "lm");
     read.rightMargin = lengthOf(element, "rm");
     read.firstIndent = lengthOf(element, "fi");
-    const std::shared_ptr<FTDocument> document = viewOf(*this).getDoc();
+    const std::shared_ptr<FTDocument> document = requireParentControl().getDoc();
     if (const auto style = document ? document->getParagraphStyle(FTXml::unicodeTextOf(element, "ps")) : nullptr)
         read.paragraphStyle = style->getId();
     read.backgroundColor = FTXml::colorOf(element, "bc", Color(0xFFFFFF));
@@ -152,7 +144,7 @@ void FTParagraph::addXMLTabstops(pugi::xml_node element)
 
 std::shared_ptr<FTObject> FTParagraph::itemFromXml(pugi::xml_node child)
 {
-    FormattedText& view = viewOf(*this);
+    FormattedText& view = requireParentControl();
     const char* name = child.name();
     std::shared_ptr<FTObject> item;
     if (std::strcmp(name, "FTStyleRun") == 0)
@@ -171,7 +163,7 @@ std::shared_ptr<FTObject> FTParagraph::itemFromXml(pugi::xml_node child)
 void FTParagraph::addXmlNode(pugi::xml_node element)
 {
     addXMLParagraphAttributes(element);
-    viewOf(*this).callXmlDecodeTag(std::string(FTXml::textOf(element, "tg")), *this);
+    requireParentControl().callXmlDecodeTag(std::string(FTXml::textOf(element, "tg")), *this);
     addXMLTabstops(element);
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         // Text and comments between the items are no items.
@@ -184,7 +176,7 @@ void FTParagraph::addXmlNode(pugi::xml_node element)
 
 int32_t FTParagraph::insertXmlNode(pugi::xml_node element, int32_t offset, bool takeAttributes)
 {
-    FormattedText& view = viewOf(*this);
+    FormattedText& view = requireParentControl();
     if (takeAttributes)
         addXMLParagraphAttributes(element);
     const bool wasEmpty = getLength() == 0;
