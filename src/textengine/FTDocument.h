@@ -8,6 +8,7 @@
 #include "textengine/FTRecords.h"
 
 #include <functional>
+#include <exception>
 #include <memory>
 #include <set>
 #include <string>
@@ -279,6 +280,9 @@ public:
     // and last are the lowest and highest index composed (0 and 0 for none),
     // changed tells whether a line count or height changed.
     void composeParagraphs(int32_t& first, int32_t& last, bool& changed);
+    // The same, handing a failure back instead of raising it, for callers
+    // that place the paragraphs on the pages before they pass it on.
+    std::exception_ptr composeParagraphsHoldingFailure(int32_t& first, int32_t& last, bool& changed);
     // A first paragraph with a page break gets an empty paragraph before it.
     void checkFirstParagraph();
     void composePageProxies(int32_t first, int32_t last, bool changed);

@@ -42,12 +42,7 @@ void FTDocument::composeNormalViewPages()
     bool changed = false;
     // A paragraph that failed to compose keeps its lines and gets its slice;
     // the failure is passed on once the page is whole.
-    std::exception_ptr failure;
-    try {
-        composeParagraphs(first, last, changed);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = composeParagraphsHoldingFailure(first, last, changed);
     composeNormalProxies(first, last);
     composeNormalPages();
     if (failure)
@@ -88,12 +83,7 @@ void FTDocument::composePartial()
     int32_t first = 0;
     int32_t last = 0;
     bool changed = false;
-    std::exception_ptr failure;
-    try {
-        composeParagraphs(first, last, changed);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = composeParagraphsHoldingFailure(first, last, changed);
     const int32_t lastIndex = getParagraphCount() - 1;
     composePageProxies(0, lastIndex, changed);
     composePagePages(0, paragraphs.back()->getLastProxyPage(), changed);

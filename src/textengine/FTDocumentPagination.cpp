@@ -114,13 +114,7 @@ void FTDocument::composePageViewPages()
     // A paragraph that failed to compose is placed with the lines it had;
     // the failure is passed on once the pages are whole.
     std::exception_ptr failure;
-    auto composeMarked = [&]() {
-        try {
-            composeParagraphs(first, last, changed);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    };
+    auto composeMarked = [&]() { failure = composeParagraphsHoldingFailure(first, last, changed); };
     if (allPagesDirty) {
         allPagesDirty = false;
         if (hasDirtyParagraphs())
@@ -197,6 +191,16 @@ void FTDocument::composeParagraphs(int32_t& first, int32_t& last, bool& changed)
     last = std::clamp(last, first, std::max(lastIndex, 0));
     if (failure)
         std::rethrow_exception(failure);
+}
+
+std::exception_ptr FTDocument::composeParagraphsHoldingFailure(int32_t& first, int32_t& last, bool& changed)
+{
+    try {
+        composeParagraphs(first, last, changed);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
 }
 
 void FTDocument::checkFirstParagraph()
