@@ -3,8 +3,8 @@
 // and the words their generated scripts are made of.
 
 #include "platform/Text.h"
-#include "textengine/FTDocument.h"
-#include "textengine/FormattedText.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/view/FormattedText.h"
 
 #include <memory>
 

@@ -2,9 +2,9 @@
 // into an emptied document, and pasting it into the middle of a paragraph.
 
 #include "BenchDocument.h"
-#include "textengine/FTInsertionPoint.h"
-#include "textengine/FTParagraph.h"
-#include "textengine/FTStyleRun.h"
+#include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/items/FTStyleRun.h"
 
 #include <benchmark/benchmark.h>
 

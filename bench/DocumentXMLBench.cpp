@@ -3,7 +3,7 @@
 // named paragraph and character styles and page breaks.
 
 #include "BenchDocument.h"
-#include "textengine/FTParagraph.h"
+#include "textengine/paragraph/FTParagraph.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // line before the insertion instead of at the first line.
 
 #include "BenchDocument.h"
-#include "textengine/FTParagraph.h"
+#include "textengine/paragraph/FTParagraph.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // refilled while its line count stays).
 
 #include "BenchDocument.h"
-#include "textengine/FTParagraph.h"
-#include "textengine/FTStyleRun.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/items/FTStyleRun.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A text view holding a document, as the engine's objects expect to find them.
 
-#include "textengine/FTDocument.h"
-#include "textengine/FormattedText.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/view/FormattedText.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -5,10 +5,10 @@
 
 #include "ParagraphFixture.h"
 #include "common/FixedMetrics.h"
-#include "textengine/FTPage.h"
-#include "textengine/FTParagraphProxy.h"
-#include "textengine/FTStyleRun.h"
-#include "textengine/FTUtilities.h"
+#include "textengine/pages/FTPage.h"
+#include "textengine/paragraph/FTParagraphProxy.h"
+#include "textengine/items/FTStyleRun.h"
+#include "textengine/core/FTUtilities.h"
 
 #include <initializer_list>
 #include <string>

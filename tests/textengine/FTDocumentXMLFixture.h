@@ -6,8 +6,8 @@
 // paragraph and a picture, on a page of its own size, margins and colour.
 
 #include "ParagraphFixture.h"
-#include "textengine/FTCharacterStyle.h"
-#include "textengine/FTParagraphStyle.h"
+#include "textengine/items/FTCharacterStyle.h"
+#include "textengine/items/FTParagraphStyle.h"
 
 #include <pugixml.hpp>
 #include <string>

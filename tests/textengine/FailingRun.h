@@ -2,7 +2,7 @@
 // A style run whose measuring throws while 'fail' is set: a paragraph holding
 // it cannot be composed.
 
-#include "textengine/FTStyleRun.h"
+#include "textengine/items/FTStyleRun.h"
 
 #include <stdexcept>
 

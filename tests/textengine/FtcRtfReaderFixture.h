@@ -4,7 +4,7 @@
 // paragraphs' texts and the caret.
 
 #include "ParagraphFixture.h"
-#include "textengine/FTInsertionPoint.h"
+#include "textengine/pages/FTInsertionPoint.h"
 
 #include <stdexcept>
 #include <string>

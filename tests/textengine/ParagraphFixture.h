@@ -8,12 +8,12 @@
 
 #include "EngineFixture.h"
 #include "platform/Picture.h"
-#include "textengine/FTMarker.h"
-#include "textengine/FTParagraph.h"
-#include "textengine/FTParagraphStyle.h"
-#include "textengine/FTPicture.h"
-#include "textengine/FTStyleRun.h"
-#include "textengine/FTTab.h"
+#include "textengine/items/FTMarker.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/items/FTParagraphStyle.h"
+#include "textengine/items/FTPicture.h"
+#include "textengine/items/FTStyleRun.h"
+#include "textengine/items/FTTab.h"
 
 #include <initializer_list>
 #include <string>

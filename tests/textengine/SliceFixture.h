@@ -6,10 +6,10 @@
 
 #include "ParagraphFixture.h"
 #include "common/FixedMetrics.h"
-#include "textengine/FTLine.h"
-#include "textengine/FTPage.h"
-#include "textengine/FTParagraphProxy.h"
-#include "textengine/FTUtilities.h"
+#include "textengine/paragraph/FTLine.h"
+#include "textengine/pages/FTPage.h"
+#include "textengine/paragraph/FTParagraphProxy.h"
+#include "textengine/core/FTUtilities.h"
 
 #include <initializer_list>
 #include <vector>

@@ -1,0 +1,79 @@
+#pragma once
+// The text engine's utility module: text forms of booleans and colours,
+// word boundaries, ids, lengths, file tests, text preparation, queries of
+// the desktop and the shared context on which all text is measured.
+
+#include "platform/Color.h"
+#include "platform/Text.h"
+#include "textengine/core/FTRecords.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+class FTStyleRun;
+class Graphics;
+class Picture;
+
+namespace FTUtilities {
+
+// The last id handed out by getNewID.
+extern int32_t nextID;
+
+std::string booleanToString(bool value);
+// True only for "true" in any letter case.
+bool stringToBoolean(std::string_view text);
+// "r g b" in decimal, from the low 24 bits.
+std::string colorToString(Color c);
+// Reads "r g b"; an empty first field gives the default.
+Color stringToColor(std::string_view text, Color defaultColor);
+
+// Files are absent when the path is empty.
+Text ExtractExtension(const std::filesystem::path& file);
+Text getSuffix(const Text& name);
+bool isPictureFile(const std::filesystem::path& file);
+bool isTextfile(const std::filesystem::path& file);
+// Reads a whole text file: UTF-8 (with or without a byte-order mark), else
+// Latin-1. False when the file is absent or cannot be read; 'text' is then unchanged.
+bool readTextFile(const std::filesystem::path& file, Text& text);
+
+// The last word character before a divider, walking from 'start' (1-based).
+int findEndOfWord(const Text& text, int start, bool forward);
+bool isWordDivider(std::u32string_view c);
+bool isWordDivider(char32_t c);
+// Toggles subscript (flag true) or superscript (flag false).
+int flipScriptLevel(int scriptLevel, bool subscript);
+
+// The desktop's double-click interval in ticks (1/60 s).
+int getDoubleClickTime();
+void getMacSystemVersion(int& major, int& minor, int& maintenance);
+// 1, 2, ... 2147483647, then 1 again; never 0.
+int32_t getNewID();
+// (length x resolution) x scale: inches to pixels.
+double getScaledLength(double length, double scale, double resolution);
+
+// Creates the shared measuring context; a second call does nothing.
+void initialize();
+// The shared off-screen context all text of the engine is measured on.
+Graphics& scratchGraphic();
+
+// Line endings become CR and every run of control characters other than
+// tab and CR is removed.
+Text prepareText(const Text& text);
+
+// Metrics in a named font, bold and italic off (tabs measure this way).
+// The ascent at the size round(scale x size); the height at 'size' times the scale.
+int32_t getStringAscent(const Text& fontName, double size, double scale);
+int32_t getStringHeight(const Text& fontName, double size, double scale);
+
+// --- metrics of a style run --------------------------------------------------
+// In the run's font, bold and italic. The ascent and the height at the run's
+// size times the scale (the ascent truncated); the width of characters
+// start..end at the scaled size rounded to a whole size, floored.
+int32_t getStringAscent(const FTStyleRun& run, double scale);
+double getStringHeight(const FTStyleRun& run, double scale);
+double getStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double scale);
+// --- end of metrics of a style run -------------------------------------------
+
+} // namespace FTUtilities

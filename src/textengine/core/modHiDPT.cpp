@@ -1,0 +1,25 @@
+#include "textengine/core/modHiDPT.h"
+
+#include "platform/Graphics.h"
+
+#include <QWidget>
+
+namespace modHiDPT {
+
+bool MacOS10_7_Or_Better() { return true; }
+
+float ScalingFactor(const Graphics& g)
+{
+    if (!MacOS10_7_Or_Better())
+        return 1.0f;
+    return static_cast<float>(g.devicePixelRatio());
+}
+
+float ScalingFactor(const QWidget* window)
+{
+    if (!window || !MacOS10_7_Or_Better())
+        return 1.0f;
+    return static_cast<float>(window->devicePixelRatioF());
+}
+
+} // namespace modHiDPT

@@ -1,0 +1,49 @@
+#include "textengine/document/FTBaseTimer.h"
+
+#include "textengine/document/FTDocument.h"
+#include "textengine/paragraph/FTParagraph.h"
+
+#include <exception>
+
+FTBaseTimer::FTBaseTimer(const std::shared_ptr<FTDocument>& document, int periodMs) : doc(document)
+{
+    setMode(Mode::Off);
+    setPeriod(periodMs);
+}
+
+void FTBaseTimer::restart()
+{
+    needsRestart = true;
+    if (mode() != Mode::Multiple)
+        setMode(Mode::Multiple);
+}
+
+void FTBaseTimer::kill()
+{
+    setMode(Mode::Off);
+    doc.reset();
+}
+
+void FTBaseTimer::Action()
+{
+    if (index == 0)
+        needsRestart = false;
+
+    const std::shared_ptr<FTDocument> document = doc.lock();
+    std::shared_ptr<FTParagraph> paragraph = document ? document->getParagraph(index) : nullptr;
+    if (!paragraph) {
+        index = 0;
+        if (!needsRestart)
+            setMode(Mode::Off);
+        needsRestart = false;
+        return;
+    }
+    // A paragraph whose work fails is passed over: retrying it on every tick
+    // would stall the pass (and every later paragraph) for good.
+    try {
+        workOn(*paragraph);
+    } catch (const std::exception&) {
+    } catch (...) {
+    }
+    ++index;
+}

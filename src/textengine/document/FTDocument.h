@@ -1,0 +1,651 @@
+#pragma once
+// The formatted-text document: its paragraphs and its page geometry.
+
+#include "textengine/core/FTBase.h"
+#include "platform/Color.h"
+#include "platform/Text.h"
+#include "textengine/pages/FTInsertionOffset.h"
+#include "textengine/core/FTRecords.h"
+
+#include <functional>
+#include <exception>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FTCharacterStyle;
+class FTSpellCheckTimer;
+class FTUpdateDataTimer;
+class FTInsertionPoint;
+class FTPage;
+class FTPicture;
+class Picture;
+class Printer;
+class FTParagraph;
+class FTParagraphStyle;
+class FTSegment;
+class FTTabStop;
+
+class FTDocument : public FTBase {
+public:
+    explicit FTDocument(FormattedText* control);
+    ~FTDocument() override;
+
+    // The paragraph at the index (from 0); null outside the document.
+    std::shared_ptr<FTParagraph> getParagraph(int32_t index) const;
+    int32_t getParagraphCount() const { return static_cast<int32_t>(paragraphs.size()); }
+    void addParagraph(const std::shared_ptr<FTParagraph>& paragraph);
+
+    // --- page geometry, margins and lengths ---------------------------------
+    // Lengths in inches unless named otherwise. A margin "width" is points
+    // (inches x 72) whatever the resolution; a page "length" is pixels at
+    // zoom 1 (inches x resolution). Nothing is validated here.
+    double getTopMargin() const { return margins.topMargin; }
+    double getBottomMargin() const { return margins.bottomMargin; }
+    double getLeftMargin() const { return margins.leftMargin; }
+    double getRightMargin() const { return margins.rightMargin; }
+    double getTopMarginWidth() const;
+    double getBottomMarginWidth() const;
+    double getLeftMarginWidth() const;
+    double getRightMarginWidth() const;
+    // The single writers only store; the caller marks paragraphs dirty.
+    void setTopMargin(double inches) { margins.topMargin = inches; }
+    void setBottomMargin(double inches) { margins.bottomMargin = inches; }
+    void setLeftMargin(double inches) { margins.leftMargin = inches; }
+    void setRightMargin(double inches) { margins.rightMargin = inches; }
+    // Sets all four and marks every paragraph dirty.
+    void setMargins(double left, double right, double top, double bottom);
+    void setMargins(const FTUtilities::DisplayMargins& m);
+    FTUtilities::DisplayMargins getDisplayMargins() const { return margins; }
+    // Replaces all four at once and marks nothing dirty (undo and redo).
+    void setDisplayMargins(const FTUtilities::DisplayMargins& m) { margins = m; }
+    // The text area: page less margins.
+    double getMarginWidth() const;
+    double getMarginHeight() const;
+    // The text area's width in whole inches.
+    int32_t getDocumentWidth() const;
+
+    double getPageWidth() const { return docMargins.pageWidth; }
+    double getPageHeight() const { return docMargins.pageHeight; }
+    void setPageWidth(double inches) { docMargins.pageWidth = inches; }
+    void setPageHeight(double inches) { docMargins.pageHeight = inches; }
+    void setPageSize(double width, double height);
+    FTUtilities::DocumentMargins getDocumentMargins() const { return docMargins; }
+    void setDocumentMargins(const FTUtilities::DocumentMargins& m);
+    double getPageWidthLength() const;
+    // The page height in page view, the composed height in the other views.
+    int32_t getPageHeightLength() const;
+    void setNormalViewLength(double inches) { normalViewPageHeight = inches; }
+    int32_t getPageSpace() const { return pageSpace; }
+    void setPageSpace(int32_t pixels) { pageSpace = pixels; }
+
+    // Dots per inch of the view: 72, or 144 on a high-resolution screen.
+    double getResolution() const { return resolution; }
+    void setResolution(int32_t dotsPerInch) { resolution = dotsPerInch; }
+    Color getPageBackgroundColor() const { return pageBackgroundColor; }
+    void setPageBackgroundColor(Color c) { pageBackgroundColor = c; }
+    // The seven shades of the page border, 0 darkest.
+    Color getPageBorderColor(int32_t index) const;
+    void computeBorderColors(Color base);
+    // Printing adds no offsets to the margins: the four values are accepted
+    // and not stored.
+    void setPrintMarginOffsets(double left, double right, double top, double bottom) {}
+    FTUtilities::PrintMarginOffset getPrintMarginOffset() const { return printOffset; }
+    // --- end of page geometry -------------------------------------------------
+
+    // --- dirty tracking ---------------------------------------------------------
+    // Marks every paragraph for composition.
+    void markAllParagraphsDirty();
+    // --- end of dirty tracking --------------------------------------------------
+
+    // --- default tab stops ------------------------------------------------------
+    // Inserts one default stop in order of position.
+    void addDefaultTabStop(int32_t type, double position);
+    // Rebuilds the default stops every 'interval' inches, at least 200 of them.
+    void addDefaultTabStops(int32_t type, double interval);
+    const std::vector<std::shared_ptr<FTTabStop>>& getDefaultTabStops() const { return defaultTabStops; }
+    // --- end of default tab stops -----------------------------------------------
+
+    // --- content queries --------------------------------------------------------
+    std::shared_ptr<FTParagraph> getNextParagraph(int32_t index) const { return getParagraph(index + 1); }
+    std::shared_ptr<FTParagraph> getPreviousParagraph(int32_t index) const { return getParagraph(index - 1); }
+    int32_t getNextAbsoluteIndex() const { return getParagraphCount(); }
+    // Characters of all paragraphs; paragraph ends count nothing.
+    int32_t getLength() const;
+    // --- content queries of the document (FTDocumentContent.cpp) ---
+    // Laid-out lines of all paragraphs (a paragraph not composed counts 0).
+    int32_t getLineCount() const;
+    int32_t getWordCount() const;
+    // Whether the first paragraph holds anything; later ones are not looked at.
+    bool HasContent() const;
+    // 0 when both documents hold the same paragraphs (text compared without
+    // regard to case, items alike), -1 otherwise and against null. Both
+    // documents' paragraphs are normalised up to the first difference.
+    int32_t operator_compare(const FTDocument* other) const;
+    // Audits every paragraph and page; a paragraph without slices fails here.
+    void audit() override;
+    // Every paragraph's dump followed by an empty line.
+    std::string dump() const;
+    // --- end of content queries of the document ---
+    // --- end of content queries -------------------------------------------------
+
+    // The view's reference changes; the base's document reference does not.
+    void setParentControl(FormattedText* control);
+
+    // --- background data pass ---------------------------------------------
+    // Asks for one more pass of the background data update over the
+    // paragraphs (pictures rebuild their saved encodings); without the
+    // document's data-update timer nothing happens.
+    void restartUpdateData();
+    // --- end of background data pass --------------------------------------
+
+    // --- named styles -------------------------------------------------------
+    // Character styles are keyed by id, paragraph styles by name without
+    // regard to case; adding a style under a key present replaces that entry
+    // in its place. The key is read once, when the style is added. Scans by
+    // the other key walk the table in the order the styles were first added.
+    void addCharacterStyle(const std::shared_ptr<FTCharacterStyle>& style);
+    void addParagraphStyle(const std::shared_ptr<FTParagraphStyle>& style);
+    void clearCharacterStyles();
+    // The default paragraph style stays.
+    void clearParagraphStyles();
+    // Null when no style has that id or name.
+    std::shared_ptr<FTCharacterStyle> getCharacterStyle(int32_t id) const;
+    std::shared_ptr<FTCharacterStyle> getCharacterStyle(const Text& name) const;
+    bool hasCharacterStyle(const Text& name) const;
+    // The default paragraph style when no style has that id or name.
+    std::shared_ptr<FTParagraphStyle> getParagraphStyle(int32_t id) const;
+    std::shared_ptr<FTParagraphStyle> getParagraphStyle(const Text& name) const;
+    bool hasParagraphStyle(const Text& name) const;
+    // The style becomes the default as it is: its id is kept, the table untouched.
+    void setDefaultParagraphStyle(const std::shared_ptr<FTParagraphStyle>& style);
+    std::shared_ptr<FTParagraphStyle> getDefaultParagraphStyle() const { return defaultParagraphStyle; }
+    // The view's own default paragraph style or, when it gives none, one that
+    // defines the view's default font, size and text colour and a space after
+    // of 0.15 in; either way with id 0.
+    std::shared_ptr<FTParagraphStyle> createDefaultParagraphStyle();
+    // The tables in their order, for the writers of the XML and RTF forms.
+    const std::vector<std::shared_ptr<FTCharacterStyle>>& getCharacterStyles() const { return characterStyles; }
+    const std::vector<std::shared_ptr<FTParagraphStyle>>& getParagraphStyles() const { return paragraphStyles; }
+    // --- end of named styles ------------------------------------------------
+
+    // --- selection range ----------------------------------------------------
+    // Copies of the selection's start and end (start not after end; both
+    // unset when nothing is selected). A picture in resize mode is selected:
+    // the range runs from the place before it to the place after it.
+    void getSelectionRange(FTInsertionOffset& start, FTInsertionOffset& end) const;
+    void setSelectionRange(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset);
+    FTInsertionOffset selectStart = FTInsertionOffset::unset();
+    FTInsertionOffset selectEnd = FTInsertionOffset::unset();
+    // --- end of selection range ---------------------------------------------
+
+    // --- construction, caret and lifecycle (FTDocumentLifecycle.cpp) --------------
+    // Which end of the selection the caret stands at.
+    enum AnchorTag : int32_t { AnchorLeft = 0, AnchorRight = 1, AnchorNone = 2 };
+
+    // A document for the view, its page border shaded from the given colour
+    // (the view's BackgroundColor). No paragraph and no page yet; the caret,
+    // the default paragraph style, the default geometry and both background
+    // timers (stopped) exist.
+    FTDocument(FormattedText* control, Color background);
+
+    // The caret (null after dispose).
+    std::shared_ptr<FTInsertionPoint> getInsertionPoint();
+    // A copy of the caret's position.
+    FTInsertionOffset getInsertionOffset();
+    // Moves the caret; a null position changes nothing.
+    void setInsertionPoint(const FTInsertionOffset* position, bool recalc);
+    void setInsertionPoint(int32_t paragraph, int32_t offset, bool recalc);
+    // Resets the caret and puts it at the start of the first paragraph.
+    void resetInsertionCaret();
+    // The blink timer's phase for the caret.
+    void blinkCaret(bool show);
+    // A picture in resize mode counts as a selection.
+    bool isSelected() const;
+    bool isInResizeMode() const { return resizePicture != nullptr; }
+    AnchorTag getAnchor() const { return anchor; }
+    // Set by the view around the insertion of typed text.
+    bool isTyping = false;
+
+    // A plain document for the view holding clones of this one's paragraphs;
+    // styles, tab stops, geometry and selection are its own defaults.
+    using FTBase::clone;
+    std::shared_ptr<FTDocument> clone(FormattedText* view);
+    // Binds a paragraph made through a view (and its items) to this document
+    // and its view, whatever document that view holds now.
+    void bindParagraph(FTParagraph& paragraph);
+    // Breaks the document's references: pages and paragraphs are cleared, the
+    // tables, caret, selection, timers and view dropped. A second call does
+    // nothing more. The view stops the timers (releaseThreads) before.
+    void dispose();
+    // Makes the two background timers, stopped: the data update every 25 ms
+    // and the spell check every 1 ms, one paragraph per tick.
+    void startThreads();
+    // Stops both timers for good and drops them.
+    void releaseThreads();
+    // Null before startThreads and after releaseThreads.
+    FTUpdateDataTimer* getUpdateDataTimer();
+    FTSpellCheckTimer* getSpellCheckTimer();
+    // Binds the caret, the selection positions and the timers to this
+    // document once a shared owner exists (the constructor runs before one
+    // does); the view does this when it takes the document.
+    void bindOwnParts();
+    // --- end of construction, caret and lifecycle ---------------------------------
+
+    // --- pages (FTDocumentPages.cpp) -----------------------------------------------
+    // Null outside 0..getNumberOfPages - 1.
+    std::shared_ptr<FTPage> getPage(int32_t index) const;
+    int32_t getNumberOfPages() const { return static_cast<int32_t>(pages.size()); }
+    // The page object for an index: a page past the last is made (the view's
+    // NewPage event may supply it) and appended; an existing one is cleared
+    // and given, unless (without force) it already starts right where the
+    // page before it ends, which gives null.
+    std::shared_ptr<FTPage> addNewPage(int32_t index, bool force);
+    // Clears every page and empties the list.
+    void clearPages();
+    // Lays out the dirty paragraphs and rebuilds the slices and the page.
+    virtual void compose();
+    // True while a page draws its slices; nothing may rebuild them then.
+    bool isDrawing() const { return drawingDepth > 0; }
+    class DrawingScope {
+    public:
+        explicit DrawingScope(FTDocument& document) : d(document) { ++d.drawingDepth; }
+        ~DrawingScope() { --d.drawingDepth; }
+        DrawingScope(const DrawingScope&) = delete;
+        DrawingScope& operator=(const DrawingScope&) = delete;
+
+    private:
+        FTDocument& d;
+    };
+    // The offscreen picture a page is drawn into before it is copied to the
+    // display: one page at display scale in page view, the display (enlarged
+    // below zoom 1) in the other views. Replaced only when that size changes.
+    void adjustClippingPage();
+    Picture& getClippingPage();
+    // The view's margin guides: whether they are shown, and their colour.
+    bool showMarginGuides() const;
+    Color getMarginGuideColor() const;
+    // --- end of pages ----------------------------------------------------------------
+
+    // --- pagination (FTDocumentPagination.cpp) ----------------------------------
+    // Page view: the dirty paragraphs are composed into lines and cut into
+    // slices page by page (points at zoom 1 below the text area's top); only
+    // the pages around them are refilled unless a paragraph changed its line
+    // count or height. A line taller than the text area stands alone on a
+    // page; every line of every paragraph gets a slice.
+    void composePageViewPages();
+    // Composes the lines of the dirty paragraphs and empties the set: first
+    // and last are the lowest and highest index composed (0 and 0 for none),
+    // changed tells whether a line count or height changed.
+    void composeParagraphs(int32_t& first, int32_t& last, bool& changed);
+    // The same, handing a failure back instead of raising it, for callers
+    // that place the paragraphs on the pages before they pass it on.
+    std::exception_ptr composeParagraphsHoldingFailure(int32_t& first, int32_t& last, bool& changed);
+    // A first paragraph with a page break gets an empty paragraph before it.
+    void checkFirstParagraph();
+    void composePageProxies(int32_t first, int32_t last, bool changed);
+    void composePagePages(int32_t startPage, int32_t endPage, bool changed);
+    // The paragraph just before the first one with a slice on the page (or 0).
+    int32_t findStartParagraph(int32_t page) const;
+    // Drops every paragraph's slices.
+    void clearParagraphProxies();
+    // The page that shows the place; the hint page and its neighbours are
+    // tried first (-1: none); 0 when no page shows it.
+    int32_t findParagraphPage(const std::shared_ptr<FTParagraph>& paragraph, int32_t offset, bool bias,
+                              int32_t hintPage) const;
+    // Points from the top of the document to the paragraph with the id; -1 for none.
+    int32_t findParagraphHeightOffset(int32_t paragraphId) const;
+    // The page's text height in points at zoom 1.
+    double getTextAreaHeight() const;
+    // --- end of pagination ----------------------------------------------------------
+
+    // --- drawing and page arithmetic (FTDocumentDraw.cpp) -------------------------
+    // Draws the visible pages (page view) or the one page into the view's
+    // display; x and y are the display position (y 0 or negative).
+    void draw(int32_t x, int32_t y, int32_t height);
+    void drawPageViewMode(int32_t x, int32_t y, int32_t height);
+    void drawNormalViewMode(int32_t x, int32_t y);
+    // The page under a distance from the document's top, in display pixels
+    // (not limited to the pages there are); 0 outside page view.
+    int32_t findVisiblePage(int32_t y) const;
+    bool isPageVisible(int32_t index, int32_t y, int32_t height) const;
+    // The display distance from the document's top to the page's top.
+    int32_t getPageTop(int32_t index, double scale) const;
+    int32_t getStartOfPageDistance(int32_t index) const;
+    // The height of everything to scroll through, in display pixels.
+    double getTotalPageLength() const;
+    // From one page's top to the next page's top, in display pixels.
+    int32_t getPageStride() const;
+    // --- end of drawing and page arithmetic ------------------------------------------
+
+    // --- printing (FTDocumentPrint.cpp) -------------------------------------------
+    // Prints the pages first..last (0-based, limited to the document) onto the
+    // job: the document is paginated for the printable area with margins that
+    // keep the text where it stands on the paper, at the printer's resolution
+    // (heights by its vertical resolution), in page view. Page size, margins,
+    // zoom, view mode and the view's update state are restored afterwards,
+    // also when drawing fails; every paragraph is dirty then.
+    void print(Printer& job, int32_t first, int32_t last);
+    // The job being printed; null outside print.
+    Printer* getPrinterSetup() const { return printer; }
+
+private:
+    Printer* printer = nullptr;
+
+public:
+    // --- end of printing --------------------------------------------------------------
+
+    // --- paragraph list editing (FTDocumentEditing.cpp) ----------------------
+    // Without a model: appends an empty paragraph in the default paragraph
+    // style. With one: inserts right after the model a paragraph that
+    // continues it (its style, attributes and tab stops, one empty run) and
+    // renumbers the paragraphs behind it. The new paragraph is dirty; the
+    // caret does not move.
+    std::shared_ptr<FTParagraph> addNewParagraph(const std::shared_ptr<FTParagraph>& model);
+    // Splits the paragraph at a caret offset: what lies behind the offset
+    // moves into a new paragraph made like it, right after it; the caret goes
+    // to the start of the new paragraph, which is returned. Nothing is composed.
+    std::shared_ptr<FTParagraph> insertNewParagraph(const std::shared_ptr<FTParagraph>& paragraph, int32_t offset);
+    // Drops the paragraph at the index and its items; no renumbering. An
+    // index outside the paragraphs throws OutOfBoundsException.
+    void removeParagraph(int32_t index);
+    // Empties the list; caret and style tables stay. Callers add a paragraph at once.
+    void clearParagraphs();
+    // Gives the paragraphs from 'first' on their place in the list as index.
+    void updateParagraphIndexes(int32_t first);
+    // One empty paragraph in the default paragraph style, composed onto one
+    // page: nothing selected, resize mode off, nothing dirty, the caret at
+    // its start.
+    void deleteAll();
+    // --- end of paragraph list editing ----------------------------------------
+
+    // --- RTF (FTDocumentRTF.cpp) ------------------------------------------------
+    // The document, or the range start..end (empty when either end is unset
+    // or start is not before end), as RTF: named styles, page size, margins
+    // and paragraphs, through one writer per call.
+    std::string getRTF();
+    std::string getRTF(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    // Reads the RTF in at the caret, taking its page size and margins and
+    // its named styles, then puts the caret at the start. The view empties
+    // the document first. On a failure the document is left as one empty
+    // paragraph with the geometry and styles it had before, and the failure
+    // is passed on.
+    void setRTF(std::string_view rtf);
+    // Reads the RTF in at the caret (a selection is deleted first, in resize
+    // mode the picture); only named styles the document does not have yet
+    // are added. Answers whether anything was inserted. Afterwards the
+    // changed paragraphs await a spelling check. On a failure the document,
+    // the caret, the selection and resize mode are put back as they were
+    // before and the failure is passed on.
+    bool insertRtfString(std::string_view rtf);
+    // --- end of RTF -------------------------------------------------------------
+
+    // --- selection and deletion (FTDocumentSelection.cpp) --------------------------
+    // A new position of this document; negative values become 0, bias false.
+    FTInsertionOffset newInsertionOffset(int32_t paragraph, int32_t offset);
+    // Clears the selection; the caret and the anchor stay.
+    void setSelectionRange();
+    // Stores copies of both ends with their biases normalised; a null end or
+    // a start after the end clears the selection instead.
+    void setSelectionRange(const FTInsertionOffset* start, const FTInsertionOffset* end);
+    // Drops the selection; the caret stays where it is.
+    void deselectAll();
+    // Selects the range between the two positions, taken in either order (the
+    // caller's positions get the normalised biases) and hides the caret; an
+    // unset position selects nothing.
+    void selectSegment(FTInsertionOffset& start, FTInsertionOffset& end);
+    void selectSegment(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset);
+    // Copies of the paragraphs of the range start..end, the first and the last
+    // cut at the range's ends; empty when an end is unset or names no
+    // paragraph, or start is not before end.
+    FTSegment getSegment(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    // Deletes the characters between two ordered positions, joining the end
+    // paragraph's rest to the start paragraph; neither the caret nor the
+    // selection moves and nothing is composed.
+    void deleteSegment(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    // Deletes the selection (in picture resize mode the picture), leaves
+    // resize mode, puts the caret where the selection began and composes.
+    void deleteSelected();
+    // --- end of selection and deletion ------------------------------------------------
+
+    // --- spell-check marks (FTDocumentSpelling.cpp) ----------------------------------
+    // In the background: one more pass of the spell-check timer over the
+    // paragraphs (a pass already running finishes first). Otherwise every
+    // paragraph is checked now.
+    void checkSpelling(bool inBackground);
+    // Clears every run's misspelling mark and marks every paragraph dirty.
+    void clearMisspelledIndicators();
+    // While the view checks spelling as the user types: the paragraphs
+    // waiting for composition are checked again when they are composed.
+    void markDirtyParagraphsForSpellCheck();
+    // --- end of spell-check marks --------------------------------------------------
+
+    // --- picture resize mode (FTDocumentResize.cpp) ---------------------------------
+    // Handle codes of the picture in resize mode: 0 none, 5 right edge,
+    // 7 bottom edge, 8 bottom-right corner; -1 after resize mode was left.
+    std::shared_ptr<FTPicture> getResizePicture() const { return resizePicture; }
+    std::shared_ptr<FTParagraph> getResizeParagraph() const { return resizeParagraph; }
+    int32_t getResizeHandle() const { return resizeHandle; }
+    // Leaves resize mode: the resize paragraph's pictures lose their resize
+    // flag; handle -1.
+    void setResizePicture();
+    // Selects the picture for resizing (not in a read-only view): handle 0,
+    // its flag on, the selection collapsed onto it.
+    void setResizePicture(const std::shared_ptr<FTPicture>& picture, const std::shared_ptr<FTParagraph>& paragraph);
+    // Selects the picture with the handle under a display point; the
+    // selection does not change.
+    void setResizePicture(const std::shared_ptr<FTPicture>& picture, const std::shared_ptr<FTParagraph>& paragraph,
+                          int32_t x, int32_t y);
+    // Selects the picture at a 1-based item position of the paragraph; any
+    // other item there leaves resize mode.
+    void setResizePicture(const std::shared_ptr<FTParagraph>& paragraph, int32_t itemPosition, int32_t x, int32_t y);
+    // Selects the picture right after the position, or leaves resize mode
+    // (handle -1, no flag changed) when none stands there.
+    void setResizePictureAtOffset(const FTInsertionOffset& position);
+    // Forgets the picture without touching any flag; handle 0.
+    void clearResizePicture();
+    // Resize mode ends when its picture is no longer in the document (the
+    // picture deleted or its paragraph removed): the picture's flag goes off
+    // and the handle is 0.
+    void leaveResizeModeIfPictureGone();
+    // Every picture of the document loses its resize flag, then resize mode ends.
+    void deselectResizePictures();
+    // Mouse down: the first picture with its resize flag on is selected with
+    // the handle under the point; without one resize mode is cleared.
+    void findResizeModePicture(int32_t x, int32_t y);
+    // Whether a picture is under a display point; hands back the picture and
+    // its paragraph (null both when the point is on a slice but no picture).
+    bool isPointInPicture(int32_t x, int32_t y, int32_t scrollPosition, int32_t displayHeight,
+                          std::shared_ptr<FTParagraph>& paragraph, std::shared_ptr<FTPicture>& picture);
+    std::shared_ptr<FTPage> findPageContainingPicture(const std::shared_ptr<FTPicture>& picture) const;
+    std::shared_ptr<FTParagraph> findParagraphContainingPicture(const std::shared_ptr<FTPicture>& picture) const;
+    // Shrinks an inserted picture that does not fit the text area, unless the
+    // view's owner takes care of it.
+    void checkPicture(const std::shared_ptr<FTPicture>& picture);
+    // Shrinks every picture that does not fit the text area.
+    void checkPictureSizes();
+    // --- end of picture resize mode ------------------------------------------------
+
+    // --- script file format (FTDocumentXML.cpp) ----------------------------------
+    // The document's XML form is the script file: "root" holding "version",
+    // "FTDocument", "ParagraphStyles", "CharacterStyles" and "Paragraphs", all
+    // data in attributes. Texts are UTF-8 without a byte-order mark, with
+    // nothing between the elements.
+
+    // The whole document; raises SaveXML before the text is taken.
+    std::string getXML();
+    // Replaces the paragraphs, the style tables, the page geometry and the
+    // version strings by those of the text; the selection and resize mode
+    // end and the caret goes to the start, whatever the text. A blank text
+    // gives one empty paragraph and changes nothing else. A load
+    // always leaves at least one paragraph. On a failure (XmlException for a
+    // text that is not well-formed or a broken tree, or what a reader throws)
+    // the document is one empty paragraph with the style tables, geometry and
+    // version strings it had before, and the failure is passed on.
+    void setXML(std::string_view text);
+
+    // Builds a new XML document holding "root" with "version", "FTDocument",
+    // "ParagraphStyles" and "CharacterStyles" filled.
+    virtual void createXmlDocument(pugi::xml_document& xml, pugi::xml_node& root);
+    virtual void getXMLVersionAttributes(pugi::xml_node element);
+    virtual void getXMLDocumentAttributes(pugi::xml_node element);
+    // The default paragraph style first, then every named one.
+    virtual void getXMLParagraphStyleAttributes(pugi::xml_document& xml, pugi::xml_node element);
+    virtual void getXMLCharacterStyleAttributes(pugi::xml_document& xml, pugi::xml_node element);
+
+    // The readers of the root's children.
+    virtual void xmlHandleVersion(pugi::xml_node element);
+    // Page size, margins and page colour. Values that give no usable page
+    // (not finite, a page outside 1 to 1000 inches, negative margins or a
+    // negative text area) are replaced by the defaults.
+    virtual void xmlHandleDocument(pugi::xml_node element);
+    // The first child becomes the default paragraph style, the others the
+    // named paragraph styles; an element without children is an XmlException.
+    virtual void xmlHandleParagraphStyle(pugi::xml_node element);
+    virtual void xmlHandleCharacterStyle(pugi::xml_node element);
+    // Appends one paragraph per child element.
+    virtual void xmlHandleAddParagraphs(pugi::xml_node element);
+
+    // The version strings of the last file loaded; empty in a new document.
+    const Text& getXMLCreator() const { return xmlCreator; }
+    const Text& getXMLFileType() const { return xmlFileType; }
+    const Text& getXMLFileVersion() const { return xmlFileVersion; }
+    const Text& getXMLDocumentTag() const { return xmlDocumentTag; }
+    void setXMLCreator(const Text& value) { xmlCreator = value; }
+    void setXMLFileType(const Text& value) { xmlFileType = value; }
+    void setXMLFileVersion(const Text& value) { xmlFileVersion = value; }
+    void setXMLDocumentTag(const Text& value) { xmlDocumentTag = value; }
+
+    // Raised after every child of a loaded root was handled.
+    std::function<void()> EndXMLLoad;
+    // Raised for a child of a loaded root that the reader does not know.
+    std::function<void(pugi::xml_node element)> LoadXMLItem;
+    // Raised when the whole document's tree is complete, before its text is taken.
+    std::function<void(pugi::xml_document& xml, pugi::xml_node root)> SaveXML;
+
+    // Parses an XML text into the document (no DOCTYPE is read and no entity
+    // other than the five predefined ones and character references is
+    // expanded) and answers its document element; XmlException when the text
+    // is not well-formed.
+    static pugi::xml_node parseXml(pugi::xml_document& xml, std::string_view text);
+    // The XML document's text: UTF-8 with a declaration, no byte-order mark,
+    // no whitespace added.
+    static std::string xmlText(const pugi::xml_document& xml);
+
+private:
+    Text xmlCreator;
+    Text xmlFileType;
+    Text xmlFileVersion;
+    Text xmlDocumentTag;
+
+public:
+    // --- end of script file format ----------------------------------------------
+
+    // --- XML fragments (FTDocumentFragments.cpp) ------------------------------------
+    // The XML of the range start..end: the whole tree (version, geometry and
+    // every style) with the range's paragraphs, the first and the last cut at
+    // the range's ends. An empty or reversed range gives no paragraph.
+    std::string getXML(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    // The XML of the selection and its two ends; without a selection empty
+    // text and two copies of the caret's position.
+    std::string getSelectedXML(FTInsertionOffset& start, FTInsertionOffset& end);
+    // Puts the paragraphs of an XML fragment in at the caret, in place of the
+    // selection. The first fragment paragraph continues the caret's paragraph
+    // (taking its attributes always with applyFirst, with two or more
+    // paragraphs when the caret is at the paragraph's start, else with
+    // applySingle); the others become paragraphs of their own. The text is
+    // parsed before anything is deleted: a malformed one (XmlException)
+    // changes nothing. Composes nothing.
+    void insertXml(std::string_view text, bool applySingleParagraphAttributes, bool applyFirstParagraphAttributes);
+    virtual void xmlHandleInsertParagraphs(pugi::xml_node element, bool applySingleParagraphAttributes,
+                                           bool applyFirstParagraphAttributes);
+    // Appends the other view's whole document at the end of this one.
+    void appendFTC(FormattedText& view);
+    // --- end of XML fragments ---------------------------------------------------------
+
+private:
+    std::vector<std::shared_ptr<FTParagraph>> paragraphs;
+
+    // --- page geometry ----------------------------------------------------------
+    FTUtilities::DisplayMargins margins{1, 1, 1, 1};
+    FTUtilities::DocumentMargins docMargins{8.5, 11};
+    FTUtilities::PrintMarginOffset printOffset;
+    double normalViewPageHeight = 0;
+    int32_t pageSpace = 10;
+    Color pageBackgroundColor{0xFFFFFF};
+    Color borderColors[7];
+    double resolution = 72;
+    std::vector<std::shared_ptr<FTTabStop>> defaultTabStops;
+
+    // --- named styles -------------------------------------------------------
+    std::vector<std::shared_ptr<FTCharacterStyle>> characterStyles;
+    std::vector<int32_t> characterStyleKeys;
+    std::vector<std::shared_ptr<FTParagraphStyle>> paragraphStyles;
+    std::vector<Text> paragraphStyleKeys;
+    std::shared_ptr<FTParagraphStyle> defaultParagraphStyle;
+    // --- end of named styles ------------------------------------------------
+
+    // --- dirty paragraphs -----------------------------------------------------
+public:
+    // Records a paragraph index for the next composition pass; an index
+    // outside the paragraphs is ignored. The indexes are plain numbers: they
+    // do not move when paragraphs are inserted or removed.
+    void setDirtyParagraph(int32_t index)
+    {
+        if (index >= 0 && index < getParagraphCount())
+            dirtyParagraphs.insert(index);
+    }
+    bool hasDirtyParagraphs() const { return !dirtyParagraphs.empty(); }
+    const std::set<int32_t>& getDirtyIndexes() const { return dirtyParagraphs; }
+    // Takes an index out of the set; an absent one changes nothing.
+    void setCleanParagraph(int32_t index) { dirtyParagraphs.erase(index); }
+    void clearDirtyParagraphs() { dirtyParagraphs.clear(); }
+    // The set becomes the indexes of the paragraphs whose own dirty flag is set.
+    void scanForDirtyParagraphs();
+    // Asks the next page-view composition to paginate from the first dirty
+    // paragraph (or the first paragraph) to the end.
+    void markAllPagesDirty() { allPagesDirty = true; }
+    bool areAllPagesDirty() const { return allPagesDirty; }
+    // Marks the paragraphs of the visible pages and of the given numbers of
+    // pages before and after them (outside page view: the slices the last
+    // drawing drew).
+    void markAllVisibleParagraphsDirty(int32_t pagesBefore, int32_t pagesAfter);
+    // Marks the paragraphs of the selection, or the caret's paragraph.
+    void markDirtySelectedParagraphs();
+    // Tells every item that the zoom changed.
+    void notifyChangeScale();
+    // After a change of zoom: every paragraph dirty, every item told.
+    void scale();
+    // Empty runs removed and like runs merged in every paragraph; marks nothing.
+    void optimizeAllParagraphs();
+
+    // Composition outside page view: one page with one slice per paragraph.
+    void composeNormalViewPages();
+    void composeNormalProxies(int32_t first, int32_t last);
+    void composeNormalPages();
+    // Composes the dirty paragraphs and paginates the whole document again.
+    void composePartial();
+
+private:
+    std::set<int32_t> dirtyParagraphs;
+    bool allPagesDirty = false;
+    // --- end of dirty paragraphs ----------------------------------------------
+    // --- construction, caret, lifecycle and pages -------------------------------------
+private:
+    AnchorTag anchor = AnchorNone;
+    std::shared_ptr<FTInsertionPoint> insertionPoint;
+    std::shared_ptr<FTPicture> resizePicture;
+    std::shared_ptr<FTParagraph> resizeParagraph;
+    int32_t resizeHandle = 0;
+    std::vector<std::shared_ptr<FTPage>> pages;
+    std::unique_ptr<Picture> clippingPage;
+    int32_t drawingDepth = 0;
+    // Between startThreads and releaseThreads; the timers themselves are
+    // made once the document has its owner.
+    bool threadsWanted = false;
+    std::unique_ptr<FTUpdateDataTimer> updateDataTimer;
+    std::unique_ptr<FTSpellCheckTimer> spellCheckTimer;
+    // --- end of construction, caret, lifecycle and pages ------------------------------
+};

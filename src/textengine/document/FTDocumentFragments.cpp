@@ -1,0 +1,126 @@
+// Document: fragments of its XML form. The XML of a range is the whole tree
+// with the range's paragraphs; inserting XML merges its first paragraph into
+// the caret's paragraph and makes the others paragraphs of their own. The
+// clipboard's "FTCx" flavour, drag and drop and the undo records carry these
+// texts.
+
+#include "textengine/document/FTDocument.h"
+
+#include "platform/Errors.h"
+#include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/document/FTSegment.h"
+#include "textengine/core/FTXmlAttributes.h"
+#include "textengine/view/FormattedText.h"
+
+#include <cstring>
+
+namespace {
+
+bool isElementNamed(pugi::xml_node node, const char* name)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+pugi::xml_node nextElementOf(pugi::xml_node node)
+{
+    for (node = node.next_sibling(); node; node = node.next_sibling())
+        if (node.type() == pugi::node_element)
+            return node;
+    return {};
+}
+
+pugi::xml_node firstElementOf(pugi::xml_node parent)
+{
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
+            return child;
+    return {};
+}
+
+} // namespace
+
+std::string FTDocument::getXML(const FTInsertionOffset& start, const FTInsertionOffset& end)
+{
+    pugi::xml_document xml;
+    pugi::xml_node root;
+    createXmlDocument(xml, root);
+    pugi::xml_node paragraphsElement = root.append_child("Paragraphs");
+    FTSegment segment = getSegment(start, end);
+    for (int32_t i = 0; i < segment.getNumberOfParagraphs(); ++i)
+        segment.getParagraph(i)->getXML(xml, paragraphsElement.append_child("FTParagraph"));
+    getXMLTagData(root);
+    return xmlText(xml);
+}
+
+std::string FTDocument::getSelectedXML(FTInsertionOffset& start, FTInsertionOffset& end)
+{
+    if (isSelected()) {
+        getSelectionRange(start, end);
+        return getXML(start, end);
+    }
+    start = getInsertionOffset();
+    end = getInsertionOffset();
+    return {};
+}
+
+void FTDocument::insertXml(std::string_view text, bool applySingleParagraphAttributes,
+                           bool applyFirstParagraphAttributes)
+{
+    if (text.empty())
+        return;
+    // The text is read before anything is deleted: a fragment that cannot be
+    // read (a damaged clipboard, a foreign drop) leaves the selection and the
+    // text as they were.
+    pugi::xml_document xml;
+    const pugi::xml_node root = parseXml(xml, text);
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    if (caret && caret->getCurrentParagraph()) {
+        FormattedText* view = &requireParentControl();
+        if (isSelected())
+            deleteSelected();
+        view->callXmlDecodeTag(std::string(FTXml::textOf(root, "tg")), *this);
+        for (pugi::xml_node child = firstElementOf(root); child; child = nextElementOf(child))
+            if (isElementNamed(child, "Paragraphs"))
+                xmlHandleInsertParagraphs(child, applySingleParagraphAttributes, applyFirstParagraphAttributes);
+    }
+    markDirtyParagraphsForSpellCheck();
+}
+
+void FTDocument::xmlHandleInsertParagraphs(pugi::xml_node element, bool applySingleParagraphAttributes,
+                                           bool applyFirstParagraphAttributes)
+{
+    pugi::xml_node child = firstElementOf(element);
+    if (!child)
+        return;
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    std::shared_ptr<FTParagraph> paragraph = caret->getCurrentParagraph();
+    if (!paragraph)
+        return;
+    int32_t offset = caret->getOffset().offset;
+
+    const bool several = static_cast<bool>(nextElementOf(child));
+    bool apply = applySingleParagraphAttributes;
+    if (applyFirstParagraphAttributes)
+        apply = true;
+    else if (several)
+        apply = offset == 0;
+
+    offset += paragraph->insertXmlNode(child, offset, apply);
+    caret->setInsertionPoint(paragraph, offset, false, false);
+    for (child = nextElementOf(child); child; child = nextElementOf(child)) {
+        paragraph = insertNewParagraph(paragraph, offset);
+        offset = paragraph->insertXmlNode(child, 0, true);
+        caret->setInsertionPoint(paragraph, offset, false, false);
+    }
+}
+
+void FTDocument::appendFTC(FormattedText& view)
+{
+    const std::shared_ptr<FTDocument> source = view.getDoc();
+    if (!source)
+        throw NilObjectException("the view has no document to append");
+    if (const std::shared_ptr<FTParagraph> last = getParagraph(getParagraphCount() - 1))
+        setInsertionPoint(last->getAbsoluteIndex(), last->getLength(), false);
+    insertXml(source->getXML(), true, true);
+}

@@ -1,0 +1,150 @@
+// Document: composition outside page view (one tall page, one slice per
+// paragraph), the full re-pagination after composing the marked paragraphs,
+// and the marks that tell composition which paragraphs to compose again.
+
+#include "textengine/document/FTDocument.h"
+
+#include "platform/Errors.h"
+#include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/pages/FTPage.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/paragraph/FTParagraphProxy.h"
+#include "textengine/view/FormattedText.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+bool hasOneFullSlice(const FTParagraph& paragraph)
+{
+    if (paragraph.getProxyItemCount() != 1)
+        return false;
+    const std::shared_ptr<FTParagraphProxy> slice = paragraph.getProxyItem(0);
+    return slice->getLineStart() == 0 && slice->getLineEnd() == paragraph.getLineCount() - 1;
+}
+
+} // namespace
+
+void FTDocument::composeNormalViewPages()
+{
+    if (!hasDirtyParagraphs()) {
+        // A page that lost a slice (a paragraph's slices rebuilt behind its
+        // back) is filled again; otherwise nothing changed.
+        const std::shared_ptr<FTPage> page = getPage(0);
+        if (getNumberOfPages() != 1 || page->getParagraphCount() != getParagraphCount())
+            composeNormalPages();
+        return;
+    }
+    int32_t first = 0;
+    int32_t last = 0;
+    bool changed = false;
+    // A paragraph that failed to compose keeps its lines and gets its slice;
+    // the failure is passed on once the page is whole.
+    const std::exception_ptr failure = composeParagraphsHoldingFailure(first, last, changed);
+    composeNormalProxies(first, last);
+    composeNormalPages();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void FTDocument::composeNormalProxies(int32_t first, int32_t last)
+{
+    const int32_t lastIndex = getParagraphCount() - 1;
+    for (int32_t i = std::max(first, 0); i <= std::min(last, lastIndex); ++i)
+        paragraphs[static_cast<size_t>(i)]->addFullProxy(0, -1.0);
+}
+
+void FTDocument::composeNormalPages()
+{
+    FormattedText* view = &requireParentControl();
+    pages.clear();
+    auto page = std::make_shared<FTPage>(view);
+    page->doc = std::static_pointer_cast<FTDocument>(weak_from_this().lock());
+    pages.push_back(page);
+    page->setAbsolutePage(0);
+    for (const auto& paragraph : paragraphs) {
+        // A paragraph that was never composed (it came in without being
+        // marked) is composed now rather than left without a slice; one
+        // still cut into page-view slices gets its one slice over all lines.
+        if (paragraph->getProxyItemCount() == 0)
+            paragraph->composeLines();
+        if (!hasOneFullSlice(*paragraph))
+            paragraph->addFullProxy(0, -1.0);
+        page->addParagraph(paragraph->getProxyItem(0));
+    }
+}
+
+void FTDocument::composePartial()
+{
+    if (paragraphs.empty())
+        return;
+    int32_t first = 0;
+    int32_t last = 0;
+    bool changed = false;
+    const std::exception_ptr failure = composeParagraphsHoldingFailure(first, last, changed);
+    const int32_t lastIndex = getParagraphCount() - 1;
+    composePageProxies(0, lastIndex, changed);
+    composePagePages(0, paragraphs.back()->getLastProxyPage(), changed);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void FTDocument::scanForDirtyParagraphs()
+{
+    dirtyParagraphs.clear();
+    for (const auto& paragraph : paragraphs)
+        if (paragraph->isDirty())
+            setDirtyParagraph(paragraph->getAbsoluteIndex());
+}
+
+void FTDocument::markAllVisibleParagraphsDirty(int32_t pagesBefore, int32_t pagesAfter)
+{
+    FormattedText* view = &requireParentControl();
+    const int32_t y = std::abs(view->getYDisplayPosition());
+    if (view->isPageViewMode()) {
+        const int32_t first = std::max(findVisiblePage(y) - pagesBefore, 0);
+        const int32_t last = std::min(findVisiblePage(y + view->getDisplayHeight()) + pagesAfter,
+                                      getNumberOfPages() - 1);
+        for (int32_t p = first; p <= last; ++p)
+            pages[static_cast<size_t>(p)]->markAllParagraphsDirty();
+    } else if (const std::shared_ptr<FTPage> page = getPage(0)) {
+        page->markVisibleNormalModeParagraphsDirty();
+    }
+}
+
+void FTDocument::markDirtySelectedParagraphs()
+{
+    int32_t first = 0;
+    int32_t last = 0;
+    FTInsertionOffset start = FTInsertionOffset::unset();
+    FTInsertionOffset end = FTInsertionOffset::unset();
+    getSelectionRange(start, end);
+    if (isSelected() && start.paragraph >= 0 && end.paragraph >= 0) {
+        first = std::min(start.paragraph, end.paragraph);
+        last = std::max(start.paragraph, end.paragraph);
+    } else if (insertionPoint) {
+        first = last = insertionPoint->getOffset().paragraph;
+    }
+    for (int32_t i = std::max(first, 0); i <= std::min(last, getParagraphCount() - 1); ++i)
+        paragraphs[static_cast<size_t>(i)]->makeDirty();
+}
+
+void FTDocument::notifyChangeScale()
+{
+    for (const auto& paragraph : paragraphs)
+        paragraph->notifyChangeScale();
+}
+
+void FTDocument::scale()
+{
+    markAllParagraphsDirty();
+    notifyChangeScale();
+}
+
+void FTDocument::optimizeAllParagraphs()
+{
+    for (const auto& paragraph : paragraphs)
+        paragraph->optimizeParagraph();
+}

@@ -1,0 +1,105 @@
+// Document: its pages, the clipping picture they are drawn into, and the
+// composition that rebuilds lines, slices and pages.
+
+#include "textengine/document/FTDocument.h"
+
+#include "platform/Errors.h"
+#include "platform/Picture.h"
+#include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/paragraph/FTLine.h"
+#include "textengine/pages/FTPage.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/paragraph/FTParagraphProxy.h"
+#include "textengine/view/FormattedText.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::shared_ptr<FTPage> FTDocument::getPage(int32_t index) const
+{
+    if (index < 0 || index >= getNumberOfPages())
+        return nullptr;
+    return pages[static_cast<size_t>(index)];
+}
+
+std::shared_ptr<FTPage> FTDocument::addNewPage(int32_t index, bool force)
+{
+    const int32_t last = getNumberOfPages() - 1;
+    if (!force && index >= 1 && index <= last) {
+        // The page is redundant when the page after it already begins with
+        // the line that follows the page before it.
+        const std::shared_ptr<FTPage>& before = pages[static_cast<size_t>(index - 1)];
+        const std::shared_ptr<FTParagraphProxy> lastSlice = before->getParagraph(before->getParagraphCount() - 1);
+        const std::shared_ptr<FTParagraph> paragraph = lastSlice ? lastSlice->getParent() : nullptr;
+        if (paragraph) {
+            std::shared_ptr<FTLine> next = paragraph->getLine(lastSlice->getLineEnd() + 1);
+            if (!next)
+                if (const std::shared_ptr<FTParagraph> following = getParagraph(paragraph->getAbsoluteIndex() + 1))
+                    next = following->getLine(0);
+            if (next && index + 1 <= last && pages[static_cast<size_t>(index + 1)]->getFirstLineId() == next->getId())
+                return nullptr;
+        }
+        pages[static_cast<size_t>(index)]->clear();
+        return pages[static_cast<size_t>(index)];
+    }
+    if (index >= 0 && index <= last) {
+        pages[static_cast<size_t>(index)]->clear();
+        return pages[static_cast<size_t>(index)];
+    }
+    FormattedText* view = &requireParentControl();
+    std::shared_ptr<FTPage> page = view->callNewPage();
+    if (!page)
+        page = std::make_shared<FTPage>(view);
+    // The page belongs to this document even when the view holds another one.
+    page->doc = std::static_pointer_cast<FTDocument>(weak_from_this().lock());
+    pages.push_back(page);
+    page->setAbsolutePage(getNumberOfPages() - 1);
+    return page;
+}
+
+void FTDocument::clearPages()
+{
+    for (const auto& page : pages)
+        page->clear();
+    pages.clear();
+}
+
+void FTDocument::adjustClippingPage()
+{
+    FormattedText* view = &requireParentControl();
+    int32_t width = 0;
+    int32_t height = 0;
+    if (view->isPageViewMode()) {
+        const double d = view->getDisplayScale();
+        width = static_cast<int32_t>(std::floor(d * getPageWidthLength()));
+        height = static_cast<int32_t>(std::floor(d * getPageHeightLength()));
+    } else {
+        const double s = view->getScale();
+        const double g = s < 1 ? s : 1.0;
+        width = static_cast<int32_t>(view->getDisplayWidth() / g);
+        height = static_cast<int32_t>(view->getDisplayHeight() / g);
+    }
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (!clippingPage || clippingPage->width() != width || clippingPage->height() != height)
+        clippingPage = std::make_unique<Picture>(width, height);
+}
+
+Picture& FTDocument::getClippingPage()
+{
+    if (!clippingPage)
+        adjustClippingPage();
+    return *clippingPage;
+}
+
+bool FTDocument::showMarginGuides() const
+{
+    const FormattedText* view = &requireParentControl();
+    return view->ShowMarginGuides;
+}
+
+Color FTDocument::getMarginGuideColor() const
+{
+    const FormattedText* view = &requireParentControl();
+    return view->MarginGuideColor;
+}

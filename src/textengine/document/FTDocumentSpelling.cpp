@@ -1,0 +1,42 @@
+// Document: the misspelling marks of its style runs, over all paragraphs: a
+// check now or in the background, clearing the marks, and queueing the
+// paragraphs an edit touched for a new check at their next composition.
+
+#include "textengine/document/FTDocument.h"
+
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/document/FTSpellCheckTimer.h"
+#include "textengine/view/FormattedText.h"
+
+#include <vector>
+
+void FTDocument::checkSpelling(bool inBackground)
+{
+    if (inBackground) {
+        if (FTSpellCheckTimer* timer = getSpellCheckTimer())
+            timer->restart();
+        return;
+    }
+    // Each check may update the view, which may compose: the list is walked
+    // by index so that it is looked at afresh after every paragraph.
+    for (int32_t i = 0; i < getParagraphCount(); ++i)
+        getParagraph(i)->spellCheckParagraph(true);
+}
+
+void FTDocument::clearMisspelledIndicators()
+{
+    for (int32_t i = 0; i < getParagraphCount(); ++i)
+        getParagraph(i)->clearMisspelledIndicators();
+}
+
+void FTDocument::markDirtyParagraphsForSpellCheck()
+{
+    FormattedText* view = getParentControl();
+    if (!view || !view->SpellCheckWhileTyping)
+        return;
+    // A copy: marking a paragraph may touch the dirty set.
+    const std::vector<int32_t> indexes(dirtyParagraphs.begin(), dirtyParagraphs.end());
+    for (const int32_t index : indexes)
+        if (const std::shared_ptr<FTParagraph> paragraph = getParagraph(index))
+            paragraph->makeSpellingDirty();
+}

@@ -1,0 +1,316 @@
+// Document: its XML form, which is the script file. The writer builds the
+// whole tree in memory and serialises it; the reader parses the whole text,
+// then hands each child of the root to its handler. A load either completes
+// or leaves one empty paragraph in the document's previous styles, geometry
+// and version strings.
+
+#include "textengine/document/FTDocument.h"
+
+#include "platform/Errors.h"
+#include "textengine/items/FTCharacterStyle.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/items/FTParagraphStyle.h"
+#include "textengine/core/FTXmlAttributes.h"
+#include "textengine/view/FormattedText.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// A page outside these bounds (inches) is no page the engine can lay out.
+constexpr double kMinimumPageSide = 1.0;
+constexpr double kMaximumPageSide = 1000.0;
+const FTUtilities::DocumentMargins kDefaultPage{8.5, 11.0};
+const FTUtilities::DisplayMargins kDefaultMargins{1.0, 1.0, 1.0, 1.0};
+
+FormattedText& requireView(const FTDocument& document)
+{
+    FormattedText* view = document.getParentControl();
+    if (!view)
+        throw NilObjectException("the document has no text view");
+    return *view;
+}
+
+bool isUsablePageSide(double inches)
+{
+    return std::isfinite(inches) && inches >= kMinimumPageSide && inches <= kMaximumPageSide;
+}
+
+bool marginsFit(const FTUtilities::DisplayMargins& m, const FTUtilities::DocumentMargins& page)
+{
+    for (const double v : {m.topMargin, m.bottomMargin, m.leftMargin, m.rightMargin})
+        if (!std::isfinite(v) || v < 0)
+            return false;
+    return m.leftMargin + m.rightMargin <= page.pageWidth && m.topMargin + m.bottomMargin <= page.pageHeight;
+}
+
+bool isBlank(std::string_view text)
+{
+    for (const char c : text)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    return true;
+}
+
+bool isNamed(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+
+pugi::xml_node firstElement(pugi::xml_node parent)
+{
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
+            return child;
+    return {};
+}
+
+pugi::xml_node nextElement(pugi::xml_node node)
+{
+    for (pugi::xml_node next = node.next_sibling(); next; next = next.next_sibling())
+        if (next.type() == pugi::node_element)
+            return next;
+    return {};
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+} // namespace
+
+// --- text form ------------------------------------------------------------------
+
+pugi::xml_node FTDocument::parseXml(pugi::xml_document& xml, std::string_view text)
+{
+    // parse_default reads no DOCTYPE (its internal subset is skipped unread)
+    // and expands only the predefined entities and character references: an
+    // entity of the text's own, internal or external, stays as it is written.
+    const pugi::xml_parse_result result =
+        xml.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+    if (!result)
+        throw XmlException(std::string("XML error at offset ") + std::to_string(result.offset) + ": "
+                           + result.description());
+    pugi::xml_node root = xml.document_element();
+    if (!root)
+        throw XmlException("the XML text has no document element");
+    return root;
+}
+
+std::string FTDocument::xmlText(const pugi::xml_document& xml)
+{
+    StringWriter writer;
+    xml.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return writer.text;
+}
+
+// --- writing --------------------------------------------------------------------
+
+std::string FTDocument::getXML()
+{
+    pugi::xml_document xml;
+    pugi::xml_node root;
+    createXmlDocument(xml, root);
+    pugi::xml_node paragraphsElement = root.append_child("Paragraphs");
+    for (const auto& paragraph : paragraphs)
+        paragraph->getXML(xml, paragraphsElement.append_child("FTParagraph"));
+    getXMLTagData(root);
+    if (SaveXML)
+        SaveXML(xml, root);
+    return xmlText(xml);
+}
+
+void FTDocument::createXmlDocument(pugi::xml_document& xml, pugi::xml_node& root)
+{
+    xml.reset();
+    pugi::xml_node declaration = xml.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+    root = xml.append_child("root");
+    getXMLVersionAttributes(root.append_child("version"));
+    getXMLDocumentAttributes(root.append_child("FTDocument"));
+    getXMLParagraphStyleAttributes(xml, root.append_child("ParagraphStyles"));
+    getXMLCharacterStyleAttributes(xml, root.append_child("CharacterStyles"));
+}
+
+void FTDocument::getXMLVersionAttributes(pugi::xml_node element)
+{
+    FTXml::setText(element, "c", TextUtil::toUtf8(xmlCreator));
+    FTXml::setText(element, "ft", TextUtil::toUtf8(xmlFileType));
+    FTXml::setText(element, "fv", TextUtil::toUtf8(xmlFileVersion));
+    FTXml::setText(element, "dt", TextUtil::toUtf8(xmlDocumentTag));
+}
+
+void FTDocument::getXMLDocumentAttributes(pugi::xml_node element)
+{
+    FTXml::setReal(element, "bm", margins.bottomMargin);
+    FTXml::setReal(element, "lm", margins.leftMargin);
+    FTXml::setColor(element, "pbc", pageBackgroundColor);
+    FTXml::setReal(element, "ph", docMargins.pageHeight);
+    FTXml::setReal(element, "pw", docMargins.pageWidth);
+    FTXml::setReal(element, "rm", margins.rightMargin);
+    FTXml::setReal(element, "tm", margins.topMargin);
+}
+
+void FTDocument::getXMLParagraphStyleAttributes(pugi::xml_document&, pugi::xml_node element)
+{
+    // The default style is written first; a named style that is also the
+    // default therefore appears twice.
+    const auto write = [&](const FTParagraphStyle& style) {
+        pugi::xml_node child = element.append_child("FTParagraphStyle");
+        style.getXML(child);
+        style.getXMLTagData(child);
+    };
+    write(*defaultParagraphStyle);
+    for (const auto& style : paragraphStyles)
+        write(*style);
+}
+
+void FTDocument::getXMLCharacterStyleAttributes(pugi::xml_document&, pugi::xml_node element)
+{
+    for (const auto& style : characterStyles) {
+        pugi::xml_node child = element.append_child("FTCharacterStyle");
+        style->getXML(child);
+        style->getXMLTagData(child);
+    }
+}
+
+// --- reading --------------------------------------------------------------------
+
+void FTDocument::setXML(std::string_view text)
+{
+    clearParagraphs();
+    if (isBlank(text)) {
+        selectStart.clear();
+        selectEnd.clear();
+        clearResizePicture();
+        addNewParagraph(nullptr);
+        setInsertionPoint(0, 0, false);
+        return;
+    }
+
+    // What the handlers replace, to be put back when the load fails.
+    const FTUtilities::DisplayMargins oldMargins = margins;
+    const FTUtilities::DocumentMargins oldPage = docMargins;
+    const Color oldPageColor = pageBackgroundColor;
+    const auto oldCharacterStyles = characterStyles;
+    const auto oldCharacterStyleKeys = characterStyleKeys;
+    const auto oldParagraphStyles = paragraphStyles;
+    const auto oldParagraphStyleKeys = paragraphStyleKeys;
+    const auto oldDefaultParagraphStyle = defaultParagraphStyle;
+    const Text oldVersion[4] = {xmlCreator, xmlFileType, xmlFileVersion, xmlDocumentTag};
+
+    // The selection and a picture in resize mode named the old paragraphs.
+    selectStart.clear();
+    selectEnd.clear();
+    clearResizePicture();
+
+    try {
+        pugi::xml_document xml;
+        const pugi::xml_node root = parseXml(xml, text);
+        FormattedText& view = requireView(*this);
+        view.callXmlDecodeTag(std::string(FTXml::textOf(root, "tg")), *this);
+        for (pugi::xml_node child = firstElement(root); child; child = nextElement(child)) {
+            if (isNamed(child, "version"))
+                xmlHandleVersion(child);
+            else if (isNamed(child, "FTDocument"))
+                xmlHandleDocument(child);
+            else if (isNamed(child, "ParagraphStyles"))
+                xmlHandleParagraphStyle(child);
+            else if (isNamed(child, "CharacterStyles"))
+                xmlHandleCharacterStyle(child);
+            else if (isNamed(child, "Paragraphs"))
+                xmlHandleAddParagraphs(child);
+            else if (LoadXMLItem)
+                LoadXMLItem(child);
+        }
+        // A text without paragraphs still leaves the one that every
+        // document holds.
+        if (getParagraphCount() == 0)
+            addNewParagraph(nullptr);
+    } catch (...) {
+        margins = oldMargins;
+        docMargins = oldPage;
+        pageBackgroundColor = oldPageColor;
+        characterStyles = oldCharacterStyles;
+        characterStyleKeys = oldCharacterStyleKeys;
+        paragraphStyles = oldParagraphStyles;
+        paragraphStyleKeys = oldParagraphStyleKeys;
+        defaultParagraphStyle = oldDefaultParagraphStyle;
+        xmlCreator = oldVersion[0];
+        xmlFileType = oldVersion[1];
+        xmlFileVersion = oldVersion[2];
+        xmlDocumentTag = oldVersion[3];
+        clearParagraphs();
+        addNewParagraph(nullptr);
+        setInsertionPoint(0, 0, false);
+        throw;
+    }
+    if (EndXMLLoad)
+        EndXMLLoad();
+    setInsertionPoint(0, 0, false);
+}
+
+void FTDocument::xmlHandleVersion(pugi::xml_node element)
+{
+    setXMLCreator(FTXml::unicodeTextOf(element, "c"));
+    setXMLFileType(FTXml::unicodeTextOf(element, "ft"));
+    setXMLFileVersion(FTXml::unicodeTextOf(element, "fv"));
+    setXMLDocumentTag(FTXml::unicodeTextOf(element, "dt"));
+}
+
+void FTDocument::xmlHandleDocument(pugi::xml_node element)
+{
+    FTUtilities::DisplayMargins m;
+    m.bottomMargin = FTXml::realOf(element, "bm");
+    m.leftMargin = FTXml::realOf(element, "lm");
+    m.rightMargin = FTXml::realOf(element, "rm");
+    m.topMargin = FTXml::realOf(element, "tm");
+    FTUtilities::DocumentMargins page;
+    page.pageHeight = FTXml::realOf(element, "ph");
+    page.pageWidth = FTXml::realOf(element, "pw");
+
+    // A file can say anything: only a page the engine can lay out is taken,
+    // and only margins that leave it a text area.
+    if (!isUsablePageSide(page.pageWidth) || !isUsablePageSide(page.pageHeight))
+        page = kDefaultPage;
+    if (!marginsFit(m, page))
+        m = marginsFit(kDefaultMargins, page) ? kDefaultMargins : FTUtilities::DisplayMargins{};
+
+    margins = m;
+    docMargins = page;
+    pageBackgroundColor = FTXml::colorOf(element, "pbc", Color(0xFFFFFF));
+}
+
+void FTDocument::xmlHandleParagraphStyle(pugi::xml_node element)
+{
+    FormattedText& view = requireView(*this);
+    pugi::xml_node child = firstElement(element);
+    if (!child)
+        throw XmlException("the paragraph styles of the XML text have no default style");
+    clearParagraphStyles();
+    auto first = std::make_shared<FTParagraphStyle>(&view, child);
+    setDefaultParagraphStyle(first);
+    view.callXmlDecodeTag(std::string(FTXml::textOf(child, "tg")), *first);
+    for (child = nextElement(child); child; child = nextElement(child)) {
+        auto style = std::make_shared<FTParagraphStyle>(&view, child);
+        addParagraphStyle(style);
+        view.callXmlDecodeTag(std::string(FTXml::textOf(child, "tg")), *style);
+    }
+}
+
+void FTDocument::xmlHandleCharacterStyle(pugi::xml_node element)
+{
+    FormattedText& view = requireView(*this);
+    clearCharacterStyles();
+    for (pugi::xml_node child = firstElement(element); child; child = nextElement(child)) {
+        auto style = std::make_shared<FTCharacterStyle>(&view, child);
+        addCharacterStyle(style);
+        view.callXmlDecodeTag(std::string(FTXml::textOf(child, "tg")), *style);
+    }
+}
+
+void FTDocument::xmlHandleAddParagraphs(pugi::xml_node element)
+{
+    for (pugi::xml_node child = firstElement(element); child; child = nextElement(child))
+        addNewParagraph(nullptr)->addXmlNode(child);
+}

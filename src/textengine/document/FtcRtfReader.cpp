@@ -1,0 +1,303 @@
+#include "textengine/document/FtcRtfReader.h"
+
+#include "platform/Errors.h"
+#include "rtf/RTFCharacterStyle.h"
+#include "rtf/RTFParagraphStyle.h"
+#include "rtf/RTFUtilities.h"
+#include "textengine/items/FTCharacterStyle.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/items/FTItemKind.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/items/FTParagraphStyle.h"
+#include "textengine/items/FTPicture.h"
+#include "textengine/items/FTStyleRun.h"
+#include "textengine/core/FTUtilities.h"
+#include "textengine/view/FormattedText.h"
+
+#include <algorithm>
+
+namespace {
+
+// Alignment of the reader (0 left, 1 centre, 2 right, 4 not set) as the
+// engine numbers it (1 left, 2 centre, 3 right).
+int32_t engineAlignment(RTFUtilities::RTFAlignment alignment)
+{
+    switch (alignment) {
+    case RTFUtilities::RTFAlignment::Center: return 2;
+    case RTFUtilities::RTFAlignment::Right: return 3;
+    default: return 1;
+    }
+}
+
+double inches(double twips) { return RTFUtilities::TWIPSToInches(static_cast<int32_t>(twips)); }
+
+} // namespace
+
+FtcRtfReader::FtcRtfReader(const std::shared_ptr<FTDocument>& document, bool useDocumentAttributes,
+                           bool applyStyles)
+    : RTFReader(applyStyles), doc(document), useDocumentAttributes(useDocumentAttributes)
+{
+    if (!doc)
+        throw NilObjectException("no document to read RTF into");
+    currentParagraph = caret().getCurrentParagraph();
+    if (useDocumentAttributes && currentParagraph)
+        unverified.push_back(currentParagraph);
+}
+
+FTInsertionPoint& FtcRtfReader::caret() const
+{
+    const std::shared_ptr<FTInsertionPoint> point = doc->getInsertionPoint();
+    if (!point)
+        throw NilObjectException("the document has no caret");
+    return *point;
+}
+
+FtcRtfReader::~FtcRtfReader() = default;
+
+FormattedText& FtcRtfReader::control() const
+{
+    FormattedText* view = doc->getParentControl();
+    if (!view)
+        throw NilObjectException("the document has no text view");
+    return *view;
+}
+
+// --- events -------------------------------------------------------------------
+
+void FtcRtfReader::TextSegment(const Text& text) { addString(text); }
+
+void FtcRtfReader::EscapedCharacter(const Text& text) { addString(text); }
+
+void FtcRtfReader::NonbreakingSpace() { addString(U" "); }
+
+void FtcRtfReader::NonbreakingHyphen() { addString(U"-"); }
+
+void FtcRtfReader::NewParagraph() { createNewParagraph(false); }
+
+void FtcRtfReader::AddPicture(const Picture& picture)
+{
+    auto item = std::make_shared<FTPicture>(&control(), picture, true, false);
+    item->FTObject::copyStyleData(getCurrentStyle());
+    items.push_back(item);
+    noteContentState();
+}
+
+void FtcRtfReader::EndOfParsing(const RTFDocumentAttributes& attributes)
+{
+    if (!items.empty())
+        createNewParagraph(true);
+    items.clear();
+    if (useDocumentAttributes) {
+        doc->setLeftMargin(RTFUtilities::TWIPSToInches(attributes.leftMargin));
+        doc->setRightMargin(RTFUtilities::TWIPSToInches(attributes.rightMargin));
+        doc->setTopMargin(RTFUtilities::TWIPSToInches(attributes.topMargin));
+        doc->setBottomMargin(RTFUtilities::TWIPSToInches(attributes.bottomMargin));
+        doc->setPageSize(RTFUtilities::TWIPSToInches(attributes.pageWidth),
+                         RTFUtilities::TWIPSToInches(attributes.pageHeight));
+        // Only now is the text width known that the indents must leave room in.
+        for (const auto& paragraph : unverified)
+            paragraph->verifyAttibutes();
+        unverified.clear();
+    }
+    addNamedStyles();
+    control().update(true, true);
+}
+
+// --- building ---------------------------------------------------------------
+
+void FtcRtfReader::addString(const Text& text)
+{
+    auto run = std::make_shared<FTStyleRun>(&control(), text, true, -1);
+    RTFStyleAttributes attributes = getCurrentStyle();
+    // Asian text shows the bold and italic given for it, where given.
+    attributes.bold = attributes.shownBold();
+    attributes.italic = attributes.shownItalic();
+    if (attributes.characterStyle != 0 && !useDocumentAttributes)
+        attributes.characterStyle = characterStyleId(attributes.characterStyle);
+    if (!attributes.hyperlink.empty()) {
+        // The underline and colour of a link's field result are the link's
+        // look, which the engine draws for every link itself.
+        attributes.underline = false;
+        attributes.useForegroundColor = false;
+    }
+    run->copyStyleData(attributes);
+    if (text.find(U'\t') == Text::npos) {
+        items.push_back(run);
+    } else {
+        // A tab becomes an item of its own with the look of its text; the
+        // empty pieces beside it hold nothing and are left out.
+        for (auto& piece : run->splitOnTabs()) {
+            if (FTItemKind::isTab(piece.get()))
+                piece->FTObject::copyStyleData(attributes);
+            else if (piece->getLength() == 0)
+                continue;
+            items.push_back(std::move(piece));
+        }
+    }
+    noteContentState();
+}
+
+void FtcRtfReader::noteContentState()
+{
+    contentParagraphState = getCurrentParagraphAttributes();
+    contentStyleState = getCurrentStyle();
+}
+
+void FtcRtfReader::createNewParagraph(bool last)
+{
+    if (!currentParagraph)
+        throw NilObjectException("the caret has no paragraph to read RTF into");
+    const int32_t oldLength = currentParagraph->getLength();
+    const int32_t oldOffset = std::clamp(caret().getOffset().offset, 0, oldLength);
+
+    currentParagraph->updatePositions(true);
+    currentParagraph->insertObjects(oldOffset, items);
+    items.clear();
+    // Only what went in counts: pictures the view does not allow stay out.
+    const int32_t added = currentParagraph->getLength() - oldLength;
+    if (added > 0)
+        inserted = true;
+    const int32_t newOffset = oldOffset + added;
+    caret().setInsertionPoint(currentParagraph, newOffset, false, newOffset == 0);
+
+    // The first paragraph takes the RTF's formatting only when the insertion
+    // began at its start or it was empty, and an insertion that puts nothing
+    // in at all (a picture the view leaves out) leaves it as it was.
+    const bool nothingInserted = last && firstParagraph && added == 0 && !useDocumentAttributes;
+    const bool format = (!firstParagraph || oldLength == 0 || oldOffset == 0) && !nothingInserted;
+    firstParagraph = false;
+    if (format) {
+        // A last paragraph without a mark of its own keeps the formatting it
+        // had while its content was read, not what is left after its group.
+        if (last && contentParagraphState)
+            updateParagraphAttributes(*contentParagraphState, *contentStyleState);
+        else
+            updateParagraphAttributes(getCurrentParagraphAttributes(), getCurrentStyle());
+    }
+    contentParagraphState.reset();
+    contentStyleState.reset();
+
+    if (!last) {
+        currentParagraph = doc->insertNewParagraph(currentParagraph, newOffset);
+        // The split copies the paragraph's attributes, but a page break
+        // belongs only to the paragraph that had it: a tail without RTF
+        // content of its own must not start yet another page.
+        currentParagraph->setPageBreak(false);
+        inserted = true;
+        if (useDocumentAttributes)
+            unverified.push_back(currentParagraph);
+    }
+}
+
+void FtcRtfReader::updateParagraphAttributes(const RTFParagraphAttributes& record, const RTFStyleAttributes& style)
+{
+    FTParagraph& p = *currentParagraph;
+    p.setBeforeSpace(inches(record.beforeSpace));
+    p.setAfterSpace(inches(record.afterspace));
+    p.setLineSpacing(record.lineSpacing / 240.0);
+    p.setFirstIndent(inches(record.firstIndent));
+    p.setLeftMargin(inches(record.leftMargin));
+    p.setRightMargin(inches(record.rightMargin));
+    if (record.useBackgroundColor)
+        p.setBackgroundColor(record.backgroundColor);
+    else
+        p.setBackgroundColor();
+    p.setAlignment(engineAlignment(record.alignment));
+    p.setPageBreak(record.pageBreak);
+    p.clearTabStops();
+    for (int32_t stop : record.tabStops)
+        p.addTabStop(1, RTFUtilities::TWIPSToInches(stop));
+    // A whole load checks the indents once its page geometry is in place.
+    if (!useDocumentAttributes)
+        p.verifyAttibutes();
+    p.reset();
+    updateStyleAttributes(style);
+}
+
+void FtcRtfReader::updateStyleAttributes(const RTFStyleAttributes& style)
+{
+    if (currentParagraph->getLength() != 0)
+        return;
+    const RTFCharacterStyle rtfStyle(style);
+    const FTCharacterStyle engineStyle(&control(), rtfStyle);
+    currentParagraph->updateWithStyle(&engineStyle);
+}
+
+// --- named styles -------------------------------------------------------------
+
+int32_t FtcRtfReader::characterStyleId(int32_t number)
+{
+    if (number == 0)
+        return 0;
+    if (auto known = characterStyleIds.find(number); known != characterStyleIds.end())
+        return known->second;
+    int32_t id = 0;   // a style the stylesheet does not hold names nothing
+    for (const auto& style : getCharacterStyles()) {
+        if (style->getStyleNumber() != number)
+            continue;
+        if (auto existing = doc->getCharacterStyle(style->getStyleName())) {
+            id = existing->getId();
+        } else {
+            id = number;
+            // The number belongs to another style of the document: the new
+            // style gets an id of its own.
+            while (doc->getCharacterStyle(id))
+                id = FTUtilities::getNewID();
+        }
+        break;
+    }
+    characterStyleIds[number] = id;
+    return id;
+}
+
+void FtcRtfReader::addNamedStyles()
+{
+    FormattedText* view = &control();
+    // Paragraph styles are known by name. A load replaces a style of the same
+    // name, which keeps its id, so the paragraphs that follow it follow the
+    // new one; a paste keeps the document's style. A new style never takes
+    // the id of another one, the default paragraph style's included: the
+    // paragraphs following that one would change their look.
+    for (const auto& style : getParagraphStyles()) {
+        const bool known = doc->hasParagraphStyle(style->getStyleName());
+        if (known && !useDocumentAttributes)
+            continue;
+        auto added = std::make_shared<FTParagraphStyle>(view, *style);
+        if (known) {
+            added->setId(doc->getParagraphStyle(style->getStyleName())->getId());
+        } else {
+            bool taken = added->getId() == doc->getDefaultParagraphStyle()->getId();
+            for (const auto& existing : doc->getParagraphStyles())
+                taken = taken || existing->getId() == added->getId();
+            if (taken)
+                added->setId(FTUtilities::getNewID());
+        }
+        doc->addParagraphStyle(added);
+    }
+    // Character styles are keyed by id, which the runs name. A load takes the
+    // RTF's numbers as they are; a paste adds only styles the document does
+    // not know by name, under the ids its runs were given.
+    // Id 0 means no style to the runs: a style numbered 0 is kept under an
+    // id of its own.
+    auto ownId = [this] {
+        int32_t id = FTUtilities::getNewID();
+        while (id == 0 || doc->getCharacterStyle(id))
+            id = FTUtilities::getNewID();
+        return id;
+    };
+    for (const auto& style : getCharacterStyles()) {
+        auto added = std::make_shared<FTCharacterStyle>(view, *style);
+        if (useDocumentAttributes) {
+            if (added->getId() == 0)
+                added->setId(ownId());
+            doc->addCharacterStyle(added);
+            continue;
+        }
+        if (doc->hasCharacterStyle(style->getStyleName()))
+            continue;
+        const int32_t id = characterStyleId(style->getStyleNumber());
+        added->setId(id != 0 ? id : ownId());
+        doc->addCharacterStyle(added);
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The kinds of paragraph item as paragraphs and lines tell them apart. A
+// custom object is a kind of picture and counts as a picture everywhere.
+
+#include "textengine/items/FTMarker.h"
+#include "textengine/items/FTObject.h"
+#include "textengine/items/FTPicture.h"
+#include "textengine/items/FTStyleRun.h"
+#include "textengine/items/FTTab.h"
+
+namespace FTItemKind {
+
+inline bool isRun(const FTObject* item) { return dynamic_cast<const FTStyleRun*>(item) != nullptr; }
+inline bool isTab(const FTObject* item) { return dynamic_cast<const FTTab*>(item) != nullptr; }
+inline bool isPicture(const FTObject* item) { return dynamic_cast<const FTPicture*>(item) != nullptr; }
+inline bool isMarker(const FTObject* item) { return dynamic_cast<const FTMarker*>(item) != nullptr; }
+
+inline FTStyleRun* asRun(FTObject* item) { return dynamic_cast<FTStyleRun*>(item); }
+inline const FTStyleRun* asRun(const FTObject* item) { return dynamic_cast<const FTStyleRun*>(item); }
+
+} // namespace FTItemKind

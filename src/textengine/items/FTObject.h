@@ -1,0 +1,253 @@
+#pragma once
+// A paragraph item: the base of style runs, tabs, markers, pictures and
+// custom objects. It gives every item its identity, its length and 1-based
+// paragraph positions, default text operations, its character attributes and
+// the measuring and painting hooks that each kind answers.
+//
+// Positions: the paragraph numbers its items after every change: the first
+// starts at 1, each starts right after the last position of the one before.
+// A zero-length item has endPosition = startPosition - 1 and shares its start
+// with the next item.
+
+#include "platform/Color.h"
+#include "platform/Text.h"
+#include "textengine/core/FTBase.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class FTCharacterStyle;
+class FTParagraph;
+class Graphics;
+class RTFStyleAttributes;
+class RTFWriter;
+class QMenu;
+class QAction;
+
+class FTObject : public FTBase {
+protected:
+    // Items are made only of the kinds. With newId true the item takes the
+    // next id of the engine's counter; otherwise its id stays 0.
+    FTObject(FormattedText* control, bool newId);
+    // The common reader of the XML form: the attributes every kind shares.
+    FTObject(FormattedText* control, pugi::xml_node element, bool newId);
+
+public:
+    ~FTObject() override;
+
+    // --- identity -----------------------------------------------------------
+    int32_t getId() const { return id; }
+    void setParagraph(const std::shared_ptr<FTParagraph>& p) { paragraph = p; }
+    std::shared_ptr<FTParagraph> getParagraph() const { return paragraph.lock(); }
+
+    // The item itself at this level; each kind answers with a real copy.
+    std::shared_ptr<FTBase> clone() override;
+    std::shared_ptr<FTObject> cloneItem();
+
+    // --- positions and length -----------------------------------------------
+    virtual int32_t getLength() const { return 1; }
+    void setPosition(int32_t p);
+    int32_t getStartPosition() const { return startPosition; }
+    int32_t getEndPosition() const { return endPosition; }
+    // The last item position (1-based) up to which the item from 'start'
+    // fits into 'width' (an integer width at scale 1); 0 when nothing fits.
+    virtual int32_t seekEndPosition(int32_t start, int32_t width);
+
+    // --- measuring (wrappers that raise the kinds' hooks) ------------------
+    double getAscent(double scale);
+    double getHeight(double scale);
+    double getDescent(double scale);
+    double getWidth(double scale, double x);
+    double getWidth(int32_t start, int32_t end, double scale, double x);
+    void callScaleChanged();
+
+    // --- text -----------------------------------------------------------------
+    // U+0000 with the flag, else one space: a non-text item's share of its
+    // paragraph's text.
+    virtual Text getText(bool flag) const;
+    virtual Text getText(int32_t start, int32_t end) const;
+    virtual Text getCharacter(int32_t i) const;
+    virtual void insertText(int32_t offset, const Text& s) {}
+    virtual void deleteLeft(int32_t n) {}
+    virtual void deleteMid(int32_t a, int32_t b) {}
+    virtual void deleteRight(int32_t n) {}
+    virtual void deleteText(int32_t p) {}
+    virtual bool isEmpty(bool strict) const { return false; }
+    // Whether line composition and range edits must keep the item whole.
+    virtual bool isMonolithic() const { return true; }
+    virtual bool isResizable() const { return false; }
+    // Items of the base kinds count as equal; runs compare their attributes.
+    virtual bool isSame(const FTObject& other) const { return true; }
+
+    bool hasLines() const { return underline || strikeThrough || marked; }
+    void clearLines();
+    // Drops cached measurements.
+    virtual void reset() {}
+    int32_t getTrimSide() const { return trimSide; }
+    void setTrimSide(int32_t v);
+
+    virtual std::string getRTF(int32_t start, int32_t end) const { return {}; }
+    // Each kind appends its own element to the paragraph's element.
+    virtual void getXML(pugi::xml_document& xml, pugi::xml_node element) {}
+    // Writes the attributes every kind shares on the item's own element.
+    void getBaseXML(pugi::xml_document& xml, pugi::xml_node element) const;
+
+    // --- context menu -----------------------------------------------------
+    // True when the item filled the menu itself.
+    bool callConstructContextualMenu(QMenu* base, int x, int y);
+    bool callContextualMenuAction(QAction* hitItem);
+
+    // --- debug ----------------------------------------------------------------
+    virtual void dump(std::vector<std::string>& lines) const;
+
+    // --- character attributes: setters -------------------------------------
+    virtual void changeColor(Color c);
+    // Sets the background colour and puts it in force.
+    virtual void changeBackgroundColor(Color c);
+    // Takes the background colour out of force; the colour is kept.
+    virtual void changeBackgroundColor();
+    virtual void changeMark(Color c);
+    // Switches the mark off; its colour is kept.
+    virtual void changeMark();
+    virtual void ChangeOpacity(double percent);
+    virtual void ChangeShadow(bool on, Color colour, double offset, double blur, double opacity, double angle);
+    // An empty target makes the item no link; colours and underlines stay.
+    virtual void ChangeHyperLink(const Text& target, bool newWindow);
+    // Custom link colours come on when any colour differs from the item's
+    // current one and go off when all four equal it; the underline flags
+    // say whether the link is underlined in each state.
+    virtual void ChangeHyperLinkColor(Color normal, Color rollover, Color visited, Color disabled,
+                                      bool underlineNormal, bool underlineRollover, bool underlineVisited,
+                                      bool underlineDisabled);
+    // Style codes: 0 plain, 1 bold, 2 italic, 3 underline, 4 strike-through,
+    // 5 superscript, 6 subscript. Items act on 0, 3 and 4 only.
+    virtual void changeStyle(int32_t code, bool on);
+    // No link, and the view's link colours and underlines.
+    virtual void removeHyperlinks();
+
+    // --- character attributes: getters -------------------------------------
+    // The stored colour, in force or not: ask useBackgroundColor first.
+    virtual Color getBackgroundColor() const { return backgroundColor; }
+    virtual bool useBackgroundColor() const { return useBackgroundColorFlag; }
+    // The link colour of a state (0 normal, 1 rollover, 2 visited, 3
+    // disabled): the item's own while it has custom colours, else the view's.
+    virtual Color getHyperLinkColor(int32_t state) const;
+    // The item's own four colours and, per state, whether the link is underlined.
+    virtual void getHyperLinkColorAndUnderline(Color& normal, Color& rollover, Color& visited, Color& disabled,
+                                               bool& underlineNormal, bool& underlineRollover,
+                                               bool& underlineVisited, bool& underlineDisabled) const;
+    // The fill of a selected non-text item: the desktop's highlight colour
+    // with focus, else light grey; darker by 50 a component (never below 0)
+    // over a background colour.
+    virtual Color getObjectColor() const;
+    // The print scale when printing, else the view's display scale.
+    virtual double getObjectScale(bool printing, double printScale) const;
+
+    // --- exchange with RTF and named styles -----------------------------------
+    // Takes strike-through, underline and the colours the record sets, then resets.
+    virtual void copyStyleData(const RTFStyleAttributes& attributes);
+    // Takes the style's background colour when it defines one; a null style
+    // changes nothing.
+    virtual void updateWithStyle(const FTCharacterStyle* style);
+    // Writes background colour, strike-through, underline and a text colour
+    // other than black into the writer's current character state.
+    virtual void getRTF(RTFWriter& writer);
+
+    // --- selection ----------------------------------------------------------
+    // The item's selected positions, counted from 1 inside the item and not
+    // clamped to it; -1, -1 when its paragraph lies outside the selection or
+    // is empty (the latter also sets emptySelect).
+    void getSelection(int32_t& start, int32_t& end);
+    bool isSelected() const;
+    bool isFirstPositionSelected();
+    bool isLastPositionSelected();
+    void saveSelectDimensions(int32_t x, int32_t y, int32_t width, int32_t height);
+    void getSelectionDimensions(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
+    void getLastDrawnCoordinates(int32_t& page, int32_t& x, int32_t& y) const;
+
+    // --- painting -------------------------------------------------------------
+    // Raises the background hook.
+    void drawBackground(Graphics& g, int32_t x, int32_t y, int32_t leftEdge, int32_t rightEdge, double lineTop,
+                        double lineHeight, bool printing, double scale);
+    // Raises the foreground hook, then records where the item was drawn.
+    void drawForeground(Graphics& g, int32_t page, int32_t x, int32_t baseline, int32_t leftEdge,
+                        int32_t rightEdge, double spaceBefore, double spaceAfter, bool printing, double scale);
+    // Decorations the kinds draw from their hooks. After each the graphics'
+    // colour is what it was before; the pen keeps what the decoration set.
+    void drawObjectBackground(Graphics& g, int32_t x, int32_t rightEdge, double top, double height, bool printing,
+                              double scale);
+    void drawSelectedBackground(Graphics& g, int32_t x, int32_t rightEdge, double top, double height,
+                                bool printing);
+    void drawMark(Graphics& g, int32_t width, int32_t x, int32_t y, bool printing, double scale);
+    void drawUnderline(Graphics& g, int32_t width, int32_t x, int32_t y, bool printing, double scale);
+    void drawStrikethrough(Graphics& g, int32_t width, int32_t x, int32_t y, bool printing, double scale);
+    void drawHyperLink(Graphics& g, int32_t width, int32_t x, int32_t y, bool printing, double scale);
+
+    // --- character attributes (public as the item's users read them) -------
+    double colorOpacity = 0.0;
+    bool hasShadow = false;
+    Text HyperLink;
+    Color hyperLinkColor{0x0000FF};
+    Color hyperLinkColorDisabled{0xC0C0C0};
+    Color hyperLinkColorRollover{0xFF0000};
+    Color hyperLinkColorVisited{0x800080};
+    bool inNewWindow = false;
+    Color markColor{0x000000};
+    bool marked = false;
+    double shadowAngle = 0.0;
+    double shadowBlur = 0.0;
+    Color shadowColor{0x000000};
+    double shadowOffset = 0.0;
+    double shadowOpacity = 0.0;
+    bool strikeThrough = false;
+    Color textColor{0x000000};
+    bool underline = false;
+    bool useCustomHyperLinkColor = false;
+
+protected:
+    // Carries the common fields (not doc, view, paragraph, the empty-select
+    // flag or the last drawing place) to the target.
+    void copy(FTBase& target) const override;
+
+    // Hooks the kinds answer; the defaults measure 0 and paint nothing.
+    virtual double Event_Ascent(double scale) { return 0.0; }
+    virtual double Event_Height(double scale) { return 0.0; }
+    virtual double Event_Width(double scale, double x) { return 0.0; }
+    virtual double Event_PartialWidth(int32_t start, int32_t end, double scale, double x) { return 0.0; }
+    virtual void Event_ScaleChanged() {}
+    virtual bool Event_ConstructContextualMenu(QMenu* base, int x, int y) { return false; }
+    virtual bool Event_ContextualMenuAction(QAction* hitItem) { return false; }
+    virtual void Event_PaintBackground(Graphics& g, int x, int y, int leftEdge, int rightEdge, double lineTop,
+                                       double lineHeight, bool printing, double scale)
+    {
+    }
+    virtual void Event_PaintForeground(Graphics& g, int x, int baseline, int leftEdge, int rightEdge,
+                                       double spaceBefore, double spaceAfter, bool printing, double scale)
+    {
+    }
+
+    bool noHyperlinkUlDisabled = false;
+    bool noHyperlinkUlNormal = false;
+    bool noHyperlinkUlRollover = false;
+    bool noHyperlinkUlVisited = false;
+    // The paragraph that holds the item (a back reference).
+    std::weak_ptr<FTParagraph> paragraph;
+
+    Color backgroundColor{0xFFFFFF};
+    bool useBackgroundColorFlag = false;
+    bool emptySelect = false;
+    int32_t lastDrawnPage = 0;
+    int32_t lastDrawnX = -11;
+    int32_t lastDrawnY = 0;
+    int32_t selectHeight = 0;
+    int32_t selectWidth = 0;
+    int32_t selectX = 0;
+    int32_t selectY = 0;
+
+private:
+    int32_t id = 0;
+    int32_t startPosition = 0;
+    int32_t endPosition = 0;
+    int32_t trimSide = 0;
+};

@@ -1,0 +1,149 @@
+// The picture item's outside forms: the pixel text of its XML element with
+// the element's reader and writer, the RTF picture group and the debug lines.
+//
+// Pixel text: for each column x from the left, for each row y from the top,
+// the red, green and blue bytes of pixel (x, y), as one line of Base64. The
+// reader also takes a layout of (W + 1) x (H + 1) cells in the same column
+// order, whose extra last column and row are dropped.
+
+#include "textengine/items/FTPicture.h"
+
+#include "platform/Base64.h"
+#include "platform/NumberText.h"
+#include "rtf/RTFUtilities.h"
+#include "rtf/RTFWriter.h"
+#include "textengine/items/FTPictureSupport.h"
+#include "textengine/core/FTXmlAttributes.h"
+
+#include <QImage>
+#include <cmath>
+
+using FTPictureSupport::toInt;
+
+std::string FTPicture::getPictureHexData()
+{
+    if (!hexPictureCache.empty() || !originalPicture)
+        return hexPictureCache;
+    const QImage& image = originalPicture->image();
+    const int w = image.width();
+    const int h = image.height();
+    std::string bytes(size_t(3) * size_t(w) * size_t(h), '\0');
+    size_t k = 0;
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            const QRgb c = qUnpremultiply(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]);
+            bytes[k] = char(qRed(c));
+            bytes[k + 1] = char(qGreen(c));
+            bytes[k + 2] = char(qBlue(c));
+            k += 3;
+        }
+    }
+    hexPictureCache = Base64::encode(bytes);
+    return hexPictureCache;
+}
+
+void FTPicture::setPictureHexData(int32_t width, int32_t height, const std::string& text)
+{
+    if (width < 1 || height < 1 || width > MaxSide || height > MaxSide || int64_t(width) * height > MaxPixels) {
+        setPicture(*makeBlankPicture(3, 3));
+        return;
+    }
+    const std::string bytes = Base64::decode(text);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    if (!bytes.empty()) {
+        const size_t exact = size_t(3) * size_t(width) * size_t(height);
+        const int gridWidth = bytes.size() == exact ? width : width + 1;
+        const int gridHeight = bytes.size() == exact ? height : height + 1;
+        // Bytes missing from a short text read as 0 and surplus bytes are
+        // ignored: nothing is read outside the decoded text.
+        auto byteAt = [&bytes](size_t i) { return i < bytes.size() ? uint8_t(bytes[i]) : uint8_t(0); };
+        const int columns = std::min(gridWidth, width);
+        const int rows = std::min(gridHeight, height);
+        for (int x = 0; x < columns; ++x) {
+            size_t k = size_t(3) * size_t(x) * size_t(gridHeight);
+            for (int y = 0; y < rows; ++y, k += 3)
+                reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgb(byteAt(k), byteAt(k + 1), byteAt(k + 2));
+        }
+    }
+    setPicture(Picture(std::move(image)));
+}
+
+std::string FTPicture::getPictureRTFData()
+{
+    if (!rtfPictData.empty())
+        return rtfPictData;
+    const Picture* source = originalPicture.get();
+    if (scaledPicture && (scaledHeightFactor != 1.0 || scaledWidthFactor != 1.0))
+        source = scaledPicture.get();
+    if (!source)
+        return {};
+    rtfPictData = RTFUtilities::convertPNG(*source);
+    return rtfPictData;
+}
+
+void FTPicture::getRTF(RTFWriter& writer)
+{
+    if (callSaveRTF(writer))
+        return;
+    writer.startGroup();
+    FTObject::getRTF(writer);
+    writer.setPicture(getPictureRTFData());
+    writer.endGroup();
+}
+
+void FTPicture::getXML(pugi::xml_document& xml, pugi::xml_node parent)
+{
+    pugi::xml_node element = callSaveXML(xml);
+    if (element) {
+        element = parent.append_move(element);
+    } else {
+        element = parent.append_child("FTPicture");
+        element.append_attribute("d").set_value(getPictureHexData().c_str());
+    }
+    const int w = originalPicture ? originalPicture->width() : 0;
+    const int h = originalPicture ? originalPicture->height() : 0;
+    FTXml::setInt(element, "w", w);
+    FTXml::setInt(element, "h", h);
+    FTXml::setReal(element, "sw", currentWidth * scaledWidthFactor);
+    FTXml::setReal(element, "sh", currentHeight * scaledHeightFactor);
+    getBaseXML(xml, element);
+}
+
+FTPicture::FTPicture(FormattedText* control, pugi::xml_node element, bool newId)
+    : FTObject(control, element, newId)
+{
+    readPictureXML(element);
+}
+
+void FTPicture::readPictureXML(pugi::xml_node element)
+{
+    const int32_t w = NumberText::parseInt(element.attribute("w").value());
+    const int32_t h = NumberText::parseInt(element.attribute("h").value());
+    // A size the file cannot mean (no pixels, or more than the item ever
+    // makes) gives a small blank picture instead of a failed or huge allocation.
+    const bool sizeUsable = w >= 1 && h >= 1 && w <= MaxSide && h <= MaxSide && int64_t(w) * h <= MaxPixels;
+    if (!sizeUsable) {
+        setPicture(*makeBlankPicture(3, 3));
+        callScaleChanged();
+        return;
+    }
+    setPictureHexData(w, h, element.attribute("d").value());
+
+    const double ow = originalPicture ? originalPicture->width() : 0;
+    const double oh = originalPicture ? originalPicture->height() : 0;
+    const double sw = NumberText::parseReal(element.attribute("sw").value());
+    const double sh = NumberText::parseReal(element.attribute("sh").value());
+    scaledWidthFactor = (std::isfinite(sw) && sw > 0 && ow > 0) ? sw / ow : 1.0;
+    scaledHeightFactor = (std::isfinite(sh) && sh > 0 && oh > 0) ? sh / oh : 1.0;
+    setPictureSize(toInt(w * scaledWidthFactor), toInt(h * scaledHeightFactor));
+    callScaleChanged();
+}
+
+void FTPicture::dump(std::vector<std::string>& lines) const
+{
+    lines.push_back("Picture");
+    lines.push_back("");
+    FTObject::dump(lines);
+    lines.push_back("");
+}

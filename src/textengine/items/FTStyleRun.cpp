@@ -1,0 +1,269 @@
+// Style run: construction, copies, font and size accessors, and everything
+// that reads or changes the run's text.
+
+#include "textengine/items/FTStyleRun.h"
+
+#include "textengine/items/FTCharacterStyle.h"
+#include "textengine/items/FTTab.h"
+#include "textengine/view/FormattedText.h"
+
+#include <QChar>
+#include <algorithm>
+
+namespace {
+
+int32_t countOf(const Text& t) { return static_cast<int32_t>(t.size()); }
+
+// Characters from the 1-based position 'from' on, clipped to the text.
+Text tailFrom(const Text& t, int32_t from)
+{
+    if (from < 1)
+        from = 1;
+    if (from > countOf(t))
+        return {};
+    return t.substr(static_cast<size_t>(from - 1));
+}
+
+// The first n characters, clipped to the text.
+Text headOf(const Text& t, int32_t n)
+{
+    if (n <= 0)
+        return {};
+    return t.substr(0, static_cast<size_t>(std::min(n, countOf(t))));
+}
+
+bool isWordCharacter(char32_t c)
+{
+    return c == U'\'' || c == U'\u2019' || QChar::isLetterOrNumber(c) || QChar::category(c) == QChar::Mark_NonSpacing;
+}
+
+} // namespace
+
+FTStyleRun::FTStyleRun(FormattedText* control, bool newId) : FTObject(control, newId)
+{
+    initialize();
+    reset();
+}
+
+FTStyleRun::FTStyleRun(FormattedText* control, const Text& newText, bool newId, int32_t newLength)
+    : FTObject(control, newId)
+{
+    initialize();
+    setText(newText, newLength < 0 ? -1 : newLength);
+}
+
+FTStyleRun::~FTStyleRun() = default;
+
+void FTStyleRun::initialize() { widthCache.clear(); }
+
+std::shared_ptr<FTBase> FTStyleRun::clone()
+{
+    auto run = std::make_shared<FTStyleRun>(getParentControl(), false);
+    copy(*run);
+    run->bold = bold;
+    run->setFont(font());
+    run->setFontSize(fontSize());
+    run->italic = italic;
+    run->originalFontSize = originalFontSize;
+    run->scriptLevel = scriptLevel;
+    run->misspelled = misspelled;
+    run->characterStyle = characterStyle;
+    run->setText(text, length);
+    run->textCacheScale = textCacheScale;
+    run->textHeight = textHeight;
+    run->textAscent = textAscent;
+    if (defaultCharacterStyle)
+        run->defaultCharacterStyle = defaultCharacterStyle->cloneStyle();
+    return run;
+}
+
+std::shared_ptr<FTStyleRun> FTStyleRun::cloneRun() { return std::static_pointer_cast<FTStyleRun>(clone()); }
+
+// --- font and size ------------------------------------------------------------
+
+Text FTStyleRun::font() const
+{
+    if (mfont.empty())
+        mfont = FormattedText::checkFontName(Text());
+    return mfont;
+}
+
+void FTStyleRun::setFont(const Text& name) { mfont = FormattedText::checkFontName(name); }
+
+int32_t FTStyleRun::fontSize() const
+{
+    if (mfontSize <= 0) {
+        const FormattedText* view = getParentControl();
+        mfontSize = view ? view->DefaultFontSize() : 12;
+    }
+    return mfontSize;
+}
+
+void FTStyleRun::setFontSize(int32_t size)
+{
+    if (size <= 0) {
+        const FormattedText* view = getParentControl();
+        size = view ? view->DefaultFontSize() : 12;
+    }
+    mfontSize = size;
+    reset();
+}
+
+// --- reading the text -----------------------------------------------------------
+
+Text FTStyleRun::getText(int32_t start, int32_t end) const
+{
+    const int32_t first = std::max(start, 1);
+    const int32_t last = std::min(end, countOf(text));
+    if (last < first)
+        return {};
+    return text.substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
+}
+
+Text FTStyleRun::getCharacter(int32_t i) const
+{
+    if (i < 1 || i > countOf(text))
+        return {};
+    return Text(1, text[static_cast<size_t>(i - 1)]);
+}
+
+// --- changing the text ------------------------------------------------------------
+
+void FTStyleRun::setText(const Text& newText, int32_t newLength)
+{
+    text = newText;
+    length = newLength >= 0 ? newLength : countOf(text);
+    reset();
+    textCache.clear();
+    textCacheOffset = -1;
+    textCacheStart = 0;
+    setSaveState(false);
+}
+
+void FTStyleRun::appendText(const Text& s) { setText(text + s, length + countOf(s)); }
+
+void FTStyleRun::insertText(int32_t offset, const Text& s)
+{
+    // The run's characters before the insertion point.
+    const int32_t k = std::clamp(offset - getStartPosition() + 1, 0, countOf(text));
+    const Text head = headOf(text, k);
+    // The tail cut at the previous keystroke serves only while typing goes on
+    // where it ended, in a run that has not moved and whose text still ends in it.
+    const bool tailValid = offset == textCacheOffset && getStartPosition() == textCacheStart
+                           && countOf(textCache) == countOf(text) - k;
+    if (!tailValid)
+        textCache = tailFrom(text, k + 1);
+    textCacheOffset = offset + countOf(s);
+    textCacheStart = getStartPosition();
+    text = head + s + textCache;
+    length = length + countOf(s);
+}
+
+void FTStyleRun::deleteLeft(int32_t n)
+{
+    if (n <= 0 || length == 0)
+        return;
+    setText(tailFrom(text, n), -1);
+}
+
+void FTStyleRun::deleteRight(int32_t n)
+{
+    if (length == 0 || n < 0 || n > getLength())
+        return;
+    setText(headOf(text, n), n);
+}
+
+void FTStyleRun::deleteMid(int32_t a, int32_t b)
+{
+    setText(headOf(text, a - 1) + tailFrom(text, std::max(b, a - 1) + 1), -1);
+}
+
+void FTStyleRun::deleteText(int32_t p)
+{
+    const int32_t k = p - getStartPosition() + 1;
+    if (k < 1 || k > countOf(text))
+        return;
+    Text t = text;
+    t.erase(static_cast<size_t>(k - 1), 1);
+    setText(t, length - 1);
+}
+
+void FTStyleRun::removeLineEndings()
+{
+    Text t;
+    t.reserve(text.size());
+    for (char32_t c : text) {
+        if (c != U'\r' && c != U'\n')
+            t.push_back(c);
+    }
+    setText(t, -1);
+}
+
+void FTStyleRun::changeToLowerCase() { setText(TextUtil::lower(text), length); }
+
+void FTStyleRun::changeToUpperCase() { setText(TextUtil::upper(text), length); }
+
+void FTStyleRun::changeToTitleCase(const Text& preceding)
+{
+    Text t = preceding + text;
+    bool inWord = false;
+    for (char32_t& c : t) {
+        const bool wordChar = isWordCharacter(c);
+        if (wordChar)
+            c = inWord ? TextUtil::toLower(c) : TextUtil::toUpper(c);
+        inWord = wordChar;
+    }
+    const int32_t keep = std::min(length, countOf(t));
+    setText(t.substr(t.size() - static_cast<size_t>(std::max(keep, 0))), length);
+}
+
+std::vector<std::shared_ptr<FTObject>> FTStyleRun::splitOnTabs()
+{
+    std::vector<std::shared_ptr<FTObject>> items;
+    if (text.empty()) {
+        items.push_back(cloneRun());
+        return items;
+    }
+    size_t from = 0;
+    while (true) {
+        const size_t tab = text.find(U'\t', from);
+        auto part = cloneRun();
+        part->setText(text.substr(from, tab == Text::npos ? Text::npos : tab - from), -1);
+        items.push_back(part);
+        if (tab == Text::npos)
+            break;
+        items.push_back(std::make_shared<FTTab>(getParentControl(), true));
+        from = tab + 1;
+    }
+    return items;
+}
+
+// --- flags and queries ---------------------------------------------------------------
+
+bool FTStyleRun::isEmpty(bool strict) const
+{
+    if (length == 0)
+        return true;
+    return !strict && TextUtil::trim(text).empty();
+}
+
+void FTStyleRun::dump(std::vector<std::string>& lines) const
+{
+    auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
+    lines.push_back("Style Run");
+    lines.push_back("");
+    FTObject::dump(lines);
+    lines.push_back("text: \"" + TextUtil::toUtf8(text) + "\"");
+    lines.push_back("text length: " + std::to_string(text.size()));
+    lines.push_back("bold: " + flag(bold));
+    lines.push_back("font: " + TextUtil::toUtf8(font()));
+    lines.push_back("italic: " + flag(italic));
+    lines.push_back("fontSize: " + std::to_string(fontSize()));
+    lines.push_back("textColor: &c" + textColor.toHex());
+    lines.push_back("underline: " + flag(underline));
+    lines.push_back("scriptLevel: " + std::to_string(scriptLevel));
+    lines.push_back("misspelled: " + flag(misspelled));
+    lines.push_back("strikeThrough: " + flag(strikeThrough));
+    lines.push_back("backgroundColor: &c" + getBackgroundColor().toHex());
+    lines.push_back("");
+}

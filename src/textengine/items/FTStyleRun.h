@@ -1,0 +1,193 @@
+#pragma once
+// A style run: the paragraph item that holds text, a run of characters that
+// all share one character format (font, size, bold, italic, script level and
+// the common item attributes). Characters are numbered from 1 inside the run;
+// positions count code points.
+//
+// The class is implemented in four files: FTStyleRun.cpp (construction and
+// text editing), FTStyleRunFormat.cpp (formatting and comparison),
+// FTStyleRunPaint.cpp (measuring and painting) and FTStyleRunXML.cpp (its
+// element of the script file and its RTF group).
+
+#include "textengine/items/FTObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class FTCharacterStyle;
+class FTParagraphStyle;
+
+class FTStyleRun : public FTObject {
+public:
+    // An empty run. Every builder passes newId true; only clone passes false.
+    FTStyleRun(FormattedText* control, bool newId);
+    // A run holding the text; a length of 0 or more is trusted, a negative
+    // one means "count the characters".
+    FTStyleRun(FormattedText* control, const Text& text, bool newId, int32_t length);
+    // Reads the run's element "FTStyleRun" of the script file.
+    FTStyleRun(FormattedText* control, pugi::xml_node element, bool newId);
+    ~FTStyleRun() override;
+
+    // --- script file and RTF ----------------------------------------------------
+    // Appends the run's element to its paragraph's element.
+    void getXML(pugi::xml_document& xml, pugi::xml_node parent) override;
+    // Writes the run as one group of the writer's current paragraph.
+    void getRTF(RTFWriter& writer) override;
+
+    // A new run with this run's id, attributes, format and text, and its
+    // measured height and ascent; not saved, with an empty width cache.
+    std::shared_ptr<FTBase> clone() override;
+    std::shared_ptr<FTStyleRun> cloneRun();
+
+    // --- font and size ---------------------------------------------------------
+    // An unset font reads (and is from then on) "Arial".
+    Text font() const;
+    // Trims the name; an empty name, "System" or "SmallSystem" become
+    // "Arial". Does not reset the caches.
+    void setFont(const Text& name);
+    // An unset size reads (and is from then on) the view's default size.
+    int32_t fontSize() const;
+    // A size of 0 or less becomes the view's default size; resets the caches.
+    void setFontSize(int32_t size);
+    int32_t getFontSize() const { return fontSize(); }
+    // The size from before superscript or subscript reduced it.
+    double getOriginalFontSize() const { return originalFontSize; }
+    void setOriginalFontSize(double size) { originalFontSize = size; }
+
+    // --- reading the text -------------------------------------------------------
+    Text getText(bool flag) const override { return text; }
+    // Characters start to end, both included; parts outside the run are left out.
+    Text getText(int32_t start, int32_t end) const override;
+    // The i-th character, or the empty text beyond the run.
+    Text getCharacter(int32_t i) const override;
+    int32_t getLength() const override { return length; }
+
+    // --- changing the text ------------------------------------------------------
+    void setText(const Text& newText, int32_t newLength);
+    void appendText(const Text& s);
+    // Inserts at a paragraph offset (0 = before the paragraph's first
+    // character). Leaves the caches to the paragraph, which marks itself dirty.
+    void insertText(int32_t offset, const Text& s) override;
+    // Keeps the characters from the n-th on.
+    void deleteLeft(int32_t n) override;
+    // Keeps the first n characters.
+    void deleteRight(int32_t n) override;
+    // Removes characters a to b, both included.
+    void deleteMid(int32_t a, int32_t b) override;
+    // Removes the character at paragraph position p.
+    void deleteText(int32_t p) override;
+    void removeLineEndings();
+    void changeToLowerCase();
+    void changeToUpperCase();
+    // 'preceding' is the text before the run, context for where words start.
+    void changeToTitleCase(const Text& preceding);
+
+    // The run cut at its tab characters into runs and tab items; the run
+    // itself is not changed.
+    std::vector<std::shared_ptr<FTObject>> splitOnTabs();
+
+    // --- flags and queries -----------------------------------------------------
+    bool isEmpty(bool strict) const override;
+    bool isHyperlink() const { return !HyperLink.empty(); }
+    bool isMonolithic() const override { return false; }
+    void setSaveState(bool flag) { saveRun = flag; }
+    bool isSaved() const { return saveRun; }
+    int32_t getCharacterStyle() const { return characterStyle; }
+
+    void dump(std::vector<std::string>& lines) const override;
+
+    // --- formatting ---------------------------------------------------------------
+    void changeStyle(int32_t code, bool on) override;
+    void changeFont(const Text& name);
+    void changeSize(int32_t size);
+    void makeFontBigger();
+    void makeFontSmaller();
+    void changeMisspelledWord(bool flag) { misspelled = flag; }
+    // Copies this run's format onto the target run, then resets the target.
+    void copyStyleData(FTStyleRun& target) const;
+    // Defines bold, font, size, italic, text colour, underline, strike-through
+    // and script level of the style from this run.
+    void copyStyleData(FTCharacterStyle& style) const;
+    // Takes the RTF reader's attributes: face, size, script level (reducing
+    // the size), named style, link, lines and colours; then resets.
+    void copyStyleData(const RTFStyleAttributes& attributes) override;
+
+    // --- named character styles ---------------------------------------------
+    // Applies the document's style with that id, keeping the run's own format
+    // to return to; id 0 returns to it.
+    void changeCharacterStyle(int32_t id);
+    // Keeps the run's present format as an unnamed style.
+    void saveDefaultCharacterStyle();
+    // Takes every attribute the style defines; the text turns black when the
+    // style defines no text colour. A null style changes nothing.
+    void updateWithStyle(const FTCharacterStyle* style) override;
+    void updateWithStyle(const FTParagraphStyle* style);
+    // Whether the run already shows every attribute the style defines.
+    bool isSameCharacterStyle(const FTCharacterStyle& style) const;
+
+    // --- comparison ---------------------------------------------------------------
+    // Whether two neighbouring runs may be merged into one.
+    bool isSameStyle(const FTStyleRun& other) const;
+    // A run of the same format whose text is equal, letter case ignored.
+    bool isSame(const FTObject& other) const override;
+    // Twelve attributes of the two runs side by side, for diagnosis.
+    std::string findDifference(const FTStyleRun& other) const;
+
+    // --- measuring and painting -------------------------------------------------
+    // Drops the measured ascent, height and widths; an empty run also loses
+    // its misspelling mark.
+    void reset() override;
+    // The last character from 'start' on that fits into 'room' pixels at
+    // scale 1; at least 'start', never past the run (0 for an empty run).
+    int32_t seekEndPosition(int32_t start, int32_t room) override;
+    void drawMispelledIndicator(Graphics& g, int32_t x, int32_t baseline, bool printing, double scale);
+
+    bool bold = false;
+    bool italic = false;
+    bool misspelled = false;
+    // 0 normal, 1 superscript, -1 subscript.
+    int32_t scriptLevel = 0;
+    // The scale the measurement caches belong to.
+    double textCacheScale = 0.0;
+
+protected:
+    double Event_Ascent(double scale) override;
+    double Event_Height(double scale) override;
+    double Event_Width(double scale, double x) override;
+    double Event_PartialWidth(int32_t start, int32_t end, double scale, double x) override;
+    void Event_ScaleChanged() override;
+    void Event_PaintBackground(Graphics& g, int x, int y, int leftEdge, int rightEdge, double lineTop,
+                               double lineHeight, bool printing, double scale) override;
+    void Event_PaintForeground(Graphics& g, int x, int baseline, int leftEdge, int rightEdge, double spaceBefore,
+                               double spaceAfter, bool printing, double scale) override;
+
+private:
+    void initialize();
+    // Empties the caches when they belong to another scale.
+    void checkScale(double scale);
+    double lookupWidth(int32_t start, int32_t end, double scale);
+    double getOriginalAscent(double scale);
+    double getOriginalDescent(double scale);
+
+    int32_t characterStyle = 0;
+    std::shared_ptr<FTCharacterStyle> defaultCharacterStyle;
+    int32_t length = 0;
+    mutable Text mfont;
+    mutable int32_t mfontSize = 0;
+    double originalFontSize = 0.0;
+    bool saveRun = false;
+    Text text;
+    double textAscent = -1.0;
+    // The text behind the point of the last insertion, reusable while typing
+    // goes on at textCacheOffset in a run that has not moved since
+    // (textCacheStart is the run's start position when the tail was cut).
+    Text textCache;
+    int32_t textCacheOffset = -1;
+    int32_t textCacheStart = 0;
+    double textHeight = -1.0;
+    // Widths of character ranges keyed by first << 32 | last; at most 21.
+    std::unordered_map<int64_t, double> widthCache;
+};

@@ -1,0 +1,275 @@
+// Style run: formatting (style codes, font and size, copies of the format)
+// and the comparisons that decide whether two runs carry the same format.
+
+#include "textengine/items/FTStyleRun.h"
+
+#include "rtf/RTFStyleAttributes.h"
+#include "textengine/items/FTCharacterStyle.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/items/FTParagraphStyle.h"
+#include "textengine/view/FormattedText.h"
+
+#include <algorithm>
+
+namespace {
+
+// A raised or lowered run is drawn at the integer part of 0.66 x its size,
+// and never at less than 1 (a size of 0 would read as the view's default).
+int32_t reducedSize(double size) { return std::max(1, static_cast<int32_t>(size * 0.66)); }
+
+std::string flagText(bool b) { return b ? "true" : "false"; }
+
+} // namespace
+
+void FTStyleRun::changeStyle(int32_t code, bool on)
+{
+    FTObject::changeStyle(code, on);
+    switch (code) {
+    case 0:
+        bold = false;
+        italic = false;
+        scriptLevel = 0;
+        break;
+    case 1:
+        bold = on;
+        break;
+    case 2:
+        italic = on;
+        break;
+    case 5:
+    case 6:
+        if (scriptLevel == 0)
+            originalFontSize = fontSize();
+        if (on) {
+            scriptLevel = code == 5 ? 1 : -1;
+            mfontSize = reducedSize(originalFontSize);
+        } else {
+            scriptLevel = 0;
+            mfontSize = static_cast<int32_t>(originalFontSize);
+        }
+        break;
+    default:
+        break;
+    }
+    reset();
+}
+
+void FTStyleRun::changeFont(const Text& name)
+{
+    setFont(name);
+    reset();
+}
+
+void FTStyleRun::changeSize(int32_t size) { setFontSize(size); }
+
+void FTStyleRun::makeFontBigger() { setFontSize(std::min(fontSize() + 1, 1000)); }
+
+void FTStyleRun::makeFontSmaller() { setFontSize(std::max(fontSize() - 1, 1)); }
+
+void FTStyleRun::copyStyleData(FTStyleRun& target) const
+{
+    target.bold = bold;
+    target.setFont(font());
+    target.setFontSize(fontSize());
+    target.originalFontSize = originalFontSize;
+    target.italic = italic;
+    target.textColor = textColor;
+    target.underline = underline;
+    target.strikeThrough = strikeThrough;
+    target.scriptLevel = scriptLevel;
+    target.misspelled = misspelled;
+    target.HyperLink = HyperLink;
+    target.hyperLinkColor = hyperLinkColor;
+    target.hyperLinkColorDisabled = hyperLinkColorDisabled;
+    target.hyperLinkColorRollover = hyperLinkColorRollover;
+    target.hyperLinkColorVisited = hyperLinkColorVisited;
+    target.useCustomHyperLinkColor = useCustomHyperLinkColor;
+    target.noHyperlinkUlNormal = noHyperlinkUlNormal;
+    target.noHyperlinkUlRollover = noHyperlinkUlRollover;
+    target.noHyperlinkUlVisited = noHyperlinkUlVisited;
+    target.noHyperlinkUlDisabled = noHyperlinkUlDisabled;
+    target.hasShadow = hasShadow;
+    target.shadowColor = shadowColor;
+    target.shadowBlur = shadowBlur;
+    target.shadowOffset = shadowOffset;
+    target.shadowOpacity = shadowOpacity;
+    target.shadowAngle = shadowAngle;
+    target.colorOpacity = colorOpacity;
+    target.reset();
+}
+
+void FTStyleRun::copyStyleData(FTCharacterStyle& style) const
+{
+    style.setBold(bold);
+    style.setFontName(font());
+    style.setFontSize(fontSize());
+    style.setItalic(italic);
+    style.setTextColor(textColor);
+    style.setUnderline(underline);
+    style.setStrikeThrough(strikeThrough);
+    style.setScriptLevel(scriptLevel);
+}
+
+void FTStyleRun::copyStyleData(const RTFStyleAttributes& attributes)
+{
+    bold = attributes.bold;
+    characterStyle = attributes.characterStyle;
+    setFont(attributes.font.font);
+    italic = attributes.italic;
+    setFontSize(attributes.fontSize);
+    originalFontSize = attributes.fontSize;
+    scriptLevel = attributes.scriptLevel;
+    HyperLink = attributes.hyperlink;
+    if (scriptLevel != 0) {
+        // Without a size of its own the run is reduced from the size it shows.
+        if (originalFontSize <= 0)
+            originalFontSize = fontSize();
+        setFontSize(reducedSize(originalFontSize));
+    }
+    FTObject::copyStyleData(attributes);
+}
+
+void FTStyleRun::saveDefaultCharacterStyle()
+{
+    defaultCharacterStyle = std::make_shared<FTCharacterStyle>(getParentControl(), Text());
+    copyStyleData(*defaultCharacterStyle);
+}
+
+void FTStyleRun::changeCharacterStyle(int32_t id)
+{
+    std::shared_ptr<FTCharacterStyle> style;
+    if (id != 0) {
+        saveDefaultCharacterStyle();
+        const FormattedText* view = getParentControl();
+        const std::shared_ptr<FTDocument> document = view ? view->getDoc() : nullptr;
+        if (document)
+            style = document->getCharacterStyle(id);
+    } else {
+        style = defaultCharacterStyle;
+        defaultCharacterStyle.reset();
+    }
+    characterStyle = id;
+    updateWithStyle(style.get());
+}
+
+void FTStyleRun::updateWithStyle(const FTCharacterStyle* style)
+{
+    if (!style)
+        return;
+    FTObject::updateWithStyle(style);
+    if (style->isBoldDefined())
+        bold = style->getBold();
+    if (style->isItalicDefined())
+        italic = style->getItalic();
+    if (style->isUnderlineDefined())
+        underline = style->getUnderline();
+    if (style->isStrikeThroughDefined())
+        strikeThrough = style->getStrikeThrough();
+    if (style->isScriptLevelDefined())
+        scriptLevel = style->getScriptLevel();
+    if (style->isFontNameDefined())
+        setFont(style->getFontName());
+    if (style->isFontSizeDefined())
+        setFontSize(style->getFontSize());
+    textColor = style->isTextColorDefined() ? style->getTextColor() : Color(0x000000);
+    bool markOn = false;
+    if (style->isMarkDefined(markOn)) {
+        marked = markOn;
+        markColor = style->getMarkColor();
+    }
+    reset();
+}
+
+void FTStyleRun::updateWithStyle(const FTParagraphStyle* style) { updateWithStyle(static_cast<const FTCharacterStyle*>(style)); }
+
+bool FTStyleRun::isSameCharacterStyle(const FTCharacterStyle& style) const
+{
+    if (style.isBackgroundColorDefined() && getBackgroundColor() != style.getBackgroundColor())
+        return false;
+    if (style.isBoldDefined() && bold != style.getBold())
+        return false;
+    if (style.isFontNameDefined() && !TextUtil::equalsIgnoreCase(font(), style.getFontName()))
+        return false;
+    if (style.isFontSizeDefined() && fontSize() != style.getFontSize())
+        return false;
+    if (style.isItalicDefined() && italic != style.getItalic())
+        return false;
+    bool markOn = false;
+    if (style.isMarkDefined(markOn) && markColor != style.getMarkColor())
+        return false;
+    if (style.isScriptLevelDefined() && scriptLevel != style.getScriptLevel())
+        return false;
+    if (style.isStrikeThroughDefined() && strikeThrough != style.getStrikeThrough())
+        return false;
+    if (style.isTextColorDefined() && textColor != style.getTextColor())
+        return false;
+    if (style.isUnderlineDefined() && underline != style.getUnderline())
+        return false;
+    return true;
+}
+
+bool FTStyleRun::isSameStyle(const FTStyleRun& other) const
+{
+    if (marked != other.marked)
+        return false;
+    if (marked && markColor != other.markColor)
+        return false;
+    if (bold != other.bold || !TextUtil::equalsIgnoreCase(font(), other.font()) || italic != other.italic
+        || fontSize() != other.fontSize() || textColor != other.textColor || underline != other.underline
+        || scriptLevel != other.scriptLevel || misspelled != other.misspelled
+        || strikeThrough != other.strikeThrough)
+        return false;
+    // A highlight must neither spread to nor vanish from a neighbour.
+    if (getBackgroundColor() != other.getBackgroundColor() || useBackgroundColor() != other.useBackgroundColor())
+        return false;
+    if (!TextUtil::equalsIgnoreCase(HyperLink, other.HyperLink) || inNewWindow != other.inNewWindow)
+        return false;
+    // The look of a link: its own colours while it has them, and its underlines.
+    if (useCustomHyperLinkColor != other.useCustomHyperLinkColor)
+        return false;
+    if (useCustomHyperLinkColor
+        && (hyperLinkColor != other.hyperLinkColor || hyperLinkColorRollover != other.hyperLinkColorRollover
+            || hyperLinkColorVisited != other.hyperLinkColorVisited
+            || hyperLinkColorDisabled != other.hyperLinkColorDisabled))
+        return false;
+    if (noHyperlinkUlNormal != other.noHyperlinkUlNormal || noHyperlinkUlRollover != other.noHyperlinkUlRollover
+        || noHyperlinkUlVisited != other.noHyperlinkUlVisited || noHyperlinkUlDisabled != other.noHyperlinkUlDisabled)
+        return false;
+    return hasShadow == other.hasShadow && shadowBlur == other.shadowBlur && shadowColor == other.shadowColor
+           && shadowOffset == other.shadowOffset && shadowOpacity == other.shadowOpacity
+           && shadowAngle == other.shadowAngle && colorOpacity == other.colorOpacity;
+}
+
+bool FTStyleRun::isSame(const FTObject& other) const
+{
+    const auto* run = dynamic_cast<const FTStyleRun*>(&other);
+    return run && isSameStyle(*run) && TextUtil::equalsIgnoreCase(text, run->text);
+}
+
+std::string FTStyleRun::findDifference(const FTStyleRun& other) const
+{
+    auto line = [](const std::string& label, const std::string& a, const std::string& b) {
+        return label + a + " " + b;
+    };
+    const std::vector<std::string> lines = {
+        line("bold: ", flagText(bold), flagText(other.bold)),
+        line("font: ", TextUtil::toUtf8(font()), TextUtil::toUtf8(other.font())),
+        line("italic: ", flagText(italic), flagText(other.italic)),
+        line("fontSize: ", std::to_string(fontSize()), std::to_string(other.fontSize())),
+        line("textColor: ", "&c" + textColor.toHex(), "&c" + other.textColor.toHex()),
+        line("underline: ", flagText(underline), flagText(other.underline)),
+        line("scriptLevel: ", std::to_string(scriptLevel), std::to_string(other.scriptLevel)),
+        line("misspelled: ", flagText(misspelled), flagText(other.misspelled)),
+        line("strikeThrough: ", flagText(strikeThrough), flagText(other.strikeThrough)),
+        line("backgroundColor: ", "&c" + getBackgroundColor().toHex(), "&c" + other.getBackgroundColor().toHex()),
+        line("hyperlink: ", TextUtil::toUtf8(HyperLink), TextUtil::toUtf8(other.HyperLink)),
+        line("hyperlinkcolor: ", "&c" + hyperLinkColor.toHex(), "&c" + other.hyperLinkColor.toHex()),
+    };
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            out += "\n";
+        out += lines[i];
+    }
+    return out;
+}

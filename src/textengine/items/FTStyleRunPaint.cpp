@@ -1,0 +1,212 @@
+// Style run: measuring with its caches, the search for the end of a line
+// inside the run, and painting of its text with colour, transparency, drop
+// shadow, script level, decorations and misspelling mark.
+
+#include "textengine/items/FTStyleRun.h"
+
+#include "platform/Graphics.h"
+#include "platform/Picture.h"
+#include "textengine/core/FTUtilities.h"
+#include "textengine/view/FormattedText.h"
+#include "textengine/core/GraphicsStuff.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr size_t kWidthCacheFill = 20;  // a width is stored while the cache holds this many or fewer
+}
+
+void FTStyleRun::reset()
+{
+    textHeight = -1.0;
+    textAscent = -1.0;
+    widthCache.clear();
+    if (length == 0)
+        misspelled = false;
+}
+
+void FTStyleRun::checkScale(double scale)
+{
+    if (textCacheScale != scale) {
+        reset();
+        textCacheScale = scale;
+    }
+}
+
+double FTStyleRun::Event_Ascent(double scale)
+{
+    checkScale(scale);
+    if (textAscent > -1)
+        return textAscent;
+    textAscent = FTUtilities::getStringAscent(*this, scale);
+    return textAscent;
+}
+
+double FTStyleRun::Event_Height(double scale)
+{
+    checkScale(scale);
+    if (textHeight > -1)
+        return textHeight;
+    textHeight = FTUtilities::getStringHeight(*this, scale);
+    return textHeight;
+}
+
+double FTStyleRun::Event_Width(double scale, double x) { return lookupWidth(1, length, scale); }
+
+double FTStyleRun::Event_PartialWidth(int32_t start, int32_t end, double scale, double x)
+{
+    return lookupWidth(start, end, scale);
+}
+
+void FTStyleRun::Event_ScaleChanged() { reset(); }
+
+double FTStyleRun::lookupWidth(int32_t start, int32_t end, double scale)
+{
+    // Widths, like the ascent and height, belong to the scale they were measured at.
+    checkScale(scale);
+    const int64_t key = (static_cast<int64_t>(start) << 32) + static_cast<int64_t>(end);
+    const auto found = widthCache.find(key);
+    if (found != widthCache.end())
+        return found->second;
+    const double w = FTUtilities::getStringWidth(*this, start, end, scale);
+    if (widthCache.size() <= kWidthCacheFill)
+        widthCache.emplace(key, w);
+    return w;
+}
+
+double FTStyleRun::getOriginalAscent(double scale)
+{
+    const int32_t kept = fontSize();
+    setFontSize(static_cast<int32_t>(originalFontSize));
+    const double a = FTUtilities::getStringAscent(*this, scale);
+    setFontSize(kept);
+    return a;
+}
+
+double FTStyleRun::getOriginalDescent(double scale)
+{
+    const int32_t kept = fontSize();
+    setFontSize(static_cast<int32_t>(originalFontSize));
+    const double d = static_cast<int32_t>(FTUtilities::getStringHeight(*this, scale)
+                                          - FTUtilities::getStringAscent(*this, scale));
+    setFontSize(kept);
+    return d;
+}
+
+int32_t FTStyleRun::seekEndPosition(int32_t start, int32_t room)
+{
+    if (length <= 0)
+        return 0;
+    start = std::clamp(start, 1, length);
+    if (room <= 0)
+        return start;
+    auto widthTo = [&](int32_t last) { return getWidth(start, last, 1.0, 0); };
+
+    const double total = widthTo(length);
+    int32_t end = length;
+    if (total > room) {
+        // A proportional first guess, then one character at a time.
+        const double estimate = std::round(room / total * (length - start));
+        const int32_t i = std::clamp(static_cast<int32_t>(estimate) + start, start, length);
+        const double w = widthTo(i);
+        if (w == room) {
+            end = i;
+        } else if (w < room) {
+            int32_t j = i + 1;
+            end = length;
+            for (; j <= length; ++j) {
+                if (widthTo(j) >= room) {
+                    end = j - 1;
+                    break;
+                }
+            }
+        } else {
+            end = start - 1;
+            for (int32_t j = i - 1; j >= start; --j) {
+                if (widthTo(j) <= room) {
+                    end = j;
+                    break;
+                }
+            }
+        }
+    }
+    // Spaces behind the last character that fits stay on the line.
+    while (end < length && text[static_cast<size_t>(end)] == U' ')
+        ++end;
+    return std::min(std::max(end, start), length);
+}
+
+void FTStyleRun::Event_PaintBackground(Graphics& g, int x, int y, int leftEdge, int rightEdge, double lineTop,
+                                       double lineHeight, bool printing, double scale)
+{
+    drawObjectBackground(g, x, rightEdge, lineTop, lineHeight, printing, scale);
+    drawSelectedBackground(g, x, rightEdge, lineTop, lineHeight, printing);
+}
+
+void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int leftEdge, int rightEdge,
+                                       double spaceBefore, double spaceAfter, bool printing, double scale)
+{
+    const FormattedText* view = getParentControl();
+    const double s = printing ? scale : (view ? view->getDisplayScale() : 1.0);
+
+    int32_t y = baseline;
+    if (scriptLevel > 0)
+        y = static_cast<int32_t>(baseline - getOriginalAscent(s) * 0.3);
+    else if (scriptLevel < 0)
+        y = static_cast<int32_t>(baseline + getOriginalDescent(s) * 0.7);
+
+    double w = 0.0;
+    if (underline || marked || strikeThrough || !HyperLink.empty() || hasShadow)
+        w = getWidth(s, 0);
+    const int32_t W = static_cast<int32_t>(w);
+
+    drawMark(g, W, x, y, printing, s);
+    drawMispelledIndicator(g, x, y, printing, s);
+
+    g.setTextFont(font());
+    g.setBold(bold);
+    g.setItalic(italic);
+    const Color base = HyperLink.empty() ? textColor : getHyperLinkColor(0);
+    if (colorOpacity > 0)
+        g.setForeColor(base.withAlpha(static_cast<int>(std::lround(colorOpacity / 100 * 255))));
+    else
+        g.setForeColor(base);
+    const double textSize = std::round(s * fontSize());
+    g.setTextSize(textSize);
+
+    if (hasShadow && w > 0) {
+        const int a = g.textAscent();
+        Picture shape(W, static_cast<int>(getHeight(s)));
+        Graphics& pg = shape.graphics();
+        pg.setTextFont(font());
+        pg.setBold(bold);
+        pg.setItalic(italic);
+        pg.setForeColor(textColor);
+        pg.setTextSize(textSize);
+        pg.drawString(text, 0, a);
+        const float opacity = static_cast<float>(shadowOpacity * (1 - colorOpacity / 100));
+        const Picture shadow = GraphicsStuff::GetPictureShadow(shape, shadowColor, shadowBlur, opacity);
+        const double theta = shadowAngle * 0.01745329252;
+        g.drawPicture(shadow, static_cast<int32_t>(x + shadowOffset * std::cos(theta)),
+                      static_cast<int32_t>(y - a - shadowOffset * std::sin(theta)));
+    }
+
+    g.drawString(text, x, y);
+
+    drawUnderline(g, W, x, y, printing, s);
+    drawStrikethrough(g, W, x, y, printing, s);
+    drawHyperLink(g, W, x, y, printing, s);
+}
+
+void FTStyleRun::drawMispelledIndicator(Graphics& g, int32_t x, int32_t baseline, bool printing, double scale)
+{
+    if (!misspelled || printing || length <= 0)
+        return;
+    g.setPenHeight(2);
+    g.setForeColor(Color(0xFF7F7F));
+    const FormattedText* view = getParentControl();
+    const double d = view ? view->getDisplayScale() : 1.0;
+    const int32_t w = static_cast<int32_t>(std::lround(getWidth(d, 0)));
+    FormattedText::drawMisspelledIndicator(g, x, baseline + 1, x + w, baseline + 1);
+}

@@ -1,0 +1,101 @@
+// A style run in the script file (its element "FTStyleRun") and in RTF.
+
+#include "platform/Base64.h"
+#include "platform/NumberText.h"
+#include "rtf/RTFWriter.h"
+#include "textengine/items/FTCharacterStyle.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/items/FTStyleRun.h"
+#include "textengine/core/FTUtilities.h"
+#include "textengine/core/FTXmlAttributes.h"
+#include "textengine/view/FormattedText.h"
+
+using namespace FTUtilities;
+
+using namespace FTXml;
+
+FTStyleRun::FTStyleRun(FormattedText* control, pugi::xml_node element, bool newId)
+    : FTObject(control, element, newId)
+{
+    initialize();
+    bold = boolOf(element, "b");
+    setFont(TextUtil::fromUtf8(element.attribute("f").value()));
+    italic = boolOf(element, "i");
+    setFontSize(NumberText::parseInt(element.attribute("s").value()));
+    originalFontSize = realOf(element, "os");
+    characterStyle = NumberText::parseInt(element.attribute("cs").value());
+
+    // A run's link colours fall back to the view's, not to white.
+    HyperLink = TextUtil::fromUtf8(element.attribute("cushl").value());
+    hyperLinkColor = colorOf(element, "cushlc", control->defaultHyperLinkColor);
+    hyperLinkColorRollover = colorOf(element, "cushlcr", control->defaultHyperLinkColorRollover);
+    hyperLinkColorVisited = colorOf(element, "cushlcv", control->defaultHyperLinkColorVisited);
+    hyperLinkColorDisabled = colorOf(element, "cushlcd", control->defaultHyperLinkColorDisabled);
+    useCustomHyperLinkColor = boolOf(element, "cushlucc");
+    noHyperlinkUlNormal = boolOf(element, "cushuln");
+    noHyperlinkUlRollover = boolOf(element, "cushulr");
+    noHyperlinkUlVisited = boolOf(element, "cushulv");
+    noHyperlinkUlDisabled = boolOf(element, "cushuld");
+
+    // The saved size is already the reduced one; "os" holds the size before.
+    if (boolOf(element, "sps"))
+        scriptLevel = 1;
+    else if (boolOf(element, "sbs"))
+        scriptLevel = -1;
+
+    const char* t = element.attribute("t").value();
+    const Text content =
+        boolOf(element, "te") ? TextUtil::fromUtf8(Base64::decode(t)) : TextUtil::fromUtf8(t);
+    FTStyleRun::setText(content, -1);
+}
+
+void FTStyleRun::getXML(pugi::xml_document& xml, pugi::xml_node parent)
+{
+    pugi::xml_node element = parent.append_child("FTStyleRun");
+    getBaseXML(xml, element);
+    if (characterStyle != 0)
+        FTXml::setText(element, "cs", std::to_string(characterStyle));
+    if (bold)
+        FTXml::setText(element, "b", "true");
+    if (italic)
+        FTXml::setText(element, "i", "true");
+    if (scriptLevel > 0)
+        FTXml::setText(element, "sps", "true");
+    if (scriptLevel < 0)
+        FTXml::setText(element, "sbs", "true");
+    FTXml::setText(element, "f", TextUtil::toUtf8(font()));
+    FTXml::setText(element, "s", std::to_string(fontSize()));
+    FTXml::setReal(element, "os", originalFontSize);
+    FTXml::setText(element, "te", "true");
+    FTXml::setText(element, "t", Base64::encode(TextUtil::toUtf8(text)));
+}
+
+void FTStyleRun::getRTF(RTFWriter& writer)
+{
+    writer.startGroup();
+    if (characterStyle != 0) {
+        FormattedText* view = getParentControl();
+        const std::shared_ptr<FTDocument> document = view ? view->getDoc() : nullptr;
+        if (const auto style = document ? document->getCharacterStyle(characterStyle) : nullptr) {
+            writer.setCharacterStyle(style->getStyleName());
+            // The run's own effects win over its style's: an effect the run
+            // has switched off is written off after the style.
+            writer.setEffectsComplete();
+        }
+    }
+    writer.setFont(font());
+    writer.setFontSize(fontSize());
+    if (bold)
+        writer.setBold();
+    if (italic)
+        writer.setItalic();
+    if (scriptLevel < 0)
+        writer.setSubscript(static_cast<int32_t>(originalFontSize));
+    if (scriptLevel > 0)
+        writer.setSuperscript(static_cast<int32_t>(originalFontSize));
+    if (!HyperLink.empty())
+        writer.setHyperLink(HyperLink);
+    FTObject::getRTF(writer);
+    writer.setText(text);
+    writer.endGroup();
+}

@@ -1,0 +1,112 @@
+#pragma once
+// One page of a document's composed view: the page slices it shows, top to
+// bottom. In page view the document holds one page per printed page; in the
+// other views exactly one page with a slice per paragraph.
+//
+// Two vertical measures, both in display pixels: the page coordinate, from
+// the page's top edge (the slices' own positions and the points of the hit
+// tests), and the content height, from the top of slice 0 (the lookups by
+// height). The page keeps its slices' heights in blocks of 25 so that a
+// height maps to a slice, and a slice to a height, without walking them all:
+// entry 0 of the block table is 0, entry k the height of block k - 1 alone.
+//
+// Implemented over FTPage.cpp and FTPageDraw.cpp.
+
+#include "textengine/core/FTBase.h"
+#include "textengine/pages/FTInsertionOffset.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class FTInsertionPoint;
+class FTObject;
+class FTParagraph;
+class FTParagraphProxy;
+class Graphics;
+class Picture;
+
+class FTPage : public FTBase {
+public:
+    explicit FTPage(FormattedText* view);
+    ~FTPage() override;
+
+    // Audits every slice.
+    void audit() override;
+
+    // --- slices ------------------------------------------------------------
+    // A slice over all the paragraph's lines on this page.
+    void addParagraph(const std::shared_ptr<FTParagraph>& paragraph, double composePosition);
+    // Appends the slice, which takes this page's number.
+    void addParagraph(const std::shared_ptr<FTParagraphProxy>& slice);
+    // Lets go of every slice; block heights, range and number stay.
+    void clear();
+    // Null outside 0..count - 1.
+    std::shared_ptr<FTParagraphProxy> getParagraph(int32_t index) const;
+    int32_t getParagraphCount() const { return static_cast<int32_t>(paragraphs.size()); }
+    int32_t getPageLineCount() const;
+    // Removes the slice at the index and detaches it from its paragraph.
+    void removeParagraph(int32_t index);
+    // Removes the first slice with the id; an unknown id changes nothing.
+    void removeProxy(int32_t id);
+    int32_t getAbsolutePage() const { return absolutePage; }
+    void setAbsolutePage(int32_t index) { absolutePage = index; }
+    // The id of the line the first slice begins with; -1 when there is none.
+    int32_t getFirstLineId() const;
+    bool containsPicture(const FTObject& picture) const;
+    bool findPictureCoordinates(const FTObject& picture, int32_t& x, int32_t& y) const;
+    // Marks the paragraph of every slice (or of every slice the last
+    // normal-view drawing drew) for composition.
+    void markAllParagraphsDirty();
+    void markVisibleNormalModeParagraphsDirty();
+    // Moves the document's caret to the page's first (true) or last place.
+    void setInsertionPointToEnd(bool toBeginning);
+
+    // --- positions and hit tests ---------------------------------------------
+    // Places every slice below the top margin, fills the block table and
+    // answers the height of all slices.
+    double computePositions();
+    // The block holding the content height y and the height of its top.
+    int32_t findPositionSlot(int32_t y, double& blockTop) const;
+    // The slice at a content height (a point on the line between two slices
+    // belongs to the upper one).
+    int32_t findParagraphIndex(int32_t y) const;
+    // The content height of the top of a slice.
+    int32_t findParagraphPosition(int32_t index) const;
+    // The slice under a page point, or null. Outside page view the search
+    // starts with the slices of the last drawing.
+    std::shared_ptr<FTParagraphProxy> findParagraph(int32_t x, int32_t y, double scale, bool verticalOnly) const;
+    bool isPointBeforeParagraphs(int32_t y) const;
+    bool isPointAfterParagraphs(int32_t y) const;
+    // Where the page's text begins and ends.
+    FTInsertionOffset getBeginOffset() const;
+    FTInsertionOffset getEndOffset() const;
+
+    const std::vector<int32_t>& getPositions() const { return positions; }
+    // The range of slices drawn by the last normal-view drawing, as stored.
+    int32_t getStartParagraphNormalMode() const { return startParagraphNormalMode; }
+    int32_t getEndParagraphNormalMode() const { return endParagraphNormalMode; }
+
+    // --- drawing -------------------------------------------------------------
+    // One page of page view with its top-left corner at (x, y) of g; when
+    // printing straight into g from its origin, at the given scale.
+    void drawPageViewMode(Graphics& g, FTDocument& document, int32_t x, int32_t y, FTInsertionPoint* caret,
+                          bool printing, double scale);
+    // The visible slices of the single page of the other views; y is the
+    // vertical display position (0 or negative).
+    void drawNormalViewMode(Graphics& g, FTDocument& document, int32_t x, int32_t y, FTInsertionPoint* caret);
+    // Copies the picture onto g, reduced when the scale is below 1.
+    void drawPage(Graphics& g, Picture& picture, int32_t x, int32_t y, double scale);
+
+private:
+    // The stored normal-view range limited to the slices the page holds now.
+    bool visibleRange(int32_t& first, int32_t& last) const;
+    double displayScale() const;
+    std::shared_ptr<FTDocument> requireDocument() const;
+
+    int32_t absolutePage = 0;
+    int32_t endParagraphNormalMode = 0;
+    std::vector<std::shared_ptr<FTParagraphProxy>> paragraphs;
+    std::vector<int32_t> positions;
+    int32_t startParagraphNormalMode = 0;
+};

@@ -1,0 +1,193 @@
+#pragma once
+// One laid-out line of a paragraph: the pieces of the paragraph's items that
+// stand on it, in order, with the line's vertical metrics, its width, its
+// type within the paragraph and the paragraph spacing it carries.
+//
+// Metrics at a scale s are pixels (one pixel at scale 1 is one point); the
+// paragraph spacing is kept in inches. The ascent and height caches each
+// remember one scale; the width is cached at scale 1 only.
+
+#include "platform/Text.h"
+#include "textengine/core/FTBase.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FTObject;
+class FTParagraph;
+
+// --- line drawing -------------------------------------------------------------
+class FTParagraphProxy;
+class Graphics;
+// --- end of line drawing -------------------------------------------------------
+
+class FTLine : public FTBase {
+public:
+    // Line types.
+    static constexpr int32_t FirstLine = 1;
+    static constexpr int32_t MiddleLine = 2;
+    static constexpr int32_t LastLine = 3;
+    static constexpr int32_t OnlyLine = 4;
+
+    // A middle line starting at the paragraph position 'offset' (1-based),
+    // holding one empty placeholder run until the first item comes.
+    FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& paragraph, int32_t offset,
+           double lineSpacing);
+    ~FTLine() override;
+
+    // Appends an item, dropping the placeholder (a sole empty run) first, and
+    // numbers it right after the items before it.
+    void addObject(const std::shared_ptr<FTObject>& item);
+    // Gives every picture of the line the descent of its text, or 5 % of its
+    // tallest picture when the line's text has none.
+    void computeDecent();
+    // Whether an item of the line is a piece of the picture (same item id).
+    bool containsPicture(const FTObject& picture) const;
+
+    double getAscent(double scale);
+    // The height below the ascent, never negative.
+    double getDescent(double scale);
+    // The tallest item's height times the line spacing.
+    double getHeight(double scale);
+    // The sum of the item widths, each measured from the pen where it starts.
+    double getWidth(double scale);
+    // The height plus the paragraph spacing the line carries.
+    double getLineHeight(bool drawBeforeSpace, double scale);
+
+    // The line's characters: runs their text, a tab a tab character, any
+    // other item one space.
+    Text getText();
+    // No characters; or (strict false) nothing but white space.
+    bool isEmpty(bool strict) const;
+    bool hasTabs() const;
+
+    // The item at an index in 0..getItemCount - 1.
+    std::shared_ptr<FTObject> getItem(int32_t index) const;
+    int32_t getItemCount() const { return static_cast<int32_t>(items.size()); }
+    int32_t getLength() const { return length; }
+    int32_t getId() const { return id; }
+    int32_t getLineType() const { return lineType; }
+    int32_t getParagraphOffset() const { return paragraphOffset; }
+    std::shared_ptr<FTParagraph> getParagraph() const { return paragraph.lock(); }
+    // Where the line was last drawn: left x and baseline y.
+    int32_t getYPos() const { return yPos; }
+    void getDrawnPosition(int32_t& x, int32_t& y) const;
+
+    void setLineSpacing(double factor) { lineSpacing = factor; }
+    double getLineSpacing() const { return lineSpacing; }
+    // The type and the paragraph spacing (inches) the line carries.
+    void setLineType(int32_t type, double spaceBefore, double spaceAfter);
+    double getBeforeSpace() const { return beforeSpace; }
+    double getAfterSpace() const { return afterSpace; }
+
+    // Takes underline, strike-through and mark off the spaces at both ends of
+    // the line (splitting decorated runs where needed), then renumbers.
+    void trim(int32_t alignment);
+    // Numbers the items' spans from the line's paragraph offset.
+    void updateLinePositions();
+
+    // --- diagnostics --------------------------------------------------------------
+    // The line's content on one line: runs their text, a tab as
+    // "<tab-WIDTH>" (its width at the view's scale from pen 0), a picture as
+    // "<picture>".
+    std::string dump() const;
+    // Appends the line's paragraph offset and each item's dump.
+    void dumpRuns(std::vector<std::string>& lines) const;
+    // --- end of diagnostics --------------------------------------------------------
+
+    // --- line drawing -----------------------------------------------------------
+    // Draws the line at left x and top y: raises the view's DrawLine event,
+    // paints the items' backgrounds, the paragraph mark, the foregrounds on
+    // the baseline, and records where the line went. Scale: the view's display
+    // scale, or 'scale' when printing. A left-aligned first or only line moves
+    // right by 'indent'. Answers the line's height in whole pixels.
+    int32_t draw(FTParagraphProxy* proxy, Graphics& g, bool drawBeforeSpace, int32_t indent, int32_t page, double x,
+                 double y, int32_t left, int32_t right, int32_t alignment, bool printing, double scale,
+                 bool endOfDocument, bool selectedMark);
+    // The items' backgrounds over the full line height from y, then the
+    // paragraph mark (never when printing or for the document's last
+    // paragraph); answers the line height in whole pixels.
+    int32_t drawBackgrounds(Graphics& g, double x, double y, int32_t left, int32_t right, bool drawBeforeSpace,
+                            bool printing, double scale);
+    void drawForegrounds(Graphics& g, int32_t page, double x, double baseline, int32_t left, int32_t right,
+                         bool printing, double scale);
+    // Top and bottom y of the last drawing, in the document's coordinates
+    // outside page view.
+    int32_t getTop() const { return top; }
+    int32_t getBottom() const { return bottom; }
+    // The one rule by which drawing makes a real pixel value whole: the
+    // fraction is dropped.
+    static int32_t whole(double v);
+    // --- end of line drawing -----------------------------------------------------
+
+    // --- line offsets and selection geometry ---------------------------------
+    // The width of the line's characters before a caret offset (clamped to
+    // 0..length), each item measured from the pen where it starts.
+    double getOffsetWidth(int32_t offset, double scale);
+    // Ascent and descent of the item holding the character before the
+    // offset (the first item at offset 0 or past the end).
+    double getOffsetAscent(int32_t offset, double scale);
+    double getOffsetDecent(int32_t offset, double scale);
+    // The caret offset nearest to x: in front of a character left of its
+    // middle, behind it from the middle on; -1 left of the line; past the end
+    // length + 1 on a paragraph's last line (behind the mark), else length.
+    int32_t findOffset(double x, double scale);
+    // The item whose span holds the 1-based paragraph position; null when none does.
+    std::shared_ptr<FTObject> getItemFromOffset(int32_t position) const;
+    // From the document's current selection, asked afresh on every call.
+    bool isFirstPositionSelected();
+    bool isLastPositionSelected();
+    bool isLineSelected() const;
+    // The box of the selected items as they last drew their highlight;
+    // false (and INT_MAX, INT_MAX, 0, 0) when no item is selected.
+    bool getSelectionDimensions(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
+    // Where the picture (any piece with its item id) was last drawn: left x
+    // and baseline y; false (and 0, 0) when it is not on the line.
+    bool findPictureCoordinates(const FTObject& picture, int32_t& x, int32_t& y) const;
+    // Whether the point lies on the line as last drawn, bounds included;
+    // verticalOnly tests y alone.
+    bool isPointInLine(int32_t x, int32_t y, bool verticalOnly);
+    // --- end of line offsets and selection geometry ---------------------------
+
+private:
+    // One step of each scan of trim; true = stop the scan.
+    bool handleLeadingSpaces(size_t index);
+    bool handleTrailingSpaces(size_t index);
+
+    // --- line drawing -----------------------------------------------------------
+    // The paragraph mark of a last or only line: its highlight when selected,
+    // its glyph when the view shows it.
+    void handlePilcrow(Graphics& g, int32_t x, int32_t y, int32_t height, double scale);
+    // --- end of line drawing -----------------------------------------------------
+
+    // --- line offsets and selection geometry ---------------------------------
+    FTObject& itemBeforeOffset(int32_t offset) const;
+    // --- end of line offsets and selection geometry ---------------------------
+
+    double afterSpace = 0;
+    int32_t alignment = 0;
+    double ascent = -1;
+    double ascentScale = 0;
+    double beforeSpace = 0;
+    int32_t bottom = 0;
+    bool drawBeforeSpace = false;
+    bool endOfDoc = false;
+    bool gotText = false;
+    double height = -1;
+    double heightScale = 0;
+    int32_t id = 0;
+    std::vector<std::shared_ptr<FTObject>> items;
+    int32_t length = 0;
+    double lineSpacing = 1.0;
+    int32_t lineType = MiddleLine;
+    std::weak_ptr<FTParagraph> paragraph;
+    int32_t paragraphOffset = 0;
+    bool selectPilcrow = false;
+    Text text;
+    int32_t top = 0;
+    double width = -1;
+    int32_t xPos = 0;
+    int32_t yPos = 0;
+};

@@ -1,0 +1,447 @@
+// Paragraph: construction and copies, the attribute record and its point
+// lengths, dirty state and caches, tab stops, re-parenting and the repair of
+// margins that leave no room for text.
+
+#include "textengine/paragraph/FTParagraph.h"
+
+#include "platform/Errors.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/items/FTItemKind.h"
+#include "textengine/paragraph/FTLine.h"
+#include "textengine/items/FTObject.h"
+#include "textengine/items/FTParagraphStyle.h"
+#include "textengine/items/FTStyleRun.h"
+#include "textengine/items/FTTab.h"
+#include "textengine/items/FTTabStop.h"
+#include "textengine/core/FTUtilities.h"
+#include "textengine/view/FormattedText.h"
+
+#include <algorithm>
+
+namespace {
+
+FTDocument& requireDocument(const FTParagraph& paragraph)
+{
+    const std::shared_ptr<FTDocument> document = paragraph.getDoc();
+    if (!document)
+        throw NilObjectException("the paragraph has no document");
+    return *document;
+}
+
+FormattedText& requireView(const FTParagraph& paragraph)
+{
+    FormattedText* view = paragraph.getParentControl();
+    if (!view)
+        throw NilObjectException("the paragraph has no text view");
+    return *view;
+}
+
+} // namespace
+
+// --- construction -------------------------------------------------------------
+
+FTParagraph::FTParagraph(FormattedText* control, int32_t index) : FTBase(control)
+{
+    initialiseAttributes();
+    setAbsoluteIndex(index);
+    id = FTUtilities::getNewID();
+}
+
+FTParagraph::FTParagraph(Passkey, FormattedText* control, int32_t index, int32_t styleId) : FTBase(control)
+{
+    initialiseAttributes();
+    setAbsoluteIndex(index);
+    id = FTUtilities::getNewID();
+    items.push_back(std::make_shared<FTStyleRun>(control, true));
+    setParagraphStyle(styleId, true);
+    makeDirty();
+}
+
+FTParagraph::FTParagraph(Passkey, FormattedText* control, int32_t index, const FTParagraph& source)
+    : FTBase(control)
+{
+    initialiseAttributes();
+    setAbsoluteIndex(index);
+    id = FTUtilities::getNewID();
+    items.push_back(std::make_shared<FTStyleRun>(control, true));
+    setParagraphStyle(source.getParagraphStyle(), true);
+    copyParagraphStyle(source, true);
+    makeDirty();
+}
+
+std::shared_ptr<FTParagraph> FTParagraph::create(FormattedText* control, int32_t index, const FTParagraph& source)
+{
+    auto paragraph = std::make_shared<FTParagraph>(Passkey(), control, index, source);
+    for (const auto& item : paragraph->items)
+        paragraph->adopt(item);
+    return paragraph;
+}
+
+std::shared_ptr<FTParagraph> FTParagraph::create(FormattedText* control, int32_t index, int32_t styleId)
+{
+    auto paragraph = std::make_shared<FTParagraph>(Passkey(), control, index, styleId);
+    for (const auto& item : paragraph->items)
+        paragraph->adopt(item);
+    return paragraph;
+}
+
+FTParagraph::~FTParagraph() = default;
+
+void FTParagraph::initialiseAttributes()
+{
+    pa = FTUtilities::ParagraphAttributes{};
+    pa.alignment = 1;
+    pa.lineSpacing = 1.0;
+    pa.backgroundColor = Color(0xFFFFFF);
+}
+
+std::shared_ptr<FTBase> FTParagraph::clone() { return cloneParagraph(); }
+
+std::shared_ptr<FTParagraph> FTParagraph::cloneParagraph()
+{
+    std::shared_ptr<FTParagraph> c = create(&requireView(*this), -1, *this);
+    c->clearItems(-1);
+    copy(*c);
+    for (const auto& item : items) {
+        auto copyOfItem = std::dynamic_pointer_cast<FTObject>(item->clone());
+        if (!copyOfItem)
+            throw NilObjectException("an item of the paragraph cannot be copied");
+        c->adopt(copyOfItem);
+        c->items.push_back(copyOfItem);
+    }
+    return c;
+}
+
+// --- identity and items ---------------------------------------------------------
+
+std::shared_ptr<FTObject> FTParagraph::getItem(int32_t index) const
+{
+    if (index < 0 || index >= getItemCount())
+        return nullptr;
+    return items[static_cast<size_t>(index)];
+}
+
+int32_t FTParagraph::getLength() const
+{
+    if (length == -1) {
+        int32_t sum = 0;
+        for (const auto& item : items)
+            sum += item->getLength();
+        length = sum;
+    }
+    return length;
+}
+
+bool FTParagraph::HasContent() const
+{
+    if (items.empty())
+        return false;
+    if (items.size() >= 2)
+        return true;
+    const FTObject* only = items.front().get();
+    if (const FTStyleRun* run = FTItemKind::asRun(only))
+        return !run->getText(false).empty();
+    // A tab, a picture or a custom object shows; a marker does not.
+    return FTItemKind::isTab(only) || FTItemKind::isPicture(only);
+}
+
+bool FTParagraph::hasTabs() const
+{
+    return std::any_of(items.begin(), items.end(), [](const auto& item) { return FTItemKind::isTab(item.get()); });
+}
+
+bool FTParagraph::containsPicture(const FTObject& picture) const
+{
+    const int32_t wanted = picture.getId();
+    return std::any_of(items.begin(), items.end(), [wanted](const auto& item) { return item->getId() == wanted; });
+}
+
+void FTParagraph::clearItems(int32_t last)
+{
+    currentText.clear();
+    currentTextWithPictures.clear();
+    if (last < getItemCount() - 1)
+        items.resize(static_cast<size_t>(std::max(last + 1, 0)));
+}
+
+void FTParagraph::clearLines(int32_t last)
+{
+    last = std::max(last, -1);
+    if (last < getLineCount() - 1)
+        lines.resize(static_cast<size_t>(last + 1));
+}
+
+void FTParagraph::adopt(const std::shared_ptr<FTObject>& item)
+{
+    // The constructors run before a shared owner exists; the factories
+    // give the first item its back reference afterwards.
+    if (auto self = std::dynamic_pointer_cast<FTParagraph>(weak_from_this().lock()))
+        item->setParagraph(self);
+}
+
+std::shared_ptr<FTObject> FTParagraph::cloneItem(const std::shared_ptr<FTObject>& item)
+{
+    if (FTItemKind::isPicture(item.get()))
+        return item;
+    auto copyOfItem = std::dynamic_pointer_cast<FTObject>(item->clone());
+    if (!copyOfItem)
+        throw NilObjectException("an item of the paragraph cannot be copied");
+    return copyOfItem;
+}
+
+void FTParagraph::insertItemAt(int32_t index, const std::shared_ptr<FTObject>& item)
+{
+    adopt(item);
+    if (index < 0)
+        index = 0;
+    if (index >= getItemCount())
+        items.push_back(item);
+    else
+        items.insert(items.begin() + index, item);
+}
+
+void FTParagraph::removeItemAt(int32_t index)
+{
+    if (index < 0 || index >= getItemCount())
+        throw OutOfBoundsException("no item at index " + std::to_string(index));
+    items.erase(items.begin() + index);
+}
+
+// --- attributes -------------------------------------------------------------------
+
+double FTParagraph::getAfterParagraphSpaceLength() const
+{
+    if (afterParagraphSpaceCache == -1)
+        afterParagraphSpaceCache = FTUtilities::getScaledLength(pa.afterSpace, 1, 72);
+    return afterParagraphSpaceCache;
+}
+
+double FTParagraph::getBeforeParagraphSpaceLength() const
+{
+    if (beforeParagraphSpaceCache == -1)
+        beforeParagraphSpaceCache = FTUtilities::getScaledLength(pa.beforeSpace, 1, 72);
+    return beforeParagraphSpaceCache;
+}
+
+double FTParagraph::getFirstIndentWidth(double scale) const { return scale * (pa.firstIndent * 72); }
+
+double FTParagraph::getLeftMarginWidth() const { return pa.leftMargin * 72; }
+
+double FTParagraph::getRightMarginWidth() const { return pa.rightMargin * 72; }
+
+void FTParagraph::setAlignment(int32_t alignment)
+{
+    pa.alignment = (alignment >= 1 && alignment <= 3) ? alignment : 1;
+    makeDirty();
+}
+
+void FTParagraph::setLineSpacing(double spacing)
+{
+    pa.lineSpacing = spacing > 0 ? spacing : 1.0;
+    makeDirty();
+}
+
+void FTParagraph::setBeforeSpace(double inches)
+{
+    pa.beforeSpace = inches;
+    makeDirty();
+}
+
+void FTParagraph::setAfterSpace(double inches)
+{
+    pa.afterSpace = inches;
+    afterParagraphSpaceCache = -1;
+    makeDirty();
+}
+
+void FTParagraph::setFirstIndent(double inches)
+{
+    pa.firstIndent = inches;
+    wrapWidthCache = -1;
+    makeDirty();
+}
+
+void FTParagraph::setLeftMargin(double inches)
+{
+    pa.leftMargin = std::max(inches, 0.0);
+    wrapWidthCache = -1;
+    if (!requireView(*this).isSingleViewMode())
+        makeDirty();
+}
+
+void FTParagraph::setRightMargin(double inches)
+{
+    pa.rightMargin = std::max(inches, 0.0);
+    wrapWidthCache = -1;
+    if (!requireView(*this).isSingleViewMode())
+        makeDirty();
+}
+
+void FTParagraph::setBackgroundColor() { pa.backgroundColor = Color(0xFFFFFF); }
+
+void FTParagraph::setBackgroundColor(Color c) { pa.backgroundColor = c; }
+
+std::shared_ptr<FTParagraphStyle> FTParagraph::findParagraphStyle() const
+{
+    const std::shared_ptr<FTDocument> document = getDoc();
+    return document ? document->getParagraphStyle(pa.paragraphStyle) : nullptr;
+}
+
+std::shared_ptr<FTStyleRun> FTParagraph::newStyledRun() const
+{
+    auto run = std::make_shared<FTStyleRun>(&requireView(*this), true);
+    run->updateWithStyle(findParagraphStyle().get());
+    return run;
+}
+
+void FTParagraph::setParagraphStyle(int32_t styleId, bool withItems)
+{
+    pa.paragraphStyle = styleId;
+    const std::shared_ptr<FTParagraphStyle> style = findParagraphStyle();
+    if (!style)
+        return;
+    if (withItems)
+        for (const auto& item : items)
+            item->updateWithStyle(style.get());
+    setFirstIndent(style->isFirstIndentDefined() ? style->getFirstIndent() : 0.0);
+    setLeftMargin(style->isLeftMarginDefined() ? style->getLeftMargin() : 0.0);
+    setRightMargin(style->isRightMarginDefined() ? style->getRightMargin() : 0.0);
+    // Stored as the style gives it, not through setAlignment.
+    pa.alignment = style->isAlignmentDefined() ? style->getAlignment() : 1;
+    setBeforeSpace(style->getBeforeSpace());
+    setAfterSpace(style->getAfterSpace());
+    setLineSpacing(style->getLineSpacing());
+    makeDirty();
+}
+
+void FTParagraph::copyParagraphStyle(const FTParagraph& source, bool style)
+{
+    if (style)
+        setParagraphStyle(source.getParagraphStyle(), false);
+    pa = source.pa;
+    tabStops.clear();
+    tabStops.reserve(source.tabStops.size());
+    for (const auto& stop : source.tabStops)
+        tabStops.push_back(stop->cloneStop());
+}
+
+void FTParagraph::verifyAttibutes()
+{
+    const FTDocument& document = requireDocument(*this);
+    if (pa.leftMargin + pa.rightMargin < document.getMarginWidth())
+        return;
+    switch (pa.alignment) {
+    case 1:
+        pa.rightMargin = 0;
+        break;
+    case 2:
+        pa.leftMargin = 0;
+        pa.rightMargin = 0;
+        break;
+    case 3:
+        pa.leftMargin = 0;
+        break;
+    default:
+        break;
+    }
+    if (pa.leftMargin + pa.rightMargin >= document.getMarginWidth()) {
+        pa.leftMargin = 0;
+        pa.rightMargin = 0;
+    }
+    reset();
+}
+
+// --- dirty state and caches -----------------------------------------------------
+
+void FTParagraph::makeDirty()
+{
+    requireDocument(*this).setDirtyParagraph(absoluteIndex);
+    reset();
+    dirty = true;
+    positionsChanged = true;
+}
+
+void FTParagraph::reset()
+{
+    for (const auto& item : items)
+        item->reset();
+    wrapWidthCache = -1;
+    beforeParagraphSpaceCache = -1;
+    afterParagraphSpaceCache = -1;
+    singleLineWidth = -1;
+    wordCountCache = -1;
+    length = -1;
+    currentText.clear();
+    currentTextWithPictures.clear();
+}
+
+void FTParagraph::makeSpellingDirty()
+{
+    if (requireView(*this).SpellCheckWhileTyping)
+        spellingDirty = getLength() > 0;
+}
+
+// --- tab stops ------------------------------------------------------------------
+
+namespace {
+
+void removeDefaultStops(std::vector<std::shared_ptr<FTTabStop>>& stops)
+{
+    stops.erase(std::remove_if(stops.begin(), stops.end(), [](const auto& stop) { return stop->isDefault; }),
+                stops.end());
+}
+
+} // namespace
+
+void FTParagraph::addTabStop(int32_t type, double position)
+{
+    removeDefaultStops(tabStops);
+    addDefaultTabStops = true;
+    auto stop = std::make_shared<FTTabStop>(&requireView(*this), type, position, false);
+    if (tabStops.empty()) {
+        tabStops.push_back(stop);
+        return;
+    }
+    if (position < tabStops.front()->getTabStop()) {
+        tabStops.insert(tabStops.begin(), stop);
+        return;
+    }
+    for (size_t i = 0; i + 1 < tabStops.size(); ++i) {
+        if (tabStops[i]->getTabStop() <= position && position <= tabStops[i + 1]->getTabStop()) {
+            tabStops.insert(tabStops.begin() + static_cast<std::ptrdiff_t>(i + 1), stop);
+            return;
+        }
+    }
+    tabStops.push_back(stop);
+}
+
+void FTParagraph::clearTabStops()
+{
+    if (tabStops.empty())
+        return;
+    tabStops.clear();
+    addDefaultTabStops = true;
+    makeDirty();
+}
+
+const std::vector<std::shared_ptr<FTTabStop>>& FTParagraph::getTabStops()
+{
+    if (addDefaultTabStops) {
+        removeDefaultStops(tabStops);
+        const double limit = tabStops.empty() ? 0.0 : tabStops.back()->getTabStop();
+        for (const auto& stop : requireDocument(*this).getDefaultTabStops())
+            if (stop->getTabStop() > limit)
+                tabStops.push_back(stop);
+        addDefaultTabStops = false;
+    }
+    return tabStops;
+}
+
+// --- views ------------------------------------------------------------------------
+
+void FTParagraph::setParent(FormattedText* control)
+{
+    FTBase::setParent(control);
+    for (const auto& item : items)
+        item->setParent(control);
+}

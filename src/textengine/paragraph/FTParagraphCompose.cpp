@@ -1,0 +1,479 @@
+// Paragraph: composition of the items into laid-out lines, with word wrap,
+// tab positions, the first-line indent, alignment-dependent handling of the
+// spaces at a break, line spacing and the space before and after.
+//
+// All widths here are points at scale 1; lengths of the model are inches.
+//
+// Lines cover consecutive positions: line k starts right after line k - 1
+// ends, and the lengths of all lines add up to the paragraph's length. The
+// start trim of a continuation line keeps to this: spaces that it skips
+// forward (left and centre alignment) are handed to the end of the previous
+// line, spaces that it takes back (right alignment) are taken off the end of
+// the previous line. Restarting composition in the middle of a paragraph and
+// every caret query rely on it.
+
+#include "textengine/paragraph/FTParagraph.h"
+
+#include "platform/Errors.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/items/FTItemKind.h"
+#include "textengine/paragraph/FTLine.h"
+#include "textengine/items/FTTabStop.h"
+#include "textengine/core/FTUtilities.h"
+#include "textengine/view/FormattedText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+FTDocument& documentOf(const FTParagraph& paragraph)
+{
+    const std::shared_ptr<FTDocument> document = paragraph.getDoc();
+    if (!document)
+        throw NilObjectException("the paragraph has no document");
+    return *document;
+}
+
+std::shared_ptr<FTObject> ownCopyOf(const std::shared_ptr<FTObject>& item)
+{
+    auto piece = std::dynamic_pointer_cast<FTObject>(item->clone());
+    if (!piece)
+        throw NilObjectException("an item of the paragraph cannot be copied");
+    return piece;
+}
+
+} // namespace
+
+// --- widths -------------------------------------------------------------------------
+
+double FTParagraph::getWrapWidth()
+{
+    if (wrapWidthCache == -1) {
+        const double room = documentOf(*this).getMarginWidth() - pa.leftMargin - pa.rightMargin;
+        // Margins that leave no room still leave a sliver, so that every
+        // character finds a line.
+        wrapWidthCache = std::max(FTUtilities::getScaledLength(room, 1, 72), MinimumLineWidth);
+    }
+    return wrapWidthCache;
+}
+
+double FTParagraph::getFirstLineWidth(double scale) const
+{
+    const double room = documentOf(*this).getMarginWidth() - pa.leftMargin - pa.rightMargin - pa.firstIndent;
+    return std::max(room * 72 * scale, MinimumLineWidth * scale);
+}
+
+double FTParagraph::findTabStop(double x)
+{
+    for (const auto& stop : getTabStops())
+        if (stop->getTabStop() * 72 > x)
+            return stop->getTabStop();
+    return documentOf(*this).getMarginWidth();
+}
+
+// --- composing ----------------------------------------------------------------------
+
+void FTParagraph::composeLines()
+{
+    if (!dirty)
+        return;
+    optimizeParagraph();
+    dirty = false;
+
+    // A failure keeps the lines of the last composition and the paragraph
+    // dirty, so that the next composition pass tries again.
+    const std::vector<std::shared_ptr<FTLine>> previousLines = lines;
+    try {
+        composeAllLines();
+    } catch (...) {
+        lines = previousLines;
+        dirty = true;
+        if (const std::shared_ptr<FTDocument> document = getDoc())
+            document->setDirtyParagraph(absoluteIndex);
+        throw;
+    }
+}
+
+void FTParagraph::composeAllLines()
+{
+    if (spellingDirty) {
+        spellCheckParagraph(false);
+        // Marks found change no width; the composition below takes them in.
+        dirty = false;
+    }
+    // Pagination cuts the new lines into slices again.
+    clearProxies(-1);
+
+    composeCharacters.clear();
+    for (const auto& item : items) {
+        const int32_t n = item->getLength();
+        if (n > 0)
+            composeCharacters += item->getText(true).substr(0, static_cast<size_t>(n));
+    }
+    lastTabItem = -1;
+    for (int32_t i = getItemCount() - 1; i >= 0; --i) {
+        if (FTItemKind::isTab(items[static_cast<size_t>(i)].get())) {
+            lastTabItem = i;
+            break;
+        }
+    }
+
+    // Whether the characters from the 0-based start on are all spaces and tabs.
+    const auto onlyBlanks = [this](int32_t start, int32_t length) {
+        if (start < 0 || length <= 0 || start + length > static_cast<int32_t>(composeCharacters.size()))
+            return false;
+        return std::all_of(composeCharacters.begin() + start, composeCharacters.begin() + start + length,
+                           [](char32_t c) { return c == U' ' || c == U'\t'; });
+    };
+
+    // Where to start: one line before the line of the last insertion, or the
+    // first line. The lines kept must still show the paragraph's text (a
+    // change elsewhere since the insertion leaves them stale); otherwise, or
+    // when the restart would begin past the text, composition starts over.
+    int32_t k = 0;
+    int32_t p = 1;
+    if (characterInsertionPoint >= 0 && !lines.empty()) {
+        int32_t line = 0;
+        int32_t offsetInLine = 0;
+        findLine(0, characterInsertionPoint, true, line, offsetInLine);
+        k = std::max(line - 1, 0);
+        // A line of nothing but spaces and tabs holds no word that keeps the
+        // break before it in place: a word typed after it may now fit on the
+        // line before, so the restart goes back past such lines.
+        while (k > 0 && onlyBlanks(getLineLength(0, k - 1), getLineLength(k, k)))
+            --k;
+        p = getLineLength(0, k - 1) + 1;
+        if (p > getLength() || !linesShowText(k)) {
+            k = 0;
+            p = 1;
+        }
+    }
+    clearLines(k - 1);
+    updatePositions(false);
+
+    FormattedText& view = requireParentControl();
+    const auto self = std::static_pointer_cast<FTParagraph>(shared_from_this());
+    const double firstWidth = getFirstLineWidth(1.0);
+
+    std::shared_ptr<FTLine> line;
+    if (view.isSingleViewMode()) {
+        clearLines(-1);
+        line = parseLine(p, 0.0, true);
+        if (line)
+            lines.push_back(line);
+    } else {
+        line = k == 0 ? parseLine(p, firstWidth, true) : parseLine(p, getWrapWidth(), false);
+        if (line) {
+            lines.push_back(line);
+            const double width = getWrapWidth();
+            while ((line = parseLine(p, width, false)))
+                lines.push_back(line);
+        }
+    }
+    if (lines.empty()) {
+        // Nothing to parse (an empty paragraph): one line holding a copy of
+        // the first item.
+        auto only = std::make_shared<FTLine>(&view, self, 0, getLineSpacing());
+        if (!items.empty())
+            only->addObject(ownCopyOf(items.front()));
+        only->computeDecent();
+        lines.push_back(only);
+    }
+
+    const double before = getBeforeParagraphSpace();
+    const double after = getAfterParagraphSpace();
+    if (lines.size() == 1) {
+        lines.front()->setLineType(FTLine::OnlyLine, before, after);
+    } else {
+        for (size_t i = 1; i + 1 < lines.size(); ++i)
+            lines[i]->setLineType(FTLine::MiddleLine, 0, 0);
+        lines.front()->setLineType(FTLine::FirstLine, before, 0);
+        lines.back()->setLineType(FTLine::LastLine, 0, after);
+    }
+    trimLines();
+    computeHeight();
+    characterInsertionPoint = -1;
+    composeCharacters.clear();
+}
+
+bool FTParagraph::linesShowText(int32_t count)
+{
+    int32_t position = 1;
+    for (int32_t i = 0; i < count; ++i) {
+        FTLine& line = *lines[static_cast<size_t>(i)];
+        if (line.getParagraphOffset() != position)
+            return false;
+        for (int32_t j = 0; j < line.getItemCount(); ++j) {
+            const std::shared_ptr<FTObject> item = line.getItem(j);
+            const int32_t n = item->getLength();
+            if (n <= 0)
+                continue;
+            const Text shown = item->getText(true);
+            if (static_cast<int32_t>(shown.size()) < n || position + n - 1 > getLength())
+                return false;
+            for (int32_t k = 0; k < n; ++k)
+                if (shown[static_cast<size_t>(k)] != composeCharacterAt(position + k))
+                    return false;
+            position += n;
+        }
+    }
+    return true;
+}
+
+void FTParagraph::computeHeight()
+{
+    double sum = 0;
+    for (const auto& line : lines)
+        sum += line->getHeight(1.0);
+    height = sum + getBeforeParagraphSpaceLength() + getAfterParagraphSpaceLength();
+}
+
+void FTParagraph::trimLines()
+{
+    for (const auto& line : lines)
+        line->trim(pa.alignment);
+}
+
+// --- one line -----------------------------------------------------------------------
+
+std::shared_ptr<FTLine> FTParagraph::parseLine(int32_t& offset, double width, bool firstLine)
+{
+    if (requireParentControl().isSingleViewMode()) {
+        if (items.empty())
+            return nullptr;
+        return getSubRun(1, 0, 1, getItemCount() - 1, items.back()->getLength());
+    }
+    if (width <= 0)
+        return nullptr;
+    int32_t item = -1;
+    int32_t place = -1;
+    findRunItem(offset, item, place);
+    if (item == -1)
+        return nullptr;
+    populateTabs(item, place, width);
+    int32_t endItem = 0;
+    int32_t endPlace = 0;
+    findEndPosition(item, place, endItem, endPlace, width);
+
+    int32_t start = offset;
+    if (!firstLine) {
+        trimStartPosition(item, place);
+        if (item == -1)
+            return nullptr;
+        start = getPosition(item, place);
+        if (start != offset) {
+            moveEndOfLastLine(start - 1);
+            // The line is measured from where it now starts, as a restart at
+            // this position measures it: the characters skipped or taken
+            // back belong to the previous line.
+            populateTabs(item, place, width);
+            findEndPosition(item, place, endItem, endPlace, width);
+        }
+    }
+    trimEndPosition(item, place, endItem, endPlace);
+    std::shared_ptr<FTLine> line = getSubRun(start, item, place, endItem, endPlace);
+    offset = start + line->getLength();
+    return line;
+}
+
+void FTParagraph::moveEndOfLastLine(int32_t end)
+{
+    if (lines.empty())
+        return;
+    const int32_t start = lines.back()->getParagraphOffset();
+    if (start < 1 || end < start)
+        return;
+    int32_t firstItem = -1;
+    int32_t firstPlace = -1;
+    int32_t lastItem = -1;
+    int32_t lastPlace = -1;
+    findRunItem(start, firstItem, firstPlace);
+    getIndexOffsetFromPosition(end, lastItem, lastPlace);
+    if (firstItem < 0 || lastItem < 0)
+        return;
+    lines.back() = getSubRun(start, firstItem, firstPlace, lastItem, lastPlace);
+}
+
+void FTParagraph::populateTabs(int32_t item, int32_t place, double width)
+{
+    if (item > lastTabItem)
+        return;
+    FTObject& first = *items[static_cast<size_t>(item)];
+    double x = 0;
+    if (auto* tab = dynamic_cast<FTTab*>(&first)) {
+        const double t = findTabStop(0.0);
+        tab->setTabPosition(t);
+        x = t * 72;
+    } else {
+        x = first.getWidth(place, first.getLength(), 1.0, 0.0);
+    }
+    // Tabs past the line's width are placed when their own line is parsed.
+    for (int32_t i = item + 1; i <= lastTabItem && x < width; ++i) {
+        FTObject& next = *items[static_cast<size_t>(i)];
+        if (auto* tab = dynamic_cast<FTTab*>(&next)) {
+            const double t = findTabStop(x);
+            tab->setTabPosition(t);
+            x = t * 72;
+        } else {
+            x += next.getWidth(1.0, 0.0);
+        }
+    }
+}
+
+void FTParagraph::findEndPosition(int32_t startItem, int32_t startPlace, int32_t& endItem, int32_t& endPlace,
+                                  double width)
+{
+    FTObject& first = *items[static_cast<size_t>(startItem)];
+    const double w = first.getWidth(startPlace, first.getLength(), 1.0, 0.0);
+    if (w >= width) {
+        // The first item alone reaches the width.
+        endItem = startItem;
+        if (FTItemKind::isPicture(&first))
+            endPlace = first.getLength();
+        else
+            endPlace = first.seekEndPosition(startPlace, static_cast<int32_t>(width));
+        return;
+    }
+    double sum = w;
+    for (int32_t i = startItem + 1; i < getItemCount(); ++i) {
+        FTObject& next = *items[static_cast<size_t>(i)];
+        const double v = sum + next.getWidth(1.0, sum);
+        if (v >= width) {
+            endItem = i;
+            if (v == width) {
+                endPlace = next.getLength();
+            } else {
+                endPlace = next.seekEndPosition(1, static_cast<int32_t>(width - sum));
+                if (endPlace == 0) {
+                    // Cannot be cut (a picture): the line ends before it.
+                    endItem = i - 1;
+                    endPlace = items[static_cast<size_t>(i - 1)]->getLength();
+                }
+            }
+            return;
+        }
+        sum = v;
+    }
+    endItem = getItemCount() - 1;
+    endPlace = items.back()->getLength();
+}
+
+// --- the spaces at a break ----------------------------------------------------------
+
+bool FTParagraph::isSpace(char32_t c) { return c <= 32; }
+
+char32_t FTParagraph::composeCharacterAt(int32_t position) const
+{
+    if (position < 1 || position > static_cast<int32_t>(composeCharacters.size()))
+        return U' ';
+    return composeCharacters[static_cast<size_t>(position - 1)];
+}
+
+void FTParagraph::trimStartPosition(int32_t& item, int32_t& place)
+{
+    if (item == 0 && place == 0)
+        return;
+    const int32_t b = getPosition(item, place);
+    int32_t start = b;
+    if (pa.alignment == 3) {
+        // Spaces behind the previous line's last printable character lead
+        // this line; the previous line keeps at least its first character.
+        const int32_t floor = lines.empty() ? 1 : std::max(lines.back()->getParagraphOffset(), 1);
+        for (int32_t j = b - 1; j >= floor; --j) {
+            if (composeCharacterAt(j) > 32) {
+                start = j + 1;
+                break;
+            }
+        }
+    } else {
+        const int32_t n = getLength();
+        for (int32_t j = b; j <= n; ++j) {
+            const char32_t c = composeCharacterAt(j);
+            if (c > 32 || c == 9 || c == 0) {
+                start = j;
+                break;
+            }
+        }
+    }
+    if (start != b)
+        getIndexOffsetFromPosition(start, item, place);
+}
+
+void FTParagraph::trimEndPosition(int32_t startItem, int32_t startPlace, int32_t& endItem, int32_t& endPlace)
+{
+    const int32_t l = getPosition(endItem, endPlace);
+    const int32_t n = getLength();
+    if (l >= n)
+        return;
+    if (composeCharacterAt(l + 1) == 0)
+        return;  // the line may end right before a picture
+    int32_t end = l;
+    const char32_t last = composeCharacterAt(l);
+    if (isSpace(last) && pa.alignment == 1) {
+        // The line takes all the spaces of the break; a tab is not extended.
+        if (last == 9)
+            return;
+        for (int32_t i = l + 1; i <= n; ++i) {
+            if (!isSpace(composeCharacterAt(i))) {
+                end = i - 1;
+                break;
+            }
+        }
+    } else {
+        const int32_t s = getPosition(startItem, startPlace);
+        int32_t space = -1;
+        for (int32_t i = l; i >= s; --i) {
+            if (isSpace(composeCharacterAt(i))) {
+                space = i;
+                break;
+            }
+        }
+        if (space < 0)
+            return;  // one word, or part of one: cut where the width was reached
+        end = space;
+        if (pa.alignment == 3) {
+            // The spaces of the break go to the next line.
+            for (int32_t j = space; j >= s; --j) {
+                if (!isSpace(composeCharacterAt(j))) {
+                    end = j;
+                    break;
+                }
+            }
+        }
+    }
+    if (end != l)
+        getIndexOffsetFromPosition(end, endItem, endPlace);
+}
+
+// --- cutting the line out of the items ---------------------------------------------
+
+std::shared_ptr<FTLine> FTParagraph::getSubRun(int32_t offset, int32_t a, int32_t p, int32_t b, int32_t q)
+{
+    FormattedText& view = requireParentControl();
+    const auto self = std::static_pointer_cast<FTParagraph>(shared_from_this());
+    auto line = std::make_shared<FTLine>(&view, self, offset, getLineSpacing());
+    if (a == b) {
+        std::shared_ptr<FTObject> piece = cloneItem(items[static_cast<size_t>(a)]);
+        piece->deleteRight(q);
+        piece->deleteLeft(p);
+        line->addObject(piece);
+        return line;
+    }
+    std::shared_ptr<FTObject> first;
+    if (p >= 1) {
+        first = cloneItem(items[static_cast<size_t>(a)]);
+        first->deleteLeft(p);
+    } else {
+        first = ownCopyOf(items[static_cast<size_t>(a)]);
+    }
+    line->addObject(first);
+    for (int32_t i = a + 1; i < b; ++i)
+        line->addObject(cloneItem(items[static_cast<size_t>(i)]));
+    if (q >= 1) {
+        std::shared_ptr<FTObject> last = cloneItem(items[static_cast<size_t>(b)]);
+        last->deleteRight(q);
+        line->addObject(last);
+    }
+    return line;
+}

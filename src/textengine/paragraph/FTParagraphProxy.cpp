@@ -1,0 +1,152 @@
+// Page slice: construction, detaching, line measures, place and pictures.
+
+#include "textengine/paragraph/FTParagraphProxy.h"
+
+#include "platform/Errors.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/paragraph/FTLine.h"
+#include "textengine/items/FTObject.h"
+#include "textengine/pages/FTPage.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/core/FTUtilities.h"
+#include "textengine/view/FormattedText.h"
+
+#include <algorithm>
+#include <cmath>
+
+FTParagraphProxy::FTParagraphProxy(FormattedText* view, const std::shared_ptr<FTParagraph>& paragraph,
+                                   int32_t onPage, int32_t firstLine, int32_t lastLine, double position)
+    : FTBase(view), composePosition(position), id(FTUtilities::getNewID()), lineEnd(lastLine),
+      lineStart(firstLine), page(onPage >= 0 ? onPage : 0), parent(paragraph)
+{
+}
+
+FTParagraphProxy::~FTParagraphProxy() = default;
+
+std::vector<std::string> FTParagraphProxy::auditFailures() const
+{
+    std::vector<std::string> failures;
+    const std::shared_ptr<FTParagraph> paragraph = getParent();
+    if (!paragraph)
+        failures.push_back("the slice has no paragraph");
+    if (lineStart > lineEnd)
+        failures.push_back("the slice's first line " + std::to_string(lineStart) + " is after its last line "
+                           + std::to_string(lineEnd));
+    const std::shared_ptr<FTDocument> document = getDoc();
+    const int32_t lastPage = document ? document->getNumberOfPages() - 1 : -1;
+    if (page < 0 || page > lastPage)
+        failures.push_back("the slice's page " + std::to_string(page) + " is not a page of the document");
+    if (paragraph && lineEnd > paragraph->getLineCount() - 1)
+        failures.push_back("the slice's last line " + std::to_string(lineEnd) + " is past the paragraph's lines");
+    return failures;
+}
+
+void FTParagraphProxy::audit() { (void)auditFailures(); }
+
+void FTParagraphProxy::clear()
+{
+    // Keeps itself alive while the two lists let go of it.
+    const std::shared_ptr<FTParagraphProxy> self = sharedAs<FTParagraphProxy>();
+    if (const std::shared_ptr<FTParagraph> paragraph = getParent())
+        paragraph->removeProxy(id);
+    if (const std::shared_ptr<FTDocument> document = getDoc())
+        if (const std::shared_ptr<FTPage> onPage = document->getPage(page))
+            onPage->removeProxy(id);
+    parent.reset();
+}
+
+double FTParagraphProxy::displayScale() const
+{
+    const FormattedText* view = getParentControl();
+    return view ? view->getDisplayScale() : 1.0;
+}
+
+double FTParagraphProxy::getHeight(bool includeBeforeSpace, double scale) const
+{
+    const std::shared_ptr<FTParagraph> paragraph = getParent();
+    if (!paragraph)
+        return 0;
+    if (scale == 1.0) {
+        FTUtilities::DoubleCache& cache = heightCache[includeBeforeSpace ? 1 : 0];
+        if (cache.key == 0) {
+            cache.key = 1;
+            cache.value = paragraph->getHeight(includeBeforeSpace, lineStart, lineEnd, 1.0);
+        }
+        return std::floor(cache.value);
+    }
+    return std::floor(paragraph->getHeight(includeBeforeSpace, lineStart, lineEnd, scale));
+}
+
+double FTParagraphProxy::findLineHeightToOffset(int32_t offset, bool toTop, double scale) const
+{
+    const std::shared_ptr<FTParagraph> paragraph = getParent();
+    if (!paragraph)
+        return 0;
+    double above = 0;
+    double through = 0;
+    const int32_t lastLine = std::min(lineEnd, paragraph->getLineCount() - 1);
+    for (int32_t i = std::max(lineStart, 0); i <= lastLine; ++i) {
+        const std::shared_ptr<FTLine> line = paragraph->getLine(i);
+        const int32_t start = line->getParagraphOffset() - 1;
+        above = through;
+        through = above + scale * line->getHeight(1.0);
+        if (start <= offset && offset < start + line->getLength())
+            break;
+    }
+    return toTop ? above : through;
+}
+
+void FTParagraphProxy::setPage(const FTPage& onPage) { page = onPage.getAbsolutePage(); }
+
+bool FTParagraphProxy::isFirstParagraphOnPage() const
+{
+    const std::shared_ptr<FTDocument> document = getDoc();
+    const std::shared_ptr<FTPage> onPage = document ? document->getPage(page) : nullptr;
+    return onPage && onPage->getParagraph(0).get() == this;
+}
+
+int32_t FTParagraphProxy::getParentId() const
+{
+    const std::shared_ptr<FTParagraph> paragraph = getParent();
+    if (!paragraph)
+        throw NilObjectException("the slice has no paragraph");
+    return paragraph->getId();
+}
+
+bool FTParagraphProxy::isPointAfterParagraph(bool includeBeforeSpace, int32_t y) const
+{
+    const std::shared_ptr<FTParagraph> paragraph = getParent();
+    if (!paragraph)
+        return false;
+    const auto h =
+        static_cast<int32_t>(paragraph->getHeight(includeBeforeSpace, lineStart, lineEnd, displayScale()));
+    return yPos + h < y;
+}
+
+bool FTParagraphProxy::containsPicture(const FTObject& picture) const
+{
+    const std::shared_ptr<FTParagraph> paragraph = getParent();
+    if (!paragraph)
+        return false;
+    const int32_t lastLine = std::min(lineEnd, paragraph->getLineCount() - 1);
+    for (int32_t i = std::max(lineStart, 0); i <= lastLine; ++i)
+        if (paragraph->getLine(i)->containsPicture(picture))
+            return true;
+    return false;
+}
+
+bool FTParagraphProxy::findPictureCoordinates(const FTObject& picture, int32_t& x, int32_t& y) const
+{
+    x = 0;
+    y = 0;
+    const std::shared_ptr<FTParagraph> paragraph = getParent();
+    if (!paragraph)
+        return false;
+    const int32_t lastLine = std::min(lineEnd, paragraph->getLineCount() - 1);
+    for (int32_t i = std::max(lineStart, 0); i <= lastLine; ++i) {
+        const std::shared_ptr<FTLine> line = paragraph->getLine(i);
+        if (line->containsPicture(picture))
+            return line->findPictureCoordinates(picture, x, y);
+    }
+    return false;
+}

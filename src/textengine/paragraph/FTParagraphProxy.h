@@ -1,0 +1,125 @@
+#pragma once
+// A page slice: the run of one paragraph's laid-out lines that stands on one
+// page, with the page's number, the place pagination gave it (points at zoom
+// 1 below the top of the page's text area; -1 outside page view) and the
+// place it was last drawn (pixels of the surface it was drawn on). The
+// paragraph owns its slices; a page lists the ones it shows.
+//
+// Implemented over FTParagraphProxy.cpp (lines, heights, pictures, pages),
+// FTParagraphProxyHitTest.cpp (points to offsets) and FTParagraphProxyDraw.cpp.
+
+#include "textengine/core/FTBase.h"
+#include "textengine/core/FTRecords.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FTInsertionPoint;
+class FTObject;
+class FTPage;
+class FTParagraph;
+class FTPicture;
+class Graphics;
+
+class FTParagraphProxy : public FTBase {
+public:
+    // Lines firstLine..lastLine of the paragraph; a negative page leaves 0.
+    // The slice takes a new id.
+    FTParagraphProxy(FormattedText* view, const std::shared_ptr<FTParagraph>& paragraph, int32_t page,
+                     int32_t firstLine, int32_t lastLine, double composePosition);
+    ~FTParagraphProxy() override;
+
+    // Checks the slice's invariants (paragraph, line range, page); reports nothing.
+    void audit() override;
+    // The failed invariants, one description each.
+    std::vector<std::string> auditFailures() const;
+    // Takes the slice out of its paragraph and off its page, and lets go of
+    // the paragraph.
+    void clear();
+
+    // --- lines and measures ------------------------------------------------
+    int32_t getLineStart() const { return lineStart; }
+    int32_t getLineEnd() const { return lineEnd; }
+    void getStartAndEndLines(int32_t& first, int32_t& last) const
+    {
+        first = lineStart;
+        last = lineEnd;
+    }
+    int32_t getLineCount() const { return lineEnd - lineStart + 1; }
+    // The slice's height in whole pixels at the scale, its paragraph's space
+    // before counted when asked. At scale 1 the height is computed once for
+    // each value of the flag.
+    double getHeight(bool includeBeforeSpace, double scale) const;
+    // From the slice's top to the top (toTop) or the bottom of the slice line
+    // that holds the offset; past the slice's last line that line's values.
+    // The paragraph's spaces before and after are not counted.
+    double findLineHeightToOffset(int32_t offset, bool toTop, double scale) const;
+
+    // --- place ---------------------------------------------------------------
+    int32_t getPage() const { return page; }
+    int32_t getAbsolutePage() const { return page; }
+    void setPage(const FTPage& onPage);
+    double getComposePosition() const { return composePosition; }
+    double getYPosition() const { return yPos; }
+    double getXPosition() const { return xPos; }
+    int32_t getParagraphStart() const { return static_cast<int32_t>(yPos); }
+    void setXPosition(double x) { xPos = x; }
+    void setYPosition(double y) { yPos = y; }
+    // Whether the paragraph's space before was counted at the last drawing.
+    bool getDrawBeforeSpace() const { return drawBeforeSpace; }
+    // Whether the slice is slice 0 of its page.
+    bool isFirstParagraphOnPage() const;
+
+    std::shared_ptr<FTParagraph> getParent() const { return parent.lock(); }
+    int32_t getParentId() const;
+    int32_t getProxyId() const { return id; }
+
+    // --- points (pixels of the surface the slice was drawn on) ------------
+    bool isPointBeforeParagraph(int32_t y) const { return y < yPos; }
+    // The slice's bottom lies above y (strictly); false without a paragraph.
+    bool isPointAfterParagraph(bool includeBeforeSpace, int32_t y) const;
+    // The point lies in the slice's box, edges included (with yOnly only its
+    // vertical extent counts); false without a paragraph.
+    bool isPointInParagraph(bool includeBeforeSpace, int32_t x, int32_t y, bool yOnly, double scale) const;
+    // The caret offset in the paragraph at the point; bias true marks a place
+    // at a soft wrap as the start of the later line. Below the slice: the
+    // paragraph's length + 1. endLine -1 runs to the paragraph's last line.
+    int32_t findOffset(int32_t x, int32_t y, int32_t startLine, int32_t endLine, bool& bias) const;
+
+    // --- pictures --------------------------------------------------------------
+    bool containsPicture(const FTObject& picture) const;
+    // The picture's last drawn left x and baseline y; false (0, 0) when no
+    // line of the slice holds it.
+    bool findPictureCoordinates(const FTObject& picture, int32_t& x, int32_t& y) const;
+    // The picture of the slice under the point, edges included.
+    std::shared_ptr<FTPicture> isPointInPicture(int32_t x, int32_t y, double scale) const;
+
+    // --- drawing -----------------------------------------------------------------
+    // Draw the slice with its top at y and answer the height drawn. The caret
+    // is drawn by the slice that holds it.
+    int32_t drawNormalView(Graphics& g, bool drawBeforeSpace, double y, FTInsertionPoint* caret);
+    int32_t drawPageView(Graphics& g, bool drawBeforeSpace, double y, FTInsertionPoint* caret, bool printing,
+                         double printScale);
+
+private:
+    int32_t drawLines(Graphics& g, double y, bool printing, double printScale, FTInsertionPoint* caret);
+    void drawBackground(Graphics& g, int32_t x, int32_t y, bool printing, double printScale);
+    void drawInsertionPoint(Graphics& g, double x, double baseline, double right, FTInsertionPoint* caret);
+    // The view's display scale; 1 without a view.
+    double displayScale() const;
+
+    double composePosition = 0;
+    bool drawBeforeSpace = false;
+    // The heights at scale 1 without and with the space before (key 0 = not
+    // computed yet).
+    mutable FTUtilities::DoubleCache heightCache[2];
+    int32_t id = 0;
+    int32_t lineEnd = 0;
+    int32_t lineStart = 0;
+    int32_t page = 0;
+    std::weak_ptr<FTParagraph> parent;
+    double xPos = 0;
+    double yPos = 0;
+};

@@ -1,0 +1,62 @@
+// Paragraph: its whole text in two forms, a part of it, and its word count.
+
+#include "textengine/paragraph/FTParagraph.h"
+
+#include "textengine/items/FTObject.h"
+#include "textengine/core/FTUtilities.h"
+
+Text FTParagraph::getText(bool withPictures) const
+{
+    Text& cached = withPictures ? currentTextWithPictures : currentText;
+    if (cached.empty()) {
+        for (const auto& item : items)
+            cached += item->getText(withPictures);
+    }
+    return cached;
+}
+
+Text FTParagraph::getText(int32_t start, int32_t end) const
+{
+    int32_t startItem = 0;
+    int32_t startPlace = 0;
+    int32_t endItem = 0;
+    int32_t endPlace = 0;
+    findRunItem(start, startItem, startPlace);
+    findRunItem(end, endItem, endPlace);
+    if (endItem < 0) {
+        // The part runs to the last item that holds a character: a marker or
+        // an empty run at the end holds none.
+        endItem = getItemCount() - 1;
+        while (endItem >= 0 && items[static_cast<size_t>(endItem)]->getLength() <= 0)
+            --endItem;
+        if (endItem < 0)
+            return {};
+        endPlace = items[static_cast<size_t>(endItem)]->getLength();
+    }
+    if (startItem < 0)
+        return {};
+    if (startItem == endItem)
+        return items[static_cast<size_t>(startItem)]->getText(startPlace, endPlace);
+    const FTObject& first = *items[static_cast<size_t>(startItem)];
+    Text part = first.getText(startPlace, first.getLength());
+    for (int32_t i = startItem + 1; i < endItem; ++i)
+        part += items[static_cast<size_t>(i)]->getText(false);
+    part += items[static_cast<size_t>(endItem)]->getText(1, endPlace);
+    return part;
+}
+
+int32_t FTParagraph::getWordCount() const
+{
+    if (wordCountCache == -1) {
+        int32_t count = 0;
+        bool afterDivider = true;
+        for (char32_t c : getText(false)) {
+            const bool divider = FTUtilities::isWordDivider(c);
+            if (!divider && afterDivider)
+                ++count;
+            afterDivider = divider;
+        }
+        wordCountCache = count;
+    }
+    return wordCountCache;
+}

@@ -1,0 +1,205 @@
+// Paragraph: its element "FTParagraph" of the script file. The document makes
+// the element and hands it over; the paragraph writes its attributes, its own
+// tab stops, one child element per item and its tag, and reads them back,
+// either appending the items (loading) or inserting them at a caret offset
+// (paste, drop, undo).
+
+#include "textengine/paragraph/FTParagraph.h"
+
+#include "platform/Errors.h"
+#include "platform/NumberText.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/items/FTItemKind.h"
+#include "textengine/items/FTParagraphStyle.h"
+#include "textengine/items/FTTabStop.h"
+#include "textengine/core/FTXmlAttributes.h"
+#include "textengine/view/FormattedText.h"
+
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+using namespace FTItemKind;
+
+namespace {
+
+// A length read from the file; a text that spells no finite number reads 0.
+double lengthOf(pugi::xml_node element, const char* name)
+{
+    const double value = FTXml::realOf(element, name);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+// --- writing ------------------------------------------------------------------------
+
+void FTParagraph::getXML(pugi::xml_document& xml, pugi::xml_node element)
+{
+    optimizeParagraph();
+
+    if (pa.afterSpace != 0)
+        FTXml::setReal(element, "as", pa.afterSpace);
+    if (pa.beforeSpace != 0)
+        FTXml::setReal(element, "bs", pa.beforeSpace);
+    FTXml::setReal(element, "ls", pa.lineSpacing);
+    FTXml::setInt(element, "a", pa.alignment);
+    if (pa.leftMargin != 0)
+        FTXml::setReal(element, "lm", pa.leftMargin);
+    if (pa.rightMargin != 0)
+        FTXml::setReal(element, "rm", pa.rightMargin);
+    if (pa.backgroundColor.rgb != 0xFFFFFF)
+        FTXml::setColor(element, "bc", pa.backgroundColor);
+    if (pa.firstIndent != 0)
+        FTXml::setReal(element, "fi", pa.firstIndent);
+    if (pa.pageBreak)
+        FTXml::setBool(element, "pb", true);
+    const std::shared_ptr<FTDocument> document = requireParentControl().getDoc();
+    if (const auto style = document ? document->getParagraphStyle(pa.paragraphStyle) : nullptr)
+        FTXml::setText(element, "ps", TextUtil::toUtf8(style->getStyleName()));
+
+    // Only the paragraph's own stops: the document's default stops merged in
+    // behind them are the document's, and would come back as a few hundred
+    // own stops of every paragraph that ever held a tab.
+    std::string stops;
+    for (const auto& stop : tabStops) {
+        if (stop->isDefault)
+            continue;
+        if (!stops.empty())
+            stops += ' ';
+        stops += std::to_string(stop->getTabType()) + ':' + FTXml::realText(stop->getTabStop());
+    }
+    if (!stops.empty())
+        FTXml::setText(element, "ts", stops);
+
+    for (const auto& item : items)
+        item->getXML(xml, element);
+    getXMLTagData(element);
+}
+
+// --- reading ------------------------------------------------------------------------
+
+void FTParagraph::addXMLParagraphAttributes(pugi::xml_node element)
+{
+    FTUtilities::ParagraphAttributes read = pa;
+    read.afterSpace = lengthOf(element, "as");
+    read.beforeSpace = lengthOf(element, "bs");
+    read.lineSpacing = lengthOf(element, "ls");
+    read.leftMargin = lengthOf(element, "lm");
+    read.rightMargin = lengthOf(element, "rm");
+    read.firstIndent = lengthOf(element, "fi");
+    const std::shared_ptr<FTDocument> document = requireParentControl().getDoc();
+    if (const auto style = document ? document->getParagraphStyle(FTXml::unicodeTextOf(element, "ps")) : nullptr)
+        read.paragraphStyle = style->getId();
+    read.backgroundColor = FTXml::colorOf(element, "bc", Color(0xFFFFFF));
+    read.pageBreak = FTXml::boolOf(element, "pb");
+    setParagraphAttributes(read);
+
+    // The values pass the setters' repairs: a file (or a pasted fragment)
+    // with no or a zero line spacing would otherwise lay its lines on top of
+    // each other, and a negative margin would push text off the page.
+    setAlignment(FTXml::intOf(element, "a"));
+    setLineSpacing(pa.lineSpacing);
+    setLeftMargin(pa.leftMargin);
+    setRightMargin(pa.rightMargin);
+    verifyAttibutes();
+}
+
+void FTParagraph::addXMLTabstops(pugi::xml_node element)
+{
+    tabStops.clear();
+    addDefaultTabStops = true;
+    std::string_view list = trimmed(FTXml::textOf(element, "ts"));
+    if (list.empty())
+        return;
+    while (true) {
+        const size_t space = list.find(' ');
+        const std::string_view entry = list.substr(0, space);
+        const size_t colon = entry.find(':');
+        const std::string_view type = entry.substr(0, colon);
+        std::string_view position;
+        if (colon != std::string_view::npos) {
+            position = entry.substr(colon + 1);
+            position = position.substr(0, position.find(':'));
+        }
+        double inches = NumberText::parseReal(position);
+        if (!std::isfinite(inches))
+            inches = 0.0;
+        addTabStop(NumberText::parseInt(type), inches);
+        if (space == std::string_view::npos)
+            break;
+        list.remove_prefix(space + 1);
+    }
+}
+
+std::shared_ptr<FTObject> FTParagraph::itemFromXml(pugi::xml_node child)
+{
+    FormattedText& view = requireParentControl();
+    const char* name = child.name();
+    std::shared_ptr<FTObject> item;
+    if (std::strcmp(name, "FTStyleRun") == 0)
+        item = std::make_shared<FTStyleRun>(&view, child, true);
+    else if (std::strcmp(name, "FTTab") == 0)
+        item = std::make_shared<FTTab>(&view, child, true);
+    else if (std::strcmp(name, "FTPicture") == 0)
+        item = std::make_shared<FTPicture>(&view, child, true);
+    else
+        item = view.callXmlObjectCreate(child);
+    if (!item)
+        view.callUnrecognizedXmlObject(child);
+    return item;
+}
+
+void FTParagraph::addXmlNode(pugi::xml_node element)
+{
+    addXMLParagraphAttributes(element);
+    requireParentControl().callXmlDecodeTag(std::string(FTXml::textOf(element, "tg")), *this);
+    addXMLTabstops(element);
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        // Text and comments between the items are no items.
+        if (child.type() != pugi::node_element)
+            continue;
+        if (std::shared_ptr<FTObject> item = itemFromXml(child))
+            addObject(item);
+    }
+}
+
+int32_t FTParagraph::insertXmlNode(pugi::xml_node element, int32_t offset, bool takeAttributes)
+{
+    FormattedText& view = requireParentControl();
+    if (takeAttributes)
+        addXMLParagraphAttributes(element);
+    const bool wasEmpty = getLength() == 0;
+    view.callXmlDecodeTag(std::string(FTXml::textOf(element, "tg")), *this);
+    addXMLTabstops(element);
+
+    std::vector<std::shared_ptr<FTObject>> newItems;
+    int32_t added = 0;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        std::shared_ptr<FTObject> item = itemFromXml(child);
+        if (!item)
+            continue;
+        // The insertion refuses pictures while the view does not allow them.
+        if (!(isPicture(item.get()) && !view.AllowPictures))
+            added += item->getLength();
+        newItems.push_back(item);
+    }
+    // The element's items make up the whole of an empty paragraph: its empty
+    // run is dropped for them.
+    if (wasEmpty)
+        clearItems(-1);
+    insertObjects(offset, newItems);
+    return added;
+}

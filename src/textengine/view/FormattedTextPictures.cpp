@@ -1,0 +1,31 @@
+// Text view: what the document asks of it about its pictures.
+
+#include "textengine/view/FormattedText.h"
+
+#include "textengine/document/FTDocument.h"
+#include "textengine/pages/FTPage.h"
+#include "textengine/items/FTPicture.h"
+
+#include <algorithm>
+
+bool FormattedText::checkPicture(const std::shared_ptr<FTPicture>& picture)
+{
+    return InsertImage && InsertImage(picture);
+}
+
+bool FormattedText::findPictureCoordinates(const std::shared_ptr<FTPicture>& picture, std::shared_ptr<FTPage>& page,
+                                           int32_t& x, int32_t& y)
+{
+    x = 0;
+    y = 0;
+    page = getDoc() ? getDoc()->findPageContainingPicture(picture) : nullptr;
+    if (!page)
+        return false;
+    page->findPictureCoordinates(*picture, x, y);
+    // The page gives the baseline; the corner lies the picture's height above
+    // it at the zoom the pages are drawn at (not doubled on a high-resolution
+    // screen).
+    const double displayScale = std::max(getScale(), 1.0);
+    y = static_cast<int32_t>(y - picture->getHeight(displayScale));
+    return true;
+}

@@ -1,0 +1,134 @@
+#include "EngineFixture.h"
+#include "platform/Base64.h"
+#include "textengine/paragraph/FTParagraph.h"
+
+#include <stdexcept>
+
+namespace {
+// A plain engine object for the tests of the base class.
+struct Thing : FTBase {
+    using FTBase::FTBase;
+};
+} // namespace
+
+class FTBaseTest : public EngineFixture {};
+
+TEST_F(FTBaseTest, ConstructorsBindViewAndDocument)
+{
+    auto a = std::make_shared<Thing>(view.get());
+    EXPECT_EQ(a->getParentControl(), view.get());
+    EXPECT_EQ(a->getDoc(), doc);
+
+    // An object bound to a given document keeps it when the view changes
+    // documents, until setParent rebinds it.
+    auto other = std::make_shared<FTDocument>(view.get());
+    auto b = std::make_shared<Thing>(view.get(), other);
+    EXPECT_EQ(b->getDoc(), other);
+    auto third = std::make_shared<FTDocument>(view.get());
+    view->setDoc(third);
+    EXPECT_EQ(b->getDoc(), other);
+    b->setParent(view.get());
+    EXPECT_EQ(b->getDoc(), third);
+
+    FormattedText empty;
+    b->setParent(&empty);
+    EXPECT_EQ(b->getDoc(), nullptr);
+    EXPECT_EQ(b->getParentControl(), &empty);
+
+    EXPECT_THROW(Thing(nullptr), std::invalid_argument);
+    EXPECT_EQ(a->clone(), nullptr);
+}
+
+TEST_F(FTBaseTest, BackReferencesDoNotDangle)
+{
+    auto a = std::make_shared<Thing>(view.get());
+    {
+        auto shortLived = std::make_unique<FormattedText>();
+        a->setParent(shortLived.get());
+    }
+    EXPECT_EQ(a->getParentControl(), nullptr);
+    view->setDoc(nullptr);
+    doc.reset();
+    EXPECT_EQ(a->getDoc(), nullptr);
+}
+
+TEST_F(FTBaseTest, CopyReplacesOnlyTheTag)
+{
+    auto source = std::make_shared<Thing>(view.get());
+    auto other = std::make_shared<FTDocument>(view.get());
+    FormattedText otherView;
+    auto target = std::make_shared<Thing>(&otherView, other);
+    target->tag = 42;
+    source->copy(*target);
+    EXPECT_FALSE(target->tag.has_value());  // also replaced by an empty tag
+    source->tag = std::string("cue");
+    source->copy(*target);
+    EXPECT_EQ(std::any_cast<std::string>(target->tag), "cue");
+    EXPECT_EQ(target->getDoc(), other);
+    EXPECT_EQ(target->getParentControl(), &otherView);
+}
+
+TEST_F(FTBaseTest, TagAttributeIsWrittenOnlyForANonEmptyText)
+{
+    auto object = std::make_shared<Thing>(view.get());
+    pugi::xml_document xml;
+    pugi::xml_node element = xml.append_child("FTStyleRun");
+
+    object->getXMLTagData(element);  // no handler attached
+    EXPECT_FALSE(element.attribute("tg"));
+
+    view->xmlEncodeTag = [](const FTBase&) { return std::string(); };
+    object->getXMLTagData(element);
+    EXPECT_FALSE(element.attribute("tg"));
+
+    view->xmlEncodeTag = [](const FTBase&) { return std::string(" "); };
+    object->getXMLTagData(element);
+    EXPECT_STREQ(element.attribute("tg").value(), "IA==");
+
+    view->xmlEncodeTag = [](const FTBase& o) { return std::any_cast<std::string>(o.tag); };
+    object->tag = std::string("cue point \xE2\x9C\x93 with a long enough text to need several lines of Base64");
+    object->getXMLTagData(element);
+    const std::string written = element.attribute("tg").value();
+    EXPECT_EQ(written.find('\n'), std::string::npos);
+    EXPECT_EQ(Base64::decode(written), std::any_cast<std::string>(object->tag));
+
+    // Read back through the view's decode event.
+    auto readBack = std::make_shared<Thing>(view.get());
+    int raised = 0;
+    view->xmlDecodeTag = [&](const std::string& data, FTBase& o) {
+        ++raised;
+        o.tag = data;
+    };
+    view->callXmlDecodeTag("", *readBack);
+    EXPECT_EQ(raised, 0);
+    view->callXmlDecodeTag(written, *readBack);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(std::any_cast<std::string>(readBack->tag), std::any_cast<std::string>(object->tag));
+}
+
+TEST_F(FTBaseTest, EncodeHandlerFailurePassesOutAndWritesNothing)
+{
+    auto object = std::make_shared<Thing>(view.get());
+    pugi::xml_document xml;
+    pugi::xml_node element = xml.append_child("FTParagraph");
+    view->xmlEncodeTag = [](const FTBase&) -> std::string { throw std::runtime_error("handler failed"); };
+    EXPECT_THROW(object->getXMLTagData(element), std::runtime_error);
+    EXPECT_FALSE(element.attribute("tg"));
+}
+
+TEST(FormattedTextDefaults, FontNameCheckAndScales)
+{
+    EXPECT_EQ(FormattedText::checkFontName(U"  Liberation Serif "), U"Liberation Serif");
+    for (const char32_t* name : {U"", U"   ", U"system", U"SmallSystem"})
+        EXPECT_EQ(FormattedText::checkFontName(name), U"Arial");
+
+    FormattedText view;
+    EXPECT_EQ(view.defaultHyperLinkColor, Color(0x0000FF));
+    EXPECT_EQ(view.InvisiblesColor, Color(0x526AFF));
+    view.setScale(0.5);
+    EXPECT_EQ(view.getScale(), 0.5);
+    EXPECT_EQ(view.getDisplayScale(), 1.0);
+    view.setScale(2);
+    view.IsHiDPT = true;
+    EXPECT_EQ(view.getDisplayScale(), 4.0);
+}

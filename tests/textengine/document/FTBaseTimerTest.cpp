@@ -1,0 +1,121 @@
+#include "EngineFixture.h"
+#include "textengine/document/FTBaseTimer.h"
+#include "textengine/paragraph/FTParagraph.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Records the paragraphs it works on; can be told to fail on one of them.
+class RecordingTimer : public FTBaseTimer {
+public:
+    using FTBaseTimer::FTBaseTimer;
+    void tick() { Action(); }
+    std::vector<int32_t> worked;
+    int32_t failOn = -1;
+
+protected:
+    void workOn(FTParagraph& paragraph) override
+    {
+        if (paragraph.getAbsoluteIndex() == failOn)
+            throw std::runtime_error("work failed");
+        worked.push_back(paragraph.getAbsoluteIndex());
+    }
+};
+
+} // namespace
+
+class FTBaseTimerTest : public EngineFixture {
+protected:
+    void addParagraphs(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            doc->addParagraph(std::make_shared<FTParagraph>(view.get(), doc->getParagraphCount()));
+    }
+};
+
+TEST_F(FTBaseTimerTest, NewTimerIsIdleAndAPassTakesOneTickPerParagraphPlusOne)
+{
+    addParagraphs(3);
+    RecordingTimer timer(doc, 25);
+    EXPECT_EQ(timer.mode(), Timer::Mode::Off);
+    EXPECT_EQ(timer.period(), 25);
+
+    timer.restart();
+    EXPECT_EQ(timer.mode(), Timer::Mode::Multiple);
+    for (int i = 0; i < 3; ++i)
+        timer.tick();
+    EXPECT_EQ(timer.worked, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(timer.mode(), Timer::Mode::Multiple);
+    timer.tick();  // the closing tick
+    EXPECT_EQ(timer.mode(), Timer::Mode::Off);
+    EXPECT_EQ(timer.getIndex(), 0);
+    EXPECT_FALSE(timer.getNeedsRestart());
+}
+
+TEST_F(FTBaseTimerTest, RestartsDuringAPassGiveExactlyOneMorePass)
+{
+    addParagraphs(2);
+    RecordingTimer timer(doc, 1);
+    timer.restart();
+    timer.restart();  // before the first tick: still a single pass
+    timer.tick();
+    timer.restart();  // during the pass ...
+    timer.restart();  // ... twice
+    timer.tick();
+    timer.tick();     // closing tick: a new pass is due
+    EXPECT_EQ(timer.mode(), Timer::Mode::Multiple);
+    for (int i = 0; i < 3; ++i)
+        timer.tick();
+    EXPECT_EQ(timer.worked, (std::vector<int32_t>{0, 1, 0, 1}));
+    EXPECT_EQ(timer.mode(), Timer::Mode::Off);
+}
+
+TEST_F(FTBaseTimerTest, EmptyDocumentEndsThePassOnTheFirstTick)
+{
+    RecordingTimer timer(doc, 1);
+    timer.restart();
+    timer.tick();
+    EXPECT_EQ(timer.mode(), Timer::Mode::Off);
+    EXPECT_TRUE(timer.worked.empty());
+}
+
+TEST_F(FTBaseTimerTest, FailingParagraphIsPassedOver)
+{
+    addParagraphs(3);
+    RecordingTimer timer(doc, 1);
+    timer.failOn = 1;
+    timer.restart();
+    for (int i = 0; i < 4; ++i)
+        timer.tick();
+    EXPECT_EQ(timer.worked, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(timer.mode(), Timer::Mode::Off);
+}
+
+TEST_F(FTBaseTimerTest, KillStopsAndLetsGoOfTheDocument)
+{
+    addParagraphs(1);
+    RecordingTimer timer(doc, 1);
+    timer.restart();
+    timer.kill();
+    EXPECT_EQ(timer.mode(), Timer::Mode::Off);
+    EXPECT_FALSE(timer.hasDocument());
+    timer.tick();  // a stray tick after kill does no work
+    EXPECT_TRUE(timer.worked.empty());
+}
+
+TEST_F(FTBaseTimerTest, RunsOnTheEventLoop)
+{
+    addParagraphs(3);
+    RecordingTimer timer(doc, 1);
+    timer.restart();
+    QElapsedTimer clock;
+    clock.start();
+    while (timer.mode() != Timer::Mode::Off && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(timer.worked, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(timer.mode(), Timer::Mode::Off);
+}

@@ -1,0 +1,315 @@
+// The picture's outside forms: the pixel text both ways, the element reader
+// with hostile input, the XML round trip and the RTF picture data.
+
+#include "EngineFixture.h"
+#include "platform/Base64.h"
+#include "rtf/RTFWriter.h"
+#include "textengine/items/FTPicture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> attributeNames(pugi::xml_node element)
+{
+    std::vector<std::string> names;
+    for (auto a : element.attributes())
+        names.emplace_back(a.name());
+    return names;
+}
+
+Picture fourColours()
+{
+    Picture p(2, 2);
+    p.setPixel(0, 0, Colors::Red);
+    p.setPixel(1, 0, Color(0x00FF00));
+    p.setPixel(0, 1, Colors::Blue);
+    p.setPixel(1, 1, Colors::White);
+    return p;
+}
+
+std::string bytesOf(std::initializer_list<int> values)
+{
+    std::string s;
+    for (int v : values)
+        s.push_back(char(v));
+    return s;
+}
+
+// Records the writer calls an item makes.
+class RecordingWriter : public RTFWriter {
+public:
+    std::vector<std::string> calls;
+    void startGroup() override { calls.push_back("startGroup"); }
+    void endGroup() override { calls.push_back("endGroup"); }
+    void setUnderline() override { calls.push_back("underline"); }
+    void setForegroundColor(Color c) override { calls.push_back("colour " + c.toHex()); }
+    void setPicture(const std::string& group) override { calls.push_back("picture " + group.substr(0, 30)); }
+};
+
+} // namespace
+
+class FTPictureDataTest : public EngineFixture {
+protected:
+    std::shared_ptr<FTPicture> read(const std::string& text)
+    {
+        EXPECT_TRUE(xml.load_string(text.c_str())) << text;
+        return std::make_shared<FTPicture>(view.get(), xml.first_child(), true);
+    }
+    std::shared_ptr<FTPicture> readPixels(int w, int h, const std::string& bytes)
+    {
+        return read("<FTPicture w=\"" + std::to_string(w) + "\" h=\"" + std::to_string(h) + "\" d=\""
+                    + Base64::encode(bytes) + "\"/>");
+    }
+    pugi::xml_document xml;
+};
+
+TEST_F(FTPictureDataTest, PixelTextRunsColumnByColumnTopToBottom)
+{
+    auto picture = std::make_shared<FTPicture>(view.get(), fourColours(), true, false);
+    const std::string text = picture->getPictureHexData();
+    EXPECT_EQ(text, "/wAAAAD/AP8A////");
+    EXPECT_EQ(Base64::decode(text), bytesOf({0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF}));
+    // Asked again, the cache answers with the same text.
+    EXPECT_EQ(picture->getPictureHexData(), text);
+
+    auto back = read("<FTPicture w=\"2\" h=\"2\" d=\"/wAAAAD/AP8A////\"/>");
+    const Picture* original = back->getOriginalPicture();
+    ASSERT_NE(original, nullptr);
+    EXPECT_EQ(original->pixel(0, 0), Colors::Red);
+    EXPECT_EQ(original->pixel(1, 0), Color(0x00FF00));
+    EXPECT_EQ(original->pixel(0, 1), Colors::Blue);
+    EXPECT_EQ(original->pixel(1, 1), Colors::White);
+}
+
+TEST_F(FTPictureDataTest, ExactLayoutOfThreeByTwoReadsCellsInColumnOrder)
+{
+    std::string bytes;
+    for (int k = 0; k < 6; ++k)
+        bytes += bytesOf({10 * k, 100 + k, 200 + k});
+    auto picture = readPixels(3, 2, bytes);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(picture->getOriginalPicture()->pixel(k / 2, k % 2), Color::fromRGB(10 * k, 100 + k, 200 + k))
+            << k;
+}
+
+TEST_F(FTPictureDataTest, TolerantLayoutHasOneMoreColumnAndRow)
+{
+    // 1 x 1 from 12 bytes: the first cell is the pixel, the rest is dropped.
+    auto one = readPixels(1, 1, bytesOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(one->getOriginalPicture()->width(), 1);
+    EXPECT_EQ(one->getOriginalPicture()->pixel(0, 0), Color::fromRGB(1, 2, 3));
+
+    // 2 x 1 from 3 x 2 cells: column x starts at cell 2x.
+    std::string cells;
+    for (int k = 0; k < 6; ++k)
+        cells += bytesOf({k, k, k});
+    auto two = readPixels(2, 1, cells);
+    EXPECT_EQ(two->getOriginalPicture()->pixel(0, 0), Color::fromRGB(0, 0, 0));
+    EXPECT_EQ(two->getOriginalPicture()->pixel(1, 0), Color::fromRGB(2, 2, 2));
+}
+
+TEST_F(FTPictureDataTest, PixelTextOfAnyOtherLengthIsReadWithoutReadingPastIt)
+{
+    // 2 x 2 with 4 bytes: read in the 3 x 3 layout; missing bytes are 0.
+    auto shortText = readPixels(2, 2, bytesOf({9, 8, 7, 6}));
+    EXPECT_EQ(shortText->getOriginalPicture()->pixel(0, 0), Color::fromRGB(9, 8, 7));
+    EXPECT_EQ(shortText->getOriginalPicture()->pixel(0, 1), Color::fromRGB(6, 0, 0));
+    EXPECT_EQ(shortText->getOriginalPicture()->pixel(1, 1), Color::fromRGB(0, 0, 0));
+
+    // Far more bytes than cells: the surplus is ignored.
+    auto longText = readPixels(2, 2, std::string(3000, char(0x40)));
+    EXPECT_EQ(longText->getOriginalPicture()->pixel(1, 1), Color::fromRGB(0x40, 0x40, 0x40));
+
+    // Text that is not Base64 at all.
+    auto garbage = read("<FTPicture w=\"4\" h=\"3\" d=\"%%%&amp;&amp;***\"/>");
+    EXPECT_EQ(garbage->getOriginalPicture()->width(), 4);
+    EXPECT_EQ(garbage->getOriginalPicture()->height(), 3);
+}
+
+TEST_F(FTPictureDataTest, HostileElementsGiveASmallBlankPicture)
+{
+    const char* elements[] = {
+        "<FTPicture/>",
+        "<FTPicture w=\"0\" h=\"0\" d=\"AAAA\"/>",
+        "<FTPicture w=\"-5\" h=\"10\"/>",
+        "<FTPicture w=\"abc\" h=\"def\" sw=\"10\" sh=\"10\"/>",
+        "<FTPicture w=\"100000\" h=\"100000\"/>",
+        "<FTPicture w=\"2147483647\" h=\"2147483647\" d=\"AAAA\"/>",
+        "<FTPicture w=\"40000\" h=\"2\"/>",
+        "<FTPicture w=\"8000\" h=\"8000\" d=\"\"/>",
+    };
+    for (const char* text : elements) {
+        auto picture = read(text);
+        const Picture* original = picture->getOriginalPicture();
+        ASSERT_NE(original, nullptr) << text;
+        EXPECT_EQ(original->width(), 3) << text;
+        EXPECT_EQ(original->height(), 3) << text;
+        EXPECT_EQ(original->pixel(1, 1), Colors::White) << text;
+        EXPECT_EQ(picture->getLength(), 1) << text;
+        EXPECT_DOUBLE_EQ(picture->getWidth(1.0, 0), 3.0) << text;
+    }
+}
+
+TEST_F(FTPictureDataTest, HostileShownSizesAreBounded)
+{
+    const char* elements[] = {
+        "<FTPicture w=\"2\" h=\"2\" sw=\"1e300\" sh=\"1e300\"/>",
+        "<FTPicture w=\"2\" h=\"2\" sw=\"50000\" sh=\"60000\"/>",
+        "<FTPicture w=\"2\" h=\"2\" sw=\"nan\" sh=\"inf\"/>",
+    };
+    for (const char* text : elements) {
+        auto picture = read(text);
+        const Picture* shown = picture->getPicture();
+        ASSERT_NE(shown, nullptr) << text;
+        EXPECT_LE(int64_t(shown->width()) * shown->height(), FTPicture::MaxPixels) << text;
+        EXPECT_LE(shown->width(), FTPicture::MaxSide) << text;
+    }
+}
+
+TEST_F(FTPictureDataTest, ElementWithoutPixelsIsABlankPictureAtItsShownSize)
+{
+    auto picture = read("<FTPicture w=\"200\" h=\"100\" sw=\"100\" sh=\"50\"/>");
+    EXPECT_EQ(picture->getOriginalPicture()->width(), 200);
+    EXPECT_EQ(picture->getOriginalPicture()->pixel(10, 10), Colors::White);
+    EXPECT_DOUBLE_EQ(picture->getWidth(1.0, 0), 100.0);
+    EXPECT_DOUBLE_EQ(picture->getHeight(1.0), 50.0);
+    EXPECT_DOUBLE_EQ(picture->getScaledWidthFactor(), 0.5);
+    EXPECT_DOUBLE_EQ(picture->getScaledHeightFactor(), 0.5);
+}
+
+TEST_F(FTPictureDataTest, MissingOrNonPositiveShownSizeKeepsThatSide)
+{
+    const char* elements[] = {
+        "<FTPicture w=\"40\" h=\"20\" sw=\"0\" sh=\"10\"/>",
+        "<FTPicture w=\"40\" h=\"20\" sw=\"-5\" sh=\"10\"/>",
+        "<FTPicture w=\"40\" h=\"20\" sh=\"10\"/>",
+    };
+    for (const char* text : elements) {
+        auto picture = read(text);
+        EXPECT_DOUBLE_EQ(picture->getWidth(1.0, 0), 40.0) << text;
+        EXPECT_DOUBLE_EQ(picture->getHeight(1.0), 10.0) << text;
+    }
+    auto plain = read("<FTPicture w=\"40\" h=\"20\"/>");
+    EXPECT_EQ(plain->getScaledPicture(), nullptr);
+    EXPECT_DOUBLE_EQ(plain->getWidth(1.0, 0), 40.0);
+}
+
+TEST_F(FTPictureDataTest, XmlRoundTripKeepsPixelsSizeAndEveryAttribute)
+{
+    view->xmlEncodeTag = [](const FTBase& object) {
+        const auto* s = std::any_cast<std::string>(&object.tag);
+        return s ? *s : std::string();
+    };
+    view->xmlDecodeTag = [](const std::string& data, FTBase& object) { object.tag = data; };
+
+    Picture source(30, 20);
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 20; ++y)
+            source.setPixel(x, y, Color::fromRGB(x * 8, y * 12, 77));
+    auto picture = std::make_shared<FTPicture>(view.get(), source, true, false);
+    picture->setPictureSize(45, 10);
+    picture->underline = true;
+    picture->strikeThrough = true;
+    picture->marked = true;
+    picture->markColor = Color(0x112233);
+    picture->textColor = Color(0x445566);
+    picture->HyperLink = U"https://example.org/ä";
+    picture->hyperLinkColor = Color(0x010203);
+    picture->hyperLinkColorRollover = Color(0x040506);
+    picture->hyperLinkColorVisited = Color(0x070809);
+    picture->hyperLinkColorDisabled = Color(0x0A0B0C);
+    picture->colorOpacity = 12.5;
+    picture->hasShadow = true;
+    picture->shadowColor = Color(0x778899);
+    picture->shadowBlur = 1.5;
+    picture->shadowOffset = 2.25;
+    picture->shadowOpacity = 40;
+    picture->shadowAngle = 135;
+    picture->tag = std::string("my tag");
+
+    pugi::xml_document out;
+    pugi::xml_node paragraph = out.append_child("FTParagraph");
+    picture->getXML(out, paragraph);
+    const pugi::xml_node element = paragraph.first_child();
+    ASSERT_STREQ(element.name(), "FTPicture");
+    const auto names = attributeNames(element);
+    ASSERT_GE(names.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5),
+              (std::vector<std::string>{"d", "w", "h", "sw", "sh"}));
+    EXPECT_STREQ(element.attribute("w").value(), "30");
+    EXPECT_STREQ(element.attribute("sw").value(), "45");
+
+    auto back = std::make_shared<FTPicture>(view.get(), element, true);
+    EXPECT_NE(back->getId(), picture->getId());
+    EXPECT_EQ(back->getPictureHexData(), picture->getPictureHexData());
+    EXPECT_EQ(back->getOriginalPicture()->pixel(29, 19), Color::fromRGB(29 * 8, 19 * 12, 77));
+    EXPECT_DOUBLE_EQ(back->getWidth(1.0, 0), 45.0);
+    EXPECT_DOUBLE_EQ(back->getHeight(1.0), 10.0);
+    EXPECT_TRUE(back->underline);
+    EXPECT_TRUE(back->strikeThrough);
+    EXPECT_TRUE(back->marked);
+    EXPECT_EQ(back->markColor, Color(0x112233));
+    EXPECT_EQ(back->textColor, Color(0x445566));
+    EXPECT_EQ(back->HyperLink, U"https://example.org/ä");
+    EXPECT_EQ(back->hyperLinkColor, Color(0x010203));
+    EXPECT_EQ(back->hyperLinkColorRollover, Color(0x040506));
+    EXPECT_EQ(back->hyperLinkColorVisited, Color(0x070809));
+    EXPECT_EQ(back->hyperLinkColorDisabled, Color(0x0A0B0C));
+    EXPECT_DOUBLE_EQ(back->colorOpacity, 12.5);
+    EXPECT_TRUE(back->hasShadow);
+    EXPECT_EQ(back->shadowColor, Color(0x778899));
+    EXPECT_DOUBLE_EQ(back->shadowBlur, 1.5);
+    EXPECT_DOUBLE_EQ(back->shadowOffset, 2.25);
+    EXPECT_DOUBLE_EQ(back->shadowOpacity, 40);
+    EXPECT_DOUBLE_EQ(back->shadowAngle, 135);
+    ASSERT_TRUE(back->tag.has_value());
+    EXPECT_EQ(std::any_cast<std::string>(back->tag), "my tag");
+
+    // Written again, the element is the same.
+    pugi::xml_document again;
+    pugi::xml_node paragraph2 = again.append_child("FTParagraph");
+    back->getXML(again, paragraph2);
+    const pugi::xml_node element2 = paragraph2.first_child();
+    EXPECT_EQ(attributeNames(element2), names);
+    for (auto a : element.attributes())
+        EXPECT_STREQ(element2.attribute(a.name()).value(), a.value()) << a.name();
+}
+
+TEST_F(FTPictureDataTest, RtfPictureIsTheResizedCopyOnlyWhileShownResized)
+{
+    auto picture = std::make_shared<FTPicture>(view.get(), fourColours(), true, false);
+    EXPECT_NE(picture->getPictureRTFData().find("\\picw2 \\pich2 "), std::string::npos);
+
+    auto resized = std::make_shared<FTPicture>(view.get(), fourColours(), true, false);
+    resized->setPictureSize(8, 6);
+    EXPECT_NE(resized->getPictureRTFData().find("\\picw8 \\pich6 "), std::string::npos);
+}
+
+TEST_F(FTPictureDataTest, DumpListsThePictureAndItsPositions)
+{
+    auto picture = std::make_shared<FTPicture>(view.get(), fourColours(), true, false);
+    picture->setPosition(3);
+    std::vector<std::string> lines{"before"};
+    picture->dump(lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"before", "Picture", "", "Start Position: 3", "End Position: 3", ""}));
+}
+
+TEST_F(FTPictureDataTest, RtfGroupHoldsTheAttributesAndThePicture)
+{
+    auto picture = std::make_shared<FTPicture>(view.get(), fourColours(), true, false);
+    picture->underline = true;
+    picture->textColor = Color(0x00FF00);
+    RecordingWriter writer;
+    picture->getRTF(writer);
+    EXPECT_EQ(writer.calls, (std::vector<std::string>{"startGroup", "underline", "colour 00FF00",
+                                                      "picture {\\pict \\pngblip \\picw2 \\pich2 ", "endGroup"}));
+
+    // The writer's document carries the picture group.
+    RTFWriter document;
+    document.newParagraph();
+    picture->getRTF(document);
+    EXPECT_NE(document.getRTF().find("\\pict \\pngblip \\picw2 \\pich2 "), std::string::npos);
+}
