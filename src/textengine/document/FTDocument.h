@@ -30,15 +30,84 @@ class FTTabStop;
 
 class FTDocument : public FTBase {
 public:
+    // Construction and lifecycle
     explicit FTDocument(FormattedText* control);
+    // A document for the view, its page border shaded from the given colour
+    // (the view's BackgroundColor). No paragraph and no page yet; the caret,
+    // the default paragraph style, the default geometry and both background
+    // timers (stopped) exist.
+    FTDocument(FormattedText* control, Color background);
     ~FTDocument() override;
+    // A plain document for the view holding clones of this one's paragraphs;
+    // styles, tab stops, geometry and selection are its own defaults.
+    using FTBase::clone;
+    std::shared_ptr<FTDocument> clone(FormattedText* view);
+    // The view's reference changes; the base's document reference does not.
+    void setParentControl(FormattedText* control);
+    // Binds the caret, the selection positions and the timers to this
+    // document once a shared owner exists (the constructor runs before one
+    // does); the view does this when it takes the document.
+    void bindOwnParts();
+    // Breaks the document's references: pages and paragraphs are cleared, the
+    // tables, caret, selection, timers and view dropped. A second call does
+    // nothing more. The view stops the timers (releaseThreads) before.
+    void dispose();
 
+    // Paragraphs
     // The paragraph at the index (from 0); null outside the document.
     std::shared_ptr<FTParagraph> getParagraph(int32_t index) const;
     int32_t getParagraphCount() const { return static_cast<int32_t>(paragraphs.size()); }
+    std::shared_ptr<FTParagraph> getNextParagraph(int32_t index) const { return getParagraph(index + 1); }
+    std::shared_ptr<FTParagraph> getPreviousParagraph(int32_t index) const { return getParagraph(index - 1); }
+    int32_t getNextAbsoluteIndex() const { return getParagraphCount(); }
     void addParagraph(const std::shared_ptr<FTParagraph>& paragraph);
+    // Binds a paragraph made through a view (and its items) to this document
+    // and its view, whatever document that view holds now.
+    void bindParagraph(FTParagraph& paragraph);
+    // Without a model: appends an empty paragraph in the default paragraph
+    // style. With one: inserts right after the model a paragraph that
+    // continues it (its style, attributes and tab stops, one empty run) and
+    // renumbers the paragraphs behind it. The new paragraph is dirty; the
+    // caret does not move.
+    std::shared_ptr<FTParagraph> addNewParagraph(const std::shared_ptr<FTParagraph>& model);
+    // Splits the paragraph at a caret offset: what lies behind the offset
+    // moves into a new paragraph made like it, right after it; the caret goes
+    // to the start of the new paragraph, which is returned. Nothing is composed.
+    std::shared_ptr<FTParagraph> insertNewParagraph(const std::shared_ptr<FTParagraph>& paragraph, int32_t offset);
+    // Drops the paragraph at the index and its items; no renumbering. An
+    // index outside the paragraphs throws OutOfBoundsException.
+    void removeParagraph(int32_t index);
+    // Empties the list; caret and style tables stay. Callers add a paragraph at once.
+    void clearParagraphs();
+    // Gives the paragraphs from 'first' on their place in the list as index.
+    void updateParagraphIndexes(int32_t first);
+    // One empty paragraph in the default paragraph style, composed onto one
+    // page: nothing selected, resize mode off, nothing dirty, the caret at
+    // its start.
+    void deleteAll();
+    // Empty runs removed and like runs merged in every paragraph; marks nothing.
+    void optimizeAllParagraphs();
 
-    // --- page geometry, margins and lengths ---------------------------------
+    // Content queries
+    // Characters of all paragraphs; paragraph ends count nothing.
+    int32_t getLength() const;
+    // Laid-out lines of all paragraphs (a paragraph not composed counts 0).
+    int32_t getLineCount() const;
+    int32_t getWordCount() const;
+    // Whether the first paragraph holds anything; later ones are not looked at.
+    bool HasContent() const;
+    // 0 when both documents hold the same paragraphs (text compared without
+    // regard to case, items alike), -1 otherwise and against null. Both
+    // documents' paragraphs are normalised up to the first difference.
+    int32_t operator_compare(const FTDocument* other) const;
+
+    // Diagnostics
+    // Audits every paragraph and page; a paragraph without slices fails here.
+    void audit() override;
+    // Every paragraph's dump followed by an empty line.
+    std::string dump() const;
+
+    // Page geometry
     // Lengths in inches unless named otherwise. A margin "width" is points
     // (inches x 72) whatever the resolution; a page "length" is pixels at
     // zoom 1 (inches x resolution). Nothing is validated here.
@@ -93,55 +162,15 @@ public:
     // and not stored.
     void setPrintMarginOffsets(double left, double right, double top, double bottom) {}
     FTUtilities::PrintMarginOffset getPrintMarginOffset() const { return printOffset; }
-    // --- end of page geometry -------------------------------------------------
 
-    // --- dirty tracking ---------------------------------------------------------
-    // Marks every paragraph for composition.
-    void markAllParagraphsDirty();
-    // --- end of dirty tracking --------------------------------------------------
-
-    // --- default tab stops ------------------------------------------------------
+    // Default tab stops
     // Inserts one default stop in order of position.
     void addDefaultTabStop(int32_t type, double position);
     // Rebuilds the default stops every 'interval' inches, at least 200 of them.
     void addDefaultTabStops(int32_t type, double interval);
     const std::vector<std::shared_ptr<FTTabStop>>& getDefaultTabStops() const { return defaultTabStops; }
-    // --- end of default tab stops -----------------------------------------------
 
-    // --- content queries --------------------------------------------------------
-    std::shared_ptr<FTParagraph> getNextParagraph(int32_t index) const { return getParagraph(index + 1); }
-    std::shared_ptr<FTParagraph> getPreviousParagraph(int32_t index) const { return getParagraph(index - 1); }
-    int32_t getNextAbsoluteIndex() const { return getParagraphCount(); }
-    // Characters of all paragraphs; paragraph ends count nothing.
-    int32_t getLength() const;
-    // --- content queries of the document (FTDocumentContent.cpp) ---
-    // Laid-out lines of all paragraphs (a paragraph not composed counts 0).
-    int32_t getLineCount() const;
-    int32_t getWordCount() const;
-    // Whether the first paragraph holds anything; later ones are not looked at.
-    bool HasContent() const;
-    // 0 when both documents hold the same paragraphs (text compared without
-    // regard to case, items alike), -1 otherwise and against null. Both
-    // documents' paragraphs are normalised up to the first difference.
-    int32_t operator_compare(const FTDocument* other) const;
-    // Audits every paragraph and page; a paragraph without slices fails here.
-    void audit() override;
-    // Every paragraph's dump followed by an empty line.
-    std::string dump() const;
-    // --- end of content queries of the document ---
-    // --- end of content queries -------------------------------------------------
-
-    // The view's reference changes; the base's document reference does not.
-    void setParentControl(FormattedText* control);
-
-    // --- background data pass ---------------------------------------------
-    // Asks for one more pass of the background data update over the
-    // paragraphs (pictures rebuild their saved encodings); without the
-    // document's data-update timer nothing happens.
-    void restartUpdateData();
-    // --- end of background data pass --------------------------------------
-
-    // --- named styles -------------------------------------------------------
+    // Named styles
     // Character styles are keyed by id, paragraph styles by name without
     // regard to case; adding a style under a key present replaces that entry
     // in its place. The key is read once, when the style is added. Scans by
@@ -169,28 +198,10 @@ public:
     // The tables in their order, for the writers of the XML and RTF forms.
     const std::vector<std::shared_ptr<FTCharacterStyle>>& getCharacterStyles() const { return characterStyles; }
     const std::vector<std::shared_ptr<FTParagraphStyle>>& getParagraphStyles() const { return paragraphStyles; }
-    // --- end of named styles ------------------------------------------------
 
-    // --- selection range ----------------------------------------------------
-    // Copies of the selection's start and end (start not after end; both
-    // unset when nothing is selected). A picture in resize mode is selected:
-    // the range runs from the place before it to the place after it.
-    void getSelectionRange(FTInsertionOffset& start, FTInsertionOffset& end) const;
-    void setSelectionRange(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset);
-    FTInsertionOffset selectStart = FTInsertionOffset::unset();
-    FTInsertionOffset selectEnd = FTInsertionOffset::unset();
-    // --- end of selection range ---------------------------------------------
-
-    // --- construction, caret and lifecycle (FTDocumentLifecycle.cpp) --------------
+    // Caret
     // Which end of the selection the caret stands at.
     enum AnchorTag : int32_t { AnchorLeft = 0, AnchorRight = 1, AnchorNone = 2 };
-
-    // A document for the view, its page border shaded from the given colour
-    // (the view's BackgroundColor). No paragraph and no page yet; the caret,
-    // the default paragraph style, the default geometry and both background
-    // timers (stopped) exist.
-    FTDocument(FormattedText* control, Color background);
-
     // The caret (null after dispose).
     std::shared_ptr<FTInsertionPoint> getInsertionPoint();
     // A copy of the caret's position.
@@ -202,194 +213,25 @@ public:
     void resetInsertionCaret();
     // The blink timer's phase for the caret.
     void blinkCaret(bool show);
-    // A picture in resize mode counts as a selection.
-    bool isSelected() const;
-    bool isInResizeMode() const { return resizePicture != nullptr; }
     AnchorTag getAnchor() const { return anchor; }
+    // A new position of this document; negative values become 0, bias false.
+    FTInsertionOffset newInsertionOffset(int32_t paragraph, int32_t offset);
     // Set by the view around the insertion of typed text.
     bool isTyping = false;
 
-    // A plain document for the view holding clones of this one's paragraphs;
-    // styles, tab stops, geometry and selection are its own defaults.
-    using FTBase::clone;
-    std::shared_ptr<FTDocument> clone(FormattedText* view);
-    // Binds a paragraph made through a view (and its items) to this document
-    // and its view, whatever document that view holds now.
-    void bindParagraph(FTParagraph& paragraph);
-    // Breaks the document's references: pages and paragraphs are cleared, the
-    // tables, caret, selection, timers and view dropped. A second call does
-    // nothing more. The view stops the timers (releaseThreads) before.
-    void dispose();
-    // Makes the two background timers, stopped: the data update every 25 ms
-    // and the spell check every 1 ms, one paragraph per tick.
-    void startThreads();
-    // Stops both timers for good and drops them.
-    void releaseThreads();
-    // Null before startThreads and after releaseThreads.
-    FTUpdateDataTimer* getUpdateDataTimer();
-    FTSpellCheckTimer* getSpellCheckTimer();
-    // Binds the caret, the selection positions and the timers to this
-    // document once a shared owner exists (the constructor runs before one
-    // does); the view does this when it takes the document.
-    void bindOwnParts();
-    // --- end of construction, caret and lifecycle ---------------------------------
-
-    // --- pages (FTDocumentPages.cpp) -----------------------------------------------
-    // Null outside 0..getNumberOfPages - 1.
-    std::shared_ptr<FTPage> getPage(int32_t index) const;
-    int32_t getNumberOfPages() const { return static_cast<int32_t>(pages.size()); }
-    // The page object for an index: a page past the last is made (the view's
-    // NewPage event may supply it) and appended; an existing one is cleared
-    // and given, unless (without force) it already starts right where the
-    // page before it ends, which gives null.
-    std::shared_ptr<FTPage> addNewPage(int32_t index, bool force);
-    // Clears every page and empties the list.
-    void clearPages();
-    // Lays out the dirty paragraphs and rebuilds the slices and the page.
-    virtual void compose();
-    // True while a page draws its slices; nothing may rebuild them then.
-    bool isDrawing() const { return drawingDepth > 0; }
-    class DrawingScope {
-    public:
-        explicit DrawingScope(FTDocument& document) : d(document) { ++d.drawingDepth; }
-        ~DrawingScope() { --d.drawingDepth; }
-        DrawingScope(const DrawingScope&) = delete;
-        DrawingScope& operator=(const DrawingScope&) = delete;
-
-    private:
-        FTDocument& d;
-    };
-    // The offscreen picture a page is drawn into before it is copied to the
-    // display: one page at display scale in page view, the display (enlarged
-    // below zoom 1) in the other views. Replaced only when that size changes.
-    void adjustClippingPage();
-    Picture& getClippingPage();
-    // The view's margin guides: whether they are shown, and their colour.
-    bool showMarginGuides() const;
-    Color getMarginGuideColor() const;
-    // --- end of pages ----------------------------------------------------------------
-
-    // --- pagination (FTDocumentPagination.cpp) ----------------------------------
-    // Page view: the dirty paragraphs are composed into lines and cut into
-    // slices page by page (points at zoom 1 below the text area's top); only
-    // the pages around them are refilled unless a paragraph changed its line
-    // count or height. A line taller than the text area stands alone on a
-    // page; every line of every paragraph gets a slice.
-    void composePageViewPages();
-    // Composes the lines of the dirty paragraphs and empties the set: first
-    // and last are the lowest and highest index composed (0 and 0 for none),
-    // changed tells whether a line count or height changed.
-    void composeParagraphs(int32_t& first, int32_t& last, bool& changed);
-    // The same, handing a failure back instead of raising it, for callers
-    // that place the paragraphs on the pages before they pass it on.
-    std::exception_ptr composeParagraphsHoldingFailure(int32_t& first, int32_t& last, bool& changed);
-    // A first paragraph with a page break gets an empty paragraph before it.
-    void checkFirstParagraph();
-    void composePageProxies(int32_t first, int32_t last, bool changed);
-    void composePagePages(int32_t startPage, int32_t endPage, bool changed);
-    // The paragraph just before the first one with a slice on the page (or 0).
-    int32_t findStartParagraph(int32_t page) const;
-    // Drops every paragraph's slices.
-    void clearParagraphProxies();
-    // The page that shows the place; the hint page and its neighbours are
-    // tried first (-1: none); 0 when no page shows it.
-    int32_t findParagraphPage(const std::shared_ptr<FTParagraph>& paragraph, int32_t offset, bool bias,
-                              int32_t hintPage) const;
-    // Points from the top of the document to the paragraph with the id; -1 for none.
-    int32_t findParagraphHeightOffset(int32_t paragraphId) const;
-    // The page's text height in points at zoom 1.
-    double getTextAreaHeight() const;
-    // --- end of pagination ----------------------------------------------------------
-
-    // --- drawing and page arithmetic (FTDocumentDraw.cpp) -------------------------
-    // Draws the visible pages (page view) or the one page into the view's
-    // display; x and y are the display position (y 0 or negative).
-    void draw(int32_t x, int32_t y, int32_t height);
-    void drawPageViewMode(int32_t x, int32_t y, int32_t height);
-    void drawNormalViewMode(int32_t x, int32_t y);
-    // The page under a distance from the document's top, in display pixels
-    // (not limited to the pages there are); 0 outside page view.
-    int32_t findVisiblePage(int32_t y) const;
-    bool isPageVisible(int32_t index, int32_t y, int32_t height) const;
-    // The display distance from the document's top to the page's top.
-    int32_t getPageTop(int32_t index, double scale) const;
-    int32_t getStartOfPageDistance(int32_t index) const;
-    // The height of everything to scroll through, in display pixels.
-    double getTotalPageLength() const;
-    // From one page's top to the next page's top, in display pixels.
-    int32_t getPageStride() const;
-    // --- end of drawing and page arithmetic ------------------------------------------
-
-    // --- printing (FTDocumentPrint.cpp) -------------------------------------------
-    // Prints the pages first..last (0-based, limited to the document) onto the
-    // job: the document is paginated for the printable area with margins that
-    // keep the text where it stands on the paper, at the printer's resolution
-    // (heights by its vertical resolution), in page view. Page size, margins,
-    // zoom, view mode and the view's update state are restored afterwards,
-    // also when drawing fails; every paragraph is dirty then.
-    void print(Printer& job, int32_t first, int32_t last);
-    // The job being printed; null outside print.
-    Printer* getPrinterSetup() const { return printer; }
-
-private:
-    Printer* printer = nullptr;
-
-public:
-    // --- end of printing --------------------------------------------------------------
-
-    // --- paragraph list editing (FTDocumentEditing.cpp) ----------------------
-    // Without a model: appends an empty paragraph in the default paragraph
-    // style. With one: inserts right after the model a paragraph that
-    // continues it (its style, attributes and tab stops, one empty run) and
-    // renumbers the paragraphs behind it. The new paragraph is dirty; the
-    // caret does not move.
-    std::shared_ptr<FTParagraph> addNewParagraph(const std::shared_ptr<FTParagraph>& model);
-    // Splits the paragraph at a caret offset: what lies behind the offset
-    // moves into a new paragraph made like it, right after it; the caret goes
-    // to the start of the new paragraph, which is returned. Nothing is composed.
-    std::shared_ptr<FTParagraph> insertNewParagraph(const std::shared_ptr<FTParagraph>& paragraph, int32_t offset);
-    // Drops the paragraph at the index and its items; no renumbering. An
-    // index outside the paragraphs throws OutOfBoundsException.
-    void removeParagraph(int32_t index);
-    // Empties the list; caret and style tables stay. Callers add a paragraph at once.
-    void clearParagraphs();
-    // Gives the paragraphs from 'first' on their place in the list as index.
-    void updateParagraphIndexes(int32_t first);
-    // One empty paragraph in the default paragraph style, composed onto one
-    // page: nothing selected, resize mode off, nothing dirty, the caret at
-    // its start.
-    void deleteAll();
-    // --- end of paragraph list editing ----------------------------------------
-
-    // --- RTF (FTDocumentRTF.cpp) ------------------------------------------------
-    // The document, or the range start..end (empty when either end is unset
-    // or start is not before end), as RTF: named styles, page size, margins
-    // and paragraphs, through one writer per call.
-    std::string getRTF();
-    std::string getRTF(const FTInsertionOffset& start, const FTInsertionOffset& end);
-    // Reads the RTF in at the caret, taking its page size and margins and
-    // its named styles, then puts the caret at the start. The view empties
-    // the document first. On a failure the document is left as one empty
-    // paragraph with the geometry and styles it had before, and the failure
-    // is passed on.
-    void setRTF(std::string_view rtf);
-    // Reads the RTF in at the caret (a selection is deleted first, in resize
-    // mode the picture); only named styles the document does not have yet
-    // are added. Answers whether anything was inserted. Afterwards the
-    // changed paragraphs await a spelling check. On a failure the document,
-    // the caret, the selection and resize mode are put back as they were
-    // before and the failure is passed on.
-    bool insertRtfString(std::string_view rtf);
-    // --- end of RTF -------------------------------------------------------------
-
-    // --- selection and deletion (FTDocumentSelection.cpp) --------------------------
-    // A new position of this document; negative values become 0, bias false.
-    FTInsertionOffset newInsertionOffset(int32_t paragraph, int32_t offset);
+    // Selection
+    // Copies of the selection's start and end (start not after end; both
+    // unset when nothing is selected). A picture in resize mode is selected:
+    // the range runs from the place before it to the place after it.
+    void getSelectionRange(FTInsertionOffset& start, FTInsertionOffset& end) const;
+    void setSelectionRange(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset);
     // Clears the selection; the caret and the anchor stay.
     void setSelectionRange();
     // Stores copies of both ends with their biases normalised; a null end or
     // a start after the end clears the selection instead.
     void setSelectionRange(const FTInsertionOffset* start, const FTInsertionOffset* end);
+    // A picture in resize mode counts as a selection.
+    bool isSelected() const;
     // Drops the selection; the caret stays where it is.
     void deselectAll();
     // Selects the range between the two positions, taken in either order (the
@@ -408,21 +250,11 @@ public:
     // Deletes the selection (in picture resize mode the picture), leaves
     // resize mode, puts the caret where the selection began and composes.
     void deleteSelected();
-    // --- end of selection and deletion ------------------------------------------------
+    FTInsertionOffset selectStart = FTInsertionOffset::unset();
+    FTInsertionOffset selectEnd = FTInsertionOffset::unset();
 
-    // --- spell-check marks (FTDocumentSpelling.cpp) ----------------------------------
-    // In the background: one more pass of the spell-check timer over the
-    // paragraphs (a pass already running finishes first). Otherwise every
-    // paragraph is checked now.
-    void checkSpelling(bool inBackground);
-    // Clears every run's misspelling mark and marks every paragraph dirty.
-    void clearMisspelledIndicators();
-    // While the view checks spelling as the user types: the paragraphs
-    // waiting for composition are checked again when they are composed.
-    void markDirtyParagraphsForSpellCheck();
-    // --- end of spell-check marks --------------------------------------------------
-
-    // --- picture resize mode (FTDocumentResize.cpp) ---------------------------------
+    // Picture resize mode
+    bool isInResizeMode() const { return resizePicture != nullptr; }
     // Handle codes of the picture in resize mode: 0 none, 5 right edge,
     // 7 bottom edge, 8 bottom-right corner; -1 after resize mode was left.
     std::shared_ptr<FTPicture> getResizePicture() const { return resizePicture; }
@@ -466,9 +298,168 @@ public:
     void checkPicture(const std::shared_ptr<FTPicture>& picture);
     // Shrinks every picture that does not fit the text area.
     void checkPictureSizes();
-    // --- end of picture resize mode ------------------------------------------------
 
-    // --- script file format (FTDocumentXML.cpp) ----------------------------------
+    // Dirty tracking
+    // Marks every paragraph for composition.
+    void markAllParagraphsDirty();
+    // Records a paragraph index for the next composition pass; an index
+    // outside the paragraphs is ignored. The indexes are plain numbers: they
+    // do not move when paragraphs are inserted or removed.
+    void setDirtyParagraph(int32_t index)
+    {
+        if (index >= 0 && index < getParagraphCount())
+            dirtyParagraphs.insert(index);
+    }
+    bool hasDirtyParagraphs() const { return !dirtyParagraphs.empty(); }
+    const std::set<int32_t>& getDirtyIndexes() const { return dirtyParagraphs; }
+    // Takes an index out of the set; an absent one changes nothing.
+    void setCleanParagraph(int32_t index) { dirtyParagraphs.erase(index); }
+    void clearDirtyParagraphs() { dirtyParagraphs.clear(); }
+    // The set becomes the indexes of the paragraphs whose own dirty flag is set.
+    void scanForDirtyParagraphs();
+    // Asks the next page-view composition to paginate from the first dirty
+    // paragraph (or the first paragraph) to the end.
+    void markAllPagesDirty() { allPagesDirty = true; }
+    bool areAllPagesDirty() const { return allPagesDirty; }
+    // Marks the paragraphs of the visible pages and of the given numbers of
+    // pages before and after them (outside page view: the slices the last
+    // drawing drew).
+    void markAllVisibleParagraphsDirty(int32_t pagesBefore, int32_t pagesAfter);
+    // Marks the paragraphs of the selection, or the caret's paragraph.
+    void markDirtySelectedParagraphs();
+    // Tells every item that the zoom changed.
+    void notifyChangeScale();
+    // After a change of zoom: every paragraph dirty, every item told.
+    void scale();
+
+    // Composition
+    // Lays out the dirty paragraphs and rebuilds the slices and the page.
+    virtual void compose();
+    // Page view: the dirty paragraphs are composed into lines and cut into
+    // slices page by page (points at zoom 1 below the text area's top); only
+    // the pages around them are refilled unless a paragraph changed its line
+    // count or height. A line taller than the text area stands alone on a
+    // page; every line of every paragraph gets a slice.
+    void composePageViewPages();
+    // Composes the lines of the dirty paragraphs and empties the set: first
+    // and last are the lowest and highest index composed (0 and 0 for none),
+    // changed tells whether a line count or height changed.
+    void composeParagraphs(int32_t& first, int32_t& last, bool& changed);
+    // The same, handing a failure back instead of raising it, for callers
+    // that place the paragraphs on the pages before they pass it on.
+    std::exception_ptr composeParagraphsHoldingFailure(int32_t& first, int32_t& last, bool& changed);
+    // A first paragraph with a page break gets an empty paragraph before it.
+    void checkFirstParagraph();
+    void composePageProxies(int32_t first, int32_t last, bool changed);
+    void composePagePages(int32_t startPage, int32_t endPage, bool changed);
+    // Composition outside page view: one page with one slice per paragraph.
+    void composeNormalViewPages();
+    void composeNormalProxies(int32_t first, int32_t last);
+    void composeNormalPages();
+    // Composes the dirty paragraphs and paginates the whole document again.
+    void composePartial();
+    // The paragraph just before the first one with a slice on the page (or 0).
+    int32_t findStartParagraph(int32_t page) const;
+    // Drops every paragraph's slices.
+    void clearParagraphProxies();
+    // The page that shows the place; the hint page and its neighbours are
+    // tried first (-1: none); 0 when no page shows it.
+    int32_t findParagraphPage(const std::shared_ptr<FTParagraph>& paragraph, int32_t offset, bool bias,
+                              int32_t hintPage) const;
+    // Points from the top of the document to the paragraph with the id; -1 for none.
+    int32_t findParagraphHeightOffset(int32_t paragraphId) const;
+    // The page's text height in points at zoom 1.
+    double getTextAreaHeight() const;
+
+    // Pages
+    // Null outside 0..getNumberOfPages - 1.
+    std::shared_ptr<FTPage> getPage(int32_t index) const;
+    int32_t getNumberOfPages() const { return static_cast<int32_t>(pages.size()); }
+    // The page object for an index: a page past the last is made (the view's
+    // NewPage event may supply it) and appended; an existing one is cleared
+    // and given, unless (without force) it already starts right where the
+    // page before it ends, which gives null.
+    std::shared_ptr<FTPage> addNewPage(int32_t index, bool force);
+    // Clears every page and empties the list.
+    void clearPages();
+
+    // Drawing
+    // True while a page draws its slices; nothing may rebuild them then.
+    bool isDrawing() const { return drawingDepth > 0; }
+    class DrawingScope {
+    public:
+        explicit DrawingScope(FTDocument& document) : d(document) { ++d.drawingDepth; }
+        ~DrawingScope() { --d.drawingDepth; }
+        DrawingScope(const DrawingScope&) = delete;
+        DrawingScope& operator=(const DrawingScope&) = delete;
+
+    private:
+        FTDocument& d;
+    };
+    // Draws the visible pages (page view) or the one page into the view's
+    // display; x and y are the display position (y 0 or negative).
+    void draw(int32_t x, int32_t y, int32_t height);
+    void drawPageViewMode(int32_t x, int32_t y, int32_t height);
+    void drawNormalViewMode(int32_t x, int32_t y);
+    // The offscreen picture a page is drawn into before it is copied to the
+    // display: one page at display scale in page view, the display (enlarged
+    // below zoom 1) in the other views. Replaced only when that size changes.
+    void adjustClippingPage();
+    Picture& getClippingPage();
+    // The view's margin guides: whether they are shown, and their colour.
+    bool showMarginGuides() const;
+    Color getMarginGuideColor() const;
+
+    // Page arithmetic
+    // The page under a distance from the document's top, in display pixels
+    // (not limited to the pages there are); 0 outside page view.
+    int32_t findVisiblePage(int32_t y) const;
+    bool isPageVisible(int32_t index, int32_t y, int32_t height) const;
+    // The display distance from the document's top to the page's top.
+    int32_t getPageTop(int32_t index, double scale) const;
+    int32_t getStartOfPageDistance(int32_t index) const;
+    // The height of everything to scroll through, in display pixels.
+    double getTotalPageLength() const;
+    // From one page's top to the next page's top, in display pixels.
+    int32_t getPageStride() const;
+
+    // Printing
+    // Prints the pages first..last (0-based, limited to the document) onto the
+    // job: the document is paginated for the printable area with margins that
+    // keep the text where it stands on the paper, at the printer's resolution
+    // (heights by its vertical resolution), in page view. Page size, margins,
+    // zoom, view mode and the view's update state are restored afterwards,
+    // also when drawing fails; every paragraph is dirty then.
+    void print(Printer& job, int32_t first, int32_t last);
+    // The job being printed; null outside print.
+    Printer* getPrinterSetup() const { return printer; }
+
+    // Background passes
+    // Makes the two background timers, stopped: the data update every 25 ms
+    // and the spell check every 1 ms, one paragraph per tick.
+    void startThreads();
+    // Stops both timers for good and drops them.
+    void releaseThreads();
+    // Null before startThreads and after releaseThreads.
+    FTUpdateDataTimer* getUpdateDataTimer();
+    FTSpellCheckTimer* getSpellCheckTimer();
+    // Asks for one more pass of the background data update over the
+    // paragraphs (pictures rebuild their saved encodings); without the
+    // document's data-update timer nothing happens.
+    void restartUpdateData();
+
+    // Spelling
+    // In the background: one more pass of the spell-check timer over the
+    // paragraphs (a pass already running finishes first). Otherwise every
+    // paragraph is checked now.
+    void checkSpelling(bool inBackground);
+    // Clears every run's misspelling mark and marks every paragraph dirty.
+    void clearMisspelledIndicators();
+    // While the view checks spelling as the user types: the paragraphs
+    // waiting for composition are checked again when they are composed.
+    void markDirtyParagraphsForSpellCheck();
+
+    // XML form
     // The document's XML form is the script file: "root" holding "version",
     // "FTDocument", "ParagraphStyles", "CharacterStyles" and "Paragraphs", all
     // data in attributes. Texts are UTF-8 without a byte-order mark, with
@@ -534,16 +525,7 @@ public:
     // no whitespace added.
     static std::string xmlText(const pugi::xml_document& xml);
 
-private:
-    Text xmlCreator;
-    Text xmlFileType;
-    Text xmlFileVersion;
-    Text xmlDocumentTag;
-
-public:
-    // --- end of script file format ----------------------------------------------
-
-    // --- XML fragments (FTDocumentFragments.cpp) ------------------------------------
+    // XML fragments
     // The XML of the range start..end: the whole tree (version, geometry and
     // every style) with the range's paragraphs, the first and the last cut at
     // the range's ends. An empty or reversed range gives no paragraph.
@@ -563,12 +545,41 @@ public:
                                            bool applyFirstParagraphAttributes);
     // Appends the other view's whole document at the end of this one.
     void appendFTC(FormattedText& view);
-    // --- end of XML fragments ---------------------------------------------------------
+
+    // RTF form
+    // The document, or the range start..end (empty when either end is unset
+    // or start is not before end), as RTF: named styles, page size, margins
+    // and paragraphs, through one writer per call.
+    std::string getRTF();
+    std::string getRTF(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    // Reads the RTF in at the caret, taking its page size and margins and
+    // its named styles, then puts the caret at the start. The view empties
+    // the document first. On a failure the document is left as one empty
+    // paragraph with the geometry and styles it had before, and the failure
+    // is passed on.
+    void setRTF(std::string_view rtf);
+    // Reads the RTF in at the caret (a selection is deleted first, in resize
+    // mode the picture); only named styles the document does not have yet
+    // are added. Answers whether anything was inserted. Afterwards the
+    // changed paragraphs await a spelling check. On a failure the document,
+    // the caret, the selection and resize mode are put back as they were
+    // before and the failure is passed on.
+    bool insertRtfString(std::string_view rtf);
 
 private:
+    // Printing
+    Printer* printer = nullptr;
+
+    // XML form
+    Text xmlCreator;
+    Text xmlFileType;
+    Text xmlFileVersion;
+    Text xmlDocumentTag;
+
+    // Paragraphs
     std::vector<std::shared_ptr<FTParagraph>> paragraphs;
 
-    // --- page geometry ----------------------------------------------------------
+    // Page geometry
     FTUtilities::DisplayMargins margins{1, 1, 1, 1};
     FTUtilities::DocumentMargins docMargins{8.5, 11};
     FTUtilities::PrintMarginOffset printOffset;
@@ -577,75 +588,37 @@ private:
     Color pageBackgroundColor{0xFFFFFF};
     Color borderColors[7];
     double resolution = 72;
+
+    // Default tab stops
     std::vector<std::shared_ptr<FTTabStop>> defaultTabStops;
 
-    // --- named styles -------------------------------------------------------
+    // Named styles
     std::vector<std::shared_ptr<FTCharacterStyle>> characterStyles;
     std::vector<int32_t> characterStyleKeys;
     std::vector<std::shared_ptr<FTParagraphStyle>> paragraphStyles;
     std::vector<Text> paragraphStyleKeys;
     std::shared_ptr<FTParagraphStyle> defaultParagraphStyle;
-    // --- end of named styles ------------------------------------------------
 
-    // --- dirty paragraphs -----------------------------------------------------
-public:
-    // Records a paragraph index for the next composition pass; an index
-    // outside the paragraphs is ignored. The indexes are plain numbers: they
-    // do not move when paragraphs are inserted or removed.
-    void setDirtyParagraph(int32_t index)
-    {
-        if (index >= 0 && index < getParagraphCount())
-            dirtyParagraphs.insert(index);
-    }
-    bool hasDirtyParagraphs() const { return !dirtyParagraphs.empty(); }
-    const std::set<int32_t>& getDirtyIndexes() const { return dirtyParagraphs; }
-    // Takes an index out of the set; an absent one changes nothing.
-    void setCleanParagraph(int32_t index) { dirtyParagraphs.erase(index); }
-    void clearDirtyParagraphs() { dirtyParagraphs.clear(); }
-    // The set becomes the indexes of the paragraphs whose own dirty flag is set.
-    void scanForDirtyParagraphs();
-    // Asks the next page-view composition to paginate from the first dirty
-    // paragraph (or the first paragraph) to the end.
-    void markAllPagesDirty() { allPagesDirty = true; }
-    bool areAllPagesDirty() const { return allPagesDirty; }
-    // Marks the paragraphs of the visible pages and of the given numbers of
-    // pages before and after them (outside page view: the slices the last
-    // drawing drew).
-    void markAllVisibleParagraphsDirty(int32_t pagesBefore, int32_t pagesAfter);
-    // Marks the paragraphs of the selection, or the caret's paragraph.
-    void markDirtySelectedParagraphs();
-    // Tells every item that the zoom changed.
-    void notifyChangeScale();
-    // After a change of zoom: every paragraph dirty, every item told.
-    void scale();
-    // Empty runs removed and like runs merged in every paragraph; marks nothing.
-    void optimizeAllParagraphs();
-
-    // Composition outside page view: one page with one slice per paragraph.
-    void composeNormalViewPages();
-    void composeNormalProxies(int32_t first, int32_t last);
-    void composeNormalPages();
-    // Composes the dirty paragraphs and paginates the whole document again.
-    void composePartial();
-
-private:
+    // Dirty tracking
     std::set<int32_t> dirtyParagraphs;
     bool allPagesDirty = false;
-    // --- end of dirty paragraphs ----------------------------------------------
-    // --- construction, caret, lifecycle and pages -------------------------------------
-private:
+
+    // Caret and picture resize mode
     AnchorTag anchor = AnchorNone;
     std::shared_ptr<FTInsertionPoint> insertionPoint;
     std::shared_ptr<FTPicture> resizePicture;
     std::shared_ptr<FTParagraph> resizeParagraph;
     int32_t resizeHandle = 0;
+
+    // Pages and drawing
     std::vector<std::shared_ptr<FTPage>> pages;
     std::unique_ptr<Picture> clippingPage;
     int32_t drawingDepth = 0;
+
+    // Background passes
     // Between startThreads and releaseThreads; the timers themselves are
     // made once the document has its owner.
     bool threadsWanted = false;
     std::unique_ptr<FTUpdateDataTimer> updateDataTimer;
     std::unique_ptr<FTSpellCheckTimer> spellCheckTimer;
-    // --- end of construction, caret, lifecycle and pages ------------------------------
 };

@@ -39,7 +39,7 @@ public:
     std::shared_ptr<FTBase> clone() override;
     std::shared_ptr<FTCharacterStyle> cloneStyle();
 
-    // --- queries: stored values, defined or not --------------------------
+    // Queries: stored values, defined or not
     Color getBackgroundColor() const { return backgroundColor; }
     bool getBold() const { return bold; }
     const Text& getFontName() const { return fontName; }
@@ -65,7 +65,7 @@ public:
     bool isTextColorDefined() const { return textColorDefined; }
     bool isUnderlineDefined() const { return underlineDefined; }
 
-    // --- setters: each stores and marks defined (setId only stores) ---------
+    // Setters: each stores and marks defined (setId only stores)
     // White and no longer defined: the style leaves the background alone.
     void setBackgroundColor();
     void setBackgroundColor(Color c);
@@ -89,7 +89,7 @@ public:
     void makeFontBigger();
     void makeFontSmaller();
 
-    // --- serialisation ------------------------------------------------------
+    // Serialisation
     // Writes the style's attributes onto an element the caller created.
     virtual void getXML(pugi::xml_node element) const;
     // Fills the given RTF paragraph style's character part or, with none, a

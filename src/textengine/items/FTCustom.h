@@ -40,7 +40,7 @@ public:
     FTCustom(FormattedText* control, pugi::xml_node element, bool newId);
     ~FTCustom() override;
 
-    // --- painting -------------------------------------------------------------
+    // Painting
     // Fills the graphics white, then raises Paint.
     void callPaint(Graphics& g, bool printing, double scale) override;
     // Repaints the original copy (the look that is saved) and redraws the view.
@@ -51,11 +51,11 @@ public:
     void callResize() override;
     void callResized() override;
 
-    // --- saving -------------------------------------------------------------------
+    // Saving
     pugi::xml_node callSaveXML(pugi::xml_document& xml) override;
     bool callSaveRTF(RTFWriter& writer) override;
 
-    // --- mouse --------------------------------------------------------------------
+    // Mouse
     void callMouseDown(int32_t x, int32_t y) override;
     void callMouseUp(int32_t x, int32_t y) override;
     bool callMouseDrag(int32_t x, int32_t y) override;
@@ -66,7 +66,7 @@ public:
     void convertToLocalCoordinates(int32_t& x, int32_t& y) const;
     bool isMouseInsideControl() const { return mouseInside; }
 
-    // --- keys, focus, idle time, drops ----------------------------------------
+    // Keys, focus, idle time, drops
     bool callKeyDown(const Text& key) override;
     void callGotFocus() override;
     void callLostFocus() override;

@@ -26,17 +26,10 @@ class QMenu;
 class QAction;
 
 class FTObject : public FTBase {
-protected:
-    // Items are made only of the kinds. With newId true the item takes the
-    // next id of the engine's counter; otherwise its id stays 0.
-    FTObject(FormattedText* control, bool newId);
-    // The common reader of the XML form: the attributes every kind shares.
-    FTObject(FormattedText* control, pugi::xml_node element, bool newId);
-
 public:
     ~FTObject() override;
 
-    // --- identity -----------------------------------------------------------
+    // Identity
     int32_t getId() const { return id; }
     void setParagraph(const std::shared_ptr<FTParagraph>& p) { paragraph = p; }
     std::shared_ptr<FTParagraph> getParagraph() const { return paragraph.lock(); }
@@ -45,7 +38,7 @@ public:
     std::shared_ptr<FTBase> clone() override;
     std::shared_ptr<FTObject> cloneItem();
 
-    // --- positions and length -----------------------------------------------
+    // Positions and length
     virtual int32_t getLength() const { return 1; }
     void setPosition(int32_t p);
     int32_t getStartPosition() const { return startPosition; }
@@ -54,7 +47,7 @@ public:
     // fits into 'width' (an integer width at scale 1); 0 when nothing fits.
     virtual int32_t seekEndPosition(int32_t start, int32_t width);
 
-    // --- measuring (wrappers that raise the kinds' hooks) ------------------
+    // Measuring (wrappers that raise the kinds' hooks)
     double getAscent(double scale);
     double getHeight(double scale);
     double getDescent(double scale);
@@ -62,7 +55,7 @@ public:
     double getWidth(int32_t start, int32_t end, double scale, double x);
     void callScaleChanged();
 
-    // --- text -----------------------------------------------------------------
+    // Text
     // U+0000 with the flag, else one space: a non-text item's share of its
     // paragraph's text.
     virtual Text getText(bool flag) const;
@@ -93,15 +86,15 @@ public:
     // Writes the attributes every kind shares on the item's own element.
     void getBaseXML(pugi::xml_document& xml, pugi::xml_node element) const;
 
-    // --- context menu -----------------------------------------------------
+    // Context menu
     // True when the item filled the menu itself.
     bool callConstructContextualMenu(QMenu* base, int x, int y);
     bool callContextualMenuAction(QAction* hitItem);
 
-    // --- debug ----------------------------------------------------------------
+    // Debug
     virtual void dump(std::vector<std::string>& lines) const;
 
-    // --- character attributes: setters -------------------------------------
+    // Character attributes: setters
     virtual void changeColor(Color c);
     // Sets the background colour and puts it in force.
     virtual void changeBackgroundColor(Color c);
@@ -126,7 +119,7 @@ public:
     // No link, and the view's link colours and underlines.
     virtual void removeHyperlinks();
 
-    // --- character attributes: getters -------------------------------------
+    // Character attributes: getters
     // The stored colour, in force or not: ask useBackgroundColor first.
     virtual Color getBackgroundColor() const { return backgroundColor; }
     virtual bool useBackgroundColor() const { return useBackgroundColorFlag; }
@@ -144,7 +137,7 @@ public:
     // The print scale when printing, else the view's display scale.
     virtual double getObjectScale(bool printing, double printScale) const;
 
-    // --- exchange with RTF and named styles -----------------------------------
+    // Exchange with RTF and named styles
     // Takes strike-through, underline and the colours the record sets, then resets.
     virtual void copyStyleData(const RTFStyleAttributes& attributes);
     // Takes the style's background colour when it defines one; a null style
@@ -154,7 +147,7 @@ public:
     // other than black into the writer's current character state.
     virtual void getRTF(RTFWriter& writer);
 
-    // --- selection ----------------------------------------------------------
+    // Selection
     // The item's selected positions, counted from 1 inside the item and not
     // clamped to it; -1, -1 when its paragraph lies outside the selection or
     // is empty (the latter also sets emptySelect).
@@ -166,7 +159,7 @@ public:
     void getSelectionDimensions(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
     void getLastDrawnCoordinates(int32_t& page, int32_t& x, int32_t& y) const;
 
-    // --- painting -------------------------------------------------------------
+    // Painting
     // Raises the background hook.
     void drawBackground(Graphics& g, int32_t x, int32_t y, int32_t leftEdge, int32_t rightEdge, double lineTop,
                         double lineHeight, bool printing, double scale);
@@ -184,7 +177,7 @@ public:
     void drawStrikethrough(Graphics& g, int32_t width, int32_t x, int32_t y, bool printing, double scale);
     void drawHyperLink(Graphics& g, int32_t width, int32_t x, int32_t y, bool printing, double scale);
 
-    // --- character attributes (public as the item's users read them) -------
+    // Character attributes (public as the item's users read them)
     double colorOpacity = 0.0;
     bool hasShadow = false;
     Text HyperLink;
@@ -206,6 +199,13 @@ public:
     bool useCustomHyperLinkColor = false;
 
 protected:
+    // Construction
+    // Items are made only of the kinds. With newId true the item takes the
+    // next id of the engine's counter; otherwise its id stays 0.
+    FTObject(FormattedText* control, bool newId);
+    // The common reader of the XML form: the attributes every kind shares.
+    FTObject(FormattedText* control, pugi::xml_node element, bool newId);
+
     // Carries the common fields (not doc, view, paragraph, the empty-select
     // flag or the last drawing place) to the target.
     void copy(FTBase& target) const override;

@@ -62,7 +62,7 @@ public:
     int32_t seekEndPosition(int32_t start, int32_t width) override { return 0; }
     bool isResizable() const override { return true; }
 
-    // --- measuring ------------------------------------------------------------
+    // Measuring
     // Space below the baseline and above the picture, pixels (not scaled).
     void setDescent(double value) { descent = value; }
     // currentHeight x scaledHeightFactor x display scale, truncated.
@@ -70,7 +70,7 @@ public:
     // The item's size at scale 1, truncated; the height includes twice the descent.
     void getCurrentSize(int32_t& width, int32_t& height);
 
-    // --- pictures and size ------------------------------------------------------
+    // Pictures and size
     // Makes the original and display copies from the picture (no resized copy)
     // and marks the cached encodings stale. A picture without pixels leaves
     // the item without copies: it then has length 0 and paints nothing.
@@ -106,7 +106,7 @@ public:
     // The file the picture was inserted from; nothing in the engine reads it.
     std::filesystem::path associatedFolderItem;
 
-    // --- data refresh -----------------------------------------------------------
+    // Data refresh
     // Marks the cached encodings stale and asks the document for a background
     // data pass; does nothing while updates are inhibited.
     void markForUpdate();
@@ -114,13 +114,13 @@ public:
     void updateData(bool force);
     bool getNeedsUpdate() const { return needsUpdate; }
 
-    // --- style ------------------------------------------------------------------
+    // Style
     // Toggles: 3 flips the underline, 4 the strike-through; 0 clears both and
     // makes the text colour black.
     virtual void changeStyle(int32_t code);
     using FTObject::changeStyle;
 
-    // --- resize mode ------------------------------------------------------------
+    // Resize mode
     // Entering the mode gives the item the focus (callGotFocus), leaving it
     // takes it away (callLostFocus); both switch the handles on.
     virtual void setResizeMode(bool flag);
@@ -142,7 +142,7 @@ public:
     virtual void resizePictureMouseDrag(int32_t handle, int32_t pictureX, int32_t pictureY, int32_t mouseX,
                                         int32_t mouseY, bool keepProportions);
 
-    // --- saving -------------------------------------------------------------------
+    // Saving
     void getXML(pugi::xml_document& xml, pugi::xml_node parent) override;
     // One RTF group: the item's character attributes and its picture group;
     // nothing more when callSaveRTF wrote the item itself.
@@ -156,7 +156,7 @@ public:
     // else of the original.
     std::string getPictureRTFData();
 
-    // --- calls the view and the writers make; a custom object answers them ---
+    // Calls the view and the writers make; a custom object answers them
     virtual void callGotFocus() {}
     virtual bool callKeyDown(const Text& key) { return false; }
     virtual void callLostFocus() {}

@@ -31,7 +31,7 @@ public:
     FTStyleRun(FormattedText* control, pugi::xml_node element, bool newId);
     ~FTStyleRun() override;
 
-    // --- script file and RTF ----------------------------------------------------
+    // Script file and RTF
     // Appends the run's element to its paragraph's element.
     void getXML(pugi::xml_document& xml, pugi::xml_node parent) override;
     // Writes the run as one group of the writer's current paragraph.
@@ -42,7 +42,7 @@ public:
     std::shared_ptr<FTBase> clone() override;
     std::shared_ptr<FTStyleRun> cloneRun();
 
-    // --- font and size ---------------------------------------------------------
+    // Font and size
     // An unset font reads (and is from then on) "Arial".
     Text font() const;
     // Trims the name; an empty name, "System" or "SmallSystem" become
@@ -57,7 +57,7 @@ public:
     double getOriginalFontSize() const { return originalFontSize; }
     void setOriginalFontSize(double size) { originalFontSize = size; }
 
-    // --- reading the text -------------------------------------------------------
+    // Reading the text
     Text getText(bool flag) const override { return text; }
     // Characters start to end, both included; parts outside the run are left out.
     Text getText(int32_t start, int32_t end) const override;
@@ -65,7 +65,7 @@ public:
     Text getCharacter(int32_t i) const override;
     int32_t getLength() const override { return length; }
 
-    // --- changing the text ------------------------------------------------------
+    // Changing the text
     void setText(const Text& newText, int32_t newLength);
     void appendText(const Text& s);
     // Inserts at a paragraph offset (0 = before the paragraph's first
@@ -89,7 +89,7 @@ public:
     // itself is not changed.
     std::vector<std::shared_ptr<FTObject>> splitOnTabs();
 
-    // --- flags and queries -----------------------------------------------------
+    // Flags and queries
     bool isEmpty(bool strict) const override;
     bool isHyperlink() const { return !HyperLink.empty(); }
     bool isMonolithic() const override { return false; }
@@ -99,7 +99,7 @@ public:
 
     void dump(std::vector<std::string>& lines) const override;
 
-    // --- formatting ---------------------------------------------------------------
+    // Formatting
     void changeStyle(int32_t code, bool on) override;
     void changeFont(const Text& name);
     void changeSize(int32_t size);
@@ -115,7 +115,7 @@ public:
     // the size), named style, link, lines and colours; then resets.
     void copyStyleData(const RTFStyleAttributes& attributes) override;
 
-    // --- named character styles ---------------------------------------------
+    // Named character styles
     // Applies the document's style with that id, keeping the run's own format
     // to return to; id 0 returns to it.
     void changeCharacterStyle(int32_t id);
@@ -128,7 +128,7 @@ public:
     // Whether the run already shows every attribute the style defines.
     bool isSameCharacterStyle(const FTCharacterStyle& style) const;
 
-    // --- comparison ---------------------------------------------------------------
+    // Comparison
     // Whether two neighbouring runs may be merged into one.
     bool isSameStyle(const FTStyleRun& other) const;
     // A run of the same format whose text is equal, letter case ignored.
@@ -136,7 +136,7 @@ public:
     // Twelve attributes of the two runs side by side, for diagnosis.
     std::string findDifference(const FTStyleRun& other) const;
 
-    // --- measuring and painting -------------------------------------------------
+    // Measuring and painting
     // Drops the measured ascent, height and widths; an empty run also loses
     // its misspelling mark.
     void reset() override;

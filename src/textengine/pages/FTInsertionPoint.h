@@ -23,7 +23,7 @@ public:
     // this once it is owned.
     void bindDocument(const std::shared_ptr<FTDocument>& document);
 
-    // --- moves ------------------------------------------------------------
+    // Moves
     // The one real move. A request equal to the place the last move left
     // (index, offset and bias) moves nothing (recalc still recomputes the
     // horizontal position). A negative index is the beginning, an index past
@@ -39,7 +39,7 @@ public:
     // would choose the slice before.
     void setInsertionPoint(const FTParagraphProxy& slice, int32_t offsetInSlice, bool recalc, bool bias);
 
-    // --- queries ------------------------------------------------------------
+    // Queries
     // A clone of the position (a reset caret yields (0, 0), bias false).
     FTInsertionOffset getOffset() const { return io.clone(); }
     // The caret's paragraph; null while the caret is unset.

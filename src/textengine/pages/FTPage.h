@@ -34,7 +34,7 @@ public:
     // Audits every slice.
     void audit() override;
 
-    // --- slices ------------------------------------------------------------
+    // Slices
     // A slice over all the paragraph's lines on this page.
     void addParagraph(const std::shared_ptr<FTParagraph>& paragraph, double composePosition);
     // Appends the slice, which takes this page's number.
@@ -62,7 +62,7 @@ public:
     // Moves the document's caret to the page's first (true) or last place.
     void setInsertionPointToEnd(bool toBeginning);
 
-    // --- positions and hit tests ---------------------------------------------
+    // Positions and hit tests
     // Places every slice below the top margin, fills the block table and
     // answers the height of all slices.
     double computePositions();
@@ -87,7 +87,7 @@ public:
     int32_t getStartParagraphNormalMode() const { return startParagraphNormalMode; }
     int32_t getEndParagraphNormalMode() const { return endParagraphNormalMode; }
 
-    // --- drawing -------------------------------------------------------------
+    // Drawing
     // One page of page view with its top-left corner at (x, y) of g; when
     // printing straight into g from its origin, at the given scale.
     void drawPageViewMode(Graphics& g, FTDocument& document, int32_t x, int32_t y, FTInsertionPoint* caret,

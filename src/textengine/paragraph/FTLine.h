@@ -17,11 +17,8 @@
 
 class FTObject;
 class FTParagraph;
-
-// --- line drawing -------------------------------------------------------------
 class FTParagraphProxy;
 class Graphics;
-// --- end of line drawing -------------------------------------------------------
 
 class FTLine : public FTBase {
 public:
@@ -31,12 +28,14 @@ public:
     static constexpr int32_t LastLine = 3;
     static constexpr int32_t OnlyLine = 4;
 
+    // Construction
     // A middle line starting at the paragraph position 'offset' (1-based),
     // holding one empty placeholder run until the first item comes.
     FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& paragraph, int32_t offset,
            double lineSpacing);
     ~FTLine() override;
 
+    // Items
     // Appends an item, dropping the placeholder (a sole empty run) first, and
     // numbers it right after the items before it.
     void addObject(const std::shared_ptr<FTObject>& item);
@@ -45,7 +44,12 @@ public:
     void computeDecent();
     // Whether an item of the line is a piece of the picture (same item id).
     bool containsPicture(const FTObject& picture) const;
+    // The item at an index in 0..getItemCount - 1.
+    std::shared_ptr<FTObject> getItem(int32_t index) const;
+    int32_t getItemCount() const { return static_cast<int32_t>(items.size()); }
+    int32_t getLength() const { return length; }
 
+    // Metrics
     double getAscent(double scale);
     // The height below the ascent, never negative.
     double getDescent(double scale);
@@ -56,6 +60,7 @@ public:
     // The height plus the paragraph spacing the line carries.
     double getLineHeight(bool drawBeforeSpace, double scale);
 
+    // Text
     // The line's characters: runs their text, a tab a tab character, any
     // other item one space.
     Text getText();
@@ -63,10 +68,7 @@ public:
     bool isEmpty(bool strict) const;
     bool hasTabs() const;
 
-    // The item at an index in 0..getItemCount - 1.
-    std::shared_ptr<FTObject> getItem(int32_t index) const;
-    int32_t getItemCount() const { return static_cast<int32_t>(items.size()); }
-    int32_t getLength() const { return length; }
+    // Place, type and spacing
     int32_t getId() const { return id; }
     int32_t getLineType() const { return lineType; }
     int32_t getParagraphOffset() const { return paragraphOffset; }
@@ -82,22 +84,14 @@ public:
     double getBeforeSpace() const { return beforeSpace; }
     double getAfterSpace() const { return afterSpace; }
 
+    // Trimming and numbering
     // Takes underline, strike-through and mark off the spaces at both ends of
     // the line (splitting decorated runs where needed), then renumbers.
     void trim(int32_t alignment);
     // Numbers the items' spans from the line's paragraph offset.
     void updateLinePositions();
 
-    // --- diagnostics --------------------------------------------------------------
-    // The line's content on one line: runs their text, a tab as
-    // "<tab-WIDTH>" (its width at the view's scale from pen 0), a picture as
-    // "<picture>".
-    std::string dump() const;
-    // Appends the line's paragraph offset and each item's dump.
-    void dumpRuns(std::vector<std::string>& lines) const;
-    // --- end of diagnostics --------------------------------------------------------
-
-    // --- line drawing -----------------------------------------------------------
+    // Drawing
     // Draws the line at left x and top y: raises the view's DrawLine event,
     // paints the items' backgrounds, the paragraph mark, the foregrounds on
     // the baseline, and records where the line went. Scale: the view's display
@@ -120,9 +114,8 @@ public:
     // The one rule by which drawing makes a real pixel value whole: the
     // fraction is dropped.
     static int32_t whole(double v);
-    // --- end of line drawing -----------------------------------------------------
 
-    // --- line offsets and selection geometry ---------------------------------
+    // Offsets and selection geometry
     // The width of the line's characters before a caret offset (clamped to
     // 0..length), each item measured from the pen where it starts.
     double getOffsetWidth(int32_t offset, double scale);
@@ -149,23 +142,30 @@ public:
     // Whether the point lies on the line as last drawn, bounds included;
     // verticalOnly tests y alone.
     bool isPointInLine(int32_t x, int32_t y, bool verticalOnly);
-    // --- end of line offsets and selection geometry ---------------------------
+
+    // Diagnostics
+    // The line's content on one line: runs their text, a tab as
+    // "<tab-WIDTH>" (its width at the view's scale from pen 0), a picture as
+    // "<picture>".
+    std::string dump() const;
+    // Appends the line's paragraph offset and each item's dump.
+    void dumpRuns(std::vector<std::string>& lines) const;
 
 private:
+    // Trimming
     // One step of each scan of trim; true = stop the scan.
     bool handleLeadingSpaces(size_t index);
     bool handleTrailingSpaces(size_t index);
 
-    // --- line drawing -----------------------------------------------------------
+    // Drawing
     // The paragraph mark of a last or only line: its highlight when selected,
     // its glyph when the view shows it.
     void handlePilcrow(Graphics& g, int32_t x, int32_t y, int32_t height, double scale);
-    // --- end of line drawing -----------------------------------------------------
 
-    // --- line offsets and selection geometry ---------------------------------
+    // Offsets and selection geometry
     FTObject& itemBeforeOffset(int32_t offset) const;
-    // --- end of line offsets and selection geometry ---------------------------
 
+    // State
     double afterSpace = 0;
     int32_t alignment = 0;
     double ascent = -1;

@@ -32,21 +32,17 @@
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
-
 class FTCharacterStyle;
+class FTInsertionPoint;
 class FTLine;
 class FTObject;
 class FTParagraphProxy;
 class FTParagraphStyle;
+class FTPicture;
 class FTStyleRun;
 class FTTabStop;
 class Picture;
 class RTFWriter;
-
-// --- caret, selection and pictures -------------------------------------------
-class FTInsertionPoint;
-class FTPicture;
-// --- end of caret, selection and pictures -------------------------------------
 
 class FTParagraph : public FTBase {
     // Only the factories below build a styled paragraph, so that its first
@@ -56,6 +52,7 @@ class FTParagraph : public FTBase {
     };
 
 public:
+    // Construction and copies
     // A bare paragraph without items, in the view's default attributes (left,
     // single spacing, no background, style id 0), for assembling item by
     // item. It is not marked dirty.
@@ -74,8 +71,6 @@ public:
     FTParagraph(Passkey, FormattedText* control, int32_t absoluteIndex, int32_t styleId);
     FTParagraph(Passkey, FormattedText* control, int32_t absoluteIndex, const FTParagraph& source);
     ~FTParagraph() override;
-
-    // --- copies ---------------------------------------------------------------
     // Clones of all items, the same attributes, tab stops and tag; a new id
     // and index -1.
     std::shared_ptr<FTBase> clone() override;
@@ -84,7 +79,7 @@ public:
     // of 1 or less keeps from the first character, last past the end to the end.
     std::shared_ptr<FTParagraph> clone(int32_t first, int32_t last);
 
-    // --- identity and items -----------------------------------------------
+    // Identity and items
     int32_t getId() const { return id; }
     int32_t getAbsoluteIndex() const { return absoluteIndex; }
     // Stores the index; marks nothing.
@@ -102,7 +97,7 @@ public:
     // Keeps items 0..last (-1 empties the list); empties the cached texts.
     void clearItems(int32_t last);
 
-    // --- attributes -------------------------------------------------------
+    // Paragraph attributes
     int32_t getAlignment() const { return pa.alignment; }
     double getLineSpacing() const { return pa.lineSpacing; }
     int32_t getParagraphStyle() const { return pa.paragraphStyle; }
@@ -152,7 +147,7 @@ public:
     // Repairs left and right margins that leave the page no text width.
     void verifyAttibutes();
 
-    // --- dirty state and caches --------------------------------------------
+    // Dirty state and caches
     // Tells the document, drops the caches, marks lines and spans stale.
     void makeDirty();
     bool isDirty() const { return dirty; }
@@ -166,7 +161,7 @@ public:
     void setComposeLinesHint(int32_t offset) { characterInsertionPoint = offset; }
     int32_t getComposeLinesHint() const { return characterInsertionPoint; }
 
-    // --- tab stops ----------------------------------------------------------
+    // Tab stops
     // Drops the merged default stops and inserts a stop of its own in order.
     void addTabStop(int32_t type, double position);
     void clearTabStops();
@@ -174,12 +169,13 @@ public:
     // beyond its last own stop when due.
     const std::vector<std::shared_ptr<FTTabStop>>& getTabStops();
 
-    // --- views ----------------------------------------------------------------
+    // Views
     // Moves the paragraph and its items to the view and its document.
     void setParent(FormattedText* control) override;
     void changeParent(FormattedText* control) { setParent(control); }
 
-    // --- measures and lines (points at scale 1 unless scaled) --------------
+    // Measures and lines
+    // Points at scale 1 unless scaled.
     // The composed height, space after included, space before when asked.
     double getHeight(bool withBeforeSpace) const;
     // Lines first..last (stopping at the last line), the space before when
@@ -203,7 +199,55 @@ public:
     // text stands between or there is no tab.
     int32_t isPreviousItemTab(int32_t n) const;
 
-    // --- item lookup and positions -----------------------------------------
+    // Line composition
+    // Composes the lines again when the paragraph is dirty: from one line
+    // before the line of the last insertion (the compose hint) when there is
+    // one, else from the first line. Leaves at least one line and the
+    // paragraph's height. A failure keeps the lines of the last composition
+    // and leaves the paragraph dirty.
+    void composeLines();
+    // The height (points at scale 1) of all lines plus the space before and after.
+    void computeHeight();
+    // Width for every line but the first, points at scale 1, cached; never
+    // below MinimumLineWidth, also when the margins leave no room.
+    double getWrapWidth();
+    // Width for the first line (the first indent taken off), points x scale;
+    // never below MinimumLineWidth x scale.
+    double getFirstLineWidth(double scale) const;
+    // The stop (inches) that a tab starting at x (points from the line's
+    // start) reaches: the first stop beyond x, else the page's text width.
+    double findTabStop(double x);
+    static constexpr double MinimumLineWidth = 1.0;
+
+    // Page slices
+    // The paragraph's slices, in the order they were added (page order).
+    // Drops every slice, then adds one for all lines.
+    void addFullProxy(int32_t page, double composePosition);
+    // Adds one slice after the existing ones.
+    void addPartialProxy(int32_t page, int32_t firstLine, int32_t lastLine, double composePosition);
+    // Clears every slice on that page or a later one (-1: all of them); a
+    // cleared slice leaves this list and its page.
+    void clearProxies(int32_t page);
+    // Takes the first slice with the id out of the list.
+    void removeProxy(int32_t id);
+    // Null when no slice has the id.
+    std::shared_ptr<FTParagraphProxy> getProxyById(int32_t id) const;
+    // Out of range: an out-of-bounds failure.
+    std::shared_ptr<FTParagraphProxy> getProxyItem(int32_t index) const;
+    int32_t getProxyItemCount() const { return static_cast<int32_t>(proxies.size()); }
+    // Which of the lines that no slice holds yet fit into the height (points
+    // at scale 1, a line fits while the running sum stays below it): first
+    // is the line after the last slice (set in every outcome), last the last
+    // line that fits. False when no line is left or not even the first fits.
+    bool getProxyLines(int32_t height, int32_t& firstLine, int32_t& lastLine, bool clearFirst);
+    // The page of the first and the last slice; the paragraph must have one.
+    int32_t getFirstProxyPage() const;
+    int32_t getLastProxyPage() const;
+    bool hasPageProxy(int32_t page) const;
+    // Empties the paragraph: items, slices and lines. Marks nothing.
+    void clear();
+
+    // Item lookup and positions
     // The item holding a character position and the place in it; 0, 0 for a
     // position of 0 or less; -1, -1 when no item holds it.
     void findRunItem(int32_t position, int32_t& item, int32_t& place) const;
@@ -217,7 +261,43 @@ public:
     // offset at a soft wrap belongs to the later line.
     void findLine(int32_t firstLine, int32_t offset, bool bias, int32_t& line, int32_t& offsetInLine) const;
 
-    // --- text ---------------------------------------------------------------
+    // Caret, selection and pictures
+    // The line of a caret offset (the bias choosing the side of a soft wrap)
+    // and the offset within it.
+    int32_t getInsertionLine(int32_t offset, bool bias, int32_t& offsetInLine) const;
+    // The caret's x within its line at the view's scale, whole pixels.
+    int32_t getCaretOffset(int32_t offset, bool bias) const;
+    // The caret offset within the line nearest to x (pixels from the line's start).
+    int32_t findOffsetInLine(int32_t line, int32_t x, double scale) const;
+    // The caret's place from the left margin edge (x) and from the baseline
+    // of 'firstLine' (y), and its ascent and descent, at the view's scale.
+    // Without lines the outputs keep what was passed in.
+    void getInsertionPoint(int32_t firstLine, const FTInsertionPoint& caret, double& x, double& y, double& ascent,
+                           double& descent);
+    // The paragraph's part of the document's current selection.
+    bool hasSelection() const;
+    int32_t getSelectionStartOffset() const;
+    int32_t getSelectionEndOffset() const;
+    bool isAllSelected() const;
+    bool isFirstPositionSelected() const;
+    bool isLastPositionSelected() const;
+    // The first item ending at or after the position; the item count when none.
+    int32_t findPictureItem(int32_t position) const;
+    // The picture under a point, as the pictures were last drawn; null when none.
+    std::shared_ptr<FTPicture> findPictureItem(int32_t x, int32_t y) const;
+    // The picture's character position; -1 when it is not an item of this paragraph.
+    int32_t findOffsetOfPicture(const FTPicture& picture) const;
+    bool isOffsetPicture(int32_t position) const;
+    std::shared_ptr<FTPicture> hasResizeModePicture() const;
+    void deselectResizePictures();
+    // Fits pictures larger than the page's text area into it, keeping their proportions.
+    void checkPictureSizes();
+    // Whether a page slice of the paragraph begins with the line of that id.
+    bool hasLineId(int32_t lineId) const;
+    // Handed to line drawing as the selected state of the paragraph mark.
+    bool selectPilcrow = false;
+
+    // Text
     // The whole text; a picture or marker reads as NUL with pictures, as a
     // space without; a tab is a tab character in both. Cached.
     Text getText(bool withPictures) const;
@@ -226,7 +306,7 @@ public:
     Text getText(int32_t start, int32_t end) const;
     int32_t getWordCount() const;
 
-    // --- normal form and comparison ----------------------------------------
+    // Normal form and comparison
     // Brings the items into their normal form and renumbers them. Never lets
     // a failure out; answers false when one happened (the items then stand as
     // far as normalisation got, but are numbered and the length is current).
@@ -238,7 +318,7 @@ public:
     // 0 when both paragraphs hold the same content, -1 otherwise; normalises both.
     int32_t operator_compare(FTParagraph& other);
 
-    // --- editing ------------------------------------------------------------
+    // Editing
     // Cuts a style run before the place: the run keeps places 1..place - 1,
     // a copy at index + 1 the rest. Other kinds of item are never cut.
     void splitItem(int32_t index, int32_t place);
@@ -256,7 +336,7 @@ public:
     void deleteCharacter(int32_t position);
     void deleteSegment(int32_t start, int32_t end);
 
-    // --- appending, joining, cutting in two ----------------------------------
+    // Appending, joining, cutting in two
     // Appends an item, merging a run into a last run of the same style.
     void addObject(const std::shared_ptr<FTObject>& item);
     // Appends the item as it is (numbered right after the last item).
@@ -272,22 +352,7 @@ public:
     // Sample content.
     void addTestItems(bool styled, const Text& prefix, int32_t count);
 
-    // --- XML form ----------------------------------------------------------------
-    // Fills the paragraph's element of the script file ("FTParagraph", made
-    // by the document): normalises the paragraph, then writes its attributes,
-    // its own tab stops, one child element per item and its tag.
-    void getXML(pugi::xml_document& xml, pugi::xml_node element);
-    // Reads attributes, tag, tab stops and items of an element; the items
-    // follow those the paragraph already holds. Attributes are repaired as
-    // the setters repair them and checked against the page afterwards.
-    void addXmlNode(pugi::xml_node element);
-    // Inserts the element's items at a caret offset (an empty paragraph gives
-    // up its items for them), with its attributes when asked; the tag and the
-    // tab stops are taken in any case. Answers the caret positions added.
-    int32_t insertXmlNode(pugi::xml_node element, int32_t offset, bool takeAttributes);
-    // --- end of XML form ----------------------------------------------------------
-
-    // --- range formatting -------------------------------------------------------------
+    // Range formatting
     // Each change has a whole-paragraph form (every item, then the paragraph
     // is marked dirty) and a range form over characters start..end (1-based,
     // inclusive; start 0 or less from the first character, end cut to the
@@ -341,9 +406,8 @@ public:
     // Spacing, indents, margins and alignment from the style object, and its
     // background colour when it defines one; the style id stays.
     void updateSettings(const FTParagraphStyle& style);
-    // --- end of range formatting ------------------------------------------------------
 
-    // --- case changes -------------------------------------------------------------------
+    // Case changes
     // Style runs only, over the whole paragraph or characters start..end.
     // Title case reads the character before each run, so that a word split
     // over runs of different styles keeps one capital.
@@ -353,16 +417,28 @@ public:
     void changeToUpperCase(int32_t start, int32_t end);
     void changeToTitleCase();
     void changeToTitleCase(int32_t start, int32_t end);
-    // --- end of case changes ------------------------------------------------------------
 
-    // --- RTF output -----------------------------------------------------------------------
+    // XML form
+    // Fills the paragraph's element of the script file ("FTParagraph", made
+    // by the document): normalises the paragraph, then writes its attributes,
+    // its own tab stops, one child element per item and its tag.
+    void getXML(pugi::xml_document& xml, pugi::xml_node element);
+    // Reads attributes, tag, tab stops and items of an element; the items
+    // follow those the paragraph already holds. Attributes are repaired as
+    // the setters repair them and checked against the page afterwards.
+    void addXmlNode(pugi::xml_node element);
+    // Inserts the element's items at a caret offset (an empty paragraph gives
+    // up its items for them), with its attributes when asked; the tag and the
+    // tab stops are taken in any case. Answers the caret positions added.
+    int32_t insertXmlNode(pugi::xml_node element, int32_t offset, bool takeAttributes);
+
+    // RTF form
     // Opens a paragraph in the writer, sets the paragraph's attributes and
     // own tab stops on it (an empty paragraph also its typing style), then
     // lets every item write itself.
     void getRTF(RTFWriter& writer);
-    // --- end of RTF output ----------------------------------------------------------------
 
-    // --- spell checking and background data update -----------------------------------
+    // Spelling and background data update
     // Sends the text to the view's SpellCheckParagraph event and marks the
     // words it answers; with redraw the view is laid out and drawn again when
     // anything was marked. An empty or blank paragraph is not sent.
@@ -373,9 +449,8 @@ public:
     // Lets every picture rebuild its saved encodings when they are stale,
     // while the view allows background updates.
     void updateData();
-    // --- end of spell checking and background data update ----------------------------
 
-    // --- diagnostics --------------------------------------------------------------------
+    // Diagnostics
     // Runs the consistency checks; a failed check changes nothing (a
     // development build logs it).
     void audit() override;
@@ -385,107 +460,9 @@ public:
     std::string dump() const;
     // The header and, per composed line, a line header and the line's items.
     std::string dumpLines() const;
-    // --- end of diagnostics -------------------------------------------------------------
-
-    // --- line composition -------------------------------------------------------
-    // Composes the lines again when the paragraph is dirty: from one line
-    // before the line of the last insertion (the compose hint) when there is
-    // one, else from the first line. Leaves at least one line and the
-    // paragraph's height. A failure keeps the lines of the last composition
-    // and leaves the paragraph dirty.
-    void composeLines();
-    // The height (points at scale 1) of all lines plus the space before and after.
-    void computeHeight();
-    // Width for every line but the first, points at scale 1, cached; never
-    // below MinimumLineWidth, also when the margins leave no room.
-    double getWrapWidth();
-    // Width for the first line (the first indent taken off), points x scale;
-    // never below MinimumLineWidth x scale.
-    double getFirstLineWidth(double scale) const;
-    // The stop (inches) that a tab starting at x (points from the line's
-    // start) reaches: the first stop beyond x, else the page's text width.
-    double findTabStop(double x);
-    static constexpr double MinimumLineWidth = 1.0;
-    // --- end of line composition -------------------------------------------------
-
-    // --- page slices ------------------------------------------------------------
-    // The paragraph's slices, in the order they were added (page order).
-    // Drops every slice, then adds one for all lines.
-    void addFullProxy(int32_t page, double composePosition);
-    // Adds one slice after the existing ones.
-    void addPartialProxy(int32_t page, int32_t firstLine, int32_t lastLine, double composePosition);
-    // Clears every slice on that page or a later one (-1: all of them); a
-    // cleared slice leaves this list and its page.
-    void clearProxies(int32_t page);
-    // Takes the first slice with the id out of the list.
-    void removeProxy(int32_t id);
-    // Null when no slice has the id.
-    std::shared_ptr<FTParagraphProxy> getProxyById(int32_t id) const;
-    // Out of range: an out-of-bounds failure.
-    std::shared_ptr<FTParagraphProxy> getProxyItem(int32_t index) const;
-    int32_t getProxyItemCount() const { return static_cast<int32_t>(proxies.size()); }
-    // Which of the lines that no slice holds yet fit into the height (points
-    // at scale 1, a line fits while the running sum stays below it): first
-    // is the line after the last slice (set in every outcome), last the last
-    // line that fits. False when no line is left or not even the first fits.
-    bool getProxyLines(int32_t height, int32_t& firstLine, int32_t& lastLine, bool clearFirst);
-    // The page of the first and the last slice; the paragraph must have one.
-    int32_t getFirstProxyPage() const;
-    int32_t getLastProxyPage() const;
-    bool hasPageProxy(int32_t page) const;
-    // Empties the paragraph: items, slices and lines. Marks nothing.
-    void clear();
-    // --- end of page slices -----------------------------------------------------
-
-    // --- caret, selection and pictures -------------------------------------------
-    // The line of a caret offset (the bias choosing the side of a soft wrap)
-    // and the offset within it.
-    int32_t getInsertionLine(int32_t offset, bool bias, int32_t& offsetInLine) const;
-    // The caret's x within its line at the view's scale, whole pixels.
-    int32_t getCaretOffset(int32_t offset, bool bias) const;
-    // The caret offset within the line nearest to x (pixels from the line's start).
-    int32_t findOffsetInLine(int32_t line, int32_t x, double scale) const;
-    // The caret's place from the left margin edge (x) and from the baseline
-    // of 'firstLine' (y), and its ascent and descent, at the view's scale.
-    // Without lines the outputs keep what was passed in.
-    void getInsertionPoint(int32_t firstLine, const FTInsertionPoint& caret, double& x, double& y, double& ascent,
-                           double& descent);
-    // The paragraph's part of the document's current selection.
-    bool hasSelection() const;
-    int32_t getSelectionStartOffset() const;
-    int32_t getSelectionEndOffset() const;
-    bool isAllSelected() const;
-    bool isFirstPositionSelected() const;
-    bool isLastPositionSelected() const;
-    // The first item ending at or after the position; the item count when none.
-    int32_t findPictureItem(int32_t position) const;
-    // The picture under a point, as the pictures were last drawn; null when none.
-    std::shared_ptr<FTPicture> findPictureItem(int32_t x, int32_t y) const;
-    // The picture's character position; -1 when it is not an item of this paragraph.
-    int32_t findOffsetOfPicture(const FTPicture& picture) const;
-    bool isOffsetPicture(int32_t position) const;
-    std::shared_ptr<FTPicture> hasResizeModePicture() const;
-    void deselectResizePictures();
-    // Fits pictures larger than the page's text area into it, keeping their proportions.
-    void checkPictureSizes();
-    // Whether a page slice of the paragraph begins with the line of that id.
-    bool hasLineId(int32_t lineId) const;
-    // --- end of caret, selection and pictures -------------------------------------
-
-    // Handed to line drawing as the selected state of the paragraph mark.
-    bool selectPilcrow = false;
 
 private:
-    // --- XML form ----------------------------------------------------------------
-    // The ten attributes "as" .. "pb" into the record, repaired and checked.
-    void addXMLParagraphAttributes(pugi::xml_node element);
-    // Replaces the tab stops by those of "ts".
-    void addXMLTabstops(pugi::xml_node element);
-    // The item a child element stands for; null (after telling the view) for
-    // an element no item is built from.
-    std::shared_ptr<FTObject> itemFromXml(pugi::xml_node child);
-    // --- end of XML form ----------------------------------------------------------
-
+    // Items
     void initialiseAttributes();
     // The paragraph's document paragraph style (the default one for an
     // unknown id); null only without a document.
@@ -499,43 +476,21 @@ private:
     // What a line shows of an item: a picture (or custom object) itself, a
     // copy of any other item.
     static std::shared_ptr<FTObject> cloneItem(const std::shared_ptr<FTObject>& item);
+
+    // Lines
     // Cuts the line list back to lines 0..last.
     void clearLines(int32_t last);
+    // The line at the index; out of bounds otherwise.
+    FTLine& requireLine(int32_t index) const;
+
+    // Normal form
     // The normalisation steps, which may fail.
     void normaliseItems();
     // Whether two items carry the same content (kinds, text, attributes,
     // picture content and size).
     static bool isSameItem(const FTObject& a, const FTObject& b);
 
-    int32_t absoluteIndex = 0;
-    bool addDefaultTabStops = true;
-    mutable double afterParagraphSpaceCache = -1;
-    mutable double beforeParagraphSpaceCache = -1;
-    int32_t characterInsertionPoint = 0;
-    mutable Text currentText;
-    mutable Text currentTextWithPictures;
-    bool dirty = false;
-    double height = -1;
-    int32_t id = 0;
-    std::vector<std::shared_ptr<FTObject>> items;
-    mutable int32_t length = -1;
-    std::vector<std::shared_ptr<FTLine>> lines;
-    FTUtilities::ParagraphAttributes pa;
-    bool positionsChanged = false;
-    double singleLineWidth = -1;
-    bool spellingDirty = false;
-    std::vector<std::shared_ptr<FTTabStop>> tabStops;
-    mutable int32_t wordCountCache = -1;
-    // --- caret, selection and pictures -------------------------------------------
-    // The line at the index; out of bounds otherwise.
-    FTLine& requireLine(int32_t index) const;
-    // --- end of caret, selection and pictures -------------------------------------
-
-    double wrapWidthCache = -1;
-    // --- page slices ---
-    std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
-    // --- end of page slices ---
-    // --- line composition -------------------------------------------------------
+    // Line composition
     void composeAllLines();
     // One line from the 1-based position 'offset' (advanced past the line);
     // null when nothing is left or the width is not positive.
@@ -556,8 +511,39 @@ private:
     char32_t composeCharacterAt(int32_t position) const;
     std::shared_ptr<FTLine> getSubRun(int32_t offset, int32_t a, int32_t p, int32_t b, int32_t q);
     void trimLines();
+
+    // XML form
+    // The ten attributes "as" .. "pb" into the record, repaired and checked.
+    void addXMLParagraphAttributes(pugi::xml_node element);
+    // Replaces the tab stops by those of "ts".
+    void addXMLTabstops(pugi::xml_node element);
+    // The item a child element stands for; null (after telling the view) for
+    // an element no item is built from.
+    std::shared_ptr<FTObject> itemFromXml(pugi::xml_node child);
+
+    // State
+    int32_t absoluteIndex = 0;
+    bool addDefaultTabStops = true;
+    mutable double afterParagraphSpaceCache = -1;
+    mutable double beforeParagraphSpaceCache = -1;
+    int32_t characterInsertionPoint = 0;
+    mutable Text currentText;
+    mutable Text currentTextWithPictures;
+    bool dirty = false;
+    double height = -1;
+    int32_t id = 0;
+    std::vector<std::shared_ptr<FTObject>> items;
+    mutable int32_t length = -1;
+    std::vector<std::shared_ptr<FTLine>> lines;
+    FTUtilities::ParagraphAttributes pa;
+    bool positionsChanged = false;
+    double singleLineWidth = -1;
+    bool spellingDirty = false;
+    std::vector<std::shared_ptr<FTTabStop>> tabStops;
+    mutable int32_t wordCountCache = -1;
+    double wrapWidthCache = -1;
+    std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
     // The characters by position while composing; the last tab's item index.
     Text composeCharacters;
     int32_t lastTabItem = -1;
-    // --- end of line composition -------------------------------------------------
 };

@@ -39,7 +39,7 @@ public:
     // the paragraph.
     void clear();
 
-    // --- lines and measures ------------------------------------------------
+    // Lines and measures
     int32_t getLineStart() const { return lineStart; }
     int32_t getLineEnd() const { return lineEnd; }
     void getStartAndEndLines(int32_t& first, int32_t& last) const
@@ -57,7 +57,7 @@ public:
     // The paragraph's spaces before and after are not counted.
     double findLineHeightToOffset(int32_t offset, bool toTop, double scale) const;
 
-    // --- place ---------------------------------------------------------------
+    // Place
     int32_t getPage() const { return page; }
     int32_t getAbsolutePage() const { return page; }
     void setPage(const FTPage& onPage);
@@ -76,7 +76,7 @@ public:
     int32_t getParentId() const;
     int32_t getProxyId() const { return id; }
 
-    // --- points (pixels of the surface the slice was drawn on) ------------
+    // Points (pixels of the surface the slice was drawn on)
     bool isPointBeforeParagraph(int32_t y) const { return y < yPos; }
     // The slice's bottom lies above y (strictly); false without a paragraph.
     bool isPointAfterParagraph(bool includeBeforeSpace, int32_t y) const;
@@ -88,7 +88,7 @@ public:
     // paragraph's length + 1. endLine -1 runs to the paragraph's last line.
     int32_t findOffset(int32_t x, int32_t y, int32_t startLine, int32_t endLine, bool& bias) const;
 
-    // --- pictures --------------------------------------------------------------
+    // Pictures
     bool containsPicture(const FTObject& picture) const;
     // The picture's last drawn left x and baseline y; false (0, 0) when no
     // line of the slice holds it.
@@ -96,7 +96,7 @@ public:
     // The picture of the slice under the point, edges included.
     std::shared_ptr<FTPicture> isPointInPicture(int32_t x, int32_t y, double scale) const;
 
-    // --- drawing -----------------------------------------------------------------
+    // Drawing
     // Draw the slice with its top at y and answer the height drawn. The caret
     // is drawn by the slice that holds it.
     int32_t drawNormalView(Graphics& g, bool drawBeforeSpace, double y, FTInsertionPoint* caret);
