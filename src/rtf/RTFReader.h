@@ -42,7 +42,8 @@ public:
     static constexpr int kMaxSavedGroups = 512;
     // Upper bound on the memory that saved group states may take.
     static constexpr size_t kMaxSavedStateBytes = 64u * 1024u * 1024u;
-    // Fields nested deeper than this are read as plain content.
+    // Fields nested deeper than this are passed over whole, instruction and
+    // result alike.
     static constexpr int kMaxOpenFields = 32;
     // Entries beyond these counts are not kept.
     static constexpr size_t kMaxColors = 65536;
@@ -131,7 +132,18 @@ private:
     OpenField* instructionTarget();
     void EmitTextSegment(const Text& text);
     void EmitEscapedCharacter(const Text& text);
+    // Decoded text from escapes: a CR, an LF or a CR LF pair in it is a
+    // paragraph mark, as "\line" is, never a character of the text.
+    void EmitDecodedText(const Text& text);
     void emitParagraphBreak();
+    // Called before the document receives text or a picture: the paragraph
+    // now has content, and a page break waiting for it becomes its own.
+    void noteContent();
+    // "\page" and "\sect": end a paragraph that has content; the paragraph
+    // that follows starts a new page ("\sect" unless the section is "\sbknone").
+    void pageBreakWord(bool section);
+    // Settles a section break into a page break or none.
+    void settleSectionBreak();
     // Passes over the fallback after a "\u"; returns the bytes left over of a
     // text token that the fallback ended in.
     std::string Skip(int32_t count);
@@ -179,6 +191,12 @@ private:
     int32_t mUnsavedGroups = 0;
     size_t mSavedBytes = 0;
     std::vector<OpenField> mFields;
+
+    bool mParagraphHasContent = false;       // content since the last paragraph mark
+    bool mParagraphPageBreak = false;        // the current paragraph starts a new page
+    bool mPageBreakPending = false;          // "\page" read, for the paragraph to come
+    bool mSectionBreakPending = false;       // "\sect" read, its kind not settled yet
+    bool mSectionBreakNone = false;          // "\sbknone" in force
 
     std::unique_ptr<RTFLexer> mLexer;
     RTFTextDecoder mDecoder;

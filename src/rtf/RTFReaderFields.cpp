@@ -84,8 +84,14 @@ Text RTFReader::hyperlinkTarget(const Text& instruction)
 
 void RTFReader::beginField()
 {
-    if (mFields.size() >= static_cast<size_t>(kMaxOpenFields))
+    if (mFields.size() >= static_cast<size_t>(kMaxOpenFields)) {
+        // Too deep: the field's whole group goes, so that no open field
+        // gathers the instructions of those inside it. A word repeated in
+        // the group of the last open field starts nothing new.
+        if (iGroupLevel > mFields.back().level)
+            skipGroup();
         return;
+    }
     OpenField field;
     field.level = iGroupLevel;
     mFields.push_back(std::move(field));
