@@ -112,6 +112,9 @@ private:
         Text instruction;                 // text of its "\fldinst" group
         int32_t instructionLevel = 0;     // group level of "\fldinst"
         bool inInstruction = false;
+        bool setsLink = false;            // its result made a link current
+        Text link;                        // that link
+        Text linkBefore;                  // the link current before it
     };
 
     // --- token loop, groups and text (RTFReader.cpp) ---
