@@ -10,6 +10,10 @@
 // braces are only counted). Malformed RTF never raises an error; what cannot be
 // read is passed over.
 //
+// "\page" and "\sect" end the paragraph they stand in (when it has content)
+// and mark the next paragraph as starting a page, as "\pagebb" does; a
+// section whose formatting says "\sbknone" starts no page.
+//
 // The work is spread over several files: the token loop, groups and text
 // (RTFReader.cpp), the control words of the body (RTFReaderControlWords.cpp),
 // the font table, colour table and stylesheet (RTFReaderTables.cpp), fields
