@@ -4,4 +4,5 @@ void RTFFont::reset()
 {
     font.clear();
     characterSet = -1;
+    codePage = 0;
 }

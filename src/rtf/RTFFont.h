@@ -9,9 +9,10 @@
 class RTFFont {
 public:
     int32_t characterSet = -1;
+    int32_t codePage = 0; // "\cpg": the font's own code page; 0 when none is given
     Text font;
 
     RTFFont clone() const { return *this; }
-    bool hasCharSet() const { return characterSet >= 0; }
+    bool hasCharSet() const { return characterSet >= 0 || codePage > 0; }
     void reset();
 };

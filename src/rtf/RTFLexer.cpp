@@ -7,6 +7,7 @@
 namespace {
 
 bool isLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+bool isLetter(unsigned char c) { return isLower(c) || (c >= 'A' && c <= 'Z'); }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isHexDigit(unsigned char c)
 {
@@ -79,15 +80,17 @@ void RTFLexer::ProcessControlWord(Token& token)
     token.kind = Kind::ControlWord;
     token.name.start = mOffset;
     ++mOffset; // the backslash
+    // A word starts with a lower-case letter and then runs over letters of
+    // both cases: word processors write "\trftsWidth1" and "\clwWidth4890".
     const int32_t nameEnd = token.name.start + 1 + kMaxWordLength;
-    while (mOffset < mSize && mOffset < nameEnd && isLower(at(mOffset)))
+    while (mOffset < mSize && mOffset < nameEnd && isLetter(at(mOffset)))
         ++mOffset;
     token.name.length = mOffset - token.name.start;
 
     if (mOffset >= mSize)
         return;
     // A name cut at its maximum length takes no parameter and no delimiter.
-    if (isLower(at(mOffset)))
+    if (isLetter(at(mOffset)))
         return;
 
     token.value.start = mOffset;

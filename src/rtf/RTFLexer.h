@@ -11,7 +11,7 @@ class RTFLexer {
 public:
     // The numbers are part of the interface: readers dispatch on them.
     enum class Kind : int32_t {
-        ControlWord = 0,   // name: backslash + 1..32 lower-case letters; value: parameter
+        ControlWord = 0,   // name: backslash, a lower-case letter, then up to 31 letters; value: parameter
         ControlSymbol = 1, // name: backslash + one byte
         GroupOpen = 2,
         GroupClose = 3,

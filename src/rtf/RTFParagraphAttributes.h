@@ -18,7 +18,7 @@ public:
     double firstIndent = 0;  // "\fi", may be negative
     double leftMargin = 0;   // "\li"
     double lineSpacing = 0;  // |"\sl"|; 0 = none given
-    bool pageBreak = false;  // "\pagebb": the paragraph starts a new page
+    bool pageBreak = false;  // "\pagebb", or after "\page" / "\sect": the paragraph starts a new page
     double rightMargin = 0;  // "\ri"
     std::vector<int32_t> tabStops; // "\tx" positions, in the order given
 

@@ -138,15 +138,17 @@ void RTFReader::ParseControlSymbol(const Token& token)
         mPendingStar = true;
         break;
     case '~':
-        if (sink() == Sink::Document)
+        if (sink() == Sink::Document) {
+            noteContent();
             NonbreakingSpace();
-        else
+        } else
             EmitTextSegment(U" ");
         break;
     case '_':
-        if (sink() == Sink::Document)
+        if (sink() == Sink::Document) {
+            noteContent();
             NonbreakingHyphen();
-        else
+        } else
             EmitTextSegment(U"-");
         break;
     case '-':
@@ -171,9 +173,31 @@ void RTFReader::ParseControlSymbol(const Token& token)
 
 // ---------------------------------------------------------------- text
 
+namespace {
+
+// Fonts of the symbol character set whose letters are pictures of their own,
+// not the Symbol font's: their bytes are read as the ANSI code page.
+bool isPictureFont(const Text& name)
+{
+    for (const char32_t* prefix : {U"Wingdings", U"Webdings", U"Zapf Dingbats", U"ZapfDingbats", U"Marlett"}) {
+        const std::u32string_view p(prefix);
+        if (name.size() >= p.size() && TextUtil::equalsIgnoreCase(std::u32string_view(name).substr(0, p.size()), p))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int RTFReader::codePageOf(const RTFFont& font)
 {
-    if (font.hasCharSet()) {
+    // A symbol font reads as one whatever code page it names; otherwise the
+    // font's own code page comes before the one its character set implies.
+    if (font.characterSet == 2)
+        return isPictureFont(font.font) ? RTFTextDecoder::kAnsi : RTFTextDecoder::kSymbol;
+    if (font.codePage > 0 && mDecoder.supports(font.codePage))
+        return font.codePage;
+    if (font.characterSet >= 0) {
         const int codePage = RTFTextDecoder::codePageForCharset(font.characterSet);
         if (codePage != 0 && mDecoder.supports(codePage))
             return codePage;
@@ -214,7 +238,7 @@ void RTFReader::ParseHexRun(const Token& first)
         mLexer->Rewind(token);
         break;
     }
-    EmitTextSegment(DecodeTextData(bytes));
+    EmitDecodedText(DecodeTextData(bytes));
 }
 
 RTFReader::OpenField* RTFReader::instructionTarget()
@@ -238,7 +262,10 @@ RTFReader::Sink RTFReader::sink()
 void RTFReader::EmitTextSegment(const Text& text)
 {
     switch (sink()) {
-    case Sink::Document: TextSegment(text); break;
+    case Sink::Document:
+        noteContent();
+        TextSegment(text);
+        break;
     case Sink::Instruction: instructionTarget()->instruction += text; break;
     case Sink::None: break;
     }
@@ -247,18 +274,85 @@ void RTFReader::EmitTextSegment(const Text& text)
 void RTFReader::EmitEscapedCharacter(const Text& text)
 {
     switch (sink()) {
-    case Sink::Document: EscapedCharacter(text); break;
+    case Sink::Document:
+        noteContent();
+        EscapedCharacter(text);
+        break;
     case Sink::Instruction: instructionTarget()->instruction += text; break;
     case Sink::None: break;
     }
+}
+
+void RTFReader::EmitDecodedText(const Text& text)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c != U'\r' && c != U'\n')
+            continue;
+        if (i > start)
+            EmitTextSegment(text.substr(start, i - start));
+        if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
+            ++i;
+        start = i + 1;
+        if (sink() == Sink::Document)
+            emitParagraphBreak();
+        else
+            EmitTextSegment(U" ");
+    }
+    if (start == 0)
+        EmitTextSegment(text);
+    else if (start < text.size())
+        EmitTextSegment(text.substr(start));
+}
+
+void RTFReader::settleSectionBreak()
+{
+    if (!mSectionBreakPending)
+        return;
+    mSectionBreakPending = false;
+    if (!mSectionBreakNone)
+        mPageBreakPending = true;
+}
+
+void RTFReader::noteContent()
+{
+    settleSectionBreak();
+    if (mPageBreakPending) {
+        mPageBreakPending = false;
+        mParagraphPageBreak = true;
+    }
+    // Set again at every piece: a group that closed since, or a "\pard",
+    // may have taken it from the record.
+    if (mParagraphPageBreak)
+        oParagraphAttributes.pageBreak = true;
+    mParagraphHasContent = true;
 }
 
 void RTFReader::emitParagraphBreak()
 {
     if (sink() != Sink::Document)
         return;
+    settleSectionBreak();
+    if (mPageBreakPending || mParagraphPageBreak)
+        oParagraphAttributes.pageBreak = true;
+    mPageBreakPending = false;
+    mParagraphPageBreak = false;
+    mParagraphHasContent = false;
     NewParagraph();
     oParagraphAttributes.pageBreak = false;
+}
+
+void RTFReader::pageBreakWord(bool section)
+{
+    if (sink() != Sink::Document)
+        return;
+    if (mParagraphHasContent)
+        emitParagraphBreak();
+    if (section)
+        mSectionBreakPending = true;
+    else
+        mPageBreakPending = true;
 }
 
 std::string RTFReader::Skip(int32_t count)

@@ -10,6 +10,10 @@
 // braces are only counted). Malformed RTF never raises an error; what cannot be
 // read is passed over.
 //
+// "\page" and "\sect" end the paragraph they stand in (when it has content)
+// and mark the next paragraph as starting a page, as "\pagebb" does; a
+// section whose formatting says "\sbknone" starts no page.
+//
 // The work is spread over several files: the token loop, groups and text
 // (RTFReader.cpp), the control words of the body (RTFReaderControlWords.cpp),
 // the font table, colour table and stylesheet (RTFReaderTables.cpp), fields
@@ -42,7 +46,8 @@ public:
     static constexpr int kMaxSavedGroups = 512;
     // Upper bound on the memory that saved group states may take.
     static constexpr size_t kMaxSavedStateBytes = 64u * 1024u * 1024u;
-    // Fields nested deeper than this are read as plain content.
+    // Fields nested deeper than this are passed over whole, instruction and
+    // result alike.
     static constexpr int kMaxOpenFields = 32;
     // Entries beyond these counts are not kept.
     static constexpr size_t kMaxColors = 65536;
@@ -111,6 +116,9 @@ private:
         Text instruction;                 // text of its "\fldinst" group
         int32_t instructionLevel = 0;     // group level of "\fldinst"
         bool inInstruction = false;
+        bool setsLink = false;            // its result made a link current
+        Text link;                        // that link
+        Text linkBefore;                  // the link current before it
     };
 
     // --- token loop, groups and text (RTFReader.cpp) ---
@@ -131,7 +139,18 @@ private:
     OpenField* instructionTarget();
     void EmitTextSegment(const Text& text);
     void EmitEscapedCharacter(const Text& text);
+    // Decoded text from escapes: a CR, an LF or a CR LF pair in it is a
+    // paragraph mark, as "\line" is, never a character of the text.
+    void EmitDecodedText(const Text& text);
     void emitParagraphBreak();
+    // Called before the document receives text or a picture: the paragraph
+    // now has content, and a page break waiting for it becomes its own.
+    void noteContent();
+    // "\page" and "\sect": end a paragraph that has content; the paragraph
+    // that follows starts a new page ("\sect" unless the section is "\sbknone").
+    void pageBreakWord(bool section);
+    // Settles a section break into a page break or none.
+    void settleSectionBreak();
     // Passes over the fallback after a "\u"; returns the bytes left over of a
     // text token that the fallback ended in.
     std::string Skip(int32_t count);
@@ -179,6 +198,12 @@ private:
     int32_t mUnsavedGroups = 0;
     size_t mSavedBytes = 0;
     std::vector<OpenField> mFields;
+
+    bool mParagraphHasContent = false;       // content since the last paragraph mark
+    bool mParagraphPageBreak = false;        // the current paragraph starts a new page
+    bool mPageBreakPending = false;          // "\page" read, for the paragraph to come
+    bool mSectionBreakPending = false;       // "\sect" read, its kind not settled yet
+    bool mSectionBreakNone = false;          // "\sbknone" in force
 
     std::unique_ptr<RTFLexer> mLexer;
     RTFTextDecoder mDecoder;

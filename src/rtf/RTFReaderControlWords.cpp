@@ -30,7 +30,7 @@ enum class Word {
     // paragraphs
     Par, ParagraphDefaults, AlignLeft, AlignCenter, AlignRight, LeftIndent, RightIndent,
     FirstIndent, SpaceBefore, SpaceAfter, LineSpacing, ParagraphBackColor, TabStop,
-    PageBreakBefore,
+    PageBreakBefore, PageBreak, SectionBreak, SectionDefaults, SectionBreakNone, SectionBreakPage,
     // page settings
     PaperWidth, PaperHeight, MarginLeft, MarginRight, MarginTop, MarginBottom,
 };
@@ -64,6 +64,8 @@ const std::unordered_map<std::string_view, Word>& words()
         {"xe", Word::SkippedDestination}, {"tc", Word::SkippedDestination},
         {"txe", Word::SkippedDestination}, {"rxe", Word::SkippedDestination},
         {"nonshppict", Word::SkippedDestination},
+        // The text of nested tables once more, for readers that know none.
+        {"nonesttables", Word::SkippedDestination},
         {"pn", Word::SkippedDestination}, {"pntxta", Word::SkippedDestination},
         {"pntxtb", Word::SkippedDestination},
         {"listtable", Word::SkippedDestination}, {"listoverridetable", Word::SkippedDestination},
@@ -99,7 +101,10 @@ const std::unordered_map<std::string_view, Word>& words()
         {"li", Word::LeftIndent}, {"ri", Word::RightIndent}, {"fi", Word::FirstIndent},
         {"sb", Word::SpaceBefore}, {"sa", Word::SpaceAfter}, {"sl", Word::LineSpacing},
         {"cbpat", Word::ParagraphBackColor}, {"tx", Word::TabStop},
-        {"pagebb", Word::PageBreakBefore},
+        {"pagebb", Word::PageBreakBefore}, {"page", Word::PageBreak}, {"sect", Word::SectionBreak},
+        {"sectd", Word::SectionDefaults}, {"sbknone", Word::SectionBreakNone},
+        {"sbkpage", Word::SectionBreakPage}, {"sbkcol", Word::SectionBreakPage},
+        {"sbkeven", Word::SectionBreakPage}, {"sbkodd", Word::SectionBreakPage},
 
         {"paperw", Word::PaperWidth}, {"paperh", Word::PaperHeight},
         {"margl", Word::MarginLeft}, {"margr", Word::MarginRight},
@@ -310,6 +315,13 @@ void RTFReader::ParseControlWord(const Token& token, bool starred)
     }
     case Word::TabStop: paragraph.tabStops.push_back(n32()); break;
     case Word::PageBreakBefore: paragraph.pageBreak = toggle(parameter); break;
+    case Word::PageBreak: pageBreakWord(false); break;
+    case Word::SectionBreak: pageBreakWord(true); break;
+    // A section's kind of break is given with its own formatting, which
+    // follows the "\sect" that ends the section before it.
+    case Word::SectionDefaults: mSectionBreakNone = false; break;
+    case Word::SectionBreakNone: mSectionBreakNone = true; break;
+    case Word::SectionBreakPage: mSectionBreakNone = false; break;
 
     case Word::PaperWidth: oDocumentAttributes.pageWidth = n32(); break;
     case Word::PaperHeight: oDocumentAttributes.pageHeight = n32(); break;
@@ -346,9 +358,19 @@ void RTFReader::ParseUnicodeRun(const Token& first)
             break;
         }
     }
-    const Text text = run.finish();
+    Text text = run.finish();
+    if (currentCodePage() == RTFTextDecoder::kSymbol) {
+        // The Symbol font's characters as Word writes them: its byte at
+        // U+F000 plus the byte.
+        for (char32_t& c : text) {
+            if (c >= 0xF020 && c <= 0xF0FF) {
+                if (const char32_t mapped = RTFTextDecoder::symbolCharacter(static_cast<unsigned char>(c - 0xF000)))
+                    c = mapped;
+            }
+        }
+    }
     if (!text.empty())
-        EmitTextSegment(text);
+        EmitDecodedText(text);
     // The text after the fallback is ordinary text in the encoding in force.
     if (!rest.empty())
         EmitTextSegment(DecodeTextData(rest));

@@ -84,8 +84,14 @@ Text RTFReader::hyperlinkTarget(const Text& instruction)
 
 void RTFReader::beginField()
 {
-    if (mFields.size() >= static_cast<size_t>(kMaxOpenFields))
+    if (mFields.size() >= static_cast<size_t>(kMaxOpenFields)) {
+        // Too deep: the field's whole group goes, so that no open field
+        // gathers the instructions of those inside it. A word repeated in
+        // the group of the last open field starts nothing new.
+        if (iGroupLevel > mFields.back().level)
+            skipGroup();
         return;
+    }
     OpenField field;
     field.level = iGroupLevel;
     mFields.push_back(std::move(field));
@@ -115,14 +121,25 @@ void RTFReader::beginFieldResult()
         field.inInstruction = false;
     }
     const Text target = hyperlinkTarget(field.instruction);
-    if (!target.empty())
+    if (!target.empty()) {
+        if (!field.setsLink)
+            field.linkBefore = oStyleAttributes.hyperlink;
+        field.setsLink = true;
+        field.link = target;
         oStyleAttributes.hyperlink = target;
+    }
 }
 
 void RTFReader::closeFields()
 {
-    while (!mFields.empty() && mFields.back().level > iGroupLevel)
+    while (!mFields.empty() && mFields.back().level > iGroupLevel) {
+        // The link ends with its field, also where the groups were too deep
+        // for their state to be kept.
+        const OpenField& field = mFields.back();
+        if (field.setsLink && oStyleAttributes.hyperlink == field.link)
+            oStyleAttributes.hyperlink = field.linkBefore;
         mFields.pop_back();
+    }
     for (OpenField& field : mFields) {
         if (field.inInstruction && field.instructionLevel > iGroupLevel)
             field.inInstruction = false;

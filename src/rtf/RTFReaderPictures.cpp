@@ -95,6 +95,8 @@ void RTFReader::ParsePicture()
         picture = RTFPictureData::decodeScaled(bytes, width, height, goalWidth, goalHeight);
         break;
     }
-    if (picture)
+    if (picture) {
+        noteContent();
         AddPicture(*picture);
+    }
 }

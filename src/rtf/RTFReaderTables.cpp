@@ -147,7 +147,11 @@ void RTFReader::ParseFontTable()
     int32_t entryLevel = 0;
     EntryName name;
 
-    auto decode = [&](std::string_view bytes) { return mDecoder.decode(codePageOf(dictFonts[number]), bytes); };
+    // A symbol font's name is spelt in letters, not in its symbols.
+    auto decode = [&](std::string_view bytes) {
+        const int codePage = codePageOf(dictFonts[number]);
+        return mDecoder.decode(codePage == RTFTextDecoder::kSymbol ? oEncoding : codePage, bytes);
+    };
     auto finishName = [&] {
         if (haveFont && !name.finished())
             dictFonts[number].font = name.finish(decode);
@@ -194,6 +198,9 @@ void RTFReader::ParseFontTable()
             } else if (word == "\\fcharset") {
                 if (haveFont)
                     dictFonts[number].characterSet = NumberText::parseInt(parameter);
+            } else if (word == "\\cpg") {
+                if (haveFont)
+                    dictFonts[number].codePage = std::max(0, NumberText::parseInt(parameter));
             } else if (word == "\\uc") {
                 // In force to the end of its group, like every character attribute.
                 oStyleAttributes.unicodeSkipCount = std::max(0, NumberText::parseInt(parameter));

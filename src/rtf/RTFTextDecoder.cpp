@@ -1,6 +1,7 @@
 #include "rtf/RTFTextDecoder.h"
 
 #include <array>
+#include <iterator>
 
 namespace {
 
@@ -98,7 +99,7 @@ int RTFTextDecoder::codePageForCharset(int charset)
 {
     switch (charset) {
     case 0: return 1252;   // ANSI
-    case 2: return 1252;   // Symbol: its bytes are read as Latin 1
+    case 2: return RTFTextDecoder::kSymbol;
     case 77: return 10000; // Mac Roman
     case 78: return 10001; // Mac Shift JIS
     case 79: return 10003; // Mac Hangul
@@ -163,12 +164,70 @@ QStringDecoder* RTFTextDecoder::decoderFor(int codePage)
     return result;
 }
 
-bool RTFTextDecoder::supports(int codePage) { return decoderFor(codePage) != nullptr; }
+bool RTFTextDecoder::supports(int codePage) { return codePage == kSymbol || decoderFor(codePage) != nullptr; }
+
+char32_t RTFTextDecoder::symbolCharacter(unsigned char byte)
+{
+    // Positions 0x20 to 0x7E and 0xA0 to 0xFE of the Symbol font, as Unicode
+    // characters; the pieces of tall brackets and integrals take the
+    // bracket-piece characters of Unicode.
+    static constexpr char32_t low[] = {
+        0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B, // 20
+        0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212, 0x002E, 0x002F, // 28
+        0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, // 30
+        0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F, // 38
+        0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393, // 40
+        0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C, 0x039D, 0x039F, // 48
+        0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9, // 50
+        0x039E, 0x03A8, 0x0396, 0x005B, 0x2234, 0x005D, 0x22A5, 0x005F, // 58
+        0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3, // 60
+        0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF, // 68
+        0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9, // 70
+        0x03BE, 0x03C8, 0x03B6, 0x007B, 0x007C, 0x007D, 0x223C,         // 78
+    };
+    static constexpr char32_t high[] = {
+        0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663, // A0
+        0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191, 0x2192, 0x2193, // A8
+        0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022, // B0
+        0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5, // B8
+        0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229, // C0
+        0x222A, 0x2283, 0x2287, 0x2284, 0x2282, 0x2286, 0x2208, 0x2209, // C8
+        0x2220, 0x2207, 0x00AE, 0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5, // D0
+        0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1, 0x21D2, 0x21D3, // D8
+        0x25CA, 0x27E8, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C, // E0
+        0x239D, 0x23A1, 0x23A2, 0x23A3, 0x23A7, 0x23A8, 0x23A9, 0x23AA, // E8
+        0x0000, 0x27E9, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F, // F0
+        0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD,         // F8
+    };
+    static_assert(std::size(low) == 0x7F - 0x20 && std::size(high) == 0xFF - 0xA0);
+    if (byte >= 0x20 && byte < 0x7F)
+        return low[byte - 0x20];
+    if (byte >= 0xA0 && byte < 0xFF)
+        return high[byte - 0xA0];
+    return 0;
+}
 
 Text RTFTextDecoder::decode(int codePage, std::string_view bytes)
 {
     if (bytes.empty())
         return {};
+    if (codePage == kSymbol) {
+        // Control bytes stay as they are; the positions the font leaves
+        // empty read as the ANSI code page reads them.
+        Text text;
+        text.reserve(bytes.size());
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            if (byte < 0x20) {
+                text.push_back(byte);
+            } else if (const char32_t c = symbolCharacter(byte)) {
+                text.push_back(c);
+            } else {
+                text += decode(kAnsi, bytes.substr(i, 1));
+            }
+        }
+        return text;
+    }
     // Every code page used here is ASCII below 0x80, and double-byte lead
     // bytes are all 0x80 or above, so ASCII text needs no converter.
     if (isAscii(bytes))

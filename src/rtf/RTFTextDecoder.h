@@ -18,11 +18,17 @@ public:
     static constexpr int kMac = 10000;     // "\mac"
     static constexpr int kPc = 437;        // "\pc"
     static constexpr int kPca = 850;       // "\pca"
+    // The Symbol font's own encoding ("\fcharset2"): Greek letters,
+    // mathematical signs, arrows and the bullet at their font positions.
+    static constexpr int kSymbol = 42;
 
     // The code page of an RTF character set ("\fcharset"); 0 when the
     // character set has none of its own (the document's encoding applies):
     // 1 (default) and the numbers the RTF table does not assign.
     static int codePageForCharset(int charset);
+    // The character a byte of the Symbol encoding shows; 0 for the positions
+    // the font leaves empty.
+    static char32_t symbolCharacter(unsigned char byte);
     // Whether this object can decode the code page.
     bool supports(int codePage);
     // Whether the code page writes characters with one or two bytes.

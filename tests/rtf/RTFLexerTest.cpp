@@ -77,6 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"hexCutShort", "\\'4", {"E:4"}},
         LexCase{"loneBackslash", "ab\\", {"T:ab", "!E:\\"}},
         LexCase{"capitalAfterBackslash", "\\Par", {"S\\P", "T:ar"}},
+        // A word that starts with a lower-case letter runs over capitals.
+        LexCase{"mixedCaseWord", "\\trftsWidth1\\clwWidth4890 x", {"W\\trftsWidth:1", "W\\clwWidth:4890", "T:x"}},
+        LexCase{"mixedCaseWordWithoutParameter", "\\trpaddlR", {"W\\trpaddlR:"}},
+        LexCase{"mixedCaseWordCut", "\\a" + std::string(39, 'B') + "1",
+                {"W\\a" + std::string(31, 'B') + ":", "T:" + std::string(8, 'B') + "1"}},
         LexCase{"symbols", "\\~\\{\\\\\\*\\-\\_\\:\\\n",
                 {"S\\~", "S\\{", "S\\\\", "S\\*", "S\\-", "S\\_", "S\\:", "S\\\n"}},
         LexCase{"longWordCut", "\\" + std::string(40, 'a') + "1",

@@ -112,4 +112,37 @@ TEST(RTFReaderFields, TruncatedFieldKeepsWhatWasRead)
     EXPECT_EQ(reader->find("wor")->style.hyperlink, U"x");
 }
 
+TEST(RTFReaderFields, LinkEndsWithItsFieldInGroupsTooDeepToKeep)
+{
+    const int depth = RTFReader::kMaxSavedGroups + 50;
+    auto reader = readRTF("{\\rtf1 " + std::string(depth, '{') + "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}"
+                          " after" + std::string(depth, '}') + "}");
+    EXPECT_EQ(reader->plainText(), "link after");
+    EXPECT_EQ(reader->find("link")->style.hyperlink, U"x");
+    EXPECT_TRUE(reader->find(" after")->style.hyperlink.empty());
+}
+
+TEST(RTFReaderFields, FieldsPastTheLimitArePassedOverWhole)
+{
+    // Nested in each other's results; the inner ones past the limit give
+    // neither their result nor their instruction to the fields around them.
+    std::string rtf = "{\\rtf1 ";
+    const int depth = RTFReader::kMaxOpenFields + 8;
+    for (int i = 0; i < depth; ++i) {
+        rtf += "{\\field{\\*\\fldinst HYPERLINK \"u";
+        rtf += std::to_string(i);
+        rtf += "\"}{\\fldrslt x";
+    }
+    rtf += std::string(2 * static_cast<size_t>(depth), '}') + " after}";
+    auto reader = readRTF(rtf);
+    EXPECT_EQ(reader->plainText(), std::string(RTFReader::kMaxOpenFields, 'x') + " after");
+    const auto texts = reader->textEvents();
+    ASSERT_EQ(texts.size(), static_cast<size_t>(RTFReader::kMaxOpenFields) + 1);
+    std::string innermost = "u";
+    innermost.append(std::to_string(RTFReader::kMaxOpenFields - 1));
+    EXPECT_EQ(TextUtil::toUtf8(texts[RTFReader::kMaxOpenFields - 1]->style.hyperlink), innermost);
+    EXPECT_TRUE(texts.back()->style.hyperlink.empty());
+}
+
 } // namespace
+

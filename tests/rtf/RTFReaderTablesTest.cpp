@@ -35,6 +35,20 @@ TEST(RTFReaderFonts, NameGathersEveryPieceUpToItsSemicolon)
     EXPECT_EQ(reader->LookUpFont(3).font, U"Unclosed");
 }
 
+TEST(RTFReaderFonts, CodePageAndSymbolFonts)
+{
+    // "\cpg" gives a font its code page; a symbol font's name stays in
+    // letters while its text reads as its symbols.
+    auto reader = readRTF("{\\rtf1{\\fonttbl{\\f0\\cpg1251 \\'c0;}{\\f1\\fcharset2 Symbol;}{\\f2\\fcharset2\\cpg1252 Sym\\'e9;}}"
+                          "\\f0 \\'c0\\f1 \\'c0\\f2 a}");
+    EXPECT_EQ(reader->LookUpFont(0).font, U"А");
+    EXPECT_EQ(reader->LookUpFont(0).codePage, 1251);
+    EXPECT_TRUE(reader->LookUpFont(0).hasCharSet());
+    EXPECT_EQ(reader->LookUpFont(1).font, U"Symbol");
+    EXPECT_EQ(reader->LookUpFont(2).font, U"Symé");
+    EXPECT_EQ(reader->plainText(), "Аℵα");
+}
+
 TEST(RTFReaderFonts, TextAfterAnEntryDoesNotRenameIt)
 {
     auto reader = readRTF("{\\rtf1{\\fonttbl{\\f0 Arial;} {\\f1 Courier;}stray;}}");

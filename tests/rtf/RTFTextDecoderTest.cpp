@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(RTFTextDecoder, CharacterSetsMapToAvailableCodePages)
@@ -56,4 +58,31 @@ TEST(RTFTextDecoder, UnknownCodePageReadsAsWindows1252)
     EXPECT_EQ(decoder.decode(1251, ""), U"");
 }
 
+TEST(RTFTextDecoder, SymbolFontBytesAreTheirCharacters)
+{
+    RTFTextDecoder decoder;
+    EXPECT_EQ(decoder.decode(RTFTextDecoder::kSymbol, "\xb7 a\xb3\xc5\x44\x57\xae"), U"\u2022 \u03b1\u2265\u2295\u0394\u03a9\u2192");
+    // Every printable position but the one the font leaves empty is a
+    // character of its own, none a control or private-use character.
+    std::u32string seen;
+    for (int byte = 0x20; byte < 0xFF; ++byte) {
+        if (byte >= 0x7F && byte < 0xA0)
+            continue;
+        const char32_t c = RTFTextDecoder::symbolCharacter(static_cast<unsigned char>(byte));
+        if (byte == 0xF0) {
+            EXPECT_EQ(c, 0u);
+            continue;
+        }
+        EXPECT_GE(c, 0x20u) << byte;
+        EXPECT_FALSE(c >= 0xE000 && c <= 0xF8FF) << byte;
+        seen.push_back(c);
+    }
+    EXPECT_EQ(seen.size(), 95u + 94u);
+    // Only the registered, copyright and trade-mark signs, which the font
+    // has in two designs, share a character.
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()) - seen.begin(), 95 + 94 - 3);
+}
+
 } // namespace
+

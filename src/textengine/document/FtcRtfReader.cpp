@@ -184,6 +184,13 @@ void FtcRtfReader::createNewParagraph(bool last)
         // belongs only to the paragraph that had it: a tail without RTF
         // content of its own must not start yet another page.
         currentParagraph->setPageBreak(false);
+        // A link ends with its field: the empty run the split carries over
+        // from a paragraph that ends in a link is no link of its own.
+        for (int32_t i = 0; i < currentParagraph->getItemCount(); ++i) {
+            const std::shared_ptr<FTObject> item = currentParagraph->getItem(i);
+            if (item->getLength() == 0 && !item->HyperLink.empty())
+                item->removeHyperlinks();
+        }
         inserted = true;
         if (useDocumentAttributes)
             unverified.push_back(currentParagraph);
