@@ -245,6 +245,4 @@ double getStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double 
     return std::floor(g.stringWidth(run.getText(start, end)));
 }
 
-// --- end of metrics of a style run -------------------------------------------
-
 } // namespace FTUtilities

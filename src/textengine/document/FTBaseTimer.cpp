@@ -1,5 +1,6 @@
 #include "textengine/document/FTBaseTimer.h"
 
+#include "platform/ErrorReport.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
 
@@ -39,11 +40,12 @@ void FTBaseTimer::Action()
         return;
     }
     // A paragraph whose work fails is passed over: retrying it on every tick
-    // would stall the pass (and every later paragraph) for good.
+    // would stall the pass (and every later paragraph) for good. The failure
+    // is reported, and the pass goes on with the next paragraph.
     try {
         workOn(*paragraph);
-    } catch (const std::exception&) {
     } catch (...) {
+        reportFailure(std::current_exception(), passName());
     }
     ++index;
 }

@@ -32,6 +32,8 @@ protected:
     void Action() override;
     // The work on one paragraph.
     virtual void workOn(FTParagraph& paragraph) = 0;
+    // What the pass is called where a failure of its work is reported.
+    virtual const char* passName() const { return "a background pass over the paragraphs"; }
 
     // The document whose paragraphs are walked. The document owns its timers,
     // so the timer does not keep it alive.

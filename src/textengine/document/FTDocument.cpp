@@ -65,8 +65,6 @@ void FTDocument::setSelectionRange(int32_t startParagraph, int32_t startOffset, 
     FTInsertionOffset::setRelativeEndBias(selectStart, selectEnd);
 }
 
-// --- end of selection range -------------------------------------------------
-
 // --- named styles -----------------------------------------------------------
 
 void FTDocument::addCharacterStyle(const std::shared_ptr<FTCharacterStyle>& style)

@@ -2,6 +2,7 @@
 
 #include "textengine/document/FTDocument.h"
 
+#include "platform/ErrorReport.h"
 #include "platform/Errors.h"
 #include "platform/Printer.h"
 #include "textengine/pages/FTPage.h"
@@ -32,7 +33,9 @@ public:
             v.setInhibitUpdates(inhibited);
             v.setScale(zoom, true);
         } catch (...) {
-            // The first failure is the one the caller hears of.
+            // The first failure is the one the caller hears of; this one is
+            // reported, as the print itself may have succeeded.
+            reportFailure(std::current_exception(), "restoring the view after printing");
         }
         printer = nullptr;
     }

@@ -14,4 +14,5 @@ public:
 
 protected:
     void workOn(FTParagraph& paragraph) override;
+    const char* passName() const override { return "the background spell check"; }
 };

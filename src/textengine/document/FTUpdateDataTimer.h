@@ -13,4 +13,5 @@ public:
 
 protected:
     void workOn(FTParagraph& paragraph) override;
+    const char* passName() const override { return "the background data update"; }
 };

@@ -3,6 +3,7 @@
 
 #include "textengine/paragraph/FTParagraph.h"
 
+#include "platform/ErrorReport.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/items/FTStyleRun.h"
 
@@ -27,6 +28,7 @@ bool FTParagraph::optimizeParagraph()
     try {
         normaliseItems();
     } catch (...) {
+        reportFailure(std::current_exception(), "the normalisation of a paragraph");
         succeeded = false;
     }
     // The spans and the length are made current whatever happened above, so
@@ -36,6 +38,7 @@ bool FTParagraph::optimizeParagraph()
         length = -1;
         getLength();
     } catch (...) {
+        reportFailure(std::current_exception(), "the renumbering of a paragraph's items");
         succeeded = false;
     }
     assert(succeeded && "the paragraph could not be brought into its normal form");

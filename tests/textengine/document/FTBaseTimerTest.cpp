@@ -1,10 +1,13 @@
 #include "EngineFixture.h"
+#include "platform/ErrorReport.h"
 #include "textengine/document/FTBaseTimer.h"
 #include "textengine/paragraph/FTParagraph.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,12 +19,17 @@ public:
     void tick() { Action(); }
     std::vector<int32_t> worked;
     int32_t failOn = -1;
+    // Throws something that is no standard exception.
+    bool failOddly = false;
 
 protected:
     void workOn(FTParagraph& paragraph) override
     {
-        if (paragraph.getAbsoluteIndex() == failOn)
+        if (paragraph.getAbsoluteIndex() == failOn) {
+            if (failOddly)
+                throw 42;
             throw std::runtime_error("work failed");
+        }
         worked.push_back(paragraph.getAbsoluteIndex());
     }
 };
@@ -83,16 +91,28 @@ TEST_F(FTBaseTimerTest, EmptyDocumentEndsThePassOnTheFirstTick)
     EXPECT_TRUE(timer.worked.empty());
 }
 
-TEST_F(FTBaseTimerTest, FailingParagraphIsPassedOver)
+TEST_F(FTBaseTimerTest, FailingParagraphIsReportedAndPassedOver)
 {
-    addParagraphs(3);
-    RecordingTimer timer(doc, 1);
-    timer.failOn = 1;
-    timer.restart();
-    for (int i = 0; i < 4; ++i)
-        timer.tick();
-    EXPECT_EQ(timer.worked, (std::vector<int32_t>{0, 2}));
-    EXPECT_EQ(timer.mode(), Timer::Mode::Off);
+    for (const bool oddly : {false, true}) {
+        SCOPED_TRACE(oddly ? "not a standard exception" : "a standard exception");
+        doc->clearParagraphs();
+        addParagraphs(3);
+        std::vector<std::pair<std::string, std::string>> reports;
+        ScopedFailureHandler hook([&](const std::string& message, const char* where) {
+            reports.emplace_back(message, where);
+        });
+        RecordingTimer timer(doc, 1);
+        timer.failOn = 1;
+        timer.failOddly = oddly;
+        timer.restart();
+        for (int i = 0; i < 4; ++i)
+            timer.tick();
+        EXPECT_EQ(timer.worked, (std::vector<int32_t>{0, 2}));
+        EXPECT_EQ(timer.mode(), Timer::Mode::Off);
+        const std::pair<std::string, std::string> expected{oddly ? "unknown failure" : "work failed",
+                                                           "a background pass over the paragraphs"};
+        EXPECT_EQ(reports, (std::vector<std::pair<std::string, std::string>>{expected}));
+    }
 }
 
 TEST_F(FTBaseTimerTest, KillStopsAndLetsGoOfTheDocument)

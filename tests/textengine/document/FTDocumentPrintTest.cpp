@@ -2,6 +2,7 @@
 // the range, the sheets, and the document put back as it was afterwards.
 
 #include "FTDocumentPaginationFixture.h"
+#include "platform/ErrorReport.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 #include "platform/Printer.h"
@@ -11,7 +12,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,6 +48,34 @@ public:
     int hres, vres, paperW, paperH, printW, printH, left, top;
     Picture sheet;
     int newPages = 0;
+};
+
+// A fake printer that runs a step of the test's when the job is finished.
+class FinishingPrinter : public FakePrinter {
+public:
+    using FakePrinter::FakePrinter;
+    std::function<void()> onFinish;
+    void finish() override
+    {
+        FakePrinter::finish();
+        if (onFinish)
+            onFinish();
+    }
+};
+
+// A run that fails to follow a change of zoom while 'fail' is set.
+class ZoomFailingRun : public FTStyleRun {
+public:
+    using FTStyleRun::FTStyleRun;
+    bool fail = false;
+
+protected:
+    void Event_ScaleChanged() override
+    {
+        if (fail)
+            throw std::runtime_error("zoom change failed");
+        FTStyleRun::Event_ScaleChanged();
+    }
 };
 
 // What the document looked like while a page was drawn for the printer.
@@ -168,6 +199,31 @@ TEST_F(FTDocumentPrintTest, FailedDrawingStillPutsEverythingBack)
     EXPECT_DOUBLE_EQ(view->getScale(), 0.75);
     EXPECT_EQ(view->Mode, 0);
     EXPECT_FALSE(view->setInhibitUpdates(false));  // updates were turned back on
+    EXPECT_EQ(doc->getPrinterSetup(), nullptr);
+}
+
+TEST_F(FTDocumentPrintTest, AFailureWhilePuttingTheViewBackAfterASuccessfulPrintIsReported)
+{
+    makePages(1);
+    auto failing = std::make_shared<ZoomFailingRun>(view.get(), U"abcdefg", true, -1);
+    failing->updateWithStyle(doc->getDefaultParagraphStyle().get());
+    auto p = std::make_shared<FTParagraph>(view.get(), doc->getParagraphCount());
+    p->addObjectFast(failing);
+    p->updatePositions(true);
+    doc->addParagraph(p);
+    p->makeDirty();
+    doc->compose();
+    view->setScale(0.75);
+    view->Mode = 0;
+    view->setInhibitUpdates(false);
+    std::vector<std::string> reports;
+    ScopedFailureHandler hook(
+        [&](const std::string& message, const char* where) { reports.push_back(std::string(where) + ": " + message); });
+    // The job completes; going back to the view's zoom afterwards fails.
+    FinishingPrinter job(72, 72, 612, 792, 576, 756, -18, -18);
+    job.onFinish = [&] { failing->fail = true; };
+    EXPECT_NO_THROW(doc->print(job, 0, 0));
+    EXPECT_EQ(reports, (std::vector<std::string>{"restoring the view after printing: zoom change failed"}));
     EXPECT_EQ(doc->getPrinterSetup(), nullptr);
 }
 

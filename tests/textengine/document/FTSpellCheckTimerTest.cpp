@@ -2,6 +2,7 @@
 // loop, one paragraph per tick, marking what the view's handler answers.
 
 #include "ParagraphFixture.h"
+#include "platform/ErrorReport.h"
 #include "textengine/document/FTSpellCheckTimer.h"
 #include "textengine/core/FTSpellCheckWord.h"
 
@@ -83,8 +84,12 @@ TEST_F(FTSpellCheckTimerTest, AParagraphWhoseCheckFailsDoesNotStopThePass)
     add(U"fails here");
     auto last = add(U"xc");
     failOn = U"fails here";
+    std::vector<std::string> reports;
+    ScopedFailureHandler hook(
+        [&](const std::string& message, const char* where) { reports.push_back(std::string(where) + ": " + message); });
     FTSpellCheckTimer timer(doc);
     ASSERT_TRUE(runPass(timer));
     EXPECT_EQ(checked, (std::vector<std::string>{"xa", "fails here", "xc"}));
     EXPECT_TRUE(marked(*last, U"xc"));
+    EXPECT_EQ(reports, (std::vector<std::string>{"the background spell check: checker failed"}));
 }

@@ -1,7 +1,10 @@
 #include "ParagraphFixture.h"
+#include "platform/ErrorReport.h"
 #include "textengine/items/FTCustom.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -106,7 +109,11 @@ TEST_F(FTParagraphNormaliseTest, AFailureIsReportedAndTheItemsAreStillNumbered)
     first->setPosition(40);
     unreadable->setPosition(50);
     p->makeDirty();
+    std::vector<std::string> reports;
+    ScopedFailureHandler hook(
+        [&](const std::string& message, const char* where) { reports.push_back(std::string(where) + ": " + message); });
     EXPECT_FALSE(p->optimizeParagraph());
+    EXPECT_EQ(reports, (std::vector<std::string>{"the normalisation of a paragraph: unreadable"}));
     EXPECT_EQ(first->getStartPosition(), 1);
     EXPECT_EQ(unreadable->getStartPosition(), 3);
     EXPECT_EQ(p->getItem(2)->getStartPosition(), 5);
