@@ -3,6 +3,7 @@
 // reports, double clicks, keys, focus and idle time.
 
 #include "EngineFixture.h"
+#include "platform/ErrorReport.h"
 #include "platform/Graphics.h"
 #include "textengine/items/FTCustom.h"
 #include "textengine/paragraph/FTParagraph.h"
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QThread>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -507,6 +509,38 @@ TEST_F(FTCustomTest, IdleTimerTicksOnTheEventLoopAndMayBeStoppedFromItsOwnTick)
     while (clock.elapsed() < until)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(quitter->ticks, 3);
+}
+
+// A subclass whose second idle tick fails.
+class Stumbler : public FTCustom {
+public:
+    using FTCustom::FTCustom;
+    int ticks = 0;
+
+protected:
+    int32_t GotFocus() override { return 5; }
+    int32_t Idle() override
+    {
+        if (++ticks == 2)
+            throw std::runtime_error("idle work failed");
+        return 0;
+    }
+};
+
+TEST_F(FTCustomTest, AFailingIdleTickIsReportedAndTheTicksGoOn)
+{
+    std::vector<std::string> reports;
+    ScopedFailureHandler hook(
+        [&](const std::string& message, const char* where) { reports.push_back(std::string(where) + ": " + message); });
+    auto stumbler = FTCustom::create<Stumbler>(view.get(), 10, 10, true);
+    stumbler->callGotFocus();
+    QElapsedTimer clock;
+    clock.start();
+    while (stumbler->ticks < 4 && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    stumbler->callLostFocus();
+    EXPECT_GE(stumbler->ticks, 4);
+    EXPECT_EQ(reports, std::vector<std::string>{"a custom object's idle time: idle work failed"});
 }
 
 TEST_F(FTCustomTest, CloneIsAPlainPictureOfTheLastLook)
