@@ -154,8 +154,13 @@ bool TextInputCanvas::event(QEvent* event)
         // Tab and Shift-Tab would move the focus before reaching the key
         // handler; they do so only when the command is not handled.
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && handleKey(key)) {
-            key->accept();
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (handleKey(key))
+                key->accept();
+            else
+                key->setAccepted(
+                    focusNextPrevChild(key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier)));
             return true;
         }
     }

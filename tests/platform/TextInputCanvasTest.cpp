@@ -20,7 +20,14 @@ namespace {
 
 std::string rangeText(const std::optional<TextRange>& r)
 {
-    return r ? "[" + std::to_string(r->Location) + "," + std::to_string(r->Length) + "]" : "-";
+    if (!r)
+        return "-";
+    std::string out("[");
+    out += std::to_string(r->Location);
+    out += ',';
+    out += std::to_string(r->Length);
+    out += ']';
+    return out;
 }
 
 // Writes down the text input it receives; answers the input method's
@@ -187,6 +194,13 @@ TEST_F(TextInputCanvasTest, UnhandledTabMovesTheFocusOnAndAHandledOneStays)
     QTest::keyClick(canvas, Qt::Key_Tab);
     EXPECT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
     EXPECT_EQ(canvas->take(), (Log{"insertTab:", "insertTab:"}));
+
+    // With nowhere else to go the command is still asked only once.
+    other->setFocusPolicy(Qt::NoFocus);
+    canvas->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->hasFocus(); }));
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    EXPECT_EQ(canvas->take(), Log{"insertTab:"});
 }
 
 TEST_F(TextInputCanvasTest, InputMethodComposesThenCommitsOrDiscards)
