@@ -181,7 +181,9 @@ void TextInputCanvas::inputMethodEvent(QInputMethodEvent* event)
     const Text preedit = TextUtil::fromQString(event->preeditString());
 
     // A replacement counts from the start of the marked text, or from the
-    // caret when nothing is being composed.
+    // caret when nothing is being composed. Qt counts it in UTF-16 units of
+    // text outside the event; it is taken as characters, which differ only
+    // next to characters outside the basic plane.
     std::optional<TextRange> replacement;
     if (event->replacementLength() > 0) {
         const std::optional<TextRange> marked = m_composing ? Event_IncompleteTextRange() : std::nullopt;
