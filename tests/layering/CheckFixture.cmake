@@ -9,16 +9,18 @@ set(expected
   "textengine/paragraph/FTLineDraw.cpp:7: uses QPainter: only platform/ draws"
   "textengine/pages/FTCaret.cpp:9: uses QWidget: the engine outside view/"
   "rtf/RTFWriter.cpp:3: includes textengine/core/FTBase.h: rtf/ sits below textengine/"
-  "5 violations of the layering")
+  "textengine/core/FTRecords.cpp:2: includes textengine/paragraph/FTParagraph.h: engine folder core/ sits below paragraph/"
+  "textengine/core/FTRecords.cpp:3: includes textengine/items/FTRun.h: engine folder core/ sits below items/"
+  "7 violations of the layering")
 set(failed FALSE)
 if(NOT status EQUAL 1)
-  message(SEVERE_ERROR "the check ended with status '${status}', not 1 for a tree with faults")
+  message(SEND_ERROR "the check ended with status '${status}', not 1 for a tree with faults")
   set(failed TRUE)
 endif()
 foreach(line IN LISTS expected)
   string(FIND "${output}" "${line}" at)
   if(at EQUAL -1)
-    message(SEVERE_ERROR "not reported: ${line}")
+    message(SEND_ERROR "not reported: ${line}")
     set(failed TRUE)
   endif()
 endforeach()

@@ -171,7 +171,9 @@ std::pair<std::string, std::string> foldersOf(const fs::path& relative)
 
 class Checker {
 public:
-    explicit Checker(fs::path root) : root(std::move(root)) {}
+    // Files are shown under the root as it was given, so that a path printed
+    // from the build folder still leads to the file.
+    Checker(fs::path root, std::string shownRoot) : root(std::move(root)), shownRoot(std::move(shownRoot)) {}
 
     void checkFile(const fs::path& file)
     {
@@ -181,7 +183,7 @@ public:
         std::stringstream buffer;
         buffer << in.rdbuf();
         const std::string code = codeOnly(buffer.str());
-        const std::string shown = relative.generic_string();
+        const std::string shown = shownRoot + relative.generic_string();
 
         if (!top.empty() && !kFolderRanks.count(top)) {
             report(shown, 1, "folder " + top + "/ is not in the layer order: add it to the order (" +
@@ -314,13 +316,14 @@ private:
             } else if (!widgetsAllowed && kWidgetNames.count(word)) {
                 report(shown, number,
                        "uses " + word + ": " + (top == "rtf" ? std::string("rtf/") : "the engine outside view/") +
-                           " stays free of Qt's widget, input and image classes; use a platform/ function or "
-                           "class (Cursor, MenuItem, DragData, Picture)");
+                           " names no widget, input or image class of Qt; go through platform/ (Cursor, "
+                           "MenuItem, DragData, Picture pixels)");
             }
         }
     }
 
     fs::path root;
+    std::string shownRoot;
     std::vector<Violation> violations;
 };
 
@@ -343,7 +346,10 @@ int main(int argc, char** argv)
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
 
-    Checker checker(root);
+    std::string shownRoot = fs::path(argv[1]).generic_string();
+    if (shownRoot.empty() || shownRoot.back() != '/')
+        shownRoot += '/';
+    Checker checker(root, shownRoot);
     for (const fs::path& file : files)
         checker.checkFile(file);
     return checker.finish();
