@@ -2,6 +2,9 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
+
+#include <algorithm>
 
 Picture::Picture(int width, int height)
     : m_image(std::max(0, width), std::max(0, height), QImage::Format_ARGB32_Premultiplied)
@@ -113,4 +116,47 @@ std::optional<Picture> Picture::fromData(std::string_view bytes)
     if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
         return std::nullopt;
     return Picture(std::move(img));
+}
+
+std::vector<uint32_t> Picture::pixels() const
+{
+    const QImage straight = image().convertToFormat(QImage::Format_ARGB32);
+    const int w = straight.width();
+    std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(straight.height()));
+    for (int y = 0; y < straight.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
+        std::copy(line, line + w, out.begin() + static_cast<std::ptrdiff_t>(y) * w);
+    }
+    return out;
+}
+
+Picture Picture::fromPixels(int width, int height, const std::vector<uint32_t>& pixels)
+{
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+        return Picture(width, height);
+    QImage straight(width, height, QImage::Format_ARGB32);
+    if (straight.isNull())
+        return Picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(straight.scanLine(y));
+        const auto from = pixels.begin() + static_cast<std::ptrdiff_t>(y) * width;
+        std::copy(from, from + width, line);
+    }
+    return Picture(std::move(straight));
+}
+
+std::optional<std::pair<int, int>> Picture::sizeOfData(std::string_view bytes)
+{
+    if (bytes.empty())
+        return std::nullopt;
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return std::nullopt;
+    return std::make_pair(size.width(), size.height());
 }

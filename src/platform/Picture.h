@@ -6,10 +6,13 @@
 #include "platform/Graphics.h"
 
 #include <QImage>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class Picture {
 public:
@@ -37,6 +40,13 @@ public:
     // Fills the whole picture with one colour (alpha included).
     void fill(Color c);
 
+    // Every pixel, straight (not premultiplied) as 0xAARRGGBB with alpha 255
+    // opaque, row by row from the top.
+    std::vector<uint32_t> pixels() const;
+    // A picture of w x h pixels given as pixels() gives them; a picture of that
+    // size, fully transparent, when fewer pixels are given.
+    static Picture fromPixels(int width, int height, const std::vector<uint32_t>& pixels);
+
     Picture scaled(int width, int height, bool smooth = true) const;
     Picture mirrored(bool horizontal, bool vertical) const;
 
@@ -44,6 +54,9 @@ public:
     static std::optional<Picture> fromPNG(std::string_view bytes);
     // Any format Qt reads (PNG, JPEG, GIF, TIFF where present).
     static std::optional<Picture> fromData(std::string_view bytes);
+    // The width and height that the data's header gives, without decoding the
+    // pixels; none when the format is not known or the size cannot be told.
+    static std::optional<std::pair<int, int>> sizeOfData(std::string_view bytes);
 
 private:
     void flush() const;

@@ -1,9 +1,5 @@
 #include "rtf/RTFPictureData.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
-
 namespace RTFPictureData {
 
 bool sizeAllowed(long long width, long long height)
@@ -40,21 +36,15 @@ std::optional<Picture> decode(std::string_view bytes)
 {
     if (bytes.empty())
         return std::nullopt;
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly))
+    // The size is read from the header first, so that no image beyond the limits
+    // is ever allocated.
+    const std::optional<std::pair<int, int>> size = Picture::sizeOfData(bytes);
+    if (!size || !sizeAllowed(size->first, size->second))
         return std::nullopt;
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (!size.isValid() || !sizeAllowed(size.width(), size.height()))
+    std::optional<Picture> picture = Picture::fromData(bytes);
+    if (!picture || picture->isNull() || !sizeAllowed(picture->width(), picture->height()))
         return std::nullopt;
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return std::nullopt;
-    if (!sizeAllowed(image.width(), image.height()))
-        return std::nullopt;
-    return Picture(std::move(image));
+    return picture;
 }
 
 std::optional<Picture> decodeScaled(std::string_view bytes, int width, int height, int goalWidth, int goalHeight)

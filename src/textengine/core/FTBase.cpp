@@ -2,7 +2,6 @@
 
 #include "platform/Base64.h"
 #include "platform/Errors.h"
-#include "textengine/document/FTDocument.h"
 #include "textengine/view/FormattedText.h"
 
 #include <stdexcept>

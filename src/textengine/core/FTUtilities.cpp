@@ -4,7 +4,6 @@
 #include "platform/NumberText.h"
 #include "platform/Picture.h"
 #include "platform/SystemInfo.h"
-#include "textengine/items/FTStyleRun.h"
 
 #include <QFile>
 #include <cmath>
@@ -209,40 +208,6 @@ int32_t getStringHeight(const Text& fontName, double size, double scale)
     g.setItalic(false);
     g.setTextSize(size);
     return static_cast<int32_t>(scale * g.textHeight());
-}
-
-// --- metrics of a style run --------------------------------------------------
-
-namespace {
-Graphics& runFace(const FTStyleRun& run)
-{
-    Graphics& g = scratchGraphic();
-    g.setTextFont(run.font());
-    g.setBold(run.bold);
-    g.setItalic(run.italic);
-    return g;
-}
-} // namespace
-
-int32_t getStringAscent(const FTStyleRun& run, double scale)
-{
-    Graphics& g = runFace(run);
-    g.setTextSize(run.getFontSize());
-    return static_cast<int32_t>(scale * g.textAscent());
-}
-
-double getStringHeight(const FTStyleRun& run, double scale)
-{
-    Graphics& g = runFace(run);
-    g.setTextSize(run.getFontSize());
-    return scale * g.textHeight();
-}
-
-double getStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double scale)
-{
-    Graphics& g = runFace(run);
-    g.setTextSize(std::round(scale * run.getFontSize()));
-    return std::floor(g.stringWidth(run.getText(start, end)));
 }
 
 } // namespace FTUtilities

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-class FTStyleRun;
 class Graphics;
 class Picture;
 
@@ -66,13 +65,5 @@ Text prepareText(const Text& text);
 // The ascent at the size round(scale x size); the height at 'size' times the scale.
 int32_t getStringAscent(const Text& fontName, double size, double scale);
 int32_t getStringHeight(const Text& fontName, double size, double scale);
-
-// Metrics of a style run
-// In the run's font, bold and italic. The ascent and the height at the run's
-// size times the scale (the ascent truncated); the width of characters
-// start..end at the scaled size rounded to a whole size, floored.
-int32_t getStringAscent(const FTStyleRun& run, double scale);
-double getStringHeight(const FTStyleRun& run, double scale);
-double getStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double scale);
 
 } // namespace FTUtilities

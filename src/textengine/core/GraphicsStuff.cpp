@@ -1,6 +1,5 @@
 #include "textengine/core/GraphicsStuff.h"
 
-#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -64,9 +63,9 @@ Picture GetPictureShadow(const Picture& source, Color colour, double blur, float
     // The source's coverage, placed with 'blur' pixels of room on every side.
     const int offset = static_cast<int>(b);
     std::vector<float> plane(static_cast<size_t>(width) * height, 0.0f);
-    const QImage& src = source.image();
+    const std::vector<uint32_t> pixels = source.pixels();
     for (int y = 0; y < sourceHeight; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        const uint32_t* line = pixels.data() + static_cast<size_t>(y) * sourceWidth;
         const int ty = y + offset;
         if (ty < 0 || ty >= height)
             continue;
@@ -74,7 +73,7 @@ Picture GetPictureShadow(const Picture& source, Color colour, double blur, float
             const int tx = x + offset;
             if (tx < 0 || tx >= width)
                 continue;
-            plane[static_cast<size_t>(ty) * width + tx] = qAlpha(line[x]) / 255.0f;
+            plane[static_cast<size_t>(ty) * width + tx] = (line[x] >> 24) / 255.0f;
         }
     }
 
@@ -84,18 +83,18 @@ Picture GetPictureShadow(const Picture& source, Color colour, double blur, float
         blurPass(plane, width, height, kernel, false);
     }
 
-    // Coloured coverage; the picture keeps premultiplied pixels.
-    QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
+    // Coloured coverage.
+    const uint32_t rgb = uint32_t(colour.red()) << 16 | uint32_t(colour.green()) << 8 | uint32_t(colour.blue());
+    std::vector<uint32_t> out(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        uint32_t* line = out.data() + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
             const double coverage = std::clamp(static_cast<double>(plane[static_cast<size_t>(y) * width + x]), 0.0, 1.0);
             const int a = static_cast<int>(std::lround(coverage * strength * 255.0));
-            line[x] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), a));
+            line[x] = uint32_t(a) << 24 | rgb;
         }
     }
-    result.setImage(std::move(out));
-    return result;
+    return Picture::fromPixels(width, height, out);
 }
 
 } // namespace GraphicsStuff

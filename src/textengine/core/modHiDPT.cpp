@@ -2,8 +2,6 @@
 
 #include "platform/Graphics.h"
 
-#include <QWidget>
-
 namespace modHiDPT {
 
 bool MacOS10_7_Or_Better() { return true; }
@@ -13,13 +11,6 @@ float ScalingFactor(const Graphics& g)
     if (!MacOS10_7_Or_Better())
         return 1.0f;
     return static_cast<float>(g.devicePixelRatio());
-}
-
-float ScalingFactor(const QWidget* window)
-{
-    if (!window || !MacOS10_7_Or_Better())
-        return 1.0f;
-    return static_cast<float>(window->devicePixelRatioF());
 }
 
 } // namespace modHiDPT

@@ -251,4 +251,4 @@ int32_t FTCustom::getIdlePeriod() const
     return (idleTimer && idleTimer->mode() != Timer::Mode::Off) ? idleTimer->period() : 0;
 }
 
-void FTCustom::callDropObject(const QMimeData* item, int32_t action) { DropObject(item, action); }
+void FTCustom::callDropObject(const DragData* item, int32_t action) { DropObject(item, action); }

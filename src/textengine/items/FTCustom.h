@@ -22,7 +22,7 @@
 #include <vector>
 
 class FTCustomTimer;
-class QMimeData;
+class DragData;
 
 class FTCustom : public FTPicture {
 public:
@@ -71,7 +71,7 @@ public:
     void callGotFocus() override;
     void callLostFocus() override;
     void callIdle();
-    void callDropObject(const QMimeData* item, int32_t action);
+    void callDropObject(const DragData* item, int32_t action);
     // The period of the running idle timer in milliseconds; 0 without one.
     int32_t getIdlePeriod() const;
 
@@ -85,7 +85,7 @@ protected:
     virtual int32_t doubleClickTicks() const;
 
     // Hooks for the subclass; unanswered, each gives the default below.
-    virtual void DropObject(const QMimeData* item, int32_t action) {}
+    virtual void DropObject(const DragData* item, int32_t action) {}
     // The idle period in milliseconds; 0 or less: no idle timer.
     virtual int32_t GotFocus() { return 0; }
     // A new idle period in milliseconds; 0 or less keeps the period.

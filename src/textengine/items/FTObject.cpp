@@ -53,12 +53,12 @@ void FTObject::setTrimSide(int32_t v)
     reset();
 }
 
-bool FTObject::callConstructContextualMenu(QMenu* base, int x, int y)
+bool FTObject::callConstructContextualMenu(MenuItem* base, int x, int y)
 {
     return Event_ConstructContextualMenu(base, x, y);
 }
 
-bool FTObject::callContextualMenuAction(QAction* hitItem) { return Event_ContextualMenuAction(hitItem); }
+bool FTObject::callContextualMenuAction(const MenuItem* hitItem) { return Event_ContextualMenuAction(hitItem); }
 
 void FTObject::dump(std::vector<std::string>& lines) const
 {

@@ -22,8 +22,7 @@ class FTParagraph;
 class Graphics;
 class RTFStyleAttributes;
 class RTFWriter;
-class QMenu;
-class QAction;
+class MenuItem;
 
 class FTObject : public FTBase {
 public:
@@ -88,8 +87,8 @@ public:
 
     // Context menu
     // True when the item filled the menu itself.
-    bool callConstructContextualMenu(QMenu* base, int x, int y);
-    bool callContextualMenuAction(QAction* hitItem);
+    bool callConstructContextualMenu(MenuItem* base, int x, int y);
+    bool callContextualMenuAction(const MenuItem* hitItem);
 
     // Debug
     virtual void dump(std::vector<std::string>& lines) const;
@@ -216,8 +215,8 @@ protected:
     virtual double Event_Width(double scale, double x) { return 0.0; }
     virtual double Event_PartialWidth(int32_t start, int32_t end, double scale, double x) { return 0.0; }
     virtual void Event_ScaleChanged() {}
-    virtual bool Event_ConstructContextualMenu(QMenu* base, int x, int y) { return false; }
-    virtual bool Event_ContextualMenuAction(QAction* hitItem) { return false; }
+    virtual bool Event_ConstructContextualMenu(MenuItem* base, int x, int y) { return false; }
+    virtual bool Event_ContextualMenuAction(const MenuItem* hitItem) { return false; }
     virtual void Event_PaintBackground(Graphics& g, int x, int y, int leftEdge, int rightEdge, double lineTop,
                                        double lineHeight, bool printing, double scale)
     {

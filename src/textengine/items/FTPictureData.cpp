@@ -15,8 +15,8 @@
 #include "textengine/items/FTPictureSupport.h"
 #include "textengine/core/FTXmlAttributes.h"
 
-#include <QImage>
 #include <cmath>
+#include <vector>
 
 using FTPictureSupport::toInt;
 
@@ -24,17 +24,17 @@ std::string FTPicture::getPictureHexData()
 {
     if (!hexPictureCache.empty() || !originalPicture)
         return hexPictureCache;
-    const QImage& image = originalPicture->image();
-    const int w = image.width();
-    const int h = image.height();
+    const std::vector<uint32_t> pixels = originalPicture->pixels();
+    const int w = originalPicture->width();
+    const int h = originalPicture->height();
     std::string bytes(size_t(3) * size_t(w) * size_t(h), '\0');
     size_t k = 0;
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
-            const QRgb c = qUnpremultiply(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]);
-            bytes[k] = char(qRed(c));
-            bytes[k + 1] = char(qGreen(c));
-            bytes[k + 2] = char(qBlue(c));
+            const uint32_t c = pixels[size_t(y) * size_t(w) + size_t(x)];
+            bytes[k] = char((c >> 16) & 0xff);
+            bytes[k + 1] = char((c >> 8) & 0xff);
+            bytes[k + 2] = char(c & 0xff);
             k += 3;
         }
     }
@@ -49,8 +49,7 @@ void FTPicture::setPictureHexData(int32_t width, int32_t height, const std::stri
         return;
     }
     const std::string bytes = Base64::decode(text);
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0xffffffffu);  // opaque white
     if (!bytes.empty()) {
         const size_t exact = size_t(3) * size_t(width) * size_t(height);
         const int gridWidth = bytes.size() == exact ? width : width + 1;
@@ -63,10 +62,11 @@ void FTPicture::setPictureHexData(int32_t width, int32_t height, const std::stri
         for (int x = 0; x < columns; ++x) {
             size_t k = size_t(3) * size_t(x) * size_t(gridHeight);
             for (int y = 0; y < rows; ++y, k += 3)
-                reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgb(byteAt(k), byteAt(k + 1), byteAt(k + 2));
+                pixels[size_t(y) * size_t(width) + size_t(x)] =
+                    0xff000000u | uint32_t(byteAt(k)) << 16 | uint32_t(byteAt(k + 1)) << 8 | byteAt(k + 2);
         }
     }
-    setPicture(Picture(std::move(image)));
+    setPicture(Picture::fromPixels(width, height, pixels));
 }
 
 std::string FTPicture::getPictureRTFData()

@@ -6,7 +6,7 @@
 #include "textengine/items/FTPictureSupport.h"
 #include "textengine/view/FormattedText.h"
 
-#include <QCursor>
+#include "platform/Cursor.h"
 
 using FTPictureSupport::toInt;
 
@@ -59,17 +59,12 @@ void FTPicture::setCursor(std::optional<Qt::CursorShape> cursor)
     if (!view)
         return;
     // The view's default pointer is the arrow, set or not.
-    std::optional<Qt::CursorShape> shown;
-    if (view->testAttribute(Qt::WA_SetCursor) && view->cursor().shape() != Qt::ArrowCursor)
-        shown = view->cursor().shape();
+    const std::optional<Qt::CursorShape> shown = Cursor::shown(view);
     if (cursor == Qt::ArrowCursor)
         cursor.reset();
     if (shown == cursor)
         return;
-    if (cursor)
-        view->setCursor(QCursor(*cursor));
-    else
-        view->unsetCursor();
+    Cursor::show(view, cursor);
     currentCursor = cursor;
 }
 

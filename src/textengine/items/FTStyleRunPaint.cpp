@@ -7,6 +7,7 @@
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 #include "textengine/core/FTUtilities.h"
+#include "textengine/items/FTStyleRunMetrics.h"
 #include "textengine/view/FormattedText.h"
 #include "textengine/core/GraphicsStuff.h"
 

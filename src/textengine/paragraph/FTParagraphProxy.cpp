@@ -1,4 +1,4 @@
-// Page slice: construction, detaching, line measures, place and pictures.
+// Page slice: construction, line measures, place and pictures.
 
 #include "textengine/paragraph/FTParagraphProxy.h"
 
@@ -6,7 +6,6 @@
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/items/FTObject.h"
-#include "textengine/pages/FTPage.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/view/FormattedText.h"
@@ -42,18 +41,6 @@ std::vector<std::string> FTParagraphProxy::auditFailures() const
 }
 
 void FTParagraphProxy::audit() { (void)auditFailures(); }
-
-void FTParagraphProxy::clear()
-{
-    // Keeps itself alive while the two lists let go of it.
-    const std::shared_ptr<FTParagraphProxy> self = sharedAs<FTParagraphProxy>();
-    if (const std::shared_ptr<FTParagraph> paragraph = getParent())
-        paragraph->removeProxy(id);
-    if (const std::shared_ptr<FTDocument> document = getDoc())
-        if (const std::shared_ptr<FTPage> onPage = document->getPage(page))
-            onPage->removeProxy(id);
-    parent.reset();
-}
 
 double FTParagraphProxy::displayScale() const
 {
@@ -94,15 +81,6 @@ double FTParagraphProxy::findLineHeightToOffset(int32_t offset, bool toTop, doub
             break;
     }
     return toTop ? above : through;
-}
-
-void FTParagraphProxy::setPage(const FTPage& onPage) { page = onPage.getAbsolutePage(); }
-
-bool FTParagraphProxy::isFirstParagraphOnPage() const
-{
-    const std::shared_ptr<FTDocument> document = getDoc();
-    const std::shared_ptr<FTPage> onPage = document ? document->getPage(page) : nullptr;
-    return onPage && onPage->getParagraph(0).get() == this;
 }
 
 int32_t FTParagraphProxy::getParentId() const

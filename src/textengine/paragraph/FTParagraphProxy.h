@@ -5,8 +5,9 @@
 // place it was last drawn (pixels of the surface it was drawn on). The
 // paragraph owns its slices; a page lists the ones it shows.
 //
-// Implemented over FTParagraphProxy.cpp (lines, heights, pictures, pages),
-// FTParagraphProxyHitTest.cpp (points to offsets) and FTParagraphProxyDraw.cpp.
+// Implemented over FTParagraphProxy.cpp (lines, heights, pictures),
+// FTParagraphProxyHitTest.cpp (points to offsets) and, in pages/ because they
+// need pages and the caret, FTParagraphProxyPage.cpp and FTParagraphProxyDraw.cpp.
 
 #include "textengine/core/FTBase.h"
 #include "textengine/core/FTRecords.h"

@@ -11,7 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMimeData>
+#include "platform/DragData.h"
 #include <QThread>
 #include <memory>
 #include <stdexcept>
@@ -91,9 +91,9 @@ protected:
     }
     void Resize(Graphics& g) override { log.push_back("Resize " + std::to_string(g.width())); }
     void Resized(Graphics& g) override { log.push_back("Resized " + std::to_string(g.width())); }
-    void DropObject(const QMimeData* item, int32_t action) override
+    void DropObject(const DragData* item, int32_t action) override
     {
-        log.push_back("Drop " + item->text().toStdString() + " " + std::to_string(action));
+        log.push_back("Drop " + TextUtil::toUtf8(item->text()) + " " + std::to_string(action));
     }
     bool SaveRTF(RTFWriter& writer) override
     {
@@ -421,8 +421,8 @@ TEST_F(FTCustomTest, KeysResizingAndDropsGoToTheHooks)
     EXPECT_TRUE(swatch->callKeyDown(U"é"));
     EXPECT_EQ(take(*swatch), (std::vector<std::string>{"KeyDown a", "KeyDown é"}));
 
-    QMimeData data;
-    data.setText("note");
+    DragData data;
+    data.setText(U"note");
     swatch->callDropObject(&data, 2);
     EXPECT_EQ(take(*swatch), std::vector<std::string>{"Drop note 2"});
 

@@ -3,6 +3,7 @@
 #include "platform/Picture.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/core/FTUtilities.h"
+#include "textengine/items/FTStyleRunMetrics.h"
 
 #include <QRect>
 #include <map>

@@ -1,0 +1,29 @@
+# Runs the layering check on the fixture tree and fails unless it reports
+# exactly the faults planted there. Called with -DCHECK=<program> -DTREE=<folder>.
+execute_process(COMMAND ${CHECK} ${TREE} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+message("${output}${errors}")
+
+set(expected
+  "textengine/items/FTRun.cpp:5: includes textengine/pages/FTPlace.h: engine folder items/ sits below pages/"
+  "textengine/items/FTRun.h:4: includes textengine/document/FTDocument.h from a header: back references"
+  "textengine/paragraph/FTLineDraw.cpp:7: uses QPainter: only platform/ draws"
+  "textengine/pages/FTCaret.cpp:9: uses QWidget: the engine outside view/"
+  "rtf/RTFWriter.cpp:3: includes textengine/core/FTBase.h: rtf/ sits below textengine/"
+  "textengine/core/FTRecords.cpp:2: includes textengine/paragraph/FTParagraph.h: engine folder core/ sits below paragraph/"
+  "textengine/core/FTRecords.cpp:3: includes textengine/items/FTRun.h: engine folder core/ sits below items/"
+  "7 violations of the layering")
+set(failed FALSE)
+if(NOT status EQUAL 1)
+  message(SEND_ERROR "the check ended with status '${status}', not 1 for a tree with faults")
+  set(failed TRUE)
+endif()
+foreach(line IN LISTS expected)
+  string(FIND "${output}" "${line}" at)
+  if(at EQUAL -1)
+    message(SEND_ERROR "not reported: ${line}")
+    set(failed TRUE)
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "the layering check misses faults of the fixture tree, or reports others")
+endif()
