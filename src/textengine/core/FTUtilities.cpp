@@ -4,6 +4,7 @@
 #include "platform/NumberText.h"
 #include "platform/Picture.h"
 #include "platform/SystemInfo.h"
+#include "platform/TextMetrics.h"
 #include "textengine/items/FTStyleRun.h"
 
 #include <QFile>
@@ -243,6 +244,13 @@ double getStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double 
     Graphics& g = runFace(run);
     g.setTextSize(std::round(scale * run.getFontSize()));
     return std::floor(g.stringWidth(run.getText(start, end)));
+}
+
+void estimatePrefixWidths(const FTStyleRun& run, std::u32string_view text, double scale, std::vector<float>& prefix)
+{
+    Graphics& g = runFace(run);
+    g.setTextSize(std::round(scale * run.getFontSize()));
+    TextMetrics::active().estimatePrefixWidths(g.fontSpec(), text, prefix);
 }
 
 // --- end of metrics of a style run -------------------------------------------

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class FTStyleRun;
 class Graphics;
@@ -74,6 +75,10 @@ int32_t getStringHeight(const Text& fontName, double size, double scale);
 int32_t getStringAscent(const FTStyleRun& run, double scale);
 double getStringHeight(const FTStyleRun& run, double scale);
 double getStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double scale);
+// Estimated widths of the first k characters of text in the run's face, each
+// character measured alone (prefix gets text.size() + 1 values): a guide to
+// where getStringWidth reaches a width, never a replacement for it.
+void estimatePrefixWidths(const FTStyleRun& run, std::u32string_view text, double scale, std::vector<float>& prefix);
 // --- end of metrics of a style run -------------------------------------------
 
 } // namespace FTUtilities
