@@ -168,57 +168,44 @@ int32_t FTStyleRun::seekEndPosition(int32_t start, int32_t room)
     const double total = surely ? estimateWidth(start, length) : widthTo(length);
     int32_t end = length;
     if (surely || total > room) {
-        // A proportional first guess from the rest's width, then the first
-        // character past the room, found through the estimated positions
-        // and settled by measuring the characters on either side of it.
+        // A proportional first guess from the rest's width; it decides only
+        // between prefixes exactly as wide as the room.
         const double estimate = std::round(room / total * (length - start));
         const int32_t i = std::clamp(static_cast<int32_t>(estimate) + start, start, length);
-        const double w = widthTo(i);
-        // The estimated positions, shifted to agree with the measured one at i.
-        const double shift = estimated ? w - estimateWidth(start, i) : 0;
-        auto guess = [&](int32_t last) { return estimateWidth(start, last) + shift; };
-        if (w == room) {
-            end = i;
-        } else if (w < room) {
-            // end + 1 is the first character after i whose width reaches the room.
-            int32_t j = i + 1;
-            if (estimated) {
-                int32_t lo = i + 1;
-                int32_t hi = length + 1;
-                while (lo < hi) {
-                    const int32_t mid = lo + (hi - lo) / 2;
-                    if (guess(mid) >= room)
-                        hi = mid;
-                    else
-                        lo = mid + 1;
-                }
-                j = lo;
-                while (j > i + 1 && widthTo(j - 1) >= room)
-                    --j;
+        // c: the first character whose width from start reaches the room,
+        // guessed from the estimated positions and settled by measuring the
+        // characters on either side of it.
+        int32_t c = i;
+        if (estimated) {
+            int32_t lo = start;
+            int32_t hi = length;
+            while (lo < hi) {
+                const int32_t mid = lo + (hi - lo) / 2;
+                if (estimateWidth(start, mid) >= room)
+                    hi = mid;
+                else
+                    lo = mid + 1;
             }
-            while (j <= length && widthTo(j) < room)
-                ++j;
-            end = j - 1;
+            c = lo;
+        }
+        while (c > start && widthTo(c - 1) >= room)
+            --c;
+        while (c <= length && widthTo(c) < room)
+            ++c;
+        if (c > length) {
+            end = length;
+        } else if (widthTo(c) > room) {
+            // No prefix is exactly as wide as the room: wherever the scan
+            // from the first guess starts, it ends before c.
+            end = c - 1;
         } else {
-            // end is the last character before i whose width fits the room.
-            int32_t j = i - 1;
-            if (estimated) {
-                int32_t lo = start - 1;
-                int32_t hi = i - 1;
-                while (lo < hi) {
-                    const int32_t mid = lo + (hi - lo + 1) / 2;
-                    if (guess(mid) <= room)
-                        lo = mid;
-                    else
-                        hi = mid - 1;
-                }
-                j = lo;
-                while (j < i - 1 && widthTo(j + 1) <= room)
-                    ++j;
-            }
-            while (j >= start && widthTo(j) > room)
-                --j;
-            end = j;
+            // Prefixes c..b fit the room exactly. A guess before them scans
+            // forward and stops before them; a guess among them is taken; a
+            // guess behind them scans back to the last of them.
+            int32_t b = c;
+            while (b < length && widthTo(b + 1) <= room)
+                ++b;
+            end = i < c ? c - 1 : i <= b ? i : b;
         }
     }
     // Spaces behind the last character that fits stay on the line.
