@@ -153,6 +153,20 @@ void FTParagraph::composeAllLines()
         // line before, so the restart goes back past such lines.
         while (k > 0 && onlyBlanks(getLineLength(0, k - 1), getLineLength(k, k)))
             --k;
+        // A line's break is found by measuring about a line's width from its
+        // start, and where its run ends within that reach: when the lines from
+        // the one before the restart up to the typed line are narrower than
+        // that together, that line saw the typed text too (a short line of a
+        // word and its spaces before a full one), so the restart goes back.
+        const double reach = getWrapWidth();
+        while (k > 0) {
+            double span = 0;
+            for (int32_t j = k - 1; j < line && span <= reach; ++j)
+                span += lines[static_cast<size_t>(j)]->getWidth(1.0);
+            if (span > reach)
+                break;
+            --k;
+        }
         p = getLineLength(0, k - 1) + 1;
         if (p > getLength() || !linesShowText(k)) {
             k = 0;
