@@ -151,8 +151,8 @@ public:
     // run, as getWidth gives it, when that is not far above 'limit'; when it
     // is, some value above 'limit' (the rest of a long run is not measured).
     double widthFromUpTo(int32_t start, double limit);
-    // Drops the estimated character positions that composition keeps
-    // between the lines of one composition.
+    // Drops the estimated character positions and the measured ranges that
+    // composition keeps between the lines of one composition.
     void releaseEstimates();
     void drawMispelledIndicator(Graphics& g, int32_t x, int32_t baseline, bool printing, double scale);
 

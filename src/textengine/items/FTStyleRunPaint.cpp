@@ -129,6 +129,9 @@ void FTStyleRun::releaseEstimates()
 {
     prefixEstimate.clear();
     prefixEstimate.shrink_to_fit();
+    // The ranges probed for the breaks serve no one after the composition:
+    // the next one follows a reset, which empties the cache.
+    widthCache = {};
 }
 
 double FTStyleRun::getOriginalAscent(double scale)
