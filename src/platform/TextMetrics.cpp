@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 QFont FontSpec::toQFont() const
 {
@@ -38,6 +39,13 @@ double FixedTextMetrics::width(const FontSpec& font, std::u32string_view text)
     return static_cast<double>(text.size()) * font.size * 0.5;
 }
 
+void FixedTextMetrics::estimatePrefixWidths(const FontSpec& font, std::u32string_view text, std::vector<float>& prefix)
+{
+    prefix.resize(text.size() + 1);
+    for (size_t k = 0; k <= text.size(); ++k)
+        prefix[k] = static_cast<float>(static_cast<double>(k) * font.size * 0.5);
+}
+
 // Building a QFont and its metrics is costly; most calls measure in the
 // same face as the call before, so the last one is kept.
 struct QtTextMetrics::Cached {
@@ -63,4 +71,55 @@ double QtTextMetrics::width(const FontSpec& font, std::u32string_view text)
     if (text.empty())
         return 0.0;
     return lookup(font).metricsF.horizontalAdvance(TextUtil::toQString(text));
+}
+
+// Advances of single characters per face: the first 256 in a table, the
+// others in a map, each asked of Qt once.
+struct QtTextMetrics::Advances {
+    FontSpec spec;
+    QFontMetricsF metrics;
+    std::vector<float> latin = std::vector<float>(256, -1.0f);
+    std::unordered_map<char32_t, float> others;
+
+    float of(char32_t c)
+    {
+        if (c < 256) {
+            float& a = latin[c];
+            if (a < 0)
+                a = static_cast<float>(metrics.horizontalAdvance(QChar(static_cast<char16_t>(c))));
+            return a;
+        }
+        const auto found = others.find(c);
+        if (found != others.end())
+            return found->second;
+        const char32_t one[1] = {c};
+        const float a = static_cast<float>(metrics.horizontalAdvance(QString::fromUcs4(one, 1)));
+        others.emplace(c, a);
+        return a;
+    }
+};
+
+QtTextMetrics::Advances& QtTextMetrics::advancesOf(const FontSpec& font)
+{
+    // A few faces are in use at a time (regular, bold, a larger heading).
+    static std::vector<std::unique_ptr<Advances>> faces;
+    for (auto& face : faces)
+        if (face->spec == font)
+            return *face;
+    if (faces.size() >= 16)
+        faces.erase(faces.begin());
+    faces.push_back(std::make_unique<Advances>(Advances{font, QFontMetricsF(font.toQFont())}));
+    return *faces.back();
+}
+
+void QtTextMetrics::estimatePrefixWidths(const FontSpec& font, std::u32string_view text, std::vector<float>& prefix)
+{
+    Advances& advances = advancesOf(font);
+    prefix.resize(text.size() + 1);
+    float x = 0;
+    prefix[0] = 0;
+    for (size_t k = 0; k < text.size(); ++k) {
+        x += advances.of(text[k]);
+        prefix[k + 1] = x;
+    }
 }

@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QString>
 
+#include <vector>
+
 struct FontSpec {
     QString family;
     double size = 12;  // pixels (points at 72 per inch)
@@ -25,6 +27,11 @@ public:
     virtual int ascent(const FontSpec& font) = 0;
     virtual int height(const FontSpec& font) = 0;
     virtual double width(const FontSpec& font, std::u32string_view text) = 0;
+    // Each character's advance alone, without kerning or shaping with its
+    // neighbours, added up: prefix[k] is the estimated width of the first k
+    // characters (prefix gets text.size() + 1 values). Close to width() but
+    // not equal to it; a quick guide to where a width is reached.
+    virtual void estimatePrefixWidths(const FontSpec& font, std::u32string_view text, std::vector<float>& prefix) = 0;
 
     // The metrics in force for the whole program.
     static TextMetrics& active();
@@ -38,6 +45,7 @@ public:
     int ascent(const FontSpec& font) override;
     int height(const FontSpec& font) override;
     double width(const FontSpec& font, std::u32string_view text) override;
+    void estimatePrefixWidths(const FontSpec& font, std::u32string_view text, std::vector<float>& prefix) override;
 };
 
 class QtTextMetrics final : public TextMetrics {
@@ -45,8 +53,11 @@ public:
     int ascent(const FontSpec& font) override;
     int height(const FontSpec& font) override;
     double width(const FontSpec& font, std::u32string_view text) override;
+    void estimatePrefixWidths(const FontSpec& font, std::u32string_view text, std::vector<float>& prefix) override;
 
 private:
     struct Cached;
+    struct Advances;
     const Cached& lookup(const FontSpec& font);
+    Advances& advancesOf(const FontSpec& font);
 };

@@ -56,7 +56,37 @@ FTStyleRun::~FTStyleRun() = default;
 
 void FTStyleRun::initialize() { widthCache.clear(); }
 
-std::shared_ptr<FTBase> FTStyleRun::clone()
+std::shared_ptr<FTBase> FTStyleRun::clone() { return cloneWithText(text, length); }
+
+std::shared_ptr<FTStyleRun> FTStyleRun::clonePart(int32_t from, int32_t keepFirst)
+{
+    // The characters deleteRight and then deleteLeft would keep.
+    size_t first = 0;
+    size_t count = text.size();
+    int32_t partLength = length;
+    bool cut = false;
+    if (length != 0 && keepFirst >= 0 && keepFirst <= length) {
+        count = std::min(static_cast<size_t>(keepFirst), count);
+        partLength = keepFirst;
+        cut = true;
+    }
+    if (from > 0 && partLength != 0) {
+        if (static_cast<size_t>(from) > count) {
+            count = 0;
+        } else {
+            first = static_cast<size_t>(from - 1);
+            count -= first;
+        }
+        partLength = static_cast<int32_t>(count);
+        cut = true;
+    }
+    auto run = cloneWithText(text.substr(first, count), partLength);
+    if (cut)
+        run->reset();  // as the text setters of the cuts do
+    return run;
+}
+
+std::shared_ptr<FTStyleRun> FTStyleRun::cloneWithText(const Text& part, int32_t partLength)
 {
     auto run = std::make_shared<FTStyleRun>(getParentControl(), false);
     copy(*run);
@@ -68,7 +98,7 @@ std::shared_ptr<FTBase> FTStyleRun::clone()
     run->scriptLevel = scriptLevel;
     run->misspelled = misspelled;
     run->characterStyle = characterStyle;
-    run->setText(text, length);
+    run->setText(part, partLength);
     run->textCacheScale = textCacheScale;
     run->textHeight = textHeight;
     run->textAscent = textAscent;
@@ -164,6 +194,7 @@ void FTStyleRun::deleteLeft(int32_t n)
     if (n <= 0 || length == 0)
         return;
     setText(tailFrom(text, n), -1);
+    text.shrink_to_fit();  // a line's piece of a long run keeps no room for the rest
 }
 
 void FTStyleRun::deleteRight(int32_t n)
@@ -171,6 +202,7 @@ void FTStyleRun::deleteRight(int32_t n)
     if (length == 0 || n < 0 || n > getLength())
         return;
     setText(headOf(text, n), n);
+    text.shrink_to_fit();
 }
 
 void FTStyleRun::deleteMid(int32_t a, int32_t b)

@@ -41,6 +41,10 @@ public:
     // measured height and ascent; not saved, with an empty width cache.
     std::shared_ptr<FTBase> clone() override;
     std::shared_ptr<FTStyleRun> cloneRun();
+    // The copy that clone, then deleteRight(keepFirst), then deleteLeft(from)
+    // give, made without copying the characters that are cut away, so the
+    // copy's text holds only its own characters.
+    std::shared_ptr<FTStyleRun> clonePart(int32_t from, int32_t keepFirst);
 
     // Font and size
     // An unset font reads (and is from then on) "Arial".
@@ -143,6 +147,13 @@ public:
     // The last character from 'start' on that fits into 'room' pixels at
     // scale 1; at least 'start', never past the run (0 for an empty run).
     int32_t seekEndPosition(int32_t start, int32_t room) override;
+    // The width at scale 1 of the characters from 'start' to the end of the
+    // run, as getWidth gives it, when that is not far above 'limit'; when it
+    // is, some value above 'limit' (the rest of a long run is not measured).
+    double widthFromUpTo(int32_t start, double limit);
+    // Drops the estimated character positions and the measured ranges that
+    // composition keeps between the lines of one composition.
+    void releaseEstimates();
     void drawMispelledIndicator(Graphics& g, int32_t x, int32_t baseline, bool printing, double scale);
 
     bool bold = false;
@@ -169,6 +180,12 @@ private:
     // Empties the caches when they belong to another scale.
     void checkScale(double scale);
     double lookupWidth(int32_t start, int32_t end, double scale);
+    // Estimated width at scale 1 of the characters start..end (both 1-based,
+    // included), from positions estimated once for the whole run.
+    double estimateWidth(int32_t start, int32_t end);
+    // Whether the characters start..end are surely wider than 'limit'.
+    bool surelyWiderThan(int32_t start, int32_t end, double limit);
+    std::shared_ptr<FTStyleRun> cloneWithText(const Text& part, int32_t partLength);
     double getOriginalAscent(double scale);
     double getOriginalDescent(double scale);
 
@@ -188,6 +205,13 @@ private:
     int32_t textCacheOffset = -1;
     int32_t textCacheStart = 0;
     double textHeight = -1.0;
-    // Widths of character ranges keyed by first << 32 | last; at most 21.
+    // Widths of character ranges keyed by first << 32 | last; emptied when
+    // full, so it keeps serving the ranges of the line being composed.
     std::unordered_map<int64_t, double> widthCache;
+    // Estimated widths at scale 1 of the run's first k characters (each
+    // character measured alone), made once for a composition and kept across
+    // its lines; empty when not made. estimatesAreClose: every character is
+    // one whose estimate stays within a small margin of the shaped width.
+    std::vector<float> prefixEstimate;
+    bool estimatesAreClose = false;
 };

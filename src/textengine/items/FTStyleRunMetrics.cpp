@@ -4,6 +4,7 @@
 #include "textengine/items/FTStyleRunMetrics.h"
 
 #include "platform/Graphics.h"
+#include "platform/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/items/FTStyleRun.h"
 
@@ -41,6 +42,13 @@ double getStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double 
     Graphics& g = runFace(run);
     g.setTextSize(std::round(scale * run.getFontSize()));
     return std::floor(g.stringWidth(run.getText(start, end)));
+}
+
+void estimatePrefixWidths(const FTStyleRun& run, std::u32string_view text, double scale, std::vector<float>& prefix)
+{
+    Graphics& g = runFace(run);
+    g.setTextSize(std::round(scale * run.getFontSize()));
+    TextMetrics::active().estimatePrefixWidths(g.fontSpec(), text, prefix);
 }
 
 } // namespace FTUtilities

@@ -3,6 +3,8 @@
 // on the shared context of FTUtilities and belong with the items they measure.
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 class FTStyleRun;
 
@@ -14,5 +16,9 @@ namespace FTUtilities {
 int32_t getStringAscent(const FTStyleRun& run, double scale);
 double getStringHeight(const FTStyleRun& run, double scale);
 double getStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double scale);
+// Estimated widths of the first k characters of text in the run's face, each
+// character measured alone (prefix gets text.size() + 1 values): a guide to
+// where getStringWidth reaches a width, never a replacement for it.
+void estimatePrefixWidths(const FTStyleRun& run, std::u32string_view text, double scale, std::vector<float>& prefix);
 
 } // namespace FTUtilities

@@ -15,7 +15,13 @@
 #include <cmath>
 
 namespace {
-constexpr size_t kWidthCacheFill = 20;  // a width is stored while the cache holds this many or fewer
+// The width cache is emptied when it holds this many ranges; composing one
+// line probes a handful.
+constexpr size_t kWidthCacheLimit = 64;
+
+// Whether a character's width alone stays close to its width in shaped text:
+// Latin letters, digits and punctuation, whose only interplay is kerning.
+bool estimatesClosely(char32_t c) { return c >= 32 && c < 0x0300; }
 }
 
 void FTStyleRun::reset()
@@ -23,6 +29,7 @@ void FTStyleRun::reset()
     textHeight = -1.0;
     textAscent = -1.0;
     widthCache.clear();
+    prefixEstimate.clear();
     if (length == 0)
         misspelled = false;
 }
@@ -71,9 +78,61 @@ double FTStyleRun::lookupWidth(int32_t start, int32_t end, double scale)
     if (found != widthCache.end())
         return found->second;
     const double w = FTUtilities::getStringWidth(*this, start, end, scale);
-    if (widthCache.size() <= kWidthCacheFill)
-        widthCache.emplace(key, w);
+    if (widthCache.size() >= kWidthCacheLimit)
+        widthCache.clear();
+    widthCache.emplace(key, w);
     return w;
+}
+
+double FTStyleRun::estimateWidth(int32_t start, int32_t end)
+{
+    if (prefixEstimate.empty()) {
+        FTUtilities::estimatePrefixWidths(*this, text, 1.0, prefixEstimate);
+        estimatesAreClose = std::all_of(text.begin(), text.end(), estimatesClosely);
+    }
+    const int32_t n = static_cast<int32_t>(prefixEstimate.size()) - 1;
+    start = std::clamp(start, 1, n + 1);
+    end = std::clamp(end, 0, n);
+    if (end < start)
+        return 0;
+    return static_cast<double>(prefixEstimate[static_cast<size_t>(end)])
+           - static_cast<double>(prefixEstimate[static_cast<size_t>(start - 1)]);
+}
+
+bool FTStyleRun::surelyWiderThan(int32_t start, int32_t end, double limit)
+{
+    // Kerning takes a few percent off a line's width at most; the margin is
+    // far above that.
+    const double bound = limit * 1.15 + 2.0 * fontSize() + 2.0;
+    if (estimateWidth(start, end) <= bound)
+        return false;
+    if (estimatesAreClose)
+        return true;
+    // Other scripts shape in ways the estimate does not see: the shortest
+    // part estimated past the bound is measured, and its width decides.
+    const auto first = prefixEstimate.begin() + (start - 1);
+    const float target = static_cast<float>(prefixEstimate[static_cast<size_t>(start - 1)] + bound);
+    const auto past = std::upper_bound(first, prefixEstimate.begin() + end + 1, target);
+    const int32_t k = std::min(static_cast<int32_t>(past - prefixEstimate.begin()), end);
+    return getWidth(start, k, 1.0, 0) > limit;
+}
+
+double FTStyleRun::widthFromUpTo(int32_t start, double limit)
+{
+    checkScale(1.0);
+    if (start >= 1 && start <= length && length == static_cast<int32_t>(text.size())
+        && surelyWiderThan(start, length, limit))
+        return std::max(estimateWidth(start, length), limit + 1);
+    return getWidth(start, length, 1.0, 0);
+}
+
+void FTStyleRun::releaseEstimates()
+{
+    prefixEstimate.clear();
+    prefixEstimate.shrink_to_fit();
+    // The ranges probed for the breaks serve no one after the composition:
+    // the next one follows a reset, which empties the cache.
+    widthCache = {};
 }
 
 double FTStyleRun::getOriginalAscent(double scale)
@@ -102,34 +161,55 @@ int32_t FTStyleRun::seekEndPosition(int32_t start, int32_t room)
     start = std::clamp(start, 1, length);
     if (room <= 0)
         return start;
+    // Widths of start..last as getWidth measures them; every probe is cached.
     auto widthTo = [&](int32_t last) { return getWidth(start, last, 1.0, 0); };
+    checkScale(1.0);
+    const bool estimated = length == static_cast<int32_t>(text.size());
 
-    const double total = widthTo(length);
+    // The rest of the run: measured when it may fit, estimated when it is
+    // surely wider than the room (a long run is never measured whole).
+    const bool surely = estimated && surelyWiderThan(start, length, room);
+    const double total = surely ? estimateWidth(start, length) : widthTo(length);
     int32_t end = length;
-    if (total > room) {
-        // A proportional first guess, then one character at a time.
+    if (surely || total > room) {
+        // A proportional first guess from the rest's width; it decides only
+        // between prefixes exactly as wide as the room.
         const double estimate = std::round(room / total * (length - start));
         const int32_t i = std::clamp(static_cast<int32_t>(estimate) + start, start, length);
-        const double w = widthTo(i);
-        if (w == room) {
-            end = i;
-        } else if (w < room) {
-            int32_t j = i + 1;
+        // c: the first character whose width from start reaches the room,
+        // guessed from the estimated positions and settled by measuring the
+        // characters on either side of it.
+        int32_t c = i;
+        if (estimated) {
+            int32_t lo = start;
+            int32_t hi = length;
+            while (lo < hi) {
+                const int32_t mid = lo + (hi - lo) / 2;
+                if (estimateWidth(start, mid) >= room)
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            c = lo;
+        }
+        while (c > start && widthTo(c - 1) >= room)
+            --c;
+        while (c <= length && widthTo(c) < room)
+            ++c;
+        if (c > length) {
             end = length;
-            for (; j <= length; ++j) {
-                if (widthTo(j) >= room) {
-                    end = j - 1;
-                    break;
-                }
-            }
+        } else if (widthTo(c) > room) {
+            // No prefix is exactly as wide as the room: wherever the scan
+            // from the first guess starts, it ends before c.
+            end = c - 1;
         } else {
-            end = start - 1;
-            for (int32_t j = i - 1; j >= start; --j) {
-                if (widthTo(j) <= room) {
-                    end = j;
-                    break;
-                }
-            }
+            // Prefixes c..b fit the room exactly. A guess before them scans
+            // forward and stops before them; a guess among them is taken; a
+            // guess behind them scans back to the last of them.
+            int32_t b = c;
+            while (b < length && widthTo(b + 1) <= room)
+                ++b;
+            end = i < c ? c - 1 : i <= b ? i : b;
         }
     }
     // Spaces behind the last character that fits stay on the line.

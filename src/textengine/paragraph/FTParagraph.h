@@ -510,6 +510,8 @@ private:
     // a tab character.
     char32_t composeCharacterAt(int32_t position) const;
     std::shared_ptr<FTLine> getSubRun(int32_t offset, int32_t a, int32_t p, int32_t b, int32_t q);
+    // A copy of an item cut as deleteLeft(from) and deleteRight(keepFirst) cut it.
+    std::shared_ptr<FTObject> cutPiece(const std::shared_ptr<FTObject>& item, int32_t from, int32_t keepFirst);
     void trimLines();
 
     // XML form

@@ -43,6 +43,16 @@ std::shared_ptr<FTObject> ownCopyOf(const std::shared_ptr<FTObject>& item)
     return piece;
 }
 
+// The width at scale 1 of an item from a place to its end, as getWidth gives
+// it; for a style run whose rest is surely wider than 'limit', some value
+// above 'limit' instead, so that a long run is not measured whole per line.
+double widthOfRest(FTObject& item, int32_t place, double limit)
+{
+    if (FTStyleRun* run = FTItemKind::asRun(&item))
+        return run->widthFromUpTo(place, limit);
+    return item.getWidth(place, item.getLength(), 1.0, 0.0);
+}
+
 } // namespace
 
 // --- widths -------------------------------------------------------------------------
@@ -143,6 +153,20 @@ void FTParagraph::composeAllLines()
         // line before, so the restart goes back past such lines.
         while (k > 0 && onlyBlanks(getLineLength(0, k - 1), getLineLength(k, k)))
             --k;
+        // A line's break is found by measuring about a line's width from its
+        // start, and where its run ends within that reach: when the lines from
+        // the one before the restart up to the typed line are narrower than
+        // that together, that line saw the typed text too (a short line of a
+        // word and its spaces before a full one), so the restart goes back.
+        const double reach = getWrapWidth();
+        while (k > 0) {
+            double span = 0;
+            for (int32_t j = k - 1; j < line && span <= reach; ++j)
+                span += lines[static_cast<size_t>(j)]->getWidth(1.0);
+            if (span > reach)
+                break;
+            --k;
+        }
         p = getLineLength(0, k - 1) + 1;
         if (p > getLength() || !linesShowText(k)) {
             k = 0;
@@ -195,6 +219,11 @@ void FTParagraph::composeAllLines()
     computeHeight();
     characterInsertionPoint = -1;
     composeCharacters.clear();
+    // The estimated positions serve one composition; the paragraph's runs
+    // do not keep them.
+    for (const auto& item : items)
+        if (FTStyleRun* run = FTItemKind::asRun(item.get()))
+            run->releaseEstimates();
 }
 
 bool FTParagraph::linesShowText(int32_t count)
@@ -306,7 +335,7 @@ void FTParagraph::populateTabs(int32_t item, int32_t place, double width)
         tab->setTabPosition(t);
         x = t * 72;
     } else {
-        x = first.getWidth(place, first.getLength(), 1.0, 0.0);
+        x = widthOfRest(first, place, width);
     }
     // Tabs past the line's width are placed when their own line is parsed.
     for (int32_t i = item + 1; i <= lastTabItem && x < width; ++i) {
@@ -315,6 +344,8 @@ void FTParagraph::populateTabs(int32_t item, int32_t place, double width)
             const double t = findTabStop(x);
             tab->setTabPosition(t);
             x = t * 72;
+        } else if (FTItemKind::isRun(&next)) {
+            x += widthOfRest(next, 1, width - x);
         } else {
             x += next.getWidth(1.0, 0.0);
         }
@@ -325,7 +356,7 @@ void FTParagraph::findEndPosition(int32_t startItem, int32_t startPlace, int32_t
                                   double width)
 {
     FTObject& first = *items[static_cast<size_t>(startItem)];
-    const double w = first.getWidth(startPlace, first.getLength(), 1.0, 0.0);
+    const double w = widthOfRest(first, startPlace, width);
     if (w >= width) {
         // The first item alone reaches the width.
         endItem = startItem;
@@ -338,7 +369,7 @@ void FTParagraph::findEndPosition(int32_t startItem, int32_t startPlace, int32_t
     double sum = w;
     for (int32_t i = startItem + 1; i < getItemCount(); ++i) {
         FTObject& next = *items[static_cast<size_t>(i)];
-        const double v = sum + next.getWidth(1.0, sum);
+        const double v = sum + (FTItemKind::isRun(&next) ? widthOfRest(next, 1, width - sum) : next.getWidth(1.0, sum));
         if (v >= width) {
             endItem = i;
             if (v == width) {
@@ -448,32 +479,37 @@ void FTParagraph::trimEndPosition(int32_t startItem, int32_t startPlace, int32_t
 
 // --- cutting the line out of the items ---------------------------------------------
 
+std::shared_ptr<FTObject> FTParagraph::cutPiece(const std::shared_ptr<FTObject>& item, int32_t from, int32_t keepFirst)
+{
+    // A style run's piece copies only its own characters.
+    if (FTStyleRun* run = FTItemKind::asRun(item.get()))
+        return run->clonePart(from, keepFirst);
+    std::shared_ptr<FTObject> piece = cloneItem(item);
+    piece->deleteRight(keepFirst);
+    piece->deleteLeft(from);
+    return piece;
+}
+
 std::shared_ptr<FTLine> FTParagraph::getSubRun(int32_t offset, int32_t a, int32_t p, int32_t b, int32_t q)
 {
     FormattedText& view = requireParentControl();
     const auto self = std::static_pointer_cast<FTParagraph>(shared_from_this());
     auto line = std::make_shared<FTLine>(&view, self, offset, getLineSpacing());
     if (a == b) {
-        std::shared_ptr<FTObject> piece = cloneItem(items[static_cast<size_t>(a)]);
-        piece->deleteRight(q);
-        piece->deleteLeft(p);
+        std::shared_ptr<FTObject> piece = cutPiece(items[static_cast<size_t>(a)], p, q);
         line->addObject(piece);
         return line;
     }
     std::shared_ptr<FTObject> first;
     if (p >= 1) {
-        first = cloneItem(items[static_cast<size_t>(a)]);
-        first->deleteLeft(p);
+        first = cutPiece(items[static_cast<size_t>(a)], p, -1);
     } else {
         first = ownCopyOf(items[static_cast<size_t>(a)]);
     }
     line->addObject(first);
     for (int32_t i = a + 1; i < b; ++i)
         line->addObject(cloneItem(items[static_cast<size_t>(i)]));
-    if (q >= 1) {
-        std::shared_ptr<FTObject> last = cloneItem(items[static_cast<size_t>(b)]);
-        last->deleteRight(q);
-        line->addObject(last);
-    }
+    if (q >= 1)
+        line->addObject(cutPiece(items[static_cast<size_t>(b)], 0, q));
     return line;
 }

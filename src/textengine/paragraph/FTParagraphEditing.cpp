@@ -331,11 +331,18 @@ void FTParagraph::insertObjects(int32_t offset, const std::vector<std::shared_pt
             ++c;
         }
     }
-    for (auto it = newItems.rbegin(); it != newItems.rend(); ++it) {
-        if (!*it || (isPicture(it->get()) && !view.AllowPictures))
+    // All items go in as one range: a paragraph of many runs (an RTF import)
+    // costs one move of the items behind the insertion point, not one per item.
+    std::vector<std::shared_ptr<FTObject>> taken;
+    taken.reserve(newItems.size());
+    for (const auto& item : newItems) {
+        if (!item || (isPicture(item.get()) && !view.AllowPictures))
             continue;
-        insertItemAt(c, *it);
+        adopt(item);
+        taken.push_back(item);
     }
+    c = std::clamp(c, 0, getItemCount());
+    items.insert(items.begin() + c, taken.begin(), taken.end());
     if (items.empty())
         insertItemAt(0, std::make_shared<FTStyleRun>(&view, true));
     makeDirty();

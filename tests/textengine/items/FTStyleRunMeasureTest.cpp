@@ -91,31 +91,29 @@ TEST_F(FTStyleRunMeasureTest, WidthCacheAnswersOnlyForTheScaleItWasMeasuredAt)
     EXPECT_DOUBLE_EQ(r->getWidth(2.0, 0), 48.0);
 }
 
-TEST_F(FTStyleRunMeasureTest, CachesFollowFormatChangesAndHoldAtMostTwentyOneRanges)
+TEST_F(FTStyleRunMeasureTest, CachesFollowFormatChangesAndKeepStoringRanges)
 {
-    auto r = run(Text(26, U'm'), 12);
+    auto r = run(Text(200, U'm'), 12);
     EXPECT_DOUBLE_EQ(r->getHeight(1.0), 15.0);
     r->setFontSize(20);  // the size setter empties the caches
     EXPECT_DOUBLE_EQ(r->getHeight(1.0), 25.0);
 
-    // Fill the width cache with 21 ranges, then measure with the desktop's
-    // fonts: cached ranges keep their widths, a 22nd range is measured anew
-    // on every request and never stored.
-    for (int32_t end = 1; end <= 21; ++end)
+    // Measure many ranges, then switch to the desktop's fonts: the ranges
+    // measured last are still served from the cache, however many came
+    // before (composing a long run probes a few ranges on every line).
+    for (int32_t end = 1; end <= 200; ++end)
         EXPECT_DOUBLE_EQ(r->getWidth(1, end, 1.0, 0), end * 10.0);
     {
         // Measured with the desktop's fonts an "m" is wider than the fixed half size.
         TextMetrics::useFixedMetrics(false);
-        for (int32_t end = 1; end <= 21; ++end)
+        for (int32_t end = 195; end <= 200; ++end)
             EXPECT_DOUBLE_EQ(r->getWidth(1, end, 1.0, 0), end * 10.0);
-        const double real = r->getWidth(1, 22, 1.0, 0);
-        EXPECT_NE(real, 220.0);
+        const double real = r->getWidth(2, 30, 1.0, 0);
+        EXPECT_NE(real, 290.0);
         TextMetrics::useFixedMetrics(true);
-        EXPECT_DOUBLE_EQ(r->getWidth(1, 22, 1.0, 0), 220.0);
-        TextMetrics::useFixedMetrics(false);
+        EXPECT_DOUBLE_EQ(r->getWidth(2, 30, 1.0, 0), real);  // stored although the cache held many
         r->reset();
-        EXPECT_DOUBLE_EQ(r->getWidth(1, 22, 1.0, 0), real);
-        TextMetrics::useFixedMetrics(true);
+        EXPECT_DOUBLE_EQ(r->getWidth(2, 30, 1.0, 0), 290.0);
     }
 }
 

@@ -1,0 +1,72 @@
+// Peak memory of laying out one text, by the engine or by Qt's
+// QTextDocument, each in its own process:
+//   bench_composition_memory engine|qt bible|script|words16000 [size]
+// prints the resident set before the text is made, after layout, and the
+// process's peak (getrusage), all in MB; the difference of peak and start is
+// what the layout cost.
+
+#include "CompositionTexts.h"
+
+#include <QApplication>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+double residentMB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+double peakMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s engine|qt bible|script|words16000 [size]\n", argv[0]);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool engine = std::strcmp(argv[1], "engine") == 0;
+    const std::string which = argv[2];
+    const int size = argc > 3 ? std::atoi(argv[3]) : 64;
+    const std::vector<std::string> paragraphs = which == "bible"    ? proseParagraphs(790000, 8, 44, 13)
+                                                : which == "script" ? proseParagraphs(95000, 10, 120, 11)
+                                                                    : std::vector<std::string>{proseWords(16000, 7)};
+    const double start = residentMB();
+    const double peakBefore = peakMB();
+    int pages = 0;
+    double after = 0;
+    if (engine) {
+        EngineText text(paragraphs, size);
+        pages = text.document->getNumberOfPages();
+        after = residentMB();
+    } else {
+        QtText text(paragraphs, size);
+        pages = text.layOut();
+        after = residentMB();
+    }
+    std::printf("%s %s %dpx: pages %d, resident at start %.1f MB, after layout %.1f MB, peak %.1f MB "
+                "(peak before the text %.1f MB), layout cost %.1f MB\n",
+                argv[1], which.c_str(), size, pages, start, after, peakMB(), peakBefore, peakMB() - start);
+    return 0;
+}

@@ -1,0 +1,150 @@
+#pragma once
+// Texts and documents for the side-by-side composition benches: the same
+// generated words laid out by the engine and by Qt's QTextDocument, in
+// Liberation Sans, at a text width of 1800 pixels and pages 2400 pixels high.
+
+#include "BenchDocument.h"
+#include "textengine/items/FTStyleRun.h"
+#include "textengine/paragraph/FTParagraph.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QString>
+#include <QTextDocument>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+constexpr double kTextWidthPx = 1800;
+constexpr double kPageHeightPx = 2400;
+
+// Words of a fixed pseudo-random mix, with the length spread of English prose.
+inline std::string proseWords(int count, unsigned seed)
+{
+    static const char* const words[] = {
+        "the",    "and",     "of",      "to",       "that",   "in",       "he",        "shall",  "unto",
+        "for",    "his",     "a",       "they",     "be",     "is",       "him",       "not",    "them",
+        "it",     "with",    "all",     "thou",     "thy",    "was",      "which",     "my",     "me",
+        "said",   "but",     "ye",      "their",    "have",   "will",     "thee",      "from",   "as",
+        "are",    "when",    "this",    "out",      "were",   "upon",     "man",       "by",     "you",
+        "Israel", "king",    "people",  "house",    "children", "land",   "came",      "before", "hand",
+        "prompter", "scrolls", "talent", "camera",  "smoothly", "continue", "breathe", "slowly", "every",
+        "Jerusalem", "wilderness", "generations", "commandments", "everlasting", "righteousness",
+        "mountain", "morning", "evening", "gathered", "together", "brought", "against", "whatsoever"};
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        if (i > 0)
+            text += ' ';
+        text += words[(seed >> 16) % (sizeof words / sizeof words[0])];
+        if ((seed >> 8) % 13 == 0)
+            text += ',';
+    }
+    return text;
+}
+
+// Paragraphs of between minWords and maxWords words, count words in all.
+inline std::vector<std::string> proseParagraphs(int count, int minWords, int maxWords, unsigned seed)
+{
+    std::vector<std::string> paragraphs;
+    int done = 0;
+    while (done < count) {
+        seed = seed * 1103515245u + 12345u;
+        const int n = std::min(count - done, minWords + static_cast<int>((seed >> 16) % (maxWords - minWords + 1)));
+        paragraphs.push_back(proseWords(n, seed) + ".");
+        done += n;
+    }
+    return paragraphs;
+}
+
+// The engine's document of these paragraphs, one run each, at a size in pixels.
+struct EngineText : BenchDocument {
+    EngineText(const std::vector<std::string>& paragraphs, int size)
+    {
+        view.setDefaultFontSize(size);
+        document->setPageSize(kTextWidthPx / 72 + document->getLeftMargin() + document->getRightMargin(),
+                              kPageHeightPx / 72 + document->getTopMargin() + document->getBottomMargin());
+        int32_t index = document->getParagraphCount();
+        for (const std::string& p : paragraphs) {
+            auto paragraph = FTParagraph::create(&view, index++, 0);
+            document->addParagraph(paragraph);
+            const Text text = TextUtil::fromUtf8(p);
+            paragraph->addText(text, static_cast<int32_t>(text.size()));
+        }
+        setSize(size);
+    }
+
+    // Every run to this size, then composition and pagination of everything.
+    void setSize(int size)
+    {
+        for (int32_t i = 0; i < document->getParagraphCount(); ++i) {
+            auto paragraph = document->getParagraph(i);
+            for (int32_t k = 0; k < paragraph->getItemCount(); ++k)
+                if (auto run = std::dynamic_pointer_cast<FTStyleRun>(paragraph->getItem(k)))
+                    run->setFontSize(size);
+        }
+        composeAll();
+    }
+
+    void composeAll()
+    {
+        document->markAllParagraphsDirty();
+        document->markAllPagesDirty();
+        document->compose();
+    }
+
+    // Types one character at a caret offset of a paragraph and composes as
+    // the editor does; then takes it out again (also composed).
+    void type(int32_t paragraphIndex, int32_t offset)
+    {
+        auto paragraph = document->getParagraph(paragraphIndex);
+        paragraph->insertString(offset, U"x");
+        paragraph->setComposeLinesHint(offset);
+        paragraph->makeDirty();
+        document->compose();
+    }
+    void untype(int32_t paragraphIndex, int32_t offset)
+    {
+        auto paragraph = document->getParagraph(paragraphIndex);
+        paragraph->deleteCharacter(offset + 1);
+        paragraph->makeDirty();
+        document->compose();
+    }
+};
+
+// Qt's document of the same paragraphs, paginated on pages of the same size.
+struct QtText {
+    QtText(const std::vector<std::string>& paragraphs, int size)
+    {
+        QString all;
+        for (size_t i = 0; i < paragraphs.size(); ++i) {
+            if (i > 0)
+                all += QChar(u'\n');
+            all += QString::fromStdString(paragraphs[i]);
+        }
+        document.setDocumentMargin(0);
+        document.setPageSize(QSizeF(kTextWidthPx, kPageHeightPx));
+        setSize(size);
+        document.setPlainText(all);
+        layOut();
+    }
+
+    void setSize(int size)
+    {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(size);
+        document.setDefaultFont(font);
+    }
+
+    // Lays out everything that is not laid out yet; answers the page count.
+    int layOut() { return document.pageCount(); }
+
+    void relayOut()
+    {
+        document.markContentsDirty(0, document.characterCount());
+        layOut();
+    }
+
+    QTextDocument document;
+};

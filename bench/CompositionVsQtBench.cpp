@@ -1,0 +1,178 @@
+// The engine's composition and pagination beside Qt's QTextDocument laying
+// out the same text (Liberation Sans, 1800 pixels wide, pages 2400 high):
+// one-run paragraphs of 1,000 / 4,000 / 16,000 words, a keystroke in the
+// middle of each, a script of about 95,000 words and a text the size of a
+// Bible (about 790,000 words in 31,000 paragraphs) from scratch and after a
+// size change of the whole text. Every "Engine" bench has a "Qt" twin; the
+// ratio engine / Qt of their times is printed after the table.
+//
+// Peak memory is measured by bench_composition_memory, one process per run.
+
+#include "CompositionTexts.h"
+
+#include <QApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kEditorSize = 12;
+constexpr int kPrompterSize = 64;
+
+const std::vector<std::string>& oneParagraph(int words)
+{
+    static std::map<int, std::vector<std::string>> made;
+    auto& p = made[words];
+    if (p.empty())
+        p.push_back(proseWords(words, 7));
+    return p;
+}
+
+const std::vector<std::string>& script() { static auto p = proseParagraphs(95000, 10, 120, 11); return p; }
+const std::vector<std::string>& bible() { static auto p = proseParagraphs(790000, 8, 44, 13); return p; }
+
+const std::vector<std::string>& textOf(int which)
+{
+    return which == 0 ? script() : bible();
+}
+
+// --- one-run paragraphs -------------------------------------------------------------
+
+void BM_OneRun_Engine(benchmark::State& state)
+{
+    EngineText text(oneParagraph(static_cast<int>(state.range(0))), kEditorSize);
+    for (auto _ : state)
+        text.composeAll();
+    state.counters["lines"] = text.document->getParagraph(0)->getLineCount();
+}
+void BM_OneRun_Qt(benchmark::State& state)
+{
+    QtText text(oneParagraph(static_cast<int>(state.range(0))), kEditorSize);
+    for (auto _ : state)
+        text.relayOut();
+    state.counters["lines"] = text.document.firstBlock().layout()->lineCount();
+}
+BENCHMARK(BM_OneRun_Engine)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneRun_Qt)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+void BM_KeystrokeInOneRun_Engine(benchmark::State& state)
+{
+    EngineText text(oneParagraph(static_cast<int>(state.range(0))), kEditorSize);
+    const int32_t offset = text.document->getParagraph(0)->getLength() / 2;
+    for (auto _ : state) {
+        text.type(0, offset);
+        state.PauseTiming();
+        text.untype(0, offset);
+        state.ResumeTiming();
+    }
+}
+void BM_KeystrokeInOneRun_Qt(benchmark::State& state)
+{
+    QtText text(oneParagraph(static_cast<int>(state.range(0))), kEditorSize);
+    const int offset = text.document.characterCount() / 2;
+    QTextCursor cursor(&text.document);
+    for (auto _ : state) {
+        cursor.setPosition(offset);
+        cursor.insertText(QStringLiteral("x"));
+        text.layOut();
+        state.PauseTiming();
+        cursor.deletePreviousChar();
+        text.layOut();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_KeystrokeInOneRun_Engine)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeInOneRun_Qt)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// --- whole texts: 0 the script, 1 the Bible-sized text -------------------------------
+
+void BM_FromScratch_Engine(benchmark::State& state)
+{
+    EngineText text(textOf(static_cast<int>(state.range(0))), kPrompterSize);
+    for (auto _ : state)
+        text.composeAll();
+    state.counters["pages"] = text.document->getNumberOfPages();
+}
+void BM_FromScratch_Qt(benchmark::State& state)
+{
+    QtText text(textOf(static_cast<int>(state.range(0))), kPrompterSize);
+    int pages = 0;
+    for (auto _ : state)
+        pages = (text.relayOut(), text.layOut());
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_FromScratch_Engine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FromScratch_Qt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SizeChange_Engine(benchmark::State& state)
+{
+    EngineText text(textOf(static_cast<int>(state.range(0))), kPrompterSize);
+    int size = kPrompterSize;
+    for (auto _ : state) {
+        size = size == kPrompterSize ? 72 : kPrompterSize;
+        text.setSize(size);
+    }
+    state.counters["pages"] = text.document->getNumberOfPages();
+}
+void BM_SizeChange_Qt(benchmark::State& state)
+{
+    QtText text(textOf(static_cast<int>(state.range(0))), kPrompterSize);
+    int size = kPrompterSize;
+    int pages = 0;
+    for (auto _ : state) {
+        size = size == kPrompterSize ? 72 : kPrompterSize;
+        text.setSize(size);
+        pages = text.layOut();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_SizeChange_Engine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SizeChange_Qt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Keeps each run's time per iteration, to print engine / Qt after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.iterations > 0 && run.run_type == Run::RT_Iteration)
+                times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatios() const
+    {
+        std::printf("\nengine / Qt (below 1: the engine is faster)\n");
+        for (const auto& [name, t] : times) {
+            const auto at = name.find("_Engine");
+            if (at == std::string::npos)
+                continue;
+            std::string twin = name;
+            twin.replace(at, 7, "_Qt");
+            const auto qt = times.find(twin);
+            if (qt != times.end() && qt->second > 0)
+                std::printf("  %-40s %9.3f ms  Qt %9.3f ms  ratio %.2f\n", name.c_str(), t * 1e3, qt->second * 1e3,
+                            t / qt->second);
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
