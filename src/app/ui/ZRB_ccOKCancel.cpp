@@ -31,13 +31,13 @@ ZRB_ccOKCancel::ZRB_ccOKCancel(QWidget* parent) : QWidget(parent)
         s->setContext(Qt::WindowShortcut);
     const auto clickOK = [this] {
         if (m_right->isVisible() && m_right->isEnabled())
-            m_right->animateClick();
+            m_right->click();
     };
     connect(m_return, &QShortcut::activated, this, clickOK);
     connect(m_enter, &QShortcut::activated, this, clickOK);
     connect(m_escape, &QShortcut::activated, this, [this] {
         if (m_left->isVisible() && m_left->isEnabled())
-            m_left->animateClick();
+            m_left->click();
     });
 }
 
