@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QImage>
+#include <algorithm>
 
 HIDPIPicture::HIDPIPicture(const Picture* normal, const Picture* doubled)
 {
@@ -37,22 +38,20 @@ QString bareName(const QString& name)
     return dot < 0 ? name : name.left(dot);
 }
 
-// The named image of the resources: its normal and double-resolution files,
-// with the normal file's pixel size (or half the double file's) as its size.
-std::shared_ptr<HIDPIPicture::Image> namedImage(const QString& name)
+// The named image of the resources, made of its normal and double-resolution
+// files, with the normal file's pixel size (or half the double file's) as its
+// size; nothing when neither file is there.
+std::shared_ptr<HIDPIPicture::Image> namedImage(const std::shared_ptr<Picture>& normal,
+                                                const std::shared_ptr<Picture>& doubled)
 {
-    const auto normal = ZRB_Resources::GetPNG(name + QStringLiteral(".png"));
-    const auto doubled = ZRB_Resources::GetPNG(name + QStringLiteral("@2x.png"));
     if (!normal && !doubled)
         return nullptr;
     auto image = std::make_shared<HIDPIPicture::Image>();
-    if (normal) {
+    if (normal)
         image->normal = *normal;
-        image->size = {float(normal->width()), float(normal->height())};
-    } else {
+    else
         image->normal = doubled->scaled(std::max(1, doubled->width() / 2), std::max(1, doubled->height() / 2));
-        image->size = {float(image->normal.width()), float(image->normal.height())};
-    }
+    image->size = {float(image->normal.width()), float(image->normal.height())};
     if (doubled)
         image->doubled = *doubled;
     return image;
@@ -63,14 +62,14 @@ std::shared_ptr<HIDPIPicture::Image> namedImage(const QString& name)
 std::shared_ptr<HIDPIPicture> HIDPIPicture::imageNamed(const QString& name, double scale)
 {
     const QString bare = bareName(name);
-    auto image = namedImage(bare);
-    // The bitmap for the scale is read whatever the look-up gave; there is no
-    // fallback from one file to the other.
-    auto bitmap = ZRB_Resources::GetPNG(bare + (scale > 1.0 ? QStringLiteral("@2x.png") : QStringLiteral(".png")));
+    const auto normal = ZRB_Resources::GetPNG(bare + QStringLiteral(".png"));
+    const auto doubled = ZRB_Resources::GetPNG(bare + QStringLiteral("@2x.png"));
+    auto image = namedImage(normal, doubled);
     if (!image)
         return nullptr;
     auto picture = std::make_shared<HIDPIPicture>(std::move(image));
-    picture->oPic = std::move(bitmap);
+    // The file of the scale, with no fallback from one file to the other.
+    picture->oPic = scale > 1.0 ? doubled : normal;
     return picture;
 }
 

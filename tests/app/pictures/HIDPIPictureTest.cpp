@@ -154,3 +154,26 @@ TEST(HIDPIPicture, DrawingChoosesTheBitmapByTheTarget)
     HIDPI::drawPicture(untouched.graphics(), *swatch, 0, 0, 8, 4, 0, 0, -2, -1);
     EXPECT_EQ(untouched.pixel(1, 1), Green);
 }
+
+TEST(HIDPIPicture, OnlyADoubleFile)
+{
+    QTemporaryDir dir;
+    QImage img(10, 6, QImage::Format_ARGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(dir.filePath(QStringLiteral("solo@2x.png")), "PNG"));
+    const QString saved = ZRB_Resources::resourceRoot();
+    ZRB_Resources::setResourceRoot(dir.path());
+    const auto normal = HIDPIPicture::imageNamed(QStringLiteral("solo"), 1);
+    const auto dense = HIDPIPicture::imageNamed(QStringLiteral("solo"), 2);
+    ZRB_Resources::setResourceRoot(saved);
+
+    ASSERT_TRUE(normal);
+    EXPECT_EQ(normal->width(), 5) << "half the double file's size in points";
+    EXPECT_EQ(normal->height(), 3);
+    EXPECT_FALSE(normal->oPic) << "no fallback to the double file";
+    const auto drawn = normal->pictureValue();
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->pixel(4, 2), Blue);
+    ASSERT_TRUE(dense && dense->oPic);
+    EXPECT_EQ(dense->oPic->width(), 10);
+}
