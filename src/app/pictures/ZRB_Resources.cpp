@@ -1,0 +1,58 @@
+#include "app/pictures/ZRB_Resources.h"
+
+#include "app/ui/ZRB_Debug.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QStringList>
+
+namespace ZRB_Resources {
+
+namespace {
+QString& root()
+{
+    static QString folder = QStringLiteral(":/resources");
+    return folder;
+}
+} // namespace
+
+QString resourceRoot() { return root(); }
+
+void setResourceRoot(const QString& folder) { root() = folder; }
+
+std::optional<QString> GetResource(const QString& path)
+{
+    const QString base = resourceRoot();
+    if (base.isEmpty() || !QFileInfo(base).isDir()) {
+        ZRB_Debug::Assert(false);
+        return std::nullopt;
+    }
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return std::nullopt;
+    QString current = base;
+    for (const QString& part : parts) {
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return std::nullopt;
+        current += QLatin1Char('/') + part;
+        if (!QFileInfo::exists(current))
+            return std::nullopt;
+    }
+    return current;
+}
+
+std::shared_ptr<Picture> GetPNG(const QString& path)
+{
+    const auto file = GetResource(path);
+    if (!file)
+        return nullptr;
+    QImage image;
+    if (!image.load(*file, "PNG")) {
+        ZRB_Debug::Assert(false, QStringLiteral("invalid picture"));
+        return nullptr;
+    }
+    return std::make_shared<Picture>(std::move(image));
+}
+
+} // namespace ZRB_Resources

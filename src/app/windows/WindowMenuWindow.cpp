@@ -1,0 +1,72 @@
+#include "app/windows/WindowMenuWindow.h"
+
+#include "app/windows/WindowMenuManager.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+
+WindowMenuWindow::WindowMenuWindow(QWidget* parent) : QMainWindow(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    WindowMenuManager::startTracking();
+}
+
+void WindowMenuWindow::Show()
+{
+    show();
+    raise();
+    activateWindow();
+    WindowMenuManager::noteFront(this);
+}
+
+void WindowMenuWindow::Event_Open()
+{
+    WindowMenuManager::Add(this);
+    Open();
+}
+
+namespace {
+QAction* findItem(QMenu* menu, const char* name)
+{
+    if (menu == nullptr)
+        return nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == QLatin1String(name))
+            return a;
+    return nullptr;
+}
+} // namespace
+
+void WindowMenuWindow::Event_EnableMenuItems(QMenu* windowMenu)
+{
+    if (QAction* minimize = findItem(windowMenu, "WindowMinimize"))
+        minimize->setEnabled(true);
+    if (QAction* zoom = findItem(windowMenu, "WindowZoom"))
+        zoom->setEnabled(false);
+    EnableMenuItems();
+}
+
+bool WindowMenuWindow::_WindowMinimize_Action()
+{
+    WindowMenuManager::Minimize(this);
+    return false;
+}
+
+bool WindowMenuWindow::_WindowZoom_Action()
+{
+    WindowMenuManager::Zoom(this);
+    return false;
+}
+
+bool WindowMenuWindow::event(QEvent* e)
+{
+    const bool result = QMainWindow::event(e);
+    if (e->type() == QEvent::Show && !m_opened) {
+        m_opened = true;
+        Event_Open();
+    } else if (e->type() == QEvent::Close && e->isAccepted()) {
+        m_closed = true;
+    }
+    return result;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The base of the document-like windows (the script editor and the prompter
+// windows): it lists itself in the Window menu when it opens and carries the
+// handlers of Minimize and Zoom Window. A window of this class is deleted when
+// it closes.
+
+#include <QMainWindow>
+
+class QMenu;
+
+class WindowMenuWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit WindowMenuWindow(QWidget* parent = nullptr);
+
+    // True once a close of the window has been accepted.
+    bool isClosed() const { return m_closed; }
+
+    // Makes the window visible and brings it to the front; full-screen windows
+    // show themselves their own way.
+    virtual void Show();
+
+    // Opening: adds the Window-menu entry, then raises Open.
+    virtual void Event_Open();
+    // Menu-enabling pass while this window is in front: Minimize on, Zoom
+    // Window off (in the given Window menu), then raises EnableMenuItems.
+    virtual void Event_EnableMenuItems(QMenu* windowMenu);
+    // Menu handlers of Minimize and Zoom Window; false lets the command travel on.
+    virtual bool _WindowMinimize_Action();
+    virtual bool _WindowZoom_Action();
+
+protected:
+    // Events for the subclasses, raised after the base has done its work.
+    virtual void Open() {}
+    virtual void EnableMenuItems() {}
+
+    bool event(QEvent* event) override;
+
+private:
+    bool m_opened = false;
+    bool m_closed = false;
+};
