@@ -119,10 +119,19 @@ void FtcRtfReader::EndOfParsing(const RTFDocumentAttributes& attributes)
 
 // --- building ---------------------------------------------------------------
 
-void FtcRtfReader::addString(const Text& text)
+void FtcRtfReader::addString(const Text& rtfText)
 {
+    // A run never holds a line end (a paragraph mark is one of its own): a CR
+    // or LF that reaches here as text is dropped, as appending drops it.
+    Text text = rtfText;
+    std::erase_if(text, [](char32_t c) { return c == U'\r' || c == U'\n'; });
+    if (text.empty() && !rtfText.empty())
+        return;
     auto run = std::make_shared<FTStyleRun>(&control(), text, true, -1);
     RTFStyleAttributes attributes = getCurrentStyle();
+    // A link keeps no character the script file cannot hold: one made only
+    // of control characters is no link, as it reads back from the file.
+    std::erase_if(attributes.hyperlink, [](char32_t c) { return c < 0x20 || c == 0xFFFE || c == 0xFFFF; });
     // Asian text shows the bold and italic given for it, where given.
     attributes.bold = attributes.shownBold();
     attributes.italic = attributes.shownItalic();

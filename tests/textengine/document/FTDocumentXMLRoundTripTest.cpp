@@ -262,18 +262,38 @@ TEST_F(FTDocumentXMLRoundTripTest, EmptyParagraphsOfRTFLoadsKeepTheirLookThrough
 
 TEST_F(FTDocumentXMLRoundTripTest, DocumentsOfRTFLoadsComeBackUnchangedThroughTheScriptFile)
 {
-    const auto inputs = rtfInputs();
-    ASSERT_GE(inputs.size(), 4u);
-    for (const auto& path : inputs) {
-        const std::string name = path.filename().string();
+    const auto files = rtfInputs();
+    ASSERT_GE(files.size(), 4u);
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (const auto& path : files)
+        inputs.emplace_back(path.filename().string(), readFile(path));
+    // Small cases of what made documents change.
+    const std::pair<const char*, const char*> snippets[] = {
+        {"snippet: line ends inside a run", "{\\rtf1\\ansi a\\'0db\\'0ac\\par d}"},
+        {"snippet: empty paragraphs of their own look",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\pard\\f1\\fs40\\b \\par}"
+         "{\\pard text\\par}{\\pard\\f1\\fs16\\super {\\f1\\fs16\\super }}}"},
+        {"snippet: link of control characters",
+         "{\\rtf1\\ansi {\\field{\\*\\fldinst HYPERLINK \"\\'01\\'02\"}{\\fldrslt x}} y}"},
+        {"snippet: leading tab and many stops", "{\\rtf1\\ansi\\pard\\tx720\\tx360\\tx720 \\tab a\\tab b\\par}"},
+    };
+    for (const auto& [name, rtf] : snippets)
+        inputs.emplace_back(name, rtf);
+    for (const auto& [name, rtf] : inputs) {
         SCOPED_TRACE(name);
         doc->deleteAll();
-        doc->setRTF(readFile(path));
+        doc->setRTF(rtf);
         const std::string once = doc->getXML();
         other->setXML(once);
         const std::string twice = other->getXML();
         if (kUnstableInputs.count(name) != 0)
             continue;
-        EXPECT_EQ(twice, once);
+        // Where they part, for the reader of a failure.
+        size_t at = 0;
+        while (at < once.size() && at < twice.size() && once[at] == twice[at])
+            ++at;
+        const size_t from = at > 120 ? at - 120 : 0;
+        EXPECT_EQ(twice, once) << "first difference at " << at << ":\n  once:  " << once.substr(from, 240)
+                               << "\n  twice: " << twice.substr(from, 240);
     }
 }
