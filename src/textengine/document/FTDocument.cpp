@@ -82,7 +82,7 @@ void FTDocument::indexStyles() const
         characterStyleByName.emplace(TextUtil::lower(characterStyles[i]->getStyleName()), i);
     }
     for (size_t i = 0; i < paragraphStyles.size(); ++i) {
-        paragraphStyleById.emplace(paragraphStyles[i]->getId(), i);
+        paragraphStyleById.emplace(paragraphStyleIds[i], i);
         paragraphStyleByName.emplace(TextUtil::lower(paragraphStyleKeys[i]), i);
     }
     styleIndexStale = false;
@@ -116,14 +116,16 @@ void FTDocument::addParagraphStyle(const std::shared_ptr<FTParagraphStyle>& styl
     Text lowerKey = TextUtil::lower(key);
     if (const auto known = paragraphStyleByName.find(lowerKey); known != paragraphStyleByName.end()) {
         const size_t i = known->second;
-        if (paragraphStyles[i]->getId() != style->getId())
+        if (paragraphStyleIds[i] != style->getId())
             styleIndexStale = true;
+        paragraphStyleIds[i] = style->getId();
         paragraphStyleKeys[i] = key;
         paragraphStyles[i] = style;
         return;
     }
     paragraphStyleById.emplace(style->getId(), paragraphStyles.size());
     paragraphStyleByName.emplace(std::move(lowerKey), paragraphStyles.size());
+    paragraphStyleIds.push_back(style->getId());
     paragraphStyleKeys.push_back(key);
     paragraphStyles.push_back(style);
 }
@@ -139,6 +141,7 @@ void FTDocument::clearParagraphStyles()
 {
     paragraphStyles.clear();
     paragraphStyleKeys.clear();
+    paragraphStyleIds.clear();
     styleIndexStale = true;
 }
 
@@ -160,14 +163,9 @@ bool FTDocument::hasCharacterStyle(const Text& name) const { return getCharacter
 
 std::shared_ptr<FTParagraphStyle> FTDocument::getParagraphStyle(int32_t id) const
 {
+    // Like the character styles' ids, read when the style was added.
     indexStyles();
-    auto known = paragraphStyleById.find(id);
-    // A style's id can be changed while it is in the table: index again once.
-    if (known != paragraphStyleById.end() && paragraphStyles[known->second]->getId() != id) {
-        styleIndexStale = true;
-        indexStyles();
-        known = paragraphStyleById.find(id);
-    }
+    const auto known = paragraphStyleById.find(id);
     return known != paragraphStyleById.end() ? paragraphStyles[known->second] : defaultParagraphStyle;
 }
 

@@ -590,6 +590,7 @@ private:
     // where several share a key), so that thousands of styles load and are
     // found without scanning. A change that moves keys marks them stale and
     // the next look-up indexes the tables again.
+    std::vector<int32_t> paragraphStyleIds;
     mutable std::unordered_map<int32_t, size_t> characterStyleById;
     mutable std::unordered_map<Text, size_t> characterStyleByName;
     mutable std::unordered_map<int32_t, size_t> paragraphStyleById;

@@ -205,6 +205,7 @@ void FTDocument::setXML(std::string_view text)
     const auto oldCharacterStyleKeys = characterStyleKeys;
     const auto oldParagraphStyles = paragraphStyles;
     const auto oldParagraphStyleKeys = paragraphStyleKeys;
+    const auto oldParagraphStyleIds = paragraphStyleIds;
     const auto oldDefaultParagraphStyle = defaultParagraphStyle;
     const Text oldVersion[4] = {xmlCreator, xmlFileType, xmlFileVersion, xmlDocumentTag};
 
@@ -244,6 +245,7 @@ void FTDocument::setXML(std::string_view text)
         characterStyleKeys = oldCharacterStyleKeys;
         paragraphStyles = oldParagraphStyles;
         paragraphStyleKeys = oldParagraphStyleKeys;
+        paragraphStyleIds = oldParagraphStyleIds;
         defaultParagraphStyle = oldDefaultParagraphStyle;
         styleIndexStale = true;
         xmlCreator = oldVersion[0];
