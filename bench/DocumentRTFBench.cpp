@@ -1,5 +1,7 @@
 // RTF in and out of a document: exporting a long script, loading it whole
 // into an emptied document, and pasting it into the middle of a paragraph.
+// Then loads that must stay near-linear: one paragraph of very many tab stops
+// and a stylesheet of thousands of named styles.
 
 #include "BenchDocument.h"
 #include "textengine/pages/FTInsertionPoint.h"
@@ -68,5 +70,47 @@ void BM_InsertRtfString(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InsertRtfString)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// One paragraph with n tab stops, out of order.
+std::string stopsRtf(int n)
+{
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard";
+    for (int i = 0; i < n; ++i)
+        rtf += "\\tx" + std::to_string((i * 7919) % n + 1);
+    return rtf + " a\\tab b\\par}";
+}
+
+// n paragraph and n character styles, each used once.
+std::string stylesRtf(int n)
+{
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}";
+    for (int i = 1; i <= n; ++i)
+        rtf += "{\\s" + std::to_string(i) + "\\b\\fs28 Para " + std::to_string(i) + ";}";
+    for (int i = 1; i <= n; ++i)
+        rtf += "{\\*\\cs" + std::to_string(n + i) + "\\i Char " + std::to_string(i) + ";}";
+    rtf += "}";
+    for (int i = 1; i <= n; ++i)
+        rtf += "\\pard\\s" + std::to_string(n + 1 - i) + " {\\cs" + std::to_string(n + i) + " x}\\par";
+    return rtf + "}";
+}
+
+void loadRtfBench(benchmark::State& state, std::string (*make)(int))
+{
+    BenchDocument bench;
+    const std::string rtf = make(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.document->deleteAll();
+        state.ResumeTiming();
+        bench.document->setRTF(rtf);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(rtf.size()));
+}
+
+void BM_SetRTFTabStops(benchmark::State& state) { loadRtfBench(state, stopsRtf); }
+BENCHMARK(BM_SetRTFTabStops)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+void BM_SetRTFNamedStyles(benchmark::State& state) { loadRtfBench(state, stylesRtf); }
+BENCHMARK(BM_SetRTFNamedStyles)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,8 @@
 // Saving and loading a long script through the document's XML form: a few
 // hundred pages of generated text with bold, italic, coloured and tabbed runs,
-// named paragraph and character styles and page breaks.
+// named paragraph and character styles and page breaks. Then the shapes that
+// must load in near-linear time too: one paragraph of very many tab stops or
+// runs, and a style table of thousands of named styles.
 
 #include "BenchDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
@@ -89,5 +91,65 @@ void BM_SetXML(benchmark::State& state)
     state.counters["paragraphs"] = script.document->getParagraphCount();
 }
 BENCHMARK(BM_SetXML)->Unit(benchmark::kMillisecond);
+
+// One paragraph whose "ts" lists n stops (out of order, as a hand-made file
+// may), n style runs in one paragraph that alternate between plain and bold,
+// or n named paragraph and character styles each used by one paragraph.
+std::string stopsScript(int n)
+{
+    std::string stops;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            stops += ' ';
+        stops += "1:" + std::to_string(((i * 7919) % n) * 0.01);
+    }
+    return "<root><Paragraphs><FTParagraph ls=\"1\" a=\"1\" ts=\"" + stops
+           + "\"><FTStyleRun f=\"Liberation Sans\" s=\"12\" t=\"a\"/><FTTab/></FTParagraph></Paragraphs></root>";
+}
+
+std::string runsScript(int n)
+{
+    std::string xml = "<root><Paragraphs><FTParagraph ls=\"1\" a=\"1\">";
+    for (int i = 0; i < n; ++i)
+        xml += std::string("<FTStyleRun f=\"Liberation Sans\" s=\"12\"") + (i % 2 ? " b=\"true\"" : "") + " t=\""
+               + benchWord(static_cast<unsigned>(i)) + " \"/>";
+    return xml + "</FTParagraph></Paragraphs></root>";
+}
+
+std::string stylesScript(int n)
+{
+    std::string xml = "<root><ParagraphStyles><FTParagraphStyle n=\"\" sid=\"0\" f=\"Liberation Sans\" s=\"12\"/>";
+    for (int i = 0; i < n; ++i)
+        xml += "<FTParagraphStyle n=\"Para " + std::to_string(i) + "\" sid=\"" + std::to_string(100000 + i)
+               + "\" s=\"14\"/>";
+    xml += "</ParagraphStyles><CharacterStyles>";
+    for (int i = 0; i < n; ++i)
+        xml += "<FTCharacterStyle n=\"Char " + std::to_string(i) + "\" sid=\"" + std::to_string(200000 + i)
+               + "\" i=\"true\"/>";
+    xml += "</CharacterStyles><Paragraphs>";
+    for (int i = 0; i < n; ++i)
+        xml += "<FTParagraph ls=\"1\" a=\"1\" ps=\"Para " + std::to_string(n - 1 - i)
+               + "\"><FTStyleRun f=\"Liberation Sans\" s=\"12\" cs=\"" + std::to_string(200000 + n - 1 - i)
+               + "\" t=\"x\"/></FTParagraph>";
+    return xml + "</Paragraphs></root>";
+}
+
+void loadBench(benchmark::State& state, std::string (*make)(int))
+{
+    BenchDocument bench;
+    const std::string text = make(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        bench.document->setXML(text);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_SetXMLTabStops(benchmark::State& state) { loadBench(state, stopsScript); }
+BENCHMARK(BM_SetXMLTabStops)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+void BM_SetXMLRunsInOneParagraph(benchmark::State& state) { loadBench(state, runsScript); }
+BENCHMARK(BM_SetXMLRunsInOneParagraph)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+void BM_SetXMLNamedStyles(benchmark::State& state) { loadBench(state, stylesScript); }
+BENCHMARK(BM_SetXMLNamedStyles)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

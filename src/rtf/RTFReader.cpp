@@ -95,6 +95,8 @@ void RTFReader::openGroup()
 
 void RTFReader::closeGroup()
 {
+    if (iGroupLevel > 1)
+        EndOfGroup();
     --iGroupLevel;
     if (mUnsavedGroups > 0) {
         --mUnsavedGroups;

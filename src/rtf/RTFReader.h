@@ -93,6 +93,9 @@ protected:
     // Events. The base versions do nothing.
     virtual void AddPicture(const Picture& picture) {}
     virtual void EndOfParsing(const RTFDocumentAttributes& attributes) {}
+    // A group inside the document's group is about to close: the current
+    // state is still the group's.
+    virtual void EndOfGroup() {}
     virtual void EscapedCharacter(const Text& text) {}
     virtual void HyphenationPoint() {}
     virtual void NewParagraph() {}

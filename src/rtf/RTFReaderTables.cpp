@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace {
 
@@ -314,17 +315,30 @@ std::optional<Color> RTFReader::LookUpColor(int32_t number) const
 
 namespace {
 
+// The styles by lower-case name, so that a stylesheet of thousands of
+// entries is read without comparing each with all before it.
 template <typename Style>
-void storeStyle(std::vector<std::shared_ptr<Style>>& styles, const std::shared_ptr<Style>& style, size_t limit)
+std::unordered_map<Text, size_t> indexByName(const std::vector<std::shared_ptr<Style>>& styles)
 {
-    for (auto& existing : styles) {
-        if (TextUtil::equalsIgnoreCase(existing->getStyleName(), style->getStyleName())) {
-            existing = style;
-            return;
-        }
+    std::unordered_map<Text, size_t> index;
+    for (size_t i = 0; i < styles.size(); ++i)
+        index.emplace(TextUtil::lower(styles[i]->getStyleName()), i);
+    return index;
+}
+
+template <typename Style>
+void storeStyle(std::vector<std::shared_ptr<Style>>& styles, std::unordered_map<Text, size_t>& index,
+                const std::shared_ptr<Style>& style, size_t limit)
+{
+    Text key = TextUtil::lower(style->getStyleName());
+    if (const auto known = index.find(key); known != index.end()) {
+        styles[known->second] = style;
+        return;
     }
-    if (styles.size() < limit)
+    if (styles.size() < limit) {
+        index.emplace(std::move(key), styles.size());
         styles.push_back(style);
+    }
 }
 
 } // namespace
@@ -341,6 +355,8 @@ void RTFReader::ParseStyleSheet()
     std::shared_ptr<RTFCharacterStyle> characterStyle;
     int32_t entryLevel = startLevel;
     EntryName name;
+    std::unordered_map<Text, size_t> characterIndex = indexByName(dictCharacterStyles);
+    std::unordered_map<Text, size_t> paragraphIndex = indexByName(dictParagraphStyles);
 
     auto startEntry = [&](int32_t level) {
         kind = EntryKind::Paragraph;
@@ -356,10 +372,10 @@ void RTFReader::ParseStyleSheet()
         const Text styleName = name.finish(decode);
         if (kind == EntryKind::Character) {
             characterStyle->SetStyleName(styleName);
-            storeStyle(dictCharacterStyles, characterStyle, kMaxStyles);
+            storeStyle(dictCharacterStyles, characterIndex, characterStyle, kMaxStyles);
         } else {
             paragraphStyle->SetStyleName(styleName);
-            storeStyle(dictParagraphStyles, paragraphStyle, kMaxStyles);
+            storeStyle(dictParagraphStyles, paragraphIndex, paragraphStyle, kMaxStyles);
         }
     };
     auto target = [&]() -> RTFCharacterStyle& {

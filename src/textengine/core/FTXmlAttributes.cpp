@@ -26,20 +26,32 @@ size_t unwritableAt(const std::string& text, size_t i)
 
 } // namespace
 
+std::string writableText(std::string_view value)
+{
+    const std::string bytes(value);
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        if (const size_t skip = unwritableAt(bytes, i)) {
+            i += skip;
+            continue;
+        }
+        text.push_back(bytes[i++]);
+    }
+    return text;
+}
+
+Text writableTextOf(pugi::xml_node element, const char* name)
+{
+    return TextUtil::fromUtf8(writableText(element.attribute(name).value()));
+}
+
 void setText(pugi::xml_node element, const char* name, const std::string& value)
 {
     // A name or link taken over from a damaged file may hold a control
     // character; written as a character reference it would make the whole
     // file unreadable to a strict XML reader.
-    std::string text;
-    text.reserve(value.size());
-    for (size_t i = 0; i < value.size();) {
-        if (const size_t skip = unwritableAt(value, i)) {
-            i += skip;
-            continue;
-        }
-        text.push_back(value[i++]);
-    }
+    const std::string text = writableText(value);
     // An element that already has the attribute (one that a custom object
     // made itself) gets the new value: a name twice makes no XML at all.
     pugi::xml_attribute attribute = element.attribute(name);

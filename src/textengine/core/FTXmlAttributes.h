@@ -28,6 +28,13 @@ void setInt(pugi::xml_node element, const char* name, int64_t value);
 
 // The text form of a real in the script file (also inside composite values).
 std::string realText(double value);
+// The value as setText writes it: without the characters XML cannot hold.
+std::string writableText(std::string_view value);
+// An attribute's text as setText would write it again, so that what is read
+// is what the next save writes (a link of nothing but control characters
+// reads as no link).
+Text writableTextOf(pugi::xml_node element, const char* name);
+std::string realText(double value);
 
 std::string_view textOf(pugi::xml_node element, const char* name);
 Text unicodeTextOf(pugi::xml_node element, const char* name);

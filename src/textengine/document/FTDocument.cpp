@@ -67,17 +67,40 @@ void FTDocument::setSelectionRange(int32_t startParagraph, int32_t startOffset, 
 
 // --- named styles -----------------------------------------------------------
 
+void FTDocument::indexStyles() const
+{
+    if (!styleIndexStale)
+        return;
+    characterStyleById.clear();
+    characterStyleByName.clear();
+    paragraphStyleById.clear();
+    paragraphStyleByName.clear();
+    for (size_t i = 0; i < characterStyles.size(); ++i) {
+        characterStyleById.emplace(characterStyleKeys[i], i);
+        characterStyleByName.emplace(TextUtil::lower(characterStyles[i]->getStyleName()), i);
+    }
+    for (size_t i = 0; i < paragraphStyles.size(); ++i) {
+        paragraphStyleById.emplace(paragraphStyleIds[i], i);
+        paragraphStyleByName.emplace(TextUtil::lower(paragraphStyleKeys[i]), i);
+    }
+    styleIndexStale = false;
+}
+
 void FTDocument::addCharacterStyle(const std::shared_ptr<FTCharacterStyle>& style)
 {
     if (!style)
         throw std::invalid_argument("no character style to add");
+    indexStyles();
     const int32_t key = style->getId();
-    for (size_t i = 0; i < characterStyleKeys.size(); ++i) {
-        if (characterStyleKeys[i] == key) {
-            characterStyles[i] = style;
-            return;
-        }
+    if (const auto known = characterStyleById.find(key); known != characterStyleById.end()) {
+        const size_t i = known->second;
+        if (!TextUtil::equalsIgnoreCase(characterStyles[i]->getStyleName(), style->getStyleName()))
+            styleIndexStale = true;
+        characterStyles[i] = style;
+        return;
     }
+    characterStyleById.emplace(key, characterStyles.size());
+    characterStyleByName.emplace(TextUtil::lower(style->getStyleName()), characterStyles.size());
     characterStyleKeys.push_back(key);
     characterStyles.push_back(style);
 }
@@ -86,14 +109,21 @@ void FTDocument::addParagraphStyle(const std::shared_ptr<FTParagraphStyle>& styl
 {
     if (!style)
         throw std::invalid_argument("no paragraph style to add");
+    indexStyles();
     const Text& key = style->getStyleName();
-    for (size_t i = 0; i < paragraphStyleKeys.size(); ++i) {
-        if (TextUtil::equalsIgnoreCase(paragraphStyleKeys[i], key)) {
-            paragraphStyleKeys[i] = key;
-            paragraphStyles[i] = style;
-            return;
-        }
+    Text lowerKey = TextUtil::lower(key);
+    if (const auto known = paragraphStyleByName.find(lowerKey); known != paragraphStyleByName.end()) {
+        const size_t i = known->second;
+        if (paragraphStyleIds[i] != style->getId())
+            styleIndexStale = true;
+        paragraphStyleIds[i] = style->getId();
+        paragraphStyleKeys[i] = key;
+        paragraphStyles[i] = style;
+        return;
     }
+    paragraphStyleById.emplace(style->getId(), paragraphStyles.size());
+    paragraphStyleByName.emplace(std::move(lowerKey), paragraphStyles.size());
+    paragraphStyleIds.push_back(style->getId());
     paragraphStyleKeys.push_back(key);
     paragraphStyles.push_back(style);
 }
@@ -102,54 +132,52 @@ void FTDocument::clearCharacterStyles()
 {
     characterStyles.clear();
     characterStyleKeys.clear();
+    styleIndexStale = true;
 }
 
 void FTDocument::clearParagraphStyles()
 {
     paragraphStyles.clear();
     paragraphStyleKeys.clear();
+    paragraphStyleIds.clear();
+    styleIndexStale = true;
 }
 
 std::shared_ptr<FTCharacterStyle> FTDocument::getCharacterStyle(int32_t id) const
 {
-    for (size_t i = 0; i < characterStyleKeys.size(); ++i)
-        if (characterStyleKeys[i] == id)
-            return characterStyles[i];
-    return nullptr;
+    indexStyles();
+    const auto known = characterStyleById.find(id);
+    return known != characterStyleById.end() ? characterStyles[known->second] : nullptr;
 }
 
 std::shared_ptr<FTCharacterStyle> FTDocument::getCharacterStyle(const Text& name) const
 {
-    for (const auto& style : characterStyles)
-        if (TextUtil::equalsIgnoreCase(style->getStyleName(), name))
-            return style;
-    return nullptr;
+    indexStyles();
+    const auto known = characterStyleByName.find(TextUtil::lower(name));
+    return known != characterStyleByName.end() ? characterStyles[known->second] : nullptr;
 }
 
 bool FTDocument::hasCharacterStyle(const Text& name) const { return getCharacterStyle(name) != nullptr; }
 
 std::shared_ptr<FTParagraphStyle> FTDocument::getParagraphStyle(int32_t id) const
 {
-    for (const auto& style : paragraphStyles)
-        if (style->getId() == id)
-            return style;
-    return defaultParagraphStyle;
+    // Like the character styles' ids, read when the style was added.
+    indexStyles();
+    const auto known = paragraphStyleById.find(id);
+    return known != paragraphStyleById.end() ? paragraphStyles[known->second] : defaultParagraphStyle;
 }
 
 std::shared_ptr<FTParagraphStyle> FTDocument::getParagraphStyle(const Text& name) const
 {
-    for (size_t i = 0; i < paragraphStyleKeys.size(); ++i)
-        if (TextUtil::equalsIgnoreCase(paragraphStyleKeys[i], name))
-            return paragraphStyles[i];
-    return defaultParagraphStyle;
+    indexStyles();
+    const auto known = paragraphStyleByName.find(TextUtil::lower(name));
+    return known != paragraphStyleByName.end() ? paragraphStyles[known->second] : defaultParagraphStyle;
 }
 
 bool FTDocument::hasParagraphStyle(const Text& name) const
 {
-    for (const auto& key : paragraphStyleKeys)
-        if (TextUtil::equalsIgnoreCase(key, name))
-            return true;
-    return false;
+    indexStyles();
+    return paragraphStyleByName.count(TextUtil::lower(name)) != 0;
 }
 
 void FTDocument::setDefaultParagraphStyle(const std::shared_ptr<FTParagraphStyle>& style)

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class FTCharacterStyle;
@@ -598,6 +599,17 @@ private:
     std::vector<std::shared_ptr<FTParagraphStyle>> paragraphStyles;
     std::vector<Text> paragraphStyleKeys;
     std::shared_ptr<FTParagraphStyle> defaultParagraphStyle;
+    // The tables' positions by key (names in lower case; the first style
+    // where several share a key), so that thousands of styles load and are
+    // found without scanning. A change that moves keys marks them stale and
+    // the next look-up indexes the tables again.
+    std::vector<int32_t> paragraphStyleIds;
+    mutable std::unordered_map<int32_t, size_t> characterStyleById;
+    mutable std::unordered_map<Text, size_t> characterStyleByName;
+    mutable std::unordered_map<int32_t, size_t> paragraphStyleById;
+    mutable std::unordered_map<Text, size_t> paragraphStyleByName;
+    mutable bool styleIndexStale = false;
+    void indexStyles() const;
 
     // Dirty tracking
     std::set<int32_t> dirtyParagraphs;

@@ -85,14 +85,23 @@ pugi::xml_node FTDocument::parseXml(pugi::xml_document& xml, std::string_view te
     // parse_default reads no DOCTYPE (its internal subset is skipped unread)
     // and expands only the predefined entities and character references: an
     // entity of the text's own, internal or external, stays as it is written.
-    const pugi::xml_parse_result result =
-        xml.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+    // parse_fragment keeps text outside the document element, which the
+    // check below refuses (the parser would drop it unseen).
+    const pugi::xml_parse_result result = xml.load_buffer(text.data(), text.size(),
+                                                          pugi::parse_default | pugi::parse_fragment, pugi::encoding_auto);
     if (!result)
         throw XmlException(std::string("XML error at offset ") + std::to_string(result.offset) + ": "
                            + result.description());
     pugi::xml_node root = xml.document_element();
     if (!root)
         throw XmlException("the XML text has no document element");
+    // The parser takes what XML does not allow beside the document element:
+    // a second element, or text before or after it.
+    for (pugi::xml_node node = xml.first_child(); node; node = node.next_sibling()) {
+        const pugi::xml_node_type type = node.type();
+        if ((type == pugi::node_element && node != root) || type == pugi::node_pcdata || type == pugi::node_cdata)
+            throw XmlException("the XML text holds more than its document element");
+    }
     return root;
 }
 
@@ -196,6 +205,7 @@ void FTDocument::setXML(std::string_view text)
     const auto oldCharacterStyleKeys = characterStyleKeys;
     const auto oldParagraphStyles = paragraphStyles;
     const auto oldParagraphStyleKeys = paragraphStyleKeys;
+    const auto oldParagraphStyleIds = paragraphStyleIds;
     const auto oldDefaultParagraphStyle = defaultParagraphStyle;
     const Text oldVersion[4] = {xmlCreator, xmlFileType, xmlFileVersion, xmlDocumentTag};
 
@@ -235,7 +245,9 @@ void FTDocument::setXML(std::string_view text)
         characterStyleKeys = oldCharacterStyleKeys;
         paragraphStyles = oldParagraphStyles;
         paragraphStyleKeys = oldParagraphStyleKeys;
+        paragraphStyleIds = oldParagraphStyleIds;
         defaultParagraphStyle = oldDefaultParagraphStyle;
+        styleIndexStale = true;
         xmlCreator = oldVersion[0];
         xmlFileType = oldVersion[1];
         xmlFileVersion = oldVersion[2];
@@ -311,6 +323,12 @@ void FTDocument::xmlHandleCharacterStyle(pugi::xml_node element)
 
 void FTDocument::xmlHandleAddParagraphs(pugi::xml_node element)
 {
-    for (pugi::xml_node child = firstElement(element); child; child = nextElement(child))
-        addNewParagraph(nullptr)->addXmlNode(child);
+    // A loaded paragraph holds exactly the element's items: the empty run a
+    // new paragraph starts with would take the place of the file's first run
+    // (merging with it when their looks match) or stand before a leading tab.
+    for (pugi::xml_node child = firstElement(element); child; child = nextElement(child)) {
+        const std::shared_ptr<FTParagraph> paragraph = addNewParagraph(nullptr);
+        paragraph->clearItems(-1);
+        paragraph->addXmlNode(child);
+    }
 }

@@ -16,6 +16,8 @@
 #include "textengine/view/FormattedText.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -83,9 +85,20 @@ void FtcRtfReader::AddPicture(const Picture& picture)
     noteContentState();
 }
 
+void FtcRtfReader::EndOfGroup()
+{
+    // An empty paragraph's look lives only in its group (the writer puts a
+    // paragraph in one): a last paragraph without a mark would lose it.
+    if (items.empty() && currentParagraph && currentParagraph->getLength() == 0)
+        noteContentState();
+}
+
 void FtcRtfReader::EndOfParsing(const RTFDocumentAttributes& attributes)
 {
-    if (!items.empty())
+    // A last paragraph that stayed empty still takes the look its group gave.
+    const bool emptyLast = items.empty() && contentParagraphState && currentParagraph
+                           && currentParagraph->getLength() == 0;
+    if (!items.empty() || emptyLast)
         createNewParagraph(true);
     items.clear();
     if (useDocumentAttributes) {
@@ -106,10 +119,19 @@ void FtcRtfReader::EndOfParsing(const RTFDocumentAttributes& attributes)
 
 // --- building ---------------------------------------------------------------
 
-void FtcRtfReader::addString(const Text& text)
+void FtcRtfReader::addString(const Text& rtfText)
 {
+    // A run never holds a line end (a paragraph mark is one of its own): a CR
+    // or LF that reaches here as text is dropped, as appending drops it.
+    Text text = rtfText;
+    std::erase_if(text, [](char32_t c) { return c == U'\r' || c == U'\n'; });
+    if (text.empty() && !rtfText.empty())
+        return;
     auto run = std::make_shared<FTStyleRun>(&control(), text, true, -1);
     RTFStyleAttributes attributes = getCurrentStyle();
+    // A link keeps no character the script file cannot hold: one made only
+    // of control characters is no link, as it reads back from the file.
+    std::erase_if(attributes.hyperlink, [](char32_t c) { return c < 0x20 || c == 0xFFFE || c == 0xFFFF; });
     // Asian text shows the bold and italic given for it, where given.
     attributes.bold = attributes.shownBold();
     attributes.italic = attributes.shownItalic();
@@ -212,9 +234,11 @@ void FtcRtfReader::updateParagraphAttributes(const RTFParagraphAttributes& recor
         p.setBackgroundColor();
     p.setAlignment(engineAlignment(record.alignment));
     p.setPageBreak(record.pageBreak);
-    p.clearTabStops();
+    std::vector<std::pair<int32_t, double>> stops;
+    stops.reserve(std::min(record.tabStops.size(), FTParagraph::maximumTabStops));
     for (int32_t stop : record.tabStops)
-        p.addTabStop(1, RTFUtilities::TWIPSToInches(stop));
+        stops.emplace_back(1, RTFUtilities::TWIPSToInches(stop));
+    p.setTabStops(std::move(stops));
     // A whole load checks the indents once its page geometry is in place.
     if (!useDocumentAttributes)
         p.verifyAttibutes();
@@ -229,6 +253,16 @@ void FtcRtfReader::updateStyleAttributes(const RTFStyleAttributes& style)
     const RTFCharacterStyle rtfStyle(style);
     const FTCharacterStyle engineStyle(&control(), rtfStyle);
     currentParagraph->updateWithStyle(&engineStyle);
+    if (style.scriptLevel == 0)
+        return;
+    // The RTF gives a super- or subscript's full size; the typing run shows
+    // it reduced, as a run of text in that look would.
+    for (int32_t i = 0; i < currentParagraph->getItemCount(); ++i) {
+        if (auto* run = dynamic_cast<FTStyleRun*>(currentParagraph->getItem(i).get())) {
+            run->scriptLevel = 0;
+            run->changeStyle(style.scriptLevel > 0 ? 5 : 6, true);
+        }
+    }
 }
 
 // --- named styles -------------------------------------------------------------
@@ -266,6 +300,9 @@ void FtcRtfReader::addNamedStyles()
     // new one; a paste keeps the document's style. A new style never takes
     // the id of another one, the default paragraph style's included: the
     // paragraphs following that one would change their look.
+    std::unordered_set<int32_t> takenIds{doc->getDefaultParagraphStyle()->getId()};
+    for (const auto& existing : doc->getParagraphStyles())
+        takenIds.insert(existing->getId());
     for (const auto& style : getParagraphStyles()) {
         const bool known = doc->hasParagraphStyle(style->getStyleName());
         if (known && !useDocumentAttributes)
@@ -273,13 +310,10 @@ void FtcRtfReader::addNamedStyles()
         auto added = std::make_shared<FTParagraphStyle>(view, *style);
         if (known) {
             added->setId(doc->getParagraphStyle(style->getStyleName())->getId());
-        } else {
-            bool taken = added->getId() == doc->getDefaultParagraphStyle()->getId();
-            for (const auto& existing : doc->getParagraphStyles())
-                taken = taken || existing->getId() == added->getId();
-            if (taken)
-                added->setId(FTUtilities::getNewID());
+        } else if (takenIds.count(added->getId()) != 0) {
+            added->setId(FTUtilities::getNewID());
         }
+        takenIds.insert(added->getId());
         doc->addParagraphStyle(added);
     }
     // Character styles are keyed by id, which the runs name. A load takes the

@@ -50,6 +50,7 @@ public:
 protected:
     void AddPicture(const Picture& picture) override;
     void EndOfParsing(const RTFDocumentAttributes& attributes) override;
+    void EndOfGroup() override;
     void EscapedCharacter(const Text& text) override;
     void NewParagraph() override;
     void NonbreakingHyphen() override;

@@ -7,6 +7,8 @@
 #include "textengine/core/FTXmlAttributes.h"
 #include "textengine/view/FormattedText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 using namespace FTUtilities;
@@ -26,7 +28,7 @@ FTObject::FTObject(FormattedText* control, pugi::xml_node element, bool newId)
 
     control->callXmlDecodeTag(element.attribute("tg").value(), *this);
 
-    HyperLink = TextUtil::fromUtf8(element.attribute("cushl").value());
+    HyperLink = writableTextOf(element, "cushl");
     hyperLinkColor = colorOf(element, "cushlc", Color(0xFFFFFF));
     hyperLinkColorRollover = colorOf(element, "cushlcr", Color(0xFFFFFF));
     hyperLinkColorVisited = colorOf(element, "cushlcv", Color(0xFFFFFF));
@@ -47,7 +49,10 @@ FTObject::FTObject(FormattedText* control, pugi::xml_node element, bool newId)
     shadowOpacity = realOf(element, "cusop");
     shadowAngle = realOf(element, "cusa");
 
-    colorOpacity = realOf(element, "cuto");
+    // A percentage: a file's value outside 0..100 would paint past opaque or
+    // wrap the alpha around.
+    const double opacity = realOf(element, "cuto");
+    colorOpacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 100.0) : 0.0;
 }
 
 void FTObject::getBaseXML(pugi::xml_document& /*xml*/, pugi::xml_node element) const
@@ -66,8 +71,10 @@ void FTObject::getBaseXML(pugi::xml_document& /*xml*/, pugi::xml_node element) c
         setColor(element, "tc", textColor);
     if (underline)
         setBool(element, "u", true);
-    if (!HyperLink.empty()) {
-        setText(element, "cushl", TextUtil::toUtf8(HyperLink));
+    // A link that writes as nothing is no link: its colours would come back
+    // without it.
+    if (const std::string link = writableText(TextUtil::toUtf8(HyperLink)); !link.empty()) {
+        setText(element, "cushl", link);
         setColor(element, "cushlc", hyperLinkColor);
         setColor(element, "cushlcr", hyperLinkColorRollover);
         setColor(element, "cushlcv", hyperLinkColorVisited);

@@ -170,7 +170,18 @@ void FTStyleRun::setText(const Text& newText, int32_t newLength)
     setSaveState(false);
 }
 
-void FTStyleRun::appendText(const Text& s) { setText(text + s, length + countOf(s)); }
+void FTStyleRun::appendText(const Text& s)
+{
+    // In place: a load that merges thousands of runs into one would copy
+    // the growing text once per run.
+    length += countOf(s);
+    text += s;
+    reset();
+    textCache.clear();
+    textCacheOffset = -1;
+    textCacheStart = 0;
+    setSaveState(false);
+}
 
 void FTStyleRun::insertText(int32_t offset, const Text& s)
 {

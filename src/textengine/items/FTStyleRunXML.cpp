@@ -26,7 +26,7 @@ FTStyleRun::FTStyleRun(FormattedText* control, pugi::xml_node element, bool newI
     characterStyle = NumberText::parseInt(element.attribute("cs").value());
 
     // A run's link colours fall back to the view's, not to white.
-    HyperLink = TextUtil::fromUtf8(element.attribute("cushl").value());
+    HyperLink = writableTextOf(element, "cushl");
     hyperLinkColor = colorOf(element, "cushlc", control->defaultHyperLinkColor);
     hyperLinkColorRollover = colorOf(element, "cushlcr", control->defaultHyperLinkColorRollover);
     hyperLinkColorVisited = colorOf(element, "cushlcv", control->defaultHyperLinkColorVisited);
@@ -89,10 +89,13 @@ void FTStyleRun::getRTF(RTFWriter& writer)
         writer.setBold();
     if (italic)
         writer.setItalic();
+    // The full size, which the reader reduces again; a run without one (read
+    // from a file that had none) gives the size it shows.
+    const int32_t fullSize = originalFontSize > 0 ? static_cast<int32_t>(originalFontSize) : fontSize();
     if (scriptLevel < 0)
-        writer.setSubscript(static_cast<int32_t>(originalFontSize));
+        writer.setSubscript(fullSize);
     if (scriptLevel > 0)
-        writer.setSuperscript(static_cast<int32_t>(originalFontSize));
+        writer.setSuperscript(fullSize);
     if (!HyperLink.empty())
         writer.setHyperLink(HyperLink);
     FTObject::getRTF(writer);

@@ -415,6 +415,20 @@ void FTParagraph::addTabStop(int32_t type, double position)
     tabStops.push_back(stop);
 }
 
+void FTParagraph::setTabStops(std::vector<std::pair<int32_t, double>> stops)
+{
+    std::stable_sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (stops.size() > maximumTabStops)
+        stops.resize(maximumTabStops);
+    FormattedText* view = &requireView(*this);
+    tabStops.clear();
+    tabStops.reserve(stops.size());
+    for (const auto& [type, position] : stops)
+        tabStops.push_back(std::make_shared<FTTabStop>(view, type, position, false));
+    addDefaultTabStops = true;
+    makeDirty();
+}
+
 void FTParagraph::clearTabStops()
 {
     if (tabStops.empty())

@@ -31,7 +31,9 @@
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <utility>
 #include <vector>
+
 class FTCharacterStyle;
 class FTInsertionPoint;
 class FTLine;
@@ -165,6 +167,11 @@ public:
     // Drops the merged default stops and inserts a stop of its own in order.
     void addTabStop(int32_t type, double position);
     void clearTabStops();
+    // Replaces the own stops by a list read from a file (type, inches): sorted
+    // once by position (stops at one position keep their order) and cut to
+    // the first maximumTabStops, more than any page can show.
+    void setTabStops(std::vector<std::pair<int32_t, double>> stops);
+    static constexpr size_t maximumTabStops = 1000;
     // The paragraph's own list, after merging the document's default stops
     // beyond its last own stop when due.
     const std::vector<std::shared_ptr<FTTabStop>>& getTabStops();
@@ -428,8 +435,8 @@ public:
     // the setters repair them and checked against the page afterwards.
     void addXmlNode(pugi::xml_node element);
     // Inserts the element's items at a caret offset (an empty paragraph gives
-    // up its items for them), with its attributes when asked; the tag and the
-    // tab stops are taken in any case. Answers the caret positions added.
+    // up its items for them), with its attributes, tab stops and tag when
+    // asked. Answers the caret positions added.
     int32_t insertXmlNode(pugi::xml_node element, int32_t offset, bool takeAttributes);
 
     // RTF form
@@ -522,6 +529,9 @@ private:
     // The item a child element stands for; null (after telling the view) for
     // an element no item is built from.
     std::shared_ptr<FTObject> itemFromXml(pugi::xml_node child);
+    // addObject without marking the paragraph dirty, for appending many items
+    // in a row; answers whether an item was appended (not merged or refused).
+    bool appendItem(const std::shared_ptr<FTObject>& item);
 
     // State
     int32_t absoluteIndex = 0;

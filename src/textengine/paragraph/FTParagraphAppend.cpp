@@ -19,12 +19,20 @@ bool isLineEnd(char32_t c) { return c == U'\r' || c == U'\n'; }
 
 void FTParagraph::addObject(const std::shared_ptr<FTObject>& item)
 {
+    if (appendItem(item)) {
+        makeDirty();
+        makeSpellingDirty();
+    }
+}
+
+bool FTParagraph::appendItem(const std::shared_ptr<FTObject>& item)
+{
     if (!item)
         throw NilObjectException("no item to append");
     if (getItemCount() >= 2 && item->getLength() <= 0 && !isMarker(item.get()))
-        return;
+        return false;
     if (isPicture(item.get()) && !requireParentControl().AllowPictures)
-        return;
+        return false;
     length = -1;
     FTStyleRun* run = asRun(item.get());
     if (run) {
@@ -38,12 +46,11 @@ void FTParagraph::addObject(const std::shared_ptr<FTObject>& item)
         if (FTStyleRun* lastRun = asRun(items.back().get()); lastRun && run->isSameStyle(*lastRun)) {
             lastRun->appendText(run->getText(false));
             lastRun->setPosition(lastRun->getStartPosition());
-            return;
+            return false;
         }
     }
     addObjectFast(item);
-    makeDirty();
-    makeSpellingDirty();
+    return true;
 }
 
 void FTParagraph::addObjectFast(const std::shared_ptr<FTObject>& item)

@@ -13,6 +13,8 @@
 #include "textengine/items/FTTabStop.h"
 #include "textengine/view/FormattedText.h"
 
+#include <cmath>
+
 using namespace FTItemKind;
 
 namespace {
@@ -68,8 +70,14 @@ void FTParagraph::getRTF(RTFWriter& writer)
 
     if (getLength() == 0) {
         if (const FTStyleRun* run = typingRun(items)) {
+            // A super- or subscript is written at its full size, which the
+            // reader reduces again: the reduced size would shrink it at
+            // every round trip.
+            const double original = run->getOriginalFontSize();
+            const int32_t size = run->scriptLevel != 0 && original > 0 ? static_cast<int32_t>(std::lround(original))
+                                                                       : run->fontSize();
             writer.setFont(run->font());
-            writer.setFontSize(run->fontSize());
+            writer.setFontSize(size);
             if (run->bold)
                 writer.setBold();
             if (run->italic)
@@ -79,9 +87,9 @@ void FTParagraph::getRTF(RTFWriter& writer)
             if (run->underline)
                 writer.setUnderline();
             if (run->scriptLevel < 0)
-                writer.setSubscript(run->fontSize());
+                writer.setSubscript(size);
             else if (run->scriptLevel > 0)
-                writer.setSuperscript(run->fontSize());
+                writer.setSuperscript(size);
         }
     }
     for (const auto& item : items)

@@ -117,12 +117,9 @@ void FTParagraph::addXMLParagraphAttributes(pugi::xml_node element)
 
 void FTParagraph::addXMLTabstops(pugi::xml_node element)
 {
-    tabStops.clear();
-    addDefaultTabStops = true;
+    std::vector<std::pair<int32_t, double>> stops;
     std::string_view list = trimmed(FTXml::textOf(element, "ts"));
-    if (list.empty())
-        return;
-    while (true) {
+    while (!list.empty()) {
         const size_t space = list.find(' ');
         const std::string_view entry = list.substr(0, space);
         const size_t colon = entry.find(':');
@@ -135,11 +132,12 @@ void FTParagraph::addXMLTabstops(pugi::xml_node element)
         double inches = NumberText::parseReal(position);
         if (!std::isfinite(inches))
             inches = 0.0;
-        addTabStop(NumberText::parseInt(type), inches);
+        stops.emplace_back(NumberText::parseInt(type), inches);
         if (space == std::string_view::npos)
             break;
         list.remove_prefix(space + 1);
     }
+    setTabStops(std::move(stops));
 }
 
 std::shared_ptr<FTObject> FTParagraph::itemFromXml(pugi::xml_node child)
@@ -170,18 +168,32 @@ void FTParagraph::addXmlNode(pugi::xml_node element)
         if (child.type() != pugi::node_element)
             continue;
         if (std::shared_ptr<FTObject> item = itemFromXml(child))
-            addObject(item);
+            appendItem(item);
     }
+    // A paragraph always holds an item to type into: an element without
+    // items (or with none the view takes) gives one in the paragraph's style.
+    if (items.empty())
+        insertItemAt(0, newStyledRun());
+    // Once for all the items: marking per item would redo the whole
+    // paragraph's reset for each of them.
+    makeDirty();
+    makeSpellingDirty();
 }
 
 int32_t FTParagraph::insertXmlNode(pugi::xml_node element, int32_t offset, bool takeAttributes)
 {
     FormattedText& view = requireParentControl();
-    if (takeAttributes)
+    // Tab stops and tag belong to the paragraph's attributes: a paragraph
+    // that keeps its attributes keeps them too. Pasting a word from a
+    // paragraph without stops would otherwise clear the target's stops while
+    // its alignment and indents stay, and undoing a paste, which puts back
+    // the paragraph's attribute record, could not bring them back.
+    if (takeAttributes) {
         addXMLParagraphAttributes(element);
+        view.callXmlDecodeTag(std::string(FTXml::textOf(element, "tg")), *this);
+        addXMLTabstops(element);
+    }
     const bool wasEmpty = getLength() == 0;
-    view.callXmlDecodeTag(std::string(FTXml::textOf(element, "tg")), *this);
-    addXMLTabstops(element);
 
     std::vector<std::shared_ptr<FTObject>> newItems;
     int32_t added = 0;

@@ -201,6 +201,9 @@ TEST_F(FTDocumentXMLReaderTest, AFailedLoadLeavesOneEmptyParagraphAndTheOldState
         {head + "<Paragraphs><FTParagraph><FTStyleRun t=\"a\"/></FTParagraph><FTParagraph><Boom/></FTParagraph></Paragraphs></root>",
          false},
         {"just some text", true},
+        {head + "<Paragraphs/></root><root/>", true},         // a second document element
+        {head + "<Paragraphs/></root>trailing words", true},  // text after the document element
+        {"stray words<root><Paragraphs/></root>", true},      // text before it
         {"<root>&undefined;</root", true},
     };
     for (const Case& c : cases) {

@@ -42,6 +42,22 @@ TEST_F(FTParagraphStyleTableTest, NameDifferingOnlyInCaseReplaces)
     EXPECT_EQ(doc->getParagraphStyle(U"body"), replacement);
 }
 
+TEST_F(FTParagraphStyleTableTest, IdsAreReadWhenTheStyleIsAdded)
+{
+    // A replacement under the same name brings its own id; the id it replaced
+    // finds nothing any more. An id changed later does not move the style.
+    auto body = add(U"Body");
+    const int32_t oldId = body->getId();
+    auto replacement = std::make_shared<FTParagraphStyle>(view.get(), U"body");
+    replacement->setId(oldId + 1000);
+    doc->addParagraphStyle(replacement);
+    EXPECT_EQ(doc->getParagraphStyle(oldId + 1000), replacement);
+    EXPECT_EQ(doc->getParagraphStyle(oldId), doc->getDefaultParagraphStyle());
+    replacement->setId(oldId + 2000);
+    EXPECT_EQ(doc->getParagraphStyle(oldId + 1000), replacement);
+    EXPECT_EQ(doc->getParagraphStyle(oldId + 2000), doc->getDefaultParagraphStyle());
+}
+
 TEST_F(FTParagraphStyleTableTest, ClearKeepsTheDefault)
 {
     auto body = add(U"Body");

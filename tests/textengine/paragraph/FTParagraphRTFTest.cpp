@@ -182,7 +182,8 @@ TEST_F(FTParagraphRTFTest, AnEmptyParagraphPassesItsTypingStyle)
     EXPECT_EQ(slice(writer.calls, "font Liberation Sans", "startGroup"),
               (std::vector<std::string>{"font Liberation Sans", "size 24", "bold", "italic"}));
 
-    // A subscript passes its reduced size.
+    // A subscript passes its full size, which the reader reduces again: the
+    // reduced one would shrink at every round trip.
     auto q = FTParagraph::create(view.get(), 1, 0);
     doc->addParagraph(q);
     q->changeSize(20);
@@ -192,7 +193,7 @@ TEST_F(FTParagraphRTFTest, AnEmptyParagraphPassesItsTypingStyle)
     LoggingWriter subWriter;
     q->getRTF(subWriter);
     const auto head = slice(subWriter.calls, "newParagraph", "startGroup");
-    EXPECT_EQ(head.back(), "sub " + std::to_string(reduced));
+    EXPECT_EQ(head.back(), "sub 20");
 }
 
 TEST_F(FTParagraphRTFTest, AMarkerWritesNoGroup)

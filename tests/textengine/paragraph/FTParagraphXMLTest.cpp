@@ -330,8 +330,8 @@ TEST_F(FTParagraphXMLInsertTest, IntoTheMiddleOfTextWithoutItsAttributes)
     EXPECT_EQ(describe(*p), "Hello|*AB*|T| world");
     EXPECT_EQ(p->getAlignment(), 3);
     EXPECT_EQ(p->getLineSpacing(), 1);
-    EXPECT_EQ(stops(*p), (std::vector<std::string>{"1@4"})) << "the fragment's stops replace the paragraph's";
-    EXPECT_EQ(decoded, "tag");
+    EXPECT_EQ(stops(*p), (std::vector<std::string>{"1@1"})) << "the paragraph keeps its stops with its attributes";
+    EXPECT_EQ(decoded, "") << "and its tag";
 }
 
 TEST_F(FTParagraphXMLInsertTest, WithItsAttributesIntoAnEmptyParagraph)
@@ -346,13 +346,22 @@ TEST_F(FTParagraphXMLInsertTest, WithItsAttributesIntoAnEmptyParagraph)
     EXPECT_EQ(p->getLeftMargin(), 0.5);
 }
 
-TEST_F(FTParagraphXMLInsertTest, WithoutTabStopsClearsTheParagraphsStops)
+TEST_F(FTParagraphXMLInsertTest, TabStopsAndTagFollowTheAttributes)
 {
+    std::string decoded;
+    view->xmlDecodeTag = [&](const std::string& data, FTBase&) { decoded = data; };
+    // Without its attributes the paragraph keeps its stops, also against a
+    // fragment that has none; with them it takes the fragment's stops and tag.
     auto p = paragraphOf({run(U"abc")});
     doc->addParagraph(p);
     p->addTabStop(1, 1);
     p->insertXmlNode(parse("<P><FTStyleRun t='x' f='Arial' s='12'/></P>"), 3, false);
+    EXPECT_EQ(stops(*p), (std::vector<std::string>{"1@1"}));
+    p->insertXmlNode(parse("<P><FTStyleRun t='x' f='Arial' s='12'/></P>"), 3, true);
     EXPECT_TRUE(stops(*p).empty());
+    p->insertXmlNode(fragment(), 0, true);
+    EXPECT_EQ(stops(*p), (std::vector<std::string>{"1@4"}));
+    EXPECT_EQ(decoded, "tag");
 }
 
 TEST_F(FTParagraphXMLInsertTest, RefusedPicturesAndUnknownChildrenCountNothing)
