@@ -1,0 +1,15 @@
+#include "app/settings/TransportableString.h"
+
+pugi::xml_node TransportableString::AsXMLElement(pugi::xml_node parent) const
+{
+    pugi::xml_node e = parent.append_child("string");
+    if (!Value.empty())
+        e.append_child(pugi::node_pcdata).set_value(Value.c_str());
+    return e;
+}
+
+void TransportableString::Constructor(const pugi::xml_node& node)
+{
+    if (pugi::xml_node c = node.first_child())
+        Value = c.value();
+}
