@@ -137,8 +137,12 @@ SaveResult Save(const QString&)
     const QString path = SettingsFilePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return {SaveStatus::Failed, QStringLiteral("Cannot create the folder %1").arg(QFileInfo(path).absolutePath())};
+    // Unbuffered: a write that fails (a full disk, a size limit) fails here,
+    // where it cancels the save. A buffered write would fail only in the
+    // flush at commit, which QSaveFile does not count as a write error: it
+    // would put the truncated text in place of the old file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {SaveStatus::Failed, file.errorString()};
     if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
         const QString error = file.errorString();
