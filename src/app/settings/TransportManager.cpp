@@ -27,6 +27,24 @@ pugi::xml_node firstChild(const pugi::xml_node& node)
     return {};
 }
 
+// Lists and tables nest by recursion: a file nested deeper than any setting
+// needs is refused instead of running the stack out at start-up.
+constexpr int kMaxDepth = 200;
+int depth = 0;
+
+struct DepthGuard {
+    DepthGuard()
+    {
+        if (++depth > kMaxDepth) {
+            --depth;
+            throw XmlException("The settings values are nested too deeply");
+        }
+    }
+    ~DepthGuard() { --depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
 template <class Kind>
 TransportableItemPtr make(const pugi::xml_node& node)
 {
@@ -62,6 +80,7 @@ TransportableItemPtr DecodeTransportableItem(const pugi::xml_node& start)
         if (!node)
             throw XmlException("TransportableItem holds no value");
     }
+    const DepthGuard guard;
     const char* name = node.name();
     if (std::strcmp(name, "string") == 0)
         return make<TransportableString>(node);

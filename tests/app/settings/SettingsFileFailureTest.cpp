@@ -44,6 +44,9 @@ TEST_P(BrokenSettingsFile, IsSetAsideUnchangedAndTheNextSaveWritesAFreshFile)
 namespace {
 const QByteArray kHead = QByteArrayLiteral("<?xml version=\"1.0\"?><TransportableItem>");
 const QByteArray kTail = QByteArrayLiteral("</TransportableItem>");
+// Lists within lists far deeper than the decoder's recursion may go.
+const QByteArray kDeep = kHead + "<dictionary><item><key>deep</key>" + QByteArray("<array>").repeated(200000)
+                         + QByteArray("</array>").repeated(200000) + "</item></dictionary>" + kTail;
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"EntryWithoutKey", kHead + "<dictionary><item><integer>1</integer></item></dictionary>" + kTail},
         BrokenFile{"EntryWithEmptyKey", kHead + "<dictionary><item><key/><integer>1</integer></item></dictionary>" + kTail},
         BrokenFile{"ShortColour", kHead + "<dictionary><item><key>c</key><color>255,0</color></item></dictionary>" + kTail},
+        BrokenFile{"NestedTooDeeply", kDeep},
         BrokenFile{"ShortColourDeepInAList",
                    kHead + "<dictionary><item><key>l</key><array><array><color>1</color></array></array></item></dictionary>" + kTail}),
     [](const ::testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });

@@ -79,6 +79,7 @@ TEST_F(SettingsFolder, EveryKindComesBackAfterARestart)
     setStringValue("Blanks", "   ");
     setStringValue("Lines", "one\r\ntwo\n\tthree ");
     setStringValue("Empty", "");
+    setStringValue("Control", "bell\x07 escape\x1b");
     ASSERT_EQ(Save().status, SaveStatus::Saved);
     EXPECT_TRUE(readFile(settingsPath()).contains("<color>192,192,192</color>"));
 
@@ -96,6 +97,7 @@ TEST_F(SettingsFolder, EveryKindComesBackAfterARestart)
     EXPECT_EQ(StringValue("Blanks", ""), "   ");
     EXPECT_EQ(StringValue("Lines", ""), "one\r\ntwo\n\tthree ");
     EXPECT_EQ(StringValue("Empty", "default"), "");
+    EXPECT_EQ(StringValue("Control", ""), "bell\x07 escape\x1b");
 }
 
 TEST_F(SettingsFolder, KindsTheStoreNeverReadsAreWrittenAgainVerbatim)
