@@ -11,6 +11,8 @@
 #include "platform/Errors.h"
 #include "platform/Text.h"
 
+#include <QString>
+
 #include <cstring>
 #include <sstream>
 
@@ -54,6 +56,13 @@ TransportableItemPtr make(const pugi::xml_node& node)
 }
 
 } // namespace
+
+std::string validUtf8(const std::string& text)
+{
+    if (TextUtil::isValidUtf8(text))
+        return text;
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).toStdString();
+}
 
 bool isBlankText(const pugi::xml_node& node)
 {

@@ -25,6 +25,10 @@ std::string Save(const TransportableItem& item);
 // Throws XmlException when the text is not UTF-8 or not well-formed.
 void Parse(std::string_view text, pugi::xml_document& into);
 
+// The text as it can stand in the file: bytes that are not UTF-8 become
+// U+FFFD, since one such byte would make the whole file unreadable.
+std::string validUtf8(const std::string& text);
+
 // A text node made only of whitespace: indentation, which the list, the
 // table and the document skip (a string's own text is never checked).
 bool isBlankText(const pugi::xml_node& node);

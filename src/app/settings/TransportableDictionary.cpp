@@ -9,10 +9,12 @@ pugi::xml_node TransportableDictionary::AsXMLElement(pugi::xml_node parent) cons
 {
     pugi::xml_node e = parent.append_child("dictionary");
     for (const auto& [key, item] : pDict) {
-        if (!item)
+        // An empty key would read back as a broken file: it is left out,
+        // like an empty entry.
+        if (!item || key.empty())
             continue;
         pugi::xml_node entry = e.append_child("item");
-        entry.append_child("key").append_child(pugi::node_pcdata).set_value(key.c_str());
+        entry.append_child("key").append_child(pugi::node_pcdata).set_value(TransportManager::validUtf8(key).c_str());
         item->AsXMLElement(entry);
     }
     return e;

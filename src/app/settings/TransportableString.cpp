@@ -1,10 +1,12 @@
 #include "app/settings/TransportableString.h"
 
+#include "app/settings/TransportManager.h"
+
 pugi::xml_node TransportableString::AsXMLElement(pugi::xml_node parent) const
 {
     pugi::xml_node e = parent.append_child("string");
     if (!Value.empty())
-        e.append_child(pugi::node_pcdata).set_value(Value.c_str());
+        e.append_child(pugi::node_pcdata).set_value(TransportManager::validUtf8(Value).c_str());
     return e;
 }
 

@@ -19,6 +19,9 @@ namespace ZRB_Preferences {
 namespace {
 
 std::shared_ptr<TransportableDictionary> MyDict;
+// Set when a file that could not be used could not be set aside either:
+// Save then leaves it alone rather than destroy it.
+bool keepUnusableFile = false;
 
 template <class Kind, class V>
 V read(const std::string& key, V defaultValue)
@@ -123,18 +126,25 @@ LoadResult Load(const QString&)
         file.close();
     }
     if (table) {
+        keepUnusableFile = false;
         MyDict = std::move(table);
         return {LoadStatus::Loaded, {}};
     }
-    return {setAside(path) ? LoadStatus::SetAside : LoadStatus::Unusable, error};
+    if (setAside(path))
+        return {LoadStatus::SetAside, error};
+    keepUnusableFile = true;
+    return {LoadStatus::Unusable, error};
 }
 
 SaveResult Save(const QString&)
 {
     if (!MyDict)
         return {SaveStatus::NoStore, {}};
-    const std::string text = TransportManager::Save(*MyDict);
     const QString path = SettingsFilePath();
+    if (keepUnusableFile && QFileInfo::exists(path))
+        return {SaveStatus::Failed,
+                QStringLiteral("The settings file %1 could not be read nor set aside; it is left as it is").arg(path)};
+    const std::string text = TransportManager::Save(*MyDict);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return {SaveStatus::Failed, QStringLiteral("Cannot create the folder %1").arg(QFileInfo(path).absolutePath())};
     // Unbuffered: a write that fails (a full disk, a size limit) fails here,
@@ -167,6 +177,7 @@ QString BadFilePath()
 void Reset()
 {
     MyDict.reset();
+    keepUnusableFile = false;
 }
 
 } // namespace ZRB_Preferences

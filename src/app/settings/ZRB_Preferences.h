@@ -22,7 +22,8 @@ enum class LoadStatus {
     NoFile,    // no settings file: the store is unchanged
     SetAside,  // the file could not be used: it was renamed to BadFilePath()
                // unchanged and the store is unchanged
-    Unusable,  // the file could not be used nor set aside; the store is unchanged
+    Unusable,  // the file could not be used nor set aside; the store is
+               // unchanged and Save leaves the file alone (reports a failure)
 };
 
 struct LoadResult {

@@ -87,6 +87,20 @@ TEST_F(SettingsFolder, AnEarlierSetAsideFileMakesWayForTheNewOne)
     EXPECT_EQ(readFile(BadFilePath()), QByteArray("newer"));
 }
 
+TEST_F(SettingsFolder, AFileThatCannotBeSetAsideIsNeverOverwritten)
+{
+    ASSERT_TRUE(QDir().mkpath(BadFilePath() + "/in the way"));
+    writeFile(settingsPath(), "broken");
+    const LoadResult loaded = Load();
+    EXPECT_EQ(loaded.status, LoadStatus::Unusable);
+    EXPECT_FALSE(loaded.error.isEmpty());
+    setBooleanValue("b", true);
+    const SaveResult saved = Save();
+    EXPECT_EQ(saved.status, SaveStatus::Failed);
+    EXPECT_FALSE(saved.error.isEmpty());
+    EXPECT_EQ(readFile(settingsPath()), QByteArray("broken"));
+}
+
 TEST_F(SettingsFolder, ASaveThatCannotWriteKeepsTheOldFileAndSaysSo)
 {
     const QByteArray old = fileWith("<item><key>Speed</key><double>0.5</double></item>");

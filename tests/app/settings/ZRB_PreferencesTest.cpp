@@ -121,6 +121,19 @@ TEST_F(SettingsFolder, KindsTheStoreNeverReadsAreWrittenAgainVerbatim)
     EXPECT_EQ(readFile(settingsPath()), file);
 }
 
+TEST_F(SettingsFolder, KeysAndTextsThatCannotStandInTheFileNeverSpoilIt)
+{
+    setStringValue("", "empty key");
+    setStringValue("Name", "caf\xe9");  // Latin-1, not UTF-8
+    setIntegerValue("Key\xff", 3);
+    ASSERT_EQ(Save().status, SaveStatus::Saved);
+    Reset();
+    ASSERT_EQ(Load().status, LoadStatus::Loaded);
+    EXPECT_EQ(StringValue("", "default"), "default");
+    EXPECT_EQ(StringValue("Name", ""), "caf\xEF\xBF\xBD");
+    EXPECT_EQ(IntegerValue("Key\xEF\xBF\xBD", 0), 3);
+}
+
 TEST_F(SettingsFolder, LoadReplacesTheStoreWhole)
 {
     writeFile(settingsPath(), fileWith("<item><key>FromFile</key><integer>1</integer></item>"));
