@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"Empty", QByteArray()},
         BrokenFile{"NotXml", QByteArrayLiteral("Speed=0.5\n")},
         BrokenFile{"Truncated", kHead + "<dictionary><item><key>Speed</key><dou"},
-        BrokenFile{"Binary", QByteArray("\x00\x01\x02\xff\xfe PK\x03\x04", 12)},
+        BrokenFile{"Binary", QByteArray("\x00\x01\x02\xff\xfe PK\x03\x04", 10)},
         BrokenFile{"NotUtf8", kHead + "<dictionary><item><key>Name</key><string>caf\xe9</string></item></dictionary>" + kTail},
         BrokenFile{"RootWithoutValue", kHead + kTail},
         BrokenFile{"TopValueIsNoTable", kHead + "<string>settings</string>" + kTail},
