@@ -17,6 +17,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth
+  libreoffice-writer-nogui
 )
 
 missing=()
