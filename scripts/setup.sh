@@ -2,6 +2,8 @@
 # Shared set-up of ./run and ./test: installs the Debian packages that are
 # missing (a second run costs nothing), then configures and builds.
 # Usage: scripts/setup.sh <build-dir> [cmake target...]
+# VELORIN_CMAKE_OPTIONS (words) configures a build of another kind than the
+# default Release one; scripts/sanitize.sh uses it.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -42,8 +44,11 @@ if command -v ninja >/dev/null 2>&1; then
   GENERATOR=(-G Ninja)
 fi
 
+read -r -a OPTIONS <<< "${VELORIN_CMAKE_OPTIONS:-}"
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  cmake -S "$ROOT" -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release
+  cmake -S "$ROOT" -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release "${OPTIONS[@]}"
+elif ((${#OPTIONS[@]})); then
+  cmake "$BUILD_DIR" "${OPTIONS[@]}" >/dev/null
 fi
 
 JOBS="$(nproc 2>/dev/null || echo 2)"
