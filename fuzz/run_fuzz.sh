@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the RTF reader's fuzz target with clang and runs it for a bounded
-# time. Usage: fuzz/run_fuzz.sh [build-dir]. FUZZ_SECONDS sets the time
-# (default 30). Exits 77 (a skipped test for ctest) when this machine has no
+# Builds the fuzz targets with clang and runs one for a bounded time (the RTF
+# reader's unless FUZZ_TARGET names document_rtf_fuzzer or
+# document_xml_fuzzer). Usage: fuzz/run_fuzz.sh [build-dir]. FUZZ_SECONDS sets
+# the time (default 30). Exits 77 (a skipped test for ctest) when this machine has no
 # clang with libFuzzer; scripts/setup.sh installs it.
 set -euo pipefail
 
@@ -42,12 +43,21 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
 fi
 cmake --build "$BUILD" --parallel "$(nproc 2>/dev/null || echo 2)"
 
+TARGET="${FUZZ_TARGET:-rtf_reader_fuzzer}"
+SEEDS=("$ROOT/fuzz/corpus")
+DICT=(-dict="$ROOT/fuzz/rtf.dict")
+LEAKS=1
+case "$TARGET" in
+  document_xml_fuzzer) SEEDS=("$ROOT/fuzz/corpus-xml"); DICT=(); LEAKS=0 ;;
+  document_rtf_fuzzer) LEAKS=0 ;;
+esac
 # New inputs go to the build folder; the seeds in the source tree stay as they are.
-mkdir -p "$BUILD/corpus"
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
+mkdir -p "$BUILD/corpus-$TARGET"
+# The document targets keep one QApplication for the whole run on purpose.
+export ASAN_OPTIONS="detect_leaks=$LEAKS:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
-exec "$BUILD/rtf_reader_fuzzer" "$BUILD/corpus" "$ROOT/fuzz/corpus" \
-  -dict="$ROOT/fuzz/rtf.dict" \
+exec "$BUILD/$TARGET" "$BUILD/corpus-$TARGET" "${SEEDS[@]}" \
+  "${DICT[@]}" \
   -max_total_time="$SECONDS_TO_RUN" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$BUILD/" -print_final_stats=1
+  -artifact_prefix="$BUILD/$TARGET-" -print_final_stats=1

@@ -5,6 +5,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <new>
 
 Picture::Picture(int width, int height)
     : m_image(std::max(0, width), std::max(0, height), QImage::Format_ARGB32_Premultiplied)
@@ -128,6 +129,23 @@ std::vector<uint32_t> Picture::pixels() const
         std::copy(line, line + w, out.begin() + static_cast<std::ptrdiff_t>(y) * w);
     }
     return out;
+}
+
+Picture Picture::fromOpaquePixels(int width, int height, std::vector<uint32_t>&& pixels)
+{
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+        return Picture(width, height);
+    // Opaque pixels read the same premultiplied or not, so the list can be
+    // the image's memory as it is; the image frees it when it goes.
+    auto* owned = new std::vector<uint32_t>(std::move(pixels));
+    QImage image(reinterpret_cast<uchar*>(owned->data()), width, height, width * 4,
+                 QImage::Format_ARGB32_Premultiplied,
+                 [](void* list) { delete static_cast<std::vector<uint32_t>*>(list); }, owned);
+    if (image.isNull()) {
+        delete owned;
+        throw std::bad_alloc();
+    }
+    return Picture(std::move(image));
 }
 
 Picture Picture::fromPixels(int width, int height, const std::vector<uint32_t>& pixels)

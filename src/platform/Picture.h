@@ -46,6 +46,10 @@ public:
     // A picture of w x h pixels given as pixels() gives them; a picture of that
     // size, fully transparent, when fewer pixels are given.
     static Picture fromPixels(int width, int height, const std::vector<uint32_t>& pixels);
+    // The same for opaque pixels, taking the list over as the picture's own
+    // memory instead of copying it (a large picture is held once, not twice);
+    // a picture of that size, fully transparent, when fewer pixels are given.
+    static Picture fromOpaquePixels(int width, int height, std::vector<uint32_t>&& pixels);
 
     Picture scaled(int width, int height, bool smooth = true) const;
     Picture mirrored(bool horizontal, bool vertical) const;

@@ -404,9 +404,11 @@ public:
     void drawNormalViewMode(int32_t x, int32_t y);
     // The offscreen picture a page is drawn into before it is copied to the
     // display: one page at display scale in page view, the display (enlarged
-    // below zoom 1) in the other views. Replaced only when that size changes.
+    // below zoom 1) in the other views. Replaced only when that size changes;
+    // made when first drawn, and never larger than a screen can show.
     void adjustClippingPage();
     Picture& getClippingPage();
+    bool hasClippingPage() const { return clippingPage != nullptr; }
     // The view's margin guides: whether they are shown, and their colour.
     bool showMarginGuides() const;
     Color getMarginGuideColor() const;
@@ -625,6 +627,7 @@ private:
     // Pages and drawing
     std::vector<std::shared_ptr<FTPage>> pages;
     std::unique_ptr<Picture> clippingPage;
+    void clippingPageSize(int32_t& width, int32_t& height);
     int32_t drawingDepth = 0;
 
     // Background passes

@@ -4,6 +4,7 @@
 // clipboard's "FTCx" flavour, drag and drop and the undo records carry these
 // texts.
 
+#include "textengine/items/FTPicture.h"
 #include "textengine/document/FTDocument.h"
 
 #include "platform/Errors.h"
@@ -69,6 +70,7 @@ void FTDocument::insertXml(std::string_view text, bool applySingleParagraphAttri
 {
     if (text.empty())
         return;
+    const FTPicture::LoadBudget pictureBudget;
     // The text is read before anything is deleted: a fragment that cannot be
     // read (a damaged clipboard, a foreign drop) leaves the selection and the
     // text as they were.

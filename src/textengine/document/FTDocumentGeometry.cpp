@@ -1,6 +1,7 @@
 // The document's page geometry, margins and lengths, and its default tab stops.
 
 #include "platform/Errors.h"
+#include "textengine/core/FTGeometryLimits.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/items/FTTabStop.h"
@@ -43,7 +44,7 @@ double FTDocument::getMarginHeight() const
 
 int32_t FTDocument::getDocumentWidth() const
 {
-    return static_cast<int32_t>(docMargins.pageWidth - margins.rightMargin - margins.leftMargin);
+    return FTGeometryLimits::saturatedInt(docMargins.pageWidth - margins.rightMargin - margins.leftMargin);
 }
 
 void FTDocument::setPageSize(double width, double height)
@@ -66,7 +67,7 @@ int32_t FTDocument::getPageHeightLength() const
 {
     FormattedText* view = &requireParentControl();
     const double inches = view->isPageViewMode() ? docMargins.pageHeight : normalViewPageHeight;
-    return static_cast<int32_t>(FTUtilities::getScaledLength(inches, 1.0, resolution));
+    return FTGeometryLimits::saturatedInt(FTUtilities::getScaledLength(inches, 1.0, resolution));
 }
 
 Color FTDocument::getPageBorderColor(int32_t index) const

@@ -5,6 +5,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Picture.h"
+#include "textengine/core/FTGeometryLimits.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/pages/FTPage.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 std::shared_ptr<FTPage> FTDocument::getPage(int32_t index) const
 {
@@ -64,31 +66,46 @@ void FTDocument::clearPages()
     pages.clear();
 }
 
-void FTDocument::adjustClippingPage()
+void FTDocument::clippingPageSize(int32_t& width, int32_t& height)
 {
     FormattedText* view = &requireParentControl();
-    int32_t width = 0;
-    int32_t height = 0;
     if (view->isPageViewMode()) {
         const double d = view->getDisplayScale();
-        width = static_cast<int32_t>(std::floor(d * getPageWidthLength()));
-        height = static_cast<int32_t>(std::floor(d * getPageHeightLength()));
+        width = FTGeometryLimits::saturatedInt(std::floor(d * getPageWidthLength()));
+        height = FTGeometryLimits::saturatedInt(std::floor(d * getPageHeightLength()));
     } else {
         const double s = view->getScale();
         const double g = s < 1 ? s : 1.0;
-        width = static_cast<int32_t>(view->getDisplayWidth() / g);
-        height = static_cast<int32_t>(view->getDisplayHeight() / g);
+        width = FTGeometryLimits::saturatedInt(view->getDisplayWidth() / g);
+        height = FTGeometryLimits::saturatedInt(view->getDisplayHeight() / g);
     }
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    if (!clippingPage || clippingPage->width() != width || clippingPage->height() != height)
+    // Whatever the page and the zoom, the surface stays within what a screen
+    // can show; a page beyond it is drawn as far as the surface reaches.
+    FTGeometryLimits::boundSurface(width, height);
+}
+
+void FTDocument::adjustClippingPage()
+{
+    // Nothing is allocated before the first drawing asks for the surface.
+    if (!clippingPage)
+        return;
+    int32_t width = 0;
+    int32_t height = 0;
+    clippingPageSize(width, height);
+    if (clippingPage->width() != width || clippingPage->height() != height)
         clippingPage = std::make_unique<Picture>(width, height);
 }
 
 Picture& FTDocument::getClippingPage()
 {
-    if (!clippingPage)
-        adjustClippingPage();
+    if (!clippingPage) {
+        int32_t width = 0;
+        int32_t height = 0;
+        clippingPageSize(width, height);
+        clippingPage = std::make_unique<Picture>(width, height);
+    }
+    if (clippingPage->isNull())
+        throw std::bad_alloc();
     return *clippingPage;
 }
 

@@ -8,6 +8,7 @@
 // page, so page i of the list always holds the slices numbered i.
 
 #include "textengine/document/FTDocument.h"
+#include "textengine/core/FTGeometryLimits.h"
 
 #include "platform/Errors.h"
 #include "textengine/pages/FTInsertionPoint.h"
@@ -234,7 +235,7 @@ void FTDocument::composePageProxies(int32_t first, int32_t last, bool changed)
     first = std::clamp(first, 0, lastIndex);
     last = std::clamp(last, first, lastIndex);
     const double H = getTextAreaHeight();
-    const auto fullPage = static_cast<int32_t>(H);
+    const auto fullPage = FTGeometryLimits::saturatedInt(H);
 
     int32_t page = 0;
     double y = 0;
@@ -292,7 +293,7 @@ void FTDocument::composePageProxies(int32_t first, int32_t last, bool changed)
         // Split: the first run below y, then one run per page.
         int32_t s = 0;
         int32_t e = 0;
-        if (!paragraph->getProxyLines(static_cast<int32_t>(H - y), s, e, true)) {
+        if (!paragraph->getProxyLines(FTGeometryLimits::saturatedInt(H - y), s, e, true)) {
             if (y > 0) {
                 // Not even the first line fits below y: the paragraph starts
                 // again at the top of the next page.
@@ -447,11 +448,11 @@ int32_t FTDocument::findParagraphHeightOffset(int32_t paragraphId) const
         return -1;
     if (paragraphs.front()->getId() == paragraphId)
         return 0;
-    auto sum = static_cast<int32_t>(paragraphs.front()->getHeight(false));
+    auto sum = FTGeometryLimits::saturatedInt(paragraphs.front()->getHeight(false));
     for (size_t i = 1; i < paragraphs.size(); ++i) {
         if (paragraphs[i]->getId() == paragraphId)
             return sum;
-        sum = static_cast<int32_t>(sum + paragraphs[i]->getHeight(true));
+        sum = FTGeometryLimits::saturatedInt(sum + paragraphs[i]->getHeight(true));
     }
     return -1;
 }

@@ -10,6 +10,8 @@
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/items/FTParagraphStyle.h"
+#include "textengine/items/FTPicture.h"
+#include "textengine/core/FTGeometryLimits.h"
 #include "textengine/core/FTXmlAttributes.h"
 #include "textengine/view/FormattedText.h"
 
@@ -18,31 +20,12 @@
 
 namespace {
 
-// A page outside these bounds (inches) is no page the engine can lay out.
-constexpr double kMinimumPageSide = 1.0;
-constexpr double kMaximumPageSide = 1000.0;
-const FTUtilities::DocumentMargins kDefaultPage{8.5, 11.0};
-const FTUtilities::DisplayMargins kDefaultMargins{1.0, 1.0, 1.0, 1.0};
-
 FormattedText& requireView(const FTDocument& document)
 {
     FormattedText* view = document.getParentControl();
     if (!view)
         throw NilObjectException("the document has no text view");
     return *view;
-}
-
-bool isUsablePageSide(double inches)
-{
-    return std::isfinite(inches) && inches >= kMinimumPageSide && inches <= kMaximumPageSide;
-}
-
-bool marginsFit(const FTUtilities::DisplayMargins& m, const FTUtilities::DocumentMargins& page)
-{
-    for (const double v : {m.topMargin, m.bottomMargin, m.leftMargin, m.rightMargin})
-        if (!std::isfinite(v) || v < 0)
-            return false;
-    return m.leftMargin + m.rightMargin <= page.pageWidth && m.topMargin + m.bottomMargin <= page.pageHeight;
 }
 
 bool isBlank(std::string_view text)
@@ -187,6 +170,7 @@ void FTDocument::getXMLCharacterStyleAttributes(pugi::xml_document&, pugi::xml_n
 
 void FTDocument::setXML(std::string_view text)
 {
+    const FTPicture::LoadBudget pictureBudget;
     clearParagraphs();
     if (isBlank(text)) {
         selectStart.clear();
@@ -282,11 +266,9 @@ void FTDocument::xmlHandleDocument(pugi::xml_node element)
     page.pageWidth = FTXml::realOf(element, "pw");
 
     // A file can say anything: only a page the engine can lay out is taken,
-    // and only margins that leave it a text area.
-    if (!isUsablePageSide(page.pageWidth) || !isUsablePageSide(page.pageHeight))
-        page = kDefaultPage;
-    if (!marginsFit(m, page))
-        m = marginsFit(kDefaultMargins, page) ? kDefaultMargins : FTUtilities::DisplayMargins{};
+    // and only margins that leave it a text area (the RTF import applies the
+    // same check).
+    FTGeometryLimits::boundPage(page, m);
 
     margins = m;
     docMargins = page;

@@ -12,6 +12,7 @@
 #include "textengine/items/FTParagraphStyle.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/items/FTStyleRun.h"
+#include "textengine/core/FTGeometryLimits.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/view/FormattedText.h"
 
@@ -79,7 +80,12 @@ void FtcRtfReader::NewParagraph() { createNewParagraph(false); }
 
 void FtcRtfReader::AddPicture(const Picture& picture)
 {
-    auto item = std::make_shared<FTPicture>(&control(), picture, true, false);
+    // The original, and display and resized copies no larger than it: a
+    // picture beyond what is left of the read's budget becomes the small blank.
+    const int64_t pixels = int64_t(picture.width()) * picture.height();
+    const bool affordable = FTPicture::takeLoadPixels(3 * pixels);
+    auto item = std::make_shared<FTPicture>(&control(), affordable ? picture : *FTPicture::makeBlankPicture(3, 3),
+                                            true, false);
     item->FTObject::copyStyleData(getCurrentStyle());
     items.push_back(item);
     noteContentState();
@@ -102,12 +108,20 @@ void FtcRtfReader::EndOfParsing(const RTFDocumentAttributes& attributes)
         createNewParagraph(true);
     items.clear();
     if (useDocumentAttributes) {
-        doc->setLeftMargin(RTFUtilities::TWIPSToInches(attributes.leftMargin));
-        doc->setRightMargin(RTFUtilities::TWIPSToInches(attributes.rightMargin));
-        doc->setTopMargin(RTFUtilities::TWIPSToInches(attributes.topMargin));
-        doc->setBottomMargin(RTFUtilities::TWIPSToInches(attributes.bottomMargin));
-        doc->setPageSize(RTFUtilities::TWIPSToInches(attributes.pageWidth),
-                         RTFUtilities::TWIPSToInches(attributes.pageHeight));
+        // The page and margins pass the same check as a script file's.
+        FTUtilities::DocumentMargins page{RTFUtilities::TWIPSToInches(attributes.pageWidth),
+                                          RTFUtilities::TWIPSToInches(attributes.pageHeight)};
+        FTUtilities::DisplayMargins m;
+        m.leftMargin = RTFUtilities::TWIPSToInches(attributes.leftMargin);
+        m.rightMargin = RTFUtilities::TWIPSToInches(attributes.rightMargin);
+        m.topMargin = RTFUtilities::TWIPSToInches(attributes.topMargin);
+        m.bottomMargin = RTFUtilities::TWIPSToInches(attributes.bottomMargin);
+        FTGeometryLimits::boundPage(page, m);
+        doc->setLeftMargin(m.leftMargin);
+        doc->setRightMargin(m.rightMargin);
+        doc->setTopMargin(m.topMargin);
+        doc->setBottomMargin(m.bottomMargin);
+        doc->setPageSize(page.pageWidth, page.pageHeight);
         // Only now is the text width known that the indents must leave room in.
         for (const auto& paragraph : unverified)
             paragraph->verifyAttibutes();

@@ -24,6 +24,7 @@
 #include "rtf/RTFParagraphAttributes.h"
 #include "rtf/RTFReader.h"
 #include "rtf/RTFStyleAttributes.h"
+#include "textengine/items/FTPicture.h"
 
 #include <cstdint>
 #include <map>
@@ -80,6 +81,8 @@ private:
     std::shared_ptr<FTDocument> doc;
     bool firstParagraph = true;
     std::vector<std::shared_ptr<FTObject>> items;
+    // What this read may spend on pictures.
+    FTPicture::LoadBudget pictureBudget;
     bool useDocumentAttributes;
     bool inserted = false;
     // The formatting in force at the latest text or picture since the last

@@ -3,6 +3,7 @@
 #include "platform/NumberText.h"
 #include "rtf/RTFParagraphStyle.h"
 #include "rtf/RTFWriter.h"
+#include "textengine/core/FTGeometryLimits.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/core/FTXmlAttributes.h"
 
@@ -35,6 +36,7 @@ FTParagraphStyle::FTParagraphStyle(FormattedText* control, const RTFParagraphSty
     lineSpacingDefined = style.isLineSpacingDefined();
     rightMargin = style.getRightMargin();
     rightMarginDefined = style.isRightMarginDefined();
+    boundLengths();
 }
 
 FTParagraphStyle::FTParagraphStyle(FormattedText* control, pugi::xml_node element)
@@ -54,6 +56,19 @@ FTParagraphStyle::FTParagraphStyle(FormattedText* control, pugi::xml_node elemen
     alignmentDefined = boolOf(element, "ad");
     beforeSpaceDefined = boolOf(element, "bsd");
     lineSpacingDefined = boolOf(element, "lsd");
+    boundLengths();
+}
+
+void FTParagraphStyle::boundLengths()
+{
+    // The same ranges as a paragraph's, on every path a style comes in by;
+    // a line spacing of 0 keeps its meaning of single spacing.
+    afterSpace = FTGeometryLimits::boundSpace(afterSpace);
+    beforeSpace = FTGeometryLimits::boundSpace(beforeSpace);
+    firstIndent = FTGeometryLimits::boundIndent(firstIndent);
+    leftMargin = FTGeometryLimits::boundMargin(leftMargin);
+    rightMargin = FTGeometryLimits::boundMargin(rightMargin);
+    lineSpacing = lineSpacing > 0 ? FTGeometryLimits::boundLineSpacing(lineSpacing) : 0.0;
 }
 
 void FTParagraphStyle::setAfterSpace(double value)

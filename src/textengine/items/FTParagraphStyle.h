@@ -49,6 +49,9 @@ public:
     using FTCharacterStyle::getRTF;
 
 private:
+    // Holds the lengths read from a file to the ranges a paragraph takes.
+    void boundLengths();
+
     double afterSpace = 0.0;
     bool afterSpaceDefined = false;
     int32_t alignment = -1;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 using FTPictureSupport::drawScaled;
 using FTPictureSupport::toInt;
@@ -104,8 +105,42 @@ std::shared_ptr<Picture> FTPicture::makeBlankPicture(int32_t width, int32_t heig
         h = std::max<int64_t>(3, int64_t(double(h) * f));
     }
     auto picture = std::make_shared<Picture>(int(w), int(h));
+    if (picture->isNull())
+        throw std::bad_alloc();
     picture->fill(Colors::White);
     return picture;
+}
+
+// --- the load budget --------------------------------------------------------------
+
+namespace {
+// Pixels left to the running load; negative while no load runs.
+int64_t loadPixelsLeft = -1;
+} // namespace
+
+FTPicture::LoadBudget::LoadBudget()
+{
+    // A load inside another (an RTF text inside a script) shares its budget.
+    if (loadPixelsLeft < 0) {
+        loadPixelsLeft = LoadPixelBudget;
+        owner = true;
+    }
+}
+
+FTPicture::LoadBudget::~LoadBudget()
+{
+    if (owner)
+        loadPixelsLeft = -1;
+}
+
+bool FTPicture::takeLoadPixels(int64_t pixels)
+{
+    if (loadPixelsLeft < 0)
+        return true;
+    if (pixels < 0 || pixels > loadPixelsLeft)
+        return false;
+    loadPixelsLeft -= pixels;
+    return true;
 }
 
 std::shared_ptr<Picture> FTPicture::createNewPicture(int32_t width, int32_t height, int32_t)
@@ -126,11 +161,17 @@ void FTPicture::setPicture(const Picture& picture)
     // The original is flattened onto white: the pixel text keeps no alpha, so
     // what is shown is exactly what a save keeps.
     auto original = std::make_shared<Picture>(picture.width(), picture.height());
+    if (original->isNull())
+        throw std::bad_alloc();
     original->fill(Colors::White);
     original->graphics().drawPicture(picture, 0, 0);
     original->graphics().flush();
-    originalPicture = original;
+    takeOriginal(std::move(original));
+}
 
+void FTPicture::takeOriginal(std::shared_ptr<Picture> original)
+{
+    originalPicture = std::move(original);
     adjustDisplay(originalPicture.get());
     drawScaled(*display, *originalPicture);
     markForUpdate();

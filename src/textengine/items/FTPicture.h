@@ -44,6 +44,29 @@ public:
     static constexpr int64_t MaxPixels = int64_t(1) << 25;
     static constexpr int32_t MaxSide = 32767;
 
+    // What one load (a script file, a fragment, an RTF text) may spend on
+    // pictures, in pixels of all their rasters together (four of the largest
+    // pictures, or some ten photographs of 12 megapixels; 512 MB): while a
+    // LoadBudget is alive, a picture that no longer fits in what is left
+    // becomes the small blank. Outside one, only the limits above apply.
+    static constexpr int64_t LoadPixelBudget = 4 * MaxPixels;
+    // The largest shown side, in points, of a picture read without a document
+    // to give it a text area.
+    static constexpr int32_t DefaultShownSide = 4096;
+    class LoadBudget {
+    public:
+        LoadBudget();
+        ~LoadBudget();
+        LoadBudget(const LoadBudget&) = delete;
+        LoadBudget& operator=(const LoadBudget&) = delete;
+
+    private:
+        bool owner = false;
+    };
+    // Takes pixels from the running load's budget: false when they do not fit
+    // (nothing is taken then); always true outside a load.
+    static bool takeLoadPixels(int64_t pixels);
+
     // Holds the given picture. 'inhibit' keeps the picture's cached encodings
     // from being marked stale while it is installed (a clone receives them
     // from its source right after).
@@ -177,6 +200,7 @@ public:
 
     // A blank white picture of max(width, 3) x max(height, 3) pixels, cut
     // down (keeping its proportions) to at most MaxSide a side and MaxPixels.
+    // A picture the memory cannot hold throws std::bad_alloc.
     static std::shared_ptr<Picture> makeBlankPicture(int32_t width, int32_t height);
 
 protected:
@@ -224,6 +248,8 @@ protected:
 
     // Reads "w", "h", "d", "sw" and "sh" and installs the picture.
     void readPictureXML(pugi::xml_node element);
+    // Makes an opaque picture the original without a copy, then the display.
+    void takeOriginal(std::shared_ptr<Picture> original);
     // The view's display scale (1 without a view).
     double displayScale() const;
     // The page less its margins in pixels at the display scale.

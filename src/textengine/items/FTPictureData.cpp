@@ -15,7 +15,9 @@
 #include "textengine/items/FTPictureSupport.h"
 #include "textengine/core/FTXmlAttributes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 using FTPictureSupport::toInt;
@@ -49,6 +51,8 @@ void FTPicture::setPictureHexData(int32_t width, int32_t height, const std::stri
         return;
     }
     const std::string bytes = Base64::decode(text);
+    // The pixels are opaque, so the list becomes the original as it is: a
+    // load holds one full-size copy of a picture, not two.
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0xffffffffu);  // opaque white
     if (!bytes.empty()) {
         const size_t exact = size_t(3) * size_t(width) * size_t(height);
@@ -66,7 +70,7 @@ void FTPicture::setPictureHexData(int32_t width, int32_t height, const std::stri
                     0xff000000u | uint32_t(byteAt(k)) << 16 | uint32_t(byteAt(k + 1)) << 8 | byteAt(k + 2);
         }
     }
-    setPicture(Picture::fromPixels(width, height, pixels));
+    takeOriginal(std::make_shared<Picture>(Picture::fromOpaquePixels(width, height, std::move(pixels))));
 }
 
 std::string FTPicture::getPictureRTFData()
@@ -123,7 +127,30 @@ void FTPicture::readPictureXML(pugi::xml_node element)
     // A size the file cannot mean (no pixels, or more than the item ever
     // makes) gives a small blank picture instead of a failed or huge allocation.
     const bool sizeUsable = w >= 1 && h >= 1 && w <= MaxSide && h <= MaxSide && int64_t(w) * h <= MaxPixels;
-    if (!sizeUsable) {
+    double sw = NumberText::parseReal(element.attribute("sw").value());
+    double sh = NumberText::parseReal(element.attribute("sh").value());
+    if (!(std::isfinite(sw) && sw > 0))
+        sw = w;
+    if (!(std::isfinite(sh) && sh > 0))
+        sh = h;
+    // The shown size stays within the text area (keeping its proportions).
+    int32_t boxWidth = 0;
+    int32_t boxHeight = 0;
+    marginBox(boxWidth, boxHeight);
+    const double s = displayScale();
+    const double maxWidth = boxWidth > 0 ? boxWidth / s : double(DefaultShownSide);
+    const double maxHeight = boxHeight > 0 ? boxHeight / s : double(DefaultShownSide);
+    const double fit = std::min({1.0, maxWidth / sw, maxHeight / sh});
+    sw = std::max(1.0, sw * fit);
+    sh = std::max(1.0, sh * fit);
+
+    // The original, the display copy (no larger than the original at the
+    // display scale) and the resized copy, all from the load's budget.
+    const double boxPixels = boxWidth > 0 && boxHeight > 0 ? double(boxWidth) * boxHeight : double(MaxPixels);
+    const double displayPixels = std::min({double(w) * h * s * s, boxPixels, double(MaxPixels)});
+    const double shownPixels = std::min(sw * sh * s * s, double(MaxPixels));
+    const auto cost = int64_t(double(w) * h + displayPixels + shownPixels);
+    if (!sizeUsable || !takeLoadPixels(cost)) {
         setPicture(*makeBlankPicture(3, 3));
         callScaleChanged();
         return;
@@ -132,10 +159,8 @@ void FTPicture::readPictureXML(pugi::xml_node element)
 
     const double ow = originalPicture ? originalPicture->width() : 0;
     const double oh = originalPicture ? originalPicture->height() : 0;
-    const double sw = NumberText::parseReal(element.attribute("sw").value());
-    const double sh = NumberText::parseReal(element.attribute("sh").value());
-    scaledWidthFactor = (std::isfinite(sw) && sw > 0 && ow > 0) ? sw / ow : 1.0;
-    scaledHeightFactor = (std::isfinite(sh) && sh > 0 && oh > 0) ? sh / oh : 1.0;
+    scaledWidthFactor = ow > 0 ? sw / ow : 1.0;
+    scaledHeightFactor = oh > 0 ? sh / oh : 1.0;
     setPictureSize(toInt(w * scaledWidthFactor), toInt(h * scaledHeightFactor));
     callScaleChanged();
 }

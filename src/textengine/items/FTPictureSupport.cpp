@@ -2,22 +2,14 @@
 
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
+#include "textengine/core/FTGeometryLimits.h"
 
 #include <cmath>
 #include <limits>
 
 namespace FTPictureSupport {
 
-int32_t toInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
+int32_t toInt(double value) { return FTGeometryLimits::saturatedInt(value); }
 
 void drawScaled(Picture& target, const Picture& source)
 {

@@ -2,6 +2,7 @@
 // positions where its text begins and ends.
 
 #include "textengine/pages/FTPage.h"
+#include "textengine/core/FTGeometryLimits.h"
 
 #include "platform/Errors.h"
 #include "textengine/document/FTDocument.h"
@@ -171,7 +172,7 @@ double FTPage::computePositions()
     size_t k = 0;
     for (int32_t j = 0; j < n; ++j) {
         if (j % BlockSize == 0) {
-            positions[k] = static_cast<int32_t>(blockSum);
+            positions[k] = FTGeometryLimits::saturatedInt(blockSum);
             blockSum = 0;
             ++k;
         }
@@ -227,7 +228,7 @@ int32_t FTPage::findParagraphPosition(int32_t index) const
         sum += positions[static_cast<size_t>(k)];
     for (int32_t j = BlockSize * block; j < index; ++j)
         sum += paragraphs[static_cast<size_t>(j)]->getHeight(j != 0, s);
-    return static_cast<int32_t>(sum);
+    return FTGeometryLimits::saturatedInt(sum);
 }
 
 std::shared_ptr<FTParagraphProxy> FTPage::findParagraph(int32_t x, int32_t y, double scale, bool verticalOnly) const

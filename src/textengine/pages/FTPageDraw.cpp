@@ -4,6 +4,7 @@
 // visible slices of the single page of the other views.
 
 #include "textengine/pages/FTPage.h"
+#include "textengine/core/FTGeometryLimits.h"
 
 #include "platform/Errors.h"
 #include "platform/Graphics.h"
@@ -45,7 +46,7 @@ void FTPage::drawPageViewMode(Graphics& g, FTDocument& document, int32_t x, int3
         g.setPenHeight(2);
         for (int32_t i = 0; i < 7; ++i) {
             g.setForeColor(document.getPageBorderColor(i));
-            g.drawRect(x, y, static_cast<int32_t>(w + i), static_cast<int32_t>(h + i));
+            g.drawRect(x, y, FTGeometryLimits::saturatedInt(w + i), FTGeometryLimits::saturatedInt(h + i));
         }
         g.setPenWidth(1);
         g.setPenHeight(1);
@@ -72,8 +73,8 @@ void FTPage::drawPageViewMode(Graphics& g, FTDocument& document, int32_t x, int3
         surface.setForeColor(view.MarginGuideColor);
         surface.setPenWidth(1);
         surface.setPenHeight(1);
-        surface.drawRect(static_cast<int32_t>(left - 2), static_cast<int32_t>(top - 2),
-                         static_cast<int32_t>(width + 4), static_cast<int32_t>(height + 4));
+        surface.drawRect(FTGeometryLimits::saturatedInt(left - 2), FTGeometryLimits::saturatedInt(top - 2),
+                         FTGeometryLimits::saturatedInt(width + 4), FTGeometryLimits::saturatedInt(height + 4));
     }
 
     view.callPostPageDraw(surface, *this, printing, scale);
@@ -94,7 +95,7 @@ void FTPage::drawNormalViewMode(Graphics& g, FTDocument& document, int32_t x, in
     surface.fillRect(0, 0, surface.width(), surface.height());
     view.callPrePageDraw(surface, *this, false, 1.0);
 
-    const auto margin = static_cast<int32_t>(pixels(document.getTopMargin(), 1.0) * d);
+    const auto margin = FTGeometryLimits::saturatedInt(pixels(document.getTopMargin(), 1.0) * d);
     const int32_t top = y + margin;
     const int32_t contentTop = -top;
     startParagraphNormalMode = findParagraphIndex(contentTop);
@@ -113,11 +114,11 @@ void FTPage::drawNormalViewMode(Graphics& g, FTDocument& document, int32_t x, in
         surface.setForeColor(view.MarginGuideColor);
         surface.setPenWidth(1);
         surface.setPenHeight(1);
-        auto e = static_cast<int32_t>(pixels(document.getLeftMargin(), d));
+        auto e = FTGeometryLimits::saturatedInt(pixels(document.getLeftMargin(), d));
         if (view.isNormalViewMode())
             e += view.getXDisplayPosition();
-        auto guideTop = static_cast<int32_t>(y + pixels(document.getTopMargin(), d));
-        const auto width = static_cast<int32_t>(pixels(document.getMarginWidth(), d));
+        auto guideTop = FTGeometryLimits::saturatedInt(y + pixels(document.getTopMargin(), d));
+        const auto width = FTGeometryLimits::saturatedInt(pixels(document.getMarginWidth(), d));
         int32_t height = document.getPageHeightLength();
         if (surfaceHeight < height) {
             // Edges beyond the surface are kept just outside it.
@@ -141,8 +142,8 @@ void FTPage::drawPage(Graphics& g, Picture& picture, int32_t x, int32_t y, doubl
     FormattedText& view = requireView(*this);
     if (view.isPageViewMode()) {
         if (scale < 1)
-            g.drawPicture(picture, x, y, static_cast<int32_t>(scale * picture.width()),
-                          static_cast<int32_t>(scale * picture.height()), 0, 0, picture.width(), picture.height());
+            g.drawPicture(picture, x, y, FTGeometryLimits::saturatedInt(scale * picture.width()),
+                          FTGeometryLimits::saturatedInt(scale * picture.height()), 0, 0, picture.width(), picture.height());
         else
             g.drawPicture(picture, x, y);
         return;

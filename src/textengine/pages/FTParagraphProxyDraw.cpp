@@ -4,6 +4,7 @@
 // target surface: points times the display scale, or the print scale.
 
 #include "textengine/paragraph/FTParagraphProxy.h"
+#include "textengine/core/FTGeometryLimits.h"
 
 #include "platform/Graphics.h"
 #include "textengine/document/FTDocument.h"
@@ -51,7 +52,7 @@ int32_t FTParagraphProxy::drawLines(Graphics& g, double y, bool printing, double
     if (view->isPageViewMode())
         yPos = y;
     if (lineStart <= lineEnd)
-        drawBackground(g, static_cast<int32_t>(left), static_cast<int32_t>(y), printing, printScale);
+        drawBackground(g, FTGeometryLimits::saturatedInt(left), FTGeometryLimits::saturatedInt(y), printing, printScale);
 
     const std::shared_ptr<FTLine> firstLine = paragraph->getLine(lineStart);
     const double caretX = left + 1;
@@ -71,8 +72,8 @@ int32_t FTParagraphProxy::drawLines(Graphics& g, double y, bool printing, double
             } else if (alignment == 3) {
                 x = left + (wrap - line->getWidth(s));
             }
-            const int32_t h = line->draw(this, g, drawBeforeSpace, static_cast<int32_t>(indent), page, x, y,
-                                         static_cast<int32_t>(left), static_cast<int32_t>(right), alignment,
+            const int32_t h = line->draw(this, g, drawBeforeSpace, FTGeometryLimits::saturatedInt(indent), page, x, y,
+                                         FTGeometryLimits::saturatedInt(left), FTGeometryLimits::saturatedInt(right), alignment,
                                          printing, printScale, lastParagraph, paragraph->selectPilcrow);
             y += h;
             total += h;
@@ -99,10 +100,10 @@ void FTParagraphProxy::drawBackground(Graphics& g, int32_t x, int32_t y, bool pr
         left = document->getLeftMarginWidth();
         width = view->getDisplayWidth();
     } else {
-        width = static_cast<int32_t>(paragraph->getWrapWidth());
+        width = FTGeometryLimits::saturatedInt(paragraph->getWrapWidth());
     }
     g.setForeColor(background);
-    g.fillRect(left, y, static_cast<int32_t>(width * s), static_cast<int32_t>(getHeight(drawBeforeSpace, s)));
+    g.fillRect(left, y, FTGeometryLimits::saturatedInt(width * s), FTGeometryLimits::saturatedInt(getHeight(drawBeforeSpace, s)));
 }
 
 void FTParagraphProxy::drawInsertionPoint(Graphics& g, double x, double baseline, double right, FTInsertionPoint* caret)

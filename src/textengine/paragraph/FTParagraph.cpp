@@ -5,6 +5,7 @@
 #include "textengine/paragraph/FTParagraph.h"
 
 #include "platform/Errors.h"
+#include "textengine/core/FTGeometryLimits.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/paragraph/FTLine.h"
@@ -237,33 +238,33 @@ void FTParagraph::setAlignment(int32_t alignment)
 
 void FTParagraph::setLineSpacing(double spacing)
 {
-    pa.lineSpacing = spacing > 0 ? spacing : 1.0;
+    pa.lineSpacing = FTGeometryLimits::boundLineSpacing(spacing);
     makeDirty();
 }
 
 void FTParagraph::setBeforeSpace(double inches)
 {
-    pa.beforeSpace = inches;
+    pa.beforeSpace = FTGeometryLimits::boundSpace(inches);
     makeDirty();
 }
 
 void FTParagraph::setAfterSpace(double inches)
 {
-    pa.afterSpace = inches;
+    pa.afterSpace = FTGeometryLimits::boundSpace(inches);
     afterParagraphSpaceCache = -1;
     makeDirty();
 }
 
 void FTParagraph::setFirstIndent(double inches)
 {
-    pa.firstIndent = inches;
+    pa.firstIndent = FTGeometryLimits::boundIndent(inches);
     wrapWidthCache = -1;
     makeDirty();
 }
 
 void FTParagraph::setLeftMargin(double inches)
 {
-    pa.leftMargin = std::max(inches, 0.0);
+    pa.leftMargin = FTGeometryLimits::boundMargin(inches);
     wrapWidthCache = -1;
     if (!requireView(*this).isSingleViewMode())
         makeDirty();
@@ -271,7 +272,7 @@ void FTParagraph::setLeftMargin(double inches)
 
 void FTParagraph::setRightMargin(double inches)
 {
-    pa.rightMargin = std::max(inches, 0.0);
+    pa.rightMargin = FTGeometryLimits::boundMargin(inches);
     wrapWidthCache = -1;
     if (!requireView(*this).isSingleViewMode())
         makeDirty();

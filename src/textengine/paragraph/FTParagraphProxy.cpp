@@ -1,6 +1,7 @@
 // Page slice: construction, line measures, place and pictures.
 
 #include "textengine/paragraph/FTParagraphProxy.h"
+#include "textengine/core/FTGeometryLimits.h"
 
 #include "platform/Errors.h"
 #include "textengine/document/FTDocument.h"
@@ -97,7 +98,7 @@ bool FTParagraphProxy::isPointAfterParagraph(bool includeBeforeSpace, int32_t y)
     if (!paragraph)
         return false;
     const auto h =
-        static_cast<int32_t>(paragraph->getHeight(includeBeforeSpace, lineStart, lineEnd, displayScale()));
+        FTGeometryLimits::saturatedInt(paragraph->getHeight(includeBeforeSpace, lineStart, lineEnd, displayScale()));
     return yPos + h < y;
 }
 

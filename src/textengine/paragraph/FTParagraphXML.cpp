@@ -12,6 +12,7 @@
 #include "textengine/items/FTItemKind.h"
 #include "textengine/items/FTParagraphStyle.h"
 #include "textengine/items/FTTabStop.h"
+#include "textengine/core/FTGeometryLimits.h"
 #include "textengine/core/FTXmlAttributes.h"
 #include "textengine/view/FormattedText.h"
 
@@ -103,6 +104,7 @@ void FTParagraph::addXMLParagraphAttributes(pugi::xml_node element)
         read.paragraphStyle = style->getId();
     read.backgroundColor = FTXml::colorOf(element, "bc", Color(0xFFFFFF));
     read.pageBreak = FTXml::boolOf(element, "pb");
+    FTGeometryLimits::boundParagraph(read);
     setParagraphAttributes(read);
 
     // The values pass the setters' repairs: a file (or a pasted fragment)
