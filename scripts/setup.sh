@@ -45,6 +45,10 @@ if command -v ninja >/dev/null 2>&1; then
 fi
 
 read -r -a OPTIONS <<< "${VELORIN_CMAKE_OPTIONS:-}"
+# A build from scratch on a CI machine compiles the libraries as unity builds.
+if [ "${CI:-}" = "true" ]; then
+  OPTIONS+=(-DVELORIN_UNITY=ON)
+fi
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S "$ROOT" -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release "${OPTIONS[@]}"
 elif ((${#OPTIONS[@]})); then

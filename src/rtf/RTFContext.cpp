@@ -4,21 +4,8 @@
 #include "rtf/RTFWriter.h"
 #include "rtf/RTFWriterText.h"
 
-namespace {
-
-void appendTwips(std::string& out, const char* word, double inches)
-{
-    out += word;
-    out += std::to_string(RTFUtilities::inchesToTWIPS(inches));
-    out += ' ';
-}
-
-Text colorKey(Color c)
-{
-    return TextUtil::fromLatin1(RTFUtilities::colorToString(c));
-}
-
-} // namespace
+using RTFUtilities::appendTwips;
+using RTFUtilities::colorKey;
 
 RTFContext::RTFContext() = default;
 RTFContext::~RTFContext() = default;

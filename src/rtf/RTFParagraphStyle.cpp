@@ -2,14 +2,7 @@
 
 #include "rtf/RTFUtilities.h"
 
-namespace {
-void appendTwips(std::string& out, const char* word, double inches)
-{
-    out += word;
-    out += std::to_string(RTFUtilities::inchesToTWIPS(inches));
-    out += ' ';
-}
-} // namespace
+using RTFUtilities::appendTwips;
 
 std::string RTFParagraphStyle::getAttributes(const RTFWriter& writer) const
 {

@@ -12,6 +12,10 @@
 #include <limits>
 #include <unordered_map>
 
+#include "rtf/RTFUtilities.h"
+
+using RTFUtilities::hasDigits;
+
 namespace {
 
 enum class Word {
@@ -111,11 +115,6 @@ const std::unordered_map<std::string_view, Word>& words()
         {"margt", Word::MarginTop}, {"margb", Word::MarginBottom},
     };
     return table;
-}
-
-bool hasDigits(std::string_view parameter)
-{
-    return std::any_of(parameter.begin(), parameter.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Appends a UTF-16 code unit of a "\u" word, pairing surrogates; a surrogate

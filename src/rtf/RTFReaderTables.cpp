@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
+using RTFUtilities::hasDigits;
+
 namespace {
 
 int hexByte(std::string_view digits)
@@ -24,8 +26,6 @@ int hexByte(std::string_view digits)
     };
     return digits.size() == 2 ? value(digits[0]) * 16 + value(digits[1]) : 0;
 }
-
-bool hasDigits(std::string_view parameter) { return parameter.find_first_of("0123456789") != std::string_view::npos; }
 
 // The character of a "\u" value already taken into 0..65535 where negative.
 char32_t unicodeCharacter(int64_t value)

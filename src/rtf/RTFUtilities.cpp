@@ -145,4 +145,21 @@ std::string convertPNG(const Picture& picture)
     return out;
 }
 
+void appendTwips(std::string& out, const char* word, double inches)
+{
+    out += word;
+    out += std::to_string(inchesToTWIPS(inches));
+    out += ' ';
+}
+
+bool hasDigits(std::string_view parameter)
+{
+    return parameter.find_first_of("0123456789") != std::string_view::npos;
+}
+
+Text colorKey(Color c)
+{
+    return TextUtil::fromLatin1(colorToString(c));
+}
+
 } // namespace RTFUtilities

@@ -6,6 +6,7 @@
 
 #include "platform/Color.h"
 #include "platform/Picture.h"
+#include "platform/Text.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,11 +29,18 @@ std::string hexToBinary(std::string_view hex);
 
 // "R G B" in decimal, single blanks: the key of a colour in the writer's tables.
 std::string colorToString(Color c);
+// The colour's text form as a key of the writer's colour table.
+Text colorKey(Color c);
 
 // Inches to twips (1440 per inch), rounded to the nearest whole twip so that
 // values read back from twips convert to exactly the same number. NaN gives 0;
 // values beyond the 32-bit range are clamped.
 int32_t inchesToTWIPS(double inches);
+// Appends a control word with a length in inches as its twips parameter and
+// the blank that ends it ("\\li1440 ").
+void appendTwips(std::string& out, const char* word, double inches);
+// Whether a control word's parameter text holds a digit.
+bool hasDigits(std::string_view parameter);
 double TWIPSToInches(int32_t twips);
 
 // A line spacing given as a multiple of single spacing, in the whole twips

@@ -5,12 +5,9 @@
 
 #include <algorithm>
 
-namespace {
+using RTFUtilities::colorKey;
 
-Text colorKey(Color c)
-{
-    return TextUtil::fromLatin1(RTFUtilities::colorToString(c));
-}
+namespace {
 
 template <typename Style>
 std::string styleReference(const std::vector<std::shared_ptr<Style>>& styles, const Text& name,
