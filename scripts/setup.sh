@@ -45,7 +45,7 @@ if command -v ninja >/dev/null 2>&1; then
 fi
 
 read -r -a OPTIONS <<< "${VELORIN_CMAKE_OPTIONS:-}"
-# A build from scratch on a CI machine compiles the libraries as unity builds.
+# A build from scratch on a CI machine compiles libraries and tests as unity builds.
 if [ "${CI:-}" = "true" ]; then
   OPTIONS+=(-DVELORIN_UNITY=ON)
 fi
