@@ -10,7 +10,11 @@ WindowMenuWindow::WindowMenuWindow(QWidget* parent) : QMainWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     WindowMenuManager::startTracking();
+    m_menuHandlers.bind(QStringLiteral("WindowMinimize"), [this] { return _WindowMinimize_Action(); });
+    m_menuHandlers.bind(QStringLiteral("WindowZoom"), [this] { return _WindowZoom_Action(); });
 }
+
+bool WindowMenuWindow::MenuCommand(const QString& name) { return m_menuHandlers.invoke(name); }
 
 void WindowMenuWindow::Show()
 {

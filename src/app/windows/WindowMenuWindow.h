@@ -4,6 +4,8 @@
 // handlers of Minimize and Zoom Window. A window of this class is deleted when
 // it closes.
 
+#include "app/menus/MenuHandlerTable.h"
+
 #include <QMainWindow>
 
 class QMenu;
@@ -29,6 +31,12 @@ public:
     virtual bool _WindowMinimize_Action();
     virtual bool _WindowZoom_Action();
 
+    // A menu command while this window is in front: the handler bound under
+    // the item's name (Minimize and Zoom Window are bound from the start).
+    // False lets the command travel on to the application.
+    virtual bool MenuCommand(const QString& name);
+    MenuHandlerTable& menuHandlers() { return m_menuHandlers; }
+
 protected:
     // Events for the subclasses, raised after the base has done its work.
     virtual void Open() {}
@@ -37,6 +45,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    MenuHandlerTable m_menuHandlers;
     bool m_opened = false;
     bool m_closed = false;
 };
