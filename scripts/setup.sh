@@ -19,6 +19,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth
+  shared-mime-info desktop-file-utils
   libreoffice-writer-nogui
 )
 
