@@ -343,8 +343,16 @@ bool clsScript::OnSave(const QString& file)
         try {
             const std::string xml = editor->getXML();
             QSaveFile out(file);
+            // QSaveFile::commit renames the file into place even when its
+            // final flush failed part-way (a full disk, a file-size limit):
+            // the flush is checked first, and a failure discards the copy.
             saved = out.open(QIODevice::WriteOnly)
-                    && out.write(xml.data(), qint64(xml.size())) == qint64(xml.size()) && out.commit();
+                    && out.write(xml.data(), qint64(xml.size())) == qint64(xml.size()) && out.flush()
+                    && out.error() == QFileDevice::NoError;
+            if (saved)
+                saved = out.commit();
+            else
+                out.cancelWriting();
         } catch (const std::exception&) {
             saved = false;
         }
