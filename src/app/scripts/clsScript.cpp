@@ -89,10 +89,8 @@ void clsScript::setEditor(IScriptEditorWindow* editor)
 
 IPrompterWindow* clsScript::Prompter() const
 {
-    if (!m_prompter)
-        return nullptr;
     // A prompter window that is a QObject counts only while it exists.
-    if (dynamic_cast<QObject*>(m_prompter) && !m_prompterObject)
+    if (m_prompterGuarded && !m_prompterObject)
         return nullptr;
     return m_prompter;
 }
@@ -101,6 +99,7 @@ void clsScript::setPrompter(IPrompterWindow* prompter)
 {
     m_prompter = prompter;
     m_prompterObject = dynamic_cast<QObject*>(prompter);
+    m_prompterGuarded = m_prompterObject != nullptr;
 }
 
 void clsScript::setTitle(const QString& title)

@@ -92,6 +92,7 @@ private:
     bool m_editorGuarded = false;
     IPrompterWindow* m_prompter = nullptr;
     QPointer<QObject> m_prompterObject;  // set when the prompter window is a QObject
+    bool m_prompterGuarded = false;
     QString m_fFile;
     QString m_sTitle;
     bool m_bModified = false;
