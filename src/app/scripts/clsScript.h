@@ -38,7 +38,7 @@ public:
     // The prompter window playing the script; null when not prompting.
     IPrompterWindow* Prompter() const;
     void setPrompter(IPrompterWindow* prompter);
-    // The manager that made the script; it outlives its scripts.
+    // The manager that made the script; cleared when the manager goes first.
     clsScriptManager* ScriptManager = nullptr;
 
     // Title and state

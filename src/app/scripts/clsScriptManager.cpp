@@ -17,7 +17,13 @@
 #include <algorithm>
 
 clsScriptManager::clsScriptManager() = default;
-clsScriptManager::~clsScriptManager() = default;
+clsScriptManager::~clsScriptManager()
+{
+    // Windows that close later must not reach a manager that is gone.
+    for (int32_t i = 0; i < m_oScriptList.ItemCount(); ++i)
+        if (m_oScriptList.Item(i)->ScriptManager == this)
+            m_oScriptList.Item(i)->ScriptManager = nullptr;
+}
 
 std::shared_ptr<clsScript> clsScriptManager::NewScript()
 {

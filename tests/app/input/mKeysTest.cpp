@@ -12,7 +12,6 @@
 namespace {
 
 using mKeysTest = SettingsFolder;
-using namespace mKeys;
 
 const std::vector<int32_t> kDefaultKeys = {27, 32, 31, 30, 8, 91, 93, 28, 29, 1, 4, -1};
 const std::vector<int32_t> kDefaultGestures = {0, 1, 3, 4, 2, 0, 0, 0, 0, 0, 0, 0};
@@ -20,16 +19,16 @@ const std::vector<int32_t> kDefaultGestures = {0, 1, 3, 4, 2, 0, 0, 0, 0, 0, 0, 
 std::vector<int32_t> boundKeys()
 {
     std::vector<int32_t> result;
-    for (int32_t i = 0; i < CommandCount; ++i)
-        result.push_back(GetKeyCode(i));
+    for (int32_t i = 0; i < mKeys::CommandCount; ++i)
+        result.push_back(mKeys::GetKeyCode(i));
     return result;
 }
 
 std::vector<int32_t> boundGestures()
 {
     std::vector<int32_t> result;
-    for (int32_t i = 0; i < CommandCount; ++i)
-        result.push_back(GetMouseCode(i));
+    for (int32_t i = 0; i < mKeys::CommandCount; ++i)
+        result.push_back(mKeys::GetMouseCode(i));
     return result;
 }
 
@@ -37,9 +36,9 @@ std::vector<int32_t> boundGestures()
 std::vector<std::string> storedBindingKeys()
 {
     std::vector<std::string> result;
-    for (int32_t i = 0; i < CommandCount; ++i)
+    for (int32_t i = 0; i < mKeys::CommandCount; ++i)
         for (const char* suffix : {"_KeyCode", "_Mouse"}) {
-            const std::string key = CommandName(i).toStdString() + suffix;
+            const std::string key = mKeys::CommandName(i).toStdString() + suffix;
             if (ZRB_Preferences::IntegerValue(key, -99) != -99)
                 result.push_back(key);
         }
@@ -51,14 +50,14 @@ TEST_F(mKeysTest, FreshStoreGivesTheDefaultsAndOutOfRangeIndexesGiveNothing)
     EXPECT_EQ(boundKeys(), kDefaultKeys);
     EXPECT_EQ(boundGestures(), kDefaultGestures);
     for (int32_t index : {-1, 12, 1000}) {
-        EXPECT_EQ(GetKeyCode(index), -1) << index;
-        EXPECT_EQ(GetMouseCode(index), None) << index;
+        EXPECT_EQ(mKeys::GetKeyCode(index), -1) << index;
+        EXPECT_EQ(mKeys::GetMouseCode(index), mKeys::None) << index;
     }
     // A binding stored as another kind reads as the default.
     ZRB_Preferences::setStringValue("Pause_KeyCode", "65");
     ZRB_Preferences::setDoubleValue("Pause_Mouse", 2.0);
-    EXPECT_EQ(GetKeyCode(Pause), 32);
-    EXPECT_EQ(GetMouseCode(Pause), LeftClick);
+    EXPECT_EQ(mKeys::GetKeyCode(mKeys::Pause), 32);
+    EXPECT_EQ(mKeys::GetMouseCode(mKeys::Pause), mKeys::LeftClick);
 }
 
 TEST_F(mKeysTest, KeysAndGesturesAreExclusive)
@@ -71,26 +70,26 @@ TEST_F(mKeysTest, KeysAndGesturesAreExclusive)
         std::vector<std::string> stored;
     };
     const std::vector<Case> cases = {
-        {"Space to NextLine takes it from Pause, which keeps its click", [] { SetKeyCode(NextLine, 32); },
+        {"Space to NextLine takes it from Pause, which keeps its click", [] { mKeys::SetKeyCode(mKeys::NextLine, 32); },
          {27, -1, 31, 30, 8, 91, 32, 28, 29, 1, 4, -1}, kDefaultGestures, {"Pause_KeyCode", "NextLine_KeyCode"}},
-        {"Pause's own key again changes nobody else", [] { SetKeyCode(Pause, 32); }, kDefaultKeys, kDefaultGestures,
+        {"Pause's own key again changes nobody else", [] { mKeys::SetKeyCode(mKeys::Pause, 32); }, kDefaultKeys, kDefaultGestures,
          {"Pause_KeyCode"}},
-        {"no key for Exit is stored for ShowHideCue too", [] { SetKeyCode(Exit, -1); },
+        {"no key for Exit is stored for ShowHideCue too", [] { mKeys::SetKeyCode(mKeys::Exit, -1); },
          {-1, 32, 31, 30, 8, 91, 93, 28, 29, 1, 4, -1}, kDefaultGestures, {"Exit_KeyCode", "ShowHideCue_KeyCode"}},
-        {"left click to PreviousLine takes it from Pause", [] { SetMouseCode(PreviousLine, LeftClick); }, kDefaultKeys,
+        {"left click to PreviousLine takes it from Pause", [] { mKeys::SetMouseCode(mKeys::PreviousLine, mKeys::LeftClick); }, kDefaultKeys,
          {0, 0, 3, 4, 2, 1, 0, 0, 0, 0, 0, 0}, {"Pause_Mouse", "PreviousLine_Mouse"}},
-        {"no gesture for Pause touches nobody else", [] { SetMouseCode(Pause, None); }, kDefaultKeys,
+        {"no gesture for Pause touches nobody else", [] { mKeys::SetMouseCode(mKeys::Pause, mKeys::None); }, kDefaultKeys,
          {0, 0, 3, 4, 2, 0, 0, 0, 0, 0, 0, 0}, {"Pause_Mouse"}},
         {"indexes outside the table change nothing", [] {
-             SetKeyCode(12, 50);
-             SetKeyCode(-1, 27);
-             SetMouseCode(-1, RightClick);
-             SetMouseCode(12, LeftClick);
+             mKeys::SetKeyCode(12, 50);
+             mKeys::SetKeyCode(-1, 27);
+             mKeys::SetMouseCode(-1, mKeys::RightClick);
+             mKeys::SetMouseCode(12, mKeys::LeftClick);
          },
          kDefaultKeys, kDefaultGestures, {}},
         {"a shifted letter is its own key", [] {
-             SetKeyCode(Forward, 'a');
-             SetKeyCode(Back, 'A');
+             mKeys::SetKeyCode(mKeys::Forward, 'a');
+             mKeys::SetKeyCode(mKeys::Back, 'A');
          },
          {27, 32, 97, 65, 8, 91, 93, 28, 29, 1, 4, -1}, kDefaultGestures, {"Forward_KeyCode", "Back_KeyCode"}},
     };
@@ -106,15 +105,15 @@ TEST_F(mKeysTest, KeysAndGesturesAreExclusive)
 
 TEST_F(mKeysTest, RestoreDefaultsStoresEveryBinding)
 {
-    SetKeyCode(Exit, 'q');
-    SetKeyCode(Pause, 27);  // Esc, free since Exit moved to q
-    SetMouseCode(JumpToEnd, ScrollWheelUp);
-    SetMouseCode(Reverse, None);
+    mKeys::SetKeyCode(mKeys::Exit, 'q');
+    mKeys::SetKeyCode(mKeys::Pause, 27);  // Esc, free since Exit moved to q
+    mKeys::SetMouseCode(mKeys::JumpToEnd, mKeys::ScrollWheelUp);
+    mKeys::SetMouseCode(mKeys::Reverse, mKeys::None);
     ZRB_Preferences::setIntegerValue("ShowHideCue_KeyCode", 32);  // shared, as a file written elsewhere may hold
-    EXPECT_EQ(GetKeyCode(ShowHideCue), 32);
-    EXPECT_EQ(GetKeyCode(Pause), 27);
+    EXPECT_EQ(mKeys::GetKeyCode(mKeys::ShowHideCue), 32);
+    EXPECT_EQ(mKeys::GetKeyCode(mKeys::Pause), 27);
 
-    RestoreDefaults();
+    mKeys::RestoreDefaults();
 
     EXPECT_EQ(boundKeys(), kDefaultKeys);
     EXPECT_EQ(boundGestures(), kDefaultGestures);
@@ -132,7 +131,7 @@ TEST(mKeysNames, KeyNames)
         {0, ""}, {2, ""}, {10, ""}, {0xD800, ""}, {0xDFFF, ""}, {0x110000, ""}, {INT32_MAX, ""},
     };
     for (const auto& [code, name] : cases)
-        EXPECT_EQ(GetKeyName(code), name) << code;
+        EXPECT_EQ(mKeys::GetKeyName(code), name) << code;
 }
 
 TEST(mKeysEvents, KeyPressesDeliverTheStoredCodes)
@@ -168,11 +167,11 @@ TEST(mKeysEvents, KeyPressesDeliverTheStoredCodes)
     };
     for (const Case& c : cases) {
         const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.text);
-        EXPECT_EQ(KeyCode(event), c.code) << "key " << c.key << " text " << c.text.toStdString();
+        EXPECT_EQ(mKeys::KeyCode(event), c.code) << "key " << c.key << " text " << c.text.toStdString();
     }
     // A pressed key finds the command bound to its stored code.
     const QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
-    EXPECT_EQ(KeyCode(esc), GetKeyCode(Exit));
+    EXPECT_EQ(mKeys::KeyCode(esc), mKeys::GetKeyCode(mKeys::Exit));
 }
 
 } // namespace
