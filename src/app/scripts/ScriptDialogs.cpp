@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace ScriptDialogs {
 namespace {
@@ -22,7 +23,14 @@ QString realOpen(QWidget* parent, const QString& filter)
 QString realSave(QWidget* parent, const QString& title, const QString& folder, const QString& suggestedName,
                  const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(suggestedName), filter);
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(suggestedName);
+    // A name typed without an extension gets the suggested one.
+    dialog.setDefaultSuffix(QFileInfo(suggestedName).suffix());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace

@@ -194,9 +194,13 @@ bool clsScript::OnOpen(const QString& file)
             alerted = true;
         }
     }
-    setModified(false);
-    if (madeHere)
+    // An editor made for this call closes unmodified. A reused editor keeps
+    // its text (nothing was handed to it), and with it its modified flag:
+    // clearing the flag would let its unsaved text close without a prompt.
+    if (madeHere) {
+        setModified(false);
         CloseEditorMadeHere();
+    }
     if (IScriptEditorWindow* editor = Editor())
         editor->SetTabPanel(1);
     return alerted;

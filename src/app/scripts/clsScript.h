@@ -54,7 +54,9 @@ public:
 
     // Files. Each returns whether it succeeded; OnOpen also returns true when
     // it took the file for a native script, rejected its content and told the
-    // user, so that the caller imports only after false.
+    // user, so that the caller imports only after false. A file that does
+    // not load never reaches the editor: a reused editor keeps its text and
+    // its modified flag, an editor made for the call closes again.
     virtual bool OnOpen(const QString& file);
     virtual bool OnImport(const QString& file);
     virtual bool Save();

@@ -244,7 +244,9 @@ TEST_F(ScriptFailureTest, RevertOntoABrokenFileKeepsTheEditorsText)
     EXPECT_EQ(editor->getXML(), before.xml);
     EXPECT_EQ(readFile(file), before.file);
     EXPECT_EQ(openEditors().size(), 1u);
-    EXPECT_FALSE(script->Modified());
+    // The unsaved text is still there, and still counts as unsaved.
+    EXPECT_TRUE(script->Modified());
+    EXPECT_EQ(editor->windowTitle(), "* Script.vl5s");
     EXPECT_EQ(script->File(), file);
 }
 
