@@ -1,0 +1,13 @@
+#pragma once
+// The program's own script file. Null until _Initialize has run.
+
+#include "app/files/FileType.h"
+
+namespace VelorinFileTypes {
+
+void _Initialize();
+
+// "Velorin 5 Script", ".vl5s", type "VL5S", creator "mVlr".
+const FileType* Velorin5Script();
+
+} // namespace VelorinFileTypes

@@ -1,0 +1,170 @@
+#include "app/input/mKeys.h"
+
+#include "app/settings/ZRB_Preferences.h"
+#include "app/ui/ZRB_Debug.h"
+
+#include <QKeyEvent>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace mKeys {
+namespace {
+
+struct Tables {
+    std::vector<QString> names;
+    std::vector<int32_t> keyDefaults;
+    std::vector<enMouse> mouseDefaults;
+};
+
+Tables& tables()
+{
+    static Tables t;
+    return t;
+}
+
+bool validIndex(int32_t index) { return index >= 0 && index < CommandCount; }
+
+std::string keyCodeKey(int32_t index) { return (tables().names[size_t(index)] + QStringLiteral("_KeyCode")).toStdString(); }
+std::string mouseKey(int32_t index) { return (tables().names[size_t(index)] + QStringLiteral("_Mouse")).toStdString(); }
+
+} // namespace
+
+void InitKeys()
+{
+    Tables& t = tables();
+    if (!t.names.empty())
+        return;
+    t.names = {QStringLiteral("Exit"), QStringLiteral("Pause"), QStringLiteral("Forward"), QStringLiteral("Back"),
+               QStringLiteral("Reverse"), QStringLiteral("PreviousLine"), QStringLiteral("NextLine"),
+               QStringLiteral("PreviousCuePoint"), QStringLiteral("NextCuePoint"), QStringLiteral("JumpToStart"),
+               QStringLiteral("JumpToEnd"), QStringLiteral("ShowHideCue")};
+    t.keyDefaults = {27, 32, 31, 30, 8, 91, 93, 28, 29, 1, 4, -1};
+    t.mouseDefaults = {None, LeftClick, ScrollWheelDown, ScrollWheelUp, RightClick, None, None, None, None, None, None, None};
+}
+
+QString CommandName(int32_t index)
+{
+    InitKeys();
+    return validIndex(index) ? tables().names[size_t(index)] : QString();
+}
+
+int32_t DefaultKeyCode(int32_t index)
+{
+    InitKeys();
+    return validIndex(index) ? tables().keyDefaults[size_t(index)] : -1;
+}
+
+enMouse DefaultMouseCode(int32_t index)
+{
+    InitKeys();
+    return validIndex(index) ? tables().mouseDefaults[size_t(index)] : None;
+}
+
+int32_t GetKeyCode(int32_t index)
+{
+    InitKeys();
+    if (!validIndex(index))
+        return -1;
+    return ZRB_Preferences::IntegerValue(keyCodeKey(index), tables().keyDefaults[size_t(index)]);
+}
+
+enMouse GetMouseCode(int32_t index)
+{
+    InitKeys();
+    if (!validIndex(index))
+        return None;
+    return enMouse(ZRB_Preferences::IntegerValue(mouseKey(index), tables().mouseDefaults[size_t(index)]));
+}
+
+void SetKeyCode(int32_t index, int32_t keyCode)
+{
+    InitKeys();
+    if (!validIndex(index)) {
+        ZRB_Debug::Assert(false);
+        return;
+    }
+    ZRB_Preferences::setIntegerValue(keyCodeKey(index), keyCode);
+    for (int32_t j = 0; j < CommandCount; ++j)
+        if (j != index && GetKeyCode(j) == keyCode)
+            ZRB_Preferences::setIntegerValue(keyCodeKey(j), -1);
+}
+
+void SetMouseCode(int32_t index, enMouse gesture)
+{
+    InitKeys();
+    if (!validIndex(index)) {
+        ZRB_Debug::Assert(false);
+        return;
+    }
+    ZRB_Preferences::setIntegerValue(mouseKey(index), gesture);
+    if (gesture == None)
+        return;
+    for (int32_t j = 0; j < CommandCount; ++j)
+        if (j != index && GetMouseCode(j) == gesture)
+            ZRB_Preferences::setIntegerValue(mouseKey(j), None);
+}
+
+void RestoreDefaults()
+{
+    InitKeys();
+    for (int32_t i = 0; i < CommandCount; ++i) {
+        SetKeyCode(i, tables().keyDefaults[size_t(i)]);
+        SetMouseCode(i, tables().mouseDefaults[size_t(i)]);
+    }
+}
+
+QString GetKeyName(int32_t keyCode)
+{
+    if (keyCode < 0)
+        return QStringLiteral("[None]");
+    if (keyCode < 33 || keyCode == 127) {
+        switch (keyCode) {
+        case 1: return QStringLiteral("Home");
+        case 3: return QStringLiteral("Enter");
+        case 4: return QStringLiteral("End");
+        case 8: return QStringLiteral("Backspace");
+        case 9: return QStringLiteral("Tab");
+        case 13: return QStringLiteral("Return");
+        case 27: return QStringLiteral("Esc");
+        case 28: return QStringLiteral("Left");
+        case 29: return QStringLiteral("Right");
+        case 30: return QStringLiteral("Up");
+        case 31: return QStringLiteral("Down");
+        case 32: return QStringLiteral("Space");
+        case 127: return QStringLiteral("Delete");
+        default: return QString();  // no key of the keyboard delivers the other control codes
+        }
+    }
+    // A stored code may be anything: only a Unicode scalar value names a character.
+    if (keyCode > 0x10FFFF || (keyCode >= 0xD800 && keyCode <= 0xDFFF))
+        return QString();
+    const char32_t c = char32_t(keyCode);
+    return QString::fromUcs4(&c, 1);
+}
+
+std::optional<int32_t> KeyCode(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Home: return 1;
+    case Qt::Key_Enter: return 3;
+    case Qt::Key_End: return 4;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Left: return 28;
+    case Qt::Key_Right: return 29;
+    case Qt::Key_Up: return 30;
+    case Qt::Key_Down: return 31;
+    case Qt::Key_Delete: return 127;
+    default: break;
+    }
+    const QList<uint> codePoints = event.text().toUcs4();
+    if (codePoints.isEmpty())
+        return std::nullopt;
+    return int32_t(codePoints.front());
+}
+
+} // namespace mKeys

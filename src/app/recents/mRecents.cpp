@@ -1,0 +1,200 @@
+#include "app/recents/mRecents.h"
+
+#include "app/application/Velorin.h"
+#include "app/scripts/IScriptEditorWindow.h"
+#include "app/settings/ZRB_Preferences.h"
+#include "app/settings/mPreferences.h"
+#include "app/ui/clsRecentMenu.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace mRecents {
+namespace {
+
+constexpr size_t kMaxEntries = 10;
+
+struct State {
+    QPointer<QMenu> menu;
+    std::vector<clsRecentMenu*> entries;
+    clsRecentMenu* separator = nullptr;
+    clsRecentMenu* clearMenu = nullptr;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+QString referenceOf(const QString& file) { return QDir::cleanPath(QFileInfo(file).absoluteFilePath()); }
+
+// Takes the item out of the submenu and frees it once control is back in
+// the event loop (the item may be the one whose action is running).
+void dropItem(clsRecentMenu* item)
+{
+    if (!item)
+        return;
+    QObject::disconnect(item, nullptr, nullptr, nullptr);
+    if (state().menu)
+        state().menu->removeAction(item);
+    item->deleteLater();
+}
+
+std::string recentKey(size_t index) { return "Recent" + std::to_string(index); }
+
+} // namespace
+
+void setMenu(QMenu* menu) { state().menu = menu; }
+QMenu* menu() { return state().menu; }
+const std::vector<clsRecentMenu*>& aroRecents() { return state().entries; }
+clsRecentMenu* oMenuSeparator() { return state().separator; }
+clsRecentMenu* oClearMenu() { return state().clearMenu; }
+
+QString EncodeReference(const QString& file)
+{
+    const QByteArray base64 = referenceOf(file).toUtf8().toBase64();
+    QByteArray lines;
+    for (qsizetype i = 0; i < base64.size(); i += 76) {
+        if (i > 0)
+            lines += '\n';
+        lines += base64.mid(i, 76);
+    }
+    return QString::fromLatin1(lines);
+}
+
+QString DecodeReference(const QString& stored)
+{
+    // The line breaks between the lines are not Base64: read without them.
+    QString joined = stored;
+    joined.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    if (joined.isEmpty())
+        return QString();
+    const auto decoded = QByteArray::fromBase64Encoding(joined.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
+        return QString();
+    const QByteArray bytes = *decoded;
+    const QString path = QString::fromUtf8(bytes);
+    // Only well-formed UTF-8 naming an absolute path is a reference.
+    if (path.toUtf8() != bytes || !QDir::isAbsolutePath(path))
+        return QString();
+    return path;
+}
+
+void AddRecent(const QString& file, bool refresh)
+{
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    State& s = state();
+    const QString reference = referenceOf(file);
+
+    for (size_t i = 0; i < s.entries.size(); ++i) {
+        if (s.entries[i]->fRecent && referenceOf(s.entries[i]->fRecent->filePath()) == reference) {
+            dropItem(s.entries[i]);
+            s.entries.erase(s.entries.begin() + qsizetype(i));
+            break;
+        }
+    }
+    if (s.entries.size() >= kMaxEntries) {
+        dropItem(s.entries.back());
+        s.entries.pop_back();
+    }
+
+    auto* item = new clsRecentMenu(QFileInfo(reference).completeBaseName(), s.menu);
+    item->fRecent = std::make_shared<const QFileInfo>(reference);
+    QObject::connect(item, &QAction::triggered, item, [item] { RecentsMenu_Action(item); });
+    s.entries.insert(s.entries.begin(), item);
+    if (s.menu) {
+        const QList<QAction*> actions = s.menu->actions();
+        s.menu->insertAction(actions.isEmpty() ? nullptr : actions.front(), item);
+    }
+
+    if (refresh) {
+        RefreshRecentsList();
+        AddClearMenu();
+    }
+}
+
+void LoadRecents()
+{
+    State& s = state();
+    for (clsRecentMenu* item : s.entries)
+        dropItem(item);
+    s.entries.clear();
+    for (size_t n = kMaxEntries; n-- > 0;) {
+        const QString path = DecodeReference(QString::fromStdString(ZRB_Preferences::StringValue(recentKey(n), "")));
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            AddRecent(path, false);
+    }
+    AddClearMenu();
+}
+
+void SaveRecents()
+{
+    const State& s = state();
+    for (size_t i = 0; i < kMaxEntries; ++i)
+        ZRB_Preferences::setStringValue(recentKey(i), "");
+    for (size_t i = 0; i < s.entries.size(); ++i)
+        if (s.entries[i]->fRecent)
+            ZRB_Preferences::setStringValue(recentKey(i), EncodeReference(s.entries[i]->fRecent->filePath()).toStdString());
+    mPreferences::Update();
+}
+
+void AddClearMenu()
+{
+    State& s = state();
+    if (s.entries.empty() || s.clearMenu)
+        return;
+    s.separator = new clsRecentMenu(QStringLiteral("-"), s.menu);
+    s.separator->setSeparator(true);
+    s.clearMenu = new clsRecentMenu(QStringLiteral("Clear Menu"), s.menu);
+    clsRecentMenu* clear = s.clearMenu;
+    QObject::connect(clear, &QAction::triggered, clear, [clear] { ClearRecentsMenu_Action(clear); });
+    if (s.menu) {
+        s.menu->addAction(s.separator);
+        s.menu->addAction(s.clearMenu);
+    }
+}
+
+void RefreshRecentsList()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows.append(w);
+    for (const QPointer<QWidget>& w : windows)
+        if (w && w->isVisible())
+            if (auto* editor = dynamic_cast<IScriptEditorWindow*>(w.data()))
+                editor->RefreshRecents();
+}
+
+bool RecentsMenu_Action(clsRecentMenu* item)
+{
+    if (item && item->fRecent)
+        if (Velorin* app = App())
+            app->HandleOpenRecent(item->fRecent->filePath());
+    return true;
+}
+
+bool ClearRecentsMenu_Action(clsRecentMenu* /*item*/)
+{
+    State& s = state();
+    for (clsRecentMenu* item : s.entries)
+        dropItem(item);
+    dropItem(s.separator);
+    dropItem(s.clearMenu);
+    s.entries.clear();
+    s.separator = nullptr;
+    s.clearMenu = nullptr;
+    if (s.menu)
+        s.menu->clear();
+    RefreshRecentsList();
+    return true;
+}
+
+} // namespace mRecents

@@ -1,0 +1,52 @@
+#pragma once
+// The recently used script files, newest first, at most ten: the entries of
+// the File menu's Open Recent submenu (followed by a separator and "Clear
+// Menu" while there are entries), the recent-files list of every editor
+// window's file panel, and the settings keys "Recent0" to "Recent9".
+//
+// A file is remembered by its absolute path in UTF-8, stored as Base64 in
+// lines of 76 characters; equal paths are the same entry.
+
+#include <QString>
+
+#include <vector>
+
+class QMenu;
+class clsRecentMenu;
+
+namespace mRecents {
+
+// The submenu the entries go into (the menu bar's Open Recent); null for none.
+void setMenu(QMenu* menu);
+QMenu* menu();
+
+// The entries, index 0 the most recent; each keeps its file in fRecent.
+const std::vector<clsRecentMenu*>& aroRecents();
+// The separator and "Clear Menu" items while they exist, else null.
+clsRecentMenu* oMenuSeparator();
+clsRecentMenu* oClearMenu();
+
+// Puts an existing file at the top (moving it when listed, dropping the
+// oldest of ten); with refresh, the editors' lists follow and "Clear Menu"
+// is added when missing.
+void AddRecent(const QString& file, bool refresh);
+// Rebuilds the list from the settings store: "Recent0" ends at the top;
+// entries whose file no longer exists are dropped.
+void LoadRecents();
+// Stores the list under "Recent0" to "Recent9" (empty text for no entry),
+// then announces the change (mPreferences::Update).
+void SaveRecents();
+void AddClearMenu();
+// Every open editor window reloads its recent-files list.
+void RefreshRecentsList();
+// An entry was chosen: the application opens its file when it still exists.
+bool RecentsMenu_Action(clsRecentMenu* item);
+// "Clear Menu": empties the list and the submenu (the settings keep their
+// texts until SaveRecents).
+bool ClearRecentsMenu_Action(clsRecentMenu* item);
+
+// The stored form of a file reference, and back (empty when it is none).
+QString EncodeReference(const QString& file);
+QString DecodeReference(const QString& stored);
+
+} // namespace mRecents

@@ -1,0 +1,66 @@
+#pragma once
+// What scripts, the script manager, the settings broadcast and the recent
+// files ask of a script editor window. The editor layer implements it; the
+// window is a QWidget (widget()) made through ScriptWindows' registered
+// factory, visible at once.
+//
+// What the window does on its own side: its activation calls the manager's
+// Activate with itself; its close calls its script's OnEditorClose and then
+// the manager's Deactivate with itself.
+
+#include "platform/Text.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QString;
+class QWidget;
+class FTDocument;
+class FTInsertionOffset;
+class clsScript;
+
+class IScriptEditorWindow {
+public:
+    virtual ~IScriptEditorWindow() = default;
+
+    // The window itself: its title, position, showing and closing, and the
+    // parent of the script's dialogs.
+    virtual QWidget* widget() = 0;
+
+    // The script the window shows. Setting one (not null) makes the window
+    // take its title and make the mini prompter.
+    virtual std::shared_ptr<clsScript> Script() const = 0;
+    virtual void setScript(const std::shared_ptr<clsScript>& script) = 0;
+
+    // Re-applies the default text settings to the document and redraws.
+    virtual void PreferencesChanged() = 0;
+    // Reloads the script-list panel from the manager's list.
+    virtual void RefreshScriptList() = 0;
+    // Reloads the file panel's recent files from mRecents.
+    virtual void RefreshRecents() = 0;
+    // Selects tab 0 File, 1 Home (focusing the text view) or 2 Setup.
+    virtual void SetTabPanel(int index) = 0;
+    virtual void changeFont(const QString& fontName) = 0;
+    // Prompting ended: the mini prompter resumes.
+    virtual void DonePrompting() = 0;
+
+    // The text view's document and its XML form.
+    virtual std::shared_ptr<FTDocument> getDoc() = 0;
+    virtual std::string getXML() = 0;
+    // Recomposes and redraws the text view.
+    virtual void RefreshScript() = 0;
+    // Puts the caret there, redraws and scrolls the caret into view.
+    virtual void ScrollToOffset(const FTInsertionOffset& offset) = 0;
+
+    // Replace the whole text (default margins of 0.1 inch). A text the
+    // reader rejects raises its error and leaves the view empty; scripts
+    // check a text on a document of their own before handing it over.
+    virtual void setRTF(std::string_view rtf) = 0;
+    virtual void setText(const Text& text) = 0;
+    virtual void setXML(std::string_view xml) = 0;
+
+    virtual void Show() = 0;
+    // Closes the window, as the user's close does (after its save prompt).
+    virtual void Close() = 0;
+};

@@ -1,0 +1,101 @@
+#pragma once
+// One open script: its file (or none yet), title and modified flag, the
+// editor window that shows it and the prompter window that plays it. It
+// opens, imports, saves and reverts the file, keeps the editor's title in
+// step ("* " before the title while modified) and starts, moves and ends
+// prompting. Scripts are made by the script manager and held by
+// std::shared_ptr: by the manager's list, by their editor window and by the
+// prompter container that plays them.
+//
+// The script file is exactly the editor document's XML form, UTF-8. A file
+// is a native script when its text holds "FTDocument" (letter case
+// disregarded), whatever its extension. Saving replaces the file atomically.
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class FTInsertionOffset;
+class IPrompterWindow;
+class IScriptEditorWindow;
+class QObject;
+class QWidget;
+class clsScriptManager;
+
+class clsScript : public std::enable_shared_from_this<clsScript> {
+public:
+    virtual ~clsScript();
+
+    // Windows and manager
+    // The editor window; null before it is made and after it closed.
+    IScriptEditorWindow* Editor() const;
+    void setEditor(IScriptEditorWindow* editor);
+    // The mini prompter in the editor's Setup tab: set and used by the
+    // editor window; the script only holds it.
+    QPointer<QWidget> MiniPrompter;
+    // The prompter window playing the script; null when not prompting.
+    IPrompterWindow* Prompter() const;
+    void setPrompter(IPrompterWindow* prompter);
+    // The manager that made the script; cleared when the manager goes first.
+    clsScriptManager* ScriptManager = nullptr;
+
+    // Title and state
+    const QString& Title() const { return m_sTitle; }
+    // Stores a title that differs other than in letter case, and retitles the editor.
+    void setTitle(const QString& title);
+    bool Modified() const { return m_bModified; }
+    void setModified(bool modified);
+    // True when the script has a file (not: when it has no unsaved changes).
+    virtual bool IsSaved() const;
+    // The script's file, empty for a new or imported script.
+    const QString& File() const { return m_fFile; }
+
+    // Files. Each returns whether it succeeded; OnOpen also returns true when
+    // it took the file for a native script, rejected its content and told the
+    // user, so that the caller imports only after false. A file that does
+    // not load never reaches the editor: a reused editor keeps its text and
+    // its modified flag, an editor made for the call closes again.
+    virtual bool OnOpen(const QString& file);
+    virtual bool OnImport(const QString& file);
+    virtual bool Save();
+    virtual bool SaveAs();
+    virtual bool Revert();
+
+    // Prompting
+    // Makes the prompter window the settings choose, unless there is one.
+    virtual void CreatePrompter();
+    // Shows the prompter window and lays it out.
+    virtual void ShowPrompter();
+    // Closes the prompter window and returns to the editor.
+    virtual void StopPrompting();
+    // The prompter window closed (or moved to another script, with null):
+    // forgets it and puts the editor's caret at the position.
+    virtual void OnPrompterClose(const FTInsertionOffset* position);
+    // The editor window closed: forgets it and leaves the manager's list.
+    virtual void OnEditorClose();
+
+private:
+    IPrompterWindow* CreatePrompterWindow();
+    // Makes an editor window for this script and lists the script; false
+    // when no editor window can be made.
+    bool MakeEditor();
+    void CloseEditorMadeHere();
+    bool ImportReadFile(const QString& file, const QString& extension, bool& rejected);
+    bool OnSave(const QString& file);
+    QString PromptForSave();
+    void PromptSaveFailed();
+    static bool ReadDocumentXml(const QString& file, std::string& xml);
+    void UpdateEditorTitle();
+
+    IScriptEditorWindow* m_editor = nullptr;
+    QPointer<QWidget> m_editorWidget;
+    bool m_editorGuarded = false;
+    IPrompterWindow* m_prompter = nullptr;
+    QPointer<QObject> m_prompterObject;  // set when the prompter window is a QObject
+    bool m_prompterGuarded = false;
+    QString m_fFile;
+    QString m_sTitle;
+    bool m_bModified = false;
+};

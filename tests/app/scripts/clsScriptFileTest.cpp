@@ -1,0 +1,317 @@
+// Scripts and their files: open, save under a new name and open again; the
+// import of every kind of file; saves and reverts that fail leave the file
+// and the editor as they were.
+
+#include "ScriptFixture.h"
+
+#include <QStandardPaths>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const std::vector<std::string> kSampleParagraphs = {"Velorin reads Word documents.", "Bold words and Grüße.",
+                                                    "Third line"};
+
+class ScriptFileTest : public ScriptFixture {};
+
+TEST_F(ScriptFileTest, RoundTripFromDisk)
+{
+    const QString first = path("Evening News.vl5s");
+    writeFile(first, nativeXml(testData("convert/sample.rtf")));
+
+    // Open: a new script in a new editor window.
+    manager.FileOpenRecentAction(first);
+    ASSERT_EQ(openEditors().size(), 1u);
+    FakeEditorWindow* editor = openEditors()[0];
+    std::shared_ptr<clsScript> script = editor->Script();
+    ASSERT_TRUE(script);
+    EXPECT_EQ(paragraphs(editor->doc), kSampleParagraphs);
+    EXPECT_EQ(script->Title(), "Evening News.vl5s");
+    EXPECT_EQ(editor->windowTitle(), "Evening News.vl5s");
+    EXPECT_FALSE(script->Modified());
+    EXPECT_EQ(script->File(), first);
+    EXPECT_EQ(titles(manager), QStringList{"Evening News.vl5s"});
+    EXPECT_EQ(recentNames(), QStringList{"Evening News"});
+
+    // An edit marks it.
+    script->setModified(true);
+    EXPECT_EQ(editor->windowTitle(), "* Evening News.vl5s");
+
+    // Save under a new name.
+    const QString second = path("Late News.vl5s");
+    saveAnswer = second;
+    ASSERT_TRUE(script->Save());  // a file-backed script saves in place...
+    EXPECT_TRUE(saveDialogs.empty());
+    EXPECT_EQ(readFile(first), QByteArray::fromStdString(editor->getXML()));
+    script->setModified(true);
+    ASSERT_TRUE(script->SaveAs());  // ...and asks only for Save As
+    ASSERT_EQ(saveDialogs.size(), 1u);
+    EXPECT_EQ(saveDialogs[0].suggested, "Evening News.vl5s");
+    EXPECT_EQ(script->Title(), "Late News.vl5s");
+    EXPECT_EQ(editor->windowTitle(), "Late News.vl5s");
+    EXPECT_FALSE(script->Modified());
+    EXPECT_EQ(script->File(), second);
+    EXPECT_EQ(readFile(second), QByteArray::fromStdString(editor->getXML()));
+    EXPECT_EQ(recentNames(), (QStringList{"Late News", "Evening News"}));
+    EXPECT_EQ(editor->panel, QStringList{"Late News.vl5s"});
+
+    // Open the saved file: the current script has a file, so a new window.
+    manager.FileOpenRecentAction(second);
+    ASSERT_EQ(openEditors().size(), 2u);
+    FakeEditorWindow* reopened = openEditors()[1];
+    EXPECT_EQ(reopened->getXML(), editor->getXML());
+    EXPECT_EQ(paragraphs(reopened->doc), kSampleParagraphs);
+    EXPECT_EQ(reopened->windowTitle(), "Late News.vl5s");
+    EXPECT_EQ(titles(manager), (QStringList{"Late News.vl5s", "Late News.vl5s"}));
+    EXPECT_EQ(recentNames(), (QStringList{"Late News", "Evening News"}));
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(ScriptFileTest, ImportTable)
+{
+    const bool haveConverter = !QStandardPaths::findExecutable("soffice").isEmpty();
+    const QByteArray native = nativeXml(testData("convert/sample.rtf"));
+    const QByteArray foreignXml = R"(<root><CharacterStyles/><Paragraphs><FTParagraph ls="1" a="1"><FTStyleRun f="Liberation Sans" s="12" t="Older script"/></FTParagraph></Paragraphs></root>)";
+    const QString unrecognizedImport = "Unable to import the selected file. It is in an unrecognized format.";
+    const QString unrecognizedOpen = "Unable to open the selected file. It is in an unrecognized format.";
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        QString title;               // of the script left open; empty when none is
+        bool modified;
+        std::optional<std::string> text;               // what setText received
+        std::vector<std::string> paragraphs;           // of the document otherwise
+        QString alert;
+        bool needsConverter = false;
+    };
+    const std::vector<Case> cases = {
+        {"speech.txt", "Gr\xc3\xbc\xc3\x9f" "e\nzwei", "speech", true, "Grüße\nzwei", {}, ""},
+        {"latin.TXT", "Gr\xfc\xdf" "e", "latin", true, "Grüße", {}, ""},
+        {"Notes.RTF", testData("convert/sample.rtf"), "Notes", true, {}, kSampleParagraphs, ""},
+        {"sample.docx", testData("convert/sample.docx"), "sample", true, {}, kSampleParagraphs, "", true},
+        {"sample.doc", testData("convert/sample.doc"), "sample", true, {}, kSampleParagraphs, "", true},
+        {"old.vl4s", native, "old.vl4s", false, {}, kSampleParagraphs, ""},
+        {"older.vl4s", foreignXml, "older", true, {}, {"Older script"}, ""},
+        {"notes", "just text", "notes", true, "just text", {}, ""},
+        {"broken.vl5s", "<root><FTDocument><Paragraphs>", "", false, {}, {}, unrecognizedOpen},
+        {"broken.vl4s", "<root><Paragraphs><FTParagraph>", "", false, {}, {}, unrecognizedImport},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        if (c.needsConverter && !haveConverter)
+            continue;
+        alerts.clear();
+        const QString file = path(c.name);
+        writeFile(file, c.bytes);
+
+        manager.FileOpenRecentAction(file);
+
+        const auto open = openEditors();
+        EXPECT_EQ(alertMessages(), c.alert.isEmpty() ? QStringList() : QStringList{c.alert});
+        EXPECT_EQ(recentNames().value(0), QFileInfo(file).completeBaseName());  // even after a failure
+        if (c.title.isEmpty()) {
+            EXPECT_TRUE(open.empty()) << "no editor is left behind";
+            EXPECT_EQ(manager.ScriptList().ItemCount(), 0);
+        } else {
+            ASSERT_EQ(open.size(), 1u);
+            std::shared_ptr<clsScript> script = open[0]->Script();
+            EXPECT_EQ(script->Title(), c.title);
+            EXPECT_EQ(script->Modified(), c.modified);
+            EXPECT_EQ(open[0]->windowTitle(), (c.modified ? "* " : "") + c.title);
+            EXPECT_EQ(script->IsSaved(), !c.modified);  // imported scripts have no file yet
+            if (c.text)
+                EXPECT_EQ(open[0]->plainText, TextUtil::fromUtf8(*c.text));
+            else
+                EXPECT_EQ(paragraphs(open[0]->doc), c.paragraphs);
+            open[0]->Close();
+            flushDeletes();
+        }
+        // The converted copy of a Word document does not stay behind.
+        EXPECT_TRUE(QDir(path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+// A file-backed script, open and modified, whose save or revert goes wrong.
+class ScriptFailureTest : public ScriptFixture {
+protected:
+    void SetUp() override
+    {
+        file = path("Script.vl5s");
+        writeFile(file, nativeXml(testData("convert/sample.rtf")));
+        manager.FileOpenRecentAction(file);
+        ASSERT_EQ(openEditors().size(), 1u);
+        editor = openEditors()[0];
+        script = editor->Script();
+        // An edit: the editor's text now differs from the file's.
+        editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0 Edited text\\par}");
+        script->setModified(true);
+        before = {readFile(file), editor->getXML(), editor->windowTitle()};
+        alerts.clear();
+    }
+
+    void expectUnchanged()
+    {
+        EXPECT_EQ(readFile(file), before.file);
+        EXPECT_EQ(editor->getXML(), before.xml);
+        EXPECT_EQ(editor->windowTitle(), before.title);
+        EXPECT_EQ(script->File(), file);
+        EXPECT_EQ(script->Title(), "Script.vl5s");
+    }
+
+    struct Before {
+        QByteArray file;
+        std::string xml;
+        QString title;
+    };
+    QString file;
+    FakeEditorWindow* editor = nullptr;
+    std::shared_ptr<clsScript> script;
+    Before before;
+};
+
+TEST_F(ScriptFailureTest, FailedSavesChangeNothing)
+{
+    const QString readOnly = path("locked");
+    QDir().mkpath(readOnly);
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool readOnlyHolds = !QFile(readOnly + "/probe").open(QIODevice::WriteOnly);  // not for root
+    const QString vanished = path("gone");
+    QDir().mkpath(vanished);
+    QDir(vanished).removeRecursively();
+
+    struct Case {
+        const char* what;
+        QString target;                  // empty: Save in place
+        std::function<void()> during;    // runs before the save
+        bool applies = true;
+    };
+    const Case cases[] = {
+        {"into a read-only folder", readOnly + "/New.vl5s", {}, readOnlyHolds},
+        {"into a folder that vanished", vanished + "/New.vl5s", {}},
+        {"into a path whose folder is a file", file + "/New.vl5s", {}},
+        {"in place, the disk filling up part-way", QString(), [] {
+             // Writes beyond 100 bytes fail (EFBIG) rather than end the process.
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit limit{};
+             ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+             limit.rlim_cur = 100;  // the soft limit only, so that it can be raised again
+             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+         }},
+    };
+    rlimit original{};
+    getrlimit(RLIMIT_FSIZE, &original);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.applies)
+            continue;
+        alerts.clear();
+        saveAnswer = c.target;
+        if (c.during)
+            c.during();
+        const bool saved = c.target.isEmpty() ? script->Save() : script->SaveAs();
+        setrlimit(RLIMIT_FSIZE, &original);
+
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].kind, 0);
+        EXPECT_EQ(alerts[0].message, "Save Failed");
+        EXPECT_EQ(alerts[0].explanation, "The file may be locked or in use by another program.");
+        EXPECT_EQ(alerts[0].action, "OK");
+        EXPECT_TRUE(script->Modified());
+        expectUnchanged();
+        if (!c.target.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(c.target));
+        // Nothing half-written is left beside the file.
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList{"Script.vl5s"});
+    }
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(recentNames(), QStringList{"Script"});
+}
+
+TEST_F(ScriptFailureTest, RevertOntoABrokenFileKeepsTheEditorsText)
+{
+    writeFile(file, "<root><FTDocument><Paragraphs><FTParagraph");
+    before.file = readFile(file);
+    alertAnswer = 1;  // "Revert"
+
+    EXPECT_TRUE(script->Revert());  // rejected and reported
+
+    EXPECT_EQ(alertMessages(), (QStringList{"Do you want to revert to the last saved version of \"Script.vl5s\"?",
+                                            "Unable to open the selected file. It is in an unrecognized format."}));
+    EXPECT_EQ(editor->getXML(), before.xml);
+    EXPECT_EQ(readFile(file), before.file);
+    EXPECT_EQ(openEditors().size(), 1u);
+    // The unsaved text is still there, and still counts as unsaved.
+    EXPECT_TRUE(script->Modified());
+    EXPECT_EQ(editor->windowTitle(), "* Script.vl5s");
+    EXPECT_EQ(script->File(), file);
+}
+
+TEST_F(ScriptFailureTest, RevertAsksAndReloads)
+{
+    alertAnswer = 2;  // "Cancel"
+    EXPECT_FALSE(script->Revert());
+    ASSERT_EQ(alerts.size(), 1u);
+    const AlertCall question = alerts[0];
+    EXPECT_EQ(question.kind, 4);
+    EXPECT_EQ(question.explanation, "Your current changes will be lost.");
+    EXPECT_EQ(question.action, "Revert");
+    EXPECT_EQ(question.cancel, "Cancel");
+    EXPECT_EQ(question.alternate, "");
+    expectUnchanged();
+    EXPECT_TRUE(script->Modified());
+
+    alertAnswer = 1;
+    EXPECT_TRUE(script->Revert());
+    EXPECT_EQ(paragraphs(editor->doc), kSampleParagraphs);
+    EXPECT_FALSE(script->Modified());
+    EXPECT_EQ(editor->windowTitle(), "Script.vl5s");
+    EXPECT_EQ(openEditors().size(), 1u);  // the same window
+
+    // Nothing to revert: no question.
+    alerts.clear();
+    EXPECT_TRUE(script->Revert());
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(ScriptFileTest, TitlesAndTheSaveDialog)
+{
+    manager.FileNewAction();
+    FakeEditorWindow* editor = openEditors().at(0);
+    std::shared_ptr<clsScript> script = editor->Script();
+    EXPECT_EQ(editor->windowTitle(), "Untitled 1");
+    EXPECT_TRUE(script->Revert());  // no file: nothing to ask
+    EXPECT_TRUE(alerts.empty());
+
+    // A title differing only in letter case is no change.
+    script->setTitle("UNTITLED 1");
+    EXPECT_EQ(script->Title(), "Untitled 1");
+
+    struct Case {
+        QString title, suggested;
+    };
+    const Case cases[] = {
+        {"Speech.vl5s notes", "Speech notes.vl5s"},
+        {"Talk.VL5S", "Talk.vl5s"},
+        {"Plain", "Plain.vl5s"},
+        {".vl5s.vl5s", ".vl5s"},
+    };
+    for (const Case& c : cases) {
+        saveDialogs.clear();
+        script->setTitle(c.title);
+        EXPECT_FALSE(script->Save());  // cancelled
+        ASSERT_EQ(saveDialogs.size(), 1u);
+        EXPECT_EQ(saveDialogs[0].suggested, c.suggested) << c.title.toStdString();
+        EXPECT_EQ(saveDialogs[0].title, "Save");
+        EXPECT_EQ(saveDialogs[0].folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        EXPECT_EQ(saveDialogs[0].filter, "Velorin 5 Script (*.vl5s)");
+        EXPECT_EQ(script->Title(), c.title);
+    }
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_FALSE(script->IsSaved());
+}
+
+} // namespace
