@@ -20,6 +20,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth
   libreoffice-writer-nogui
+  libssl-dev xdg-utils
 )
 
 missing=()
