@@ -150,6 +150,11 @@ void UpdaterEngine::SearchUpdate(bool verbose)
     updatesocket = std::move(socket);
 }
 
+bool UpdaterEngine::isFetching() const
+{
+    return updatesocket && updatesocket->IsBusy();
+}
+
 void UpdaterEngine::FeedFailed()
 {
     FoundUpdate = false;

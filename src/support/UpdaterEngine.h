@@ -54,6 +54,8 @@ public:
     void Init(const QString& address, bool check, bool verbose);
     // Handles the feed's text (the reply of the feed request).
     void GotXML(const QByteArray& text);
+    // True while a feed request is under way.
+    bool isFetching() const;
 
     // True when candidate is a later version than older: runs of digits
     // compared as numbers of any length, missing parts counting as 0.
