@@ -21,16 +21,16 @@ public:
     std::vector<std::string> frames() const
     {
         std::vector<std::string> out;
-        if (depth <= 1)
-            return out;
-        // The first address is this constructor's own caller chain start.
-        char** symbols = ::backtrace_symbols(addresses.data() + 1, depth - 1);
+        char** symbols = depth > 0 ? ::backtrace_symbols(addresses.data(), depth) : nullptr;
         if (!symbols)
             return out;
-        for (int i = 0; i < depth - 1; ++i) {
+        for (int i = 0; i < depth; ++i) {
             std::string frame = encodedFrame(symbols[i]);
-            if (frame.find("RecordedStack") == std::string::npos)
-                out.push_back(std::move(frame));
+            // The recording itself and the exception's constructors, when
+            // they are frames of their own, are not where the failure was.
+            if (out.empty() && isRecordingFrame(frame))
+                continue;
+            out.push_back(std::move(frame));
         }
         std::free(symbols);
         return out;
@@ -52,20 +52,24 @@ public:
         return qualifiedName(name) + "%%";
     }
 
-    // "ns::Foo::bar(int) const" gives "ns.Foo.bar"; "(anonymous namespace)"
-    // reads "anonymous"; template arguments are kept as written.
+    // "ns::Foo::bar(int) const" gives "ns.Foo.bar"; a template's return
+    // type is dropped; "(anonymous namespace)" reads "anonymous"; template
+    // arguments are kept as written.
     static std::string qualifiedName(std::string name)
     {
         const std::string anonymous = "(anonymous namespace)";
         for (size_t at; (at = name.find(anonymous)) != std::string::npos;)
             name.replace(at, anonymous.size(), "anonymous");
         int angle = 0;
-        size_t end = name.size();
+        size_t start = 0, end = name.size();
         for (size_t i = 0; i < name.size(); ++i) {
             if (name[i] == '<')
                 ++angle;
             else if (name[i] == '>' && angle > 0)
                 --angle;
+            else if (name[i] == ' ' && angle == 0 && name.compare(start, i - start, "operator") != 0 &&
+                     !(i >= 8 && name.compare(i - 8, 8, "operator") == 0))
+                start = i + 1;  // what came before was the return type
             else if (name[i] == '(' && angle == 0) {
                 if (i >= 8 && name.compare(i - 8, 8, "operator") == 0) {
                     ++i;  // "operator()" names the function
@@ -76,7 +80,7 @@ public:
             }
         }
         std::string out;
-        for (size_t i = 0; i < end; ++i) {
+        for (size_t i = start; i < end; ++i) {
             if (name[i] == ':' && i + 1 < end && name[i + 1] == ':') {
                 out += '.';
                 ++i;
@@ -85,6 +89,22 @@ public:
             }
         }
         return out;
+    }
+
+    // A frame of the recording: this class, or an exception's constructor
+    // ("NilObjectException.NilObjectException%%").
+    static bool isRecordingFrame(const std::string& frame)
+    {
+        if (frame.find("RecordedStack") != std::string::npos)
+            return true;
+        const size_t dot = frame.rfind('.', frame.size() - 2);
+        if (frame.size() < 2 || frame.compare(frame.size() - 2, 2, "%%") != 0 || dot == std::string::npos)
+            return false;
+        const std::string method = frame.substr(dot + 1, frame.size() - 2 - dot - 1);
+        const size_t owner = frame.rfind('.', dot == 0 ? 0 : dot - 1);
+        const std::string cls = frame.substr(owner == std::string::npos || owner >= dot ? 0 : owner + 1,
+                                             dot - (owner == std::string::npos || owner >= dot ? 0 : owner + 1));
+        return method == cls && cls.size() >= 9 && cls.compare(cls.size() - 9, 9, "Exception") == 0;
     }
 
 private:

@@ -53,7 +53,7 @@ TEST(StackCleaner, StacksKeepOnlyReadableFrames)
 
 namespace support_probe {
 struct Probe {
-    [[gnu::noinline]] static void explode(int depth);
+    [[gnu::noipa]] static void explode(int depth);
 };
 void Probe::explode(int depth)
 {
@@ -82,9 +82,16 @@ TEST(StackCleaner, OurExceptionsRecordWhereTheyWereMade)
         {"./app(_ZN2ns3Foo3barEi+0x12) [0x1]", "ns.Foo.bar%%"},
         {"./app(_ZN12_GLOBAL__N_14Lazy3runEv+0x1) [0x2]", "anonymous.Lazy.run%%"},
         {"./app(main+0x10) [0x3]", "main%%"},
+        {"./app(_ZN7testing8internal35HandleExceptionsInMethodIfSupportedINS_4TestEvEET0_PT_MS4_FS3_vEPKc+0x4) [0x6]",
+         "testing.internal.HandleExceptionsInMethodIfSupported<testing.Test,void>%%"},
+        {"./app(_ZNK3FooclEv+0x1) [0x7]", "Foo.operator()%%"},
         {"./app() [0x4]", "./app() [0x4]"},
         {"[0x5]", "[0x5]"},
     };
     for (const auto& s : symbols)
         EXPECT_EQ(RecordedStack::encodedFrame(s.symbol), s.frame) << s.symbol;
+    EXPECT_TRUE(RecordedStack::isRecordingFrame("NilObjectException.NilObjectException%%"));
+    EXPECT_TRUE(RecordedStack::isRecordingFrame("RecordedStack.RecordedStack%%"));
+    EXPECT_FALSE(RecordedStack::isRecordingFrame("Foo.Foo%%"));
+    EXPECT_FALSE(RecordedStack::isRecordingFrame("support_probe.Probe.explode%%"));
 }
