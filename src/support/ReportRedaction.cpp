@@ -11,8 +11,10 @@ QString Redact(const QString& text)
     QString home = QDir::homePath();
     while (home.size() > 1 && home.endsWith(u'/'))
         home.chop(1);
+    // The home folder itself, not a longer name that starts like it.
     if (home.size() > 1)
-        out.replace(home, QStringLiteral("~"));
+        out.replace(QRegularExpression(QRegularExpression::escape(home) + QStringLiteral(R"((?![\w\-]|\.\w))")),
+                    QStringLiteral("~"));
 
     // scheme://[userinfo@]host/path[?query][#fragment]
     static const QRegularExpression address(

@@ -29,6 +29,9 @@ QString HandleCheckForUpdates(bool userAsked)
 {
     const QString started = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restoreCursor;
     const QString feed = UpdaterEngine::FeedURL();
     qCInfo(lcUpdater).noquote() << "Looking for AppCast file at " + feed;
     if (userAsked)
@@ -36,7 +39,6 @@ QString HandleCheckForUpdates(bool userAsked)
     else
         UpdaterEngine::shared().Init(feed, ZRB_Preferences::BooleanValue("CheckUpdatesAtStartup", true), false);
     ZRB_Preferences::setStringValue("SoftwareUpdateLastCheck", started.toStdString());
-    QApplication::restoreOverrideCursor();
     return started;
 }
 

@@ -12,6 +12,8 @@ TEST(ReportRedaction, HomeAndAddressesLoseTheirSecrets)
     } cases[] = {
         {home + "/scripts/news.rtf", "~/scripts/news.rtf"},
         {"open " + home + " failed", "open ~ failed"},
+        {"in " + home + ".", "in ~."},
+        {home + "fs/" + home + ".old", home + "fs/" + home + ".old"},
         {"https://user:secret@example.com/a/b?token=123#frag and more", "https://example.com/a/b and more"},
         {"http://example.com:8080/feed.xml?key=1", "http://example.com:8080/feed.xml"},
         {"file://" + home + "/x.txt", "file://~/x.txt"},

@@ -207,3 +207,15 @@ TEST_F(UpdateCheck, StoredValuesLiveBesideTheSettings)
     EXPECT_TRUE(UpdaterEngine::FeedURL().startsWith("https://"));
     EXPECT_TRUE(UpdaterEngine::FeedURL().endsWith("/downloads/velorin5/appcast.xml"));
 }
+
+TEST_F(UpdateCheck, BehindAProxyTheNameIsNotLookedUp)
+{
+    LocalHttpServer proxy;
+    proxy.routes["/appcast.xml"] = {200, feedOf({{"en", {{"5.0.10"}}}})};
+    qputenv("http_proxy", proxy.url("").toLatin1());
+    engine.Init("http://updates.nonexistent.invalid/appcast.xml", true, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 10000));
+    qunsetenv("http_proxy");
+    EXPECT_EQ(proxy.requestLines, QStringList{"GET http://updates.nonexistent.invalid/appcast.xml HTTP/1.1"});
+    EXPECT_EQ(messages, QStringList{"You have the current version."});
+}
