@@ -44,6 +44,12 @@ UpdaterEngine::~UpdaterEngine() = default;
 UpdaterEngine& UpdaterEngine::shared()
 {
     static UpdaterEngine engine;
+    // Its network objects go before the application object does.
+    static const bool releasedAtExit = [] {
+        qAddPostRoutine([] { UpdaterEngine::shared().updatesocket.reset(); });
+        return true;
+    }();
+    Q_UNUSED(releasedAtExit);
     return engine;
 }
 
