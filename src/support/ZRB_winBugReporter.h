@@ -31,7 +31,7 @@ public:
     void askToSend(const QString& summary, const QString& location, const QString& otherMessages,
                    const QString& stackText);
 
-    // The pieces of the mail (for the window and its tests).
+    // The parts of the mail (for the window and its tests).
     static QString Subject();
     static QString GetSystemInformation();
     QString Body(const QString& summary, const QString& location, const QString& otherMessages,
