@@ -21,6 +21,7 @@ PACKAGES=(
   xvfb xauth
   shared-mime-info desktop-file-utils
   libreoffice-writer-nogui
+  libssl-dev xdg-utils
 )
 
 missing=()

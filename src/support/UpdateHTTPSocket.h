@@ -1,0 +1,63 @@
+#pragma once
+// The updater's HTTP client: one GET at a time through a
+// QNetworkAccessManager, with the proxy the updater found for it, delivering
+// the whole body, progress and failures as events on the event loop.
+//
+// Only http and https addresses are fetched; a redirect never leads from
+// https to http; a status outside 200-299 is a failure; a body longer than
+// the caller's cap is aborted as soon as it is seen to be too long.
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class UpdateHTTPSocket : public QObject {
+public:
+    // Failure numbers of our own, beside Qt's network errors and HTTP statuses.
+    enum : int {
+        kUnsupportedAddress = -1,  // not an http or https address
+        kBodyTooLong = -2,         // more bytes than the caller allowed
+    };
+
+    explicit UpdateHTTPSocket(QObject* parent = nullptr);
+    ~UpdateHTTPSocket() override;
+
+    // The HTTP proxy the request goes through; an empty address connects
+    // directly. Read when a request starts.
+    QString HTTPProxyAddress;
+    int HTTPProxyPort = 0;
+
+    // Starts a GET of the address, replacing a request under way. A body
+    // longer than maxBytes is aborted (kBodyTooLong). An address that is not
+    // http or https raises Error(kUnsupportedAddress) on the event loop.
+    void Get(const QUrl& address, qint64 maxBytes);
+    // Ends the request under way; no event of it follows.
+    void Close();
+    bool IsBusy() const { return !reply.isNull(); }
+
+    // Events; an empty one is not raised.
+    std::function<void(const QByteArray& body)> PageReceived;
+    // The HTTP status when the server answered with a failure status, else a
+    // Qt network error number or one of the numbers above.
+    std::function<void(int errorNumber)> Error;
+    // Bytes so far and the announced total (-1 when the server gave none).
+    std::function<void(qint64 received, qint64 total)> ReceiveProgress;
+
+private:
+    void readSome();
+    void finish();
+    void fail(int errorNumber);
+
+    std::unique_ptr<QNetworkAccessManager> manager;
+    QPointer<QNetworkReply> reply;
+    QByteArray body;
+    qint64 limit = 0;
+};

@@ -1,0 +1,252 @@
+#include "support/UpdateWindow.h"
+
+#include "support/UpdateHTTPSocket.h"
+#include "support/UpdatePublicKey.h"
+#include "support/UpdateSignature.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("UpdateWindow", text);
+}
+
+QString kUpdateWindowTitle() { return tr("Update found"); }
+QString kNewUpdateFound() { return tr("An Update was found: %"); }
+QString kInstall() { return tr("Install"); }
+QString kCancel() { return tr("Cancel"); }
+QString kDownloadingDots() { return tr("Downloading..."); }
+QString kNetworkError() { return tr("Download failed with a network error: %"); }
+QString kFailedToDownloadFile() { return tr("Failed to download file. We got less bytes than we should."); }
+QString kFailedToDownloadFile2() { return tr("Failed to download file. The file does not match the checksum."); }
+QString kFailedToWriteUpdater() { return tr("Failed to write the updater to disc. No update was installed. "); }
+QString kFailedToLaunchUpdater() { return tr("Failed to launch the updater. Error %"); }
+
+QString withValue(QString text, const QString& value)
+{
+    const qsizetype at = text.indexOf(u'%');
+    return at < 0 ? text : text.replace(at, 1, value);
+}
+
+bool isWebLink(const QUrl& link)
+{
+    const QString scheme = link.scheme().toLower();
+    return scheme == u"http" || scheme == u"https" || scheme == u"mailto";
+}
+
+QPointer<UpdateWindow>& sharedWindow()
+{
+    static QPointer<UpdateWindow> window;
+    return window;
+}
+
+} // namespace
+
+// ---- Release notes
+
+UpdateNotesBrowser::UpdateNotesBrowser(QWidget* parent) : QTextBrowser(parent)
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        const QUrl target = document()->baseUrl().resolved(link);
+        if (isWebLink(target))
+            QDesktopServices::openUrl(target);
+    });
+}
+
+QVariant UpdateNotesBrowser::loadResource(int, const QUrl&)
+{
+    return {};
+}
+
+// ---- The window
+
+UpdateWindow::UpdateWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kUpdateWindowTitle());
+    resize(600, 400);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+
+    headline = new QLabel(kNewUpdateFound(), this);
+    notes = new UpdateNotesBrowser(this);
+    install = new QPushButton(kInstall(), this);
+    install->setDefault(true);
+    install->setAutoDefault(true);
+    cancel = new QPushButton(kCancel(), this);
+    progress = new QProgressBar(this);
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    progress->hide();
+    setTabOrder(notes, install);
+    setTabOrder(install, cancel);
+    layoutControls();
+
+    sock = new UpdateHTTPSocket(this);
+    sock->Error = [this](int errorNumber) { SockError(errorNumber); };
+    sock->PageReceived = [this](const QByteArray& body) { SockPageReceived(body); };
+    sock->ReceiveProgress = [this](qint64 received, qint64 total) { SockReceiveProgress(received, total); };
+    notesSock = new UpdateHTTPSocket(this);
+    notesSock->PageReceived = [this](const QByteArray& page) { notes->setHtml(QString::fromUtf8(page)); };
+
+    connect(install, &QPushButton::clicked, this, [this] { InstallButton_Action(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { CancelButton_Action(); });
+
+    showMessage = [this](const QString& message) {
+        QMessageBox box(this);
+        box.setText(message);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+    };
+    openFile = [](const QUrl& file) { return QDesktopServices::openUrl(file); };
+    quitApplication = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+    forgetOfferedVersion = [] { UpdaterEngine::shared().setLastUpdateVersion(QString()); };
+    publicKey = QByteArray(kUpdatePublicKey);
+    temporaryRoot = QDir::tempPath();
+}
+
+UpdateWindow::~UpdateWindow() = default;
+
+UpdateWindow* UpdateWindow::shared()
+{
+    QPointer<UpdateWindow>& window = sharedWindow();
+    if (!window)
+        window = new UpdateWindow;
+    return window;
+}
+
+void UpdateWindow::Init(const UpdateOffer& offer)
+{
+    setWindowTitle(kUpdateWindowTitle());
+    DownloadURL = offer.downloadAddress;
+    DownloadLength = offer.length;
+    DownloadCheckSum = offer.checksum;
+    DownloadSignature = offer.signature;
+    headline->setText(withValue(kNewUpdateFound(), offer.version));
+    notes->clear();
+    const QUrl notesAddress(offer.notesAddress);
+    notes->document()->setBaseUrl(notesAddress);
+    notesSock->Get(notesAddress, kMaxNotesBytes);
+    show();
+}
+
+void UpdateWindow::layoutControls()
+{
+    const int w = width(), h = height();
+    headline->setGeometry(20, 14, 560, 20);
+    notes->setGeometry(20, 46, w - 40, h - 98);
+    install->setGeometry(w - 124, h - 40, 104, 20);
+    cancel->setGeometry(w - 240, h - 40, 104, 20);
+    progress->setGeometry(20, h - 40, 186, 20);
+}
+
+void UpdateWindow::resizeEvent(QResizeEvent*)
+{
+    layoutControls();
+}
+
+void UpdateWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing the window gives up the download.
+    sock->Close();
+    notesSock->Close();
+    event->accept();
+}
+
+void UpdateWindow::InstallButton_Action()
+{
+    install->setEnabled(false);
+    install->setText(kDownloadingDots());
+    progress->show();
+    UpdaterEngine::SetSocketProxy(*sock, QUrl(DownloadURL));
+    // Never more than the expected bytes: a longer body is aborted.
+    sock->Get(QUrl(DownloadURL), std::max<qint64>(DownloadLength, 0));
+}
+
+void UpdateWindow::CancelButton_Action()
+{
+    sock->Close();
+    close();
+}
+
+void UpdateWindow::SockReceiveProgress(qint64 received, qint64 total)
+{
+    if (total <= 0) {
+        progress->setRange(0, 0);  // busy: the size is not known
+        return;
+    }
+    progress->setRange(0, 100);
+    progress->setValue(int(std::clamp<double>(double(received) * 100.0 / double(total), 0.0, 100.0)));
+}
+
+void UpdateWindow::SockError(int errorNumber)
+{
+    if (errorNumber == UpdateHTTPSocket::kBodyTooLong) {
+        showMessage(kFailedToDownloadFile());
+        return;
+    }
+    forgetOfferedVersion();
+    showMessage(withValue(kNetworkError(), QString::number(errorNumber)));
+}
+
+void UpdateWindow::SockPageReceived(const QByteArray& body)
+{
+    if (body.size() != qsizetype(DownloadLength)) {
+        showMessage(kFailedToDownloadFile());
+        return;
+    }
+    if (!DownloadCheckSum.isEmpty() && !UpdateSignature::ChecksumMatches(body, DownloadCheckSum)) {
+        showMessage(kFailedToDownloadFile2());
+        return;
+    }
+    if (!UpdateSignature::SignatureMatches(body, DownloadSignature, publicKey)) {
+        showMessage(kFailedToDownloadFile2());
+        return;
+    }
+    if (!writePackage(body)) {
+        forgetOfferedVersion();
+        showMessage(kFailedToWriteUpdater());
+        return;
+    }
+    if (!openFile(QUrl::fromLocalFile(written))) {
+        showMessage(withValue(kFailedToLaunchUpdater(), QStringLiteral("1")));
+        return;
+    }
+    quitApplication();
+}
+
+bool UpdateWindow::writePackage(const QByteArray& body)
+{
+    written.clear();
+    if (temporaryRoot.isEmpty() || !QDir(temporaryRoot).exists())
+        return false;
+    // A fresh folder only we can enter (0700), left for the installer.
+    QTemporaryDir folder(temporaryRoot + QStringLiteral("/velorin-update-XXXXXX"));
+    if (!folder.isValid())
+        return false;
+    const QString path = folder.filePath(QStringLiteral("install.deb"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return false;
+    }
+    const bool complete = file.write(body) == body.size() && file.flush();
+    file.close();
+    if (!complete || file.error() != QFileDevice::NoError)
+        return false;  // the folder and its partial file are removed
+    folder.setAutoRemove(false);
+    written = path;
+    return true;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// A small HTTP/1.1 responder on 127.0.0.1 for the network tests: answers
+// each path with a fixed status and body, records every request line (a
+// proxy receives the absolute address), and can send an endless body or
+// stop halfway.
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QPointer>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <map>
+
+class LocalHttpServer : public QTcpServer {
+public:
+    struct Response {
+        int status = 200;
+        QByteArray body;
+        bool endless = false;     // no length, bytes until the client leaves
+        qint64 stallAfter = -1;   // announce the whole body, send this much, then wait
+        QByteArray location;      // a Location header (redirects)
+    };
+
+    LocalHttpServer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* client = nextPendingConnection())
+                serve(client);
+        });
+    }
+
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+    }
+
+    std::map<QString, Response> routes;
+    QStringList requestLines;
+
+private:
+    void serve(QTcpSocket* client)
+    {
+        auto* buffer = new QByteArray;
+        connect(client, &QTcpSocket::disconnected, client, [client, buffer] {
+            delete buffer;
+            client->deleteLater();
+        });
+        connect(client, &QTcpSocket::readyRead, client, [this, client, buffer] {
+            *buffer += client->readAll();
+            if (!buffer->contains("\r\n\r\n") || buffer->isEmpty())
+                return;
+            const QByteArray line = buffer->left(buffer->indexOf("\r\n"));
+            buffer->clear();
+            requestLines << QString::fromLatin1(line);
+            QString target = QString::fromLatin1(line.split(' ').value(1));
+            if (target.startsWith(u"http://")) {
+                const qsizetype slash = target.indexOf(u'/', 7);
+                target = slash < 0 ? QStringLiteral("/") : target.mid(slash);
+            }
+            const auto found = routes.find(target);
+            const Response response = found == routes.end() ? Response{404, "missing"} : found->second;
+            respond(client, response);
+        });
+    }
+
+    static void respond(QTcpSocket* client, const Response& response)
+    {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\nConnection: close\r\n";
+        if (!response.location.isEmpty())
+            head += "Location: " + response.location + "\r\n";
+        if (!response.endless)
+            head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        client->write(head + "\r\n");
+        if (response.endless) {
+            auto* pump = new QTimer(client);
+            QObject::connect(pump, &QTimer::timeout, client, [client] {
+                if (client->bytesToWrite() < 1 << 20)
+                    client->write(QByteArray(64 * 1024, 'x'));
+            });
+            pump->start(2);
+            return;
+        }
+        if (response.stallAfter >= 0) {
+            client->write(response.body.left(response.stallAfter));
+            return;
+        }
+        client->write(response.body);
+        client->disconnectFromHost();
+    }
+};

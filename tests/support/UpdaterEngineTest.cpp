@@ -1,0 +1,221 @@
+#include "LocalHttpServer.h"
+#include "support/UpdaterEngine.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FeedItem {
+    QString version;
+    bool enclosure = true;
+    QString length = "2048";
+};
+
+// An RSS feed with one channel per language, each holding the items.
+QByteArray feedOf(const std::vector<std::pair<QString, std::vector<FeedItem>>>& channels)
+{
+    QString xml = "<?xml version=\"1.0\"?>\n<rss version=\"2.0\" "
+                  "xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">";
+    for (const auto& [language, items] : channels) {
+        xml += "<channel><title>Velorin</title><language>" + language + "</language>";
+        for (const FeedItem& item : items) {
+            xml += "<item><title>Velorin " + item.version + "</title><description>http://notes.example/" +
+                   item.version + ".html</description><pubDate>today</pubDate>";
+            if (item.enclosure)
+                xml += "<enclosure sparkle:version=\"" + item.version + "\" urlWin32=\"http://dl.example/" +
+                       item.version + ".deb\" lengthWin32=\"" + item.length + "\" MD5Win32=\"abc" + item.version +
+                       "\" sparkle:dsaSignature=\"sig" + item.version + "\" type=\"application/octet-stream\"/>";
+            xml += "</item>";
+        }
+        xml += "</channel>";
+    }
+    return (xml + "</rss>").toUtf8();
+}
+
+QStringList* capturedLog = nullptr;
+void captureLog(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (capturedLog && QByteArray(context.category) == "velorin.updater")
+        *capturedLog << message;
+}
+
+class UpdateCheck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "no_proxy"})
+            qunsetenv(name);
+        engine.storedValuesPath = folder.filePath("updates.ini");
+        engine.shortVersion = "5.0.10";
+        engine.showMessage = [this](const QString& message) { messages << message; };
+        engine.offerUpdate = [this](const UpdateOffer& offer) { offers.push_back(offer); };
+        capturedLog = &log;
+        previousHandler = qInstallMessageHandler(captureLog);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(previousHandler);
+        capturedLog = nullptr;
+    }
+
+    // Runs a whole check against the feed served locally and waits for its end.
+    void check(const QByteArray& feed, bool verbose, int status = 200)
+    {
+        server.routes["/appcast.xml"] = {status, feed};
+        engine.Init(server.url("/appcast.xml"), true, verbose);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 10000));
+    }
+
+    QTemporaryDir folder;
+    LocalHttpServer server;
+    UpdaterEngine engine;
+    QStringList messages;
+    std::vector<UpdateOffer> offers;
+    QStringList log;
+    QtMessageHandler previousHandler = nullptr;
+};
+
+} // namespace
+
+TEST(UpdateVersions, NewerComparesDigitRunsAsNumbers)
+{
+    const struct {
+        const char* older;
+        const char* candidate;
+        bool newer;
+    } cases[] = {
+        {"5.0.9", "5.0.10", true},   {"5.0.10", "5.0.9", false}, {"1.0", "1.0.0", true},
+        {"1.0.0", "1.0", false},     {"5.1", "5.1b2", true},     {"5.1b2", "5.1", false},
+        {"", "1.2", true},           {"", "0", true},            {"", "", false},
+        {"5.0.10", "", false},       {"5.0.10", "5.0.10", false}, {"05.1", "5.01", false},
+        {"1.99999999999999999999", "1.100000000000000000000", true},
+        {"1.100000000000000000000", "1.99999999999999999999", false},
+        {"2.18446744073709551616", "2.18446744073709551617", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UpdaterEngine::VersionIsNewer(c.older, c.candidate), c.newer) << c.older << " / " << c.candidate;
+}
+
+TEST_F(UpdateCheck, WalkOffersTheFirstNewerItemOfOurLanguage)
+{
+    engine.Manually = true;
+    engine.GotXML(feedOf({
+        {"de", {{"9.0"}}},
+        {"EN", {{"6.0", false}, {"5.0.10"}, {"5.0.9"}, {"5.1", true, "2048 bytes"}, {"7.0"}}},
+    }));
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0], (UpdateOffer{"5.1", "http://notes.example/5.1.html", "http://dl.example/5.1.deb", 2048,
+                                      "abc5.1", "sig5.1"}));
+    EXPECT_TRUE(engine.FoundUpdate);
+    EXPECT_TRUE(engine.FoundCurrentVersion);
+    EXPECT_EQ(engine.LastUpdateVersion(), "5.1");
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(log.contains("Language: de"));
+    EXPECT_TRUE(log.contains("Versions are the same."));
+    EXPECT_TRUE(log.contains("New Version: 5.1, LastUpdateVersion: , My Version: 5.0.10"));
+    EXPECT_TRUE(log.contains("Newer Version Available - showing updater."));
+    EXPECT_FALSE(log.join('\n').contains("6.0")) << "an item without enclosure writes nothing";
+}
+
+TEST_F(UpdateCheck, VerboseMessagesAndLengths)
+{
+    const struct {
+        const char* name;
+        QByteArray feed;
+        QStringList messages;
+        int32_t length;  // of the offer, -1 for none
+    } cases[] = {
+        {"own version only", feedOf({{"en", {{"5.0.10"}, {"5.0.2"}}}}), {"You have the current version."}, -1},
+        {"other language", feedOf({{"fr", {{"6.0"}}}}), {"Failed to find an update."}, -1},
+        {"no enclosure", feedOf({{"en", {{"6.0", false}}}}), {"Failed to find an update."}, -1},
+        {"not XML", "<rss><channel>", {"Failed to find an update."}, -1},
+        {"empty reply", "", {"Failed to find an update."}, -1},
+        {"length without number", feedOf({{"en", {{"6.0", true, "big"}}}}), {}, 0},
+        {"length too large", feedOf({{"en", {{"6.0", true, "99999999999"}}}}), {}, 2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        offers.clear();
+        engine.setLastUpdateVersion({});
+        engine.Manually = true;
+        engine.GotXML(c.feed);
+        EXPECT_EQ(messages, c.messages);
+        ASSERT_EQ(offers.size(), c.length < 0 ? 0u : 1u);
+        if (c.length >= 0)
+            EXPECT_EQ(offers[0].length, c.length);
+    }
+    EXPECT_TRUE(log.filter("UpdaterEngine: Exception ").size() == 1);
+}
+
+TEST_F(UpdateCheck, FirstVerboseCheckOnAFreshStoreAnswers)
+{
+    check(feedOf({{"en", {{"5.0.10"}}}}), true);
+    EXPECT_EQ(messages, QStringList{"You have the current version."});
+    EXPECT_TRUE(engine.SecondLaunchFlag());
+}
+
+TEST_F(UpdateCheck, QuietChecksStartFromTheSecondAndSkipTheOfferedVersion)
+{
+    const QByteArray feed = feedOf({{"en", {{"5.2"}}}});
+    check(feed, false);
+    EXPECT_TRUE(server.requestLines.isEmpty()) << "the first quiet check stays silent";
+    EXPECT_TRUE(engine.SecondLaunchFlag());
+
+    check(feed, false);
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(engine.LastUpdateVersion(), "5.2");
+
+    check(feed, false);
+    EXPECT_EQ(offers.size(), 1u) << "a quiet check does not offer the same version again";
+    EXPECT_TRUE(messages.isEmpty());
+
+    check(feed, true);
+    EXPECT_EQ(offers.size(), 2u) << "a verbose check offers it again";
+    EXPECT_EQ(server.requestLines.size(), 3);
+}
+
+TEST_F(UpdateCheck, FailedRequestsAndMissingHosts)
+{
+    engine.setSecondLaunchFlag(true);
+    check("gone", true, 404);
+    EXPECT_EQ(messages, QStringList{"Failed to find an update."});
+    check("gone", false, 404);
+    EXPECT_EQ(messages.size(), 1) << "a quiet check shows nothing";
+
+    messages.clear();
+    for (const char* address : {"no address", "http:///appcast.xml", "http://nonexistent.invalid/appcast.xml"}) {
+        engine.Init(address, true, true);
+        EXPECT_FALSE(engine.isFetching());
+    }
+    EXPECT_EQ(messages, QStringList(3, "No Internet connection available."));
+    engine.Init("http://nonexistent.invalid/appcast.xml", false, true);
+    EXPECT_EQ(messages.size(), 3) << "no check at all";
+}
+
+TEST_F(UpdateCheck, StoredValuesLiveBesideTheSettings)
+{
+    EXPECT_FALSE(engine.SecondLaunchFlag());
+    engine.SavePrefValue("SecondLaunchFlag", "TRUE");
+    EXPECT_TRUE(engine.SecondLaunchFlag());
+    engine.setLastUpdateVersion("5.3");
+    UpdaterEngine other;
+    other.storedValuesPath = engine.storedValuesPath;
+    EXPECT_EQ(other.LastUpdateVersion(), "5.3");
+    EXPECT_TRUE(UpdaterEngine::FeedURL().startsWith("https://"));
+    EXPECT_TRUE(UpdaterEngine::FeedURL().endsWith("/downloads/velorin5/appcast.xml"));
+}
+
+TEST_F(UpdateCheck, BehindAProxyTheNameIsNotLookedUp)
+{
+    LocalHttpServer proxy;
+    proxy.routes["/appcast.xml"] = {200, feedOf({{"en", {{"5.0.10"}}}})};
+    qputenv("http_proxy", proxy.url("").toLatin1());
+    engine.Init("http://updates.nonexistent.invalid/appcast.xml", true, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 10000));
+    qunsetenv("http_proxy");
+    EXPECT_EQ(proxy.requestLines, QStringList{"GET http://updates.nonexistent.invalid/appcast.xml HTTP/1.1"});
+    EXPECT_EQ(messages, QStringList{"You have the current version."});
+}

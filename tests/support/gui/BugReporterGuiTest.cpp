@@ -1,0 +1,57 @@
+#include "SupportSnap.h"
+#include "support/ZRB_winBugReporter.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// True when the area holds pixels much darker than its lightest.
+bool reporterInked(const QImage& image, const QRect& area)
+{
+    int lightest = 0, darkest = 255;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            lightest = std::max(lightest, grey);
+            darkest = std::min(darkest, grey);
+        }
+    return lightest - darkest > 100;
+}
+
+} // namespace
+
+TEST(BugReporterOnScreen, AsksForADescription)
+{
+    ZRB_winBugReporter window;
+    window.sCompanyName = "Mirovane, Inc.";
+    window.sProductName = "Velorin 5.0.10";
+    window.sEmailAddress = "bugs@velorin.test";
+    bool opened = false;
+    window.openUrl = [&](const QUrl&) { return opened = true; };
+    QImage shot;
+    QTimer::singleShot(0, &window, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.userDescription()->setPlainText("I pressed Play.");
+        QTest::qWait(50);
+        shot = snapSupport(&window, "BugReporter");
+        window.cancelButton()->click();
+    });
+    window.askToSend("Summary", "Place", "stack");
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_FALSE(opened) << "Cancel sends nothing";
+    EXPECT_EQ(window.windowTitle(), "Report This Error");
+    EXPECT_EQ(shot.size(), QSize(480, 288));
+    EXPECT_EQ(shot.pixel(470, 5), qRgb(255, 255, 255)) << "white background";
+    EXPECT_TRUE(reporterInked(shot, QRect(20, 20, 64, 64))) << "the caution icon";
+    EXPECT_TRUE(reporterInked(shot, QRect(96, 20, 364, 64))) << "the message";
+    EXPECT_TRUE(window.stMessage()->text().startsWith("Velorin 5.0.10 has encountered a serious error."));
+    EXPECT_TRUE(reporterInked(shot, QRect(24, 126, 200, 20))) << "the typed description";
+    EXPECT_EQ(window.okButton()->geometry(), QRect(320, 248, 140, 20));
+    EXPECT_TRUE(window.okButton()->isDefault());
+    EXPECT_TRUE(reporterInked(shot, window.okButton()->geometry()));
+}
