@@ -1,17 +1,52 @@
-// Velorin: entry point.
+// Velorin: entry point. Builds the application object and its menu bar,
+// connects the layers above the application core to it, and runs the event
+// loop; start-up proper is the application object's Event_Open.
 
-#include <QApplication>
-#include <QMainWindow>
+#include "app/application/Velorin.h"
+#include "app/application/VelorinApplication.h"
+#include "app/files/VelorinFileTypes.h"
+#include "app/menus/VelorinMenuBar.h"
+#include "editor/standin/StandInEditorWindow.h"
+#include "support/SupportEntry.h"
 
-int main(int argc, char** argv)
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+// The file types, the application object, its menu bar and menu handlers.
+void _EarlyStartup(Velorin& app)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velorin"));
-    QApplication::setOrganizationDomain(QStringLiteral("velorin.app"));
+    VelorinFileTypes::_Initialize();
+    VelorinMenuBar::instance();
+    app.AddMenuHandlers();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velorin"));
-    window.resize(900, 650);
-    window.show();
-    return app.exec();
+    Velorin::Services& services = Velorin::services();
+    services.reportBug = [](const std::exception_ptr& error) { SupportEntry::ReportUnhandledException(error); };
+    services.checkForUpdates = [](bool manual) { return SupportEntry::HandleCheckForUpdates(manual); };
+    StandInEditorWindow::registerFactory();
 }
+
+int _Main(int argc, char** argv)
+{
+    VelorinApplication::setDefaultSurfaceFormat();
+    VelorinApplication qtApp(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Velorin"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("velorin.app"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("5.0.10"));
+    // The application ends with its last script or prompter window (the
+    // splash, about and support windows do not count), see Velorin.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Velorin app;
+    _EarlyStartup(app);
+    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app] { app.Event_Close(); });
+
+    const QStringList files = QCoreApplication::arguments().mid(1);
+    QTimer::singleShot(0, &app, [&app, files] { app.Start(files); });
+    return qtApp.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) { return _Main(argc, argv); }

@@ -1,28 +1,468 @@
 #include "app/application/Velorin.h"
 
+#include "app/about/AppIdentity.h"
+#include "app/about/winAbout.h"
+#include "app/about/winSplash.h"
+#include "app/about/winSupport.h"
 #include "app/files/VelorinFileTypes.h"
+#include "app/menus/VelorinMenuBar.h"
+#include "app/pictures/ZRB_Resources.h"
+#include "app/recents/mRecents.h"
+#include "app/scripts/IPrompterWindow.h"
+#include "app/scripts/IScriptEditorWindow.h"
 #include "app/scripts/clsScriptManager.h"
+#include "app/settings/ZRB_Preferences.h"
+#include "app/settings/mPreferences.h"
+#include "app/ui/ZRB.h"
+#include "app/ui/clsFontMenuItem.h"
+#include "app/windows/WindowMenuManager.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcApp, "velorin.app")
 
 namespace {
+
 Velorin* theApp = nullptr;
+
+// The text of a failure for the stand-in report.
+QString describe(const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("An error of an unknown kind.");
+}
+
+// True for the windows that keep the application running: script editors
+// and prompter windows that are still shown.
+bool isDocumentWindow(QWidget* w)
+{
+    return w->isVisible() && (dynamic_cast<IScriptEditorWindow*>(w) || dynamic_cast<IPrompterWindow*>(w));
+}
+
+QList<QWidget*> documentWindows()
+{
+    QList<QWidget*> result;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (isDocumentWindow(w))
+            result << w;
+    return result;
+}
+
 } // namespace
+
+Velorin::Services& Velorin::services()
+{
+    static Services s = [] {
+        Services d;
+        d.reportBug = [](const std::exception_ptr& error) {
+            ZRB::Alert(ZRB::Stop, QStringLiteral("An Unknown Error Occurred"), describe(error));
+        };
+        d.showSplash = [] { (new winSplash)->showModal(); };
+        d.showPageSetup = [](QPrinter& printer) {
+            QPageSetupDialog dialog(&printer);
+            dialog.exec();
+        };
+        d.fontFamilies = [] { return QFontDatabase::families(); };
+        d.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+        d.quit = [] { QCoreApplication::quit(); };
+        d.showPreferences = [] {
+            ZRB::Alert(ZRB::Note, QStringLiteral("Preferences"),
+                       QStringLiteral("The preferences window is not part of this version yet."));
+        };
+        return d;
+    }();
+    return s;
+}
 
 Velorin::Velorin() : m_oScriptManager(std::make_unique<clsScriptManager>()) { theApp = this; }
 
 Velorin::~Velorin()
 {
+    if (qApp != nullptr)
+        qApp->removeEventFilter(this);
     if (theApp == this)
         theApp = nullptr;
 }
 
+void Velorin::step(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (...) {
+        Event_UnhandledException(std::current_exception());
+    }
+}
+
+void Velorin::Event_Open()
+{
+    VelorinMenuBar& bar = VelorinMenuBar::instance();
+    step([&] {
+        if (QAction* about = bar.item(QStringLiteral("HelpDividerAbout")))
+            about->setVisible(false);
+        m_bMacHelpBookRegistered = true;
+        if (QAction* end = bar.item(QStringLiteral("HelpDividerEnd")))
+            end->setVisible(m_bMacHelpBookRegistered);
+        WindowMenuManager::setWindowMenu(bar.menu(QStringLiteral("WindowMenu")));
+        mRecents::setMenu(bar.menu(QStringLiteral("FileOpenRecent")));
+    });
+    step([&] {
+        if (services().showSplash)
+            services().showSplash();
+    });
+    step([&] { oPageSetupDialog = std::make_unique<QPrinter>(QPrinter::HighResolution); });
+    step([&] { CopyUserData(); });
+    const QString folder = UserDataFolder();
+    step([&] { QDir().mkpath(folder); });
+    step([&] {
+        if (services().setUserDictionary)
+            services().setUserDictionary(folder + QStringLiteral("/user.tlx"));
+        if (services().setIgnoreDictionary)
+            services().setIgnoreDictionary(folder + QStringLiteral("/ignore.tlx"));
+    });
+    step([&] {
+        const ZRB_Preferences::LoadResult loaded = ZRB_Preferences::Load();
+        // An unusable settings file never stops start-up: the defaults apply
+        // and the user learns once where the old file was kept.
+        if (loaded.status == ZRB_Preferences::LoadStatus::SetAside)
+            ZRB::Alert(ZRB::Caution, QStringLiteral("Velorin could not read its settings."),
+                       QStringLiteral("The settings file was kept as \"%1\". Velorin starts with its default "
+                                      "settings.\n\n%2")
+                           .arg(QDir::toNativeSeparators(ZRB_Preferences::BadFilePath()), loaded.error));
+        else if (loaded.status == ZRB_Preferences::LoadStatus::Unusable)
+            ZRB::Alert(ZRB::Caution, QStringLiteral("Velorin could not read its settings."),
+                       QStringLiteral("The settings file \"%1\" could not be used and is left as it was. Velorin "
+                                      "starts with its default settings and will not overwrite it.\n\n%2")
+                           .arg(QDir::toNativeSeparators(ZRB_Preferences::SettingsFilePath()), loaded.error));
+    });
+    step([&] { mRecents::LoadRecents(); });
+    step([&] { BuildFontMenu(); });
+    step([&] {
+        if (!m_fOpenDocument.isEmpty()) {
+            const QString file = m_fOpenDocument;
+            m_fOpenDocument.clear();
+            OpenFile(file);
+        }
+        if (documentWindows().isEmpty())
+            m_oScriptManager->FileNewAction();
+    });
+    step([&] {
+        if (mPreferences::CheckUpdatesAtStartup())
+            HandleCheckForUpdates(false);
+    });
+    m_bInitComplete = true;
+    if (qApp != nullptr)
+        qApp->installEventFilter(this);
+}
+
+void Velorin::Start(const QStringList& files)
+{
+    if (!files.isEmpty())
+        Event_OpenDocument(files.front());
+    Event_Open();
+    for (qsizetype i = 1; i < files.size(); ++i)
+        Event_OpenDocument(files[i]);
+}
+
+void Velorin::OpenFile(const QString& file)
+{
+    if (!QFileInfo::exists(file)) {
+        ZRB::Alert(ZRB::Caution, QStringLiteral("The file could not be found."),
+                   QStringLiteral("\"%1\" does not exist.").arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    // A native script opens; anything else is imported.
+    m_oScriptManager->FileOpenRecentAction(QFileInfo(file).absoluteFilePath());
+}
+
+void Velorin::Event_OpenDocument(const QString& file)
+{
+    if (m_bInitComplete)
+        OpenFile(file);
+    else
+        m_fOpenDocument = file;
+}
+
+void Velorin::Event_Close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    step([] { mRecents::SaveRecents(); });
+    step([] {
+        const ZRB_Preferences::SaveResult saved = ZRB_Preferences::Save();
+        if (saved.status == ZRB_Preferences::SaveStatus::Failed)
+            ZRB::Alert(ZRB::Stop, QStringLiteral("Velorin could not save its settings."),
+                       QStringLiteral("The changes made in this session are lost; the settings file \"%1\" is left "
+                                      "as it was.\n\n%2")
+                           .arg(QDir::toNativeSeparators(ZRB_Preferences::SettingsFilePath()), saved.error));
+    });
+    step([] {
+        if (services().writeOutUserDictionary)
+            services().writeOutUserDictionary();
+    });
+}
+
+bool Velorin::Event_UnhandledException(const std::exception_ptr& error)
+{
+    ReportBug(error);
+    return true;
+}
+
+void Velorin::ReportBug(const std::exception_ptr& error)
+{
+    try {
+        if (services().reportBug)
+            services().reportBug(error);
+    } catch (...) {
+        // A report that fails must not fail the report's caller.
+        qCWarning(lcApp) << "The error report itself failed.";
+    }
+}
+
+// --- menu handlers ---
+
+void Velorin::AddMenuHandlers()
+{
+    MenuHandlerTable& table = VelorinMenuBar::instance().applicationHandlers();
+    table.bind(QStringLiteral("EditPreferences"), [this] { return _EditPreferences_Action(); });
+    table.bind(QStringLiteral("FileNewScript"), [this] { return _FileNewScript_Action(); });
+    table.bind(QStringLiteral("FileOpen"), [this] { return _FileOpen_Action(); });
+    table.bind(QStringLiteral("FilePageSetup"), [this] { return _FilePageSetup_Action(); });
+    table.bind(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
+    table.bind(QStringLiteral("HelpCheckForUpdates"), [this] { return _HelpCheckForUpdates_Action(); });
+    table.bind(QStringLiteral("HelpHelp"), [this] { return _HelpHelp_Action(); });
+    table.bind(QStringLiteral("HelpSupport"), [this] { return _HelpSupport_Action(); });
+    table.bind(QStringLiteral("WindowBringalltoFront"), [this] { return _WindowBringalltoFront_Action(); });
+    table.bind(QStringLiteral("FileQuit"), [this] { return _FileQuit_Action(); });
+}
+
+bool Velorin::_EditPreferences_Action()
+{
+    EditPreferencesAction();
+    return true;
+}
+
+bool Velorin::_FileNewScript_Action()
+{
+    m_oScriptManager->FileNewAction();
+    return true;
+}
+
+bool Velorin::_FileOpen_Action()
+{
+    m_oScriptManager->FileOpenAction();
+    return true;
+}
+
+bool Velorin::_FilePageSetup_Action()
+{
+    if (oPageSetupDialog == nullptr)
+        oPageSetupDialog = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (services().showPageSetup)
+        services().showPageSetup(*oPageSetupDialog);
+    return true;
+}
+
+bool Velorin::_HelpAbout_Action()
+{
+    winAbout::showWindow();
+    return true;
+}
+
+bool Velorin::_HelpCheckForUpdates_Action()
+{
+    HandleCheckForUpdates(true);
+    return true;
+}
+
+bool Velorin::_HelpHelp_Action()
+{
+    ShowHelp();
+    return true;
+}
+
+bool Velorin::_HelpSupport_Action()
+{
+    winSupport::showWindow();
+    return true;
+}
+
+bool Velorin::_WindowBringalltoFront_Action()
+{
+    WindowMenuManager::BringAllToFront();
+    return true;
+}
+
+bool Velorin::_FileQuit_Action()
+{
+    for (QWidget* w : documentWindows()) {
+        w->close();
+        // An editor whose user cancelled the close stops the quit.
+        if (w->isVisible())
+            return true;
+    }
+    if (services().quit)
+        services().quit();
+    return true;
+}
+
+// --- operations ---
+
+QString Velorin::CopyrightText() const { return AppIdentity::CopyrightText(); }
+
 const FileType* Velorin::DocumentFileType() const { return VelorinFileTypes::Velorin5Script(); }
+
+Color Velorin::EditorBackcolor()
+{
+    m_cEditorBackcolor = Color::fromRGB(80, 81, 83);
+    return m_cEditorBackcolor;
+}
+
+void Velorin::EditPreferencesAction()
+{
+    if (services().showPreferences)
+        services().showPreferences();
+}
+
+void Velorin::FormatFontAction(const QString& fontName)
+{
+    if (IScriptEditorWindow* editor = m_oScriptManager->GetCurrentEditor())
+        editor->changeFont(fontName);
+}
+
+void Velorin::HandleCheckForUpdates(bool manual)
+{
+    QString when;
+    if (services().checkForUpdates) {
+        when = services().checkForUpdates(manual);
+    } else {
+        // No update checker: only the time of the request is kept.
+        when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        ZRB_Preferences::setStringValue("SoftwareUpdateLastCheck", when.toStdString());
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("winPreferences"))
+            if (auto* label = w->findChild<QLabel*>(QStringLiteral("lblLastThisCheck")))
+                label->setText(when);
+}
 
 void Velorin::HandleOpenRecent(const QString& file)
 {
     if (!file.isEmpty() && QFileInfo::exists(file))
         m_oScriptManager->FileOpenRecentAction(file);
+}
+
+void Velorin::ShowHelp()
+{
+    const std::optional<QString> resource = ZRB_Resources::GetResource(QStringLiteral("HelpBook/Help.pdf"));
+    if (!resource || !QFile::exists(*resource)) {
+        qCDebug(lcApp) << "HelpBook/Help.pdf not found.";
+        return;
+    }
+    // A compiled-in file is no file a viewer can open: it goes to the cache first.
+    QString path = *resource;
+    if (path.startsWith(QLatin1Char(':'))) {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        QDir().mkpath(cache);
+        const QString copy = cache + QStringLiteral("/Help.pdf");
+        QFile::remove(copy);
+        if (!QFile::copy(path, copy)) {
+            qCDebug(lcApp) << "HelpBook/Help.pdf could not be copied to" << copy;
+            return;
+        }
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        path = copy;
+    }
+    if (services().openUrl)
+        services().openUrl(QUrl::fromLocalFile(path));
+}
+
+void Velorin::BuildFontMenu()
+{
+    QMenu* menu = VelorinMenuBar::instance().menu(QStringLiteral("FormatFont"));
+    if (menu == nullptr)
+        return;
+    const QList<QAction*> old = menu->actions();
+    for (auto it = old.crbegin(); it != old.crend(); ++it) {
+        menu->removeAction(*it);
+        delete *it;
+    }
+    QStringList names = services().fontFamilies ? services().fontFamilies() : QStringList();
+    if (names.isEmpty())
+        names << QStringLiteral("None");
+    else
+        std::sort(names.begin(), names.end());
+    for (const QString& name : names) {
+        auto* item = new clsFontMenuItem(name, menu);
+        item->formatFontAction = [this](const QString& font) { FormatFontAction(font); };
+        menu->addAction(item);
+    }
+}
+
+QString Velorin::UserDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Velorin5");
+}
+
+void Velorin::CopyUserData()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString oldFolder = base + QStringLiteral("/Velorin4");
+    const QString newFolder = base + QStringLiteral("/Velorin5");
+    if (QFileInfo::exists(newFolder) || !QFileInfo(oldFolder).isDir())
+        return;
+    QDir().mkpath(newFolder);
+    for (const char* name : {"user.tlx", "ignore.tlx"}) {
+        const QString from = oldFolder + QLatin1Char('/') + QLatin1String(name);
+        if (QFileInfo::exists(from))
+            QFile::copy(from, newFolder + QLatin1Char('/') + QLatin1String(name));
+    }
+}
+
+void Velorin::quitWhenNoWindowIsLeft()
+{
+    if (!m_bInitComplete || m_closed)
+        return;
+    if (documentWindows().isEmpty() && services().quit)
+        services().quit();
+}
+
+bool Velorin::eventFilter(QObject* watched, QEvent* event)
+{
+    // After a document window closes (or hides), the application quits when
+    // it was the last one; the splash, about and support windows do not count.
+    if ((event->type() == QEvent::Close || event->type() == QEvent::Hide) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow() && !m_quitCheckPending) {
+        m_quitCheckPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_quitCheckPending = false;
+            quitWhenNoWindowIsLeft();
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 Velorin* App() { return theApp; }

@@ -1,28 +1,144 @@
 #pragma once
-// The application object: the one script manager and the commands that no
-// window owns. App() reaches the one that exists.
+// The application object: lives from start-up to quit, runs the start-up
+// steps (splash, user data, dictionaries, settings, recent files, the first
+// script, the update check) and the close steps, owns the script manager and
+// the page set-up, answers the menu commands that no window owns, and turns
+// every failure that reaches the event loop's top into an error report.
+// App() reaches the one that exists.
+//
+// The layers above the application core (spell checking, the preferences
+// window, updates and error reports) are reached through the replaceable
+// functions in Services, which the program's main fills in; each has a plain
+// default so that the core works on its own.
 
+#include "platform/Color.h"
+
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <exception>
+#include <functional>
 #include <memory>
 
+class QPrinter;
+class QUrl;
+class QWidget;
 class clsScriptManager;
 struct FileType;
 
-class Velorin {
+class Velorin : public QObject {
+    Q_OBJECT
 public:
-    Velorin();
-    virtual ~Velorin();
+    // What the application reaches of the layers above it, and of the desktop.
+    struct Services {
+        // Shows the error report for a failure (default: an alert with the
+        // failure's text).
+        std::function<void(const std::exception_ptr&)> reportBug;
+        // Runs an update check (manual: the user asked for it): stores and
+        // answers the time of the check ("yyyy-MM-dd HH:mm:ss").
+        std::function<QString(bool manual)> checkForUpdates;
+        // The spell checker's user dictionary and ignore list, and writing
+        // them back at close.
+        std::function<void(const QString& file)> setUserDictionary;
+        std::function<void(const QString& file)> setIgnoreDictionary;
+        std::function<void()> writeOutUserDictionary;
+        // Shows the preferences window modally.
+        std::function<void()> showPreferences;
+        // Shows the splash modally (default: the splash window).
+        std::function<void()> showSplash;
+        // Shows the page set-up dialog for the printer.
+        std::function<void(QPrinter& printer)> showPageSetup;
+        // The installed font families.
+        std::function<QStringList()> fontFamilies;
+        // Opens a file or address in the desktop's viewer.
+        std::function<bool(const QUrl& url)> openUrl;
+        // Ends the event loop (the close steps run as it ends).
+        std::function<void()> quit;
+    };
+    static Services& services();
 
+    Velorin();
+    ~Velorin() override;
+
+    // Start-up with the files of the command line: the first stands in for the
+    // document the desktop passes while starting (it takes the new script's
+    // place), the others open once start-up is done.
+    void Start(const QStringList& files);
+
+    // Start-up, once the event loop runs; documents that arrive before it
+    // ends are kept and the last one opens in place of a new script.
+    virtual void Event_Open();
+    // A document the desktop (or the command line) asks us to open.
+    virtual void Event_OpenDocument(const QString& file);
+    // Quit: recent files, settings and the user dictionary are written.
+    virtual void Event_Close();
+    // A failure nothing caught: reported; the application goes on.
+    virtual bool Event_UnhandledException(const std::exception_ptr& error);
+
+    // Menu handlers of the application (bound by name to the menu bar).
+    virtual bool _EditPreferences_Action();
+    virtual bool _FileNewScript_Action();
+    virtual bool _FileOpen_Action();
+    virtual bool _FilePageSetup_Action();
+    virtual bool _HelpAbout_Action();
+    virtual bool _HelpCheckForUpdates_Action();
+    virtual bool _HelpHelp_Action();
+    virtual bool _HelpSupport_Action();
+    virtual bool _WindowBringalltoFront_Action();
+    // Quit: closes every editor and prompter window (each may refuse), then
+    // ends the event loop.
+    virtual bool _FileQuit_Action();
+
+    // "© 2026 Mirovane, Inc."
+    virtual QString CopyrightText() const;
     // The native script file type (VelorinFileTypes::Velorin5Script).
     virtual const FileType* DocumentFileType() const;
+    // RGB(80, 81, 83).
+    virtual Color EditorBackcolor();
+    virtual void EditPreferencesAction();
+    // Applies the font in the current editor window; nothing without one.
+    virtual void FormatFontAction(const QString& fontName);
+    // Stores the time of the check under "SoftwareUpdateLastCheck", shows it
+    // in open preferences windows and runs the check.
+    virtual void HandleCheckForUpdates(bool manual);
     // Opens or imports the file through the script manager when it still
     // exists; otherwise does nothing and shows nothing.
     virtual void HandleOpenRecent(const QString& file);
+    virtual void ReportBug(const std::exception_ptr& error);
+    // Opens the help document in the desktop's viewer.
+    virtual void ShowHelp();
+
+    // Installs the application's menu handlers on the menu bar.
+    void AddMenuHandlers();
 
     clsScriptManager& ScriptManager() { return *m_oScriptManager; }
+    QPrinter* PageSetup() const { return oPageSetupDialog.get(); }
+    bool InitComplete() const { return m_bInitComplete; }
+    // "Velorin5" in the user's data folder ($XDG_DATA_HOME), existing or not.
+    static QString UserDataFolder();
+
+    // Quits when no editor or prompter window is left (once start-up is done).
+    void quitWhenNoWindowIsLeft();
+
+    std::unique_ptr<QPrinter> oPageSetupDialog;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildFontMenu();
+    void CopyUserData();
+    void OpenFile(const QString& file);
+    // Runs one start-up step; a failure is reported and start-up goes on.
+    void step(const std::function<void()>& work);
+
+    bool m_bInitComplete = false;
+    bool m_bMacHelpBookRegistered = false;
+    bool m_closed = false;
+    bool m_quitCheckPending = false;
+    Color m_cEditorBackcolor;
+    QString m_fOpenDocument;
     std::unique_ptr<clsScriptManager> m_oScriptManager;
 };
 

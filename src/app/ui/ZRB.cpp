@@ -14,9 +14,21 @@
 
 namespace ZRB {
 
+namespace {
+AlertHandler& alertHandler()
+{
+    static AlertHandler handler;
+    return handler;
+}
+} // namespace
+
+void setAlertHandler(AlertHandler handler) { alertHandler() = std::move(handler); }
+
 int Alert(int kind, const QString& message, const QString& explanation, const QString& actionCaption,
           const QString& cancelCaption, const QString& alternateCaption)
 {
+    if (alertHandler())
+        return alertHandler()(kind, message, explanation);
     auto box = std::make_unique<QMessageBox>();
     box->setWindowModality(Qt::ApplicationModal);
     switch (kind) {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -23,6 +24,12 @@ enum AlertKind { Stop = 0, Note = 1, Caution = 2, NoIcon = 3, Question = 4 };
 int Alert(int kind, const QString& message, const QString& explanation = QString(),
           const QString& actionCaption = QString(), const QString& cancelCaption = QString(),
           const QString& alternateCaption = QString());
+
+// Replaces the dialog of Alert (tests answer alerts this way); an empty
+// function restores the dialog. The handler gets the kind, message and
+// explanation and returns the answer Alert returns.
+using AlertHandler = std::function<int(int kind, const QString& message, const QString& explanation)>;
+void setAlertHandler(AlertHandler handler);
 
 // The index of the first available area that holds the centre of the window
 // rectangle (left and top edges exclusive, right and bottom inclusive), or -1.

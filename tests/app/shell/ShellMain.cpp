@@ -1,0 +1,23 @@
+// Main of the application shell's tests: the application's own
+// QApplication (which reports failures that reach the event loop), on the
+// X server, with the user's folders in a temporary folder.
+
+#include "app/application/VelorinApplication.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QTemporaryDir home;
+    if (home.isValid()) {
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+        qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    }
+    VelorinApplication::setDefaultSurfaceFormat();
+    VelorinApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

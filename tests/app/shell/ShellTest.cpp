@@ -1,0 +1,292 @@
+#include "ScriptFixture.h"
+
+#include "app/about/winAbout.h"
+#include "app/application/Velorin.h"
+#include "app/menus/VelorinMenuBar.h"
+#include "app/ui/ZRB.h"
+#include "platform/Timer.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace {
+
+// The application object with its outside services replaced by recorders and
+// its user data in the test's temporary folder.
+class ShellTest : public ScriptFixture {
+protected:
+    ShellTest()
+    {
+        savedData = qgetenv("XDG_DATA_HOME");
+        QDir().mkpath(path("data"));
+        qputenv("XDG_DATA_HOME", path("data").toUtf8());
+        Velorin::Services& s = Velorin::services();
+        savedServices = s;
+        s.showSplash = [this] { ++splashes; };
+        s.checkForUpdates = [this](bool manual) {
+            checks << manual;
+            return QStringLiteral("2026-12-16 10:00:00");
+        };
+        s.reportBug = [this](const std::exception_ptr& e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& x) {
+                reports << QString::fromUtf8(x.what());
+            }
+        };
+        s.setUserDictionary = [this](const QString& f) { dictionaries << f; };
+        s.setIgnoreDictionary = [this](const QString& f) { dictionaries << f; };
+        s.writeOutUserDictionary = [this] { dictionaries << "written"; };
+        s.openUrl = [this](const QUrl& u) {
+            opened << u;
+            return true;
+        };
+        s.quit = [this] { ++quits; };
+        s.fontFamilies = [this] { return fonts; };
+        ZRB::setAlertHandler([this](int, const QString& message, const QString& explanation) {
+            shellAlerts << message + QStringLiteral(" | ") + explanation;
+            return 1;
+        });
+        app.AddMenuHandlers();
+    }
+    ~ShellTest() override
+    {
+        ZRB::setAlertHandler({});
+        Velorin::services() = savedServices;
+        qputenv("XDG_DATA_HOME", savedData);
+    }
+
+    QString dataFolder(const char* name) const { return path("data") + QLatin1Char('/') + QLatin1String(name); }
+    QString settingsFile() const { return path("config/com.mirovane.velorin"); }
+    QString writeScript(const QString& name, const QByteArray& text)
+    {
+        const QString file = path(name);
+        writeFile(file, nativeXml("{\\rtf1 " + text + "\\par}"));
+        return file;
+    }
+    QStringList editorTitles()
+    {
+        QStringList t;
+        for (FakeEditorWindow* e : openEditors())
+            t << e->windowTitle();
+        return t;
+    }
+
+    Velorin app;
+    QByteArray savedData;
+    Velorin::Services savedServices;
+    int splashes = 0;
+    int quits = 0;
+    QList<bool> checks;
+    QStringList reports, dictionaries, shellAlerts;
+    QList<QUrl> opened;
+    QStringList fonts{"Zapf", "Arial", "Liberation Sans"};
+};
+
+} // namespace
+
+TEST_F(ShellTest, StartsWithANewScriptWhenNoFileIsGiven)
+{
+    app.Start({});
+    EXPECT_TRUE(app.InitComplete());
+    EXPECT_EQ(splashes, 1);
+    EXPECT_EQ(editorTitles(), QStringList{"Untitled 1"});
+    EXPECT_TRUE(QFileInfo(dataFolder("Velorin5")).isDir());
+    EXPECT_EQ(dictionaries, (QStringList{dataFolder("Velorin5") + "/user.tlx", dataFolder("Velorin5") + "/ignore.tlx"}));
+    EXPECT_NE(app.PageSetup(), nullptr);
+    EXPECT_TRUE(shellAlerts.isEmpty());
+    // Help menu dividers as start-up leaves them; the Font menu sorted.
+    VelorinMenuBar& bar = VelorinMenuBar::instance();
+    EXPECT_FALSE(bar.item("HelpDividerAbout")->isVisible());
+    EXPECT_TRUE(bar.item("HelpDividerEnd")->isVisible());
+    QStringList fontItems;
+    for (QAction* a : bar.menu("FormatFont")->actions())
+        fontItems << a->text();
+    EXPECT_EQ(fontItems, (QStringList{"Arial", "Liberation Sans", "Zapf"}));
+    // "CheckUpdatesAtStartup" is on by default: a quiet check.
+    EXPECT_EQ(checks, QList<bool>{false});
+}
+
+TEST_F(ShellTest, ABrokenSettingsFileIsToldOnceAndStartUpGoesOn)
+{
+    QDir().mkpath(path("config"));
+    writeFile(settingsFile(), "this is not a settings file");
+    fonts.clear();
+    app.Start({});
+    ASSERT_EQ(shellAlerts.size(), 1);
+    EXPECT_TRUE(shellAlerts[0].contains("could not read its settings")) << shellAlerts[0].toStdString();
+    EXPECT_TRUE(shellAlerts[0].contains(".bad"));
+    EXPECT_TRUE(QFileInfo::exists(settingsFile() + ".bad"));
+    // Every later step ran.
+    EXPECT_EQ(editorTitles(), QStringList{"Untitled 1"});
+    EXPECT_EQ(checks.size(), 1);
+    EXPECT_TRUE(app.InitComplete());
+    ASSERT_EQ(VelorinMenuBar::instance().menu("FormatFont")->actions().size(), 1);
+    EXPECT_EQ(VelorinMenuBar::instance().menu("FormatFont")->actions()[0]->text(), QStringLiteral("None"));
+}
+
+TEST_F(ShellTest, TheOldVersionsWordListsAreCopiedOnce)
+{
+    QDir().mkpath(dataFolder("Velorin4"));
+    writeFile(dataFolder("Velorin4") + "/user.tlx", "teleprompter\n");
+    writeFile(dataFolder("Velorin4") + "/ignore.tlx", "Mirovane\n");
+    writeFile(dataFolder("Velorin4") + "/other.txt", "not copied\n");
+    app.Start({});
+    EXPECT_EQ(readFile(dataFolder("Velorin5") + "/user.tlx"), QByteArray("teleprompter\n"));
+    EXPECT_EQ(readFile(dataFolder("Velorin5") + "/ignore.tlx"), QByteArray("Mirovane\n"));
+    EXPECT_FALSE(QFileInfo::exists(dataFolder("Velorin5") + "/other.txt"));
+
+    // A later start copies nothing over the lists of this version.
+    writeFile(dataFolder("Velorin5") + "/user.tlx", "changed\n");
+    Velorin second;
+    second.Start({});
+    EXPECT_EQ(readFile(dataFolder("Velorin5") + "/user.tlx"), QByteArray("changed\n"));
+}
+
+TEST_F(ShellTest, FilesFromTheCommandLineOpenInPlaceOfTheNewScript)
+{
+    const QString a = writeScript("Evening News.vl5s", "Good evening");
+    const QString b = writeScript("Weather.vl5s", "Sunny");
+    app.Start({a, b});
+    EXPECT_EQ(editorTitles(), (QStringList{"Evening News.vl5s", "Weather.vl5s"}));
+
+    // Arriving after start-up: opens at once.
+    const QString c = writeScript("Sports.vl5s", "Goal");
+    app.Event_OpenDocument(c);
+    EXPECT_EQ(editorTitles().size(), 3);
+
+    // A missing file is told, and nothing else happens.
+    app.Event_OpenDocument(path("missing.vl5s"));
+    EXPECT_EQ(editorTitles().size(), 3);
+    ASSERT_EQ(shellAlerts.size(), 1);
+    EXPECT_TRUE(shellAlerts[0].contains("missing.vl5s"));
+
+    // Quit: the windows close, then the close steps write the recent files
+    // into the settings file.
+    VelorinMenuBar::instance().frontWindow = [] { return static_cast<QWidget*>(nullptr); };
+    EXPECT_TRUE(VelorinMenuBar::instance().dispatch("FileQuit"));
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(openEditors().empty());
+    app.Event_Close();
+    const QByteArray settings = readFile(settingsFile());
+    EXPECT_TRUE(settings.contains("Recent0")) << settings.constData();
+    EXPECT_TRUE(settings.contains("Recent2"));
+    EXPECT_EQ(dictionaries.last(), QStringLiteral("written"));
+    VelorinMenuBar::instance().frontWindow = {};
+}
+
+TEST_F(ShellTest, OnlyTheLastDocumentBeforeStartUpOpens)
+{
+    const QString a = writeScript("First.vl5s", "one");
+    const QString b = writeScript("Second.vl5s", "two");
+    app.Event_OpenDocument(a);
+    app.Event_OpenDocument(b);
+    app.Event_Open();
+    EXPECT_EQ(editorTitles(), QStringList{"Second.vl5s"});
+}
+
+TEST_F(ShellTest, TheApplicationQuitsWithItsLastScriptWindow)
+{
+    app.Start({});
+    auto editors = openEditors();
+    ASSERT_EQ(editors.size(), 1u);
+    winAbout::showWindow();
+    editors[0]->Close();
+    QTest::qWait(20);
+    // The about window does not keep the application running.
+    EXPECT_EQ(quits, 1);
+    delete winAbout::instance();
+}
+
+TEST_F(ShellTest, ApplicationMenuCommandsWorkWithNoWindowOpen)
+{
+    app.Start({});
+    for (FakeEditorWindow* e : openEditors())
+        e->Close();
+    openEditors();
+    VelorinMenuBar& bar = VelorinMenuBar::instance();
+    bar.frontWindow = [] { return static_cast<QWidget*>(nullptr); };
+
+    EXPECT_TRUE(bar.dispatch("FileNewScript"));
+    EXPECT_EQ(openEditors().size(), 1u);
+
+    // The help document is copied out of the program and opened.
+    EXPECT_TRUE(bar.dispatch("HelpHelp"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(readFile(opened[0].toLocalFile()).startsWith("%PDF"));
+
+    // A manual check, its time shown in an open preferences window.
+    QWidget prefs;
+    prefs.setObjectName("winPreferences");
+    auto* label = new QLabel(&prefs);
+    label->setObjectName("lblLastThisCheck");
+    EXPECT_TRUE(bar.dispatch("HelpCheckForUpdates"));
+    EXPECT_EQ(checks.last(), true);
+    EXPECT_EQ(label->text(), QStringLiteral("2026-12-16 10:00:00"));
+
+    // A font goes to the current editor; without one it is ignored.
+    app.FormatFontAction("Arial");
+    EXPECT_TRUE(openEditors()[0]->calls.contains("changeFont Arial"));
+    openEditors()[0]->Close();
+    openEditors();
+    app.FormatFontAction("Zapf");
+
+    EXPECT_TRUE(bar.dispatch("HelpAbout"));
+    EXPECT_TRUE(bar.dispatch("HelpAbout"));
+    int abouts = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<winAbout*>(w) && w->isVisible())
+            ++abouts;
+    EXPECT_EQ(abouts, 1);
+    delete winAbout::instance();
+    EXPECT_EQ(app.EditorBackcolor(), Color::fromRGB(80, 81, 83));
+    bar.frontWindow = {};
+}
+
+namespace {
+struct Thrower : QWidget {
+    void paintEvent(QPaintEvent*) override { throw std::runtime_error("paint failed"); }
+};
+} // namespace
+
+// Failures escaping a click, a timer's action and a paint reach the report
+// once each, and the event loop goes on.
+TEST_F(ShellTest, FailuresThatReachTheEventLoopAreReportedOnce)
+{
+    QPushButton button("Go");
+    QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("click failed"); });
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(reports, QStringList{"click failed"});
+
+    Timer timer;
+    timer.action = [] { throw std::runtime_error("timer failed"); };
+    timer.setPeriod(10);
+    timer.setMode(Timer::Mode::Single);
+    QTest::qWait(100);
+    EXPECT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports.value(1), QStringLiteral("timer failed"));
+
+    Thrower thrower;
+    thrower.resize(50, 50);
+    thrower.show();
+    QTest::qWait(100);
+    ASSERT_GE(reports.size(), 3);
+    EXPECT_EQ(reports.value(2), QStringLiteral("paint failed"));
+    thrower.hide();
+    const int afterPaint = reports.size();
+
+    // Still running: a later event is delivered as usual.
+    bool delivered = false;
+    QTimer::singleShot(0, [&delivered] { delivered = true; });
+    QTest::qWait(30);
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(reports.size(), afterPaint);
+}
