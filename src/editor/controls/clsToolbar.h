@@ -5,6 +5,8 @@
 // the mouse like a push button and raises `action` with the index of the
 // clicked item.
 //
+// It opens when first shown; a window that creates it hidden calls
+// openControl() when it is built, so the items exist before it shows.
 // When it opens it places itself at the window's top left, as wide as the
 // window (it follows the window's width), as high as its caption line + 49,
 // then raises `opened`, where its items are appended. It renders into a

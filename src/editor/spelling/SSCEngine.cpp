@@ -79,7 +79,10 @@ int32_t SSCEngine::OpenLex(const QString& name)
         return SSCE_UNKNOWN_LEX_ERR;
     if (m_main)
         return m_mainId;
-    const QString aff = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("hunspell/en_US.aff"));
+    QString aff = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("hunspell/en_US.aff"));
+    // A desktop whose data folders leave out the system's still has Debian's dictionary.
+    if (aff.isEmpty() && QFileInfo::exists(QStringLiteral("/usr/share/hunspell/en_US.aff")))
+        aff = QStringLiteral("/usr/share/hunspell/en_US.aff");
     if (aff.isEmpty())
         return SSCE_UNKNOWN_LEX_ERR;
     const QString dic = aff.left(aff.size() - 4) + QStringLiteral(".dic");

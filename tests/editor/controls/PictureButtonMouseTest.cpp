@@ -10,20 +10,20 @@
 
 namespace {
 
-struct Step {
+struct ButtonStep {
     char kind;  // 'd' press, 'm' drag, 'u' release
     int x, y;
 };
 
 // Runs the steps on a 24 x 24 button and logs what the owner hears: "D" for
 // mouseDown, "A" for action, "U" for mouseUp, and the press's answer.
-std::string run(clsPictureButton& button, const std::vector<Step>& steps)
+std::string run(clsPictureButton& button, const std::vector<ButtonStep>& steps)
 {
     std::string log;
     button.mouseDown = [&](clsPictureButton* sender) { log += sender == &button ? "D" : "?"; };
     button.action = [&](clsPictureButton* sender) { log += sender == &button ? "A" : "?"; };
     button.mouseUp = [&](clsPictureButton* sender) { log += sender == &button ? "U" : "?"; };
-    for (const Step& s : steps) {
+    for (const ButtonStep& s : steps) {
         if (s.kind == 'd')
             log += button.Event_MouseDown(s.x, s.y) ? "+" : "-";
         else if (s.kind == 'm')
@@ -40,7 +40,7 @@ TEST(PictureButtonMouse, PressDragReleaseSequences)
     const struct {
         const char* name;
         bool enabled;
-        std::vector<Step> steps;
+        std::vector<ButtonStep> steps;
         const char* expected;
     } cases[] = {
         {"click", true, {{'d', 5, 5}, {'u', 5, 5}}, "D+AU"},

@@ -86,7 +86,7 @@ TEST(Toolbar, EditorToolbarBuildsItsEighteenItemsWhenItOpens)
     EXPECT_FALSE(bar.tiFind->Enabled());
 }
 
-struct Step {
+struct ToolbarStep {
     char kind;  // 'd' press, 'm' drag, 'u' release
     int x, y;
 };
@@ -97,7 +97,7 @@ TEST(Toolbar, PressDragAndRelease)
     const int H = probe.bar->height();
     const struct {
         const char* name;
-        std::vector<Step> steps;
+        std::vector<ToolbarStep> steps;
         const char* expected;  // "+"/"-" press answers, "A<i>" actions, "p"/"r" tiNew pressed after a drag
     } cases[] = {
         {"click", {{'d', 60, 20}, {'u', 60, 20}}, "+A2"},
@@ -114,7 +114,7 @@ TEST(Toolbar, PressDragAndRelease)
     };
     for (const auto& c : cases) {
         EditorToolbar t;
-        for (const Step& s : c.steps) {
+        for (const ToolbarStep& s : c.steps) {
             if (s.kind == 'd') {
                 t.log += t.bar->Event_MouseDown(s.x, s.y) ? "+" : "-";
             } else if (s.kind == 'm') {

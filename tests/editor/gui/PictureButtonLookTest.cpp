@@ -15,7 +15,7 @@ namespace {
 
 QRgb rgb(uint32_t value) { return 0xFF000000u | value; }
 
-bool near(QRgb actual, uint32_t expected, int tolerance = 2)
+bool nearColor(QRgb actual, uint32_t expected, int tolerance = 2)
 {
     const QColor a = QColor::fromRgb(actual);
     const QColor e = QColor::fromRgb(rgb(expected));
@@ -34,7 +34,7 @@ Picture knownIcon()
     return icon;
 }
 
-struct Probe {
+struct ButtonProbe {
     int x, y;
     uint32_t expected;
     const char* what;
@@ -87,7 +87,7 @@ TEST(PictureButtonLook, LooksPicturesAndPlacement)
                                  uint32_t(0xEF * 125 / 255);
     const struct {
         QWidget* button;
-        std::vector<Probe> probes;
+        std::vector<ButtonProbe> probes;
     } cases[] = {
         {normal,
          {{0, 0, 0x959595, "border"}, {23, 23, 0x959595, "border"}, {1, 1, 0xF4F4F4, "fill"},
@@ -110,10 +110,10 @@ TEST(PictureButtonLook, LooksPicturesAndPlacement)
         {cut, {{0, 4, 0x0000FF, "left edge of the picture"}, {23, 4, 0xFF0000, "cut off"}, {1, 1, 0xF4F4F4, "fill"}}},
     };
     for (const auto& c : cases) {
-        for (const Probe& p : c.probes) {
+        for (const ButtonProbe& p : c.probes) {
             const QPoint at = c.button->mapTo(&window, QPoint(p.x, p.y));
             const QRgb actual = shot.pixel(at);
-            EXPECT_TRUE(near(actual, p.expected)) << p.what << " at " << p.x << "," << p.y << " of button "
+            EXPECT_TRUE(nearColor(actual, p.expected)) << p.what << " at " << p.x << "," << p.y << " of button "
                                                   << c.button->x() << ": " << std::hex << actual;
         }
     }
@@ -121,12 +121,12 @@ TEST(PictureButtonLook, LooksPicturesAndPlacement)
     // Press tracking shows at once; a latched value keeps the pressed look.
     normal->Event_MouseDown(5, 5);
     QImage pressedShot = normal->grab().toImage();
-    EXPECT_TRUE(near(pressedShot.pixel(1, 1), 0xACACAC));
+    EXPECT_TRUE(nearColor(pressedShot.pixel(1, 1), 0xACACAC));
     normal->Event_MouseDrag(30, 5);
-    EXPECT_TRUE(near(normal->grab().toImage().pixel(1, 1), 0xF4F4F4));
+    EXPECT_TRUE(nearColor(normal->grab().toImage().pixel(1, 1), 0xF4F4F4));
     normal->Event_MouseDrag(5, 5);
     normal->Event_MouseUp(5, 5);
-    EXPECT_TRUE(near(normal->grab().toImage().pixel(1, 1), 0xF4F4F4));
+    EXPECT_TRUE(nearColor(normal->grab().toImage().pixel(1, 1), 0xF4F4F4));
 }
 
 TEST(PictureButtonLook, InactiveWindowShowsTheDisabledLook)
@@ -145,8 +145,8 @@ TEST(PictureButtonLook, InactiveWindowShowsTheDisabledLook)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     ASSERT_FALSE(window.isActiveWindow());
     const QImage shot = snap(&window, QStringLiteral("picture_button_inactive"));
-    EXPECT_TRUE(near(shot.pixel(10, 10), 0xC2C2C2));
-    EXPECT_TRUE(near(shot.pixel(11, 11), 0xEFEFEF));
+    EXPECT_TRUE(nearColor(shot.pixel(10, 10), 0xC2C2C2));
+    EXPECT_TRUE(nearColor(shot.pixel(11, 11), 0xEFEFEF));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "editor/controls/cCustomTabs.h"
 #include "app/gui/GuiSnap.h"
+#include "app/pictures/HIDPIPicture.h"
 
 #include <QTest>
 #include <QWidget>
@@ -10,7 +11,7 @@
 
 namespace {
 
-Picture solid(int w, int h, uint32_t rgb)
+Picture tabPicture(int w, int h, uint32_t rgb)
 {
     Picture p(w, h);
     p.fill(Color(rgb));
@@ -18,18 +19,18 @@ Picture solid(int w, int h, uint32_t rgb)
 }
 
 // A mask, black (opaque) but for a white (transparent) 10 x 10 top-left corner.
-Picture cornerMask(int w, int h)
+Picture tabCornerMask(int w, int h)
 {
-    Picture m = solid(w, h, 0x000000);
+    Picture m = tabPicture(w, h, 0x000000);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             m.setPixel(x, y, Color(0xFFFFFF));
     return m;
 }
 
-constexpr uint32_t kParent = 0x3060C0;
+constexpr uint32_t kTabParent = 0x3060C0;
 
-QRgb at(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+QRgb tabPixel(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 
 TEST(TabStripLook, TabsAndBaseLineAndClicks)
 {
@@ -37,13 +38,13 @@ TEST(TabStripLook, TabsAndBaseLineAndClicks)
     window.resize(420, 60);
     window.setAutoFillBackground(true);
     QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, QColor::fromRgb(kParent));
+    palette.setColor(QPalette::Window, QColor::fromRgb(kTabParent));
     window.setPalette(palette);
     auto* tabs = new cCustomTabs(&window);
     tabs->setObjectName(QStringLiteral("ccTabMain"));
     tabs->setGeometry(0, 0, 400, 32);
-    tabs->AddTab(solid(90, 32, 0x00C000), cornerMask(90, 32), solid(90, 32, 0xA0A0A0), cornerMask(90, 32));
-    tabs->AddTab(solid(120, 32, 0x00C000), cornerMask(120, 32), solid(120, 32, 0xA0A0A0), cornerMask(120, 32));
+    tabs->AddTab(tabPicture(90, 32, 0x00C000), tabCornerMask(90, 32), tabPicture(90, 32, 0xA0A0A0), tabCornerMask(90, 32));
+    tabs->AddTab(tabPicture(120, 32, 0x00C000), tabCornerMask(120, 32), tabPicture(120, 32, 0xA0A0A0), tabCornerMask(120, 32));
     int changes = 0;
     tabs->change = [&](cCustomTabs*) { ++changes; };
 
@@ -57,13 +58,13 @@ TEST(TabStripLook, TabsAndBaseLineAndClicks)
         const char* what;
     } probes[] = {
         {0, 31, 0x999999, "base line at the left edge"},   {24, 31, 0x999999, "base line left of the tabs"},
-        {0, 30, kParent, "above the base line"},           {10, 10, kParent, "left of the tabs: transparent"},
-        {30, 5, kParent, "tab 0's masked corner"},         {40, 20, 0x00C000, "tab 0 selected"},
+        {0, 30, kTabParent, "above the base line"},           {10, 10, kTabParent, "left of the tabs: transparent"},
+        {30, 5, kTabParent, "tab 0's masked corner"},         {40, 20, 0x00C000, "tab 0 selected"},
         {150, 20, 0xA0A0A0, "tab 1 not selected"},         {236, 31, 0x999999, "base line right of the tabs"},
-        {399, 31, 0x999999, "base line to the right edge"}, {300, 20, kParent, "right of the tabs: transparent"},
+        {399, 31, 0x999999, "base line to the right edge"}, {300, 20, kTabParent, "right of the tabs: transparent"},
     };
     for (const auto& p : probes)
-        EXPECT_EQ(at(shot, p.x, p.y), p.expected) << p.what << std::hex << " got " << at(shot, p.x, p.y);
+        EXPECT_EQ(tabPixel(shot, p.x, p.y), p.expected) << p.what << std::hex << " got " << tabPixel(shot, p.x, p.y);
 
     // Pressing tab 1 selects nothing yet; the release does.
     QTest::mousePress(tabs, Qt::LeftButton, {}, QPoint(150, 10));
@@ -75,14 +76,53 @@ TEST(TabStripLook, TabsAndBaseLineAndClicks)
     EXPECT_EQ(tabs->Value(), 1) << "left of the tabs";
     QTest::qWait(20);
     shot = snap(&window, QStringLiteral("tab_strip_second"));
-    EXPECT_EQ(at(shot, 40, 20), 0xA0A0A0u);
-    EXPECT_EQ(at(shot, 150, 20), 0x00C000u);
+    EXPECT_EQ(tabPixel(shot, 40, 20), 0xA0A0A0u);
+    EXPECT_EQ(tabPixel(shot, 150, 20), 0x00C000u);
 
     // A wider strip: the next paint rebuilds it to the new right edge.
     tabs->resize(410, 32);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->pImage && tabs->pImage->width() == 410; }));
     shot = snap(&window, QStringLiteral("tab_strip_wider"));
-    EXPECT_EQ(at(shot, 409, 31), 0x999999u);
+    EXPECT_EQ(tabPixel(shot, 409, 31), 0x999999u);
+}
+
+} // namespace
+
+namespace {
+
+// The editor window's three tabs from the program's named images.
+TEST(TabStripLook, NamedTabImages)
+{
+    QWidget window;
+    window.resize(420, 40);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(kTabParent));
+    window.setPalette(palette);
+    auto* tabs = new cCustomTabs(&window);
+    tabs->setObjectName(QStringLiteral("ccTabMain"));
+    tabs->setGeometry(0, 0, 400, 32);
+    auto named = [](const char* name) {
+        const auto image = HIDPIPicture::imageNamed(QString::fromLatin1(name), 1);
+        EXPECT_TRUE(image && image->oPic) << name;
+        return image && image->oPic ? *image->oPic : Picture(1, 1);
+    };
+    for (const char* tab : {"File", "Home", "Setup"}) {
+        const std::string n(tab);
+        tabs->AddTab(named((n + "_Green").c_str()), named((n + "_Green_MASK").c_str()), named(tab),
+                     named((n + "_MASK").c_str()));
+    }
+    tabs->setValue(1);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QImage shot = snap(&window, QStringLiteral("tab_strip_named"));
+    EXPECT_EQ(tabs->m_arpSelected[2].width(), 120);
+    EXPECT_EQ(tabPixel(shot, 30, 28), 0xD9DADBu) << "File, not selected";
+    EXPECT_EQ(tabPixel(shot, 120, 28), 0x3FA34Du) << "Home, selected";
+    EXPECT_EQ(tabPixel(shot, 210, 28), 0xD9DADBu) << "Setup, not selected";
+    EXPECT_EQ(tabPixel(shot, 115, 0), kTabParent) << "above the tab: transparent";
+    EXPECT_EQ(tabPixel(shot, 380, 31), 0x999999u);
 }
 
 } // namespace

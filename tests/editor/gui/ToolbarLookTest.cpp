@@ -10,17 +10,17 @@
 
 namespace {
 
-Picture solid(int w, int h, uint32_t rgb)
+Picture toolbarPicture(int w, int h, uint32_t rgb)
 {
     Picture p(w, h);
     p.fill(Color(rgb));
     return p;
 }
 
-QRgb at(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+QRgb toolbarPixel(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 
 // Dark pixels in a rectangle: how much caption ink it holds.
-int inkIn(const QImage& image, const QRect& r)
+int captionInk(const QImage& image, const QRect& r)
 {
     int count = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
@@ -41,29 +41,29 @@ TEST(ToolbarLook, ItemsLogoAndActiveState)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     ASSERT_EQ(bar->Count(), 18);
     // Pictures that show: a red logo, and Prompt's icons in three colours.
-    bar->pictLogoRightSide = std::make_shared<Picture>(solid(16, 16, 0xFF0000));
-    bar->tiPrompt->pictIcon = std::make_shared<Picture>(solid(24, 24, 0x00A0FF));
-    bar->tiPrompt->pictIconDisabled = std::make_shared<Picture>(solid(24, 24, 0x808080));
+    bar->pictLogoRightSide = std::make_shared<Picture>(toolbarPicture(16, 16, 0xFF0000));
+    bar->tiPrompt->pictIcon = std::make_shared<Picture>(toolbarPicture(24, 24, 0x00A0FF));
+    bar->tiPrompt->pictIconDisabled = std::make_shared<Picture>(toolbarPicture(24, 24, 0x808080));
     bar->update();
     QTest::qWait(20);
     const int H = bar->height();
     const int logoY = (H - 16) / 2;
 
     QImage shot = snap(&window, QStringLiteral("toolbar"));
-    EXPECT_EQ(at(shot, 45, 20), 0xB7B8BAu) << "background through a spacer";
-    EXPECT_EQ(at(shot, 500, H - 1), 0x6B6C6Eu) << "bottom line";
-    EXPECT_EQ(at(shot, 11, 11), 0x00A0FFu) << "Prompt's icon at (iLeft + 8, 11)";
-    EXPECT_EQ(at(shot, 10, 11), 0xB7B8BAu);
-    EXPECT_GT(inkIn(shot, QRect(3, 43, 40, H - 44)), 10) << "Prompt's caption";
-    EXPECT_EQ(inkIn(shot, QRect(3, 0, 40, 42)), 0) << "nothing dark above the caption band";
-    EXPECT_EQ(at(shot, 1055, logoY), 0xFF0000u) << "logo at width - 36";
-    EXPECT_EQ(at(shot, 1054, logoY), 0xB7B8BAu);
+    EXPECT_EQ(toolbarPixel(shot, 45, 20), 0xB7B8BAu) << "background through a spacer";
+    EXPECT_EQ(toolbarPixel(shot, 500, H - 1), 0x6B6C6Eu) << "bottom line";
+    EXPECT_EQ(toolbarPixel(shot, 11, 11), 0x00A0FFu) << "Prompt's icon at (iLeft + 8, 11)";
+    EXPECT_EQ(toolbarPixel(shot, 10, 11), 0xB7B8BAu);
+    EXPECT_GT(captionInk(shot, QRect(3, 43, 40, H - 44)), 10) << "Prompt's caption";
+    EXPECT_EQ(captionInk(shot, QRect(3, 0, 40, 42)), 0) << "nothing dark above the caption band";
+    EXPECT_EQ(toolbarPixel(shot, 1055, logoY), 0xFF0000u) << "logo at width - 36";
+    EXPECT_EQ(toolbarPixel(shot, 1054, logoY), 0xB7B8BAu);
 
     // Pressed: the darkened icon and a grey copy of the caption.
     ASSERT_TRUE(bar->Event_MouseDown(20, 20));
     QTest::qWait(20);
     shot = snap(&window, QStringLiteral("toolbar_pressed"));
-    EXPECT_EQ(at(shot, 11, 11), 0x0070B3u) << "icon at 70 %";
+    EXPECT_EQ(toolbarPixel(shot, 11, 11), 0x0070B3u) << "icon at 70 %";
     bar->Event_MouseUp(20, 20);
 
     // Narrower: the logo keeps 16 pixels after the last item.
@@ -71,8 +71,8 @@ TEST(ToolbarLook, ItemsLogoAndActiveState)
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->width() == 639; }));
     QTest::qWait(20);
     shot = snap(&window, QStringLiteral("toolbar_639"));
-    EXPECT_EQ(at(shot, 603, logoY), 0xFF0000u);
-    EXPECT_EQ(at(shot, 602, logoY), 0xB7B8BAu);
+    EXPECT_EQ(toolbarPixel(shot, 603, logoY), 0xFF0000u);
+    EXPECT_EQ(toolbarPixel(shot, 602, logoY), 0xB7B8BAu);
 
     // Another window active: disabled icons; captions stay black.
     QWidget other;
@@ -82,8 +82,8 @@ TEST(ToolbarLook, ItemsLogoAndActiveState)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     QTest::qWait(20);
     shot = snap(&window, QStringLiteral("toolbar_inactive"));
-    EXPECT_EQ(at(shot, 11, 11), 0x808080u) << "disabled icon";
-    EXPECT_GT(inkIn(shot, QRect(3, 43, 40, H - 44)), 10);
+    EXPECT_EQ(toolbarPixel(shot, 11, 11), 0x808080u) << "disabled icon";
+    EXPECT_GT(captionInk(shot, QRect(3, 43, 40, H - 44)), 10);
 }
 
 } // namespace
