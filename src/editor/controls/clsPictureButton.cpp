@@ -3,6 +3,7 @@
 #include "editor/controls/ControlPictures.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <stdexcept>
 
 clsPictureButton::clsPictureButton(QWidget* parent) : Canvas(parent)
@@ -103,9 +104,11 @@ bool clsPictureButton::Event_MouseDown(int, int)
         m_bPressed = true;
         redraw();
     }
+    // A handler may close the window and delete the button.
+    const QPointer<clsPictureButton> self(this);
     if (mouseDown)
         mouseDown(this);
-    return isEnabled();
+    return self && isEnabled();
 }
 
 void clsPictureButton::Event_MouseDrag(int x, int y)
@@ -121,10 +124,14 @@ void clsPictureButton::Event_MouseUp(int x, int y)
 {
     if (!isInside(x, y))
         return;
+    // A handler may close the window and delete the button.
+    const QPointer<clsPictureButton> self(this);
     if (action)
         action(this);
-    if (mouseUp)
+    if (self && mouseUp)
         mouseUp(this);
+    if (!self)
+        return;
     if (m_bPressed) {
         m_bPressed = false;
         if (!mValue)

@@ -3,6 +3,7 @@
 #include "editor/controls/ControlPictures.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <cmath>
 #include <stdexcept>
 
@@ -224,8 +225,14 @@ void clsToolbar::Event_MouseUp(int x, int y)
     if (isInsideItem(*item, x, y)) {
         for (size_t i = 0; i < m_aroItem.size(); ++i) {
             if (m_aroItem[i] == item) {
+                // A command may close the window and delete the toolbar.
+                const QPointer<clsToolbar> self(this);
                 if (action)
                     action(static_cast<int32_t>(i));
+                if (!self) {
+                    item->bPressed = false;
+                    return;
+                }
                 break;
             }
         }

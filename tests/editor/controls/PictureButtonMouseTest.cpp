@@ -77,3 +77,21 @@ TEST(PictureButtonMouse, NoPictureIsAnErrorThatKeepsTheIcon)
 }
 
 } // namespace
+
+namespace {
+
+// The owner closes its dialog on the click: the button is gone before the
+// release is finished.
+TEST(PictureButtonMouse, ActionMayDeleteTheButton)
+{
+    auto* button = new clsPictureButton;
+    button->resize(24, 24);
+    int ups = 0;
+    button->action = [&](clsPictureButton* sender) { delete sender; };
+    button->mouseUp = [&](clsPictureButton*) { ++ups; };
+    ASSERT_TRUE(button->Event_MouseDown(5, 5));
+    button->Event_MouseUp(5, 5);
+    EXPECT_EQ(ups, 0);
+}
+
+} // namespace

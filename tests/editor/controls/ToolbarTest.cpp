@@ -152,3 +152,26 @@ TEST(Toolbar, ListenerTogglesItsWindowsToolbar)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Toolbar, CommandMayDeleteTheToolbar)
+{
+    auto* window = new QWidget;
+    window->resize(800, 300);
+    auto* bar = new clsScriptEditorToolbar(window);
+    bar->openControl();
+    const auto item = bar->tiSave;
+    int actions = 0;
+    bar->action = [&](int32_t) {
+        ++actions;
+        delete window;
+    };
+    ASSERT_TRUE(bar->Event_MouseDown(130, 20));
+    bar->Event_MouseUp(130, 20);
+    EXPECT_EQ(actions, 1);
+    EXPECT_FALSE(item->bPressed);
+    EXPECT_EQ(item->oToolbar, nullptr);
+}
+
+} // namespace
