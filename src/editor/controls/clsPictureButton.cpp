@@ -4,7 +4,7 @@
 
 #include <QEvent>
 #include <QPointer>
-#include <stdexcept>
+#include "platform/Errors.h"
 
 clsPictureButton::clsPictureButton(QWidget* parent) : Canvas(parent)
 {
@@ -16,7 +16,7 @@ clsPictureButton::~clsPictureButton() = default;
 void clsPictureButton::setIcon(const Picture* picture)
 {
     if (!picture || picture->isNull())
-        throw std::invalid_argument("clsPictureButton: no picture for the icon");
+        throw NilObjectException("clsPictureButton: no picture for the icon");
     auto enabled = MakeMaskedIcon(*picture);
     mDisabledIcon = MakeDisabledIcon(*enabled);
     mPressedIcon = ControlPictures::MakePressedIcon(*enabled);
@@ -27,14 +27,14 @@ void clsPictureButton::setIcon(const Picture* picture)
 void clsPictureButton::setPressedIcon(const Picture* picture)
 {
     if (!picture || picture->isNull())
-        throw std::invalid_argument("clsPictureButton: no picture for the pressed icon");
+        throw NilObjectException("clsPictureButton: no picture for the pressed icon");
     mPressedIcon = MakeMaskedIcon(*picture);
 }
 
 void clsPictureButton::setDisabledIcon(const Picture* picture)
 {
     if (!picture || picture->isNull())
-        throw std::invalid_argument("clsPictureButton: no picture for the disabled icon");
+        throw NilObjectException("clsPictureButton: no picture for the disabled icon");
     mDisabledIcon = MakeMaskedIcon(*picture);
 }
 

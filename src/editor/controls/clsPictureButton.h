@@ -35,7 +35,7 @@ public:
     const Picture* Icon() const { return mEnabledIcon.get(); }
     // Takes a copy of the picture and derives the disabled and pressed
     // pictures from it (replacing any set before), then redraws. No picture
-    // is an error (std::invalid_argument) and changes nothing.
+    // is an error (NilObjectException) and changes nothing.
     void setIcon(const Picture* picture);
     bool Value() const { return mValue; }
     void setValue(bool value);

@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <cmath>
-#include <stdexcept>
+#include "platform/Errors.h"
 
 using ItemType = clsToolbarItem::enToolbarItemType;
 
@@ -22,7 +22,7 @@ clsToolbar::~clsToolbar()
 void clsToolbar::Append(const std::shared_ptr<clsToolbarItem>& item)
 {
     if (!item)
-        throw std::invalid_argument("clsToolbar::Append: no item");
+        throw NilObjectException("clsToolbar::Append: no item");
     item->iLeft = m_aroItem.empty() ? 3 : m_aroItem.back()->iLeft + m_aroItem.back()->iWidth;
     item->iWidth = item->eType == ItemType::Spacer ? 6 : 40;
     item->oToolbar = this;
@@ -37,7 +37,7 @@ int32_t clsToolbar::Count() const
 std::shared_ptr<clsToolbarItem> clsToolbar::Item(int32_t index) const
 {
     if (index < 0 || index >= Count())
-        throw std::out_of_range("clsToolbar::Item: index out of bounds");
+        throw OutOfBoundsException("clsToolbar::Item: index out of bounds");
     return m_aroItem[static_cast<size_t>(index)];
 }
 

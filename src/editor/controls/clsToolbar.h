@@ -33,7 +33,7 @@ public:
     virtual void Append(const std::shared_ptr<clsToolbarItem>& item);
     virtual int32_t Count() const;
     // The item at a zero-based index, spacers included; an index outside
-    // 0 .. Count() - 1 is an out-of-bounds error (std::out_of_range).
+    // 0 .. Count() - 1 is an out-of-bounds error (OutOfBoundsException).
     virtual std::shared_ptr<clsToolbarItem> Item(int32_t index) const;
 
     // --- looks ------------------------------------------------------------------------

@@ -13,7 +13,7 @@ public:
 
     int32_t count() const { return static_cast<int32_t>(m_words.size()); }
     // The suggestion at a zero-based index; an index outside 0 .. count() - 1
-    // is an out-of-bounds error (std::out_of_range).
+    // is an out-of-bounds error (OutOfBoundsException).
     const Text& item(int32_t index) const;
 
 private:

@@ -3,6 +3,8 @@
 
 #include "editor/controls/clsEditorPictureButton.h"
 
+#include "platform/Errors.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,7 +71,7 @@ TEST(PictureButtonMouse, NoPictureIsAnErrorThatKeepsTheIcon)
     icon.fill(Color(0xFF0000));
     button.setIcon(&icon);
     const Picture* before = button.Icon();
-    EXPECT_THROW(button.setIcon(nullptr), std::invalid_argument);
+    EXPECT_THROW(button.setIcon(nullptr), NilObjectException);
     EXPECT_EQ(button.Icon(), before);
     // The button keeps a copy: the owner's picture may change afterwards.
     icon.fill(Color(0x00FF00));

@@ -3,6 +3,7 @@
 
 #include "editor/controls/clsScriptEditorToolbar.h"
 #include "editor/controls/clsToolbarButtonListener.h"
+#include "platform/Errors.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -74,8 +75,8 @@ TEST(Toolbar, EditorToolbarBuildsItsEighteenItemsWhenItOpens)
         EXPECT_EQ(item->oToolbar, &bar) << i;
     }
     EXPECT_EQ(bar.Item(9), bar.tiFind);
-    EXPECT_THROW(bar.Item(18), std::out_of_range);
-    EXPECT_THROW(bar.Item(-1), std::out_of_range);
+    EXPECT_THROW(bar.Item(18), OutOfBoundsException);
+    EXPECT_THROW(bar.Item(-1), OutOfBoundsException);
 
     // Closing drops the items' references to the toolbar.
     int closes = 0;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "platform/Errors.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -127,7 +129,7 @@ TEST_F(SpellCheck, CheckWordAndSuggestions)
     for (int32_t i = 0; i < list->count(); ++i)
         items.push_back(list->item(i));
     EXPECT_NE(std::find(items.begin(), items.end(), T("receive")), items.end());
-    EXPECT_THROW(list->item(list->count()), std::out_of_range);
+    EXPECT_THROW(list->item(list->count()), OutOfBoundsException);
     // Quotes around the word stay around each suggestion, so replacing the
     // selected word keeps them.
     ASSERT_GT(checker.Suggest(T("\xE2\x80\x9Crecieve\xE2\x80\x9D"), 1, list), 0);
