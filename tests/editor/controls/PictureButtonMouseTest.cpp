@@ -2,7 +2,6 @@
 // against the events the owner receives.
 
 #include "editor/controls/clsEditorPictureButton.h"
-
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>

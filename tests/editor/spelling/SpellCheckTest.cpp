@@ -2,12 +2,11 @@
 // two lexicon files in a temporary user-data folder, and the paragraph scan.
 
 #include "editor/spelling/SpellCheckUtilities.h"
+#include "platform/Errors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "platform/Errors.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
