@@ -296,3 +296,34 @@ TEST_F(SpellCheck, CheckStringFromAnyCursor)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpellCheck, ReplacingALexiconLeavesTheOldFileAsItWas)
+{
+    writeAll(userFile, "Qwzxville\n");
+    SSCESpellChecker checker(SSCESpellChecker::kAmericanEnglish);
+    ASSERT_GE(checker.openDictionary(T("WS_AM_100K_MCLex"), nullptr), 0);
+    checker.openUserDictionary(userFile);
+    ASSERT_TRUE(checker.hasUserDictionary());
+    checker.addUserWord(T("blorptastic"));
+    EXPECT_EQ(checker.getUserWordList(), (std::vector<Text>{T("Qwzxville"), T("blorptastic")}));
+
+    checker.createUserDictionary(folder / "other.tlx", -1);
+    EXPECT_TRUE(checker.hasUserDictionary());
+    EXPECT_TRUE(checker.getUserWordList().empty());
+    EXPECT_FALSE(checker.checkWord(T("blorptastic"))) << "the closed lexicon no longer counts";
+    EXPECT_EQ(readAll(userFile), QByteArray("Qwzxville\n")) << "closed without writing";
+    EXPECT_EQ(checker.updateUserDictionary(), SSCEngine::SSCE_OK_RSLT);
+    EXPECT_EQ(readAll(folder / "other.tlx"), QByteArray());
+    EXPECT_TRUE(fs::exists(folder / "other.tlx"));
+
+    // A lexicon by name in a folder, and one that is not there.
+    EXPECT_GE(checker.openDictionary(T("user.tlx"), &folder), 0);
+    EXPECT_LT(checker.openDictionary(T("absent.tlx"), &folder), 0);
+    checker.closeUserDictionary();
+    EXPECT_FALSE(checker.hasUserDictionary());
+    EXPECT_TRUE(checker.getUserWordList().empty());
+}
+
+} // namespace
