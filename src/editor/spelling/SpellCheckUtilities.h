@@ -1,0 +1,47 @@
+#pragma once
+// The one spell checker of the process and the user's two lexicon files.
+//
+// At start-up the application hands in "user.tlx" and "ignore.tlx" of the
+// user-data folder; the checker is made on first use and opens (or, when
+// missing, creates) both. At close writeOutUserDictionary writes the open
+// lexicons back; a run that never checked spelling writes nothing.
+
+#include "editor/spelling/SSCESpellChecker.h"
+#include "textengine/core/FTSpellCheckWord.h"
+
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace SpellCheckUtilities {
+
+// The shared checker, made (with the main lexicon and the two lexicon files)
+// on the first call.
+SSCESpellChecker& getSpellChecker();
+// True once getSpellChecker has made the checker.
+bool hasSpellChecker();
+
+// Take effect only before the first getSpellChecker.
+void setUserDictionary(const std::filesystem::path& file);
+void setIgnoreDictionary(const std::filesystem::path& file);
+
+// Writes the user and then the ignore lexicon, each only when it is open;
+// does nothing (and makes no checker) when no checker was made. A lexicon
+// that cannot be written is reported through the alert routine.
+void writeOutUserDictionary();
+
+// Where a failed write is reported: (message, explanation). By default the
+// program's alert dialog.
+void setAlertHandler(std::function<void(const QString& message, const QString& explanation)> handler);
+
+// The misspelled words of one paragraph's text, in text order, as 1-based
+// first and last positions; a word misspelled twice gives two ranges. Every
+// word of the text is looked at.
+std::vector<FTSpellCheckWord> misspelledWords(SSCEngine& engine, const Text& text);
+
+// Forgets the checker and the lexicon files without writing anything, as if
+// the process had just started. For a program that starts over (and tests).
+void reset();
+
+} // namespace SpellCheckUtilities
