@@ -62,6 +62,21 @@ TEST_F(FTDocumentCaretMovesTest, TheFixtureWrapsWhereTheTestsExpect)
     EXPECT_EQ(lines(3), "15+4");
 }
 
+TEST_F(FTDocumentCaretMovesTest, ColumnsOnALineBecomeOffsets)
+{
+    // Above the first line, below the last and right of the last line's end
+    // lie outside the paragraph's text; right of another line's end is that
+    // line's end.
+    struct Case {
+        int32_t line, x, offset;
+    };
+    const Case cases[] = {{-1, 50, 0}, {3, 0, 35}, {2, 24, 35}, {2, 23, 34}, {1, 200, 30}, {1, 8, 16}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("line " + std::to_string(c.line) + " x " + std::to_string(c.x));
+        EXPECT_EQ(doc->findLineOffset(doc->getParagraph(0), c.x, c.line, 1.0), c.offset);
+    }
+}
+
 TEST_F(FTDocumentCaretMovesTest, CharacterMovesAndTheirBiases)
 {
     struct Case {
