@@ -27,6 +27,7 @@ class Printer;
 class FTParagraph;
 class FTParagraphStyle;
 class FTSegment;
+class FTStyleRun;
 class FTTabStop;
 
 class FTDocument : public FTBase {
@@ -568,6 +569,168 @@ public:
     // the caret, the selection and resize mode are put back as they were
     // before and the failure is passed on.
     bool insertRtfString(std::string_view rtf);
+
+    // Range character formatting
+    // Each gives the characters between two ordered positions one attribute:
+    // the end paragraphs through the paragraph's range form (a start at
+    // offset 0 and an end at or past its paragraph's length take the whole
+    // form), the paragraphs between through the whole form. Afterwards the
+    // document's own selection, if any, is selected again. Nothing changes
+    // when either position names no paragraph or the start lies after the
+    // end. Nothing is composed; the changed paragraphs are dirty.
+    void changeTextColor(const FTInsertionOffset& start, const FTInsertionOffset& end, Color c);
+    // Switches the background colour on (every item).
+    void changeBackgroundColor(const FTInsertionOffset& start, const FTInsertionOffset& end, Color c);
+    // Switches it off, the stored colour kept; both ends always take the
+    // range form, so an end at offset 0 of a paragraph leaves it alone.
+    void changeBackgroundColor(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    void changeFont(const Text& name, const FTInsertionOffset& start, const FTInsertionOffset& end);
+    void changeSize(int32_t size, const FTInsertionOffset& start, const FTInsertionOffset& end);
+    // One point larger (at most 1000) or smaller (at least 1).
+    void makeFontBigger(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    void makeFontSmaller(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    // Codes 0 plain (and black), 1 bold, 2 italic, 3 underline,
+    // 4 strike-through, 5 superscript, 6 subscript; another code changes nothing.
+    void changeStyle(const FTInsertionOffset& start, const FTInsertionOffset& end, int32_t code, bool on);
+    void changePlainStyle(const FTInsertionOffset& start, const FTInsertionOffset& end, bool on);
+    void changeBoldStyle(const FTInsertionOffset& start, const FTInsertionOffset& end, bool on);
+    void changeItalicStyle(const FTInsertionOffset& start, const FTInsertionOffset& end, bool on);
+    void changeUnderlineStyle(const FTInsertionOffset& start, const FTInsertionOffset& end, bool on);
+    void changeStrikeThrough(const FTInsertionOffset& start, const FTInsertionOffset& end, bool on);
+    void changeSuperscript(const FTInsertionOffset& start, const FTInsertionOffset& end, bool on);
+    void changeSubscript(const FTInsertionOffset& start, const FTInsertionOffset& end, bool on);
+    // The named character style with the id; 0 gives back the look saved
+    // when a style was last applied.
+    void changeCharacterStyle(const FTInsertionOffset& start, const FTInsertionOffset& end, int32_t styleId);
+    // Every attribute the style defines (black text where it defines no
+    // colour); the selection is not selected again.
+    void updateWithStyle(const FTInsertionOffset& start, const FTInsertionOffset& end, const FTCharacterStyle* style);
+    void ChangeHyperLink(const FTInsertionOffset& start, const FTInsertionOffset& end, const Text& target,
+                         bool newWindow);
+    void ChangeHyperLinkColor(const FTInsertionOffset& start, const FTInsertionOffset& end, Color normal,
+                              Color rollover, Color visited, Color disabled, bool underlineNormal,
+                              bool underlineRollover, bool underlineVisited, bool underlineDisabled);
+    void removeHyperLink(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    void changeMark(const FTInsertionOffset& start, const FTInsertionOffset& end, Color c);
+    void changeMark(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    void changeOpacity(double percent, const FTInsertionOffset& start, const FTInsertionOffset& end);
+    void ChangeShadow(bool on, Color colour, double offset, double blur, double opacity, double angle,
+                      const FTInsertionOffset& start, const FTInsertionOffset& end);
+    // Case changes map one character to one, so the range keeps its length.
+    void changeToLowerCase(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    void changeToUpperCase(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    // The range's first run reads the character before the range, so a
+    // range that begins inside a word does not capitalise its first letter.
+    void changeToTitleCase(const FTInsertionOffset& start, const FTInsertionOffset& end);
+
+    // Paragraph formatting
+    // The paragraphs from start's to end's, both included, whatever the
+    // offsets; then the selection, if any, is selected again. The colour only
+    // draws: no paragraph is marked dirty.
+    void changeParagraphBackgroundColor(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    void changeParagraphBackgroundColor(const FTInsertionOffset& start, const FTInsertionOffset& end, Color c);
+    // On the paragraphs the selection touches (an end at offset 0 of a
+    // paragraph included), or the caret's paragraph; the selection stays.
+    // A spacing of 0 or less stores 1, an alignment outside 1..3 stores 1.
+    void setLineSpacing(double spacing);
+    void setParagraphAlignment(int32_t alignment);
+    // The named paragraph style (the default one when no style has the id,
+    // the id stored in any case) with its character attributes on every
+    // item; the selection is selected again.
+    void setParagraphStyle(int32_t styleId);
+
+    // Selection queries
+    // What the selection carries or, with nothing selected, what applies at
+    // the caret. The selection is read where it lies: an item counts when it
+    // holds a selected character (a style run with text for the run
+    // queries; any item of non-zero length for strike-through, underline,
+    // mark and shadow), in document order, and the walk stops at the first
+    // item that decides. A selection whose ends meet counts nothing.
+    // The boolean queries: 'any' true asks whether some counted item has the
+    // attribute, false whether all have it; with no counted item the answer
+    // is !any. On the caret path the typing style decides when there is one
+    // (the attribute only where it defines it), else the run at the caret;
+    // the mark is always the run's.
+    bool selectionBold(bool any);
+    bool selectionItalic(bool any);
+    bool selectionSubscript(bool any);
+    bool selectionSuperscript(bool any);
+    bool selectionStrikethrough(bool any);
+    bool selectionUnderline(bool any);
+    bool selectionMarked(bool any);
+    // Over the selected paragraphs (also an end paragraph without a selected
+    // character): the sought value as soon as a paragraph has it, else the
+    // one value they share, 0 when they differ or none is selected. With
+    // nothing selected the caret's paragraph's (0 and 1.0 without one).
+    int32_t selectionAlignment(int32_t sought);
+    double selectionLineSpacing(double sought);
+    // Over the counted runs: the sought value as soon as a run has it (names
+    // without regard to case), else the one value they share, empty or 0
+    // when they differ. With nothing selected the run at the caret's.
+    Text selectionFontName(const Text& sought);
+    int32_t selectionFontSize(int32_t sought);
+    int32_t selectionOpacity(int32_t sought);
+    // The first counted run's value; 'single' tells whether every counted
+    // run has it (0 or false, single true, with no counted run). With
+    // nothing selected the run at the caret's, single false without one.
+    Color selectionFontColor(bool& single);
+    Color selectionBackgroundColor(bool& single);
+    bool selectionIsBackgroundColorDefined(bool& single);
+    // The first counted run's link (empty too) and its new-window flag; the
+    // flag is left alone when no run counts.
+    Text selectionHyperLink(bool& newWindow);
+    // The colours and underline flags of the first counted run that is a
+    // link; false, the arguments left alone, when none is.
+    bool selectionHyperLinkColor(Color& normal, Color& rollover, Color& visited, Color& disabled,
+                                 bool& underlineNormal, bool& underlineRollover, bool& underlineVisited,
+                                 bool& underlineDisabled);
+    // Any or all counted items have a shadow; the values are those of the
+    // item that decided (or the last one), left alone when no item counts.
+    bool selectionShadow(Color& colour, double& blur, double& offset, double& angle, double& opacity, bool any);
+    // Where the caret path finds the style run at the caret and the view's
+    // typing style (the character style the next typed text takes). No
+    // handler means no run and no typing style.
+    std::function<std::shared_ptr<FTStyleRun>()> styleRunAtCaret;
+    std::function<std::shared_ptr<FTCharacterStyle>()> typingStyle;
+
+    // Fragments
+    // Puts a fragment in at the caret, in place of the selection, as a paste
+    // of its XML form would: the first paragraph continues the caret's
+    // paragraph, each further one becomes a paragraph of its own (with its
+    // own attributes and named style), and the caret ends after the inserted
+    // content. Named paragraph styles are carried by name, and the fragment
+    // is not changed. An empty fragment only deletes the selection. Without
+    // a caret paragraph nothing is inserted. Nothing is composed.
+    void insertSegment(const FTSegment& fragment);
+
+    // Caret moves
+    // None reads or changes the selection or the anchor; every change of the
+    // caret's place is announced to the view before the move returns.
+    // By characters, a paragraph mark counting one, stopping at the
+    // document's ends; a caret arriving at offset 0 or at a soft wrap (from
+    // either side) stands at the start of the later line.
+    void moveInsertionPoint(int32_t count, bool recalc);
+    // By lines towards column x (the remembered horizontal position, display
+    // pixels). The column is taken relative to the start of the target
+    // line's text, so it holds on centred, right-aligned and indented lines;
+    // a column past the line's end gives the line's end; a column at or left
+    // of the text's start gives the line's start, shown on that line. Off
+    // the first or last line the caret goes to the document's start or end.
+    // Vertical moves keep the remembered position.
+    void moveInsertionPointByLine(int32_t count, int32_t x, double scale);
+    void moveInsertionPointInCurrentLine(int32_t x, double scale);
+    void moveToLine(const std::shared_ptr<FTParagraph>& paragraph, int32_t line, int32_t x, double scale);
+    void moveInsertionPointToBeginning(bool recalc);
+    void moveInsertionPointToEnd(bool recalc);
+    // The start or the end of the line the caret is shown on.
+    void moveInsertionPointToLineStart(bool recalc);
+    void moveInsertionPointToLineEnd(bool recalc);
+
+    // Selection by lines
+    // The caret offset at column x of a laid-out line (x from the start of
+    // the line's text): 0 above the first line, length + 1 below the last or
+    // right of the last line's end.
+    int32_t findLineOffset(const std::shared_ptr<FTParagraph>& paragraph, int32_t x, int32_t line, double scale);
 
 private:
     // Printing

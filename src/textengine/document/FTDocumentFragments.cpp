@@ -4,6 +4,7 @@
 // clipboard's "FTCx" flavour, drag and drop and the undo records carry these
 // texts.
 
+#include "textengine/items/FTParagraphStyle.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/document/FTDocument.h"
 
@@ -15,6 +16,7 @@
 #include "textengine/view/FormattedText.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -115,6 +117,32 @@ void FTDocument::xmlHandleInsertParagraphs(pugi::xml_node element, bool applySin
         offset = paragraph->insertXmlNode(child, 0, true);
         caret->setInsertionPoint(paragraph, offset, false, false);
     }
+}
+
+void FTDocument::insertSegment(const FTSegment& fragment)
+{
+    // Clones are written, so the caller's fragment stays as it was. A clone
+    // writes its named paragraph style under the name the document it came
+    // from gives it, which this document's reader looks up by name: the
+    // style survives also when the two documents number their styles
+    // differently. A clone whose view is gone is written as this document's.
+    pugi::xml_document xml;
+    pugi::xml_node root;
+    createXmlDocument(xml, root);
+    pugi::xml_node paragraphsElement = root.append_child("Paragraphs");
+    FormattedText* view = &requireParentControl();
+    std::vector<std::shared_ptr<FTParagraph>> copies;
+    for (int32_t i = 0; i < fragment.getNumberOfParagraphs(); ++i)
+        copies.push_back(fragment.getParagraph(i)->cloneParagraph());
+    if (copies.empty())
+        copies.push_back(FTParagraph::create(view, -1, getDefaultParagraphStyle()->getId()));
+    for (const std::shared_ptr<FTParagraph>& copy : copies) {
+        if (!copy->getParentControl() || !copy->getParentControl()->getDoc())
+            bindParagraph(*copy);
+        copy->getXML(xml, paragraphsElement.append_child("FTParagraph"));
+    }
+    markDirtyParagraphsForSpellCheck();
+    insertXml(xmlText(xml), false, false);
 }
 
 void FTDocument::appendFTC(FormattedText& view)

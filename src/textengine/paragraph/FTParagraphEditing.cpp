@@ -114,6 +114,9 @@ bool FTParagraph::setupChange(int32_t start, int32_t end, int32_t& first, int32_
 void FTParagraph::insertString(int32_t offset, const Text& text)
 {
     FormattedText& view = requireParentControl();
+    // The item at the offset is found by the items' positions, which an
+    // insertion of items (a paste) leaves to be renumbered.
+    updatePositions(false);
     length = -1;
     int32_t a = findItem(offset, true);
     if (a < 0) {

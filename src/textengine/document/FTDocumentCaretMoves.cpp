@@ -1,0 +1,161 @@
+// Document: moving the caret by characters, by lines, inside its line and to
+// the document's ends. Vertical moves aim at the caret's remembered
+// horizontal position and never recompute it, so a run of Up and Down keeps
+// its column over shorter lines.
+
+#include "textengine/document/FTDocument.h"
+
+#include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/paragraph/FTLine.h"
+#include "textengine/paragraph/FTParagraph.h"
+
+#include <cmath>
+
+namespace {
+
+// Where the text of a laid-out line begins, in display pixels from the
+// paragraph's left edge: the first-line indent and the offset of a centred
+// or right-aligned line, as the caret's remembered position counts them.
+double lineTextStart(FTParagraph& paragraph, int32_t line, double scale)
+{
+    const double width = paragraph.getLine(line)->getWidth(scale);
+    switch (paragraph.getAlignment()) {
+    case 2:
+        if (line == 0)
+            return paragraph.getFirstIndentWidth(scale)
+                   + std::lround((paragraph.getFirstLineWidth(scale) - width) / 2);
+        return static_cast<double>(std::lround((paragraph.getWrapWidth() * scale - width) / 2));
+    case 3:
+        return static_cast<double>(std::lround(paragraph.getWrapWidth() * scale)) - width;
+    default:
+        return line == 0 ? paragraph.getFirstIndentWidth(scale) : 0.0;
+    }
+}
+
+// Whether a place inside its paragraph starts a laid-out line other than the
+// first: a soft wrap. The paragraph's end is not one.
+bool isAtSoftWrap(const FTInsertionOffset& position)
+{
+    const std::shared_ptr<FTParagraph> paragraph = position.getParagraph();
+    if (!paragraph || position.offset <= 0 || position.offset >= paragraph->getLength())
+        return false;
+    FTInsertionOffset probe = position.clone();
+    probe.bias = true;
+    bool atLineStart = false;
+    return probe.isBetweenLines(atLineStart) && atLineStart;
+}
+
+} // namespace
+
+void FTDocument::moveInsertionPoint(int32_t count, bool recalc)
+{
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    if (count == 0 || !caret)
+        return;
+    const std::optional<FTInsertionOffset> moved = caret->getOffset().operator_add(count);
+    if (!moved)
+        return;
+    const bool bias = moved->offset == 0 || isAtSoftWrap(*moved);
+    caret->setInsertionPoint(moved->paragraph, moved->offset, recalc, bias);
+}
+
+void FTDocument::moveInsertionPointByLine(int32_t count, int32_t x, double scale)
+{
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    const std::shared_ptr<FTParagraph> paragraph = caret ? caret->getCurrentParagraph() : nullptr;
+    if (count == 0 || !paragraph)
+        return;
+    const FTInsertionOffset position = caret->getOffset();
+    if (count < 0 && position.isBeginning())
+        return;
+    if (count > 0 && position.paragraph == getParagraphCount() - 1 && position.offset >= paragraph->getLength())
+        return;
+    int32_t offsetInLine = 0;
+    const int32_t target = paragraph->getInsertionLine(position.offset, position.bias, offsetInLine) + count;
+    if (target < 0) {
+        if (const std::shared_ptr<FTParagraph> previous = getParagraph(position.paragraph - 1))
+            moveToLine(previous, previous->getLineCount() - 1, x, scale);
+        else
+            caret->setInsertionPoint(0, 0, false, true);
+    } else if (target >= paragraph->getLineCount()) {
+        if (const std::shared_ptr<FTParagraph> next = getParagraph(position.paragraph + 1))
+            moveToLine(next, 0, x, scale);
+        else
+            moveInsertionPointToEnd(false);
+    } else {
+        moveToLine(paragraph, target, x, scale);
+    }
+}
+
+void FTDocument::moveInsertionPointInCurrentLine(int32_t x, double scale)
+{
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    const std::shared_ptr<FTParagraph> paragraph = caret ? caret->getCurrentParagraph() : nullptr;
+    if (!paragraph)
+        return;
+    const FTInsertionOffset position = caret->getOffset();
+    int32_t offsetInLine = 0;
+    moveToLine(paragraph, paragraph->getInsertionLine(position.offset, position.bias, offsetInLine), x, scale);
+}
+
+void FTDocument::moveToLine(const std::shared_ptr<FTParagraph>& paragraph, int32_t line, int32_t x, double scale)
+{
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    if (!caret || !paragraph || !paragraph->getLine(line))
+        return;
+    // The column from the start of the line's text, its fraction dropped.
+    const auto column = static_cast<int32_t>(x - lineTextStart(*paragraph, line, scale));
+    int32_t offset = 0;
+    if (column < paragraph->getLine(line)->getWidth(scale))
+        offset = findLineOffset(paragraph, std::max(column, 0), line, scale);
+    else
+        offset = paragraph->getLineLength(0, line);
+    caret->setInsertionPoint(paragraph->getAbsoluteIndex(), offset, false, false);
+    // Aimed at (or left of) the text's start: the caret stands at the start
+    // of the target line, also where that start is a soft wrap.
+    caret->setBias(column <= 0);
+}
+
+void FTDocument::moveInsertionPointToBeginning(bool recalc)
+{
+    if (const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint())
+        caret->setInsertionPoint(0, 0, recalc, true);
+}
+
+void FTDocument::moveInsertionPointToEnd(bool recalc)
+{
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    const std::shared_ptr<FTParagraph> last = getParagraph(getParagraphCount() - 1);
+    if (caret && last)
+        caret->setInsertionPoint(getParagraphCount() - 1, last->getLength(), recalc, false);
+}
+
+void FTDocument::moveInsertionPointToLineStart(bool recalc)
+{
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    const std::shared_ptr<FTParagraph> paragraph = caret ? caret->getCurrentParagraph() : nullptr;
+    if (!paragraph || caret->getBias())
+        return;
+    const FTInsertionOffset position = caret->getOffset();
+    int32_t line = 0;
+    int32_t offsetInLine = 0;
+    paragraph->findLine(0, position.offset, position.bias, line, offsetInLine);
+    const int32_t start = line == 0 ? 0 : paragraph->getLineLength(0, line - 1);
+    caret->setInsertionPoint(position.paragraph, start, recalc, false);
+    caret->setBias(true);
+}
+
+void FTDocument::moveInsertionPointToLineEnd(bool recalc)
+{
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    const std::shared_ptr<FTParagraph> paragraph = caret ? caret->getCurrentParagraph() : nullptr;
+    if (!paragraph)
+        return;
+    const FTInsertionOffset position = caret->getOffset();
+    int32_t line = 0;
+    int32_t offsetInLine = 0;
+    paragraph->findLine(0, position.offset, position.bias, line, offsetInLine);
+    const int32_t end =
+        line >= paragraph->getLineCount() - 1 ? paragraph->getLength() : paragraph->getLineLength(0, line);
+    caret->setInsertionPoint(position.paragraph, end, recalc, false);
+}
