@@ -6,10 +6,12 @@
 #include "app/application/VelorinApplication.h"
 #include "app/files/VelorinFileTypes.h"
 #include "app/menus/VelorinMenuBar.h"
+#include "editor/spelling/SpellCheckUtilities.h"
 #include "editor/standin/StandInEditorWindow.h"
 #include "support/SupportEntry.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -24,6 +26,13 @@ void _EarlyStartup(Velorin& app)
     Velorin::Services& services = Velorin::services();
     services.reportBug = [](const std::exception_ptr& error) { SupportEntry::ReportUnhandledException(error); };
     services.checkForUpdates = [](bool manual) { return SupportEntry::HandleCheckForUpdates(manual); };
+    services.setUserDictionary = [](const QString& file) {
+        SpellCheckUtilities::setUserDictionary(QFile::encodeName(file).toStdString());
+    };
+    services.setIgnoreDictionary = [](const QString& file) {
+        SpellCheckUtilities::setIgnoreDictionary(QFile::encodeName(file).toStdString());
+    };
+    services.writeOutUserDictionary = [] { SpellCheckUtilities::writeOutUserDictionary(); };
     StandInEditorWindow::registerFactory();
 }
 
