@@ -20,6 +20,8 @@ namespace {
 
 constexpr size_t kMaxEntries = 10;
 
+// The items belong to this module, not to the menu that shows them: the
+// list outlives a menu bar that is destroyed before the settings are saved.
 struct State {
     QPointer<QMenu> menu;
     std::vector<clsRecentMenu*> entries;
@@ -106,7 +108,7 @@ void AddRecent(const QString& file, bool refresh)
         s.entries.pop_back();
     }
 
-    auto* item = new clsRecentMenu(QFileInfo(reference).completeBaseName(), s.menu);
+    auto* item = new clsRecentMenu(QFileInfo(reference).completeBaseName(), nullptr);
     item->fRecent = std::make_shared<const QFileInfo>(reference);
     QObject::connect(item, &QAction::triggered, item, [item] { RecentsMenu_Action(item); });
     s.entries.insert(s.entries.begin(), item);
@@ -151,9 +153,9 @@ void AddClearMenu()
     State& s = state();
     if (s.entries.empty() || s.clearMenu)
         return;
-    s.separator = new clsRecentMenu(QStringLiteral("-"), s.menu);
+    s.separator = new clsRecentMenu(QStringLiteral("-"), nullptr);
     s.separator->setSeparator(true);
-    s.clearMenu = new clsRecentMenu(QStringLiteral("Clear Menu"), s.menu);
+    s.clearMenu = new clsRecentMenu(QStringLiteral("Clear Menu"), nullptr);
     clsRecentMenu* clear = s.clearMenu;
     QObject::connect(clear, &QAction::triggered, clear, [clear] { ClearRecentsMenu_Action(clear); });
     if (s.menu) {

@@ -119,6 +119,18 @@ TEST_F(RecentsTest, SettingsReadBackInOrderWithoutMissingFiles)
     EXPECT_EQ(mRecents::DecodeReference(RecentsTest::stored(0)), x);
     EXPECT_EQ(editor->calls.count("PreferencesChanged"), 1);  // the change is announced
 
+    // The menu bar goes before the settings are saved: the list stays.
+    {
+        QMenu shortLived;
+        mRecents::setMenu(&shortLived);
+        mRecents::AddRecent(y, true);
+        EXPECT_EQ(shortLived.actions().size(), 1);
+    }
+    EXPECT_EQ(recentNames(), (QStringList{"Y", "X", "Z"}));
+    mRecents::SaveRecents();
+    EXPECT_EQ(mRecents::DecodeReference(RecentsTest::stored(0)), y);
+    mRecents::setMenu(&recentMenu);
+
     // No keys at all: an empty list and no "Clear Menu".
     ZRB_Preferences::Reset();
     mRecents::ClearRecentsMenu_Action(nullptr);
