@@ -160,9 +160,14 @@ void clsPrompter::GotoPreviousCuePoint()
     int32_t line = -1;
     FindCurrentLineAt(CuePosition(), top, height, paragraph, line);
     int32_t startLine = line - 1;
+    // The distance is measured from the top of the line at the cue; with no
+    // line there (the cue below the end of the text) from the end of the
+    // text, where a line after the last one would start.
+    auto base = static_cast<int32_t>(LineTop());
     if (paragraph < 0) {
         paragraph = doc->getParagraphCount() - 1;
         startLine = doc->getParagraph(paragraph)->getLineCount() - 1;
+        base = CuePosition() - static_cast<int32_t>(std::round(m_dYPosition)) + static_cast<int32_t>(m_dYEnd);
     }
     int32_t a = 0;
     for (int32_t p = paragraph; p >= 0; --p) {
@@ -171,7 +176,7 @@ void clsPrompter::GotoPreviousCuePoint()
             const std::shared_ptr<FTLine> l = par->getLine(j);
             a += lineStep(*l, p, j);
             if (isCuePoint(*l)) {
-                UpdateScrollPosition(LineTop() - CuePosition() - a);
+                UpdateScrollPosition(base - CuePosition() - a);
                 AdvancePrompter(0);
                 return;
             }
