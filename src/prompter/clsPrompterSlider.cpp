@@ -14,7 +14,7 @@
 namespace {
 
 constexpr Color LabelColor{0xD1D2D3};
-constexpr Color StripFill{0x646567};
+constexpr Color ValueLabelFill{0x646567}; // the strip's own fill
 // The pictures' sizes when a named image is missing.
 constexpr int32_t TrackWidthDefault = 114;
 constexpr int32_t ThumbWidthDefault = 10;
@@ -164,7 +164,7 @@ void clsPrompterSlider::Event_Render(Graphics& g)
     const Text label = ValueLabel(shown);
 
     PrompterFonts::apply(g, QStringLiteral("System"), 10);
-    g.setForeColor(StripFill);
+    g.setForeColor(ValueLabelFill);
     g.fillRect(whole(Left() + Width() / 2.0 - 15), Top() + Height() - 12, 30, 12);
     g.setForeColor(LabelColor);
     const int32_t labelX = Left() + (Width() - whole(g.stringWidth(label))) / 2;
