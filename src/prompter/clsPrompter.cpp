@@ -6,6 +6,7 @@
 #include "prompter/clsPrompterButton.h"
 #include "prompter/clsPrompterDoc.h"
 #include "prompter/clsPrompterToolbar.h"
+#include "textengine/core/FTGeometryLimits.h"
 #include "textengine/pages/FTPage.h"
 
 #include <cmath>
@@ -74,6 +75,8 @@ double clsPrompter::MeasureText() const
 
 void clsPrompter::AdvancePrompter(double elapsedMs)
 {
+    if (!std::isfinite(elapsedMs))
+        elapsedMs = 0; // a tick that is no number moves nothing and counts no time
     if (m_bStarted)
         m_dPromptTimeMs += elapsedMs;
     const auto doc = m_oDoc.lock();
@@ -84,7 +87,7 @@ void clsPrompter::AdvancePrompter(double elapsedMs)
     }
     if (IsRunning())
         UpdateScrollPosition(ScrollDistance(elapsedMs));
-    const auto d = static_cast<int32_t>(-std::round(m_dYPosition));
+    const int32_t d = -FTGeometryLimits::saturatedInt(std::round(m_dYPosition));
     FindVisibleParagraphRange(page.get(), d, m_iStartParagraph, m_iEndParagraph);
     int32_t top = 0;
     int32_t height = 0;
@@ -108,6 +111,9 @@ double clsPrompter::ScrollDistance(double ms) const { return ms * (ActualSpeedPP
 
 void clsPrompter::UpdateScrollPosition(double distance)
 {
+    // A speed or a tick that is no number (a broken setting) moves nothing.
+    if (!std::isfinite(distance))
+        distance = 0;
     m_dYPosition += distance;
     if (m_dYPosition < 0) {
         if (ContinuousLoop) {

@@ -12,6 +12,7 @@
 
 #include "prompter/clsPrompterDoc.h"
 #include "prompter/clsPrompterToolbar.h"
+#include "textengine/core/FTGeometryLimits.h"
 #include "textengine/pages/FTPage.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraph.h"
@@ -56,7 +57,8 @@ void clsPrompter::FindCurrentLineAt(int32_t y, int32_t& lineTop, int32_t& lineHe
     if (m_iStartParagraph < 0 || m_iStartParagraph >= count)
         return;
     const int32_t end = std::min(m_iEndParagraph, count - 1);
-    double o = page->findParagraphPosition(m_iStartParagraph) + CuePosition() - std::round(m_dYPosition);
+    double o = page->findParagraphPosition(m_iStartParagraph) + CuePosition()
+               - FTGeometryLimits::saturatedInt(std::round(m_dYPosition));
     for (int32_t i = m_iStartParagraph; i <= end; ++i) {
         const std::shared_ptr<FTParagraphProxy> slice = page->getParagraph(i);
         const std::shared_ptr<FTParagraph> par = slice ? slice->getParent() : nullptr;
@@ -167,7 +169,8 @@ void clsPrompter::GotoPreviousCuePoint()
     if (paragraph < 0) {
         paragraph = doc->getParagraphCount() - 1;
         startLine = doc->getParagraph(paragraph)->getLineCount() - 1;
-        base = CuePosition() - static_cast<int32_t>(std::round(m_dYPosition)) + static_cast<int32_t>(m_dYEnd);
+        base = CuePosition() - FTGeometryLimits::saturatedInt(std::round(m_dYPosition))
+               + FTGeometryLimits::saturatedInt(m_dYEnd);
     }
     int32_t a = 0;
     for (int32_t p = paragraph; p >= 0; --p) {
@@ -211,7 +214,7 @@ int32_t clsPrompter::TimeRemainingSec() const
     const double p = ActualSpeedPPS();
     if (p == 0)
         return 0;
-    return static_cast<int32_t>(std::round((m_dYEnd - m_dYPosition) / p));
+    return FTGeometryLimits::saturatedInt(std::round((m_dYEnd - m_dYPosition) / p));
 }
 
 void clsPrompter::FitSpeedToTimeRemaining(int32_t seconds)

@@ -88,7 +88,11 @@ int32_t clsPrompterSlider::XPositionFromValue(double v) const
 {
     const double travel = TrackWidth() - ThumbWidth();
     const double f = (v - mMinimum) / (mMaximum - mMinimum);
-    return Left() + 20 + static_cast<int32_t>(std::lround(f * travel));
+    // Past the track the thumb is drawn where the value says, within reason;
+    // a value that is no number stands at the track's start.
+    double offset = std::round(f * travel);
+    offset = std::isnan(offset) ? 0.0 : std::clamp(offset, -100000.0, 100000.0);
+    return Left() + 20 + static_cast<int32_t>(offset);
 }
 
 Text clsPrompterSlider::ValueLabel(double v)

@@ -8,6 +8,8 @@
 #include "prompter/clsPrompterButton.h"
 #include "prompter/clsPrompterToolbar.h"
 
+#include <cmath>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -285,4 +287,24 @@ TEST_F(clsPrompterEmptyTest, ADocumentNotComposedCountsAsEmptyText)
     prompter.GotoNextLine();
     prompter.GotoPreviousCuePoint();
     EXPECT_EQ(prompter.Position(), 0);
+}
+
+TEST_F(clsPrompterMotionTest, ASpeedOrTickThatIsNoNumberMovesNothing)
+{
+    prompter.setPosition(300);
+    prompter.Resume();
+    prompter.AdvancePrompter(0);
+    struct Case {
+        double speed;
+        double ms;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case& c : {Case{std::nan(""), 16}, Case{0.5, inf}, Case{0.5, std::nan("")}, Case{inf, 16}}) {
+        prompter.Speed = c.speed;
+        prompter.AdvancePrompter(c.ms);
+        EXPECT_EQ(prompter.Position(), 300) << c.speed << " " << c.ms;
+        EXPECT_EQ(prompter.LineTop(), 200) << c.speed << " " << c.ms;
+        EXPECT_EQ(prompter.TimeRemainingSec(), std::isfinite(c.speed) ? 104 : 0) << c.speed << " " << c.ms;
+    }
+    EXPECT_EQ(prompter.PromptTimeMs(), 32);
 }

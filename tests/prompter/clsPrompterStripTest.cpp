@@ -14,6 +14,7 @@
 #include "prompter/clsPrompterToolbar.h"
 
 #include <QElapsedTimer>
+#include <cmath>
 #include <QTest>
 
 class clsPrompterStripTest : public PrompterFixture {
@@ -174,7 +175,8 @@ TEST_F(clsPrompterStripTest, SliderGeometryAndCommits)
         double value;
         int32_t x;
     };
-    for (const Pos& p : {Pos{-5, L + 20}, Pos{0, L + 72}, Pos{5, L + 124}, Pos{2.4, L + 97}, Pos{6, L + 134}})
+    for (const Pos& p : {Pos{-5, L + 20}, Pos{0, L + 72}, Pos{5, L + 124}, Pos{2.4, L + 97}, Pos{6, L + 134},
+                         Pos{std::nan(""), L + 20}, Pos{1e300, L + 20 + 100000}})
         EXPECT_EQ(slider().XPositionFromValue(p.value), p.x) << p.value;
 
     // Presses within 9 px of the thumb's centre column start a drag, at any height.
