@@ -136,8 +136,7 @@ void clsPrompterToolbar::ControlAction(int32_t id)
         PromptNextScript();
         break;
     case IdExit:
-        if (m_oPrompter.Script() && m_oPrompter.scriptLink.stopPrompting)
-            m_oPrompter.scriptLink.stopPrompting(m_oPrompter.Script());
+        callScript(m_oPrompter.scriptLink.stopPrompting);
         break;
     case IdFitToTime:
         if (IPrompterWindow* window = GetPrompterWindow())
@@ -167,18 +166,24 @@ void clsPrompterToolbar::PromptNextScript()
 {
     m_oPrompter.Clear();
     m_oPrompter.GotoBeginning();
-    const std::shared_ptr<clsScript> script = m_oPrompter.Script();
-    if (script && m_oPrompter.scriptLink.promptNextScript)
-        m_oPrompter.scriptLink.promptNextScript(script);
+    callScript(m_oPrompter.scriptLink.promptNextScript);
 }
 
 void clsPrompterToolbar::PromptPreviousScript()
 {
     m_oPrompter.Clear();
     m_oPrompter.GotoBeginning();
+    callScript(m_oPrompter.scriptLink.promptPreviousScript);
+}
+
+void clsPrompterToolbar::callScript(const std::function<void(const std::shared_ptr<clsScript>&)>& binding)
+{
+    // The call may close the prompter window, and with it the prompter and
+    // this strip: it works on copies, and nothing here is touched after it.
     const std::shared_ptr<clsScript> script = m_oPrompter.Script();
-    if (script && m_oPrompter.scriptLink.promptPreviousScript)
-        m_oPrompter.scriptLink.promptPreviousScript(script);
+    const auto call = binding;
+    if (script && call)
+        call(script);
 }
 
 int32_t clsPrompterToolbar::PrompterCue() const { return m_prompterCue ? m_prompterCue() : clsPrompter::PointerArrow; }

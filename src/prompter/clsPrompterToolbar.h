@@ -25,6 +25,7 @@ class clsPrompter;
 class clsPrompterButton;
 class clsPrompterControl;
 class clsPrompterSlider;
+class clsScript;
 
 class clsPrompterToolbar {
 public:
@@ -116,6 +117,7 @@ private:
     IPrompterWindow* GetPrompterWindow() const;
     void PromptNextScript();
     void PromptPreviousScript();
+    void callScript(const std::function<void(const std::shared_ptr<clsScript>&)>& binding);
     int32_t PrompterCue() const;
 
     double mCurrentSpeed = 0;

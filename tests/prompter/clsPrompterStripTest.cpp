@@ -440,3 +440,26 @@ TEST_F(clsPrompterStripTest, IconVariantsKeepTheShapeAndTheTransparency)
     }
     EXPECT_TRUE(sawOpaque); // an opaque pixel becomes mask 127
 }
+
+TEST(clsPrompterStripCloseTest, AnExitThatClosesThePrompterFromItsOwnReleaseIsSafe)
+{
+    // The exit button's action stops prompting, which closes the window and
+    // with it the prompter, its strip and the button being released.
+    auto prompter = std::make_unique<clsPrompter>();
+    prompter->SetToolbar(std::make_unique<clsPrompterToolbar>(*prompter));
+    prompter->Toolbar()->setHeight(50);
+    prompter->Toolbar()->setWidth(600);
+    prompter->ShowControls = true;
+    prompter->setScript(makeScriptToken());
+    int stops = 0;
+    prompter->scriptLink.stopPrompting = [&](const std::shared_ptr<clsScript>& script) {
+        ++stops;
+        prompter.reset();
+        EXPECT_NE(script, nullptr); // the script handed over outlives the prompter
+    };
+    clsPrompter* raw = prompter.get();
+    ASSERT_TRUE(raw->MouseDown(480, 20));
+    raw->MouseUp(480, 20);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(prompter, nullptr);
+}
