@@ -1,0 +1,215 @@
+#pragma once
+// The prompter engine: one instance plays one script in one prompter display.
+// It holds the display options, the geometry of the display, the scroll
+// position and the speed, the started and paused state, the line that stands
+// at the cue and the elapsed prompting time.
+//
+// Lengths are display pixels, y growing downwards. The scroll position is
+// the document offset that stands at the cue line: a document offset d shows
+// at display y = d - round(Position) + CuePosition. The position stays a
+// real number and moves by Speed x MaxSpeedPPS x the milliseconds the frame
+// timer measured, so a late tick gives a longer step at the same speed.
+//
+// The prompter container creates and wires the engine: it hands over the
+// strip (not for the mini prompter) and the document, copies the settings
+// into the display properties, sets the size and the cue on every resize
+// and the script when one is displayed.
+//
+// Implemented over clsPrompter.cpp (state, speed and scrolling),
+// clsPrompterNavigation.cpp (visible slices, the line at the cue, jumps,
+// time) and clsPrompterPointer.cpp (hit tests and pointer routing).
+
+#include "platform/Color.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class FTLine;
+class FTPage;
+class Graphics;
+class IPrompterWindow;
+class clsPrompterDoc;
+class clsPrompterToolbar;
+class clsScript;
+
+class clsPrompter {
+public:
+    // Cue pointer styles.
+    enum enPointerType : int32_t {
+        PointerNone = 0,
+        PointerFullOutline = 1,
+        PointerArrow = 2,
+        PointerSingleLine = 3,
+        PointerMovingFullOutline = 4,
+        PointerMovingArrow = 5,
+        PointerMovingSingleLine = 6,
+        PointerMovingBall = 7,
+        PointerMovingBox = 8,
+        PointerVerticalLine = 9,
+        PointerHighlightWord = 10,
+    };
+
+    // What the engine and its strip ask of the script being played. The
+    // container binds these to the script and its manager; each takes the
+    // script the engine plays. An empty one is skipped.
+    struct ScriptLink {
+        // The script's prompter window, or none.
+        std::function<IPrompterWindow*(const std::shared_ptr<clsScript>&)> prompterWindow;
+        // The script's StopPrompting.
+        std::function<void(const std::shared_ptr<clsScript>&)> stopPrompting;
+        // The script manager's PromptNextScript / PromptPreviousScript.
+        std::function<void(const std::shared_ptr<clsScript>&)> promptNextScript;
+        std::function<void(const std::shared_ptr<clsScript>&)> promptPreviousScript;
+        // The ChangeSpeed of the script's editor window (slider units, -5
+        // to 5); skipped by the binder when the script has no editor.
+        std::function<void(const std::shared_ptr<clsScript>&, double)> editorChangeSpeed;
+    };
+
+    clsPrompter();
+    virtual ~clsPrompter();
+    clsPrompter(const clsPrompter&) = delete;
+    clsPrompter& operator=(const clsPrompter&) = delete;
+
+    // --- display options and geometry (set by the container) -------------------
+    double Acceleration = 0;
+    bool AutoHide = false;
+    Color BackgroundColor{0x000000};
+    bool bMiniPrompter = false;
+    bool ContinuousLoop = false;
+    Color CueColor{0x00FF00};
+    int32_t Height = 0;
+    int32_t Margin = 0;
+    bool MirrorHorizontal = false;
+    bool MirrorVertical = false;
+    // Last pointer position over the display; -1 after the pointer left it.
+    int32_t MouseX = 0;
+    int32_t MouseY = 0;
+    double OverallSpeed = 0;
+    int32_t PointerType = PointerNone;
+    bool ShowControls = false;
+    bool ShowProgress = false;
+    bool ShowTimeElapsed = false;
+    bool ShowTimeRemaining = false;
+    // Signed speed factor: 1 moves at MaxSpeedPPS, negative towards the start.
+    double Speed = 0;
+    int32_t Width = 0;
+    ScriptLink scriptLink;
+
+    // --- computed properties ---------------------------------------------------------
+    int32_t AvailableWidth() const;
+    int32_t CuePosition() const { return mCueposition; }
+    // Also the document's TextStartOffset.
+    void setCuePosition(int32_t value);
+    // The speed in slider units, -5 to 5: with a strip, the strip's value.
+    double CurrentSpeed();
+    void setCurrentSpeed(double value);
+    int32_t LineHeight() const { return m_iLineHeight; }
+    double LinePosition() const { return m_dLinePosition; }
+    int32_t LineTop() const { return m_iLineTop; }
+    double Position() const { return m_dYPosition; }
+    // Stored unchanged: no clamping, no change of ScriptPosition.
+    void setPosition(double value) { m_dYPosition = value; }
+    const std::shared_ptr<clsScript>& Script() const { return m_oScript; }
+    // Another script resets the scroll state; the same one changes nothing.
+    void setScript(const std::shared_ptr<clsScript>& script);
+    double ScriptPosition() const { return m_dScriptPosition; }
+    // Elapsed prompting time in milliseconds; counts while started.
+    double PromptTimeMs() const { return m_dPromptTimeMs; }
+    // The measured height of the whole text; 0 while not measured.
+    double TextEnd() const { return m_dYEnd; }
+    // The page slices that may be visible, as the last frame step found them.
+    int32_t StartParagraph() const { return m_iStartParagraph; }
+    int32_t EndParagraph() const { return m_iEndParagraph; }
+    std::shared_ptr<clsPrompterDoc> Document() const { return m_oDoc.lock(); }
+    clsPrompterToolbar* Toolbar() const { return m_oControls.get(); }
+
+    // --- state, speed and scrolling ----------------------------------------------------
+    // One frame step by the elapsed milliseconds.
+    virtual void AdvancePrompter(double elapsedMs);
+    virtual void Pause();
+    virtual void Resume();
+    virtual void Stop();
+    // Stopped, elapsed time 0; the paused flag stays.
+    virtual void Clear();
+    virtual void PromptToggle();
+    virtual bool IsRunning() const;
+    virtual bool IsStarted() const;
+    virtual void Faster();
+    virtual void Slower();
+    virtual void InitSpeedSlider();
+    virtual bool AreControlsVisible() const;
+    virtual int32_t ControlsHeight() const;
+    virtual double LeftMarginWidth() const;
+    virtual double RightMarginWidth() const;
+    // Drops what was cached for drawing and the measured text height, so the
+    // next frame step measures the text as it is laid out now.
+    virtual void ResetDisplay();
+    // Not owned: the container's hidden text view owns the document.
+    virtual void SetDocument(const std::shared_ptr<clsPrompterDoc>& document);
+    // The engine owns its strip.
+    virtual void SetToolbar(std::unique_ptr<clsPrompterToolbar> toolbar);
+
+    // --- drawing ------------------------------------------------------------------------
+    // A band of the script's text: forwards to the document's DrawText.
+    virtual void DrawText(Graphics& g, int32_t top, int32_t left, int32_t height);
+
+    // --- navigation and timing -------------------------------------------------------
+    virtual void GotoBeginning();
+    virtual void GotoEnd();
+    virtual void GotoNextLine();
+    virtual void GotoPreviousLine();
+    virtual void GotoNextCuePoint();
+    virtual void GotoPreviousCuePoint();
+    virtual void CueToggle();
+    // Whole seconds until the end at the present speed (negative backwards).
+    virtual int32_t TimeRemainingSec() const;
+    // Sets Speed so that the rest of the text takes that many seconds; a
+    // time of 0 or less changes nothing.
+    virtual void FitSpeedToTimeRemaining(int32_t seconds);
+    // The line at display height y among the visible slices; out values
+    // untouched (and paragraph and line -1) when none stands there.
+    void FindCurrentLineAt(int32_t y, int32_t& lineTop, int32_t& lineHeight, int32_t& paragraph,
+                           int32_t& line) const;
+    std::shared_ptr<FTLine> FindLine(int32_t y) const;
+
+    // --- pointer input ---------------------------------------------------------------------
+    virtual bool InControlArea(int32_t x, int32_t y) const;
+    virtual bool InCueAdjustmentRegion(int32_t x, int32_t y) const;
+    virtual bool InCueAdjustmentRegion() const;
+    virtual bool MouseDown(int32_t x, int32_t y);
+    virtual void MouseDrag(int32_t x, int32_t y);
+    virtual void MouseUp(int32_t x, int32_t y);
+    virtual void MouseMove(int32_t x, int32_t y);
+    virtual void MouseExit();
+
+    // Pixels a second at Speed 1.
+    double MaxSpeedPPS() const;
+
+private:
+    double ActualSpeedPPS() const;
+    void OnStateChanged();
+    double ScrollDistance(double ms) const;
+    void UpdateScrollPosition(double distance);
+    void FindVisibleParagraphRange(const FTPage* page, int32_t offset, int32_t& first, int32_t& last) const;
+    // The height of the whole text as page 0 lays it out; 0 without page 0.
+    double MeasureText() const;
+
+    int32_t mCueposition = 0;
+    double mCurrentSpeed = 0;
+    bool m_bPaused = false;
+    bool m_bStarted = false;
+    double m_dLinePosition = 0;
+    double m_dPromptTimeMs = 0;
+    double m_dScriptPosition = 0;
+    double m_dYEnd = 0;
+    double m_dYPosition = 0;
+    int32_t m_iEndParagraph = 0;
+    int32_t m_iLastWidth = 0;
+    int32_t m_iLineHeight = 0;
+    int32_t m_iLineTop = 0;
+    int32_t m_iStartParagraph = 0;
+    std::unique_ptr<clsPrompterToolbar> m_oControls;
+    std::weak_ptr<clsPrompterDoc> m_oDoc;
+    std::shared_ptr<clsScript> m_oScript;
+};

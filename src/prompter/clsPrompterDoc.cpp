@@ -1,0 +1,96 @@
+// Band drawing of the prompter's document.
+
+#include "prompter/clsPrompterDoc.h"
+
+#include "platform/Graphics.h"
+#include "textengine/pages/FTPage.h"
+#include "textengine/paragraph/FTLine.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/paragraph/FTParagraphProxy.h"
+#include "textengine/view/FormattedText.h"
+
+#include <cmath>
+
+clsPrompterDoc::clsPrompterDoc(FormattedText* view) : FTDocument(view) {}
+
+clsPrompterDoc::~clsPrompterDoc() = default;
+
+void clsPrompterDoc::DrawText(Graphics& g, int32_t top, int32_t left, int32_t height)
+{
+    const std::shared_ptr<FTPage> page = getPage(0);
+    if (!page)
+        return; // not composed yet: the text counts as empty
+    const int32_t count = page->getParagraphCount();
+    if (count == 0)
+        return;
+    const int32_t first = page->findParagraphIndex(top - TextStartOffset);
+    int32_t last = page->findParagraphIndex(top + height - TextStartOffset);
+    if (last >= count)
+        last = count - 1;
+    DrawingScope drawing(*this);
+    double y = static_cast<double>(TextStartOffset - top) + page->findParagraphPosition(first);
+    for (int32_t i = first; i <= last; ++i) {
+        const std::shared_ptr<FTParagraphProxy> slice = page->getParagraph(i);
+        if (!slice)
+            break;
+        drawLines(*slice, g, i != 0, left, y);
+        y += std::round(slice->getHeight(i != 0, 1.0));
+    }
+}
+
+void clsPrompterDoc::drawLines(FTParagraphProxy& slice, Graphics& g, bool drawBeforeSpace, int32_t left, double top)
+{
+    const std::shared_ptr<FTParagraph> paragraph = slice.getParent();
+    if (!paragraph)
+        return;
+    const int32_t firstLine = slice.getLineStart();
+    const int32_t lastLine = slice.getLineEnd();
+    const int32_t pageNumber = slice.getPage();
+
+    const double x0 = getLeftMarginWidth() + paragraph->getLeftMarginWidth() + left;
+    const double indent = paragraph->getFirstIndentWidth(1.0);
+    const double right = getPageWidthLength() - getRightMarginWidth();
+    const double wrap = paragraph->getWrapWidth();
+
+    slice.setXPosition(x0);
+    const FormattedText* view = getParentControl();
+    if (view && view->isPageViewMode())
+        slice.setYPosition(top);
+
+    // The paragraph's space before stands above its first line: the line is
+    // placed below it here, and so is not asked to add it again itself. It
+    // counts in whole pixels, so that every line starts on a whole pixel and
+    // a line drawn across two bands is drawn the same in both.
+    double y = top;
+    bool spaceInLine = drawBeforeSpace;
+    if (firstLine == 0 && drawBeforeSpace) {
+        y = top + FTLine::whole(paragraph->getBeforeParagraphSpaceLength());
+        spaceInLine = false;
+    }
+
+    const int32_t alignment = paragraph->getAlignment();
+    if (alignment < 1 || alignment > 3)
+        return;
+    for (int32_t k = firstLine; k <= lastLine; ++k) {
+        const std::shared_ptr<FTLine> line = paragraph->getLine(k);
+        if (!line)
+            break;
+        double x = x0;
+        if (alignment == 2) {
+            const double w = line->getWidth(1.0);
+            x = k == firstLine ? x0 + indent + (wrap - indent - w) / 2 : x0 + (wrap - w) / 2;
+            if (x < x0)
+                x = x0;
+        } else if (alignment == 3) {
+            x = x0 + (wrap - line->getWidth(1.0));
+        }
+        line->draw(&slice, g, spaceInLine, FTLine::whole(indent), pageNumber, x, y, FTLine::whole(x0),
+                   FTLine::whole(right), alignment, false, 1.0, false, false);
+        if (k < lastLine) {
+            const std::shared_ptr<FTLine> next = paragraph->getLine(k + 1);
+            if (!next)
+                break;
+            y += std::round(line->getDescent(1.0) + next->getAscent(1.0));
+        }
+    }
+}
