@@ -220,10 +220,19 @@ public:
     // Set by the view around the insertion of typed text.
     bool isTyping = false;
 
+    // Caret placement
+    // Moves the caret to the offset of the paragraph (its current index),
+    // bias false; a null paragraph changes nothing.
+    void setInsertionPoint(const std::shared_ptr<FTParagraph>& paragraph, int32_t offset, bool recalc);
+    // A new position of this document at the other's paragraph and offset
+    // (negative values become 0), bias false.
+    FTInsertionOffset newInsertionOffset(const FTInsertionOffset& position);
+
     // Selection
     // Copies of the selection's start and end (start not after end; both
-    // unset when nothing is selected). A picture in resize mode is selected:
-    // the range runs from the place before it to the place after it.
+    // (0, 0) when nothing is selected: ask isSelected first). A picture in
+    // resize mode is selected: the range runs from the place before it to
+    // the place after it.
     void getSelectionRange(FTInsertionOffset& start, FTInsertionOffset& end) const;
     void setSelectionRange(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset);
     // Clears the selection; the caret and the anchor stay.
@@ -253,6 +262,35 @@ public:
     void deleteSelected();
     FTInsertionOffset selectStart = FTInsertionOffset::unset();
     FTInsertionOffset selectEnd = FTInsertionOffset::unset();
+
+    // Selection state
+    // Every change of the stored range raises the view's SelectionChanged:
+    // clearing too, and a selection made over another one twice.
+    // The selection's length: characters between the ends (a paragraph mark
+    // counts nothing), an empty paragraph at either end or between counting
+    // one; 0 without a selection.
+    int32_t getSelectionLength() const;
+    // Whether the position lies within the selection, both ends included.
+    bool isPositionSelected(const FTInsertionOffset& position) const;
+    // The anchor from the caret: Left at or before the selection's start,
+    // Right otherwise, None without a selection.
+    void setAnchor();
+    // Selects the whole document and hides the caret (not while the view
+    // inhibits selections); ends resize mode; the caret and anchor stay.
+    void selectAll();
+    // Selects the current selection again (biases normalised, the caret hidden).
+    void reselect();
+    // The first and last paragraph of the selection, or the caret's twice.
+    void getSelectedParagraphIndexes(int32_t& first, int32_t& last);
+    // The document's own paragraphs the selection touches, in order; the
+    // caret's paragraph without a selection.
+    std::vector<std::shared_ptr<FTParagraph>> getSelectedParagraphs();
+    // The last step of a keyboard extension: the selection dropped, then
+    // with keep the range selected and the caret put on the end the anchor
+    // names (the start unless Right); without keep the anchor becomes None.
+    void updateSelectionAndAnchor(bool keep, FTInsertionOffset& start, FTInsertionOffset& end);
+    // Whether the view forbids selectAll and selectSegment for now.
+    bool selectionsInhibited() const;
 
     // Picture resize mode
     bool isInResizeMode() const { return resizePicture != nullptr; }
