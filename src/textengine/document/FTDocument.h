@@ -89,6 +89,37 @@ public:
     // Empty runs removed and like runs merged in every paragraph; marks nothing.
     void optimizeAllParagraphs();
 
+    // Paragraph structure and plain text
+    // A new empty first paragraph in the default paragraph style; the others
+    // are renumbered.
+    std::shared_ptr<FTParagraph> insertNewParagraph();
+    // Splits the position's paragraph at its offset; null (and nothing
+    // changes) when the position names no paragraph.
+    std::shared_ptr<FTParagraph> insertNewParagraph(const FTInsertionOffset& position);
+    // Puts a clone of the paragraph at the index and answers it; its index,
+    // the others' and its dirty state are the caller's. An index outside
+    // 0..count throws OutOfBoundsException.
+    std::shared_ptr<FTParagraph> insertParagraph(const std::shared_ptr<FTParagraph>& paragraph, int32_t index);
+    // Joins the next paragraph's items onto the paragraph at the index, which
+    // keeps its attributes; nothing for the last paragraph.
+    void combineParagraphs(int32_t index);
+    // Removes the paragraph with the id and renumbers; an unknown id does nothing.
+    void deleteParagraph(int32_t id);
+    // Delete (forward) or Backspace at the caret. At a paragraph end it joins
+    // two paragraphs and answers true, handing back in 'removed' an empty
+    // paragraph with the attributes of the one that disappeared (index -1,
+    // for undo); otherwise 'removed' is null. In resize mode the picture is
+    // deleted and the caret takes its place. Nothing is composed.
+    bool deleteCharacter(bool forward, std::shared_ptr<FTParagraph>& removed);
+    // Replaces the content by plain text: line endings (CR, LF, CR LF) split
+    // paragraphs, tabs become tab items. The selection and resize mode end;
+    // the caret goes to the start; nothing is composed.
+    void setText(const Text& text);
+    // The content as plain text, paragraphs separated by CR.
+    Text getText() const;
+    // The text between two positions (taken in order), CR between paragraphs.
+    Text getText(const FTInsertionOffset& start, const FTInsertionOffset& end) const;
+
     // Content queries
     // Characters of all paragraphs; paragraph ends count nothing.
     int32_t getLength() const;
