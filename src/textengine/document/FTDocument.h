@@ -8,6 +8,7 @@
 #include "textengine/core/FTRecords.h"
 
 #include <functional>
+#include <optional>
 #include <exception>
 #include <memory>
 #include <set>
@@ -17,6 +18,8 @@
 #include <vector>
 
 class FTCharacterStyle;
+class FTObject;
+class FTStyleRun;
 class FTSpellCheckTimer;
 class FTUpdateDataTimer;
 class FTInsertionPoint;
@@ -440,6 +443,55 @@ public:
     int32_t findParagraphHeightOffset(int32_t paragraphId) const;
     // The page's text height in points at zoom 1.
     double getTextAreaHeight() const;
+
+    // Hit testing and position conversion
+    // The position under a display point; nothing right of the page, beyond
+    // the last page or where no slice's band holds the point. The caret does
+    // not move.
+    std::optional<FTInsertionOffset> findXYOffset(int32_t x, int32_t y);
+    // Where a click puts the caret: the position under the point; above or
+    // below a page's text that page's first or last place; below the last
+    // page the end of the document; nothing between slices.
+    std::optional<FTInsertionOffset> findInsertionOffset(int32_t x, int32_t y);
+    // The position under the point for the text-input protocol; nothing
+    // outside the slices.
+    std::optional<FTInsertionOffset> findCharacterOffset(int32_t x, int32_t y);
+    // Places the caret for a click; false (caret and bias untouched) when the
+    // point gives no place.
+    bool findInsertionPoint(int32_t x, int32_t y, bool& bias);
+    // Whether the offset begins a laid-out line (offset 0 always does).
+    bool isOffsetBetweenLines(const FTInsertionOffset& position) const;
+    // A copy of the item holding the character before the position, a run
+    // cut to that one character (empty at offset 0); null past the last item.
+    std::shared_ptr<FTObject> getObjectAtOffset(const FTInsertionOffset& position) const;
+    // The document's own picture just before the position, or null.
+    std::shared_ptr<FTPicture> getPictureAtOffset(const FTInsertionOffset& position) const;
+    // The character after the position (a picture or marker as character 0,
+    // a tab as a tab); empty at the paragraph's end.
+    Text getCharacter(const FTInsertionOffset& position) const;
+    // The index of the paragraph with the id, or -1.
+    int32_t findParagraphIndex(int32_t id) const;
+    // The characters before the paragraph with the id (marks count nothing), or -1.
+    int32_t findParagraphOffset(int32_t id) const;
+    // The characters before the paragraph; for one not in the document the
+    // document's length.
+    int32_t getParagraphStart(const std::shared_ptr<FTParagraph>& paragraph) const;
+    // The characters before the paragraph at the index.
+    int32_t getParagraphStart(int32_t index) const;
+    // The characters before a position (the offset clamped to its paragraph);
+    // an index past the last paragraph is the end of the document.
+    int32_t insertionPointToOffset(int32_t paragraph, int32_t offset) const;
+    // A display point on its page, and the position its slice gives (none
+    // when no slice's band holds it).
+    struct PointOnPage {
+        double scale = 1;
+        int32_t pageIndex = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        std::shared_ptr<FTPage> page;
+        std::optional<FTInsertionOffset> position;
+    };
+    PointOnPage locatePoint(int32_t x, int32_t y);
 
     // Pages
     // Null outside 0..getNumberOfPages - 1.
