@@ -294,6 +294,43 @@ public:
     // Deletes the selection (in picture resize mode the picture), leaves
     // resize mode, puts the caret where the selection began and composes.
     void deleteSelected();
+
+    // Insertion
+    // Inserts plain text at the caret in place of the selection. Line endings
+    // split the paragraph (the new paragraph never carries a page break), tabs
+    // become tab items. A style not already in force at the caret becomes an
+    // empty saved run there that the text goes into. The caret ends after the
+    // text; nothing is composed.
+    virtual void insertString(const Text& text, const FTCharacterStyle* style);
+    // The text cut at CR and tab, each separator a piece of its own.
+    static std::vector<Text> segmentString(const Text& text);
+    // The text cut at the separator, the separators kept as pieces and empty
+    // parts left out; a text without the separator comes back whole.
+    static std::vector<Text> splitString(const Text& text, const Text& separator);
+    // Puts an empty saved run in the style at the offset, unless the run there
+    // already has it or no run stands there.
+    void insertStyleAtInsertion(const std::shared_ptr<FTParagraph>& paragraph, int32_t offset,
+                                const FTCharacterStyle* style);
+    // A tab item at the position, the caret after it; the selection stays.
+    void insertTabCharacter(const FTInsertionOffset& position);
+    // The item at the caret in place of the selection; the caret one place
+    // on, whatever the item's length. A picture the view does not allow
+    // changes nothing.
+    void insertObject(const std::shared_ptr<FTObject>& item);
+    // The picture, shrunk to the text area unless the view's InsertImage
+    // answers true, at the caret in place of the selection. A picture the
+    // view does not allow changes nothing.
+    void insertPicture(const std::shared_ptr<FTPicture>& picture);
+    void insertPicture(const Picture& image);
+    // Splits the paragraph at the position; the second part starts a new page.
+    void insertPageBreak(const FTInsertionOffset& position);
+    // The style run at the caret (one character further back when a tab or a
+    // picture stands there); null in resize mode or when none.
+    std::shared_ptr<FTStyleRun> getCurrentStyleRun();
+    // The run at the caret hands its style to the given run.
+    void copyStyleAtInsertion(FTStyleRun& run);
+    // Whether the view refuses the item (a picture while pictures are off).
+    bool refusesItem(const FTObject& item) const;
     FTInsertionOffset selectStart = FTInsertionOffset::unset();
     FTInsertionOffset selectEnd = FTInsertionOffset::unset();
 
