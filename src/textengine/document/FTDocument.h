@@ -530,6 +530,30 @@ public:
     };
     PointOnPage locatePoint(int32_t x, int32_t y);
 
+    // Word and hyperlink boundaries
+    // From the caret, the next word boundary in the direction: dividers
+    // (and paragraph ends) are skipped, then the word; with skipTrailing the
+    // dividers after it too. At the document's end (forward) or start
+    // (backward) the caret's own position.
+    FTInsertionOffset findWordBoundaryAtInsertion(bool forward, bool skipTrailing);
+    // The word around the caret, as findWordBoundaryAtOffset.
+    bool findWordBoundaryAtInsertion(FTInsertionOffset& start, FTInsertionOffset& end);
+    // True when the position has a word character on both sides; then the
+    // offsets of start and end are set to the word's ends (their paragraph
+    // and bias stay; an unset one starts as a copy of the position).
+    bool findWordBoundaryAtOffset(const FTInsertionOffset& position, FTInsertionOffset& start,
+                                  FTInsertionOffset& end);
+    // Whether no divider (a picture counting as one) lies between two
+    // positions of one paragraph.
+    bool inSameWord(const FTInsertionOffset& a, const FTInsertionOffset& b) const;
+    // The link around the position: the run there, or the one after it, or
+    // the one holding the third character before it, extended over every
+    // non-empty run with the same link text (letter case ignored), across
+    // other items and paragraph ends. False (start and end untouched) when
+    // none carries a link.
+    bool findHyperLinkBoundaryAtOffset(const FTInsertionOffset& position, FTInsertionOffset& start,
+                                       FTInsertionOffset& end);
+
     // Pages
     // Null outside 0..getNumberOfPages - 1.
     std::shared_ptr<FTPage> getPage(int32_t index) const;
