@@ -7,6 +7,7 @@
 #include "textengine/view/FormattedText.h"
 
 #include <algorithm>
+#include <utility>
 #include <stdexcept>
 
 std::shared_ptr<FTParagraph> FTDocument::getParagraph(int32_t index) const
@@ -38,11 +39,19 @@ void FTDocument::getSelectionRange(FTInsertionOffset& start, FTInsertionOffset& 
         start.bias = end.bias = false;
         return;
     }
-    start.paragraph = selectStart.paragraph;
-    start.offset = selectStart.offset;
+    // Without a selection both copies are the beginning, bias false: callers
+    // ask isSelected first.
+    if (!selectEnd.isSet()) {
+        start.paragraph = end.paragraph = 0;
+        start.offset = end.offset = 0;
+        start.bias = end.bias = false;
+        return;
+    }
+    start.paragraph = std::max(selectStart.paragraph, 0);
+    start.offset = std::max(selectStart.offset, 0);
     start.bias = selectStart.bias;
     end.paragraph = selectEnd.paragraph;
-    end.offset = selectEnd.offset;
+    end.offset = std::max(selectEnd.offset, 0);
     end.bias = selectEnd.bias;
 }
 
@@ -50,19 +59,26 @@ void FTDocument::setSelectionRange(int32_t startParagraph, int32_t startOffset, 
                                    int32_t endOffset)
 {
     bindOwnParts();
+    // The ends are stored in order, whichever way round they came.
+    if (startParagraph > endParagraph || (startParagraph == endParagraph && startOffset > endOffset)) {
+        std::swap(startParagraph, endParagraph);
+        std::swap(startOffset, endOffset);
+    }
     if (selectStart.doc.expired() || selectEnd.doc.expired() || getParagraphCount() == 0) {
         // Nothing to clamp against yet.
         selectStart.paragraph = startParagraph;
         selectStart.offset = startOffset;
         selectEnd.paragraph = endParagraph;
         selectEnd.offset = endOffset;
-        return;
+    } else {
+        // Both ends are clamped into the document: an index past the last
+        // paragraph is its end, an offset past a paragraph's mark the mark.
+        selectStart.set(std::max(startParagraph, 0), startOffset);
+        selectEnd.set(std::max(endParagraph, 0), endOffset);
+        FTInsertionOffset::setRelativeEndBias(selectStart, selectEnd);
     }
-    // Both ends are clamped into the document: an index past the last
-    // paragraph is its end, an offset past a paragraph's mark the mark.
-    selectStart.set(std::max(startParagraph, 0), startOffset);
-    selectEnd.set(std::max(endParagraph, 0), endOffset);
-    FTInsertionOffset::setRelativeEndBias(selectStart, selectEnd);
+    if (FormattedText* view = getParentControl())
+        view->callSelectionChangedEvent();
 }
 
 // --- named styles -----------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "textengine/core/FTRecords.h"
 
 #include <functional>
+#include <optional>
 #include <exception>
 #include <memory>
 #include <set>
@@ -17,6 +18,8 @@
 #include <vector>
 
 class FTCharacterStyle;
+class FTObject;
+class FTStyleRun;
 class FTSpellCheckTimer;
 class FTUpdateDataTimer;
 class FTInsertionPoint;
@@ -89,6 +92,37 @@ public:
     void deleteAll();
     // Empty runs removed and like runs merged in every paragraph; marks nothing.
     void optimizeAllParagraphs();
+
+    // Paragraph structure and plain text
+    // A new empty first paragraph in the default paragraph style; the others
+    // are renumbered.
+    std::shared_ptr<FTParagraph> insertNewParagraph();
+    // Splits the position's paragraph at its offset; null (and nothing
+    // changes) when the position names no paragraph.
+    std::shared_ptr<FTParagraph> insertNewParagraph(const FTInsertionOffset& position);
+    // Puts a clone of the paragraph at the index and answers it; its index,
+    // the others' and its dirty state are the caller's. An index outside
+    // 0..count throws OutOfBoundsException.
+    std::shared_ptr<FTParagraph> insertParagraph(const std::shared_ptr<FTParagraph>& paragraph, int32_t index);
+    // Joins the next paragraph's items onto the paragraph at the index, which
+    // keeps its attributes; nothing for the last paragraph.
+    void combineParagraphs(int32_t index);
+    // Removes the paragraph with the id and renumbers; an unknown id does nothing.
+    void deleteParagraph(int32_t id);
+    // Delete (forward) or Backspace at the caret. At a paragraph end it joins
+    // two paragraphs and answers true, handing back in 'removed' an empty
+    // paragraph with the attributes of the one that disappeared (index -1,
+    // for undo); otherwise 'removed' is null. In resize mode the picture is
+    // deleted and the caret takes its place. Nothing is composed.
+    bool deleteCharacter(bool forward, std::shared_ptr<FTParagraph>& removed);
+    // Replaces the content by plain text: line endings (CR, LF, CR LF) split
+    // paragraphs, tabs become tab items. The selection and resize mode end;
+    // the caret goes to the start; nothing is composed.
+    void setText(const Text& text);
+    // The content as plain text, paragraphs separated by CR.
+    Text getText() const;
+    // The text between two positions (taken in order), CR between paragraphs.
+    Text getText(const FTInsertionOffset& start, const FTInsertionOffset& end) const;
 
     // Content queries
     // Characters of all paragraphs; paragraph ends count nothing.
@@ -221,10 +255,19 @@ public:
     // Set by the view around the insertion of typed text.
     bool isTyping = false;
 
+    // Caret placement
+    // Moves the caret to the offset of the paragraph (its current index),
+    // bias false; a null paragraph changes nothing.
+    void setInsertionPoint(const std::shared_ptr<FTParagraph>& paragraph, int32_t offset, bool recalc);
+    // A new position of this document at the other's paragraph and offset
+    // (negative values become 0), bias false.
+    FTInsertionOffset newInsertionOffset(const FTInsertionOffset& position);
+
     // Selection
     // Copies of the selection's start and end (start not after end; both
-    // unset when nothing is selected). A picture in resize mode is selected:
-    // the range runs from the place before it to the place after it.
+    // (0, 0) when nothing is selected: ask isSelected first). A picture in
+    // resize mode is selected: the range runs from the place before it to
+    // the place after it.
     void getSelectionRange(FTInsertionOffset& start, FTInsertionOffset& end) const;
     void setSelectionRange(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset);
     // Clears the selection; the caret and the anchor stay.
@@ -252,8 +295,74 @@ public:
     // Deletes the selection (in picture resize mode the picture), leaves
     // resize mode, puts the caret where the selection began and composes.
     void deleteSelected();
+
+    // Insertion
+    // Inserts plain text at the caret in place of the selection. Line endings
+    // split the paragraph (the new paragraph never carries a page break), tabs
+    // become tab items. A style not already in force at the caret becomes an
+    // empty saved run there that the text goes into. The caret ends after the
+    // text; nothing is composed.
+    virtual void insertString(const Text& text, const FTCharacterStyle* style);
+    // The text cut at CR and tab, each separator a piece of its own.
+    static std::vector<Text> segmentString(const Text& text);
+    // The text cut at the separator, the separators kept as pieces and empty
+    // parts left out; a text without the separator comes back whole.
+    static std::vector<Text> splitString(const Text& text, const Text& separator);
+    // Puts an empty saved run in the style at the offset, unless the run there
+    // already has it or no run stands there.
+    void insertStyleAtInsertion(const std::shared_ptr<FTParagraph>& paragraph, int32_t offset,
+                                const FTCharacterStyle* style);
+    // A tab item at the position, the caret after it; the selection stays.
+    void insertTabCharacter(const FTInsertionOffset& position);
+    // The item at the caret in place of the selection; the caret one place
+    // on, whatever the item's length. A picture the view does not allow
+    // changes nothing.
+    void insertObject(const std::shared_ptr<FTObject>& item);
+    // The picture, shrunk to the text area unless the view's InsertImage
+    // answers true, at the caret in place of the selection. A picture the
+    // view does not allow changes nothing.
+    void insertPicture(const std::shared_ptr<FTPicture>& picture);
+    void insertPicture(const Picture& image);
+    // Splits the paragraph at the position; the second part starts a new page.
+    void insertPageBreak(const FTInsertionOffset& position);
+    // The style run at the caret (one character further back when a tab or a
+    // picture stands there); null in resize mode or when none.
+    std::shared_ptr<FTStyleRun> getCurrentStyleRun();
+    // The run at the caret hands its style to the given run.
+    void copyStyleAtInsertion(FTStyleRun& run);
+    // Whether the view refuses the item (a picture while pictures are off).
+    bool refusesItem(const FTObject& item) const;
     FTInsertionOffset selectStart = FTInsertionOffset::unset();
     FTInsertionOffset selectEnd = FTInsertionOffset::unset();
+
+    // Selection state
+    // Every change of the stored range raises the view's SelectionChanged:
+    // clearing too, and a selection made over another one twice.
+    // The selection's length: characters between the ends (a paragraph mark
+    // counts nothing), an empty paragraph at either end or between counting
+    // one; 0 without a selection.
+    int32_t getSelectionLength() const;
+    // Whether the position lies within the selection, both ends included.
+    bool isPositionSelected(const FTInsertionOffset& position) const;
+    // The anchor from the caret: Left at or before the selection's start,
+    // Right otherwise, None without a selection.
+    void setAnchor();
+    // Selects the whole document and hides the caret (not while the view
+    // inhibits selections); ends resize mode; the caret and anchor stay.
+    void selectAll();
+    // Selects the current selection again (biases normalised, the caret hidden).
+    void reselect();
+    // The first and last paragraph of the selection, or the caret's twice.
+    void getSelectedParagraphIndexes(int32_t& first, int32_t& last);
+    // The document's own paragraphs the selection touches, in order; the
+    // caret's paragraph without a selection.
+    std::vector<std::shared_ptr<FTParagraph>> getSelectedParagraphs();
+    // The last step of a keyboard extension: the selection dropped, then
+    // with keep the range selected and the caret put on the end the anchor
+    // names (the start unless Right); without keep the anchor becomes None.
+    void updateSelectionAndAnchor(bool keep, FTInsertionOffset& start, FTInsertionOffset& end);
+    // Whether the view forbids selectAll and selectSegment for now.
+    bool selectionsInhibited() const;
 
     // Picture resize mode
     bool isInResizeMode() const { return resizePicture != nullptr; }
@@ -372,6 +481,79 @@ public:
     int32_t findParagraphHeightOffset(int32_t paragraphId) const;
     // The page's text height in points at zoom 1.
     double getTextAreaHeight() const;
+
+    // Hit testing and position conversion
+    // The position under a display point; nothing right of the page, beyond
+    // the last page or where no slice's band holds the point. The caret does
+    // not move.
+    std::optional<FTInsertionOffset> findXYOffset(int32_t x, int32_t y);
+    // Where a click puts the caret: the position under the point; above or
+    // below a page's text that page's first or last place; below the last
+    // page the end of the document; nothing between slices.
+    std::optional<FTInsertionOffset> findInsertionOffset(int32_t x, int32_t y);
+    // The position under the point for the text-input protocol; nothing
+    // outside the slices.
+    std::optional<FTInsertionOffset> findCharacterOffset(int32_t x, int32_t y);
+    // Places the caret for a click; false (caret and bias untouched) when the
+    // point gives no place.
+    bool findInsertionPoint(int32_t x, int32_t y, bool& bias);
+    // Whether the offset begins a laid-out line (offset 0 always does).
+    bool isOffsetBetweenLines(const FTInsertionOffset& position) const;
+    // A copy of the item holding the character before the position, a run
+    // cut to that one character (empty at offset 0); null past the last item.
+    std::shared_ptr<FTObject> getObjectAtOffset(const FTInsertionOffset& position) const;
+    // The document's own picture just before the position, or null.
+    std::shared_ptr<FTPicture> getPictureAtOffset(const FTInsertionOffset& position) const;
+    // The character after the position (a picture or marker as character 0,
+    // a tab as a tab); empty at the paragraph's end.
+    Text getCharacter(const FTInsertionOffset& position) const;
+    // The index of the paragraph with the id, or -1.
+    int32_t findParagraphIndex(int32_t id) const;
+    // The characters before the paragraph with the id (marks count nothing), or -1.
+    int32_t findParagraphOffset(int32_t id) const;
+    // The characters before the paragraph; for one not in the document the
+    // document's length.
+    int32_t getParagraphStart(const std::shared_ptr<FTParagraph>& paragraph) const;
+    // The characters before the paragraph at the index.
+    int32_t getParagraphStart(int32_t index) const;
+    // The characters before a position (the offset clamped to its paragraph);
+    // an index past the last paragraph is the end of the document.
+    int32_t insertionPointToOffset(int32_t paragraph, int32_t offset) const;
+    // A display point on its page, and the position its slice gives (none
+    // when no slice's band holds it).
+    struct PointOnPage {
+        double scale = 1;
+        int32_t pageIndex = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        std::shared_ptr<FTPage> page;
+        std::optional<FTInsertionOffset> position;
+    };
+    PointOnPage locatePoint(int32_t x, int32_t y);
+
+    // Word and hyperlink boundaries
+    // From the caret, the next word boundary in the direction: dividers
+    // (and paragraph ends) are skipped, then the word; with skipTrailing the
+    // dividers after it too. At the document's end (forward) or start
+    // (backward) the caret's own position.
+    FTInsertionOffset findWordBoundaryAtInsertion(bool forward, bool skipTrailing);
+    // The word around the caret, as findWordBoundaryAtOffset.
+    bool findWordBoundaryAtInsertion(FTInsertionOffset& start, FTInsertionOffset& end);
+    // True when the position has a word character on both sides; then the
+    // offsets of start and end are set to the word's ends (their paragraph
+    // and bias stay; an unset one starts as a copy of the position).
+    bool findWordBoundaryAtOffset(const FTInsertionOffset& position, FTInsertionOffset& start,
+                                  FTInsertionOffset& end);
+    // Whether no divider (a picture counting as one) lies between two
+    // positions of one paragraph.
+    bool inSameWord(const FTInsertionOffset& a, const FTInsertionOffset& b) const;
+    // The link around the position: the run there, or the one after it, or
+    // the one holding the third character before it, extended over every
+    // non-empty run with the same link text (letter case ignored), across
+    // other items and paragraph ends. False (start and end untouched) when
+    // none carries a link.
+    bool findHyperLinkBoundaryAtOffset(const FTInsertionOffset& position, FTInsertionOffset& start,
+                                       FTInsertionOffset& end);
 
     // Pages
     // Null outside 0..getNumberOfPages - 1.

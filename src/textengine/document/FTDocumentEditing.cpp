@@ -12,6 +12,7 @@
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/items/FTParagraphStyle.h"
+#include "textengine/items/FTPicture.h"
 #include "textengine/view/FormattedText.h"
 
 #include <algorithm>
@@ -92,8 +93,9 @@ void FTDocument::updateParagraphIndexes(int32_t first)
 
 void FTDocument::deleteAll()
 {
-    selectStart.clear();
-    selectEnd.clear();
+    // The selection ends (and the view hears of it); the caret is reset below.
+    if (isSelected())
+        setSelectionRange();
     dirtyParagraphs.clear();
     // The picture in resize mode, the pages' slices and the caret's slice
     // all belong to the paragraphs about to go.
@@ -104,4 +106,111 @@ void FTDocument::deleteAll()
     addNewParagraph(nullptr);
     compose();
     resetInsertionCaret();
+}
+
+// --- paragraph structure -----------------------------------------------------------
+
+std::shared_ptr<FTParagraph> FTDocument::insertNewParagraph()
+{
+    FormattedText& view = requireParentControl();
+    const std::shared_ptr<FTParagraph> paragraph = FTParagraph::create(&view, 0, defaultParagraphStyle->getId());
+    bindParagraph(*paragraph);
+    paragraphs.insert(paragraphs.begin(), paragraph);
+    updateParagraphIndexes(0);
+    paragraph->makeDirty();
+    return paragraph;
+}
+
+std::shared_ptr<FTParagraph> FTDocument::insertNewParagraph(const FTInsertionOffset& position)
+{
+    const std::shared_ptr<FTParagraph> paragraph = getParagraph(position.paragraph);
+    if (!paragraph)
+        return nullptr;
+    return insertNewParagraph(paragraph, position.offset);
+}
+
+std::shared_ptr<FTParagraph> FTDocument::insertParagraph(const std::shared_ptr<FTParagraph>& paragraph, int32_t index)
+{
+    if (!paragraph)
+        throw NilObjectException("no paragraph to insert");
+    if (index < 0 || index > getParagraphCount())
+        throw OutOfBoundsException("no place for a paragraph at index " + std::to_string(index));
+    const std::shared_ptr<FTParagraph> copy = paragraph->cloneParagraph();
+    bindParagraph(*copy);
+    paragraphs.insert(paragraphs.begin() + index, copy);
+    return copy;
+}
+
+void FTDocument::combineParagraphs(int32_t index)
+{
+    if (index < 0 || index > getParagraphCount() - 2)
+        return;
+    const std::shared_ptr<FTParagraph> paragraph = getParagraph(index);
+    paragraph->addParagraph(*getParagraph(index + 1));
+    removeParagraph(index + 1);
+    updateParagraphIndexes(index + 1);
+}
+
+void FTDocument::deleteParagraph(int32_t id)
+{
+    for (int32_t i = 0; i < getParagraphCount(); ++i) {
+        if (paragraphs[static_cast<size_t>(i)]->getId() == id) {
+            removeParagraph(i);
+            updateParagraphIndexes(i);
+            return;
+        }
+    }
+}
+
+bool FTDocument::deleteCharacter(bool forward, std::shared_ptr<FTParagraph>& removed)
+{
+    removed = nullptr;
+    FTInsertionPoint& caret = caretOf(*this);
+    const std::shared_ptr<FTParagraph> paragraph = caret.getCurrentParagraph();
+    if (!paragraph)
+        return false;
+
+    // A picture in resize mode is deleted whichever key and wherever the
+    // caret stood; the caret takes the picture's place.
+    if (resizePicture && resizeParagraph) {
+        const std::shared_ptr<FTParagraph> holder = resizeParagraph;
+        holder->updatePositions(false);
+        const int32_t position = resizePicture->getStartPosition();
+        holder->deleteCharacter(position);
+        caret.setInsertionPoint(holder, std::max(position - 1, 0), true, false);
+        // The mode does not outlive its picture.
+        leaveResizeModeIfPictureGone();
+        return false;
+    }
+
+    const int32_t offset = caret.getOffset().offset;
+    const int32_t length = paragraph->getLength();
+    FormattedText& view = requireParentControl();
+    if (forward) {
+        if (offset < length) {
+            paragraph->deleteCharacter(offset + 1);
+            return false;
+        }
+        const std::shared_ptr<FTParagraph> next = getNextParagraph(paragraph->getAbsoluteIndex());
+        if (!next)
+            return false;
+        removed = FTParagraph::create(&view, -1, *next);
+        paragraph->addParagraph(*next);
+        deleteParagraph(next->getId());
+        return true;
+    }
+    if (offset > 0) {
+        paragraph->deleteCharacter(offset);
+        caret.setInsertionPoint(paragraph, offset - 1, true, false);
+        return false;
+    }
+    const std::shared_ptr<FTParagraph> previous = getPreviousParagraph(paragraph->getAbsoluteIndex());
+    if (!previous)
+        return false;
+    const int32_t join = previous->getLength();
+    removed = FTParagraph::create(&view, -1, *paragraph);
+    previous->addParagraph(*paragraph);
+    deleteParagraph(paragraph->getId());
+    caret.setInsertionPoint(previous, join, true, false);
+    return true;
 }

@@ -7,6 +7,7 @@
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/document/FTSegment.h"
+#include "textengine/view/FormattedText.h"
 
 #include <algorithm>
 #include <iterator>
@@ -23,6 +24,8 @@ void FTDocument::setSelectionRange()
 {
     selectStart.clear();
     selectEnd.clear();
+    if (FormattedText* view = getParentControl())
+        view->callSelectionChangedEvent();
 }
 
 void FTDocument::setSelectionRange(const FTInsertionOffset* start, const FTInsertionOffset* end)
@@ -35,6 +38,8 @@ void FTDocument::setSelectionRange(const FTInsertionOffset* start, const FTInser
     selectStart = start->clone();
     selectEnd = end->clone();
     FTInsertionOffset::setRelativeEndBias(selectStart, selectEnd);
+    if (FormattedText* view = getParentControl())
+        view->callSelectionChangedEvent();
 }
 
 void FTDocument::deselectAll()
@@ -48,6 +53,8 @@ void FTDocument::deselectAll()
 
 void FTDocument::selectSegment(FTInsertionOffset& start, FTInsertionOffset& end)
 {
+    if (selectionsInhibited())
+        return;
     if (!start.isSet() || !end.isSet())
         return;
     FTInsertionOffset* first = &start;
@@ -151,4 +158,119 @@ void FTDocument::deleteSelected()
     setInsertionPoint(&caret, false);
     compose();
     markAllPagesDirty();
+}
+
+// --- selection state -------------------------------------------------------------
+
+bool FTDocument::selectionsInhibited() const
+{
+    const FormattedText* view = getParentControl();
+    return view && view->InhibitSelections;
+}
+
+int32_t FTDocument::getSelectionLength() const
+{
+    if (!isSelected())
+        return 0;
+    FTInsertionOffset start = FTInsertionOffset::unset();
+    FTInsertionOffset end = FTInsertionOffset::unset();
+    getSelectionRange(start, end);
+    if (start.operator_compare(&end) == 0)
+        // A selected empty paragraph counts one.
+        return start.bias && !end.bias ? 1 : 0;
+    int32_t length = end.operator_subtract(start);
+    if (end.isEndOfParagraph()) {
+        if (const auto p = getParagraph(end.paragraph); p && p->getLength() == 0)
+            ++length;
+    }
+    return length;
+}
+
+bool FTDocument::isPositionSelected(const FTInsertionOffset& position) const
+{
+    if (!isSelected() || !position.isSet())
+        return false;
+    FTInsertionOffset start = FTInsertionOffset::unset();
+    FTInsertionOffset end = FTInsertionOffset::unset();
+    getSelectionRange(start, end);
+    return position.operator_compare(&start) >= 0 && position.operator_compare(&end) <= 0;
+}
+
+void FTDocument::setAnchor()
+{
+    if (!isSelected()) {
+        anchor = AnchorNone;
+        return;
+    }
+    FTInsertionOffset start = FTInsertionOffset::unset();
+    FTInsertionOffset end = FTInsertionOffset::unset();
+    getSelectionRange(start, end);
+    const FTInsertionOffset caret = getInsertionOffset();
+    anchor = caret.operator_compare(&start) <= 0 ? AnchorLeft : AnchorRight;
+}
+
+void FTDocument::selectAll()
+{
+    if (selectionsInhibited() || getParagraphCount() == 0)
+        return;
+    setResizePicture();
+    const int32_t last = getParagraphCount() - 1;
+    setSelectionRange(0, 0, last, getParagraph(last)->getLength());
+    if (const auto caret = getInsertionPoint())
+        caret->setCaretState(false);
+}
+
+void FTDocument::reselect()
+{
+    if (!isSelected())
+        return;
+    FTInsertionOffset start = FTInsertionOffset::unset();
+    FTInsertionOffset end = FTInsertionOffset::unset();
+    getSelectionRange(start, end);
+    selectSegment(start, end);
+}
+
+void FTDocument::getSelectedParagraphIndexes(int32_t& first, int32_t& last)
+{
+    if (isSelected()) {
+        FTInsertionOffset start = FTInsertionOffset::unset();
+        FTInsertionOffset end = FTInsertionOffset::unset();
+        getSelectionRange(start, end);
+        first = start.paragraph;
+        last = end.paragraph;
+        return;
+    }
+    first = last = getInsertionOffset().paragraph;
+}
+
+std::vector<std::shared_ptr<FTParagraph>> FTDocument::getSelectedParagraphs()
+{
+    std::vector<std::shared_ptr<FTParagraph>> selected;
+    const auto caret = getInsertionPoint();
+    if (isSelected()) {
+        for (const auto& paragraph : paragraphs) {
+            if (paragraph->hasSelection())
+                selected.push_back(paragraph);
+            else if (!selected.empty())
+                break;
+        }
+    }
+    if (selected.empty() && caret) {
+        if (auto paragraph = caret->getCurrentParagraph())
+            selected.push_back(std::move(paragraph));
+    }
+    return selected;
+}
+
+void FTDocument::updateSelectionAndAnchor(bool keep, FTInsertionOffset& start, FTInsertionOffset& end)
+{
+    deselectAll();
+    if (!keep) {
+        anchor = AnchorNone;
+        return;
+    }
+    selectSegment(start, end);
+    // selectSegment gave both positions their normalised biases, which the
+    // caret takes with the end it goes to.
+    setInsertionPoint(anchor == AnchorRight ? &end : &start, false);
 }

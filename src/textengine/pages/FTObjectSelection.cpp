@@ -18,7 +18,7 @@ bool readSelection(const FTObject& item, FTInsertionOffset& start, FTInsertionOf
     const FormattedText* view = item.getParentControl();
     const std::shared_ptr<FTDocument> document = view ? view->getDoc() : nullptr;
     paragraph = item.getParagraph();
-    if (!document || !paragraph)
+    if (!document || !paragraph || !document->isSelected())
         return false;
     document->getSelectionRange(start, end);
     paragraphIndex = paragraph->getAbsoluteIndex();

@@ -116,9 +116,12 @@ void FTParagraph::getInsertionPoint(int32_t firstLine, const FTInsertionPoint& c
 
 bool FTParagraph::hasSelection() const
 {
+    FTDocument& document = documentOf(*this);
+    if (!document.isSelected())
+        return false;
     FTInsertionOffset start = FTInsertionOffset::unset();
     FTInsertionOffset end = FTInsertionOffset::unset();
-    documentOf(*this).getSelectionRange(start, end);
+    document.getSelectionRange(start, end);
     return start.paragraph <= absoluteIndex && absoluteIndex <= end.paragraph;
 }
 

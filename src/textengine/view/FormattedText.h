@@ -22,6 +22,7 @@
 #include <vector>
 
 class FTBase;
+class FTCharacterStyle;
 class FTDocument;
 class FTInsertionOffset;
 class FTInsertionPointTimer;
@@ -144,6 +145,12 @@ public:
     bool ReadOnly = false;
     // Paragraphs are marked for the background spell check as they change.
     bool SpellCheckWhileTyping = false;
+    // While true the document's selectAll and selectSegment select nothing.
+    bool InhibitSelections = false;
+    // The pending typing style: the character style the next typed text takes
+    // (null for none); the view drops it after each typed insertion.
+    std::shared_ptr<FTCharacterStyle> styleBinding;
+    std::shared_ptr<FTCharacterStyle> getCurrentStyleBinding() const { return styleBinding; }
 
     // --- word completion ----------------------------------------------------------
     // As far as drawing uses it: the handler fills the completions of the
@@ -182,6 +189,8 @@ public:
     // a handler that keeps them takes clones).
     std::function<void(const FTInsertionOffset& oldPosition, const FTInsertionOffset& newPosition)>
         InsertionPointChanged;
+    // The document's selection was set or cleared.
+    std::function<void()> SelectionChanged;
     // Supplies a page of the owner's own class for the document; null for a plain page.
     std::function<std::shared_ptr<FTPage>()> NewPage;
     // Drawn under and over a page's content.
@@ -209,6 +218,11 @@ public:
     void callUnrecognizedXmlObject(pugi::xml_node element);
     void callInsertionPointChangedEvent(const FTInsertionOffset& oldPosition, const FTInsertionOffset& newPosition);
     std::shared_ptr<FTPage> callNewPage();
+    void callSelectionChangedEvent()
+    {
+        if (SelectionChanged)
+            SelectionChanged();
+    }
     void callPrePageDraw(Graphics& g, FTPage& page, bool printing, double scale);
     void callPostPageDraw(Graphics& g, FTPage& page, bool printing, double scale);
     void callDrawLine(FTParagraphProxy* proxy, FTLine& line, Graphics& g, bool drawBeforeSpace, int32_t indent,
