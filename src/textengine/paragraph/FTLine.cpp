@@ -159,6 +159,14 @@ void FTLine::updateLinePositions()
     }
 }
 
+void FTLine::shiftPositions(int32_t delta)
+{
+    paragraphOffset += delta;
+    if (parsedFrom >= 0)
+        parsedFrom += delta;
+    updateLinePositions();
+}
+
 // --- trimming ----------------------------------------------------------------------------
 
 void FTLine::trim(int32_t lineAlignment)

@@ -90,6 +90,14 @@ public:
     void trim(int32_t alignment);
     // Numbers the items' spans from the line's paragraph offset.
     void updateLinePositions();
+    // Moves the line and its items by 'delta' positions, for a line that
+    // stays as it is behind an edit before it.
+    void shiftPositions(int32_t delta);
+    // The position composition parsed the line from, before the spaces at
+    // its start went to the line before or came back from it; -1 when the
+    // line was not parsed from the paragraph's items.
+    int32_t getParsedFrom() const { return parsedFrom; }
+    void setParsedFrom(int32_t position) { parsedFrom = position; }
 
     // Drawing
     // Draws the line at left x and top y: raises the view's DrawLine event,
@@ -184,6 +192,7 @@ private:
     int32_t lineType = MiddleLine;
     std::weak_ptr<FTParagraph> paragraph;
     int32_t paragraphOffset = 0;
+    int32_t parsedFrom = -1;
     bool selectPilcrow = false;
     Text text;
     int32_t top = 0;

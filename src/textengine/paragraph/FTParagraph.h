@@ -507,6 +507,15 @@ private:
     bool linesShowText(int32_t count);
     // Rebuilds the last composed line to end at position 'end'.
     void moveEndOfLastLine(int32_t end);
+    // After a line was composed and the next is to be parsed from
+    // 'parsedFrom': takes over the old lines from old[next] on (moved by
+    // 'shift') when they are what composing on would give; true when it did.
+    bool resumeOldLines(const std::vector<std::shared_ptr<FTLine>>& old, size_t& next, int32_t& checks,
+                        int32_t parsedFrom, int32_t shift);
+    // Whether the old lines from 'first' on, moved by 'shift', show the
+    // paragraph's items from there to the end: the same characters in runs
+    // of the same format cut at the same item ends, and tabs.
+    bool oldLinesShowText(const std::vector<std::shared_ptr<FTLine>>& old, size_t first, int32_t shift);
     // Places the tabs from (item, place) on, as far as the width reaches.
     void populateTabs(int32_t item, int32_t place, double width);
     void findEndPosition(int32_t startItem, int32_t startPlace, int32_t& endItem, int32_t& endPlace, double width);
@@ -554,6 +563,11 @@ private:
     std::vector<std::shared_ptr<FTTabStop>> tabStops;
     mutable int32_t wordCountCache = -1;
     double wrapWidthCache = -1;
+    // The widths the present lines were composed for.
+    double composedWrapWidth = -1;
+    double composedFirstWidth = -1;
+    // The number of items when the present lines were composed.
+    int32_t composedItemCount = -1;
     std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
     // The characters by position while composing; the last tab's item index.
     Text composeCharacters;

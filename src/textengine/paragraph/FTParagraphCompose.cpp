@@ -143,6 +143,11 @@ void FTParagraph::composeAllLines()
     // when the restart would begin past the text, composition starts over.
     int32_t k = 0;
     int32_t p = 1;
+    // The old lines behind the restart, and how far the edit moved the text
+    // behind it: once a recomposed line ends where an old one did, the old
+    // lines from there on are taken over (see resumeOldLines).
+    std::vector<std::shared_ptr<FTLine>> oldLines;
+    int32_t shift = 0;
     if (characterInsertionPoint >= 0 && !lines.empty()) {
         int32_t line = 0;
         int32_t offsetInLine = 0;
@@ -167,10 +172,27 @@ void FTParagraph::composeAllLines()
                 break;
             --k;
         }
+        // A break found inside a run depends on the width of the run from
+        // the line's start to the run's end. When the edit cut a run or
+        // joined two, the lines of the run it happened in are composed again
+        // from the run's first line.
+        if (getItemCount() != composedItemCount) {
+            const int32_t edited = findItem(characterInsertionPoint, false);
+            if (edited >= 0 && edited < getItemCount()) {
+                const int32_t from = items[static_cast<size_t>(edited)]->getStartPosition();
+                while (k > 0 && lines[static_cast<size_t>(k)]->getParagraphOffset() > from)
+                    --k;
+                k = std::max(k - 1, 0);
+            }
+        }
         p = getLineLength(0, k - 1) + 1;
         if (p > getLength() || !linesShowText(k)) {
             k = 0;
             p = 1;
+        }
+        if (getWrapWidth() == composedWrapWidth && getFirstLineWidth(1.0) == composedFirstWidth) {
+            shift = getLength() - getLineLength(0, getLineCount() - 1);
+            oldLines.assign(lines.begin() + k, lines.end());
         }
     }
     clearLines(k - 1);
@@ -187,12 +209,22 @@ void FTParagraph::composeAllLines()
         if (line)
             lines.push_back(line);
     } else {
+        int32_t from = p;
         line = k == 0 ? parseLine(p, firstWidth, true) : parseLine(p, getWrapWidth(), false);
         if (line) {
+            line->setParsedFrom(from);
             lines.push_back(line);
             const double width = getWrapWidth();
-            while ((line = parseLine(p, width, false)))
+            size_t next = 0;
+            int32_t checks = 0;
+            while (!resumeOldLines(oldLines, next, checks, p, shift)) {
+                from = p;
+                line = parseLine(p, width, false);
+                if (!line)
+                    break;
+                line->setParsedFrom(from);
                 lines.push_back(line);
+            }
         }
     }
     if (lines.empty()) {
@@ -218,7 +250,12 @@ void FTParagraph::composeAllLines()
     trimLines();
     computeHeight();
     characterInsertionPoint = -1;
-    composeCharacters.clear();
+    composedWrapWidth = getWrapWidth();
+    composedFirstWidth = firstWidth;
+    composedItemCount = getItemCount();
+    // Released, not only emptied: every paragraph would otherwise keep a
+    // second copy of its text between compositions.
+    composeCharacters = Text();
     // The estimated positions serve one composition; the paragraph's runs
     // do not keep them.
     for (const auto& item : items)
@@ -248,6 +285,92 @@ bool FTParagraph::linesShowText(int32_t count)
         }
     }
     return true;
+}
+
+// The lines behind an edit are found again when a recomposed line starts
+// where an old one started and the next line is parsed from where the old
+// next line was (both moved by the edit's shift), while the text from that
+// start to the end is the old text, item for item and format for format.
+// A line's break depends only on where it is parsed from, on where the line
+// before it starts and on the items from there on; so composing on would
+// give the old lines again, moved by the shift, and they are taken over:
+// the last recomposed line becomes the old one (spaces the next line handed
+// to it or took from it included), followed by the rest.
+bool FTParagraph::resumeOldLines(const std::vector<std::shared_ptr<FTLine>>& old, size_t& next, int32_t& checks,
+                                 int32_t parsedFrom, int32_t shift)
+{
+    // The text check reads up to the end of the paragraph; after a few
+    // failed ones (the text behind the edit changed too) composition goes on.
+    constexpr int32_t maximumChecks = 3;
+    if (old.empty() || lines.empty() || checks >= maximumChecks)
+        return false;
+    const int32_t start = lines.back()->getParagraphOffset();
+    while (next < old.size() && old[next]->getParagraphOffset() + shift < start)
+        ++next;
+    if (next + 1 >= old.size() || old[next]->getParagraphOffset() + shift != start
+        || old[next + 1]->getParsedFrom() < 0 || old[next + 1]->getParsedFrom() + shift != parsedFrom)
+        return false;
+    ++checks;
+    if (!oldLinesShowText(old, next, shift))
+        return false;
+    // The line taken over was parsed from where the recomposed one was.
+    const int32_t from = lines.back()->getParsedFrom();
+    lines.pop_back();
+    for (size_t i = next; i < old.size(); ++i) {
+        old[i]->shiftPositions(shift);
+        lines.push_back(old[i]);
+    }
+    old[next]->setParsedFrom(from);
+    return true;
+}
+
+bool FTParagraph::oldLinesShowText(const std::vector<std::shared_ptr<FTLine>>& old, size_t first, int32_t shift)
+{
+    const FTLine& last = *old.back();
+    if (last.getParagraphOffset() + last.getLength() - 1 + shift != getLength())
+        return false;
+    int32_t position = old[first]->getParagraphOffset() + shift;
+    int32_t index = -1;
+    int32_t place = -1;
+    findRunItem(position, index, place);
+    if (index < 0 || place < 1)
+        return false;
+    for (size_t i = first; i < old.size(); ++i) {
+        FTLine& line = *old[i];
+        if (line.getParagraphOffset() + shift != position)
+            return false;
+        for (int32_t j = 0; j < line.getItemCount(); ++j) {
+            const std::shared_ptr<FTObject> piece = line.getItem(j);
+            const int32_t n = piece->getLength();
+            if (n <= 0 || index >= getItemCount())
+                return false;
+            FTObject& source = *items[static_cast<size_t>(index)];
+            // A piece lies inside one item of the paragraph, as composition cuts them.
+            if (place + n - 1 > source.getLength())
+                return false;
+            if (FTStyleRun* run = FTItemKind::asRun(piece.get())) {
+                const FTStyleRun* sourceRun = FTItemKind::asRun(&source);
+                if (!sourceRun || !run->isSameStyle(*sourceRun))
+                    return false;
+                const Text shown = run->getText(true);
+                if (static_cast<int32_t>(shown.size()) != n
+                    || shown.compare(0, shown.size(), composeCharacters, static_cast<size_t>(position - 1),
+                                     static_cast<size_t>(n)) != 0)
+                    return false;
+            } else if (!FTItemKind::isTab(piece.get()) || !FTItemKind::isTab(&source)) {
+                // Pictures and other objects may have changed without a
+                // change of text: their lines are composed again.
+                return false;
+            }
+            position += n;
+            place += n;
+            if (place > source.getLength()) {
+                ++index;
+                place = 1;
+            }
+        }
+    }
+    return index == getItemCount() && position == getLength() + 1;
 }
 
 void FTParagraph::computeHeight()
@@ -321,7 +444,9 @@ void FTParagraph::moveEndOfLastLine(int32_t end)
     getIndexOffsetFromPosition(end, lastItem, lastPlace);
     if (firstItem < 0 || lastItem < 0)
         return;
+    const int32_t parsedFrom = lines.back()->getParsedFrom();
     lines.back() = getSubRun(start, firstItem, firstPlace, lastItem, lastPlace);
+    lines.back()->setParsedFrom(parsedFrom);
 }
 
 void FTParagraph::populateTabs(int32_t item, int32_t place, double width)
