@@ -870,8 +870,8 @@ public:
     // item that decided (or the last one), left alone when no item counts.
     bool selectionShadow(Color& colour, double& blur, double& offset, double& angle, double& opacity, bool any);
     // Where the caret path finds the style run at the caret and the view's
-    // typing style (the character style the next typed text takes). No
-    // handler means no run and no typing style.
+    // typing style (the character style the next typed text takes). Without
+    // a handler: getCurrentStyleRun and the view's current style binding.
     std::function<std::shared_ptr<FTStyleRun>()> styleRunAtCaret;
     std::function<std::shared_ptr<FTCharacterStyle>()> typingStyle;
 

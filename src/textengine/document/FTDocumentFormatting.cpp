@@ -55,23 +55,11 @@ bool walkRange(FTDocument& document, const FTInsertionOffset& start, const FTIns
     return true;
 }
 
-// The document's own selection selected again, so that the view shows the
-// changed range as it was.
-void selectFormattedRangeAgain(FTDocument& document)
-{
-    if (!document.isSelected())
-        return;
-    FTInsertionOffset start = FTInsertionOffset::unset();
-    FTInsertionOffset end = FTInsertionOffset::unset();
-    document.getSelectionRange(start, end);
-    document.selectSegment(start, end);
-}
-
 void format(FTDocument& document, const FTInsertionOffset& start, const FTInsertionOffset& end,
             const WholeChange& whole, const RangeChange& range)
 {
     if (walkRange(document, start, end, whole, range))
-        selectFormattedRangeAgain(document);
+        document.reselect();
 }
 
 } // namespace
@@ -95,7 +83,7 @@ void FTDocument::changeBackgroundColor(const FTInsertionOffset& start, const FTI
     if (walkRange(
             *this, start, end, [](FTParagraph& p) { p.changeBackgroundColor(); },
             [](FTParagraph& p, int32_t a, int32_t b) { p.changeBackgroundColor(a, b); }, Ends::AlwaysRange))
-        selectFormattedRangeAgain(*this);
+        reselect();
 }
 
 void FTDocument::changeFont(const Text& name, const FTInsertionOffset& start, const FTInsertionOffset& end)

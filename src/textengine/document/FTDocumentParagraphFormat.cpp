@@ -32,16 +32,6 @@ std::vector<std::shared_ptr<FTParagraph>> paragraphsToFormat(FTDocument& documen
     return out;
 }
 
-void selectParagraphsAgain(FTDocument& document)
-{
-    if (!document.isSelected())
-        return;
-    FTInsertionOffset start = FTInsertionOffset::unset();
-    FTInsertionOffset end = FTInsertionOffset::unset();
-    document.getSelectionRange(start, end);
-    document.selectSegment(start, end);
-}
-
 } // namespace
 
 void FTDocument::changeParagraphBackgroundColor(const FTInsertionOffset& start, const FTInsertionOffset& end)
@@ -49,7 +39,7 @@ void FTDocument::changeParagraphBackgroundColor(const FTInsertionOffset& start, 
     for (int32_t i = start.paragraph; i <= end.paragraph; ++i)
         if (const std::shared_ptr<FTParagraph> p = getParagraph(i))
             p->setBackgroundColor();
-    selectParagraphsAgain(*this);
+    reselect();
 }
 
 void FTDocument::changeParagraphBackgroundColor(const FTInsertionOffset& start, const FTInsertionOffset& end, Color c)
@@ -57,7 +47,7 @@ void FTDocument::changeParagraphBackgroundColor(const FTInsertionOffset& start, 
     for (int32_t i = start.paragraph; i <= end.paragraph; ++i)
         if (const std::shared_ptr<FTParagraph> p = getParagraph(i))
             p->setBackgroundColor(c);
-    selectParagraphsAgain(*this);
+    reselect();
 }
 
 void FTDocument::setLineSpacing(double spacing)

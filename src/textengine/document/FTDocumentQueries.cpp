@@ -7,6 +7,7 @@
 // the typing style, answers.
 
 #include "textengine/document/FTDocument.h"
+#include "textengine/view/FormattedText.h"
 
 #include "platform/Text.h"
 #include "textengine/items/FTCharacterStyle.h"
@@ -87,21 +88,32 @@ template <class Has> bool anyOrAll(FTDocument& document, Counted counted, bool a
     return answer;
 }
 
+// The run at the caret and the view's typing style; the document's hooks,
+// when set, answer instead.
+std::shared_ptr<FTStyleRun> caretRun(FTDocument& document)
+{
+    return document.styleRunAtCaret ? document.styleRunAtCaret() : document.getCurrentStyleRun();
+}
+
+std::shared_ptr<FTCharacterStyle> typingStyleOf(FTDocument& document)
+{
+    if (document.typingStyle)
+        return document.typingStyle();
+    const FormattedText* view = document.getParentControl();
+    return view ? view->getCurrentStyleBinding() : nullptr;
+}
+
 // The caret path of the boolean queries: a typing style decides alone (the
 // attribute only where it defines it), else the run at the caret.
 template <class Defined, class Value, class RunHas>
 bool atCaret(FTDocument& document, Defined defined, Value value, RunHas runHas)
 {
-    if (const std::shared_ptr<FTCharacterStyle> binding = document.typingStyle ? document.typingStyle() : nullptr)
+    if (const std::shared_ptr<FTCharacterStyle> binding = typingStyleOf(document))
         return defined(*binding) && value(*binding);
-    const std::shared_ptr<FTStyleRun> run = document.styleRunAtCaret ? document.styleRunAtCaret() : nullptr;
+    const std::shared_ptr<FTStyleRun> run = caretRun(document);
     return run && runHas(*run);
 }
 
-std::shared_ptr<FTStyleRun> caretRun(FTDocument& document)
-{
-    return document.styleRunAtCaret ? document.styleRunAtCaret() : nullptr;
-}
 
 // The paragraph queries: the sought value at once, else the value all
 // paragraphs share, 0 when they differ.
