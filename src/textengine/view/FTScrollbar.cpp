@@ -8,7 +8,9 @@ FTScrollbar::FTScrollbar(Qt::Orientation orientation, QWidget* parent)
     connect(this, &QScrollBar::valueChanged, this, &FTScrollbar::valueChangedHandler);
 }
 
-FTScrollbar::~FTScrollbar()
+FTScrollbar::~FTScrollbar() { target = nullptr; }
+
+void FTScrollbar::Event_Close()
 {
     if (Close)
         Close();

@@ -15,8 +15,10 @@ class FTScrollbar : public QScrollBar {
     Q_OBJECT
 public:
     explicit FTScrollbar(Qt::Orientation orientation, QWidget* parent = nullptr);
-    // Releases the target; raises Close first.
+    // Releases the target (raising nothing: the owner may be gone).
     ~FTScrollbar() override;
+    // The bar closes: raises Close, then lets go of the target.
+    void Event_Close();
     // The view the bar scrolls (null: the bar scrolls nothing).
     void setTarget(FormattedText* view);
     FormattedText* getTarget() const { return target; }

@@ -553,6 +553,8 @@ private:
     int32_t lastYDisplayPosition = -100000;
     int32_t lastParagraphCount = -1;
     bool inhibitScroll = false;
+    // The density changed: the next relayout composes everything.
+    bool m_relayoutPending = false;
     bool m_openStarted = false;
     bool m_focusState = false;
     bool cursorVisible = true;

@@ -31,7 +31,18 @@ void FormattedText::wantedPictureSize(int& w, int& h) const
 
 void FormattedText::adjustDisplayPicture()
 {
-    IsHiDPT = devicePixelRatioF() != 1.0;
+    const bool high = devicePixelRatioF() != 1.0;
+    if (high != IsHiDPT) {
+        IsHiDPT = high;
+        // Another density: the document measures at the other resolution,
+        // so everything is laid out again before the next drawing.
+        if (m_doc) {
+            m_doc->setResolution(static_cast<int32_t>(GetResolution()));
+            m_doc->markAllParagraphsDirty();
+            m_doc->markAllPagesDirty();
+            m_relayoutPending = true;
+        }
+    }
     int w = 0;
     int h = 0;
     wantedPictureSize(w, h);
@@ -191,6 +202,7 @@ void FormattedText::resize()
     if (isEditViewMode() || isSingleViewMode())
         m_doc->addDefaultTabStops(1, mDefaultTabStop);
     if (isEditViewMode()) {
+        m_relayoutPending = false;
         // The text wraps at the view's width: a new width lays every
         // paragraph out again.
         const double pageWidth = picDisplay->width() / m_doc->getResolution();
@@ -201,8 +213,13 @@ void FormattedText::resize()
         update(true, true);
         return;
     }
-    adjustScrollbarParameters();
     hasMoved = true;
+    if (m_relayoutPending && !inhibitUpdates) {
+        m_relayoutPending = false;
+        update(true, true);
+        return;
+    }
+    adjustScrollbarParameters();
     draw();
 }
 
@@ -212,13 +229,8 @@ void FormattedText::Event_Paint(Graphics& g)
 {
     // A window moved to a screen of another density: a new picture, the
     // document's resolution, and the text laid out again at it.
-    const bool high = g.devicePixelRatio() != 1.0;
-    if (m_doc && initialized && high != IsHiDPT) {
-        IsHiDPT = high;
-        m_doc->setResolution(static_cast<int32_t>(GetResolution()));
+    if (initialized && (g.devicePixelRatio() != 1.0) != IsHiDPT)
         resize();
-        updateFull();
-    }
     if (picDisplay && m_openStarted) {
         if (IsHiDPT)
             g.drawPicture(*picDisplay, 1, 1, picDisplay->width() / 2.0, picDisplay->height() / 2.0, 0, 0,
