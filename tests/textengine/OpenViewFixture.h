@@ -19,6 +19,7 @@ class TestView : public FormattedText {
 public:
     using FormattedText::constrainToDisplay;
     using FormattedText::mouseWheelScroll;
+    using FormattedText::setVisibleCursorState;
 };
 
 class OpenViewFixture : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "textengine/undo/FTCUndoManager.h"
 #include "textengine/view/FTUpdateTimer.h"
 
+#include <QCursor>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -277,6 +278,14 @@ TEST_F(FormattedTextLifecycleTest, MousePointsAreDoubledOnAHighResolutionScreen)
     view->IsHiDPT = true;
     view->Event_MouseMove(5, 6);
     EXPECT_EQ(points, (std::vector<int>{3, 4, 10, 12}));
+}
+
+TEST_F(FormattedTextLifecycleTest, ThePointerStaysVisibleWhileTheMouseIsOutside)
+{
+    open();
+    view->move(QCursor::pos() + QPoint(500, 500));
+    view->setVisibleCursorState(false);
+    EXPECT_TRUE(view->isCursorVisible());
 }
 
 // A subclass takes an event over through its raise function.

@@ -244,6 +244,19 @@ TEST_F(FormattedTextScrollingTest, EditViewNeverScrollsSidewaysAndAnUnplacedCare
     EXPECT_EQ(vbar->value(), 50);
 }
 
+TEST_F(FormattedTextScrollingTest, ScrollingToTheSelectionKeepsIt)
+{
+    openThreePages();
+    doc()->selectSegment(3, 0, 3, 4);
+    view->scrollToSelection();
+    EXPECT_GT(vbar->value(), 2 * 802 - view->getDisplayHeight());
+    FTInsertionOffset start = FTInsertionOffset::unset(), end = FTInsertionOffset::unset();
+    doc()->getSelectionRange(start, end);
+    EXPECT_EQ(start.paragraph, 3);
+    EXPECT_EQ(start.offset, 0);
+    EXPECT_EQ(end.offset, 4);
+}
+
 TEST_F(FormattedTextScrollingTest, DraggingOutsideTheViewScrollsToThePoint)
 {
     openThreePages();
