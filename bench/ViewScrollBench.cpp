@@ -25,7 +25,7 @@ void BM_ViewScrollStep(benchmark::State& state)
     view.openControl();
     auto doc = view.getDoc();
     // About 300 pages: paragraphs of one line with the default space after.
-    for (int i = 0; i < 9600; ++i) {
+    for (int i = 0; i < 16800; ++i) {
         auto p = std::make_shared<FTParagraph>(&view, doc->getParagraphCount());
         Text text;
         for (unsigned w = 0; w < 8; ++w)
