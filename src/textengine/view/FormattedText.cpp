@@ -1,51 +1,48 @@
-// Text view: construction, the document, scale and view modes, services.
+// Text view: construction, properties and services.
 
 #include "textengine/view/FormattedText.h"
 
+#include "platform/Clock.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionPointTimer.h"
+#include "textengine/undo/FTCUndoManager.h"
+#include "textengine/view/FTScrollbar.h"
+#include "textengine/view/FTUpdateTimer.h"
 
-FormattedText::FormattedText(QWidget* parent) : TextInputCanvas(parent)
+#include <cmath>
+
+FormattedText::FormattedText(QWidget* parent) : TextInputCanvas(parent), tickClock(&Clock::ticks) {}
+
+FormattedText::~FormattedText()
 {
-    insertionPointTimer = std::make_unique<FTInsertionPointTimer>(this);
+    // The owner may be gone: the sequence runs without raising Close.
+    if (m_openStarted)
+        closeSequence(false);
 }
-
-FormattedText::~FormattedText() = default;
 
 void FormattedText::setDoc(std::shared_ptr<FTDocument> document)
 {
     m_doc = std::move(document);
     if (m_doc)
         m_doc->bindOwnParts();
+    if (!insertionPointTimer)
+        insertionPointTimer = std::make_unique<FTInsertionPointTimer>(this);
 }
 
-void FormattedText::setScale(double scale)
-{
-    if (scale > 0)
-        m_scale = scale;
-}
+FTScrollbar* FormattedText::getHScrollbar() const { return hScrollbar.data(); }
 
-void FormattedText::setScale(double scale, bool update)
-{
-    // Edit and single view keep their own zoom.
-    if (Mode == 2 || Mode == 3)
-        return;
-    setScale(scale);
-    if (!update)
-        return;
-    if (m_doc) {
-        m_doc->adjustClippingPage();
-        m_doc->scale();
-    }
-    this->update(true, true);
-}
+FTScrollbar* FormattedText::getVScrollbar() const { return vScrollbar.data(); }
 
-double FormattedText::getDisplayScale() const
+void FormattedText::setDefaultTabStop(double inches)
 {
-    const double s = m_scale < 1.0 ? 1.0 : m_scale;
-    return IsHiDPT ? s * 2.0 : s;
+    // A NaN fails the comparison too.
+    if (!(inches > 0))
+        inches = 0.5;
+    mDefaultTabStop = inches;
+    if (m_doc)
+        m_doc->addDefaultTabStops(1, inches);
 }
 
 Text FormattedText::checkFontName(const Text& name)
@@ -63,4 +60,9 @@ void FormattedText::drawMisspelledIndicator(Graphics& g, int x1, int y1, int x2,
     g.setPenHeight(2);
     g.setForeColor(Color(0xFF7F7F));
     g.drawLine(x1, y1, x2, y2);
+}
+
+void FormattedText::setUpAcceptDrops()
+{
+    setAcceptDrops(!ReadOnly && DragAndDrop);
 }

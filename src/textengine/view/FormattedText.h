@@ -5,26 +5,42 @@
 // It stands on the platform's text-input canvas: keys, text input, mouse,
 // focus and painting reach it as the canvas's Event_* hooks.
 //
-// Implementation by topic: FormattedText.cpp (construction, the document,
-// scale and modes, services), FormattedTextDisplay.cpp (composition requests,
-// the offscreen display, display and page coordinates), FormattedTextInput.cpp
-// (focus, caret blink, word completion), FormattedTextEvents.cpp (the events
-// raised to the owner), FormattedTextPictures.cpp (pictures in the document).
+// Every event the view raises is a std::function member named after it; an
+// empty one means no handler. Each is raised through one protected virtual
+// raise* function whose base calls the member, so that a subclass can take an
+// event over (FTEditField takes Open and GetHorizontalScrollbar).
+//
+// Implementation by topic: FormattedText.cpp (construction, properties,
+// services), FormattedTextLifecycle.cpp (open, close, focus, wheel, pointer),
+// FormattedTextDisplay.cpp (the offscreen picture, drawing, the update
+// family, painting), FormattedTextModes.cpp (view modes, scale, page
+// geometry, read-only), FormattedTextScrolling.cpp (scroll bars, scrolling,
+// coordinates), FormattedTextSelection.cpp (selection rectangle, timing
+// report), FormattedTextPrinting.cpp (print), FormattedTextEvents.cpp (the
+// hooks the engine calls and the raise* functions), FormattedTextPictures.cpp
+// (pictures). The caret's blink and word completion sit with the lifecycle.
 
 #include "platform/Color.h"
 #include "platform/Text.h"
 #include "platform/TextInputCanvas.h"
 
+#include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
 
+class DragData;
 class FTBase;
 class FTCharacterStyle;
+class FTCUndoManager;
+class FTCustom;
 class FTDocument;
 class FTInsertionOffset;
+class FTInsertionPoint;
 class FTInsertionPointTimer;
 class FTLine;
 class FTObject;
@@ -32,8 +48,12 @@ class FTPage;
 class FTParagraphProxy;
 class FTParagraphStyle;
 class FTPicture;
+class FTScrollbar;
+class FTUpdateTimer;
 class Graphics;
 class Picture;
+class Printer;
+class QWheelEvent;
 struct FTSpellCheckWord;
 
 class FormattedText : public TextInputCanvas {
@@ -41,122 +61,276 @@ class FormattedText : public TextInputCanvas {
 public:
     // --- construction and the document ------------------------------------------
     explicit FormattedText(QWidget* parent = nullptr);
+    // Runs the close sequence (without raising Close) when nobody closed the
+    // view: the owner may be gone.
     ~FormattedText() override;
+    // The view's document: null before Open and after Close.
     std::shared_ptr<FTDocument> getDoc() const { return m_doc; }
+    // Gives the view a document without opening it (the engine's tests build
+    // views this way): the document's own parts are bound to it and the
+    // caret's blink timer exists.
     void setDoc(std::shared_ptr<FTDocument> document);
+    FTCUndoManager* getUndoManager() const { return undo.get(); }
 
     // --- canvas hooks -------------------------------------------------------------
-    // Focus gained: the caret's blink timer starts.
+    // Builds the document, the positions, the undo manager, the scroll bars,
+    // the view mode and the two timers, then raises Open and lays the view
+    // out. A second call does nothing.
+    void Event_Open() override;
+    // Only with a document: stops its background timers, raises Close, then
+    // disposes of the document and the undo manager and releases the rest.
+    void Event_Close() override;
     void Event_GotFocus() override;
-    // Focus lost: the blink timer stops while the view still counts as focused.
+    // Ignored while the completion list is showing.
     void Event_LostFocus() override;
+    // Doubles all four values on a high-resolution screen.
+    bool Event_MouseWheel(int x, int y, int deltaX, int deltaY) override;
+    // Copies the offscreen picture to the widget at (1, 1), then the corner
+    // and the frame, then raises Paint.
+    void Event_Paint(Graphics& g) override;
+    void Event_Resized(int width, int height) override;
+    // The mouse: points doubled on a high-resolution screen, then the call*
+    // hook, which raises the event.
+    bool Event_MouseDown(int x, int y) override;
+    void Event_MouseDrag(int x, int y) override;
+    void Event_MouseUp(int x, int y) override;
+    void Event_MouseMove(int x, int y) override;
+    void Event_MouseEnter() override;
+    void Event_MouseExit() override;
     // Always true, also for a read-only view.
     bool Event_IsEditable() override { return true; }
 
-    // --- scale and view modes -------------------------------------------------------
-    // The zoom (1.0 at 100 %).
+    // --- lifecycle, focus and the pointer (public hooks) -----------------------------
+    bool isInitialized() const { return initialized; }
+    void callGotFocus();
+    void callLostFocus();
+    bool callMouseWheel(int x, int y, int deltaX, int deltaY);
+    bool callMouseDown(int x, int y);
+    void callMouseDrag(int x, int y);
+    void callMouseUp(int x, int y);
+    void callMouseMove(int x, int y);
+    void callMouseEnter();
+    void callMouseExit();
+    // One step of the caret's blink: hands the phase to the document and asks
+    // for a deferred redraw while the view is editable, focused, selects
+    // nothing, is not dragging and has no picture in resize mode.
+    void blinkCaret(bool state);
+    void audit() {}
+
+    // --- the offscreen display and the update family -----------------------------
+    // The deferred redraw: sets updateFlag (unless updates are inhibited);
+    // the update timer does the work. Qt's own repaint request is
+    // QWidget::update().
+    void update();
+    // The immediate redraw: composes (compose), redraws the picture (redraw)
+    // and repaints the widget; nothing before Open has finished or while
+    // updates are inhibited.
+    void update(bool compose, bool redraw);
+    // The update timer's work: a pending deferred redraw, then a pending
+    // scroll to the caret.
+    void updateDraw();
+    void updateFull();
+    void updatePages(bool compose, bool redraw);
+    void updatePartial(int32_t pagesBefore, int32_t pagesAfter);
+    // Recomposes and redraws (the argument is not used).
+    void Refresh(bool eraseBackground = true);
+    // The next drawing repaints the whole background and the page shadows.
+    void invalidateBackground() { hasMoved = true; }
+    bool displayMoved() const { return hasMoved; }
+    void setDisplayAlignment(int32_t alignment);
+    int32_t getDisplayAlignment() const { return DisplayAlignment; }
+    // The pages' horizontal offset for an alignment (0 left, 1 centre, 2
+    // right); never negative.
+    int32_t calculateDisplayAlignmentOffset(int32_t alignment) const;
+    // Redraws the whole picture; the widget is repainted later.
+    void draw();
+    void drawBackground();
+    // Relays the view after its size or its scroll bars changed. Qt's
+    // resize(w, h) stays available beside it.
+    using QWidget::resize;
+    void resize();
+    // The offscreen picture the document draws into; a view that was never
+    // opened makes it on first use.
+    Picture& getDisplayPicture();
+    Graphics& getDisplay();
+    // The picture's size in pixels (doubled on a high-resolution screen).
+    int32_t getDisplayWidth();
+    int32_t getDisplayHeight();
+    // The scale of screen lengths: displayScale, doubled on a high-resolution screen.
+    double getDisplayScale() const { return IsHiDPT ? displayScale * 2.0 : displayScale; }
+    bool getFocusState() const { return m_focusState; }
+    // The mouse pointer is shown (it hides while the user types).
+    bool isCursorVisible() const { return cursorVisible; }
+
+    // --- view modes, scale and page geometry ------------------------------------------
+    // 144 on a high-resolution screen, else 72.
+    double GetResolution() const { return IsHiDPT ? 144.0 : 72.0; }
     double getScale() const { return m_scale; }
+    double getScaledValue(double value) const { return value * m_scale; }
+    // Sets the zoom alone, in any mode (a positive value; the engine and its
+    // tests use it around layout passes).
     void setScale(double scale);
-    // Sets the zoom; in edit and single view the zoom stays. With update the
-    // document's clipping picture follows, every paragraph is composed again
-    // for the new zoom and the view redraws (unless its updates are off).
+    // Sets the zoom in page and normal view; with update the document is
+    // composed again for it, TextChanged is raised and the view redraws.
     void setScale(double scale, bool update);
-    // The scale of screen lengths: the zoom, doubled on a high-resolution screen.
-    double getDisplayScale() const;
-    bool IsHiDPT = false;
-    // View mode: 0 page view, 1 normal, 2 edit, 3 single.
-    int Mode = 0;
     bool isPageViewMode() const { return Mode == 0; }
     bool isNormalViewMode() const { return Mode == 1; }
+    bool isEditViewMode() const { return Mode == 2; }
     bool isSingleViewMode() const { return Mode == 3; }
+    void setPageViewMode();
+    void setNormalViewMode();
+    void setEditViewMode(double margin);
+    void setEditViewMode(double left, double right, double top, double bottom);
+    void setSingleViewMode(double margin);
+    void setSingleViewMode(double left, double right, double top, double bottom);
+    // Stores the flag and answers the one it replaces.
+    bool setInhibitUpdates(bool inhibit);
+    // The document's margins and page size, each change one undo step.
+    void setMargins(double left, double right, double top, double bottom);
+    void setPageSize(double width, double height);
+    void setPrintMarginOffsets(double, double, double, double) {}
+    void setReadOnly(bool readOnly);
 
-    // --- display and page coordinates -------------------------------------------
-    // The scroll position (0 or negative) and the horizontal offset of the
-    // centred display, in display pixels.
-    int32_t xDisplayPosition = 0;
-    int32_t yDisplayPosition = 0;
-    int32_t xDisplayAlignmentOffset = 0;
+    // --- printing --------------------------------------------------------------------
+    // Prints the pages first..last (from 1; a negative first takes the job's
+    // own range, a negative last runs to the end) in page view on the job's
+    // page, then puts mode, margins, page size and the update state back,
+    // also when printing fails. A null job does nothing.
+    void print(Printer* job, int32_t first, int32_t last);
+
+    // --- scroll bars, scrolling and coordinates ---------------------------------------
+    void adjustScrollbarParameters();
+    void showHorizontalScrollbar(bool show);
+    void showVerticalScrollbar(bool show);
+    // The bound bars; null when the owner gave none (or deleted it).
+    FTScrollbar* getHScrollbar() const;
+    FTScrollbar* getVScrollbar() const;
     int32_t getXDisplayPosition() const { return xDisplayPosition; }
     int32_t getYDisplayPosition() const { return yDisplayPosition; }
-    // The size of the view's display in pixels.
-    int32_t getDisplayWidth() const { return width(); }
-    int32_t getDisplayHeight() const { return height(); }
-    // A point of the view's display as a page index and a point on that page
-    // in unzoomed page pixels (the page is always 0 outside page view).
+    // Moves a bar to the position (clamped to its range); the view follows
+    // through the bar. Without the bar nothing moves.
+    void hScrollTo(int32_t position);
+    void vScrollTo(int32_t position);
+    // A bar's value became the scroll position: redraw, raise ScrollChanged.
+    void hScroll(int32_t value);
+    void vScroll(int32_t value);
+    void scrollToCaret();
+    void scrollToMouse(int32_t x, int32_t y);
+    void scrollToSelection();
+    // A point of the display as a page index and a point on that page (page
+    // 0 outside page view), and back.
     void convertDisplayToPageCoordinates(int32_t x, int32_t y, int32_t& page, int32_t& px, int32_t& py) const;
+    void convertPageToDisplayCoordinates(int32_t page, int32_t px, int32_t py, int32_t& x, int32_t& y) const;
+    int32_t convertDisplayToAbsoluteCoordinates(int32_t y) const;
     // The display position of the top of the first page last drawn in page view.
     int32_t TIC_PageTop = 0;
 
-    // --- composition and the offscreen display -----------------------------------
-    // Recomposes the document (compose) and redraws (redraw), unless updates
-    // are inhibited or the view is not set up yet.
-    using QWidget::update;
-    void update(bool compose, bool redraw);
-    bool inhibitUpdates = false;
-    // Turns the view's updates off (true) or on; answers the previous value.
-    bool setInhibitUpdates(bool inhibit);
-    // The next drawing repaints the whole display background.
-    void invalidateBackground() { backgroundInvalid = true; }
-    bool backgroundInvalid = false;
-    // Set by the view's drawing when the whole display was refilled.
-    bool hasMoved = false;
-    bool displayMoved() const { return hasMoved; }
-    // The offscreen display the document draws into, the size of the view
-    // (at least one pixel each way).
-    Picture& getDisplayPicture();
-    Graphics& getDisplay();
+    // --- selection rectangle and timing report ----------------------------------------
+    // The selection's rectangle in window coordinates: the view's own without
+    // a selection (or when no selected line was drawn), the picture's while
+    // one is resized.
+    void findSelectionRectangle(int32_t& x, int32_t& y, int32_t& width, int32_t& height);
+    // The page that shows the picture and the picture's top-left corner on it
+    // in page coordinates; false (0, 0, no page) when no page shows it.
+    bool findPictureCoordinates(const std::shared_ptr<FTPicture>& picture, std::shared_ptr<FTPage>& page,
+                                int32_t& x, int32_t& y);
+    std::string getOptimizationData() const;
+    void clearKeyStrokeTiming()
+    {
+        keyStrokesTotal = 0;
+        keyTimeTotal = 0;
+    }
 
-    // --- focus and caret ---------------------------------------------------------
-    bool getFocusState() const { return m_focusState; }
-    // Set once the view is fully built; before that caret moves raise nothing.
-    bool initialized = false;
-    // The blink timer's tick: hands the phase to the document's caret and asks
-    // for a repaint while the view is editable, focused, selects nothing, is
-    // not dragging and has no picture in resize mode.
-    void blinkCaret(bool show);
-    // The caret's blink timer: started when the view gains the focus and
-    // stopped when it loses it.
-    std::unique_ptr<FTInsertionPointTimer> insertionPointTimer;
-    bool inMouseDrag = false;
+    // --- appearance (public) -------------------------------------------------------------
+    Color BackgroundColor{0xA0ADCD};
+    Color BorderColor{0xA0A0A0};
+    bool DrawControlBorder = true;
     Color CaretColor{0x000000};
+    Color DefaultTextColor{0x000000};
+    Color defaultHyperLinkColor{0x0000FF};
+    Color defaultHyperLinkColorDisabled{0xCCCCCC};
+    Color defaultHyperLinkColorRollover{0xFF0000};
+    Color defaultHyperLinkColorVisited{0x800080};
+    bool ShowPilcrows = false;
+    bool ShowInvisibles = false;
+    Color InvisiblesColor{0x526AFF};
+    bool ShowMarginGuides = false;
+    Color MarginGuideColor{0xCACACA};
+    int32_t DisplayAlignment = 0;
+    // Recomputed whenever the picture is adjusted: the widget's device pixel
+    // ratio is not 1.
+    bool IsHiDPT = false;
+
+    // --- page geometry handed to the document when the view opens (inches) ------------
+    double PageWidth = 8.5;
+    double PageHeight = 11.0;
+    double LeftMargin = 0;
+    double RightMargin = 0;
+    double TopMargin = 0;
+    double BottomMargin = 0;
+    double EditViewMargin = 0.06;
+    double EditViewPrintMargin = 0;
+    // Spacing of the document's default tab stops; not above 0 (or NaN) gives
+    // 0.5. With a document its default stops are rebuilt at once.
+    double DefaultTabStop() const { return mDefaultTabStop; }
+    void setDefaultTabStop(double inches);
+    // Trimmed; empty, "System" or "SmallSystem" give "Arial".
+    Text DefaultFont() const { return m_defaultFont; }
+    void setDefaultFont(const Text& name) { m_defaultFont = checkFontName(name); }
+    // 0 or less gives 12.
+    int DefaultFontSize() const { return m_defaultFontSize; }
+    void setDefaultFontSize(int size) { m_defaultFontSize = size > 0 ? size : 12; }
+
+    // --- behaviour (public) --------------------------------------------------------------
+    // View mode: 0 page view, 1 normal, 2 edit, 3 single. The owner's value
+    // is applied when the view opens; then only the switches change it.
+    int Mode = 0;
+    bool ReadOnly = false;
+    bool AllowPictures = false;
+    bool AllowBackgroundUpdates = true;
+    bool AutoComplete = false;
+    bool DragAndDrop = true;
+    bool InhibitSelections = false;
+    // The pending typing style: the character style the next typed text
+    // takes (null for none); the view drops it after each typed insertion.
+    std::shared_ptr<FTCharacterStyle> getCurrentStyleBinding() const { return styleBinding; }
+    void setCurrentStyleBinding(std::shared_ptr<FTCharacterStyle> style) { styleBinding = std::move(style); }
+    // Paragraphs are marked for the background spell check as they change.
+    bool SpellCheckWhileTyping = false;
+    bool HScrollbarAutoHide = false;
+    bool VScrollbarAutoHide = false;
+    // The undo manager's limit when the view opens (0 is 1, -1 or less none).
+    int32_t UndoLimit = 128;
+
+    // --- published state ------------------------------------------------------------------
+    bool updateFlag = false;
+    std::unique_ptr<FTUpdateTimer> updateTimer;
+    int32_t xDisplayAlignmentOffset = 0;
     // The caret's top point as last drawn, in the drawing's pixels.
     int32_t TIC_xCaret = 0;
     int32_t TIC_yCaret = 0;
-
-    // --- defaults and appearance ---------------------------------------------------
-    Text DefaultFont() const { return m_defaultFont; }
-    void setDefaultFont(const Text& name) { m_defaultFont = checkFontName(name); }
-    int DefaultFontSize() const { return m_defaultFontSize; }
-    void setDefaultFontSize(int size) { m_defaultFontSize = size; }
-    // Around the pages in page view; the base of the page border's shades.
-    Color BackgroundColor{0xA0ADCD};
-    Color MarginGuideColor{0xCACACA};
-    bool ShowMarginGuides = false;
-    Color DefaultTextColor{0x000000};
-    Color defaultHyperLinkColor{0x0000FF};
-    Color defaultHyperLinkColorRollover{0xFF0000};
-    Color defaultHyperLinkColorVisited{0x800080};
-    Color defaultHyperLinkColorDisabled{0xCCCCCC};
-    Color InvisiblesColor{0x526AFF};
-    bool ShowInvisibles = false;
-    bool ShowPilcrows = false;
-    bool AllowPictures = false;
-    bool AllowBackgroundUpdates = true;
-    bool ReadOnly = false;
-    // Paragraphs are marked for the background spell check as they change.
-    bool SpellCheckWhileTyping = false;
-    // While true the document's selectAll and selectSegment select nothing.
-    bool InhibitSelections = false;
-    // The pending typing style: the character style the next typed text takes
-    // (null for none); the view drops it after each typed insertion.
-    std::shared_ptr<FTCharacterStyle> styleBinding;
-    std::shared_ptr<FTCharacterStyle> getCurrentStyleBinding() const { return styleBinding; }
+    std::optional<TextRange> TIC_m_incompleteTextRange;
+    // The scroll position (0 or negative) in display pixels.
+    int32_t xDisplayPosition = 0;
+    int32_t yDisplayPosition = 0;
+    bool hasMoved = false;
+    bool scrollToCaretFlag = false;
+    bool inhibitUpdates = false;
+    // Set at the end of Open; before it caret moves raise nothing and the
+    // immediate redraw and the relayout do nothing.
+    bool initialized = false;
+    bool inMouseDrag = false;
+    // The caret's blink timer, made with the document.
+    std::unique_ptr<FTInsertionPointTimer> insertionPointTimer;
+    // Ticks (1/60 s) for the click counting; the program's clock unless a
+    // test puts its own.
+    std::function<int64_t()> tickClock;
+    int32_t getTripleClickTime() const { return tripleClickTime; }
 
     // --- word completion ----------------------------------------------------------
     // As far as drawing uses it: the handler fills the completions of the
     // word before the caret (an empty list means none); the window position
     // is where the completion window was last placed.
-    bool AutoComplete = false;
     bool m_bAutoCompleteVisible = false;
     std::function<void(Text& prefix, std::vector<Text>& options)> AutoCompleteOptions;
     void getAutoCompleteOptions(Text& prefix, std::vector<Text>& options);
@@ -164,38 +338,18 @@ public:
     int32_t autoCompleteX = 0;
     int32_t autoCompleteY = 0;
 
-    // --- events raised to the owner -------------------------------------------------
-    // Gives the text under which an object's tag is saved ("" = no tag).
-    std::function<std::string(const FTBase& object)> xmlEncodeTag;
-    // Receives the saved text of an object's tag, to give the object its tag back.
-    std::function<void(const std::string& data, FTBase& object)> xmlDecodeTag;
-    // A double click on a picture or custom object.
-    std::function<void(FTObject& item)> objectDoubleClick;
+    // --- events raised to the owner (in name order) -------------------------------------
+    // AutoCompleteOptions: above, with the completion.
+    std::function<void()> Close;
+    std::function<bool(std::vector<Canvas::MenuItem>& base, int x, int y)> ConstructContextualMenu;
+    std::function<bool(const Canvas::MenuItem& item)> ContextualMenuAction;
     // Asked for the view's default paragraph style when a document is built;
     // a null answer lets the document make its own.
     std::function<std::shared_ptr<FTParagraphStyle>()> defaultParagraphStyle;
-    // Answers the misspelled words of one paragraph's text (without its
-    // pictures); no handler means no misspelled words.
-    std::function<std::vector<FTSpellCheckWord>(const Text& text)> spellCheckParagraph;
-    // Builds an item from a child element of a paragraph that is none of the
-    // built-in items; null for none.
-    std::function<std::shared_ptr<FTObject>(pugi::xml_node element)> xmlObjectCreate;
-    // Told of a paragraph's child element that no item was built from.
-    std::function<void(pugi::xml_node element)> unrecognizedXmlObject;
-    // Raised when a picture is inserted into the document; true means the
-    // owner dealt with it and the document leaves its size alone.
-    std::function<bool(const std::shared_ptr<FTPicture>& picture)> InsertImage;
-    // The caret moved to another place (old, new: the caret's own positions;
-    // a handler that keeps them takes clones).
-    std::function<void(const FTInsertionOffset& oldPosition, const FTInsertionOffset& newPosition)>
-        InsertionPointChanged;
-    // The document's selection was set or cleared.
-    std::function<void()> SelectionChanged;
-    // Supplies a page of the owner's own class for the document; null for a plain page.
-    std::function<std::shared_ptr<FTPage>()> NewPage;
-    // Drawn under and over a page's content.
-    std::function<void(Graphics& g, FTPage& page, bool printing, double scale)> PrePageDraw;
-    std::function<void(Graphics& g, FTPage& page, bool printing, double scale)> PostPageDraw;
+    std::function<bool(const std::string& command)> DoCommand;
+    std::function<void(int x, int y)> DoubleClick;
+    std::function<bool(const DragData& item, int action)> DragEnter;
+    std::function<void(const DragData& item, int action)> DragExit;
     // Raised before a laid-out line draws itself, with the arguments the line
     // was given (the page slice is null for the prompter's rows); what the
     // handler paints lies beneath the line.
@@ -203,6 +357,65 @@ public:
                        int32_t page, double x, double y, int32_t left, int32_t right, int32_t alignment,
                        bool printing, double scale)>
         DrawLine;
+    std::function<void(const std::string& path, const FTInsertionOffset& position)> DropFolderItem;
+    std::function<bool(const DragData& item, int action)> DropObject;
+    std::function<void()> EnableMenuItems;
+    // Asked once while the view opens; the bar becomes the view's child.
+    std::function<FTScrollbar*()> GetHorizontalScrollbar;
+    std::function<FTScrollbar*()> GetVerticalScrollbar;
+    std::function<void()> GotFocus;
+    std::function<void(const Text& link)> HyperlinkClick;
+    // Raised when a picture is inserted into the document; true means the
+    // owner dealt with it and the document leaves its size alone.
+    std::function<bool(const std::shared_ptr<FTPicture>& picture)> InsertImage;
+    // The caret moved to another place (old, new: the caret's own positions;
+    // a handler that keeps them takes clones).
+    std::function<void(const FTInsertionOffset& oldPosition, const FTInsertionOffset& newPosition)>
+        InsertionPointChanged;
+    std::function<void(Text& key)> KeyPress;
+    std::function<void()> LostFocus;
+    // True takes the whole click: the view leaves it alone.
+    std::function<bool(int x, int y)> MouseDown;
+    std::function<void(int x, int y)> MouseDrag;
+    std::function<void()> MouseEnter;
+    std::function<void()> MouseExit;
+    std::function<void(int x, int y)> MouseMove;
+    std::function<void(int x, int y)> MouseUp;
+    // After the view scrolled by the wheel itself.
+    std::function<bool(int x, int y, int deltaX, int deltaY)> MouseWheel;
+    // The view's document, asked once as it opens; null for a plain document.
+    std::function<std::shared_ptr<FTDocument>()> NewDocument;
+    // Supplies a page of the owner's own class for the document; null for a plain page.
+    std::function<std::shared_ptr<FTPage>()> NewPage;
+    // A double click on a picture or custom object.
+    std::function<void(FTObject& item)> objectDoubleClick;
+    std::function<void()> Open;
+    std::function<void(Graphics& g)> Paint;
+    std::function<bool()> PasteAction;
+    std::function<void(Graphics& g)> PostDisplayDraw;
+    // Drawn under and over a page's content.
+    std::function<void(Graphics& g, FTPage& page, bool printing, double scale)> PostPageDraw;
+    std::function<void(Graphics& g)> PreDisplayDraw;
+    std::function<void(Graphics& g, FTPage& page, bool printing, double scale)> PrePageDraw;
+    // The vertical position first, then the horizontal one.
+    std::function<void(int32_t y, int32_t x)> ScrollChanged;
+    std::function<void()> SelectionChanged;
+    std::function<void(int x, int y)> SingleClick;
+    // Answers the misspelled words of one paragraph's text (without its
+    // pictures); no handler means no misspelled words.
+    std::function<std::vector<FTSpellCheckWord>(const Text& text)> spellCheckParagraph;
+    std::function<bool(const Text& word)> SpellCheckWord;
+    std::function<void()> TextChanged;
+    std::function<void(int x, int y)> TripleClick;
+    // Told of a paragraph's child element that no item was built from.
+    std::function<void(pugi::xml_node element)> unrecognizedXmlObject;
+    // Receives the saved text of an object's tag, to give the object its tag back.
+    std::function<void(const std::string& data, FTBase& object)> xmlDecodeTag;
+    // Gives the text under which an object's tag is saved ("" = no tag).
+    std::function<std::string(const FTBase& object)> xmlEncodeTag;
+    // Builds an item from a child element of a paragraph that is none of the
+    // built-in items; null for none.
+    std::function<std::shared_ptr<FTObject>(pugi::xml_node element)> xmlObjectCreate;
 
     // --- hooks the engine calls (each raises its event) -------------------------------
     std::string callXmlEncodeTag(const FTBase& object);
@@ -216,41 +429,158 @@ public:
     std::vector<FTSpellCheckWord> callSpellCheckParagraphEvent(const Text& text);
     std::shared_ptr<FTObject> callXmlObjectCreate(pugi::xml_node element);
     void callUnrecognizedXmlObject(pugi::xml_node element);
+    // Nothing before Open has finished; then InsertionPointChanged and the
+    // live spelling check of the words the caret left.
     void callInsertionPointChangedEvent(const FTInsertionOffset& oldPosition, const FTInsertionOffset& newPosition);
+    void callSelectionChangedEvent();
+    void callTextChanged();
     std::shared_ptr<FTPage> callNewPage();
-    void callSelectionChangedEvent()
-    {
-        if (SelectionChanged)
-            SelectionChanged();
-    }
     void callPrePageDraw(Graphics& g, FTPage& page, bool printing, double scale);
     void callPostPageDraw(Graphics& g, FTPage& page, bool printing, double scale);
     void callDrawLine(FTParagraphProxy* proxy, FTLine& line, Graphics& g, bool drawBeforeSpace, int32_t indent,
                       int32_t page, double x, double y, int32_t left, int32_t right, int32_t alignment,
-                      bool printing, double scale)
-    {
-        if (DrawLine)
-            DrawLine(proxy, line, g, drawBeforeSpace, indent, page, x, y, left, right, alignment, printing, scale);
-    }
+                      bool printing, double scale);
 
     // --- pictures in the document -------------------------------------------------
     bool checkPicture(const std::shared_ptr<FTPicture>& picture);
-    // The page that shows the picture and the picture's top-left corner on it
-    // in page coordinates; false (0, 0, no page) when no page shows it.
-    bool findPictureCoordinates(const std::shared_ptr<FTPicture>& picture, std::shared_ptr<FTPage>& page,
-                                int32_t& x, int32_t& y);
 
     // --- services -----------------------------------------------------------------
     // The name trimmed; empty, "System" or "SmallSystem" become "Arial".
     static Text checkFontName(const Text& name);
     // The misspelling mark: a line 1 wide and 2 high in light red.
     static void drawMisspelledIndicator(Graphics& g, int x1, int y1, int x2, int y2);
+    // Live spell checking of the words around the position the caret left.
+    // The base view checks nothing; the typing code's live check answers it.
+    virtual void checkSpellingLive(const FTInsertionOffset& oldPosition, const FTInsertionOffset& newPosition) {}
+
+protected:
+    // --- raising the events (a subclass may take one over) ---------------------------
+    virtual void raiseClose();
+    virtual bool raiseConstructContextualMenu(std::vector<Canvas::MenuItem>& base, int x, int y);
+    virtual bool raiseContextualMenuAction(const Canvas::MenuItem& item);
+    virtual std::shared_ptr<FTParagraphStyle> raiseDefaultParagraphStyle();
+    virtual bool raiseDoCommand(const std::string& command);
+    virtual void raiseDoubleClick(int x, int y);
+    virtual bool raiseDragEnter(const DragData& item, int action);
+    virtual void raiseDragExit(const DragData& item, int action);
+    virtual void raiseDrawLine(FTParagraphProxy* proxy, FTLine& line, Graphics& g, bool drawBeforeSpace,
+                               int32_t indent, int32_t page, double x, double y, int32_t left, int32_t right,
+                               int32_t alignment, bool printing, double scale);
+    virtual void raiseDropFolderItem(const std::string& path, const FTInsertionOffset& position);
+    virtual bool raiseDropObject(const DragData& item, int action);
+    virtual void raiseEnableMenuItems();
+    virtual FTScrollbar* raiseGetHorizontalScrollbar();
+    virtual FTScrollbar* raiseGetVerticalScrollbar();
+    virtual void raiseGotFocus();
+    virtual void raiseHyperlinkClick(const Text& link);
+    virtual bool raiseInsertImage(const std::shared_ptr<FTPicture>& picture);
+    virtual void raiseInsertionPointChanged(const FTInsertionOffset& oldPosition, const FTInsertionOffset& newPosition);
+    virtual void raiseKeyPress(Text& key);
+    virtual void raiseLostFocus();
+    virtual bool raiseMouseDown(int x, int y);
+    virtual void raiseMouseDrag(int x, int y);
+    virtual void raiseMouseEnter();
+    virtual void raiseMouseExit();
+    virtual void raiseMouseMove(int x, int y);
+    virtual void raiseMouseUp(int x, int y);
+    virtual bool raiseMouseWheel(int x, int y, int deltaX, int deltaY);
+    virtual std::shared_ptr<FTDocument> raiseNewDocument();
+    virtual std::shared_ptr<FTPage> raiseNewPage();
+    virtual void raiseObjectDoubleClick(FTObject& item);
+    virtual void raiseOpen();
+    virtual void raisePaint(Graphics& g);
+    virtual bool raisePasteAction();
+    virtual void raisePostDisplayDraw(Graphics& g);
+    virtual void raisePostPageDraw(Graphics& g, FTPage& page, bool printing, double scale);
+    virtual void raisePreDisplayDraw(Graphics& g);
+    virtual void raisePrePageDraw(Graphics& g, FTPage& page, bool printing, double scale);
+    virtual void raiseScrollChanged(int32_t y, int32_t x);
+    virtual void raiseSelectionChanged();
+    virtual void raiseSingleClick(int x, int y);
+    virtual std::vector<FTSpellCheckWord> raiseSpellCheckParagraph(const Text& text);
+    virtual bool raiseSpellCheckWord(const Text& word);
+    virtual void raiseTextChanged();
+    virtual void raiseTripleClick(int x, int y);
+    virtual void raiseUnrecognizedXmlObject(pugi::xml_node element);
+    virtual void raiseXmlDecodeTag(const std::string& data, FTBase& object);
+    virtual std::string raiseXmlEncodeTag(const FTBase& object);
+    virtual std::shared_ptr<FTObject> raiseXmlObjectCreate(pugi::xml_node element);
+    virtual void raiseAutoCompleteOptions(Text& prefix, std::vector<Text>& options);
+
+    // --- protected operations ----------------------------------------------------------
+    void adjustDisplayPicture();
+    virtual void adjustScrollbars();
+    void checkDisplayMode();
+    void constrainToDisplay(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
+    void drawBorder(Graphics& g);
+    void drawCorner(Graphics& g);
+    void mouseWheelScroll(FTScrollbar* hbar, FTScrollbar* vbar, int32_t deltaX, int32_t deltaY, int32_t factor);
+    void openScrollbars();
+    // Hides the mouse pointer while typing (never in a read-only view, and
+    // only while it is over the view); true shows it again.
+    void setVisibleCursorState(bool visible);
+    // The pointer over the view; none for the default arrow.
+    void setMouseCursor(std::optional<Qt::CursorShape> shape);
+    // Saves the Edit menu's automatic enabling and switches it off (false), or
+    // gives it back (true). The menu belongs to the window that holds the
+    // view: the base view has none and does nothing.
+    virtual void setEditMenuAutoEnable(bool restore) {}
+    // Registers the drop flavours when the view is editable and takes drops.
+    void setUpAcceptDrops();
+    void wheelEvent(QWheelEvent* event) override;
+
+    int32_t Lastinsertion = -1;
+    int32_t mouseDownX = 0;
+    int32_t mouseDownY = 0;
+    int32_t mouseDragX = 0;
+    int32_t mouseDragY = 0;
+    // The picture being resized by the current drag, and the one in resize
+    // mode when the mouse went down.
+    std::shared_ptr<FTPicture> targetResizePicture;
+    std::shared_ptr<FTPicture> currentResizePicture;
 
 private:
+    void closeSequence(bool raise);
+    // The picture's wanted pixel size from the widget and its visible bars.
+    void wantedPictureSize(int& width, int& height) const;
+    bool hasVisibleHScrollbar() const;
+    bool hasVisibleVScrollbar() const;
+
     std::shared_ptr<FTDocument> m_doc;
+    std::unique_ptr<FTCUndoManager> undo;
+    std::unique_ptr<Picture> picDisplay;
+    QPointer<FTScrollbar> hScrollbar;
+    QPointer<FTScrollbar> vScrollbar;
     double m_scale = 1.0;
+    double displayScale = 1.0;
+    int32_t lastXDisplayPosition = -100000;
+    int32_t lastYDisplayPosition = -100000;
+    int32_t lastParagraphCount = -1;
+    bool inhibitScroll = false;
+    // The density changed: the next relayout composes everything.
+    bool m_relayoutPending = false;
+    bool m_openStarted = false;
     bool m_focusState = false;
+    bool cursorVisible = true;
+    std::optional<Qt::CursorShape> m_pointerShape;
+    int32_t tripleClickTime = 0;
     Text m_defaultFont;
     int m_defaultFontSize = 0;
-    std::unique_ptr<Picture> m_display;
+    double mDefaultTabStop = 0.5;
+    std::unique_ptr<FTInsertionOffset> anchorLeft;
+    std::unique_ptr<FTInsertionOffset> anchorRight;
+    std::unique_ptr<FTInsertionOffset> anchorOffset;
+    std::unique_ptr<FTInsertionOffset> lastEndPosition;
+    std::unique_ptr<FTInsertionOffset> currentInsertionOffset;
+    std::unique_ptr<FTInsertionOffset> contextualInsertionOffset;
+    std::unique_ptr<FTInsertionOffset> imageResizeOffset;
+    std::shared_ptr<FTCharacterStyle> styleBinding;
+    int32_t keyStrokesTotal = 0;
+    double keyTimeTotal = 0;
+    int32_t updateCallsTotal = 0;
+    double updateTimeTotal = 0;
+    int m_wheelRestX = 0;
+    int m_wheelRestY = 0;
+
+    friend class FTScrollbar;
 };

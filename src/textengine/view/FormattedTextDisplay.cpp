@@ -1,75 +1,264 @@
-// Text view: composition requests, the offscreen display, and display and
-// page coordinates.
+// Text view: the offscreen picture, drawing, the update family and painting.
 
 #include "textengine/view/FormattedText.h"
 
+#include "platform/Errors.h"
+#include "platform/Graphics.h"
 #include "platform/Picture.h"
 #include "textengine/document/FTDocument.h"
+#include "textengine/view/FTScrollbar.h"
 
 #include <algorithm>
 #include <cmath>
 
-void FormattedText::update(bool compose, bool redraw)
+bool FormattedText::hasVisibleHScrollbar() const { return hScrollbar && !hScrollbar->isHidden(); }
+
+bool FormattedText::hasVisibleVScrollbar() const { return vScrollbar && !vScrollbar->isHidden(); }
+
+void FormattedText::wantedPictureSize(int& w, int& h) const
 {
-    if (inhibitUpdates)
-        return;
-    (void)compose;
-    (void)redraw;
-    // Composition and the offscreen display arrive with the document's
-    // pagination; until then a repaint request is all there is to do.
-    QWidget::update();
+    // The bars are the view's children, so the view's own left and top are 0
+    // here; the picture leaves a frame of one pixel on each side.
+    const int v = hasVisibleVScrollbar() ? width() - vScrollbar->x() - 1 : 0;
+    const int hr = hasVisibleHScrollbar() ? height() - hScrollbar->y() - 1 : 0;
+    w = std::max(width() - v - 2, 1);
+    h = std::max(height() - hr - 2, 1);
+    if (IsHiDPT) {
+        w *= 2;
+        h *= 2;
+    }
 }
 
-bool FormattedText::setInhibitUpdates(bool inhibit)
+void FormattedText::adjustDisplayPicture()
 {
-    const bool previous = inhibitUpdates;
-    inhibitUpdates = inhibit;
-    return previous;
+    const bool high = devicePixelRatioF() != 1.0;
+    if (high != IsHiDPT) {
+        IsHiDPT = high;
+        // Another density: the document measures at the other resolution,
+        // so everything is laid out again before the next drawing.
+        if (m_doc) {
+            m_doc->setResolution(static_cast<int32_t>(GetResolution()));
+            m_doc->markAllParagraphsDirty();
+            m_doc->markAllPagesDirty();
+            m_relayoutPending = true;
+        }
+    }
+    int w = 0;
+    int h = 0;
+    wantedPictureSize(w, h);
+    if (!picDisplay || picDisplay->width() != w || picDisplay->height() != h)
+        picDisplay = std::make_unique<Picture>(w, h);
+    if (m_doc)
+        m_doc->adjustClippingPage();
 }
 
 Picture& FormattedText::getDisplayPicture()
 {
-    const int w = std::max(width(), 1);
-    const int h = std::max(height(), 1);
-    if (!m_display || m_display->width() != w || m_display->height() != h)
-        m_display = std::make_unique<Picture>(w, h);
-    return *m_display;
+    if (!m_openStarted) {
+        // A view that was never opened (the engine's tests build such views)
+        // draws into a picture the size of the widget.
+        const int w = std::max(width(), 1);
+        const int h = std::max(height(), 1);
+        if (!picDisplay || picDisplay->width() != w || picDisplay->height() != h)
+            picDisplay = std::make_unique<Picture>(w, h);
+    }
+    if (!picDisplay)
+        throw NilObjectException("the text view has no display picture");
+    return *picDisplay;
 }
 
 Graphics& FormattedText::getDisplay() { return getDisplayPicture().graphics(); }
 
-void FormattedText::convertDisplayToPageCoordinates(int32_t x, int32_t y, int32_t& page, int32_t& px,
-                                                    int32_t& py) const
+int32_t FormattedText::getDisplayWidth()
 {
-    const double s = m_scale;
-    const double X = std::abs(double(xDisplayPosition));
-    const double Y = std::abs(double(yDisplayPosition));
-    const double A = xDisplayAlignmentOffset;
-    if (isPageViewMode()) {
-        // Pages stand one below the other, each scale x its height in
-        // display pixels, with a gap of 10 pixels between two.
-        const double pageSpace = 10;
-        const double pageHeightLength =
-            m_doc ? std::trunc(m_doc->getDocumentMargins().pageHeight * m_doc->getResolution()) : 0;
-        const double d = std::trunc(Y + y);
-        const double stride = pageHeightLength * s + pageSpace;
-        page = stride > 0 ? int32_t(d / stride) : 0;
-        const double top = std::trunc(page * stride);
-        if (s < 1) {
-            px = int32_t((X - A + x) / s);
-            py = int32_t((d - top) / s);
-        } else {
-            px = int32_t(X - A + x);
-            py = int32_t(d - top);
+    if (!m_openStarted)
+        return width();
+    return getDisplayPicture().width();
+}
+
+int32_t FormattedText::getDisplayHeight()
+{
+    if (!m_openStarted)
+        return height();
+    return getDisplayPicture().height();
+}
+
+int32_t FormattedText::calculateDisplayAlignmentOffset(int32_t alignment) const
+{
+    if (alignment != 1 && alignment != 2)
+        return 0;
+    if (!m_doc || !picDisplay)
+        throw NilObjectException("the text view is not open");
+    const double p = picDisplay->width();
+    const double d = m_doc->getPageWidthLength() * getScale();
+    const double offset = alignment == 1 ? std::trunc((p - d) / 2) : std::trunc(p - d);
+    return static_cast<int32_t>(std::max(offset, 0.0));
+}
+
+void FormattedText::setDisplayAlignment(int32_t alignment)
+{
+    DisplayAlignment = alignment;
+    hasMoved = true;
+    update(true, true);
+}
+
+void FormattedText::draw()
+{
+    if (inhibitUpdates || !m_doc)
+        return;
+    hasMoved = hasMoved || lastYDisplayPosition != yDisplayPosition || lastXDisplayPosition != xDisplayPosition;
+    drawBackground();
+    Graphics& g = getDisplay();
+    raisePreDisplayDraw(g);
+    xDisplayAlignmentOffset = calculateDisplayAlignmentOffset(DisplayAlignment);
+    // Single view keeps its page where it is, whatever the horizontal bar says.
+    const int32_t x = isSingleViewMode() ? xDisplayAlignmentOffset : xDisplayPosition + xDisplayAlignmentOffset;
+    m_doc->draw(x, yDisplayPosition, getDisplayPicture().height());
+    raisePostDisplayDraw(g);
+    lastYDisplayPosition = yDisplayPosition;
+    lastXDisplayPosition = xDisplayPosition;
+    hasMoved = false;
+}
+
+void FormattedText::drawBackground()
+{
+    // In page view without a move each page repaints its own rectangle; the
+    // surround and the shadows drawn before stay.
+    if (hasMoved || !isPageViewMode())
+        getDisplayPicture().fill(isPageViewMode() ? BackgroundColor : Color(0xFFFFFF));
+}
+
+void FormattedText::update()
+{
+    if (!inhibitUpdates)
+        updateFlag = true;
+}
+
+void FormattedText::update(bool compose, bool redraw)
+{
+    if (inhibitUpdates || !initialized || !m_doc)
+        return;
+    updateFlag = false;
+    // A paragraph added or removed anywhere always repaginates.
+    const int32_t last = m_doc->getParagraphCount() - 1;
+    if (last != lastParagraphCount) {
+        m_doc->markAllPagesDirty();
+        lastParagraphCount = last;
+    }
+    if (compose) {
+        m_doc->compose();
+        adjustScrollbarParameters();
+    }
+    if (redraw)
+        draw();
+    QWidget::update();
+}
+
+void FormattedText::updateDraw()
+{
+    if (inhibitUpdates || !m_doc)
+        return;
+    if (updateFlag)
+        update(m_doc->hasDirtyParagraphs(), true);
+    if (scrollToCaretFlag) {
+        scrollToCaret();
+        scrollToCaretFlag = false;
+    }
+}
+
+void FormattedText::updateFull()
+{
+    if (inhibitUpdates)
+        return;
+    hasMoved = true;
+    if (m_doc)
+        m_doc->markAllParagraphsDirty();
+    update(true, true);
+}
+
+void FormattedText::updatePages(bool compose, bool redraw)
+{
+    if (m_doc)
+        m_doc->markAllPagesDirty();
+    update(compose, redraw);
+}
+
+void FormattedText::updatePartial(int32_t pagesBefore, int32_t pagesAfter)
+{
+    hasMoved = true;
+    if (m_doc)
+        m_doc->markAllVisibleParagraphsDirty(pagesBefore, pagesAfter);
+    update(true, true);
+}
+
+void FormattedText::Refresh(bool) { update(true, true); }
+
+void FormattedText::resize()
+{
+    if (!initialized || !m_doc)
+        return;
+    adjustScrollbars();
+    adjustDisplayPicture();
+    if (isEditViewMode() || isSingleViewMode())
+        m_doc->addDefaultTabStops(1, mDefaultTabStop);
+    if (isEditViewMode()) {
+        m_relayoutPending = false;
+        // The text wraps at the view's width: a new width lays every
+        // paragraph out again.
+        const double pageWidth = picDisplay->width() / m_doc->getResolution();
+        if (pageWidth != m_doc->getPageWidth()) {
+            m_doc->setPageWidth(pageWidth);
+            m_doc->markAllParagraphsDirty();
         }
+        update(true, true);
         return;
     }
-    page = 0;
-    if (s < 1) {
-        px = int32_t(X + (x - A) / s);
-        py = int32_t(Y + y / s);
-    } else {
-        px = int32_t(X - A + x);
-        py = int32_t(Y + y);
+    hasMoved = true;
+    if (m_relayoutPending && !inhibitUpdates) {
+        m_relayoutPending = false;
+        update(true, true);
+        return;
     }
+    adjustScrollbarParameters();
+    draw();
+}
+
+void FormattedText::Event_Resized(int, int) { resize(); }
+
+void FormattedText::Event_Paint(Graphics& g)
+{
+    // A window moved to a screen of another density: a new picture, the
+    // document's resolution, and the text laid out again at it.
+    if (initialized && (g.devicePixelRatio() != 1.0) != IsHiDPT)
+        resize();
+    if (picDisplay && m_openStarted) {
+        if (IsHiDPT)
+            g.drawPicture(*picDisplay, 1, 1, picDisplay->width() / 2.0, picDisplay->height() / 2.0, 0, 0,
+                          picDisplay->width(), picDisplay->height());
+        else
+            g.drawPicture(*picDisplay, 1, 1);
+    }
+    drawCorner(g);
+    drawBorder(g);
+    raisePaint(g);
+}
+
+void FormattedText::drawCorner(Graphics& g)
+{
+    if (!hasVisibleHScrollbar() || !hasVisibleVScrollbar())
+        return;
+    const int x = hScrollbar->x() + hScrollbar->width();
+    const int y = vScrollbar->y() + vScrollbar->height();
+    g.setForeColor(Color(0xFFFFFF));
+    g.fillRect(x, y, width() - x, height() - y);
+}
+
+void FormattedText::drawBorder(Graphics& g)
+{
+    if (!DrawControlBorder)
+        return;
+    g.setPenWidth(1);
+    g.setPenHeight(1);
+    g.setForeColor(BorderColor);
+    g.drawRect(0, 0, g.width(), g.height());
 }

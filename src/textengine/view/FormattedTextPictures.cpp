@@ -10,7 +10,7 @@
 
 bool FormattedText::checkPicture(const std::shared_ptr<FTPicture>& picture)
 {
-    return InsertImage && InsertImage(picture);
+    return raiseInsertImage(picture);
 }
 
 bool FormattedText::findPictureCoordinates(const std::shared_ptr<FTPicture>& picture, std::shared_ptr<FTPage>& page,

@@ -159,7 +159,7 @@ TEST_F(FTDocumentPaginationTest, ComposeKeepsTheZoomAndPlacesTheCaret)
     view->setScale(2.0);
     doc->compose();
     EXPECT_DOUBLE_EQ(view->getScale(), 2.0);
-    EXPECT_TRUE(view->backgroundInvalid);
+    EXPECT_TRUE(view->hasMoved);
     EXPECT_EQ(doc->getInsertionPoint()->getCurrentParagraph(), doc->getParagraph(0));
 }
 
