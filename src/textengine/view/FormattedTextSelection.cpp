@@ -18,29 +18,6 @@ namespace {
 
 int32_t rectWhole(double v) { return static_cast<int32_t>(v); }
 
-// The paragraphs that hold the selection, from the first that holds part of
-// it up to the first after it that holds none; the caret's paragraph alone
-// when none does.
-std::vector<std::shared_ptr<FTParagraph>> selectedParagraphsOf(FTDocument& document)
-{
-    std::vector<std::shared_ptr<FTParagraph>> result;
-    const int32_t count = document.getParagraphCount();
-    int32_t i = 0;
-    while (i < count && !document.getParagraph(i)->hasSelection())
-        ++i;
-    for (; i < count; ++i) {
-        const std::shared_ptr<FTParagraph> paragraph = document.getParagraph(i);
-        if (!paragraph->hasSelection())
-            break;
-        result.push_back(paragraph);
-    }
-    if (result.empty())
-        if (const auto caret = document.getInsertionPoint())
-            if (const auto paragraph = document.getParagraph(caret->getOffset().paragraph))
-                result.push_back(paragraph);
-    return result;
-}
-
 } // namespace
 
 void FormattedText::findSelectionRectangle(int32_t& x, int32_t& y, int32_t& width, int32_t& height)
@@ -92,7 +69,7 @@ void FormattedText::findSelectionRectangle(int32_t& x, int32_t& y, int32_t& widt
     int32_t maxPage = 0;
     int32_t lineTop = 0;
     int32_t lineBottom = 0;
-    for (const auto& paragraph : selectedParagraphsOf(*m_doc)) {
+    for (const auto& paragraph : m_doc->getSelectedParagraphs()) {
         for (int32_t p = 0; p < paragraph->getProxyItemCount(); ++p) {
             const auto slice = paragraph->getProxyItem(p);
             for (int32_t l = slice->getLineStart(); l <= slice->getLineEnd(); ++l) {
