@@ -9,7 +9,6 @@
 #include "textengine/view/FormattedText.h"
 
 #include <QCloseEvent>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -55,20 +54,16 @@ StandInEditorWindow::StandInEditorWindow()
 {
     setMenuBar(VelorinMenuBar::instance().createBar());
     m_view = new FormattedText(this);
-    m_view->hide();
+    m_view->setObjectName(QStringLiteral("ftcScript"));
     m_view->setDefaultFont(U"Liberation Sans");
     m_view->setDefaultFontSize(12);
     m_doc = std::make_shared<FTDocument>(m_view);
-    m_view->setDoc(m_doc);
-    m_text = new QPlainTextEdit(this);
-    m_text->setObjectName(QStringLiteral("ftcScript"));
-    m_text->setReadOnly(true);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(16);
-    m_text->setFont(font);
-    setCentralWidget(m_text);
+    // The view opens (and empties) the window's document as it is shown.
+    m_view->NewDocument = [this] { return m_doc; };
+    setCentralWidget(m_view);
     resize(800, 600);
     Show();
+    m_view->setEditViewMode(0.25);
 }
 
 StandInEditorWindow::~StandInEditorWindow() = default;
@@ -92,6 +87,8 @@ std::string StandInEditorWindow::getXML() { return m_doc->getXML(); }
 
 void StandInEditorWindow::setRTF(std::string_view rtf)
 {
+    // The document reads RTF in at the caret: the old text goes first.
+    m_doc->deleteAll();
     m_doc->setRTF(rtf);
     showText();
 }
@@ -104,16 +101,16 @@ void StandInEditorWindow::setXML(std::string_view xml)
     showText();
 }
 
-void StandInEditorWindow::showText()
+void StandInEditorWindow::showText() { m_view->updateFull(); }
+
+QString StandInEditorWindow::shownText() const
 {
     QStringList lines;
     for (int32_t i = 0; i < m_doc->getParagraphCount(); ++i)
         if (auto p = m_doc->getParagraph(i))
             lines << QString::fromStdU32String(p->getText(false));
-    m_text->setPlainText(lines.join(QLatin1Char('\n')));
+    return lines.join(QLatin1Char('\n'));
 }
-
-QString StandInEditorWindow::shownText() const { return m_text->toPlainText(); }
 
 void StandInEditorWindow::changeEvent(QEvent* event)
 {

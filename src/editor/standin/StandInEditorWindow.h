@@ -1,15 +1,14 @@
 #pragma once
 // A plain script window that stands in for the script editor until the
 // editor's own window exists: it carries the menu bar and the script's title
-// ("* " in front while modified), keeps the script's document and shows its
-// text read-only. Scripts open, import, save and prompt through it as through
+// ("* " in front while modified) and shows the script's document in a text
+// view (typing and the mouse come with the editor's own window). Scripts open, import, save and prompt through it as through
 // the editor.
 
 #include "app/scripts/IScriptEditorWindow.h"
 #include "app/windows/WindowMenuWindow.h"
 
 class FormattedText;
-class QPlainTextEdit;
 
 class StandInEditorWindow : public WindowMenuWindow, public IScriptEditorWindow {
     Q_OBJECT
@@ -52,5 +51,4 @@ private:
     std::shared_ptr<clsScript> m_script;
     FormattedText* m_view = nullptr;
     std::shared_ptr<FTDocument> m_doc;
-    QPlainTextEdit* m_text = nullptr;
 };
