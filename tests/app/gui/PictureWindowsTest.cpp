@@ -2,7 +2,9 @@
 #include "app/about/winAbout.h"
 #include "app/about/winSplash.h"
 #include "app/about/winSupport.h"
+#include "app/pictures/ZRB_Resources.h"
 #include "app/ui/EventCanvas.h"
+#include "app/ui/ZRB.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,6 +12,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -124,4 +127,36 @@ TEST(PictureWindows, SplashClosesOnAPressAndItsTimerNeverFires)
     EXPECT_LT(clock.elapsed(), 2500);
     QTest::qWait(10);
     EXPECT_TRUE(splash.isNull());
+}
+
+TEST(PictureWindows, WithoutItsPictureTheSplashKeepsItsDesignSizeAndLine)
+{
+    QTemporaryDir empty;
+    const QString root = ZRB_Resources::resourceRoot();
+    ZRB_Resources::setResourceRoot(empty.path());
+    QPointer<winSplash> splash = new winSplash;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
+        EXPECT_EQ(splash->picture(), nullptr);
+        EXPECT_EQ(splash->size(), QSize(601, 392));
+        EXPECT_EQ(splash->lblCopyright()->geometry(), QRect(379, 353, 189, 20));
+        EXPECT_TRUE(splash->lblCopyright()->isVisible());
+        snap(splash, "splash-without-picture");
+        splash->tmrClose().setPeriod(50);
+    });
+    splash->showModal();
+    ZRB_Resources::setResourceRoot(root);
+    QTest::qWait(10);
+    EXPECT_TRUE(splash.isNull());
+}
+
+// Where the placing rule puts the about window and the splash on a screen
+// whose free area starts at (0, 23) and measures 1441 x 870.
+TEST(PictureWindows, PlacedAcrossTheMiddleAndAQuarterDown)
+{
+    const QList<QRect> free{QRect(0, 23, 1441, 870)};
+    EXPECT_EQ(ZRB::PositionOnScreen(QRect(100, 100, 489, 310), free, 0.5, 0.25), QPoint(476, 163));
+    EXPECT_EQ(ZRB::PositionOnScreen(QRect(100, 100, 511, 317), free, 0.5, 0.25), QPoint(465, 161));
+    // A window whose centre lies on no screen stays where it is.
+    EXPECT_EQ(ZRB::PositionOnScreen(QRect(5000, 5000, 489, 310), free, 0.5, 0.25), std::nullopt);
 }
