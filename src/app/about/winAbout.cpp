@@ -9,15 +9,12 @@
 #include <QPointer>
 #include <QScreen>
 
-namespace {
-QPointer<winAbout> g_open;
-}
-
 winAbout* winAbout::instance()
 {
-    if (g_open.isNull())
-        g_open = new winAbout();
-    return g_open;
+    static QPointer<winAbout> open;
+    if (open.isNull())
+        open = new winAbout();
+    return open;
 }
 
 void winAbout::showWindow()

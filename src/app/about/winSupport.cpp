@@ -8,15 +8,12 @@
 #include <QPointer>
 #include <QScreen>
 
-namespace {
-QPointer<winSupport> g_open;
-}
-
 winSupport* winSupport::instance()
 {
-    if (g_open.isNull())
-        g_open = new winSupport();
-    return g_open;
+    static QPointer<winSupport> open;
+    if (open.isNull())
+        open = new winSupport();
+    return open;
 }
 
 void winSupport::showWindow()
