@@ -17,21 +17,21 @@
 
 namespace {
 
-QString tr(const char* text)
+QString trWindow(const char* text)
 {
     return QCoreApplication::translate("UpdateWindow", text);
 }
 
-QString kUpdateWindowTitle() { return tr("Update found"); }
-QString kNewUpdateFound() { return tr("An Update was found: %"); }
-QString kInstall() { return tr("Install"); }
-QString kCancel() { return tr("Cancel"); }
-QString kDownloadingDots() { return tr("Downloading..."); }
-QString kNetworkError() { return tr("Download failed with a network error: %"); }
-QString kFailedToDownloadFile() { return tr("Failed to download file. We got less bytes than we should."); }
-QString kFailedToDownloadFile2() { return tr("Failed to download file. The file does not match the checksum."); }
-QString kFailedToWriteUpdater() { return tr("Failed to write the updater to disc. No update was installed. "); }
-QString kFailedToLaunchUpdater() { return tr("Failed to launch the updater. Error %"); }
+QString kUpdateWindowTitle() { return trWindow("Update found"); }
+QString kNewUpdateFound() { return trWindow("An Update was found: %"); }
+QString kInstall() { return trWindow("Install"); }
+QString kCancel() { return trWindow("Cancel"); }
+QString kDownloadingDots() { return trWindow("Downloading..."); }
+QString kNetworkError() { return trWindow("Download failed with a network error: %"); }
+QString kFailedToDownloadFile() { return trWindow("Failed to download file. We got less bytes than we should."); }
+QString kFailedToDownloadFile2() { return trWindow("Failed to download file. The file does not match the checksum."); }
+QString kFailedToWriteUpdater() { return trWindow("Failed to write the updater to disc. No update was installed. "); }
+QString kFailedToLaunchUpdater() { return trWindow("Failed to launch the updater. Error %"); }
 
 QString withValue(QString text, const QString& value)
 {

@@ -18,7 +18,7 @@ Q_LOGGING_CATEGORY(lcUpdater, "velorin.updater")
 
 namespace {
 
-QString tr(const char* text)
+QString trEngine(const char* text)
 {
     return QCoreApplication::translate("UpdaterEngine", text);
 }
@@ -55,7 +55,7 @@ UpdaterEngine& UpdaterEngine::shared()
 
 QString UpdaterEngine::kLanguage()
 {
-    return tr("en");
+    return trEngine("en");
 }
 
 QString UpdaterEngine::FeedURL()
@@ -143,7 +143,7 @@ void UpdaterEngine::SearchUpdate(bool verbose)
     SetSocketProxy(*socket, QUrl(URL));
     if (!HasInternetConnection(!socket->HTTPProxyAddress.isEmpty())) {
         if (verbose)
-            showMessage(tr("No Internet connection available."));
+            showMessage(trEngine("No Internet connection available."));
         return;
     }
     socket->PageReceived = [this](const QByteArray& page) { GotXML(page); };
@@ -172,7 +172,7 @@ void UpdaterEngine::MessageStep()
 {
     if (!Manually || FoundUpdate)
         return;
-    showMessage(FoundCurrentVersion ? tr("You have the current version.") : tr("Failed to find an update."));
+    showMessage(FoundCurrentVersion ? trEngine("You have the current version.") : trEngine("Failed to find an update."));
 }
 
 bool UpdaterEngine::VersionIsNewer(const QString& older, const QString& candidate)

@@ -24,7 +24,7 @@ ProcessRun run(const QString& program, const QStringList& args, const QString& d
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
 }
 
-QString readAll(const QString& path)
+QString readText(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -46,7 +46,7 @@ TEST(DesktopRegistration, InstallsAValidEntryAndTheScriptTypeOnce)
     ProcessRun first = run(QStringLiteral("bash"), {script, program}, data.path());
     ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
     const QString entryPath = data.path() + QStringLiteral("/applications/velorin.desktop");
-    const QString entry = readAll(entryPath);
+    const QString entry = readText(entryPath);
     EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"") + program + QStringLiteral("\" %F"))) << entry.toStdString();
     EXPECT_TRUE(entry.contains(QStringLiteral("MimeType=application/x-velorin-script;")));
     if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty()) {
@@ -75,5 +75,5 @@ TEST(DesktopRegistration, InstallsAValidEntryAndTheScriptTypeOnce)
     ProcessRun second = run(QStringLiteral("bash"), {script, program}, data.path());
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(QFileInfo(entryPath).lastModified(), stamp);
-    EXPECT_EQ(readAll(entryPath), entry);
+    EXPECT_EQ(readText(entryPath), entry);
 }
