@@ -18,6 +18,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -250,6 +251,7 @@ void winPreferences::buildStylePage(QWidget* page)
     // The user's commit only: choosing a row, or Return or leaving the text.
     connect(m_cboFont, &QComboBox::textActivated, this, [this] { cboFont_FontChanged(); });
     connect(m_cboFont->lineEdit(), &QLineEdit::editingFinished, this, [this] { cboFont_FontChanged(); });
+    m_cboFont->lineEdit()->installEventFilter(this);
 
     m_cboSize = makeEditableBox(page, "cboSize", "Font Size", sizes, true);
     m_cboSize->setGeometry(field + 157, 24, 58, 22);
@@ -552,6 +554,24 @@ void winPreferences::CancelAction()
     done(QDialog::Rejected);
     if (m_wPrompterWindow && RestartPrompting)
         RestartPrompting(m_wPrompterWindow);
+}
+
+bool winPreferences::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool keyEvent = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (watched == m_cboFont->lineEdit() && keyEvent) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool commitKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const QString typed = m_cboFont->currentText().trimmed();
+        if (commitKey && !typed.isEmpty() && typed != m_sFont) {
+            // The box takes the key and commits the name; OK does not get it.
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                cboFont_FontChanged();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void winPreferences::reject()

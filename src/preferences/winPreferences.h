@@ -88,6 +88,10 @@ public:
     // Escape and any other way out of the dialog is Cancel.
     void reject() override;
 
+protected:
+    // The font box keeps a Return or Enter that commits a changed name.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildSettingsPage(QWidget* page);
     void buildStylePage(QWidget* page);

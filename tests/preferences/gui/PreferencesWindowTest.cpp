@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -248,6 +249,24 @@ TEST_F(PreferencesWindow, StoredValuesLoadAndTheEnablingRulesFollowTheBoxes)
     EXPECT_TRUE(ZRB_Preferences::BooleanValue("StyleBold", false));
     EXPECT_TRUE(ZRB_Preferences::BooleanValue("StyleItalic", false));
     EXPECT_TRUE(ZRB_Preferences::BooleanValue("FullScreenMode", false));
+}
+
+TEST_F(PreferencesWindow, ReturnCommitsATypedFontNameBeforeItPressesOk)
+{
+    winPreferences window;
+    window.Display();
+    window.show();
+    window.tbPrefs()->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QLineEdit* edit = window.cboFont()->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "Courier New");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(window.isVisible());
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(ZRB_Preferences::StringValue("StyleFont", ""), "Courier New");
 }
 
 TEST_F(PreferencesWindow, ColoursComeFromThePicker)
