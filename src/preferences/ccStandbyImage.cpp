@@ -85,6 +85,13 @@ std::shared_ptr<Picture> ccStandbyImage::DecodePicture(const std::string& data)
     return std::make_shared<Picture>(std::move(image));
 }
 
+std::shared_ptr<Picture> ccStandbyImage::CustomStandbyPicture()
+{
+    if (!mPreferences::CustomStandbyImageUse())
+        return nullptr;
+    return DecodePicture(mPreferences::CustomStandbyImageData());
+}
+
 void ccStandbyImage::load()
 {
     m_chkStandby->setChecked(mPreferences::CustomStandbyImageUse());

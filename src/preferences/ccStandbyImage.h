@@ -45,6 +45,9 @@ public:
     // (line breaks ignored). Shared with the standby window's reader.
     static std::string EncodePicture(const Picture& picture);
     static std::shared_ptr<Picture> DecodePicture(const std::string& data);
+    // What a standby window shows in place of its built-in picture: the
+    // stored picture while "CustomStandbyImageUse" is on, else nothing.
+    static std::shared_ptr<Picture> CustomStandbyPicture();
 
 private:
     void cvsImage_Paint(Graphics& g);

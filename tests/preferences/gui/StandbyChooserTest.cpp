@@ -91,6 +91,14 @@ TEST_F(StandbyChooser, AChosenJpegIsStoredAsPngInLinesOf76)
     EXPECT_EQ(QSize(again.picture()->width(), again.picture()->height()), QSize(640, 360));
     EXPECT_TRUE(again.chkStandby()->isChecked());
     EXPECT_EQ(again.lblStandbyName()->text(), "stage.jpg");
+
+    // A standby window shows it while Use is on, and its own picture otherwise.
+    const auto shown = ccStandbyImage::CustomStandbyPicture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(QSize(shown->width(), shown->height()), QSize(640, 360));
+    again.chkStandby()->setChecked(false);
+    again.Save();
+    EXPECT_EQ(ccStandbyImage::CustomStandbyPicture(), nullptr);
 }
 
 TEST_F(StandbyChooser, PreviewSizeAndPlace)
