@@ -24,13 +24,12 @@ winKeyCode::winKeyCode(QWidget* parent)
     m_label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_label->setWordWrap(true);
 
-    // The invisible focus holder: created before the buttons would put it
-    // first in the Tab chain, which it must not join.
+    // The invisible focus holder: it takes the focus from code and clicks
+    // only, so Tab passes it by and keeps moving the focus.
     m_canvas = new QWidget(this);
     m_canvas->setObjectName(QStringLiteral("Canvas1"));
     m_canvas->setGeometry(12, 6, 36, 39);
     m_canvas->setFocusPolicy(Qt::ClickFocus);
-    m_canvas->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
     m_pbNone = new QPushButton(QStringLiteral("None"), this);
     m_pbNone->setObjectName(QStringLiteral("pbNone"));
