@@ -8,6 +8,7 @@
 #include "app/menus/VelorinMenuBar.h"
 #include "editor/spelling/SpellCheckUtilities.h"
 #include "editor/standin/StandInEditorWindow.h"
+#include "preferences/winPreferences.h"
 #include "support/SupportEntry.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,11 @@ void _EarlyStartup(Velorin& app)
         SpellCheckUtilities::setIgnoreDictionary(QFile::encodeName(file).toStdString());
     };
     services.writeOutUserDictionary = [] { SpellCheckUtilities::writeOutUserDictionary(); };
+    services.showPreferences = [] {
+        winPreferences window;
+        window.Display();
+        window.exec();
+    };
     StandInEditorWindow::registerFactory();
 }
 

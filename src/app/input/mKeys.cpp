@@ -4,6 +4,7 @@
 #include "app/ui/ZRB_Debug.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 
 #include <array>
 #include <string>
@@ -126,6 +127,8 @@ QString GetKeyName(int32_t keyCode)
         case 4: return QStringLiteral("End");
         case 8: return QStringLiteral("Backspace");
         case 9: return QStringLiteral("Tab");
+        case 11: return QKeySequence(Qt::Key_PageUp).toString(QKeySequence::NativeText);
+        case 12: return QKeySequence(Qt::Key_PageDown).toString(QKeySequence::NativeText);
         case 13: return QStringLiteral("Return");
         case 27: return QStringLiteral("Esc");
         case 28: return QStringLiteral("Left");
@@ -137,6 +140,8 @@ QString GetKeyName(int32_t keyCode)
         default: return QString();  // no key of the keyboard delivers the other control codes
         }
     }
+    if (keyCode >= kFunctionKeyBase && keyCode < kFunctionKeyBase + kFunctionKeyCount)
+        return QKeySequence(Qt::Key_F1 + (keyCode - kFunctionKeyBase)).toString(QKeySequence::NativeText);
     // A stored code may be anything: only a Unicode scalar value names a character.
     if (keyCode > 0x10FFFF || (keyCode >= 0xD800 && keyCode <= 0xDFFF))
         return QString();
@@ -152,6 +157,8 @@ std::optional<int32_t> KeyCode(const QKeyEvent& event)
     case Qt::Key_End: return 4;
     case Qt::Key_Backspace: return 8;
     case Qt::Key_Tab: return 9;
+    case Qt::Key_PageUp: return 11;
+    case Qt::Key_PageDown: return 12;
     case Qt::Key_Return: return 13;
     case Qt::Key_Escape: return 27;
     case Qt::Key_Left: return 28;
@@ -161,6 +168,8 @@ std::optional<int32_t> KeyCode(const QKeyEvent& event)
     case Qt::Key_Delete: return 127;
     default: break;
     }
+    if (event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F35)
+        return kFunctionKeyBase + int32_t(event.key() - Qt::Key_F1);
     const QList<uint> codePoints = event.text().toUcs4();
     if (codePoints.isEmpty())
         return std::nullopt;

@@ -6,8 +6,11 @@
 //
 // A key code is the character a key delivers: control keys as control
 // characters (Home 1, keypad Enter 3, End 4, Backspace 8, Tab 9, Return 13,
-// Esc 27, Left 28, Right 29, Up 30, Down 31, Delete 127), other keys as their
-// text's first code point (so "A" 65 and "a" 97 differ). -1 is "no key".
+// Esc 27, Left 28, Right 29, Up 30, Down 31, Delete 127, Page Up 11, Page
+// Down 12), other keys as their text's first code point (so "A" 65 and "a" 97
+// differ). The function keys F1 to F35 have codes of their own in the private
+// use area, from kFunctionKeyBase on, which no typed character gives. -1 is
+// "no key".
 
 #include <QString>
 
@@ -17,6 +20,10 @@
 class QKeyEvent;
 
 namespace mKeys {
+
+// F1's code; F2 to F35 follow it.
+constexpr int32_t kFunctionKeyBase = 0xF704;
+constexpr int32_t kFunctionKeyCount = 35;
 
 enum enMouse : int32_t {
     None = 0,
@@ -69,8 +76,8 @@ void RestoreDefaults();
 // that is no Unicode scalar value (the settings file is outside input).
 QString GetKeyName(int32_t keyCode);
 
-// The key code a key press delivers; nothing for a key without text (a
-// modifier, a function key), which matches no command.
+// The key code a key press delivers; nothing for a key without a code (a
+// modifier alone, Caps Lock), which matches no command.
 std::optional<int32_t> KeyCode(const QKeyEvent& event);
 
 } // namespace mKeys

@@ -126,7 +126,8 @@ TEST(mKeysNames, KeyNames)
         {-5, "[None]"}, {-1, "[None]"}, {1, "Home"}, {3, "Enter"}, {4, "End"}, {8, "Backspace"}, {9, "Tab"},
         {13, "Return"}, {27, "Esc"}, {28, "Left"}, {29, "Right"}, {30, "Up"}, {31, "Down"}, {32, "Space"},
         {127, "Delete"}, {91, "["}, {93, "]"}, {97, "a"}, {65, "A"}, {233, QString::fromUtf8("é")},
-        {0x1F600, QString::fromUtf8("😀")},
+        {0x1F600, QString::fromUtf8("😀")}, {11, "PgUp"}, {12, "PgDown"}, {0xF704, "F1"}, {0xF708, "F5"},
+        {0xF704 + 34, "F35"},
         // Codes no key delivers, and codes that are no character at all.
         {0, ""}, {2, ""}, {10, ""}, {0xD800, ""}, {0xDFFF, ""}, {0x110000, ""}, {INT32_MAX, ""},
     };
@@ -163,7 +164,13 @@ TEST(mKeysEvents, KeyPressesDeliverTheStoredCodes)
         {Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("😀"), 0x1F600},
         // Keys without text match nothing, not even a command without a key (-1).
         {Qt::Key_Shift, Qt::ShiftModifier, "", std::nullopt},
-        {Qt::Key_F5, Qt::NoModifier, "", std::nullopt},
+        {Qt::Key_CapsLock, Qt::NoModifier, "", std::nullopt},
+        // Remotes and pedals: paging keys and function keys have codes of their own.
+        {Qt::Key_PageUp, Qt::NoModifier, "", 11},
+        {Qt::Key_PageDown, Qt::NoModifier, "", 12},
+        {Qt::Key_F1, Qt::NoModifier, "", 0xF704},
+        {Qt::Key_F5, Qt::NoModifier, "", 0xF708},
+        {Qt::Key_F35, Qt::NoModifier, "", 0xF704 + 34},
     };
     for (const Case& c : cases) {
         const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.text);

@@ -1,0 +1,42 @@
+#pragma once
+// The key and mouse mapping editor: for each of the twelve prompter commands a
+// key button (opening the key-capture dialog) and a gesture pop-up. Every
+// change goes to the settings store through mKeys at once; the editor keeps no
+// copy, so its host's OK or Cancel neither undoes nor repeats a change.
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QPushButton;
+class winKeyCode;
+
+class ccPreferenceControls : public QWidget {
+    Q_OBJECT
+public:
+    explicit ccPreferenceControls(QWidget* parent = nullptr);
+
+    // Shows the current binding of every row. A pop-up that does not show its
+    // row's gesture is selected anew, which stores the gesture again and
+    // reloads: so a gesture stored on two rows ends on the lower one.
+    void LoadKeys();
+
+    QPushButton* bbKey(int index) const { return m_bbKey[size_t(index)]; }
+    QComboBox* pmMouse(int index) const { return m_pmMouse[size_t(index)]; }
+    QPushButton* pbKeyDefaults() const { return m_pbKeyDefaults; }
+
+    // Shows the key-capture dialog modally; replaceable so a host may run it
+    // its own way. The default shows it with exec().
+    static std::function<void(winKeyCode&)> showKeyCapture;
+
+private:
+    void pbKeyDefaults_Action();
+    void pmMouse_Change(int index);
+    void bbKey_Action(int index);
+
+    std::array<QPushButton*, 12> m_bbKey{};
+    std::array<QComboBox*, 12> m_pmMouse{};
+    QPushButton* m_pbKeyDefaults = nullptr;
+};
