@@ -283,8 +283,10 @@ TEST_F(PreferencesWindow, ColoursComeFromThePicker)
     window.show();
     window.tbPrefs()->setCurrentIndex(1);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);  // the tab's page laid out before the clicks
     for (clsPictureButton* swatch : {window.cvFontColor(), window.cvCueColor(), window.cvBgColor()})
         QTest::mouseClick(swatch, Qt::LeftButton);
+    QTest::qWait(50);
     EXPECT_EQ(prompts, QStringList({"Font Color", "Cue Color", "Background Color"}));
     const QImage image = snap(&window, "winPreferences_ColoursPicked");
     const QWidget* bg = window.cvBgColor();
