@@ -11,9 +11,18 @@
 #include <cstring>
 
 namespace {
-constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+constexpr QImage::Format kBufferFormat = QImage::Format_ARGB32_Premultiplied;
 
-int32_t floorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int32_t bandFloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The scroll position in whole pixels, kept where the band arithmetic
+// cannot overflow; no number counts as 0.
+int32_t wholePosition(double position)
+{
+    if (!std::isfinite(position))
+        return 0;
+    return static_cast<int32_t>(std::lround(std::clamp(position, -1e9, 1e9)));
+}
 
 QRgb opaque(Color c) { return 0xFF000000u | (c.rgb); }
 } // namespace
@@ -69,7 +78,7 @@ void clsPrompterDirectRenderer::DrawBand(int32_t band)
         return;
     QImage& picture = m_ring[row];
     if (picture.width() != m_ringKey.width || picture.height() != kBandHeight)
-        picture = QImage(std::max(m_ringKey.width, 1), kBandHeight, kFormat);
+        picture = QImage(std::max(m_ringKey.width, 1), kBandHeight, kBufferFormat);
     picture.fill(opaque(m_oPrompter.BackgroundColor));
     {
         Graphics g(&picture);
@@ -84,9 +93,9 @@ void clsPrompterDirectRenderer::PrepareBands()
     EnsureRing();
     if (m_ringKey.width <= 0 || m_oPrompter.Height <= 0)
         return;
-    const int32_t y = static_cast<int32_t>(std::lround(m_oPrompter.Position()));
-    const int32_t first = floorDiv(y, kBandHeight);
-    const int32_t last = floorDiv(y + m_oPrompter.Height - 1, kBandHeight);
+    const int32_t y = wholePosition(m_oPrompter.Position());
+    const int32_t first = bandFloorDiv(y, kBandHeight);
+    const int32_t last = bandFloorDiv(y + m_oPrompter.Height - 1, kBandHeight);
     for (int32_t band = first; band <= last; ++band)
         DrawBand(band);
 }
@@ -104,7 +113,7 @@ void clsPrompterDirectRenderer::ComposeText(int32_t y)
     int32_t row = 0;
     while (row < height) {
         const int32_t doc = y + row;
-        const int32_t band = floorDiv(doc, kBandHeight);
+        const int32_t band = bandFloorDiv(doc, kBandHeight);
         const int32_t offset = doc - band * kBandHeight;
         const int32_t count = std::min(kBandHeight - offset, height - row);
         const QImage& picture = m_ring[((band % rows) + rows) % rows];
@@ -124,11 +133,11 @@ void clsPrompterDirectRenderer::Render(Graphics& g, Graphics* talent)
         return;
     if (m_buffer.width() != width || m_buffer.height() != height) {
         m_bufferGraphics.reset();
-        m_buffer = QImage(width, height, kFormat);
+        m_buffer = QImage(width, height, kBufferFormat);
     }
     const bool dual = dualScreenMode && dualScreenMode();
 
-    ComposeText(static_cast<int32_t>(std::lround(m_oPrompter.Position())));
+    ComposeText(wholePosition(m_oPrompter.Position()));
 
     Graphics& b = BufferGraphics();
     RenderCues(b);
@@ -179,7 +188,7 @@ void clsPrompterDirectRenderer::SaveControlStrip(int32_t height)
     FlushBuffer();
     height = std::clamp(height, 0, m_buffer.height());
     if (m_pictControlStrip.width() != m_buffer.width() || m_pictControlStrip.height() != height)
-        m_pictControlStrip = QImage(m_buffer.width(), height, kFormat);
+        m_pictControlStrip = QImage(m_buffer.width(), height, kBufferFormat);
     for (int32_t y = 0; y < height; ++y)
         std::memcpy(m_pictControlStrip.scanLine(y), m_buffer.constScanLine(y), static_cast<size_t>(m_buffer.width()) * 4);
 }

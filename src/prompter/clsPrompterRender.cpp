@@ -28,11 +28,11 @@
 
 namespace {
 constexpr int32_t kTile = clsTile::kSize;
-constexpr uint32_t kTimeBoxFill = 0x646567;
-constexpr uint32_t kTimeBoxInk = 0xD1D2D3;
+constexpr uint32_t kTimerFill = 0x646567;
+constexpr uint32_t kTimerInk = 0xD1D2D3;
 
-int32_t floorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int32_t floorMod(int32_t a, int32_t b) { return a - floorDiv(a, b) * b; }
+int32_t tileFloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int32_t tileFloorMod(int32_t a, int32_t b) { return a - tileFloorDiv(a, b) * b; }
 
 // RGB bytes of a w x h piece of the image at (x, y); outside the image black.
 std::vector<uint8_t> rgbBlock(const QImage& image, int32_t x, int32_t y, int32_t w, int32_t h)
@@ -53,6 +53,10 @@ std::vector<uint8_t> rgbBlock(const QImage& image, int32_t x, int32_t y, int32_t
     }
     return block;
 }
+
+// The scroll position kept where the band arithmetic cannot overflow; no
+// number counts as 0.
+double framePosition(double position) { return std::isfinite(position) ? std::clamp(position, -1e9, 1e9) : 0.0; }
 
 void texturedQuad(QOpenGLFunctions_2_1* f, uint32_t texture, float x, float y, float w, float h)
 {
@@ -125,12 +129,12 @@ void clsPrompter::PrepareTiles()
     clsPrompterTileRing& ring = TileRing();
     const int32_t rows = ring.key.rows;
     const int32_t columns = ring.key.columns;
-    const int32_t y = static_cast<int32_t>(std::floor(m_dYPosition));
-    const int32_t first = floorDiv(y, kTile);
+    const int32_t y = static_cast<int32_t>(std::floor(framePosition(m_dYPosition)));
+    const int32_t first = tileFloorDiv(y, kTile);
     auto doc = m_oDoc.lock();
     for (int32_t i = 0; i < rows; ++i) {
         const int32_t band = first + i;
-        const int32_t base = floorMod(band, rows) * columns;
+        const int32_t base = tileFloorMod(band, rows) * columns;
         if (ring.tiles[base]->iTileNo == band * columns)
             continue;
         ring.rowPicture.fill(QColor::fromRgb(0xFF000000u | BackgroundColor.rgb));
@@ -154,9 +158,10 @@ void clsPrompter::DrawText(clsDisplayContext& context)
     const int32_t rows = ring.key.rows;
     const int32_t columns = ring.key.columns;
     const int32_t n = rows * columns;
-    const int32_t y = static_cast<int32_t>(std::floor(m_dYPosition));
-    const double fraction = m_dYPosition - y;
-    const int32_t first = floorDiv(y, kTile);
+    const double position = framePosition(m_dYPosition);
+    const int32_t y = static_cast<int32_t>(std::floor(position));
+    const double fraction = position - y;
+    const int32_t first = tileFloorDiv(y, kTile);
     f->glMatrixMode(GL_MODELVIEW);
     f->glPushMatrix();
     f->glLoadIdentity();
@@ -164,7 +169,7 @@ void clsPrompter::DrawText(clsDisplayContext& context)
     if (context.TileCount() != n)
         context.ResetTileCount(n);
     for (int32_t i = 0; i < rows; ++i) {
-        const int32_t base = floorMod(first + i, rows) * columns;
+        const int32_t base = tileFloorMod(first + i, rows) * columns;
         for (int32_t j = 0; j < columns; ++j) {
             const int32_t p = base + j;
             clsTile& tile = *ring.tiles[p];
@@ -186,18 +191,18 @@ void clsPrompter::DrawText(clsDisplayContext& context)
 QImage clsPrompter::CreateTimerPicture(int32_t seconds, int32_t width, int32_t height)
 {
     Picture picture(width, height);
-    picture.fill(Color(kTimeBoxFill));
+    picture.fill(Color(kTimerFill));
     Graphics& g = picture.graphics();
     g.setItalic(false);
     g.setBold(false);
     g.setUnderline(false);
     g.setTextFont(QStringLiteral("System"));
     g.setTextSize(20);
-    g.setForeColor(Color(kTimeBoxInk));
+    g.setForeColor(Color(kTimerInk));
     g.drawRect(0, 0, width, height);
-    g.setForeColor(Color(kTimeBoxFill));
+    g.setForeColor(Color(kTimerFill));
     g.drawLine(0, 0, width, 0);
-    g.setForeColor(Color(kTimeBoxInk));
+    g.setForeColor(Color(kTimerInk));
     const std::u32string text = TimeText(seconds);
     const double left = width / 2.0 - g.stringWidth(text) / 2.0;
     const double baseline = height / 2.0 - g.textHeight() / 2.0 + g.textAscent();
@@ -410,7 +415,7 @@ void clsPrompter::DrawCue()
     f->glMatrixMode(GL_MODELVIEW);
     f->glPushMatrix();
     if (moving)
-        f->glTranslated(0, std::round(m_dYPosition) - m_dYPosition, 0);
+        f->glTranslated(0, std::round(framePosition(m_dYPosition)) - framePosition(m_dYPosition), 0);
     switch (style) {
     case PointerFullOutline:
         DrawRect(left, cp, static_cast<int32_t>(tw), lh);

@@ -106,6 +106,14 @@ TEST_F(DirectRendererTest, FramesComposedFromBandsEqualTheTextDrawnWhole)
             dark += rgbAt(whole, 40, y) == 0;
     }
     EXPECT_GT(dark, 0) << "the frames show text";
+
+    // A position that is no number, or far beyond any text, still gives a frame.
+    prompter.setPosition(0);
+    const QImage top = wholeFrame();
+    prompter.setPosition(std::nan(""));
+    EXPECT_EQ(frameDifference(render(), top), "");
+    prompter.setPosition(1e300);
+    EXPECT_EQ(rgbAt(render(), 40, 200), kPaper);
 }
 
 TEST_F(DirectRendererTest, SteadyScrollingDrawsOneBandPer128PixelsAndChangesDropTheBands)

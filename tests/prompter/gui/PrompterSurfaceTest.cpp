@@ -173,6 +173,16 @@ TEST_F(PrompterSurfaceTest, ScrollingDrawsAndUploadsOneRingRowPer128PixelsAndCon
     talent.frame();
     EXPECT_EQ(prompter.TileBandsDrawn(), bands);
     EXPECT_EQ(counters.uploads - uploads, prompter.DisplayRows() * columns + 1) << "its tiles and its time box";
+
+    // Three seconds of still frames: the time box once a second, nothing else.
+    prompter.Speed = 0;
+    prompter.Resume();
+    uploads = counters.uploads;
+    for (int i = 0; i < 30; ++i) {
+        prompter.AdvancePrompter(100);
+        talent.frame();
+    }
+    EXPECT_EQ(counters.uploads - uploads, 3);
 }
 
 TEST_F(PrompterSurfaceTest, MirroringScalesOnlyWithAFlagAndKeepsTheStripUpright)
