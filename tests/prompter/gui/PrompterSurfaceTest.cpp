@@ -11,6 +11,7 @@
 #include "prompter/clsPrompterDirectRenderer.h"
 #include "prompter/clsPrompterSurface.h"
 #include "prompter/clsPrompterToolbar.h"
+#include "prompter/clsTexture.h"
 
 #include <QDir>
 #include <QTest>
@@ -77,7 +78,7 @@ protected:
 
     QImage directFrame()
     {
-        Picture out(kW, kH);
+        Picture out(prompter.Width, prompter.Height);
         direct.Render(out.graphics(), nullptr);
         return out.image().convertToFormat(QImage::Format_RGB32);
     }
@@ -87,8 +88,8 @@ protected:
     static int gapToDirect(const QImage& gl, const QImage& d)
     {
         int gap = 0;
-        for (int y = 0; y < kH - 1; ++y)
-            for (int x = 1; x < kW; ++x)
+        for (int y = 0; y < d.height() - 1; ++y)
+            for (int x = 1; x < d.width(); ++x)
                 gap = std::max(gap, channelGap(gl.pixel(x, y), d.pixel(x - 1, y + 1)));
         return gap;
     }
@@ -100,6 +101,8 @@ protected:
 
 TEST_F(PrompterSurfaceTest, WholePixelFramesEqualTheDirectFramesAndHalfPixelsBlend)
 {
+    doc->setPageSize(7.5, 3.0); // lines wider than the first row picture
+    compose();
     Screen screen(prompter);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen.surface));
     ASSERT_NE(screen.surface.context(), nullptr);
@@ -128,6 +131,35 @@ TEST_F(PrompterSurfaceTest, WholePixelFramesEqualTheDirectFramesAndHalfPixelsBle
             }
         EXPECT_LE(gap, 2) << "at " << position + 0.5;
     }
+
+    // 5 columns x 3 rows after 3 x 5: as many tiles, a wider row picture.
+    screen.surface.resize(600, 200);
+    prompter.Width = 600;
+    prompter.Height = 200;
+    prompter.setPosition(300);
+    QTest::qWait(20);
+    EXPECT_EQ(gapToDirect(screen.frame(), directFrame()), 0);
+}
+
+TEST_F(PrompterSurfaceTest, TexturesUploadOnlyWithANameAndAWholeBlock)
+{
+    Screen screen(prompter);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen.surface));
+    screen.surface.makeCurrent();
+    auto& counters = PrompterGL::counters();
+    const int64_t uploads = counters.uploads;
+    const std::vector<uint8_t> block(128 * 32 * 3, 0x80);
+    clsTexture texture;
+    texture.iWidth = 128;
+    texture.iHeight = 32;
+    EXPECT_FALSE(texture.LoadPixelDataRGB(block.data(), block.size() - 1));
+    EXPECT_EQ(counters.uploads, uploads);
+    EXPECT_TRUE(texture.LoadPixelDataRGB(block.data(), block.size()));
+    EXPECT_EQ(counters.uploads, uploads + 1);
+    texture.Delete();
+    EXPECT_FALSE(texture.LoadPixelDataRGB(block.data(), block.size())) << "no name after Delete";
+    EXPECT_EQ(counters.uploads, uploads + 1);
+    screen.surface.doneCurrent();
 }
 
 TEST_F(PrompterSurfaceTest, ScrollingDrawsAndUploadsOneRingRowPer128PixelsAndContextsShareTiles)
