@@ -5,6 +5,7 @@
 #include "app/pictures/HIDPIPicture.h"
 #include "prompter/clsPrompterButton.h"
 #include "prompter/clsPrompterDoc.h"
+#include "prompter/clsPrompterTileRing.h"
 #include "prompter/clsPrompterToolbar.h"
 #include "textengine/core/FTGeometryLimits.h"
 #include "textengine/pages/FTPage.h"
@@ -240,6 +241,7 @@ void clsPrompter::ResetDisplay()
 {
     // A reload may change the text's size: measure it again on the next step.
     m_dYEnd = 0;
+    ++m_iDisplayGeneration;
 }
 
 void clsPrompter::SetDocument(const std::shared_ptr<clsPrompterDoc>& document) { m_oDoc = document; }

@@ -24,12 +24,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class FTLine;
 class FTPage;
 class Graphics;
 class IPrompterWindow;
+class clsDisplayContext;
 class clsPrompterDoc;
+class clsPrompterTileRing;
+class QImage;
 class clsPrompterToolbar;
 class clsScript;
 
@@ -153,6 +157,41 @@ public:
     // --- drawing ------------------------------------------------------------------------
     // A band of the script's text: forwards to the document's DrawText.
     virtual void DrawText(Graphics& g, int32_t top, int32_t left, int32_t height);
+    // The time box in the rectangle: remaining time when ShowTimeRemaining,
+    // else the elapsed time, as "mm:ss". Leaves g's colour at CueColor.
+    virtual void DrawTime(Graphics& g, int32_t x, int32_t y, int32_t width, int32_t height);
+    // The strip's picture at g's top left corner; nothing without a strip.
+    virtual void DrawControls(Graphics& g);
+    // The word under the travelling position of the current line, in
+    // display x; width 0 when no word stands there.
+    virtual void FindCurrentWordBounds(int32_t& left, int32_t& width);
+    // The time box's text: whole minutes and seconds, two digits at least,
+    // a negative count with one leading "-" ("-01:05").
+    static std::u32string TimeText(int32_t seconds);
+    // The seconds the time box shows now.
+    int32_t TimeBoxSeconds() const;
+    // Raised by every ResetDisplay: what a renderer drew from the text
+    // before is stale when it changed.
+    int32_t DisplayGeneration() const { return m_iDisplayGeneration; }
+
+    // --- the OpenGL frame (the surface's context current) -------------------------
+    // One frame into the context: text tiles, cue, time box, progress and
+    // cue-adjustment markers under the mirrored projection, the strip
+    // upright over them. Nothing without a context.
+    virtual void Render(clsDisplayContext* context);
+    // Draws the bands the present position shows that the tile ring does
+    // not hold yet; the windows call it after a reset, before the frame
+    // timer starts again.
+    void PrepareTiles();
+    int32_t DisplayColumns() const;
+    int32_t DisplayRows() const;
+    // Bands drawn into the tile ring since construction.
+    int64_t TileBandsDrawn() const;
+    // The time box's picture: the seconds as "mm:ss" in a box open at the top.
+    static QImage CreateTimerPicture(int32_t seconds, int32_t width, int32_t height);
+    // The cue pointer and the cue-adjustment marker under the projection.
+    virtual void DrawCue();
+    virtual void DrawCueAdjustment(int32_t y);
 
     // --- navigation and timing -------------------------------------------------------
     virtual void GotoBeginning();
@@ -187,6 +226,20 @@ public:
     double MaxSpeedPPS() const;
 
 private:
+    void DrawText(clsDisplayContext& context);
+    void CreateRowTiles(const QImage& rowPicture, int32_t screenRow, int32_t ringOffset, int32_t firstBand);
+    void DrawTime(clsDisplayContext& context);
+    void DrawProgress(double position, int32_t height);
+    void DrawControls(clsDisplayContext& context);
+    void DrawArrow(int32_t x, int32_t y);
+    void DrawCircle(int32_t x, int32_t y, float radius);
+    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void DrawRect(int32_t x, int32_t y, int32_t width, int32_t height);
+    void DrawVerticalLineCue(int32_t x);
+    void SetGLCueColor();
+    // The ring for the present geometry, dropped when it changed.
+    clsPrompterTileRing& TileRing();
+
     double ActualSpeedPPS() const;
     void OnStateChanged();
     double ScrollDistance(double ms) const;
@@ -196,6 +249,7 @@ private:
     double MeasureText() const;
 
     int32_t mCueposition = 0;
+    int32_t m_iDisplayGeneration = 0;
     double mCurrentSpeed = 0;
     bool m_bPaused = false;
     bool m_bStarted = false;
@@ -212,4 +266,5 @@ private:
     std::unique_ptr<clsPrompterToolbar> m_oControls;
     std::weak_ptr<clsPrompterDoc> m_oDoc;
     std::shared_ptr<clsScript> m_oScript;
+    std::unique_ptr<clsPrompterTileRing> m_oTileRing;
 };

@@ -1,5 +1,7 @@
 #include "app/scripts/mPrompter.h"
 
+#include "app/settings/mPreferences.h"
+
 namespace mPrompter {
 namespace {
 std::function<void(QWidget*)>& showHook()
@@ -25,6 +27,8 @@ void CloseStandBy()
     if (closeHook())
         closeHook()();
 }
+
+bool DualScreenMode() { return mPreferences::DualScreenMode() && mPreferences::FullScreenMode(); }
 
 void setStandByHooks(std::function<void(QWidget*)> showStandBy, std::function<void()> closeStandBy)
 {

@@ -15,6 +15,9 @@ void ShowStandBy(QWidget* window);
 // Closes the standby window when there is one.
 void CloseStandBy();
 
+// True when the settings "DualScreenMode" and "FullScreenMode" are both on.
+bool DualScreenMode();
+
 void setStandByHooks(std::function<void(QWidget*)> showStandBy, std::function<void()> closeStandBy);
 
 } // namespace mPrompter

@@ -1,0 +1,110 @@
+// The engine's drawing into a graphics: time box, strip and the word that
+// the Highlight-Word cue frames.
+
+#include "prompter/clsPrompter.h"
+
+#include "app/scripts/clsScript.h"
+#include "app/scripts/clsScriptManager.h"
+#include "platform/Graphics.h"
+#include "platform/Picture.h"
+#include "prompter/clsPrompterButton.h"
+#include "prompter/clsPrompterToolbar.h"
+#include "textengine/core/FTUtilities.h"
+#include "textengine/paragraph/FTLine.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+constexpr uint32_t kTimeBoxFill = 0x646567;
+constexpr uint32_t kTimeBoxInk = 0xD1D2D3;
+
+void appendTwoDigits(std::u32string& s, int32_t v)
+{
+    if (v < 10)
+        s += U'0';
+    for (char c : std::to_string(v))
+        s += static_cast<char32_t>(c);
+}
+} // namespace
+
+std::u32string clsPrompter::TimeText(int32_t seconds)
+{
+    // One sign for the whole count: -65 reads "-01:05", not "-01:-05".
+    const int64_t magnitude = std::llabs(static_cast<int64_t>(seconds));
+    std::u32string s = seconds < 0 ? U"-" : U"";
+    appendTwoDigits(s, static_cast<int32_t>(magnitude / 60));
+    s += U':';
+    appendTwoDigits(s, static_cast<int32_t>(magnitude % 60));
+    return s;
+}
+
+int32_t clsPrompter::TimeBoxSeconds() const
+{
+    if (ShowTimeRemaining)
+        return TimeRemainingSec();
+    return static_cast<int32_t>(std::lround(m_dPromptTimeMs / 1000.0));
+}
+
+void clsPrompter::DrawTime(Graphics& g, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    const std::u32string text = TimeText(TimeBoxSeconds());
+    g.setForeColor(Color(kTimeBoxFill));
+    g.fillRect(x, y, width, height);
+    g.setItalic(false);
+    g.setBold(false);
+    g.setUnderline(false);
+    g.setTextFont(QStringLiteral("System"));
+    g.setTextSize(20);
+    g.setForeColor(Color(kTimeBoxInk));
+    g.drawRect(x, y, width, height);
+    const double left = x + width / 2.0 - g.stringWidth(text) / 2.0;
+    const double baseline = y + height / 2.0 - g.textHeight() / 2.0 + g.textAscent();
+    g.drawString(text, static_cast<int32_t>(left), static_cast<int32_t>(baseline));
+    g.setForeColor(CueColor);
+}
+
+void clsPrompter::DrawControls(Graphics& g)
+{
+    clsPrompterToolbar* strip = m_oControls.get();
+    if (!strip)
+        return;
+    strip->setWidth(Width);
+    clsPrompterButton* next = strip->NextScriptButton();
+    clsPrompterButton* previous = strip->PrevScriptButton();
+    if (m_oScript && m_oScript->ScriptManager && next && previous) {
+        next->setEnabled(m_oScript->ScriptManager->HasNextScript(m_oScript.get()));
+        previous->setEnabled(m_oScript->ScriptManager->HasPreviousScript(m_oScript.get()));
+    }
+    if (strip->IsUpdateRequired())
+        strip->Update();
+    if (const Picture* picture = strip->DisplayPicture())
+        g.drawPicture(*picture, 0, 0);
+}
+
+void clsPrompter::FindCurrentWordBounds(int32_t& left, int32_t& width)
+{
+    left = 0;
+    width = 0;
+    const std::shared_ptr<FTLine> line = FindLine(CuePosition());
+    if (!line)
+        return;
+    const double lmw = LeftMarginWidth();
+    const double textWidth = Width - lmw - RightMarginWidth();
+    const int32_t px = static_cast<int32_t>(textWidth * LinePosition());
+    const std::u32string text = line->getText();
+    const int32_t n = static_cast<int32_t>(text.size());
+    if (n == 0)
+        return;
+    const int32_t k = line->findOffset(px, 1.0);
+    if (k < 0 || k >= n || FTUtilities::isWordDivider(text[k]))
+        return;
+    int32_t e = k; // the word's last character, 0-based
+    while (e + 1 < n && !FTUtilities::isWordDivider(text[e + 1]))
+        ++e;
+    int32_t s = k; // the characters before the word
+    while (s > 0 && !FTUtilities::isWordDivider(text[s - 1]))
+        --s;
+    left = static_cast<int32_t>(std::floor(line->getOffsetWidth(s, 1.0)) + lmw);
+    width = static_cast<int32_t>(lmw + std::ceil(line->getOffsetWidth(e + 1, 1.0)) - left);
+}

@@ -1,0 +1,72 @@
+#include "prompter/clsPrompterSurface.h"
+
+#include "prompter/PrompterGL.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_2_1>
+#include <QSurfaceFormat>
+
+clsPrompterSurface::clsPrompterSurface(QWidget* parent) : QOpenGLWidget(parent) {}
+
+clsPrompterSurface::~clsPrompterSurface() = default;
+
+void clsPrompterSurface::initializeGL()
+{
+    if (QOpenGLFunctions_2_1* f = PrompterGL::functions())
+        f->glDisable(GL_DEPTH_TEST);
+    if (onOpen)
+        onOpen();
+}
+
+void clsPrompterSurface::paintGL()
+{
+    QOpenGLFunctions_2_1* f = PrompterGL::functions();
+    if (!f)
+        return;
+    SetupViewport(); // the widget resets the viewport before every frame
+    f->glMatrixMode(GL_PROJECTION);
+    f->glLoadIdentity();
+    f->glClearColor(0, 0, 0, 0);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    if (onRender)
+        onRender();
+}
+
+void clsPrompterSurface::SetupProjection()
+{
+    QOpenGLFunctions_2_1* f = PrompterGL::functions();
+    if (!f)
+        return;
+    f->glMatrixMode(GL_PROJECTION);
+    f->glLoadIdentity();
+    if (HorizontalMirror || VerticalMirror)
+        PrompterGL::scale(HorizontalMirror ? -1.0f : 1.0f, VerticalMirror ? -1.0f : 1.0f);
+    f->glOrtho(0, width(), height(), 0, -1, 1);
+    f->glMatrixMode(GL_MODELVIEW);
+    f->glLoadIdentity();
+}
+
+void clsPrompterSurface::SetupViewport()
+{
+    QOpenGLFunctions_2_1* f = PrompterGL::functions();
+    if (!f)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    f->glViewport(1, 1, static_cast<GLsizei>(width() * ratio), static_cast<GLsizei>(height() * ratio));
+}
+
+void clsPrompterSurface::SetVSync(bool enable)
+{
+    const int interval = enable ? 1 : 0;
+    if (!context()) {
+        QSurfaceFormat f = format();
+        f.setSwapInterval(interval);
+        setFormat(f);
+        return;
+    }
+    makeCurrent();
+    using SwapMesa = int (*)(unsigned int);
+    if (auto fn = reinterpret_cast<SwapMesa>(context()->getProcAddress("glXSwapIntervalMESA")))
+        fn(static_cast<unsigned int>(interval)); // a failure is ignored
+    doneCurrent();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The OpenGL surface of the OpenGL prompter windows: sets the viewport and
+// the (mirrored) projection, clears the frame and hands the frame to its
+// window through onRender. Fixed-function OpenGL 2.1 in the compatibility
+// context that the application asks for.
+
+#include <QOpenGLWidget>
+#include <cstdint>
+#include <functional>
+
+class clsPrompterSurface : public QOpenGLWidget {
+public:
+    explicit clsPrompterSurface(QWidget* parent = nullptr);
+    ~clsPrompterSurface() override;
+
+    bool HorizontalMirror = false;
+    bool VerticalMirror = false;
+    int32_t OffsetX = 0;
+    int32_t OffsetY = 0;
+    int32_t PrompterHeight = 0;
+    int32_t PrompterWidth = 0;
+
+    // Raised once the context exists, and for every frame with the
+    // surface's context current.
+    std::function<void()> onOpen;
+    std::function<void()> onRender;
+
+    // Projection for the surface's pixels, y down, mirrored as the flags
+    // say; the model-view matrix is left at identity.
+    virtual void SetupProjection();
+    // The viewport at (1, 1), the surface's size in device pixels.
+    virtual void SetupViewport();
+    // The swap interval: through the format before the window exists, then
+    // through the platform's swap control; a failure changes nothing.
+    virtual void SetVSync(bool enable);
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+};
