@@ -263,8 +263,11 @@ void FTDocument::findSelectionLines(int32_t& startParagraph, int32_t& startLine,
     startParagraph = start.paragraph;
     const std::shared_ptr<FTParagraph> first = getParagraph(startParagraph);
     startLine = lastLineOf(*first);
+    // A paragraph's last line also counts as selected when only its
+    // paragraph mark is.
+    const bool firstMarkSelected = end.paragraph > startParagraph || end.offset > first->getLength();
     for (int32_t i = 0; i < first->getLineCount(); ++i)
-        if (first->getLine(i)->isLineSelected()) {
+        if (first->getLine(i)->isLineSelected() || (firstMarkSelected && i == first->getLineCount() - 1)) {
             startLine = i;
             break;
         }
@@ -280,8 +283,9 @@ void FTDocument::findSelectionLines(int32_t& startParagraph, int32_t& startLine,
     }
     const std::shared_ptr<FTParagraph> last = getParagraph(endParagraph);
     endLine = 0;
+    const bool lastMarkSelected = end.offset > last->getLength();
     for (int32_t i = last->getLineCount() - 1; i >= 0; --i)
-        if (last->getLine(i)->isLineSelected()) {
+        if (last->getLine(i)->isLineSelected() || (lastMarkSelected && i == last->getLineCount() - 1)) {
             endLine = i;
             break;
         }
