@@ -71,13 +71,13 @@ protected:
     int events = 0;
 };
 
-enum class Start { Caret, Left, Right, StaleLeft, StaleRight, All };
+enum class ExtendFrom { Caret, Left, Right, StaleLeft, StaleRight, All };
 
 TEST_F(FTDocumentSelectionByCharactersTest, PressesFromEachStartState)
 {
     struct Case {
         std::vector<const char*> paragraphs;
-        Start start;
+        ExtendFrom start;
         int32_t a, b, c, d;  // the caret (a, b), or the selection (a, b)-(c, d)
         const char* keys;
         const char* selection;
@@ -91,74 +91,74 @@ TEST_F(FTDocumentSelectionByCharactersTest, PressesFromEachStartState)
     const Case cases[] = {
         // Growing leftwards across a break: the break alone first, then a
         // character a press.
-        {{"abcde", "fgh"}, Start::Caret, 1, 0, 0, 0, "<", "(0,5)-(1,0)", 0, L, "(0,5)", 1},
-        {{"abcde", "fgh"}, Start::Caret, 1, 0, 0, 0, "<<", "(0,4)-(1,0)", 1, L, "(0,4)", 3},
-        {{"abcde", "fgh"}, Start::Caret, 1, 0, 0, 0, "<<<", "(0,3)-(1,0)", 2, L, "(0,3)", 5},
+        {{"abcde", "fgh"}, ExtendFrom::Caret, 1, 0, 0, 0, "<", "(0,5)-(1,0)", 0, L, "(0,5)", 1},
+        {{"abcde", "fgh"}, ExtendFrom::Caret, 1, 0, 0, 0, "<<", "(0,4)-(1,0)", 1, L, "(0,4)", 3},
+        {{"abcde", "fgh"}, ExtendFrom::Caret, 1, 0, 0, 0, "<<<", "(0,3)-(1,0)", 2, L, "(0,3)", 5},
         // Growing rightwards takes the next paragraph's first character with
         // the break; shrinking undoes it in one press.
-        {{"abcde", "fgh"}, Start::Right, 0, 2, 0, 5, ">", "(0,2)-(1,1)", 4, R, "(1,1)", 2},
-        {{"abcde", "fgh"}, Start::Right, 0, 2, 0, 5, "><", "(0,2)-(0,5)", 3, R, "(0,5)", 4},
+        {{"abcde", "fgh"}, ExtendFrom::Right, 0, 2, 0, 5, ">", "(0,2)-(1,1)", 4, R, "(1,1)", 2},
+        {{"abcde", "fgh"}, ExtendFrom::Right, 0, 2, 0, 5, "><", "(0,2)-(0,5)", 3, R, "(0,5)", 4},
         // Shrinking from the left takes two presses across a break.
-        {{"abcde", "fgh"}, Start::Left, 0, 4, 1, 2, ">", "(0,5)-(1,2)", 2, L, "(0,5)", 2},
-        {{"abcde", "fgh"}, Start::Left, 0, 4, 1, 2, ">>", "(1,0)-(1,2)", 2, L, "(1,0)", 4},
+        {{"abcde", "fgh"}, ExtendFrom::Left, 0, 4, 1, 2, ">", "(0,5)-(1,2)", 2, L, "(0,5)", 2},
+        {{"abcde", "fgh"}, ExtendFrom::Left, 0, 4, 1, 2, ">>", "(1,0)-(1,2)", 2, L, "(1,0)", 4},
         // Collapsing to a caret on the far end, and shrinking before that.
-        {{"abcde"}, Start::Left, 0, 1, 0, 2, ">", "none", 0, N, "(0,2)", 1},
-        {{"abcde"}, Start::Right, 0, 1, 0, 2, "<", "none", 0, N, "(0,1)", 1},
-        {{"abcde"}, Start::Left, 0, 1, 0, 3, ">", "(0,2)-(0,3)", 1, L, "(0,2)", 2},
-        {{"abcde"}, Start::Left, 0, 1, 0, 3, ">>", "none", 0, N, "(0,3)", 3},
-        {{"abcde"}, Start::Right, 0, 1, 0, 3, "<", "(0,1)-(0,2)", 1, R, "(0,2)", 2},
-        {{"abcde"}, Start::Right, 0, 1, 0, 3, "<<", "none", 0, N, "(0,1)", 3},
+        {{"abcde"}, ExtendFrom::Left, 0, 1, 0, 2, ">", "none", 0, N, "(0,2)", 1},
+        {{"abcde"}, ExtendFrom::Right, 0, 1, 0, 2, "<", "none", 0, N, "(0,1)", 1},
+        {{"abcde"}, ExtendFrom::Left, 0, 1, 0, 3, ">", "(0,2)-(0,3)", 1, L, "(0,2)", 2},
+        {{"abcde"}, ExtendFrom::Left, 0, 1, 0, 3, ">>", "none", 0, N, "(0,3)", 3},
+        {{"abcde"}, ExtendFrom::Right, 0, 1, 0, 3, "<", "(0,1)-(0,2)", 1, R, "(0,2)", 2},
+        {{"abcde"}, ExtendFrom::Right, 0, 1, 0, 3, "<<", "none", 0, N, "(0,1)", 3},
         // A press the length of the selection collapses it before the ends
         // can pass; the next press opens a new selection from the caret.
-        {{"abcde"}, Start::Left, 0, 1, 0, 2, "<>>", "none", 0, N, "(0,2)", 5},
-        {{"abcde"}, Start::Right, 0, 3, 0, 4, "><<<", "(0,2)-(0,3)", 1, L, "(0,2)", 6},
+        {{"abcde"}, ExtendFrom::Left, 0, 1, 0, 2, "<>>", "none", 0, N, "(0,2)", 5},
+        {{"abcde"}, ExtendFrom::Right, 0, 3, 0, 4, "><<<", "(0,2)-(0,3)", 1, L, "(0,2)", 6},
         // Passing from a zero-width selection across a break: the ends
         // change roles.
-        {{"abcde", "fgh"}, Start::Caret, 1, 0, 0, 0, "<>", "(1,0)-(1,0)", 0, L, "(1,0)", 3},
-        {{"abcde", "fgh"}, Start::Caret, 1, 0, 0, 0, "<>>", "(1,0)-(1,1)", 1, R, "(1,1)", 5},
+        {{"abcde", "fgh"}, ExtendFrom::Caret, 1, 0, 0, 0, "<>", "(1,0)-(1,0)", 0, L, "(1,0)", 3},
+        {{"abcde", "fgh"}, ExtendFrom::Caret, 1, 0, 0, 0, "<>>", "(1,0)-(1,1)", 1, R, "(1,1)", 5},
         // Empty paragraphs.
-        {{"abcde", "", "fgh"}, Start::Caret, 1, 0, 0, 0, ">", "(1,0)-(1,0)", 1, R, "(1,0)", 1},
-        {{"abcde", "", "fgh"}, Start::Caret, 1, 0, 0, 0, "><", "none", 0, N, "(1,0)", 2},
-        {{"abcde", "", "fgh"}, Start::Caret, 1, 0, 0, 0, ">>", "(1,0)-(2,1)", 2, R, "(2,1)", 3},
-        {{"abcde", "", "fgh"}, Start::Caret, 1, 0, 0, 0, "<", "(0,5)-(0,5)", 0, L, "(0,5)", 1},
-        {{"abcde", "", "fgh"}, Start::Caret, 1, 0, 0, 0, "<<", "(0,4)-(0,5)", 1, L, "(0,4)", 3},
-        {{"abcde", "", "fgh"}, Start::Caret, 0, 5, 0, 0, ">", "(0,5)-(1,0)", 1, R, "(1,0)", 1},
-        {{"abcde", "", "fgh"}, Start::Left, 1, 0, 1, 0, ">", "none", 0, N, "(2,0)", 1},
-        {{"", ""}, Start::Caret, 1, 0, 0, 0, "<", "(0,0)-(0,0)", 1, L, "(0,0)", 1},
+        {{"abcde", "", "fgh"}, ExtendFrom::Caret, 1, 0, 0, 0, ">", "(1,0)-(1,0)", 1, R, "(1,0)", 1},
+        {{"abcde", "", "fgh"}, ExtendFrom::Caret, 1, 0, 0, 0, "><", "none", 0, N, "(1,0)", 2},
+        {{"abcde", "", "fgh"}, ExtendFrom::Caret, 1, 0, 0, 0, ">>", "(1,0)-(2,1)", 2, R, "(2,1)", 3},
+        {{"abcde", "", "fgh"}, ExtendFrom::Caret, 1, 0, 0, 0, "<", "(0,5)-(0,5)", 0, L, "(0,5)", 1},
+        {{"abcde", "", "fgh"}, ExtendFrom::Caret, 1, 0, 0, 0, "<<", "(0,4)-(0,5)", 1, L, "(0,4)", 3},
+        {{"abcde", "", "fgh"}, ExtendFrom::Caret, 0, 5, 0, 0, ">", "(0,5)-(1,0)", 1, R, "(1,0)", 1},
+        {{"abcde", "", "fgh"}, ExtendFrom::Left, 1, 0, 1, 0, ">", "none", 0, N, "(2,0)", 1},
+        {{"", ""}, ExtendFrom::Caret, 1, 0, 0, 0, "<", "(0,0)-(0,0)", 1, L, "(0,0)", 1},
         // The document's ends: nothing happens and nothing is raised.
-        {{"abcde", ""}, Start::Caret, 1, 0, 0, 0, ">", "none", 0, N, "(1,0)", 0},
-        {{"abcde"}, Start::Caret, 0, 0, 0, 0, "<", "none", 0, N, "(0,0)", 0},
-        {{"abcde"}, Start::Caret, 0, 5, 0, 0, ">", "none", 0, N, "(0,5)", 0},
+        {{"abcde", ""}, ExtendFrom::Caret, 1, 0, 0, 0, ">", "none", 0, N, "(1,0)", 0},
+        {{"abcde"}, ExtendFrom::Caret, 0, 0, 0, 0, "<", "none", 0, N, "(0,0)", 0},
+        {{"abcde"}, ExtendFrom::Caret, 0, 5, 0, 0, ">", "none", 0, N, "(0,5)", 0},
         // ...but a selection at an end is kept.
-        {{"abcde"}, Start::Left, 0, 0, 0, 2, "<", "(0,0)-(0,2)", 2, L, "(0,0)", 2},
-        {{"abcde"}, Start::Right, 0, 3, 0, 5, ">", "(0,3)-(0,5)", 2, R, "(0,5)", 2},
+        {{"abcde"}, ExtendFrom::Left, 0, 0, 0, 2, "<", "(0,0)-(0,2)", 2, L, "(0,0)", 2},
+        {{"abcde"}, ExtendFrom::Right, 0, 3, 0, 5, ">", "(0,3)-(0,5)", 2, R, "(0,5)", 2},
         // A stale anchor after the selection was cleared starts from the
         // zero-width range at the caret.
-        {{"abcde"}, Start::StaleLeft, 0, 0, 0, 0, "<", "(0,0)-(0,0)", 0, L, "(0,0)", 1},
-        {{"abcde"}, Start::StaleRight, 0, 2, 0, 0, "<", "(0,1)-(0,2)", 1, L, "(0,1)", 1},
+        {{"abcde"}, ExtendFrom::StaleLeft, 0, 0, 0, 0, "<", "(0,0)-(0,0)", 0, L, "(0,0)", 1},
+        {{"abcde"}, ExtendFrom::StaleRight, 0, 2, 0, 0, "<", "(0,1)-(0,2)", 1, L, "(0,1)", 1},
         // A selection not made from the keyboard stays; the caret goes to
         // its start.
-        {{"abcde", "fgh"}, Start::All, 0, 0, 0, 0, "<", "(0,0)-(1,3)", 8, N, "(0,0)", 2},
-        {{"abcde", "fgh"}, Start::All, 0, 0, 0, 0, ">", "(0,0)-(1,3)", 8, N, "(0,0)", 2},
+        {{"abcde", "fgh"}, ExtendFrom::All, 0, 0, 0, 0, "<", "(0,0)-(1,3)", 8, N, "(0,0)", 2},
+        {{"abcde", "fgh"}, ExtendFrom::All, 0, 0, 0, 0, ">", "(0,0)-(1,3)", 8, N, "(0,0)", 2},
     };
     for (const Case& c : cases) {
         build(c.paragraphs);
         switch (c.start) {
-        case Start::Caret:
+        case ExtendFrom::Caret:
             placeCaret(c.a, c.b);
             doc->setAnchor();  // as the view does after a plain caret move
             break;
-        case Start::Left:
-        case Start::Right:
-            selectWithCaret(c.a, c.b, c.c, c.d, c.start == Start::Left);
+        case ExtendFrom::Left:
+        case ExtendFrom::Right:
+            selectWithCaret(c.a, c.b, c.c, c.d, c.start == ExtendFrom::Left);
             break;
-        case Start::StaleLeft:
-        case Start::StaleRight:
-            selectWithCaret(0, 1, 0, 2, c.start == Start::StaleLeft);
+        case ExtendFrom::StaleLeft:
+        case ExtendFrom::StaleRight:
+            selectWithCaret(0, 1, 0, 2, c.start == ExtendFrom::StaleLeft);
             doc->setSelectionRange();
             placeCaret(c.a, c.b);
             break;
-        case Start::All:
+        case ExtendFrom::All:
             placeCaret(0, 3);
             doc->setAnchor();
             doc->selectAll();
