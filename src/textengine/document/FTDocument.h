@@ -914,6 +914,45 @@ public:
     // right of the last line's end.
     int32_t findLineOffset(const std::shared_ptr<FTParagraph>& paragraph, int32_t x, int32_t line, double scale);
 
+    // Selection by characters (Shift+Left -1, Shift+Right +1): the end the
+    // caret stands on moves one place; a selection opens from the caret when
+    // the anchor is None. Growing across a paragraph break takes one more
+    // step, so the moving end takes in the character beyond the break (the
+    // first press from a bare caret excepted). The caret ends on the moving
+    // end and its remembered horizontal position is taken from there.
+    void addToSelection(int32_t count);
+    // The three anchor cases; start and end may be replaced. The answer
+    // tells whether a selection remains.
+    bool addToSelectionAnchorLeft(int32_t count, int32_t length, FTInsertionOffset& start, FTInsertionOffset& end);
+    bool addToSelectionAnchorRight(int32_t count, int32_t length, FTInsertionOffset& start, FTInsertionOffset& end);
+    bool addToSelectionAnchorNone(int32_t count, int32_t length, FTInsertionOffset& start, FTInsertionOffset& end);
+
+    // Selection by lines (Shift+Up -1, Shift+Down +1): the end the caret
+    // stands on moves to the neighbouring line at the caret's remembered
+    // column, which stays as it is; without a selection one opens from the
+    // caret. Ends may rest above the first line (the document's start) or
+    // below the last (after the last paragraph's mark) and come back.
+    void addToSelectionByLine(int32_t count);
+    bool addToSelectionByLineAnchorLeft(int32_t count, FTInsertionOffset& start, FTInsertionOffset& end);
+    bool addToSelectionByLineAnchorRight(int32_t count, FTInsertionOffset& start, FTInsertionOffset& end);
+    bool addToSelectionByLineAnchorNone(int32_t count, FTInsertionOffset& start, FTInsertionOffset& end);
+    // Brings a line address that ran off its paragraph into the neighbouring
+    // one (true), or to line -1 of the first paragraph or one past the last
+    // line of the last paragraph (false).
+    bool addToSelectionByLineRangeCheck(int32_t& paragraph, int32_t& line);
+    // Ends that meet collapse to a caret there (bias set when the column is
+    // 0) with the anchor None: false. Otherwise true, nothing changed.
+    bool addToSelectionCheck(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset,
+                             double caretColumn);
+    // The lines the selection's ends stand on (an end at a paragraph's
+    // beginning counted after the previous paragraph's mark), or the caret's.
+    void findSelectionLines(int32_t& startParagraph, int32_t& startLine, int32_t& endParagraph, int32_t& endLine);
+
+    // Scrolls the view to the top of a page (0-based; the page count reaches
+    // the bottom), no further than the vertical scroll bar goes. The caret
+    // stays where it is.
+    void moveToPage(int32_t page);
+
 private:
     // Printing
     Printer* printer = nullptr;

@@ -8,6 +8,10 @@
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraph.h"
+#include "textengine/view/FormattedText.h"
+
+#include <algorithm>
+#include <limits>
 
 #include <cmath>
 
@@ -158,4 +162,16 @@ void FTDocument::moveInsertionPointToLineEnd(bool recalc)
     const int32_t end =
         line >= paragraph->getLineCount() - 1 ? paragraph->getLength() : paragraph->getLineLength(0, line);
     caret->setInsertionPoint(position.paragraph, end, recalc, false);
+}
+
+void FTDocument::moveToPage(int32_t page)
+{
+    FormattedText& view = requireParentControl();
+    // The top of the page at the view's zoom, as getPageTop gives it; taken
+    // in reals so that a page far beyond the end cannot overflow. The view
+    // lowers it to its vertical bar's maximum (and moves nothing without a
+    // bar).
+    const double top = static_cast<double>(page) * (view.getScale() * getPageHeightLength() + getPageSpace());
+    const double bounded = std::clamp(top, 0.0, static_cast<double>(std::numeric_limits<int32_t>::max()));
+    view.vScrollTo(static_cast<int32_t>(bounded));
 }

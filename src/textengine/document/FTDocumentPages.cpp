@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/Picture.h"
 #include "textengine/core/FTGeometryLimits.h"
+#include "textengine/core/FTUtilities.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/pages/FTPage.h"
@@ -70,9 +71,13 @@ void FTDocument::clippingPageSize(int32_t& width, int32_t& height)
 {
     FormattedText* view = &requireParentControl();
     if (view->isPageViewMode()) {
+        // The display scale already carries the screen's density (doubled on
+        // a high-resolution screen), and so does the document's resolution:
+        // the page is measured at the base 72 dots per inch here so that the
+        // density counts once, as it does where the page is drawn.
         const double d = view->getDisplayScale();
-        width = FTGeometryLimits::saturatedInt(std::floor(d * getPageWidthLength()));
-        height = FTGeometryLimits::saturatedInt(std::floor(d * getPageHeightLength()));
+        width = FTGeometryLimits::saturatedInt(std::floor(FTUtilities::getScaledLength(docMargins.pageWidth, d, 72.0)));
+        height = FTGeometryLimits::saturatedInt(std::floor(FTUtilities::getScaledLength(docMargins.pageHeight, d, 72.0)));
     } else {
         const double s = view->getScale();
         const double g = s < 1 ? s : 1.0;

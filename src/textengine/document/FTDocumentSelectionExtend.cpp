@@ -1,10 +1,18 @@
-// Document: extending the selection by lines, and the conversion of a column
+// Document: extending the selection by characters and by lines, and the conversion of a column
 // on a laid-out line into a caret offset that the caret's line moves share.
 
 #include "textengine/document/FTDocument.h"
 
+#include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraph.h"
+#include "textengine/view/FormattedText.h"
+
+#include "textengine/items/FTObject.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
 
 int32_t FTDocument::findLineOffset(const std::shared_ptr<FTParagraph>& paragraph, int32_t x, int32_t line,
                                    double scale)
@@ -17,4 +25,459 @@ int32_t FTDocument::findLineOffset(const std::shared_ptr<FTParagraph>& paragraph
     if (line == paragraph->getLineCount() - 1 && static_cast<double>(x) >= laidOut->getWidth(scale))
         return paragraph->getLineLength(0, line) + 1;
     return laidOut->getParagraphOffset() + paragraph->findOffsetInLine(line, x, scale) - 1;
+}
+
+// --- extending the selection by characters ------------------------------------
+
+namespace {
+
+// The position n places on (back for a negative n); the position itself where
+// it cannot move.
+FTInsertionOffset stepped(const FTInsertionOffset& position, int32_t n)
+{
+    const std::optional<FTInsertionOffset> moved = position.operator_add(n);
+    return moved ? *moved : position;
+}
+
+bool inEmptyParagraph(const FTInsertionOffset& position)
+{
+    const std::shared_ptr<FTParagraph> paragraph = position.getParagraph();
+    return paragraph && paragraph->getLength() == 0;
+}
+
+} // namespace
+
+void FTDocument::addToSelection(int32_t count)
+{
+    if (count == 0)
+        return;
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    if (!caret)
+        return;
+    FTInsertionOffset start = FTInsertionOffset::unset();
+    FTInsertionOffset end = FTInsertionOffset::unset();
+    int32_t length = 0;
+    if (isSelected()) {
+        getSelectionRange(start, end);
+        length = getSelectionLength();
+    } else {
+        start = getInsertionOffset();
+        end = start.clone();
+    }
+    bool keep = false;
+    switch (anchor) {
+    case AnchorNone:
+        keep = addToSelectionAnchorNone(count, length, start, end);
+        break;
+    case AnchorLeft:
+        keep = addToSelectionAnchorLeft(count, length, start, end);
+        break;
+    case AnchorRight:
+        keep = addToSelectionAnchorRight(count, length, start, end);
+        break;
+    }
+    updateSelectionAndAnchor(keep, start, end);
+    caret->calculateCaretOffset();
+}
+
+bool FTDocument::addToSelectionAnchorLeft(int32_t count, int32_t length, FTInsertionOffset& start,
+                                          FTInsertionOffset& end)
+{
+    if (count < 0) {
+        start = stepped(start, count);
+        // Crossing a break leftwards takes in the previous paragraph's last
+        // character with it.
+        if (start.isEndOfParagraph() && !inEmptyParagraph(start))
+            start = stepped(start, -1);
+        // A start on a soft wrap belongs to the lower line.
+        if (start.isBetweenLines())
+            start.bias = true;
+        return true;
+    }
+    if (length > 0 && count == length) {
+        anchor = AnchorNone;
+        // After a selected empty paragraph the caret lands beyond it.
+        if (inEmptyParagraph(end))
+            end = stepped(end, 1);
+        setInsertionPoint(&end, true);
+        return false;
+    }
+    const FTInsertionOffset moved = stepped(start, count);
+    if (moved.operator_compare(&end) > 0) {
+        start = end;
+        end = moved;
+        anchor = AnchorRight;
+    } else {
+        start = moved;
+    }
+    return true;
+}
+
+bool FTDocument::addToSelectionAnchorRight(int32_t count, int32_t length, FTInsertionOffset& start,
+                                           FTInsertionOffset& end)
+{
+    if (count > 0) {
+        end = stepped(end, count);
+        // Crossing a break rightwards takes in the next paragraph's first
+        // character; an end on a soft wrap belongs to the upper line.
+        if (end.isBeginningOfParagraph() && !inEmptyParagraph(end))
+            end = stepped(end, 1);
+        else
+            end.bias = false;
+        return true;
+    }
+    if (length >= 1 && -static_cast<int64_t>(count) == length) {
+        anchor = AnchorNone;
+        setInsertionPoint(&start, true);
+        return false;
+    }
+    const FTInsertionOffset moved = stepped(end, count);
+    if (moved.operator_compare(&start) < 0) {
+        end = start;
+        start = moved;
+        anchor = AnchorLeft;
+    } else {
+        end = moved;
+        if (end.isBeginningOfParagraph() && !inEmptyParagraph(end))
+            end = stepped(end, -1);
+    }
+    return true;
+}
+
+bool FTDocument::addToSelectionAnchorNone(int32_t count, int32_t length, FTInsertionOffset& start,
+                                          FTInsertionOffset& end)
+{
+    // A selection made otherwise than from the keyboard is applied again
+    // unchanged.
+    if (length != 0 || count == 0)
+        return true;
+    const FTInsertionOffset caret = getInsertionOffset();
+    if (count < 0) {
+        if (caret.isBeginning())
+            return false;
+        start = stepped(caret, count);
+        end = caret.clone();
+        // The empty paragraph the caret stood in stays out of the selection.
+        if (end.offset == 0 && inEmptyParagraph(end)) {
+            const int32_t previous = std::max(end.paragraph - 1, 0);
+            const std::shared_ptr<FTParagraph> paragraph = getParagraph(previous);
+            end = FTInsertionOffset(end.getDoc(), previous, paragraph ? paragraph->getLength() : 0, false);
+        }
+        anchor = AnchorLeft;
+        setInsertionPoint(&start, true);
+        return true;
+    }
+    if (caret.isEnd())
+        return false;
+    start = caret.clone();
+    end = stepped(caret, count);
+    // From the start of an empty paragraph one step selects the paragraph
+    // itself.
+    if (start.offset == 0 && inEmptyParagraph(start)) {
+        start.bias = true;
+        if (count == 1)
+            end = FTInsertionOffset(start.getDoc(), start.paragraph, 0, false);
+    }
+    anchor = AnchorRight;
+    setInsertionPoint(&end, true);
+    return true;
+}
+
+// --- extending the selection by lines --------------------------------------------
+
+namespace {
+
+// An end that has just landed at the very start of a paragraph takes in a
+// tab, picture or other single-place item standing there.
+int32_t takeInLeadingItem(const FTParagraph& paragraph, int32_t offset)
+{
+    if (offset != 0)
+        return offset;
+    int32_t item = -1;
+    int32_t place = -1;
+    paragraph.findRunItem(1, item, place);
+    const std::shared_ptr<FTObject> first = paragraph.getItem(item);
+    return first && first->isMonolithic() ? 1 : offset;
+}
+
+int32_t lastLineOf(const FTParagraph& paragraph) { return std::max(paragraph.getLineCount() - 1, 0); }
+
+} // namespace
+
+bool FTDocument::addToSelectionByLineRangeCheck(int32_t& paragraph, int32_t& line)
+{
+    const std::shared_ptr<FTParagraph> p = getParagraph(paragraph);
+    if (!p)
+        return false;
+    if (line > p->getLineCount() - 1) {
+        if (paragraph < getParagraphCount() - 1) {
+            ++paragraph;
+            line = 0;
+            return true;
+        }
+        line = p->getLineCount();
+        return false;
+    }
+    if (line < 0) {
+        if (paragraph >= 1) {
+            --paragraph;
+            line = lastLineOf(*getParagraph(paragraph));
+            return true;
+        }
+        paragraph = 0;
+        line = -1;
+        return false;
+    }
+    return false;
+}
+
+bool FTDocument::addToSelectionCheck(int32_t startParagraph, int32_t startOffset, int32_t endParagraph,
+                                     int32_t endOffset, double caretColumn)
+{
+    if (startParagraph != endParagraph || startOffset != endOffset)
+        return true;
+    deselectAll();
+    setInsertionPoint(startParagraph, startOffset, false);
+    if (const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint())
+        caret->setBias(caretColumn == 0);
+    anchor = AnchorNone;
+    return false;
+}
+
+void FTDocument::findSelectionLines(int32_t& startParagraph, int32_t& startLine, int32_t& endParagraph,
+                                    int32_t& endLine)
+{
+    if (!isSelected()) {
+        const FTInsertionOffset caret = getInsertionOffset();
+        startParagraph = endParagraph = caret.paragraph;
+        int32_t line = 0;
+        int32_t offsetInLine = 0;
+        if (const std::shared_ptr<FTParagraph> p = getParagraph(caret.paragraph))
+            p->findLine(0, caret.offset, caret.bias, line, offsetInLine);
+        startLine = endLine = line;
+        return;
+    }
+    FTInsertionOffset start = FTInsertionOffset::unset();
+    FTInsertionOffset end = FTInsertionOffset::unset();
+    getSelectionRange(start, end);
+    startParagraph = start.paragraph;
+    const std::shared_ptr<FTParagraph> first = getParagraph(startParagraph);
+    startLine = lastLineOf(*first);
+    // A paragraph's last line also counts as selected when only its
+    // paragraph mark is.
+    const bool firstMarkSelected = end.paragraph > startParagraph || end.offset > first->getLength();
+    for (int32_t i = 0; i < first->getLineCount(); ++i)
+        if (first->getLine(i)->isLineSelected() || (firstMarkSelected && i == first->getLineCount() - 1)) {
+            startLine = i;
+            break;
+        }
+    endParagraph = end.paragraph;
+    if (end.isBeginningOfParagraph()) {
+        if (endParagraph == 0) {
+            endLine = 0;
+        } else {
+            --endParagraph;
+            endLine = lastLineOf(*getParagraph(endParagraph));
+        }
+        return;
+    }
+    const std::shared_ptr<FTParagraph> last = getParagraph(endParagraph);
+    endLine = 0;
+    const bool lastMarkSelected = end.offset > last->getLength();
+    for (int32_t i = last->getLineCount() - 1; i >= 0; --i)
+        if (last->getLine(i)->isLineSelected() || (lastMarkSelected && i == last->getLineCount() - 1)) {
+            endLine = i;
+            break;
+        }
+}
+
+void FTDocument::addToSelectionByLine(int32_t count)
+{
+    if (count == 0 || !getInsertionPoint())
+        return;
+    FTInsertionOffset start = FTInsertionOffset::unset();
+    FTInsertionOffset end = FTInsertionOffset::unset();
+    bool keep = false;
+    if (isSelected()) {
+        getSelectionRange(start, end);
+        if (anchor == AnchorLeft)
+            keep = addToSelectionByLineAnchorLeft(count, start, end);
+        else if (anchor == AnchorRight)
+            keep = addToSelectionByLineAnchorRight(count, start, end);
+    } else {
+        start = getInsertionOffset();
+        end = start.clone();
+        keep = addToSelectionByLineAnchorNone(count, start, end);
+    }
+    updateSelectionAndAnchor(keep, start, end);
+}
+
+bool FTDocument::addToSelectionByLineAnchorLeft(int32_t count, FTInsertionOffset& start, FTInsertionOffset& end)
+{
+    anchor = AnchorLeft;
+    const double column = getInsertionPoint()->getCaretOffset(false);
+    int32_t x = static_cast<int32_t>(column);
+    const double scale = requireParentControl().getDisplayScale();
+    int32_t sOff = start.offset;
+    int32_t eOff = end.offset;
+    int32_t startPara = 0, startLine = 0, endPara = 0, endLine = 0;
+    findSelectionLines(startPara, startLine, endPara, endLine);
+    const bool firstSelected = getParagraph(startPara)->getLine(startLine)->isFirstPositionSelected();
+    // An end at a paragraph's beginning is held as the place after the
+    // previous paragraph's mark.
+    if (endPara < end.paragraph)
+        eOff = getParagraph(endPara)->getLength() + 1;
+    startLine += count;
+    const bool crossed = addToSelectionByLineRangeCheck(startPara, startLine);
+    if (count < 0) {
+        if (firstSelected)
+            x = 0;
+        if (startLine == -1) {
+            sOff = 0;
+        } else {
+            const std::shared_ptr<FTParagraph> p = getParagraph(startPara);
+            if (p->getLength() <= start.offset && x >= p->getLine(startLine)->getWidth(scale) && p->getLineCount() >= 2) {
+                --startLine;
+                addToSelectionByLineRangeCheck(startPara, startLine);
+            }
+            sOff = findLineOffset(getParagraph(startPara), x, startLine, scale);
+        }
+    } else {
+        if (start.isBeginning() && x > 0) {
+            // Parked above the first line: back to the column on it.
+            startPara = 0;
+            startLine = 0;
+            sOff = findLineOffset(getParagraph(0), x, 0, scale);
+        } else {
+            if (firstSelected)
+                x = 0;
+            sOff = findLineOffset(getParagraph(startPara), x, startLine, scale);
+        }
+        if (crossed && endPara < startPara) {
+            endPara = startPara;
+            eOff = sOff;
+        }
+        if (startPara == endPara) {
+            if (sOff >= getParagraph(startPara)->getLength()) {
+                eOff = sOff;
+            } else if (endLine < startLine || (endLine == startLine && eOff < sOff)) {
+                std::swap(sOff, eOff);
+                anchor = AnchorRight;
+            }
+        }
+    }
+    start.set(startPara, sOff);
+    end.set(endPara, eOff);
+    return addToSelectionCheck(startPara, sOff, endPara, eOff, column);
+}
+
+bool FTDocument::addToSelectionByLineAnchorRight(int32_t count, FTInsertionOffset& start, FTInsertionOffset& end)
+{
+    anchor = AnchorRight;
+    const double column = getInsertionPoint()->getCaretOffset(false);
+    int32_t x = static_cast<int32_t>(column);
+    const double scale = requireParentControl().getDisplayScale();
+    int32_t sOff = start.offset;
+    int32_t eOff = end.offset;
+    int32_t startPara = 0, startLine = 0, endPara = 0, endLine = 0;
+    findSelectionLines(startPara, startLine, endPara, endLine);
+    const bool lastSelected = getParagraph(endPara)->getLine(endLine)->isLastPositionSelected();
+    endLine += count;
+    addToSelectionByLineRangeCheck(endPara, endLine);
+    std::shared_ptr<FTParagraph> p = getParagraph(endPara);
+    if (count > 0) {
+        bool afterMark = false;
+        if (x == 0) {
+            // At column 0 the end stands at the start of the line below the
+            // one found for it.
+            if (endLine >= p->getLineCount() - 1) {
+                afterMark = true;
+            } else {
+                ++endLine;
+                addToSelectionByLineRangeCheck(endPara, endLine);
+                p = getParagraph(endPara);
+            }
+        }
+        if (endLine > p->getLineCount() - 1) {
+            eOff = p->getLength();
+        } else {
+            eOff = afterMark ? p->getLength() + 1 : findLineOffset(p, x, endLine, scale);
+            eOff = takeInLeadingItem(*p, eOff);
+            if (sOff == getParagraph(startPara)->getLength() && startPara + 1 < getParagraphCount()) {
+                ++startPara;
+                sOff = 0;
+            }
+        }
+    } else {
+        const int32_t last = getParagraphCount() - 1;
+        const std::shared_ptr<FTParagraph> lastParagraph = getParagraph(last);
+        if (x > 0 && end.isEnd()
+            && x < lastParagraph->getLine(lastLineOf(*lastParagraph))->getWidth(scale)) {
+            // Parked below the last line: back to the column on it.
+            endPara = last;
+            endLine = lastLineOf(*lastParagraph);
+        } else if (x == 0 && lastSelected) {
+            x = std::numeric_limits<int32_t>::max();
+        }
+        eOff = findLineOffset(getParagraph(endPara), x, endLine, scale);
+        if (endPara < startPara) {
+            if (getParagraph(endPara)->getLength() <= eOff && sOff == 0) {
+                startPara = endPara;
+                sOff = eOff;
+            } else {
+                eOff = takeInLeadingItem(*getParagraph(endPara), eOff);
+                std::swap(startPara, endPara);
+                std::swap(sOff, eOff);
+                anchor = AnchorLeft;
+            }
+        } else if (endPara == startPara && (endLine < startLine || (endLine == startLine && eOff < sOff))) {
+            std::swap(sOff, eOff);
+            anchor = AnchorLeft;
+        }
+    }
+    start.set(startPara, std::max(sOff, 0));
+    end.set(endPara, eOff);
+    return addToSelectionCheck(startPara, sOff, endPara, eOff, column);
+}
+
+bool FTDocument::addToSelectionByLineAnchorNone(int32_t count, FTInsertionOffset& start, FTInsertionOffset& end)
+{
+    const FTInsertionOffset caret = getInsertionOffset();
+    int32_t x = static_cast<int32_t>(getInsertionPoint()->getCaretOffset(false));
+    const double scale = requireParentControl().getDisplayScale();
+    int32_t sOff = caret.offset;
+    int32_t eOff = caret.offset;
+    int32_t startPara = 0, startLine = 0, endPara = 0, endLine = 0;
+    findSelectionLines(startPara, startLine, endPara, endLine);
+    if (count > 0) {
+        endLine += count;
+        addToSelectionByLineRangeCheck(endPara, endLine);
+        const std::shared_ptr<FTParagraph> p = getParagraph(endPara);
+        eOff = findLineOffset(p, x, endLine, scale);
+        if (endLine != p->getLineCount())
+            eOff = takeInLeadingItem(*p, eOff);
+        anchor = AnchorRight;
+    } else {
+        const int32_t own = findLineOffset(getParagraph(startPara), x, startLine, scale);
+        if (own >= caret.offset) {
+            bool atLineStart = false;
+            if (startLine == 0 && caret.isBetweenLines(atLineStart) && !atLineStart) {
+                // From the end of a paragraph's first line the start goes to
+                // the paragraph's beginning, not into the one above.
+                x = 0;
+            } else {
+                startLine += count;
+                addToSelectionByLineRangeCheck(startPara, startLine);
+            }
+        }
+        sOff = findLineOffset(getParagraph(startPara), x, startLine, scale);
+        anchor = AnchorLeft;
+    }
+    if (startPara == endPara && sOff == eOff) {
+        anchor = AnchorNone;
+        return false;
+    }
+    start.set(startPara, std::max(sOff, 0));
+    end.set(endPara, eOff);
+    return true;
 }

@@ -54,6 +54,40 @@ TEST_F(FTDocumentLifecycleTest, NewDocumentHasItsDefaultsAndNoContent)
     EXPECT_THROW(FTDocument(nullptr, Color(0)), std::exception);
 }
 
+// The clipping picture holds exactly one page as it is drawn: on a
+// double-density screen the page has twice the pixels once, not four times
+// the area (the density is in both the display scale and the resolution).
+TEST_F(FTDocumentLifecycleTest, ClippingPageIsOnePageAsDrawnAtEveryDensityAndZoom)
+{
+    struct Case {
+        bool hiDensity;
+        double zoom;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {false, 1.0, 612, 792},  {true, 1.0, 1224, 1584}, {false, 1.5, 918, 1188},
+        {true, 1.5, 1836, 2376}, {true, 0.5, 1224, 1584},  // the picture never shrinks below the full page
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hiDensity " << c.hiDensity << " zoom " << c.zoom);
+        auto fresh = std::make_shared<FTDocument>(view.get(), Color(0xFFFFFF));
+        view->IsHiDPT = c.hiDensity;
+        fresh->setResolution(c.hiDensity ? 144 : 72);
+        view->setScale(c.zoom);
+        fresh->adjustClippingPage();
+        const Picture& page = fresh->getClippingPage();
+        EXPECT_EQ(page.width(), c.width);
+        EXPECT_EQ(page.height(), c.height);
+        // At zoom 1 and above that is the page's own length on screen.
+        if (c.zoom >= 1.0) {
+            EXPECT_EQ(page.width(), static_cast<int32_t>(c.zoom * fresh->getPageWidthLength()));
+            EXPECT_EQ(page.height(), static_cast<int32_t>(c.zoom * fresh->getPageHeightLength()));
+        }
+    }
+    view->IsHiDPT = false;
+    view->setScale(1.0);
+}
+
 TEST_F(FTDocumentLifecycleTest, TimersRunPassesUntilReleased)
 {
     addLaidOut({2});
