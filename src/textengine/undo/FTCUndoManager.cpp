@@ -6,7 +6,10 @@
 #include "textengine/undo/FTCUndoContent.h"
 #include "textengine/undo/FTCUndoDelete.h"
 #include "textengine/undo/FTCUndoDeletion.h"
+#include "textengine/undo/FTCUndoDrop.h"
+#include "textengine/undo/FTCUndoImage.h"
 #include "textengine/undo/FTCUndoMargins.h"
+#include "textengine/undo/FTCUndoMove.h"
 #include "textengine/undo/FTCUndoPageBreak.h"
 #include "textengine/undo/FTCUndoPageSize.h"
 #include "textengine/undo/FTCUndoParagraph.h"
@@ -268,6 +271,31 @@ void FTCUndoManager::saveNewPage()
             step->saveNew();
             return;
         }
+}
+
+void FTCUndoManager::saveImageChange(const FTInsertionOffset& position, int32_t oldWidth, int32_t oldHeight,
+                                     int32_t newWidth, int32_t newHeight)
+{
+    if (oldWidth < 1 || oldHeight < 1 || newWidth < 1 || newHeight < 1)
+        return;
+    if (oldWidth == newWidth && oldHeight == newHeight)
+        return;
+    appendItem(std::make_shared<FTCUndoImage>(*this, U"Image Resize", position, oldWidth, oldHeight, newWidth,
+                                              newHeight));
+}
+
+void FTCUndoManager::saveDrop(const FTInsertionOffset& start, const FTInsertionOffset& end, const std::string& content,
+                              const FTInsertionOffset& selectionStart, const FTInsertionOffset& selectionEnd)
+{
+    appendItem(std::make_shared<FTCUndoDrop>(*this, start, end, content, selectionStart, selectionEnd));
+}
+
+void FTCUndoManager::saveMove(const FTInsertionOffset& oldStart, const FTInsertionOffset& newStart,
+                              const FTInsertionOffset& newEnd, const std::string& content,
+                              const FTUtilities::ParagraphAttributes& firstPa,
+                              const FTUtilities::ParagraphAttributes& lastPa)
+{
+    appendItem(std::make_shared<FTCUndoMove>(*this, oldStart, newStart, newEnd, content, firstPa, lastPa));
 }
 
 bool FTCUndoManager::isUndoable() const

@@ -95,6 +95,20 @@ public:
     void saveOriginalPage(const Text& name);
     void saveNewPage();
 
+    // A picture's resize (the picture ends at the position); nothing when a
+    // size is below 1 or the size did not change.
+    void saveImageChange(const FTInsertionOffset& position, int32_t oldWidth, int32_t oldHeight, int32_t newWidth,
+                         int32_t newHeight);
+    // Content a drop inserted at start..end, and the selection before it.
+    void saveDrop(const FTInsertionOffset& start, const FTInsertionOffset& end, const std::string& content,
+                  const FTInsertionOffset& selectionStart, const FTInsertionOffset& selectionEnd);
+    // A move inside the view, made right after it: the old start, the new
+    // range, the content's XML and the attributes of the paragraphs at the
+    // old range's ends before the move.
+    void saveMove(const FTInsertionOffset& oldStart, const FTInsertionOffset& newStart,
+                  const FTInsertionOffset& newEnd, const std::string& content,
+                  const FTUtilities::ParagraphAttributes& firstPa, const FTUtilities::ParagraphAttributes& lastPa);
+
     bool isUndoable() const;
     bool isRedoable() const { return !redoStack.empty(); }
     bool canUndo() const { return isUndoable(); }
