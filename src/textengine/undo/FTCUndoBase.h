@@ -1,31 +1,43 @@
 #pragma once
 // One step of the text view's undo list: a name for the Edit menu and the
-// two directions. A step changes its document and refreshes the view it was
-// recorded in; a step whose document or view is gone does nothing.
+// two directions. A step changes its document; refreshing the view is the
+// manager's work (except the page geometry's steps, which lay out at once).
+// A step whose document or view is gone does nothing. Every position a step
+// keeps is its own copy; ranges are kept in the document's XML form, never
+// as paragraph objects, which change across undo.
 
-#include "platform/Text.h"
+#include "textengine/pages/FTInsertionOffset.h"
+#include "textengine/undo/UndoItemInterface.h"
 
 #include <QPointer>
 #include <memory>
+#include <string>
 
 class FTDocument;
 class FormattedText;
 
-class FTCUndoBase {
+class FTCUndoBase : public UndoItemInterface {
 public:
-    FTCUndoBase(FormattedText* view, const std::shared_ptr<FTDocument>& document, Text name)
-        : view(view), document(document), name(std::move(name))
-    {
-    }
-    virtual ~FTCUndoBase() = default;
+    FTCUndoBase(FormattedText* view, const std::shared_ptr<FTDocument>& document, Text name);
+    ~FTCUndoBase() override;
     FTCUndoBase(const FTCUndoBase&) = delete;
     FTCUndoBase& operator=(const FTCUndoBase&) = delete;
 
     const Text& getName() const { return name; }
-    virtual void undo() = 0;
-    virtual void redo() = 0;
+    void finish() override {}
+    Text getUndoName() const override { return name; }
+    bool isRedoable() const override { return true; }
+    bool isUndoable() const override { return true; }
+
+    // Start and end of the affected range; unset where a step has none.
+    FTInsertionOffset startPosition;
+    FTInsertionOffset endPosition;
+    // The saved content, as a rule the XML form of a range.
+    std::string content;
 
 protected:
+    std::shared_ptr<FTDocument> doc() const { return document.lock(); }
+
     QPointer<FormattedText> view;
     std::weak_ptr<FTDocument> document;
 

@@ -44,6 +44,7 @@ class FTInsertionPoint;
 class FTInsertionPointTimer;
 class FTLine;
 class FTObject;
+class FTStyleRun;
 class FTPage;
 class FTParagraphProxy;
 class FTParagraphStyle;
@@ -293,6 +294,45 @@ public:
     bool InhibitSelections = false;
     // The pending typing style: the character style the next typed text
     // takes (null for none); the view drops it after each typed insertion.
+    // --- typing style, content insertion and replacement ------------------------------
+    // The typing style: a style run makes a new binding from its attributes,
+    // null drops it, any other item changes nothing.
+    void setStyleBinding(const std::shared_ptr<FTBase>& item);
+    // With a selection, the binding from the style run at its end.
+    void setSelectStyleBinding();
+    // Makes sure a binding exists (from the style run at the caret, made
+    // empty there when there is none) and hands it out with that run.
+    void findInsertionReferences(std::shared_ptr<FTCharacterStyle>& style, std::shared_ptr<FTStyleRun>& run);
+    // Files a step for the deletion of the selection about to happen;
+    // nothing without a selection.
+    void saveUndoDelete(const Text& name);
+    // Plain insertions in place of the selection: they record no undo step
+    // and leave the history alone, so a caller that files no step of its own
+    // must clear it (getUndoManager()->clear()).
+    void insertText(const Text& text);
+    void insertXML(std::string_view xml);
+    void insertRTF(std::string_view rtf);
+    void insertObject(const std::shared_ptr<FTObject>& item);
+    // The same as one "Paste" step each; nothing in a read-only view, and no
+    // step when the text did not change.
+    void InsertTextWithUndo(const Text& text);
+    void InsertRTFWithUndo(std::string_view rtf);
+    void insertCustomObject(const std::shared_ptr<FTObject>& item, const Text& name);
+    // A page break at the selection's start (the selection goes), one step.
+    void insertPageBreak();
+    void deleteSelected();
+    // Empties the document; the history is left to the caller.
+    void deleteAll();
+    // The whole content replaced; both undo lists are emptied.
+    void setText(const Text& text);
+    void setRTF(std::string_view rtf);
+    void setXML(std::string_view xml);
+    // Appends the other view's document; no undo step, so the history is
+    // emptied.
+    void appendFTC(FormattedText& other);
+    // A copy of this view's document made for the other view.
+    std::shared_ptr<FTDocument> clone(FormattedText* other);
+
     std::shared_ptr<FTCharacterStyle> getCurrentStyleBinding() const { return styleBinding; }
     void setCurrentStyleBinding(std::shared_ptr<FTCharacterStyle> style) { styleBinding = std::move(style); }
     // Paragraphs are marked for the background spell check as they change.

@@ -1,0 +1,21 @@
+#pragma once
+// Undoes a character formatting or text-changing command: the range's XML
+// before and after it. Both directions replace the range and select it.
+
+#include "textengine/undo/FTCUndoBase.h"
+
+class FTCUndoManager;
+
+class FTCUndoContent : public FTCUndoBase {
+public:
+    FTCUndoContent(FTCUndoManager& manager, const Text& name, const FTInsertionOffset& start,
+                   const FTInsertionOffset& end, std::string beforeXml, std::string afterXml);
+    void undo() override { changeContent(originalContent); }
+    void redo() override { changeContent(newContent); }
+
+private:
+    void changeContent(const std::string& xml);
+
+    std::string originalContent;
+    std::string newContent;
+};

@@ -1,0 +1,48 @@
+#include "textengine/undo/FTCUndoPageBreak.h"
+
+#include "textengine/document/FTDocument.h"
+#include "textengine/undo/FTCUndoManager.h"
+
+FTCUndoPageBreak::FTCUndoPageBreak(FTCUndoManager& manager, const FTInsertionOffset& start,
+                                   const FTInsertionOffset& end, std::string xml)
+    : FTCUndoBase(manager.getControl(), manager.getDocument(), U"Page Break")
+{
+    startPosition = start.clone();
+    if (end.isSet())
+        endPosition = end.clone();
+    content = std::move(xml);
+}
+
+void FTCUndoPageBreak::undo()
+{
+    const auto d = doc();
+    if (!d || !startPosition.isSet())
+        return;
+    d->deselectAll();
+    d->combineParagraphs(startPosition.paragraph);
+    d->setInsertionPoint(&startPosition, false);
+    if (!content.empty()) {
+        d->insertXml(content, true, false);
+        FTInsertionOffset s = startPosition.clone();
+        FTInsertionOffset e = endPosition.clone();
+        d->selectSegment(s, e);
+    }
+    d->markAllPagesDirty();
+}
+
+void FTCUndoPageBreak::redo()
+{
+    const auto d = doc();
+    if (!d || !startPosition.isSet())
+        return;
+    d->deselectAll();
+    if (!content.empty()) {
+        FTInsertionOffset s = startPosition.clone();
+        FTInsertionOffset e = endPosition.clone();
+        d->selectSegment(s, e);
+        d->deleteSelected();
+    }
+    d->setInsertionPoint(&startPosition, false);
+    d->insertPageBreak(startPosition);
+    d->markAllPagesDirty();
+}

@@ -1,0 +1,41 @@
+#include "textengine/undo/FTCUndoParagraph.h"
+
+#include "textengine/document/FTDocument.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/undo/FTCUndoManager.h"
+
+FTCUndoParagraph::FTCUndoParagraph(FTCUndoManager& manager, const Text& name, const FTInsertionOffset& start,
+                                   const FTInsertionOffset& end)
+    : FTCUndoBase(manager.getControl(), manager.getDocument(), name)
+{
+    startPosition = start.clone();
+    startPosition.offset = 0;
+    endPosition = end.clone();
+    const auto d = doc();
+    if (!d)
+        return;
+    if (const auto p = d->getParagraph(endPosition.paragraph))
+        endPosition.offset = p->getLength();
+    originalContent = newContent = d->getXML(startPosition, endPosition);
+}
+
+void FTCUndoParagraph::setNewContent()
+{
+    if (const auto d = doc())
+        newContent = d->getXML(startPosition, endPosition);
+}
+
+void FTCUndoParagraph::changeContent(const std::string& xml)
+{
+    const auto d = doc();
+    if (!d)
+        return;
+    FTInsertionOffset s = startPosition.clone();
+    FTInsertionOffset e = endPosition.clone();
+    d->selectSegment(s, e);
+    d->deleteSelected();
+    d->insertXml(xml, true, false);
+    s = startPosition.clone();
+    e = endPosition.clone();
+    d->selectSegment(s, e);
+}

@@ -1,0 +1,159 @@
+// The view's insertions with an undo step, its replacements of the whole
+// content and the typing style binding.
+
+#include "OpenViewFixture.h"
+#include "textengine/items/FTCharacterStyle.h"
+#include "textengine/items/FTPicture.h"
+#include "textengine/undo/FTCUndoManager.h"
+
+#include <functional>
+
+namespace {
+
+class FormattedTextUndoTest : public OpenViewFixture {
+protected:
+    void openWith(const Text& text)
+    {
+        open();
+        view->setText(text);
+        undo = view->getUndoManager();
+        ASSERT_NE(undo, nullptr);
+    }
+    std::string plain() { return TextUtil::toUtf8(doc()->getText()); }
+
+    FTCUndoManager* undo = nullptr;
+};
+
+TEST_F(FormattedTextUndoTest, InsertsWithUndoArePasteStepsThatRoundTrip)
+{
+    openWith(U"hello world");
+    const std::string start = doc()->getXML();
+    doc()->selectSegment(0, 0, 0, 5);
+    view->InsertTextWithUndo(U"goodbye\rcruel");
+    const std::string pasted = doc()->getXML();
+    EXPECT_EQ(plain(), "goodbye\rcruel world");
+    EXPECT_EQ(undo->getUndoName(), U"Paste");
+    doc()->setInsertionPoint(1, 5, false);
+    view->InsertRTFWithUndo("{\\rtf1\\ansi {\\b bold}}");
+    const std::string rtf = doc()->getXML();
+    EXPECT_NE(rtf, pasted);
+    undo->undo();
+    EXPECT_EQ(doc()->getXML(), pasted);
+    undo->undo();
+    EXPECT_EQ(doc()->getXML(), start);
+    FTInsertionOffset s = FTInsertionOffset::unset(doc());
+    FTInsertionOffset e = FTInsertionOffset::unset(doc());
+    doc()->getSelectionRange(s, e);
+    EXPECT_EQ(s.offset, 0);
+    EXPECT_EQ(e.offset, 5);
+    undo->redo();
+    EXPECT_EQ(doc()->getXML(), pasted);
+    undo->redo();
+    EXPECT_EQ(doc()->getXML(), rtf);
+}
+
+TEST_F(FormattedTextUndoTest, AnInsertThatInsertsNothingLeavesTextAndListsAlone)
+{
+    openWith(U"abc def");
+    view->InsertTextWithUndo(U"x");
+    const std::string before = doc()->getXML();
+    const int32_t count = undo->getUndoCount();
+    doc()->setInsertionPoint(0, 2, false);
+    view->InsertTextWithUndo(U"");
+    EXPECT_EQ(doc()->getXML(), before);
+    EXPECT_EQ(undo->getUndoCount(), count);
+    // A read-only view inserts nothing.
+    view->ReadOnly = true;
+    view->InsertTextWithUndo(U"y");
+    EXPECT_EQ(doc()->getXML(), before);
+    view->ReadOnly = false;
+    undo->undo();
+    EXPECT_EQ(plain(), "abc def");
+}
+
+TEST_F(FormattedTextUndoTest, ReplacingTheWholeContentClearsTheHistory)
+{
+    openWith(U"one");
+    view->InsertTextWithUndo(U"two");
+    ASSERT_TRUE(undo->isUndoable());
+    const std::string xml = doc()->getXML();
+    const struct {
+        const char* name;
+        std::function<void()> replace;
+    } cases[] = {
+        {"text", [&] { view->setText(U"new"); }},
+        {"xml", [&] { view->setXML(xml); }},
+        {"rtf", [&] { view->setRTF("{\\rtf1\\ansi new}"); }},
+    };
+    for (const auto& c : cases) {
+        view->InsertTextWithUndo(U"more");
+        undo->undo();
+        ASSERT_TRUE(undo->isRedoable());
+        view->InsertTextWithUndo(U"more");
+        c.replace();
+        EXPECT_FALSE(undo->isUndoable()) << c.name;
+        EXPECT_FALSE(undo->isRedoable()) << c.name;
+    }
+    EXPECT_EQ(plain(), "new");
+    // deleteAll leaves the history to its caller, also in a read-only view.
+    view->InsertTextWithUndo(U"x");
+    view->ReadOnly = true;
+    view->deleteAll();
+    EXPECT_EQ(plain(), "");
+    EXPECT_TRUE(undo->isUndoable());
+}
+
+TEST_F(FormattedTextUndoTest, APageBreakAndADeletionAreStepsOfTheirOwn)
+{
+    openWith(U"abcdef");
+    const std::string start = doc()->getXML();
+    doc()->selectSegment(0, 1, 0, 2);
+    view->saveUndoDelete(U"Cut");
+    view->deleteSelected();
+    EXPECT_EQ(undo->getUndoName(), U"Cut");
+    doc()->setInsertionPoint(0, 3, false);
+    view->insertPageBreak();
+    EXPECT_EQ(undo->getUndoName(), U"Page Break");
+    EXPECT_EQ(doc()->getParagraphCount(), 2);
+    EXPECT_TRUE(doc()->getParagraph(1)->getParagraphAttributes().pageBreak);
+    undo->undo();
+    undo->undo();
+    EXPECT_EQ(doc()->getXML(), start);
+}
+
+TEST_F(FormattedTextUndoTest, TheTypingStyleBinding)
+{
+    openWith(U"plain");
+    EXPECT_EQ(view->getCurrentStyleBinding(), nullptr);
+    // Another kind of item changes nothing; null drops the binding.
+    view->setStyleBinding(std::make_shared<FTPicture>(view.get(), Picture(4, 4), true, false));
+    EXPECT_EQ(view->getCurrentStyleBinding(), nullptr);
+
+    doc()->setInsertionPoint(0, 5, false);
+    std::shared_ptr<FTCharacterStyle> style;
+    std::shared_ptr<FTStyleRun> run;
+    view->findInsertionReferences(style, run);
+    ASSERT_NE(style, nullptr);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(style, view->getCurrentStyleBinding());
+    // A second call keeps the binding it finds.
+    std::shared_ptr<FTCharacterStyle> again;
+    view->findInsertionReferences(again, run);
+    EXPECT_EQ(again, style);
+
+    view->setStyleBinding(nullptr);
+    EXPECT_EQ(view->getCurrentStyleBinding(), nullptr);
+    doc()->selectSegment(0, 1, 0, 3);
+    view->setSelectStyleBinding();
+    EXPECT_NE(view->getCurrentStyleBinding(), nullptr);
+    view->deleteAll();
+    EXPECT_EQ(view->getCurrentStyleBinding(), nullptr);
+
+    // In an empty paragraph an empty run is made at the caret.
+    run.reset();
+    view->findInsertionReferences(style, run);
+    EXPECT_NE(run, nullptr);
+    EXPECT_NE(style, nullptr);
+}
+
+} // namespace
