@@ -15,6 +15,9 @@
 #include <vector>
 
 class RecordedStack {
+    // How far down the recording's own frames are looked for.
+    static constexpr size_t kTopFrames = 12;
+
 public:
     RecordedStack() noexcept : depth(::backtrace(addresses.data(), int(addresses.size()))) {}
 
@@ -24,15 +27,17 @@ public:
         char** symbols = depth > 0 ? ::backtrace_symbols(addresses.data(), depth) : nullptr;
         if (!symbols)
             return out;
-        for (int i = 0; i < depth; ++i) {
-            std::string frame = encodedFrame(symbols[i]);
-            // The recording itself and the exception's constructors, when
-            // they are frames of their own, are not where the failure was.
-            if (out.empty() && isRecordingFrame(frame))
-                continue;
-            out.push_back(std::move(frame));
-        }
+        for (int i = 0; i < depth; ++i)
+            out.push_back(encodedFrame(symbols[i]));
         std::free(symbols);
+        // The recording itself and the exception's constructors, when they
+        // are frames of their own, are not where the failure was; nor is
+        // anything above them (a sanitizer's stand-in for backtrace).
+        size_t first = 0;
+        for (size_t i = 0; i < out.size() && i < kTopFrames; ++i)
+            if (isRecordingFrame(out[i]))
+                first = i + 1;
+        out.erase(out.begin(), out.begin() + long(first));
         return out;
     }
 
