@@ -17,8 +17,6 @@
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>
-// Qt's mouse dispatch keeps its event's points and guards on the stack
-// frames a failure unwinds: what they held is not ours to free.
 using QtUnwindLeaks = __lsan::ScopedDisabler;
 #else
 struct QtUnwindLeaks {};
@@ -272,10 +270,10 @@ TEST_F(ShellTest, FailuresThatReachTheEventLoopAreReportedOnce)
     QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("click failed"); });
     button.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
-    {
-        QtUnwindLeaks unwinding;
-        QTest::mouseClick(&button, Qt::LeftButton);
-    }
+    // What Qt's dispatch held on the frames a failure unwinds (its event's
+    // points, its guards) is not ours to free.
+    QtUnwindLeaks unwinding;
+    QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(reports, QStringList{"click failed"});
 
     Timer timer;
