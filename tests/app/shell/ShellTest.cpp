@@ -266,13 +266,14 @@ struct Thrower : QWidget {
 // once each, and the event loop goes on.
 TEST_F(ShellTest, FailuresThatReachTheEventLoopAreReportedOnce)
 {
+    // What Qt's dispatch held on the frames a failure unwinds (its event's
+    // points, the weak references of its guards to the widgets) is not ours
+    // to free.
+    QtUnwindLeaks unwinding;
     QPushButton button("Go");
     QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("click failed"); });
     button.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
-    // What Qt's dispatch held on the frames a failure unwinds (its event's
-    // points, its guards) is not ours to free.
-    QtUnwindLeaks unwinding;
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(reports, QStringList{"click failed"});
 
