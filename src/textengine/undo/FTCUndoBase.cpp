@@ -1,5 +1,6 @@
 #include "textengine/undo/FTCUndoBase.h"
 
+#include "textengine/document/FTDocument.h"
 #include "textengine/view/FormattedText.h"
 
 FTCUndoBase::FTCUndoBase(FormattedText* view, const std::shared_ptr<FTDocument>& document, Text name)
@@ -9,3 +10,18 @@ FTCUndoBase::FTCUndoBase(FormattedText* view, const std::shared_ptr<FTDocument>&
 }
 
 FTCUndoBase::~FTCUndoBase() = default;
+
+void FTCUndoBase::replaceRange(const std::string& xml, bool paragraphAttributes)
+{
+    const auto d = doc();
+    if (!d)
+        return;
+    FTInsertionOffset s = startPosition.clone();
+    FTInsertionOffset e = endPosition.clone();
+    d->selectSegment(s, e);
+    d->deleteSelected();
+    d->insertXml(xml, paragraphAttributes, false);
+    s = startPosition.clone();
+    e = endPosition.clone();
+    d->selectSegment(s, e);
+}

@@ -37,6 +37,9 @@ public:
 
 protected:
     std::shared_ptr<FTDocument> doc() const { return document.lock(); }
+    // Puts the XML in place of the step's range and selects the range again;
+    // paragraphAttributes: a single paragraph's attributes come along.
+    void replaceRange(const std::string& xml, bool paragraphAttributes);
 
     QPointer<FormattedText> view;
     std::weak_ptr<FTDocument> document;

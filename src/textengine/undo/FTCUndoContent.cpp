@@ -12,17 +12,4 @@ FTCUndoContent::FTCUndoContent(FTCUndoManager& manager, const Text& name, const 
     endPosition = end.clone();
 }
 
-void FTCUndoContent::changeContent(const std::string& xml)
-{
-    const auto d = doc();
-    if (!d)
-        return;
-    FTInsertionOffset s = startPosition.clone();
-    FTInsertionOffset e = endPosition.clone();
-    d->selectSegment(s, e);
-    d->deleteSelected();
-    d->insertXml(xml, false, false);
-    s = startPosition.clone();
-    e = endPosition.clone();
-    d->selectSegment(s, e);
-}
+void FTCUndoContent::changeContent(const std::string& xml) { replaceRange(xml, false); }

@@ -25,17 +25,4 @@ void FTCUndoParagraph::setNewContent()
         newContent = d->getXML(startPosition, endPosition);
 }
 
-void FTCUndoParagraph::changeContent(const std::string& xml)
-{
-    const auto d = doc();
-    if (!d)
-        return;
-    FTInsertionOffset s = startPosition.clone();
-    FTInsertionOffset e = endPosition.clone();
-    d->selectSegment(s, e);
-    d->deleteSelected();
-    d->insertXml(xml, true, false);
-    s = startPosition.clone();
-    e = endPosition.clone();
-    d->selectSegment(s, e);
-}
+void FTCUndoParagraph::changeContent(const std::string& xml) { replaceRange(xml, true); }
