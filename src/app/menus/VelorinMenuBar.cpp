@@ -32,12 +32,12 @@ QList<QKeySequence> shortcutsOf(const char* text)
 {
     if (text == nullptr)
         return {};
-    QString spec = QString::fromLatin1(text);
-    spec.replace(QLatin1String("Cmd"), QLatin1String("Ctrl"));
-    QList<QKeySequence> result{QKeySequence(spec, QKeySequence::PortableText)};
-    const QChar last = spec.back();
-    if (QStringLiteral("{}|?").contains(last) && !spec.contains(QLatin1String("Shift")))
-        result << QKeySequence(spec.left(spec.size() - 1) + QStringLiteral("Shift+") + last, QKeySequence::PortableText);
+    QString keys = QString::fromLatin1(text);
+    keys.replace(QLatin1String("Cmd"), QLatin1String("Ctrl"));
+    QList<QKeySequence> result{QKeySequence(keys, QKeySequence::PortableText)};
+    const QChar last = keys.back();
+    if (QStringLiteral("{}|?").contains(last) && !keys.contains(QLatin1String("Shift")))
+        result << QKeySequence(keys.left(keys.size() - 1) + QStringLiteral("Shift+") + last, QKeySequence::PortableText);
     return result;
 }
 
@@ -197,24 +197,24 @@ QMenu* VelorinMenuBar::addMenu(const QString& name, const QString& caption, QMen
 void VelorinMenuBar::buildMenu(const char* menuName, const char* caption)
 {
     m_topMenus << addMenu(QString::fromLatin1(menuName), QString::fromLatin1(caption), nullptr);
-    for (const ItemSpec& spec : itemTable())
-        if (qstrcmp(spec.menu, menuName) == 0)
-            buildItem(spec);
+    for (const ItemSpec& row : itemTable())
+        if (qstrcmp(row.menu, menuName) == 0)
+            buildItem(row);
 }
 
-QAction* VelorinMenuBar::buildItem(const ItemSpec& spec)
+QAction* VelorinMenuBar::buildItem(const ItemSpec& row)
 {
-    const QString name = QString::fromLatin1(spec.name);
-    QMenu* parent = menu(QString::fromLatin1(spec.submenu ? spec.submenu : spec.menu));
+    const QString name = QString::fromLatin1(row.name);
+    QMenu* parent = menu(QString::fromLatin1(row.submenu ? row.submenu : row.menu));
     QAction* action = nullptr;
-    if (spec.kind == Kind::Submenu) {
-        action = addMenu(name, QString::fromLatin1(spec.caption), parent)->menuAction();
+    if (row.kind == Kind::Submenu) {
+        action = addMenu(name, QString::fromLatin1(row.caption), parent)->menuAction();
     } else {
-        action = new QAction(QString::fromUtf8(spec.caption), parent);
+        action = new QAction(QString::fromUtf8(row.caption), parent);
         action->setObjectName(name);
-        if (spec.kind == Kind::Separator || qstrcmp(spec.caption, "-") == 0)
+        if (row.kind == Kind::Separator || qstrcmp(row.caption, "-") == 0)
             action->setSeparator(true);
-        switch (spec.kind) {
+        switch (row.kind) {
         case Kind::Quit: action->setMenuRole(QAction::QuitRole); break;
         case Kind::Preferences: action->setMenuRole(QAction::PreferencesRole); break;
         case Kind::ApplicationMenu:
@@ -223,7 +223,7 @@ QAction* VelorinMenuBar::buildItem(const ItemSpec& spec)
             break;
         default: action->setMenuRole(QAction::NoRole); break;
         }
-        const QList<QKeySequence> keys = shortcutsOf(spec.shortcut);
+        const QList<QKeySequence> keys = shortcutsOf(row.shortcut);
         action->setShortcuts(keys);
         // A shortcut works in every window that shows the bar.
         action->setShortcutContext(Qt::ApplicationShortcut);
@@ -234,7 +234,7 @@ QAction* VelorinMenuBar::buildItem(const ItemSpec& spec)
         m_byName.insert(name.toLower(), action);
         connect(action, &QAction::triggered, this, [this, name] { dispatch(name); });
     }
-    setAutoEnable(action, spec.autoEnable);
+    setAutoEnable(action, row.autoEnable);
     action->setVisible(true);
     return action;
 }

@@ -93,7 +93,7 @@ private:
     void WindowMenu();
     void HelpMenu();
     void buildMenu(const char* menuName, const char* caption);
-    QAction* buildItem(const ItemSpec& spec);
+    QAction* buildItem(const ItemSpec& row);
     QMenu* addMenu(const QString& name, const QString& caption, QMenu* parent);
 
     QList<QMenu*> m_topMenus;

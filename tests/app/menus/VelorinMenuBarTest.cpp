@@ -51,19 +51,19 @@ TEST(VelorinMenuBar, BuiltOnceWithTheMenusInOrder)
 TEST(VelorinMenuBar, EveryItemAsTheTablesSay)
 {
     QHash<QString, int> position;
-    for (const VelorinMenuBar::ItemSpec& spec : VelorinMenuBar::itemTable()) {
-        SCOPED_TRACE(spec.name);
-        QAction* action = bar().item(QString::fromLatin1(spec.name).toUpper());
+    for (const VelorinMenuBar::ItemSpec& row : VelorinMenuBar::itemTable()) {
+        SCOPED_TRACE(row.name);
+        QAction* action = bar().item(QString::fromLatin1(row.name).toUpper());
         ASSERT_NE(action, nullptr);
-        const QString parentName = QString::fromLatin1(spec.submenu ? spec.submenu : spec.menu);
+        const QString parentName = QString::fromLatin1(row.submenu ? row.submenu : row.menu);
         QMenu* parent = bar().menu(parentName);
         ASSERT_NE(parent, nullptr);
         EXPECT_EQ(parent->actions().indexOf(action), position[parentName]++);
-        EXPECT_EQ(action->isSeparator(), qstrcmp(spec.caption, "-") == 0);
+        EXPECT_EQ(action->isSeparator(), qstrcmp(row.caption, "-") == 0);
         if (!action->isSeparator()) {
-            EXPECT_EQ(action->text(), QString::fromLatin1(spec.caption));
+            EXPECT_EQ(action->text(), QString::fromLatin1(row.caption));
         }
-        EXPECT_EQ(bar().autoEnable(action), spec.autoEnable);
+        EXPECT_EQ(bar().autoEnable(action), row.autoEnable);
         EXPECT_TRUE(action->isVisible());
     }
 }
