@@ -9,6 +9,7 @@
 #include "editor/spelling/SpellCheckUtilities.h"
 #include "editor/standin/StandInEditorWindow.h"
 #include "preferences/winPreferences.h"
+#include "prompter/PrompterStandby.h"
 #include "support/SupportEntry.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,7 @@ void _EarlyStartup(Velorin& app)
         window.exec();
     };
     StandInEditorWindow::registerFactory();
+    PrompterStandby::install();
 }
 
 int _Main(int argc, char** argv)
