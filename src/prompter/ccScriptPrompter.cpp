@@ -51,7 +51,9 @@ ccScriptPrompter::ccScriptPrompter(QWidget* parent, bool mini) : QWidget(parent)
     m_ftcPrompter->setDefaultFontSize(12);
     m_ftcPrompter->DefaultTextColor = Color(0x000000);
     m_ftcPrompter->BackgroundColor = Color(0xA0ADCD);
-    m_ftcPrompter->AllowPictures = false;
+    // The view takes pictures in: with them refused, loading the script's
+    // XML would drop every picture of the script. It is read-only anyway.
+    m_ftcPrompter->AllowPictures = true;
     m_ftcPrompter->AutoComplete = false;
     m_ftcPrompter->SpellCheckWhileTyping = false;
     m_ftcPrompter->DragAndDrop = true;
