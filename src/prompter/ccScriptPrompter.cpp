@@ -10,6 +10,7 @@
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/pages/FTPage.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/paragraph/FTParagraphProxy.h"
 #include "textengine/view/FormattedText.h"
@@ -306,13 +307,23 @@ void ccScriptPrompter::SetPrompterPosition(const std::shared_ptr<FTDocument>& do
         return;
     const int32_t offset = caret->getOffset().offset;
     const auto h = static_cast<int32_t>(slice->findLineHeightToOffset(offset, false, m_ftcPrompter->getScale()));
-    const auto y = static_cast<int32_t>(slice->getYPosition() + h);
+    // The engine scrolls from the top of the first slice; the slices' own
+    // positions also count the page's top margin.
+    const auto y = static_cast<int32_t>(slice->getYPosition() - TextTop() + h);
     if (y < 0)
         return;
     m_oPrompter.setPosition(y);
     if (m_wPrompter)
         m_wPrompter->ResetDisplay();
     m_oPrompter.ResetDisplay();
+}
+
+double ccScriptPrompter::TextTop() const
+{
+    auto doc = m_ftcPrompter->getDoc();
+    const std::shared_ptr<FTPage> page = doc ? doc->getPage(0) : nullptr;
+    const std::shared_ptr<FTParagraphProxy> first = page ? page->getParagraph(0) : nullptr;
+    return first ? first->getYPosition() : 0.0;
 }
 
 void ccScriptPrompter::SetPrompterPreferences(clsPrompter& p)

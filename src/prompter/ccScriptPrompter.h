@@ -133,6 +133,10 @@ private:
     void SetPrompterPosition(const std::shared_ptr<FTDocument>& doc);
     void SetPrompterPreferences(clsPrompter& prompter);
     void ResetDisplay();
+    // Where the first slice of the prompter's page starts, in the slices' own
+    // positions (which count the page's top margin); the engine's scroll
+    // positions start there at 0.
+    double TextTop() const;
     void PromptReverse();
     void RunCommand(int32_t command, bool byKey);
     void ftcPrompter_Close();

@@ -92,13 +92,15 @@ void ccScriptPrompter::ftcPrompter_Close()
         return;
     const int32_t i = page->findParagraphIndex(y);
     const std::shared_ptr<FTParagraphProxy> slice = page->getParagraph(i);
-    if (!slice || !slice->isPointInParagraph(i != 0, 0, y, true, m_ftcPrompter->getDisplayScale()))
+    // The slices' hit tests take their own positions, which count the top margin.
+    const auto sliceY = static_cast<int32_t>(std::lround(y + TextTop()));
+    if (!slice || !slice->isPointInParagraph(i != 0, 0, sliceY, true, m_ftcPrompter->getDisplayScale()))
         return;
     int32_t first = 0;
     int32_t last = 0;
     slice->getStartAndEndLines(first, last);
     bool bias = false;
-    int32_t offset = slice->findOffset(0, y, first, last, bias);
+    int32_t offset = slice->findOffset(0, sliceY, first, last, bias);
     const std::shared_ptr<FTParagraph> paragraph = slice->getParent();
     if (!paragraph)
         return;

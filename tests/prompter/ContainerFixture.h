@@ -141,7 +141,7 @@ protected:
     void display(const std::string& body)
     {
         const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 Liberation Sans;}}"
-                                "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue0;\\red255\\green255\\blue0;}"
+                                "\\margt720\\margl360\\margr360{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue0;\\red255\\green255\\blue0;}"
                                 + body + "}";
         editor->setRTF(rtf);
         holder->DisplayScript(script, editor->doc);

@@ -173,14 +173,16 @@ TEST_F(ContainerRestyleTest, PromptingStartsWithTheBottomOfTheCaretLineAtThePosi
     ASSERT_TRUE(page);
     auto first = page->getParagraph(0);
     const double firstLine = first->getParent()->getLine(0)->getHeight(1.0);
-    EXPECT_DOUBLE_EQ(engine().Position(), std::floor(first->getYPosition() + firstLine));
+    // Scroll positions start at the top of the text, below the page's top margin.
+    const double top = first->getYPosition();
+    EXPECT_DOUBLE_EQ(engine().Position(), std::floor(firstLine));
 
     // The caret at the start of the third paragraph: the bottom of its first line.
     editor->doc->setInsertionPoint(2, 0, true);
     holder->DisplayScript(script, editor->doc);
     auto third = prompterDoc()->getPage(0)->getParagraph(2);
     const double thirdLine = third->getParent()->getLine(0)->getHeight(1.0);
-    EXPECT_DOUBLE_EQ(engine().Position(), std::floor(third->getYPosition() + thirdLine));
+    EXPECT_DOUBLE_EQ(engine().Position(), std::floor(third->getYPosition() - top + thirdLine));
     EXPECT_GT(engine().Position(), 2 * firstLine);
 }
 
@@ -231,7 +233,7 @@ TEST_F(ContainerCloseTest, ClosingStoresTheSpeedsMagnitudeAndTellsTheEditorWhere
     auto paragraph = slice->getParent();
     ASSERT_GT(paragraph->getLineCount(), 1);
     const double line0 = paragraph->getLine(0)->getHeight(1.0);
-    engine().setPosition(slice->getYPosition() + line0 + 2);
+    engine().setPosition(line0 + 2); // scroll positions start at the text, below the top margin
     const int32_t secondLineStart = paragraph->getLineLength(0, 0);
     engine().Speed = -0.7;
     holder->Close();
