@@ -10,6 +10,8 @@
 #include "editor/standin/StandInEditorWindow.h"
 #include "preferences/winPreferences.h"
 #include "prompter/PrompterStandby.h"
+#include "prompter/PrompterWindows.h"
+#include "prompter/ccScriptPrompter.h"
 #include "support/SupportEntry.h"
 
 #include <QCoreApplication>
@@ -42,6 +44,15 @@ void _EarlyStartup(Velorin& app)
     };
     StandInEditorWindow::registerFactory();
     PrompterStandby::install();
+    PrompterWindows::registerFactory();
+    // The preferences opened from a prompter window, modal, remembering it.
+    ccScriptPrompter::preferencesHook() = [](QWidget* prompterWindow) {
+        auto* window = new winPreferences(prompterWindow);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowModality(Qt::ApplicationModal);
+        window->DisplayFromPrompter(prompterWindow);
+        window->show();
+    };
 }
 
 int _Main(int argc, char** argv)

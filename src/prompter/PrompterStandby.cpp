@@ -1,6 +1,7 @@
 #include "prompter/PrompterStandby.h"
 
 #include "app/scripts/mPrompter.h"
+#include "prompter/mPrompterScreens.h"
 #include "prompter/winPrompterStandby.h"
 
 #include <QPointer>
@@ -24,7 +25,7 @@ void ShowStandBy(QWidget* window)
 {
     int primary = 0;
     int other = 0;
-    const QList<QRect> screens = mPrompter::ScreenRects();
+    const std::vector<QRect> screens = mPrompter::ScreenRects();
     if (mPrompter::DualScreenMode() && mPrompter::FindScreens(window, primary, other)
         && validScreen(other, int(screens.size()))) {
         bool created = false;
