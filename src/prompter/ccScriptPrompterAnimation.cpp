@@ -117,7 +117,10 @@ void ccScriptPrompter::CloseContainer()
     ftcPrompter_Close();
     StopAnimation();
     ZRB_Preferences::setDoubleValue("LastSpeed", std::abs(m_oPrompter.Speed));
-    if (m_oScript) {
+    // Only the script's own prompter window hands the stop position back:
+    // the mini prompter closing with its editor must not orphan a prompter
+    // window of the same script that still runs.
+    if (m_oScript && m_wPrompter && m_oScript->Prompter() == m_wPrompter) {
         const std::shared_ptr<clsScript> script = m_oScript;
         script->OnPrompterClose(m_oPromptEndOffset ? &*m_oPromptEndOffset : nullptr);
     }
