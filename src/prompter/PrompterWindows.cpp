@@ -3,6 +3,7 @@
 #include "app/scripts/ScriptWindows.h"
 #include "prompter/winPrompter.h"
 #include "prompter/winPrompterDirect.h"
+#include "prompter/winPrompterFullScreenDirect.h"
 
 namespace PrompterWindows {
 
@@ -14,6 +15,8 @@ void registerFactory()
             return new winPrompter;
         case ScriptWindows::PrompterKind::WindowedDirect:
             return new winPrompterDirect;
+        case ScriptWindows::PrompterKind::FullScreenDirect:
+            return new winPrompterFullScreenDirect;
         default:
             return nullptr;
         }

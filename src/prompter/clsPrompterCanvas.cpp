@@ -25,6 +25,22 @@ void clsPrompterCanvas::RenderFrame(clsPrompterDirectRenderer& renderer, int wid
     update();
 }
 
+void clsPrompterCanvas::RenderFrames(clsPrompterDirectRenderer& renderer, clsPrompterCanvas& output,
+                                     clsPrompterCanvas& talent, int width, int height)
+{
+    if (width < 1 || height < 1)
+        return;
+    for (clsPrompterCanvas* canvas : {&output, &talent})
+        if (canvas->m_frame.width() != width || canvas->m_frame.height() != height)
+            canvas->m_frame = Picture(width, height);
+    renderer.Render(output.m_frame.graphics(), &talent.m_frame.graphics());
+    for (clsPrompterCanvas* canvas : {&output, &talent}) {
+        canvas->m_frame.graphics().flush();
+        ++canvas->m_frames;
+        canvas->update();
+    }
+}
+
 void clsPrompterCanvas::Event_Paint(Graphics& g)
 {
     if (m_frame.isNull()) {

@@ -19,6 +19,10 @@ public:
     // Composes one frame of width x height through the renderer into the
     // frame picture and asks for it to be shown.
     void RenderFrame(clsPrompterDirectRenderer& renderer, int width, int height);
+    // One renderer call for an operator and a talent canvas: the operator's
+    // frame unmirrored with the strip, the talent's mirrored without it.
+    static void RenderFrames(clsPrompterDirectRenderer& renderer, clsPrompterCanvas& output, clsPrompterCanvas& talent,
+                             int width, int height);
     const Picture& Frame() const { return m_frame; }
     // Frames composed since construction.
     int64_t FramesRendered() const { return m_frames; }
