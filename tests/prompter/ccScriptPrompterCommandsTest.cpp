@@ -7,6 +7,7 @@
 #include "app/application/Velorin.h"
 #include "app/input/mKeys.h"
 #include "app/settings/mPreferences.h"
+#include "prompter/winTime.h"
 
 #include <QElapsedTimer>
 #include <cmath>
@@ -319,4 +320,34 @@ TEST_F(ContainerFixture, AFailureInATickStopsTheAnimationAndIsReported)
     EXPECT_EQ(reported, std::vector<std::string>{"broken frame"});
     EXPECT_EQ(holder->renders, 0);
     Velorin::services().reportBug = saved;
+}
+
+TEST_F(ContainerCommandsTest, FitToTimeAndSettingsPauseAndOpenOverTheHolder)
+{
+    enter(RunState::Running);
+    holder->ShowFitToTime();
+    EXPECT_FALSE(engine().IsRunning());
+    auto* dialog = holder->findChild<winTime*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(dialog->PrompterWindow(), holder.get());
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(holder->findChild<winTime*>(), nullptr) << "a dialog is not kept";
+
+    std::vector<QWidget*> opened;
+    auto saved = ccScriptPrompter::preferencesHook();
+    ccScriptPrompter::preferencesHook() = [&opened](QWidget* window) { opened.push_back(window); };
+    enter(RunState::Running);
+    holder->ShowSettings();
+    EXPECT_FALSE(engine().IsRunning());
+    EXPECT_EQ(opened, std::vector<QWidget*>{holder.get()});
+
+    RecordingHolder bare; // no script shown: nothing happens
+    bare.container->oPrompter().PromptToggle();
+    bare.ShowSettings();
+    EXPECT_TRUE(bare.container->oPrompter().IsRunning());
+    EXPECT_EQ(opened.size(), 1u);
+    ccScriptPrompter::preferencesHook() = saved;
 }
