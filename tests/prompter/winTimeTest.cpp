@@ -25,6 +25,8 @@ public:
     std::vector<int32_t> fitted;
 };
 
+} // namespace
+
 class winTimeTest : public ::testing::Test {
 protected:
     winTimeTest()
@@ -43,8 +45,6 @@ protected:
     TimedPrompter prompter;
     QStringList alerts;
 };
-
-} // namespace
 
 TEST_F(winTimeTest, TheFieldsShowTheRemainingTimeSplitIntoMinutesAndSeconds)
 {
