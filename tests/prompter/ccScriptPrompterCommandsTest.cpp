@@ -6,6 +6,7 @@
 #include "RecordingPrompterWindow.h"
 #include "app/application/Velorin.h"
 #include "app/input/mKeys.h"
+#include "app/scripts/clsScriptManager.h"
 #include "app/settings/mPreferences.h"
 #include "prompter/winTime.h"
 
@@ -350,4 +351,44 @@ TEST_F(ContainerCommandsTest, FitToTimeAndSettingsPauseAndOpenOverTheHolder)
     EXPECT_TRUE(bare.container->oPrompter().IsRunning());
     EXPECT_EQ(opened.size(), 1u);
     ccScriptPrompter::preferencesHook() = saved;
+}
+
+TEST_F(ContainerCommandsTest, TheEnginesScriptLinkReachesTheScriptItsManagerAndItsEditor)
+{
+    clsPrompter::ScriptLink& link = engine().scriptLink;
+    EXPECT_EQ(link.prompterWindow(script), holder.get());
+
+    std::vector<std::pair<IScriptEditorWindow*, double>> speeds;
+    auto saved = ccScriptPrompter::editorSpeedHook();
+    ccScriptPrompter::editorSpeedHook() = [&speeds](IScriptEditorWindow* e, double v) { speeds.push_back({e, v}); };
+    link.editorChangeSpeed(script, 2.5);
+    EXPECT_EQ(speeds, (std::vector<std::pair<IScriptEditorWindow*, double>>{{editor.get(), 2.5}}));
+    ccScriptPrompter::editorSpeedHook() = saved;
+
+    // The next script of the manager's list takes this window.
+    clsScriptManager manager;
+    EditorStandIn nextEditor;
+    auto next = std::make_shared<clsScript>();
+    next->setEditor(&nextEditor);
+    nextEditor.setScript(next);
+    script->ScriptManager = &manager;
+    next->ScriptManager = &manager;
+    manager.AddOpenScript(script);
+    manager.AddOpenScript(next);
+    link.promptNextScript(script);
+    EXPECT_EQ(container().Script(), next);
+    EXPECT_EQ(next->Prompter(), holder.get());
+    EXPECT_EQ(script->Prompter(), nullptr);
+    link.promptPreviousScript(next);
+    EXPECT_EQ(container().Script(), script);
+    EXPECT_EQ(script->Prompter(), holder.get());
+
+    link.stopPrompting(script);
+    EXPECT_TRUE(holder->calls.contains("Close"));
+    EXPECT_TRUE(editor->calls.contains("DonePrompting"));
+    manager.RemoveOpenScript(next);
+    manager.RemoveOpenScript(script);
+    script->ScriptManager = nullptr;
+    next->ScriptManager = nullptr;
+    next->setEditor(nullptr);
 }

@@ -15,8 +15,7 @@
 
 #include <limits>
 
-namespace {
-
+// A prompter whose remaining time the test sets, recording the fitting.
 class TimedPrompter : public clsPrompter {
 public:
     int32_t TimeRemainingSec() const override { return remaining; }
@@ -24,8 +23,6 @@ public:
     int32_t remaining = 0;
     std::vector<int32_t> fitted;
 };
-
-} // namespace
 
 class winTimeTest : public ::testing::Test {
 protected:
