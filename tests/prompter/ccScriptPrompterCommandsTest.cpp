@@ -6,7 +6,9 @@
 #include "RecordingPrompterWindow.h"
 #include "app/application/Velorin.h"
 #include "app/input/mKeys.h"
+#include "app/scripts/clsScriptManager.h"
 #include "app/settings/mPreferences.h"
+#include "prompter/winTime.h"
 
 #include <QElapsedTimer>
 #include <cmath>
@@ -319,4 +321,74 @@ TEST_F(ContainerFixture, AFailureInATickStopsTheAnimationAndIsReported)
     EXPECT_EQ(reported, std::vector<std::string>{"broken frame"});
     EXPECT_EQ(holder->renders, 0);
     Velorin::services().reportBug = saved;
+}
+
+TEST_F(ContainerCommandsTest, FitToTimeAndSettingsPauseAndOpenOverTheHolder)
+{
+    enter(RunState::Running);
+    holder->ShowFitToTime();
+    EXPECT_FALSE(engine().IsRunning());
+    auto* dialog = holder->findChild<winTime*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(dialog->PrompterWindow(), holder.get());
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(holder->findChild<winTime*>(), nullptr) << "a dialog is not kept";
+
+    std::vector<QWidget*> opened;
+    auto saved = ccScriptPrompter::preferencesHook();
+    ccScriptPrompter::preferencesHook() = [&opened](QWidget* window) { opened.push_back(window); };
+    enter(RunState::Running);
+    holder->ShowSettings();
+    EXPECT_FALSE(engine().IsRunning());
+    EXPECT_EQ(opened, std::vector<QWidget*>{holder.get()});
+
+    RecordingHolder bare; // no script shown: nothing happens
+    bare.container->oPrompter().PromptToggle();
+    bare.ShowSettings();
+    EXPECT_TRUE(bare.container->oPrompter().IsRunning());
+    EXPECT_EQ(opened.size(), 1u);
+    ccScriptPrompter::preferencesHook() = saved;
+}
+
+TEST_F(ContainerCommandsTest, TheEnginesScriptLinkReachesTheScriptItsManagerAndItsEditor)
+{
+    clsPrompter::ScriptLink& link = engine().scriptLink;
+    EXPECT_EQ(link.prompterWindow(script), holder.get());
+
+    std::vector<std::pair<IScriptEditorWindow*, double>> speeds;
+    auto saved = ccScriptPrompter::editorSpeedHook();
+    ccScriptPrompter::editorSpeedHook() = [&speeds](IScriptEditorWindow* e, double v) { speeds.push_back({e, v}); };
+    link.editorChangeSpeed(script, 2.5);
+    EXPECT_EQ(speeds, (std::vector<std::pair<IScriptEditorWindow*, double>>{{editor.get(), 2.5}}));
+    ccScriptPrompter::editorSpeedHook() = saved;
+
+    // The next script of the manager's list takes this window.
+    clsScriptManager manager;
+    EditorStandIn nextEditor;
+    auto next = std::make_shared<clsScript>();
+    next->setEditor(&nextEditor);
+    nextEditor.setScript(next);
+    script->ScriptManager = &manager;
+    next->ScriptManager = &manager;
+    manager.AddOpenScript(script);
+    manager.AddOpenScript(next);
+    link.promptNextScript(script);
+    EXPECT_EQ(container().Script(), next);
+    EXPECT_EQ(next->Prompter(), holder.get());
+    EXPECT_EQ(script->Prompter(), nullptr);
+    link.promptPreviousScript(next);
+    EXPECT_EQ(container().Script(), script);
+    EXPECT_EQ(script->Prompter(), holder.get());
+
+    link.stopPrompting(script);
+    EXPECT_TRUE(holder->calls.contains("Close"));
+    EXPECT_TRUE(editor->calls.contains("DonePrompting"));
+    manager.RemoveOpenScript(next);
+    manager.RemoveOpenScript(script);
+    script->ScriptManager = nullptr;
+    next->ScriptManager = nullptr;
+    next->setEditor(nullptr);
 }

@@ -15,8 +15,7 @@
 
 #include <limits>
 
-namespace {
-
+// A prompter whose remaining time the test sets, recording the fitting.
 class TimedPrompter : public clsPrompter {
 public:
     int32_t TimeRemainingSec() const override { return remaining; }
@@ -43,8 +42,6 @@ protected:
     TimedPrompter prompter;
     QStringList alerts;
 };
-
-} // namespace
 
 TEST_F(winTimeTest, TheFieldsShowTheRemainingTimeSplitIntoMinutesAndSeconds)
 {

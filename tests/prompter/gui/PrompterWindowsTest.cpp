@@ -149,34 +149,42 @@ TEST_F(PrompterWindowsTest, TheDirectWindowsFirstFrameHasTheCaretLineOnTheCueAnd
     const int cue = engine.CuePosition();
     ASSERT_EQ(cue, w->cvPrompter()->height() / 2);
     // Text of the caret's line stands just above the cue, nothing on the rows below it.
-    const QRect textColumns(60, 0, width - 100, frame.height());
     const auto above = rowsWith(frame, QRect(60, cue - 60, width - 100, 60), bright);
     ASSERT_FALSE(above.empty());
     EXPECT_GE(above.back(), cue - 14) << "the line's glyphs end just above its bottom";
     EXPECT_TRUE(rowsWith(frame, QRect(60, cue, width - 100, 8), bright).empty()) << "the line's bottom is the cue";
     EXPECT_FALSE(rowsWith(frame, QRect(0, 0, width, 40), bright).empty()) << "the strip shows while stopped";
 
-    // Both mirrors: the text turned by 180 degrees, the strip where it was.
-    ZRB_Preferences::setBooleanValue("HorizontalMirror", true);
-    ZRB_Preferences::setBooleanValue("VerticalMirror", true);
-    w->Reload();
-    const QImage mirrored = directFrame(w, QStringLiteral("direct-mirrored-both"));
-    ASSERT_EQ(mirrored.size(), frame.size());
+    // Each mirroring: the text flipped (both: turned by 180 degrees), the
+    // strip upright where it was.
     const int h = frame.height();
-    int stripDiff = 0;
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < width; ++x)
-            stripDiff += mirrored.pixel(x, y) != frame.pixel(x, y);
-    EXPECT_EQ(stripDiff, 0) << "the strip stays upright";
-    int turned = 0;
-    int differ = 0;
-    for (int y = 50; y < h - 50; ++y)
-        for (int x = 0; x < width; ++x) {
-            ++turned;
-            differ += mirrored.pixel(x, y) != frame.pixel(width - 1 - x, h - 1 - y);
-        }
-    EXPECT_EQ(differ, 0) << "of " << turned;
-    EXPECT_NE(countWith(mirrored, QRect(0, 50, width, h - 100), bright), 0);
+    struct Mirror {
+        bool horizontal, vertical;
+        const char* name;
+    };
+    for (const Mirror& m : {Mirror{true, false, "direct-mirrored-horizontal"},
+                            Mirror{false, true, "direct-mirrored-vertical"}, Mirror{true, true, "direct-mirrored-both"}}) {
+        ZRB_Preferences::setBooleanValue("HorizontalMirror", m.horizontal);
+        ZRB_Preferences::setBooleanValue("VerticalMirror", m.vertical);
+        w->Reload();
+        const QImage mirrored = directFrame(w, QString::fromLatin1(m.name));
+        ASSERT_EQ(mirrored.size(), frame.size()) << m.name;
+        int stripDiff = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < width; ++x)
+                stripDiff += mirrored.pixel(x, y) != frame.pixel(x, y);
+        EXPECT_EQ(stripDiff, 0) << m.name << ": the strip stays upright";
+        // Rows whose source lies outside the strip in both frames.
+        int differ = 0;
+        for (int y = 50; y < h - 50; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int sx = m.horizontal ? width - 1 - x : x;
+                const int sy = m.vertical ? h - 1 - y : y;
+                differ += mirrored.pixel(x, y) != frame.pixel(sx, sy);
+            }
+        EXPECT_EQ(differ, 0) << m.name;
+        EXPECT_NE(countWith(mirrored, QRect(0, 50, width, h - 100), bright), 0) << m.name;
+    }
 }
 
 TEST_F(PrompterWindowsTest, TheDirectWindowsCuePointerClicksWheelDeactivationResizeAndExit)
