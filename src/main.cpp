@@ -12,6 +12,7 @@
 #include "prompter/PrompterStandby.h"
 #include "prompter/PrompterWindows.h"
 #include "prompter/ccScriptPrompter.h"
+#include "prompter/winPrompterFullScreen.h"
 #include "support/SupportEntry.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,11 @@ void _EarlyStartup(Velorin& app)
         window->setWindowModality(Qt::ApplicationModal);
         window->DisplayFromPrompter(prompterWindow);
         window->show();
+    };
+    // A frozen full-screen prompter resumes when its preferences end.
+    winPreferences::RestartPrompting = [](QWidget* prompterWindow) {
+        if (auto* fullScreen = dynamic_cast<winPrompterFullScreen*>(prompterWindow))
+            fullScreen->RestartPrompting();
     };
 }
 

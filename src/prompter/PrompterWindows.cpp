@@ -3,6 +3,7 @@
 #include "app/scripts/ScriptWindows.h"
 #include "prompter/winPrompter.h"
 #include "prompter/winPrompterDirect.h"
+#include "prompter/winPrompterFullScreen.h"
 #include "prompter/winPrompterFullScreenDirect.h"
 
 namespace PrompterWindows {
@@ -15,6 +16,8 @@ void registerFactory()
             return new winPrompter;
         case ScriptWindows::PrompterKind::WindowedDirect:
             return new winPrompterDirect;
+        case ScriptWindows::PrompterKind::FullScreen:
+            return new winPrompterFullScreen;
         case ScriptWindows::PrompterKind::FullScreenDirect:
             return new winPrompterFullScreenDirect;
         default:
