@@ -276,10 +276,11 @@ TEST_F(PrompterWindowsTest, TheDirectWindowsCuePointerClicksWheelDeactivationRes
     EXPECT_TRUE(editor->calls.contains("DonePrompting"));
 }
 
-TEST_F(PrompterWindowsTest, FileCloseClosesBothWindowedKinds)
+TEST_F(PrompterWindowsTest, FileCloseClosesEveryKind)
 {
     PrompterWindows::registerFactory();
-    for (auto kind : {ScriptWindows::PrompterKind::Windowed, ScriptWindows::PrompterKind::WindowedDirect}) {
+    for (auto kind : {ScriptWindows::PrompterKind::Windowed, ScriptWindows::PrompterKind::WindowedDirect,
+                      ScriptWindows::PrompterKind::FullScreen, ScriptWindows::PrompterKind::FullScreenDirect}) {
         IPrompterWindow* made = ScriptWindows::CreatePrompterWindow(kind);
         auto* window = dynamic_cast<WindowMenuWindow*>(made);
         ASSERT_NE(window, nullptr);
@@ -288,7 +289,6 @@ TEST_F(PrompterWindowsTest, FileCloseClosesBothWindowedKinds)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(guard.isNull());
     }
-    EXPECT_EQ(ScriptWindows::CreatePrompterWindow(ScriptWindows::PrompterKind::FullScreen), nullptr);
     ScriptWindows::setPrompterFactory({});
 }
 
