@@ -44,11 +44,11 @@ void clsPrompterTimer::Event_Action()
         m_wPrompter->AdvancePrompter(elapsed / 1000.0);
         m_wPrompter->Render();
     } catch (...) {
-        m_bInTick = false;
+        // Still inside the tick: whoever owns the timer keeps it alive
+        // until the tick has returned.
         Stop();
         if (failed)
             failed(std::current_exception());
-        return;
     }
     m_bInTick = false;
 }
