@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScopedValueRollback>
 #include <algorithm>
 
@@ -26,6 +27,7 @@ cboFontComboBox::cboFontComboBox(QWidget* parent) : QComboBox(parent)
     completer()->setCaseSensitivity(Qt::CaseInsensitive);
     completer()->setCompletionMode(QCompleter::InlineCompletion);
     InitFontList();
+    lineEdit()->installEventFilter(this);
     // Only the user's choices: rows rebuilt or text set from code raise nothing.
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] { ProcessChange(); });
 }
@@ -145,15 +147,30 @@ void cboFontComboBox::AddMostRecentlyUsed(const QString& name)
     SetTextAndSelect(m_sFont);
 }
 
-void cboFontComboBox::keyPressEvent(QKeyEvent* event)
+bool cboFontComboBox::takeKey(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && currentText().trimmed() != m_sFont) {
+    if (!enter || currentText().trimmed() == m_sFont)
+        return false;
+    // The override only claims the key, so that no default button takes it.
+    if (event->type() == QEvent::KeyPress)
         ProcessChange();
-        event->accept();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
+    event->accept();
+    return true;
+}
+
+void cboFontComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (!takeKey(event))
+        QComboBox::keyPressEvent(event);
+}
+
+bool cboFontComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lineEdit() && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride))
+        if (takeKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    return QComboBox::eventFilter(watched, event);
 }
 
 void cboFontComboBox::focusOutEvent(QFocusEvent* event)

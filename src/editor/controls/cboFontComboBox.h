@@ -38,9 +38,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Keys sent to the text field itself take the same way.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // True when the key was taken (Return or Enter with a new name).
+    bool takeKey(QKeyEvent* event);
     void ProcessChange();
     void OnFontChanged();
     void AddMostRecentlyUsed(const QString& name);

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 cboFontSizeComboBox::cboFontSizeComboBox(QWidget* parent) : QComboBox(parent)
 {
@@ -14,6 +15,7 @@ cboFontSizeComboBox::cboFontSizeComboBox(QWidget* parent) : QComboBox(parent)
             addItem(QString::number(size));
         setCurrentIndex(-1);
     }
+    lineEdit()->installEventFilter(this);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] { ProcessChange(); });
 }
 
@@ -79,27 +81,41 @@ void cboFontSizeComboBox::ProcessChange()
         FontSizeChanged();
 }
 
-void cboFontSizeComboBox::keyPressEvent(QKeyEvent* event)
+bool cboFontSizeComboBox::takeKey(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (textDiffers()) {
+        if (!textDiffers())
+            return false;
+        if (event->type() == QEvent::KeyPress)
             ProcessChange();
-            event->accept();
-            return;
-        }
-        QComboBox::keyPressEvent(event);
-        return;
+        event->accept();
+        return true;
     }
+    if (event->type() != QEvent::KeyPress)
+        return false;
     const QString text = event->text();
     const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')
                        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (digit || key == Qt::Key_Backspace || key == Qt::Key_Delete) {
-        QComboBox::keyPressEvent(event);
-        return;
-    }
+    if (digit || key == Qt::Key_Backspace || key == Qt::Key_Delete)
+        return false;
     // Everything else is swallowed: letters, signs, arrows.
     event->accept();
+    return true;
+}
+
+void cboFontSizeComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (!takeKey(event))
+        QComboBox::keyPressEvent(event);
+}
+
+bool cboFontSizeComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lineEdit() && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride))
+        if (takeKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    return QComboBox::eventFilter(watched, event);
 }
 
 void cboFontSizeComboBox::focusOutEvent(QFocusEvent* event)

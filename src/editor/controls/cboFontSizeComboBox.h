@@ -34,9 +34,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Keys sent to the text field itself pass the same filter.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // True when the key is taken here and must not reach the text.
+    bool takeKey(QKeyEvent* event);
     void ProcessChange();
     // Whether the text stands for something other than the stored size.
     bool textDiffers() const;

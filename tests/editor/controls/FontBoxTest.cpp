@@ -11,6 +11,7 @@
 
 #include <QFocusEvent>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -105,7 +106,9 @@ TEST_F(FontBox, RecentFontsAfterSixChoicesAndTheRows)
     EXPECT_EQ(storedRecentFonts()[4], "marker");
 
     // An older recent font moves to the top; the list stays five long.
-    type(fonts[3]);
+    // (Typed into the text field itself this time.)
+    box->setEditText(fonts[3]);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(storedRecentFonts(), (QStringList{fonts[3], fonts[5], fonts[4], fonts[2], "marker"}));
 }
 
@@ -226,7 +229,13 @@ TEST_F(SizeBox, OnlyDigitsBackspaceAndDeleteReachTheText)
     EXPECT_EQ(box.currentText(), "124");
     QTest::keyClick(&box, Qt::Key_Backspace);
     EXPECT_EQ(box.currentText(), "12");
+    // Keys sent to the text field itself pass the same filter.
+    QTest::keyClicks(box.lineEdit(), QStringLiteral("b-7"));
+    EXPECT_EQ(box.currentText(), "127");
     EXPECT_EQ(changes, 0);
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box.FontSize(), 127);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(SizeBox, OnlyWholeNumbersFromOneToAThousandAreTaken)
