@@ -125,7 +125,8 @@ bool ftcScriptEditor::raiseContextualMenuAction(const Canvas::MenuItem& item)
 void ftcScriptEditor::ReplaceWord(const Text& word)
 {
     const auto doc = getDoc();
-    if (!doc)
+    // A read-only view keeps its text, as with every other edit.
+    if (!doc || ReadOnly)
         return;
     FTInsertionOffset start = doc->getInsertionOffset();
     FTInsertionOffset end = start.clone();

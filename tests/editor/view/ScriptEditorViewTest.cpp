@@ -14,7 +14,7 @@ namespace {
 using Ranges = std::vector<std::pair<int, int>>;
 using ScriptEditorView = ScriptEditorFixture;
 
-Ranges rangesOf(const std::vector<FTSpellCheckWord>& words)
+Ranges reportedRanges(const std::vector<FTSpellCheckWord>& words)
 {
     Ranges out;
     for (const auto& w : words)
@@ -35,14 +35,14 @@ TEST_F(ScriptEditorView, SpellCheckParagraphReportsEachMisspellingUnlessSwitched
         {U"Don't wrrite 42 times", {{7, 12}}},
     };
     for (const auto& [paragraph, expected] : cases)
-        EXPECT_EQ(rangesOf(view->raiseSpellCheckParagraph(paragraph)), expected) << TextUtil::toUtf8(paragraph);
+        EXPECT_EQ(reportedRanges(view->raiseSpellCheckParagraph(paragraph)), expected) << TextUtil::toUtf8(paragraph);
 
     view->SpellCheckEnabled = false;
     EXPECT_TRUE(view->raiseSpellCheckParagraph(U"A smple line").empty());
     // The base's event goes to the view's own answer, not to an owner.
     EXPECT_TRUE(view->callSpellCheckParagraphEvent(U"A smple line").empty());
     view->SpellCheckEnabled = true;
-    EXPECT_EQ(rangesOf(view->callSpellCheckParagraphEvent(U"A smple line")), (Ranges{{3, 7}}));
+    EXPECT_EQ(reportedRanges(view->callSpellCheckParagraphEvent(U"A smple line")), (Ranges{{3, 7}}));
 }
 
 TEST_F(ScriptEditorView, SuggestionReplacesTheWordAsOnePasteStep)
@@ -97,6 +97,12 @@ TEST_F(ScriptEditorView, SuggestionAtACaretWithoutSelectionIsInsertedThere)
     EXPECT_EQ(text(), U"onethree two");
     view->runEditCommand(ftcScriptEditor::TagUndo);
     EXPECT_EQ(text(), U"one two");
+
+    // A read-only view keeps its text and files no step.
+    view->setReadOnly(true);
+    view->raiseContextualMenuAction({U"three", "3"});
+    EXPECT_EQ(text(), U"one two");
+    EXPECT_EQ(view->getUndoManager()->getRedoCount(), 1);
 }
 
 TEST_F(ScriptEditorView, LearnWordAndIgnoreAcceptTheWordFromThenOn)
