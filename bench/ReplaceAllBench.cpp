@@ -1,5 +1,5 @@
 // Replace All of a word with a thousand occurrences in a script of some 300
-// pages (3,000 paragraphs of 50 words), on an opened text view as the editor
+// pages (4,200 paragraphs of 50 words), on an opened text view as the editor
 // has it. The script is laid out afresh outside the timing before each run.
 
 #include "BenchDocument.h"
@@ -43,7 +43,7 @@ void BM_ReplaceAllThousandOccurrences(benchmark::State& state)
     view.setDefaultFontSize(12);
     view.openControl();
     clsScriptSearch search{{[&] { return &view; }, {}, {}}};
-    const Text text = scriptText(3000, 50, 1000);
+    const Text text = scriptText(4200, 50, 1000);
     int32_t count = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -67,7 +67,7 @@ void BM_FindNextThroughThousandOccurrences(benchmark::State& state)
     view.setDefaultFontSize(12);
     view.openControl();
     clsScriptSearch search{{[&] { return &view; }, {}, {}}};
-    view.setText(scriptText(3000, 50, 1000));
+    view.setText(scriptText(4200, 50, 1000));
     view.update(true, true);
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i)

@@ -14,9 +14,9 @@
 
 namespace {
 
-int32_t lengthOf(const Text& text) { return static_cast<int32_t>(text.size()); }
+int32_t searchTermLength(const Text& text) { return static_cast<int32_t>(text.size()); }
 
-bool samePlace(const FTInsertionOffset& a, const FTInsertionOffset& b) { return a.operator_compare(&b) == 0; }
+bool searchSamePlace(const FTInsertionOffset& a, const FTInsertionOffset& b) { return a.operator_compare(&b) == 0; }
 
 } // namespace
 
@@ -81,13 +81,13 @@ bool clsScriptSearch::FindNext(const Text& term)
     const FTInsertionOffset start = GetSearchStartOffset(doc);
     FTInsertionOffset to = EndOfDocument(doc);
     FTInsertionOffset found = Find(doc, start, to, term);
-    if (samePlace(found, to) && !start.isBeginning()) {
+    if (searchSamePlace(found, to) && !start.isBeginning()) {
         to = start;
         found = Find(doc, FTInsertionOffset(doc, 0, 0, true), to, term);
     }
-    if (samePlace(found, to))
+    if (searchSamePlace(found, to))
         return false;
-    FTInsertionOffset stop(doc, found.paragraph, found.offset + lengthOf(term), false);
+    FTInsertionOffset stop(doc, found.paragraph, found.offset + searchTermLength(term), false);
     doc->selectSegment(found, stop);
     doc->setInsertionPoint(&found, true);
     v->update(true, true);
@@ -153,9 +153,9 @@ int32_t clsScriptSearch::ReplaceAll(const Text& term, const Text& replacement)
     for (;;) {
         const FTInsertionOffset to = EndOfDocument(doc);
         FTInsertionOffset found = Find(doc, from, to, term);
-        if (samePlace(found, to))
+        if (searchSamePlace(found, to))
             break;
-        doc->deleteSegment(found, FTInsertionOffset(doc, found.paragraph, found.offset + lengthOf(term), false));
+        doc->deleteSegment(found, FTInsertionOffset(doc, found.paragraph, found.offset + searchTermLength(term), false));
         doc->setInsertionPoint(&found, true);
         doc->insertString(replacement, nullptr);
         ++count;
@@ -184,9 +184,9 @@ int32_t clsScriptSearch::ColorAll(const Text& term, Color colour)
     int32_t count = 0;
     for (;;) {
         const FTInsertionOffset found = Find(doc, from, to, term);
-        if (samePlace(found, to))
+        if (searchSamePlace(found, to))
             break;
-        const FTInsertionOffset stop(doc, found.paragraph, found.offset + lengthOf(term), false);
+        const FTInsertionOffset stop(doc, found.paragraph, found.offset + searchTermLength(term), false);
         doc->changeTextColor(found, stop, colour);
         ++count;
         from = stop;

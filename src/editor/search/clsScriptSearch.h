@@ -52,7 +52,9 @@ public:
     // after each inserted replacement, so one that holds the term is not met
     // again. The selection goes; the caret stands after the last replacement.
     // With anything replaced the undo history is emptied (its steps' offsets
-    // would no longer fit) and the script is marked modified.
+    // would no longer fit), the view redraws once (not after every single
+    // replacement, which costs a recomposition each) and the script is
+    // marked modified.
     int32_t ReplaceAll(const Text& term, const Text& replacement);
     // Gives every occurrence the colour; selection and caret stay. The view
     // redraws once and the script is marked modified when any was coloured.

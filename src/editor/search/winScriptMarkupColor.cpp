@@ -11,7 +11,7 @@
 
 namespace {
 
-winScriptMarkupColor::ColorChooser& chooserFunction()
+winScriptMarkupColor::ColorChooser& markupColorChooser()
 {
     static winScriptMarkupColor::ColorChooser chooser;
     return chooser;
@@ -19,12 +19,12 @@ winScriptMarkupColor::ColorChooser& chooserFunction()
 
 } // namespace
 
-void winScriptMarkupColor::setColorChooser(ColorChooser chooser) { chooserFunction() = std::move(chooser); }
+void winScriptMarkupColor::setColorChooser(ColorChooser chooser) { markupColorChooser() = std::move(chooser); }
 
 bool winScriptMarkupColor::SelectColor(Color& colour, const QString& prompt)
 {
-    if (chooserFunction())
-        return chooserFunction()(colour, prompt);
+    if (markupColorChooser())
+        return markupColorChooser()(colour, prompt);
     const QColor chosen = QColorDialog::getColor(colour.toQColor(), nullptr, prompt);
     if (!chosen.isValid())
         return false;

@@ -15,19 +15,19 @@
 
 namespace {
 
-QPointer<winScriptSearch>& sharedInstance()
+QPointer<winScriptSearch>& findWindowInstance()
 {
     static QPointer<winScriptSearch> instance;
     return instance;
 }
 
-std::function<void()>& beepFunction()
+std::function<void()>& findWindowBeep()
 {
     static std::function<void()> beep;
     return beep;
 }
 
-QLineEdit* makeField(QWidget* parent, const char* name, int top, const QString& tip)
+QLineEdit* findWindowField(QWidget* parent, const char* name, int top, const QString& tip)
 {
     auto* field = new QLineEdit(parent);
     field->setObjectName(QString::fromLatin1(name));
@@ -36,7 +36,7 @@ QLineEdit* makeField(QWidget* parent, const char* name, int top, const QString& 
     return field;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QRect& place, const QString& text)
+QLabel* findWindowLabel(QWidget* parent, const char* name, const QRect& place, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -48,7 +48,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QRect& place, const Q
     return label;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QRect& place, const QString& text)
+QPushButton* findWindowButton(QWidget* parent, const char* name, const QRect& place, const QString& text)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -61,13 +61,13 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QRect& place, c
 
 winScriptSearch* winScriptSearch::Instance()
 {
-    QPointer<winScriptSearch>& instance = sharedInstance();
+    QPointer<winScriptSearch>& instance = findWindowInstance();
     if (!instance)
         instance = new winScriptSearch;
     return instance;
 }
 
-void winScriptSearch::setBeep(std::function<void()> beep) { beepFunction() = std::move(beep); }
+void winScriptSearch::setBeep(std::function<void()> beep) { findWindowBeep() = std::move(beep); }
 
 winScriptSearch::winScriptSearch(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -76,19 +76,19 @@ winScriptSearch::winScriptSearch(QWidget* parent)
     setWindowTitle(QStringLiteral("Find"));
     setFixedSize(482, 167);
 
-    m_efFind = makeField(this, "efFind", 14, QStringLiteral("Enter a term to find in your script"));
-    m_searchLabel = makeLabel(this, "VL_Edit_SearchLabel", QRect(51, 16, 68, 20), QStringLiteral("Find:"));
-    m_efReplaceWith = makeField(this, "efReplaceWith", 48,
+    m_efFind = findWindowField(this, "efFind", 14, QStringLiteral("Enter a term to find in your script"));
+    m_searchLabel = findWindowLabel(this, "VL_Edit_SearchLabel", QRect(51, 16, 68, 20), QStringLiteral("Find:"));
+    m_efReplaceWith = findWindowField(this, "efReplaceWith", 48,
                                 QStringLiteral("Enter a term to replace the search term if you'd like to replace it"));
     m_replaceLabel =
-        makeLabel(this, "VL_Edit_ReplaceLabel", QRect(33, 48, 86, 20), QStringLiteral("Replace with:"));
-    m_pbNext = makeButton(this, "pbNext", QRect(382, 127, 80, 20), QStringLiteral("Next"));
+        findWindowLabel(this, "VL_Edit_ReplaceLabel", QRect(33, 48, 86, 20), QStringLiteral("Replace with:"));
+    m_pbNext = findWindowButton(this, "pbNext", QRect(382, 127, 80, 20), QStringLiteral("Next"));
     m_pbNext->setDefault(true);
-    m_pbReplaceAll = makeButton(this, "pbReplaceAll", QRect(20, 127, 120, 20), QStringLiteral("Replace All"));
-    m_pbReplace = makeButton(this, "pbReplace", QRect(153, 127, 80, 20), QStringLiteral("Replace"));
+    m_pbReplaceAll = findWindowButton(this, "pbReplaceAll", QRect(20, 127, 120, 20), QStringLiteral("Replace All"));
+    m_pbReplace = findWindowButton(this, "pbReplace", QRect(153, 127, 80, 20), QStringLiteral("Replace"));
     m_pbReplaceAndFind =
-        makeButton(this, "pbReplaceAndFind", QRect(245, 127, 125, 20), QStringLiteral("Replace && Find"));
-    m_stResult = makeLabel(this, "stResult", QRect(33, 80, 86, 20), QString());
+        findWindowButton(this, "pbReplaceAndFind", QRect(245, 127, 125, 20), QStringLiteral("Replace && Find"));
+    m_stResult = findWindowLabel(this, "stResult", QRect(33, 80, 86, 20), QString());
     m_stResult->setEnabled(false);
     const int lefts[5] = {131, 161, 192, 223, 254};
     for (int i = 0; i < 5; ++i) {
@@ -193,8 +193,8 @@ void winScriptSearch::setResult(const QString& text) { m_stResult->setText(text)
 void winScriptSearch::NotFoundAlert()
 {
     setResult(QStringLiteral("Not found"));
-    if (beepFunction())
-        beepFunction()();
+    if (findWindowBeep())
+        findWindowBeep()();
     else
         QApplication::beep();
 }

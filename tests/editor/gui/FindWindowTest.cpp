@@ -82,7 +82,7 @@ public:
     clsMarkupColors markup;
 };
 
-QImage snapWindow(QWidget* w, const QString& name)
+QImage snapFindWindow(QWidget* w, const QString& name)
 {
     const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
     QDir().mkpath(dir);
@@ -128,14 +128,14 @@ protected:
     QPointer<winScriptSearch> window;
 };
 
-QRgb centre(const QImage& image, const QWidget* control)
+QRgb findWindowControlCentre(const QImage& image, const QWidget* control)
 {
     const QPoint c = control->geometry().center();
     return image.pixel(c.x(), c.y()) & 0xFFFFFF;
 }
 
 // Whether any pixel of the rectangle differs from the window's background.
-bool drawsIn(const QImage& image, const QRect& place)
+bool findWindowDrawsIn(const QImage& image, const QRect& place)
 {
     const QRgb background = image.pixel(2, image.height() / 2);
     for (int y = place.top(); y <= place.bottom(); ++y)
@@ -161,7 +161,7 @@ TEST_F(FindWindowTest, ShowsBothModesAtTheirPlaces)
     EXPECT_TRUE(w->stResult()->text().isEmpty());
     EXPECT_FALSE(w->stResult()->isEnabled());
 
-    QImage image = snapWindow(w, "find-window-find-only");
+    QImage image = snapFindWindow(w, "find-window-find-only");
     EXPECT_TRUE(w->efFind()->isVisible());
     EXPECT_TRUE(w->pbNext()->isVisible());
     for (QWidget* hidden : std::initializer_list<QWidget*>{w->efReplaceWith(), w->replaceLabel(), w->pbReplaceAll(),
@@ -170,10 +170,10 @@ TEST_F(FindWindowTest, ShowsBothModesAtTheirPlaces)
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
     // Empty space where the replace controls would stand; the find field and
     // Next are drawn.
-    EXPECT_FALSE(drawsIn(image, QRect(20, 46, 450, 60)));
-    EXPECT_FALSE(drawsIn(image, QRect(20, 125, 350, 24)));
-    EXPECT_TRUE(drawsIn(image, w->efFind()->geometry()));
-    EXPECT_TRUE(drawsIn(image, w->pbNext()->geometry()));
+    EXPECT_FALSE(findWindowDrawsIn(image, QRect(20, 46, 450, 60)));
+    EXPECT_FALSE(findWindowDrawsIn(image, QRect(20, 125, 350, 24)));
+    EXPECT_TRUE(findWindowDrawsIn(image, w->efFind()->geometry()));
+    EXPECT_TRUE(findWindowDrawsIn(image, w->pbNext()->geometry()));
 
     // The same window in replace mode: every control, the colour buttons in
     // the editor's default and markup colours (black; red, green, black, yellow).
@@ -182,13 +182,13 @@ TEST_F(FindWindowTest, ShowsBothModesAtTheirPlaces)
     EXPECT_EQ(window.data(), w);
     EXPECT_EQ(w->efFind()->text(), QStringLiteral("typed"));
     QTest::qWait(50);
-    image = snapWindow(w, "find-window-replace");
+    image = snapFindWindow(w, "find-window-replace");
     EXPECT_TRUE(w->efReplaceWith()->isVisible());
-    EXPECT_TRUE(drawsIn(image, w->efReplaceWith()->geometry()));
-    EXPECT_TRUE(drawsIn(image, w->pbReplaceAll()->geometry()));
+    EXPECT_TRUE(findWindowDrawsIn(image, w->efReplaceWith()->geometry()));
+    EXPECT_TRUE(findWindowDrawsIn(image, w->pbReplaceAll()->geometry()));
     const QRgb expected[5] = {0x000000, 0xFF0000, 0x00FF00, 0x000000, 0xFFFF00};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(centre(image, w->cvColor(i)), expected[i]) << "colour button " << i + 1;
+        EXPECT_EQ(findWindowControlCentre(image, w->cvColor(i)), expected[i]) << "colour button " << i + 1;
 }
 
 TEST_F(FindWindowTest, ReturnPressesNextInBothModes)

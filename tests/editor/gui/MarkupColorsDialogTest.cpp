@@ -9,6 +9,8 @@
 #include "editor/search/winScriptMarkupColor.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +26,7 @@ using Colours = std::array<Color, 4>;
 
 constexpr Color kRed{0xFF0000}, kGreen{0x00FF00}, kBlack{0x000000}, kYellow{0xFFFF00}, kBlue{0x0000FF};
 
-QImage snapDialog(QWidget* w, const QString& name)
+QImage snapMarkupDialog(QWidget* w, const QString& name)
 {
     const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
     QDir().mkpath(dir);
@@ -69,7 +71,7 @@ protected:
     QWidget editor;
 };
 
-QRgb swatchCentre(const QImage& image, const QWidget* swatch)
+QRgb markupSwatchCentre(const QImage& image, const QWidget* swatch)
 {
     const QPoint c = swatch->geometry().center();
     return image.pixel(c.x(), c.y()) & 0xFFFFFF;
@@ -94,10 +96,10 @@ TEST_F(MarkupColorsTest, OkWithNothingStoredStoresTheKeyDefaults)
         // Centred across its editor, 50 below the editor's top.
         EXPECT_EQ(dialog.pos(), QPoint(300 + 400 - 210, 250));
         QTest::qWait(50);
-        const QImage image = snapDialog(&dialog, "markup-colors-dialog");
+        const QImage image = snapMarkupDialog(&dialog, "markup-colors-dialog");
         const QRgb shown[4] = {0xFF0000, 0x000000, 0x00FF00, 0xFFFF00};
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(swatchCentre(image, dialog.cvColor(i)), shown[i]) << "swatch " << i + 1;
+            EXPECT_EQ(markupSwatchCentre(image, dialog.cvColor(i)), shown[i]) << "swatch " << i + 1;
         // The labels are drawn in black.
         bool dark = false;
         const QRect label = dialog.label(0)->geometry();
@@ -180,6 +182,25 @@ TEST_F(MarkupColorsTest, ButtonsHandTheirColourToTheView)
         colours.cvColor_Action(i);
     colours.cvColor_Action(4);
     EXPECT_EQ(applied, (std::vector<Color>{kBlack, kRed, kGreen, kBlack, kYellow}));
+}
+
+// On every screen Qt reports (two on a two-monitor display), the dialog of
+// an editor standing there opens on the same screen.
+TEST_F(MarkupColorsTest, OpensOnTheScreenOfItsEditor)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        editor.setGeometry(area.left() + 40, area.top() + 60, std::min(700, area.width() - 80),
+                           std::min(400, area.height() - 120));
+        QTest::qWait(50);
+        ASSERT_EQ(QGuiApplication::screenAt(editor.geometry().center()), screen);
+        clsMarkupColors colours;
+        runDialog(colours, [&](winScriptMarkupColor& dialog) {
+            EXPECT_EQ(QGuiApplication::screenAt(dialog.geometry().center()), screen) << screen->name().toStdString();
+            EXPECT_EQ(ZRB::CurrentScreen(&dialog), ZRB::CurrentScreen(&editor));
+            dialog.reject();
+        });
+    }
 }
 
 TEST(MarkupColorsPlacement, TheDialogOfAnEditorOnTheSecondMonitorOpensThere)
