@@ -2,7 +2,6 @@
 
 #include "app/settings/ZRB_Preferences.h"
 #include "editor/search/winScriptMarkupColor.h"
-#include "platform/Graphics.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -37,15 +36,6 @@ std::array<Color, 4> clsMarkupColors::StoredColors()
     for (int i = 0; i < 4; ++i)
         colours[i] = ZRB_Preferences::ColorValue(Key(i), colours[i]);
     return colours;
-}
-
-Picture clsMarkupColors::ColorIcon(Color colour, int width, int height)
-{
-    Picture picture(width, height);
-    Graphics& g = picture.graphics();
-    g.setForeColor(colour);
-    g.fillRect(0, 0, width, height);
-    return picture;
 }
 
 QPoint clsMarkupColors::DialogPosition(const QRect& editor)

@@ -13,7 +13,6 @@
 // from the store; nothing is broadcast.
 
 #include "platform/Color.h"
-#include "platform/Picture.h"
 
 #include <QPoint>
 #include <QRect>
@@ -38,8 +37,6 @@ public:
     // The four stored colours, each missing one its key's default.
     static std::array<Color, 4> StoredColors();
 
-    // A width x height picture filled with the colour (no border).
-    static Picture ColorIcon(Color colour, int width, int height);
     // Where the dialog goes over an editor window with that frame position
     // and size: centred across the editor, 50 below its top edge.
     static QPoint DialogPosition(const QRect& editor);

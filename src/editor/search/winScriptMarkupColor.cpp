@@ -4,6 +4,8 @@
 #include "app/ui/ZRB_ccOKCancel.h"
 #include "editor/controls/clsPictureButton.h"
 #include "editor/search/clsMarkupColors.h"
+#include "editor/util/mScriptEditorUtil.h"
+#include "platform/Picture.h"
 
 #include <QColorDialog>
 #include <QLabel>
@@ -85,8 +87,8 @@ winScriptMarkupColor::winScriptMarkupColor(QWidget* editor)
 void winScriptMarkupColor::SetColorIcons()
 {
     for (std::size_t i = 0; i < 4; ++i) {
-        const Picture icon = clsMarkupColors::ColorIcon(m_cMarkup[i], 16, 16);
-        m_cvColor[i]->setIcon(&icon);
+        if (const auto icon = mScriptEditorUtil::ColorIcon(m_cMarkup[i], 16, 16))
+            m_cvColor[i]->setIcon(icon.get());
     }
 }
 

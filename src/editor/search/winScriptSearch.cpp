@@ -4,7 +4,8 @@
 #include "app/scripts/clsScriptManager.h"
 #include "editor/controls/clsPictureButton.h"
 #include "editor/search/IScriptSearchEditor.h"
-#include "editor/search/clsMarkupColors.h"
+#include "editor/util/mScriptEditorUtil.h"
+#include "platform/Picture.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -173,8 +174,8 @@ void winScriptSearch::Event_Activate()
         m_arcColor.push_back(c);
     if (m_arcColor.size() >= 5) {
         for (int i = 0; i < 5; ++i) {
-            const Picture icon = clsMarkupColors::ColorIcon(m_arcColor[i], 16, 16);
-            m_cvColor[i]->setIcon(&icon);
+            if (const auto icon = mScriptEditorUtil::ColorIcon(m_arcColor[static_cast<std::size_t>(i)], 16, 16))
+                m_cvColor[static_cast<std::size_t>(i)]->setIcon(icon.get());
         }
         QWidget::update();
     }
