@@ -16,8 +16,11 @@
 
 namespace {
 
+// range(0) 1: the update timer's relayout and redraw after each key; 0: the
+// key path alone (the relayout then waits for the next untimed clean-up).
 void BM_TypedKey(benchmark::State& state)
 {
+    const bool relayout = state.range(0) != 0;
     FormattedText view;
     view.resize(800, 600);
     view.setDefaultFont(U"Liberation Sans");
@@ -62,9 +65,10 @@ void BM_TypedKey(benchmark::State& state)
         }
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QCoreApplication::sendEvent(&view, &press);
-        view.updateDraw();
+        if (relayout)
+            view.updateDraw();
     }
 }
-BENCHMARK(BM_TypedKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypedKey)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
