@@ -21,7 +21,7 @@ int32_t rememberedColumn(FTDocument& doc)
     return caret ? static_cast<int32_t>(std::floor(caret->getCaretOffset(false))) : 0;
 }
 
-bool samePlace(const FTInsertionOffset& a, const FTInsertionOffset& b)
+bool atSamePlace(const FTInsertionOffset& a, const FTInsertionOffset& b)
 {
     return a.paragraph == b.paragraph && a.offset == b.offset;
 }
@@ -215,7 +215,7 @@ void extendTo(FTDocument& doc, const FTInsertionOffset& c, FTInsertionOffset w)
         FTInsertionOffset s = FTInsertionOffset::unset(doc.getInsertionOffset().getDoc());
         FTInsertionOffset e = s;
         doc.getSelectionRange(s, e);
-        if (samePlace(c, s))
+        if (atSamePlace(c, s))
             doc.selectSegment(w, e);
         else
             doc.selectSegment(s, w);
@@ -237,7 +237,7 @@ void FormattedText::handleShiftOptionLeftArrowKey()
         FTInsertionOffset s = FTInsertionOffset::unset(m_doc);
         FTInsertionOffset e = s;
         m_doc->getSelectionRange(s, e);
-        w = m_doc->findWordBoundaryAtInsertion(false, samePlace(c, e));
+        w = m_doc->findWordBoundaryAtInsertion(false, atSamePlace(c, e));
         if (w.operator_compare(&s) < 0)
             w = m_doc->findWordBoundaryAtInsertion(false, false);
     }
@@ -256,7 +256,7 @@ void FormattedText::handleShiftOptionRightArrowKey()
         FTInsertionOffset s = FTInsertionOffset::unset(m_doc);
         FTInsertionOffset e = s;
         m_doc->getSelectionRange(s, e);
-        w = m_doc->findWordBoundaryAtInsertion(true, samePlace(c, s));
+        w = m_doc->findWordBoundaryAtInsertion(true, atSamePlace(c, s));
         if (w.operator_compare(&e) > 0)
             w = m_doc->findWordBoundaryAtInsertion(true, false);
     }

@@ -18,8 +18,8 @@
 
 namespace {
 
-using RangeChange = std::function<void(FTDocument&, const FTInsertionOffset&, const FTInsertionOffset&)>;
-using BindingChange = std::function<void(FTCharacterStyle&)>;
+using ViewRangeChange = std::function<void(FTDocument&, const FTInsertionOffset&, const FTInsertionOffset&)>;
+using ViewBindingChange = std::function<void(FTCharacterStyle&)>;
 
 // The selection, else the word around the caret (not selected).
 bool characterRange(const std::shared_ptr<FTDocument>& doc, FTInsertionOffset& start, FTInsertionOffset& end)
@@ -34,7 +34,7 @@ bool characterRange(const std::shared_ptr<FTDocument>& doc, FTInsertionOffset& s
 // One range change recorded as a content step with the range's XML before
 // and after it.
 void changeRecorded(FormattedText& view, const Text& name, const FTInsertionOffset& start,
-                    const FTInsertionOffset& end, const RangeChange& change)
+                    const FTInsertionOffset& end, const ViewRangeChange& change)
 {
     const auto doc = view.getDoc();
     const std::string before = doc->getXML(start, end);
@@ -46,8 +46,8 @@ void changeRecorded(FormattedText& view, const Text& name, const FTInsertionOffs
 
 // The shape every character command shares. Without a binding step the
 // command changes nothing when there is no range (the case changes).
-void formatCharacters(FormattedText& view, const Text& name, const RangeChange& change,
-                      const BindingChange& bind, bool raise = true)
+void formatCharacters(FormattedText& view, const Text& name, const ViewRangeChange& change,
+                      const ViewBindingChange& bind, bool raise = true)
 {
     const auto doc = view.getDoc();
     if (view.ReadOnly || !doc)
@@ -69,7 +69,7 @@ void formatCharacters(FormattedText& view, const Text& name, const RangeChange& 
 }
 
 // The hyperlink around the caret, whatever is selected.
-void formatHyperLink(FormattedText& view, const Text& name, const RangeChange& change)
+void formatHyperLink(FormattedText& view, const Text& name, const ViewRangeChange& change)
 {
     const auto doc = view.getDoc();
     if (view.ReadOnly || !doc)
@@ -81,9 +81,9 @@ void formatHyperLink(FormattedText& view, const Text& name, const RangeChange& c
     view.update(true, true);
 }
 
-const BindingChange NoBinding;
+const ViewBindingChange NoBinding;
 // The binding comes into being, nothing is set on it.
-const BindingChange LookUpOnly = [](FTCharacterStyle&) {};
+const ViewBindingChange LookUpOnly = [](FTCharacterStyle&) {};
 
 } // namespace
 

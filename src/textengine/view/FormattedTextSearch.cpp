@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Range {
+struct SearchSpan {
     int32_t startParagraph = 0;
     int32_t startOffset = 0;
     int32_t endParagraph = 0;
@@ -18,7 +18,7 @@ struct Range {
 };
 
 // The range with null ends filled in; false when start is not before end.
-bool searchRange(FTDocument& doc, const FTInsertionOffset* start, const FTInsertionOffset* end, Range& r)
+bool searchRange(FTDocument& doc, const FTInsertionOffset* start, const FTInsertionOffset* end, SearchSpan& r)
 {
     const int32_t last = doc.getParagraphCount() - 1;
     if (last < 0)
@@ -37,7 +37,7 @@ bool searchRange(FTDocument& doc, const FTInsertionOffset* start, const FTInsert
 
 // The offset of the first occurrence in the paragraph's text at or after
 // 'from' that counts within the range; -1 for none.
-int32_t findIn(FTDocument& doc, int32_t paragraph, int32_t from, const Text& find, const Range& r)
+int32_t findIn(FTDocument& doc, int32_t paragraph, int32_t from, const Text& find, const SearchSpan& r)
 {
     const Text text = doc.getParagraph(paragraph)->getText(true);
     if (from < 0)
@@ -58,7 +58,7 @@ int32_t findIn(FTDocument& doc, int32_t paragraph, int32_t from, const Text& fin
 bool FormattedText::search(const Text& find, const FTInsertionOffset* start, const FTInsertionOffset* end,
                            std::optional<FTInsertionOffset>& foundStart, std::optional<FTInsertionOffset>& foundEnd)
 {
-    Range r;
+    SearchSpan r;
     if (!m_doc || !searchRange(*m_doc, start, end, r))
         return false;
     if (!find.empty()) {
@@ -79,7 +79,7 @@ bool FormattedText::search(const Text& find, const FTInsertionOffset* start, con
 void FormattedText::replaceAll(const Text& find, const Text& replacement, const FTInsertionOffset* start,
                                const FTInsertionOffset* end)
 {
-    Range r;
+    SearchSpan r;
     if (!m_doc || find.empty() || ReadOnly || !searchRange(*m_doc, start, end, r))
         return;
     // One step over the whole paragraphs of the range, taken before and after.
