@@ -47,6 +47,7 @@ class FTObject;
 class FTStyleRun;
 class FTPage;
 class FTParagraphProxy;
+class FTParagraph;
 class FTParagraphStyle;
 class FTPicture;
 class FTScrollbar;
@@ -490,8 +491,185 @@ public:
     // The misspelling mark: a line 1 wide and 2 high in light red.
     static void drawMisspelledIndicator(Graphics& g, int x1, int y1, int x2, int y2);
     // Live spell checking of the words around the position the caret left.
-    // The base view checks nothing; the typing code's live check answers it.
-    virtual void checkSpellingLive(const FTInsertionOffset& oldPosition, const FTInsertionOffset& newPosition) {}
+    virtual void checkSpellingLive(const FTInsertionOffset& oldPosition, const FTInsertionOffset& newPosition)
+    {
+        checkSpellingLiveWords(oldPosition, newPosition);
+    }
+
+    // --- keyboard and commands --------------------------------------------------------
+    // The whole document selected (nothing while selections are inhibited),
+    // then the immediate redraw.
+    void selectAll();
+    // Drops the selection (the caret stays) and redraws; nothing without one.
+    void deselectAll();
+    // Selects between the two positions, taken in either order (nothing while
+    // selections are inhibited or with an unset end), then redraws.
+    void selectSegment(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    void selectSegment(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset);
+    // The modifier state of the key being handled, set by the key press for
+    // its handling (and by callers that hand a key on): the caret, delete
+    // and page handlers read it, never the keyboard. Option is Ctrl on this
+    // platform; key is the Qt key of the press (0 for none).
+    struct KeyContext {
+        bool shift = false;
+        bool option = false;
+        bool command = false;
+        int key = 0;
+    };
+    KeyContext keyContext;
+    // True while the mouse press handler runs: keys that arrive meanwhile
+    // are swallowed.
+    bool inMouseDownEvent = false;
+    // The canvas's text commands and typed text. DoCommand's handler may take
+    // a command first; the pending marked text is the range of text without
+    // one, and is gone afterwards.
+    bool Event_DoCommand(const std::string& command) override;
+    void Event_InsertText(const Text& text, std::optional<TextRange> range) override;
+    bool callDoCommand(const std::string& command) { return TIC_DoCommand(command); }
+    void callInsertTextEvent(const Text& text, std::optional<TextRange> range) { Event_InsertText(text, range); }
+    // The command table: true when the selector is one of the view's.
+    bool TIC_DoCommand(const std::string& command);
+    // Inserts typed text in place of the range (a flat range of the text),
+    // the selection or at the caret, as one typing step; replaced text other
+    // than the pending marked text is filed as a Delete step first.
+    void TIC_InsertText(const Text& text, std::optional<TextRange> range);
+    void TIC_DeleteText(TextRange range) { TIC_InsertText(Text(), range); }
+    void TIC_DeleteBackward();
+    // One key through the key path (the Return key, keys handed on by the
+    // completion list); false leaves it to the menus.
+    bool callKeyDown(Text key);
+    // True for a key that is dropped: control characters other than CR and
+    // tab, and characters above 127 typed with a function key down.
+    bool filterKeys(const Text& key) const;
+    // count tab items at the caret, one "Typing" step.
+    void insertTab(int32_t count);
+    bool isArrowKeyPressed() const;
+    bool isCommandKeyPressed() const { return keyContext.command; }
+    bool isOptionKeyPressed() const { return keyContext.option; }
+    // Caret and selection keys.
+    bool handleArrowKeys();
+    void handleLeftArrowKey();
+    void handleRightArrowKey();
+    void handleUpArrowKey();
+    void handleDownArrowKey();
+    void handleShiftOptionLeftArrowKey();
+    void handleShiftOptionRightArrowKey();
+    void handleShiftOptionUpArrowKey();
+    void handleShiftOptionDownArrowKey();
+    void handleHomeKey();
+    void handleEndKey();
+    // Home and End on this platform: the caret to its line's start or end
+    // (with Shift the selection extends there); Ctrl+End: the caret to the
+    // document's end, shown.
+    void handleLineBoundaryKey(bool end);
+    void handleDocumentEndKey();
+    bool handlePageKeys(bool restore);
+    void HandlePageDown(bool restore);
+    void HandlePageUp(bool restore);
+    // The caret there; newX recomputes the remembered horizontal position.
+    // A null position changes nothing; the other forms take bias false.
+    void setInsertionPoint(const FTInsertionOffset* position, bool newX);
+    void setInsertionPoint(const std::shared_ptr<FTParagraph>& paragraph, int32_t offset, bool newX);
+    void setInsertionPoint(int32_t paragraph, int32_t offset, bool newX);
+    void moveCaretToBeginning() { setInsertionPoint(0, 0, true); }
+    // Delete keys: character 8 and 127 (true), anything else false.
+    bool handleDeleteKeys(const Text& key);
+    void handleBackwardDelete();
+    void handleForwardDelete();
+    void handleOptionDeleteWord(bool forward);
+    // Tab with AutoComplete set goes to word completion through this hook;
+    // without one a tab is inserted.
+    std::function<void()> autoCompleteKey;
+    // Character formatting: on the selection, else the word around the
+    // caret (left unselected), else the typing style; one named step per
+    // change of the document. Nothing in a read-only view.
+    void changeBackgroundColor();
+    void changeBackgroundColor(Color colour);
+    void changeBoldStyle();
+    void changeCharacterStyle(int32_t id);
+    void changeFont(const Text& name);
+    // The selection, else the hyperlink around the caret.
+    void changeHyperLink(const Text& url, bool inNewWindow);
+    // Always the hyperlink around the caret.
+    void changeHyperLinkColor(Color normal, Color rollover, Color visited, Color disabled, bool underlineNormal,
+                              bool underlineRollover, bool underlineVisited, bool underlineDisabled);
+    void changeItalicStyle();
+    void changeMark();
+    void changeMark(Color colour);
+    void ChangeOpacity(double value);
+    void changePlainStyle();
+    void ChangeShadow(bool hasShadow, Color colour, double offset, double blur, double opacity, double angle);
+    void changeSize(int32_t points);
+    void changeStrikeThrough();
+    void changeSubscript();
+    void changeSuperscript();
+    void changeTextColor(Color colour);
+    void changeToLowerCase();
+    void changeToTitleCase();
+    void changeToUpperCase();
+    void changeUnderlineStyle();
+    void makeFontBigger();
+    void makeFontSmaller();
+    void removeHyperLink();
+    // Paragraph formatting: the selection's paragraphs or the caret's, one step each.
+    void changeLeftAlignment();
+    void changeCenterAlignment();
+    void changeRightAlignment();
+    void changeLineSpacing(double spacing);
+    void changeParagraphBackgroundColor();
+    void changeParagraphBackgroundColor(Color colour);
+    void setParagraphStyle(int32_t id);
+    // The margins of the given paragraphs (not checked against ReadOnly);
+    // nothing when isValidParagraphMargins refuses them. The step covers
+    // the paragraphs changed.
+    void changeParagraphMarigns(const std::shared_ptr<FTParagraph>& paragraph, double firstIndent, double left,
+                                double right, double before, double after);
+    void changeParagraphMarigns(int32_t firstIndex, int32_t lastIndex, double firstIndent, double left,
+                                double right, double before, double after);
+    // The lines keep a positive width and the first line starts on the page.
+    bool isValidParagraphMargins(double left, double right, double firstIndent) const;
+    void changeMarginGuides(bool show);
+    // The picture in resize mode back to its own size, one step.
+    void resetImageSize();
+    // What the selection carries; without one, what typing at the caret gets.
+    int32_t selectionAlignment();
+    double selectionLineSpacing();
+    Text selectionFontName();
+    int32_t selectionFontSize();
+    double SelectionOpacity();
+    Color selectionFontColor(bool& uniform);
+    Color selectionBackgroundColor(bool& uniform);
+    bool selectionHasBackgroundColor(bool& uniform);
+    bool selectionBold(bool any);
+    bool selectionItalic(bool any);
+    bool selectionUnderline(bool any);
+    bool selectionStrikethrough(bool any);
+    bool selectionSubscript(bool any);
+    bool selectionSuperscript(bool any);
+    bool selectionMarked(bool any);
+    Text selectionHyperLink(bool& inNewWindow);
+    bool selectionHyperLinkColor(Color& normal, Color& rollover, Color& visited, Color& disabled,
+                                 bool& underlineNormal, bool& underlineRollover, bool& underlineVisited,
+                                 bool& underlineDisabled);
+    bool SelectionShadow(Color& colour, double& blur, double& offset, double& angle, double& opacity, bool any);
+    // Spelling: the whole document now (false) or in the background (true);
+    // the live check of the word the caret left, through SpellCheckWord
+    // (what its handler throws is ignored, the word keeps its mark).
+    void checkSpelling(bool background);
+    void checkSpellingLiveWords(const FTInsertionOffset& oldPosition, const FTInsertionOffset& newPosition);
+    void checkSpellingLiveWord(const FTInsertionOffset& position);
+    void clearMisspelledIndicators();
+    // The first occurrence of find (letter case ignored, never across a
+    // paragraph end) from start up to end (null: the document's ends); the
+    // found range, or none, goes to foundStart and foundEnd. Nothing found
+    // leaves them alone when start is not before end.
+    bool search(const Text& find, const FTInsertionOffset* start, const FTInsertionOffset* end,
+                std::optional<FTInsertionOffset>& foundStart, std::optional<FTInsertionOffset>& foundEnd);
+    // Every occurrence in the range replaced, as one "Replace All" step; an
+    // empty find text does nothing.
+    void replaceAll(const Text& find, const Text& replacement, const FTInsertionOffset* start,
+                    const FTInsertionOffset* end);
+    int32_t getWordCount() const;
 
 protected:
     // --- raising the events (a subclass may take one over) ---------------------------
@@ -568,6 +746,15 @@ protected:
     // Registers the drop flavours when the view is editable and takes drops.
     void setUpAcceptDrops();
     void wheelEvent(QWheelEvent* event) override;
+
+    // --- keyboard and commands --------------------------------------------------------
+    // Keys go through one mapping table (FTKeyMap) into a command or text;
+    // the editing keys are claimed before the menus' shortcuts, and Tab never
+    // leaves the view.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The steps every key begins and ends with (FormattedTextKeyHold.h).
+    class KeyHold;
 
     int32_t Lastinsertion = -1;
     int32_t mouseDownX = 0;
