@@ -23,7 +23,7 @@ int compareWords(const Text& a, const Text& b)
     return QString::compare(TextUtil::toQString(a), TextUtil::toQString(b), Qt::CaseInsensitive);
 }
 
-Text headOf(const Text& word, size_t n) { return word.substr(0, std::min(n, word.size())); }
+Text completionHead(const Text& word, size_t n) { return word.substr(0, std::min(n, word.size())); }
 
 } // namespace
 
@@ -44,12 +44,12 @@ int32_t FormattedText::PrefixBinarySearch(const std::vector<Text>& list, const T
     size_t high = list.size() - 1;
     while (low < high) {
         const size_t middle = (low + high) / 2;
-        if (compareWords(headOf(list[middle], n), prefix) < 0)
+        if (compareWords(completionHead(list[middle], n), prefix) < 0)
             low = middle + 1;
         else
             high = middle;
     }
-    return compareWords(headOf(list[low], n), prefix) == 0 ? static_cast<int32_t>(low) : -1;
+    return compareWords(completionHead(list[low], n), prefix) == 0 ? static_cast<int32_t>(low) : -1;
 }
 
 Text FormattedText::getAutoCompletePrefix(const FTInsertionOffset& caret, const Text& wordPattern,
@@ -94,7 +94,7 @@ void FormattedText::getAutoCompleteOptions(Text& prefix, std::vector<Text>& opti
     const bool capitals = prefix.back() >= U'A' && prefix.back() <= U'Z';
     for (size_t i = static_cast<size_t>(first); i < m_arsAutoCompleteOption.size(); ++i) {
         const Text& entry = m_arsAutoCompleteOption[i];
-        if (compareWords(headOf(entry, prefix.size()), prefix) != 0)
+        if (compareWords(completionHead(entry, prefix.size()), prefix) != 0)
             break;
         if (compareWords(entry, prefix) == 0)
             continue;

@@ -137,10 +137,14 @@ DragData dragDataOf(const QMimeData* mime)
 
 void FormattedText::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (Event_DragEnter(dragDataOf(event->mimeData()), static_cast<int>(event->proposedAction())))
+    const bool inhibited = inhibitUpdates;
+    if (Event_DragEnter(dragDataOf(event->mimeData()), static_cast<int>(event->proposedAction()))) {
+        // Qt sends no leave after a refused enter: the view draws again now.
+        setInhibitUpdates(inhibited);
         event->ignore();
-    else
+    } else {
         event->acceptProposedAction();
+    }
 }
 
 void FormattedText::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }

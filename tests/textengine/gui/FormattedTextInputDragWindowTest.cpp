@@ -4,6 +4,7 @@
 // Qt's nested loop delivers them.
 
 #include "common/FixedMetrics.h"
+#include "platform/DragData.h"
 #include "platform/Picture.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTPicture.h"
@@ -274,6 +275,54 @@ TEST_F(InputDragWindow, PictureDragMovesThePictureInResizeMode)
             }
     EXPECT_GT(red, 200);
     EXPECT_GT(firstRed, 40);
+}
+
+TEST_F(InputDragWindow, OwnerRefusingTheDragKeepsTheDropOutAndTheViewDrawing)
+{
+    set(1, U"keep");
+    int exits = 0;
+    bool refuse = true;
+    views[1]->DragEnter = [&](const DragData&, int) { return refuse; };
+    views[1]->DragExit = [&](const DragData&, int) { ++exits; };
+    QMimeData mime;
+    mime.setText(QStringLiteral("x"));
+    EXPECT_EQ(deliver(views[1], pointOf(1, 0, 2), &mime), Qt::IgnoreAction);
+    EXPECT_EQ(plain(1), "keep");
+    // Qt sends no leave after a refused enter: the view is not left held back.
+    EXPECT_FALSE(views[1]->inhibitUpdates);
+
+    // An accepted drag that leaves again lets the view draw too.
+    refuse = false;
+    QDragEnterEvent enter(pointOf(1, 0, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(views[1], &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(views[1]->inhibitUpdates);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(views[1], &leave);
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(views[1]->inhibitUpdates);
+    EXPECT_EQ(plain(1), "keep");
+}
+
+TEST_F(InputDragWindow, HighResolutionDropPointAndInputRectangle)
+{
+    if (qEnvironmentVariableIntValue("VELORIN_EXPECT_SCALE") != 2)
+        GTEST_SKIP() << "runs on a display scale of 2 (QT_SCALE_FACTOR=2)";
+    ASSERT_TRUE(views[1]->IsHiDPT);
+    set(1, U"one two three");
+    // Qt's point is in logical pixels; the drop lands where the doubled
+    // point lies in the drawing.
+    const QPoint drawn = pointOf(1, 0, 4);
+    QMimeData mime;
+    mime.setText(QStringLiteral("X"));
+    deliver(views[1], QPoint((drawn.x() + 1) / 2, (drawn.y() + 1) / 2), &mime);
+    EXPECT_EQ(plain(1), "one Xtwo three");
+    // The input method's rectangle comes back in logical pixels.
+    views[1]->updateFull();
+    const QRect rect = views[1]->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_EQ(rect.left(), (views[1]->xDisplayAlignmentOffset + views[1]->TIC_xCaret) / 2 + 1);
+    EXPECT_LT(rect.right(), views[1]->width());
+    saveInputSnap(views[1]->grab().toImage(), QStringLiteral("view_drop_scale2"));
 }
 
 } // namespace
