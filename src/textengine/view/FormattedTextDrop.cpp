@@ -206,6 +206,7 @@ void FormattedText::callDropObject(const DragData& item, int action, int x, int 
         return;
     }
 
+    const bool hadSelection = m_doc->selectEnd.isSet();
     FTInsertionOffset selectionStart = FTInsertionOffset::unset(m_doc);
     FTInsertionOffset selectionEnd = FTInsertionOffset::unset(m_doc);
     m_doc->getSelectionRange(selectionStart, selectionEnd);
@@ -234,7 +235,9 @@ void FormattedText::callDropObject(const DragData& item, int action, int x, int 
                     handleMovePicture(m_doc->newInsertionOffset(static_cast<int32_t>(fields[1]),
                                                                 static_cast<int32_t>(fields[2])),
                                       dropAt);
-            } else {
+            } else if (hadSelection) {
+                // A content drag carries the selection; without one there
+                // is nothing here to move.
                 handleMoveContent(selectionStart, selectionEnd, dropAt);
             }
             continue;
