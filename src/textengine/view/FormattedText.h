@@ -26,6 +26,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,15 @@
 #include <vector>
 
 class DragData;
+class FTAutoCompleteWindow;
+class FTTestDragItem;
+class QDrag;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QKeyEvent;
+class QMimeData;
 class FTBase;
 class FTCharacterStyle;
 class FTCUndoManager;
@@ -671,6 +681,104 @@ public:
                     const FTInsertionOffset* end);
     int32_t getWordCount() const;
 
+    // --- input methods, completion, drag and drop -----------------------------------
+    // The flat index counts characters over the whole document, each break
+    // between two paragraphs counting one; canvas ranges are flat indexes
+    // and a caret is a range of length 0.
+    int32_t TIC_GetOffsetFromInsertionOffset(const FTInsertionOffset& position) const;
+    // Never unset: a negative index is the start, one past the end the end.
+    FTInsertionOffset TIC_GetInsertionOffsetFromOffset(int32_t index) const;
+    // The laid-out line holding the index and the offset within it (a line
+    // end counts as offset 0); false, arguments untouched, for none.
+    bool TIC_GetLineAtCharacterIndex(const std::shared_ptr<FTDocument>& document, int32_t index,
+                                     std::shared_ptr<FTLine>& line, int32_t& lineOffset) const;
+    // The style run of the character that begins at the index; null for none.
+    std::shared_ptr<FTStyleRun> TIC_GetStyleRunAtOffset(int32_t index) const;
+    int Event_TextLength() override;
+    TextRange Event_SelectedRange() override;
+    Text Event_TextForRange(std::optional<TextRange> range) override;
+    // At the caret as last drawn, in the drawing's pixels, with the height of
+    // the range's line; shortens the range to that line.
+    std::optional<Rect> Event_RectForRange(TextRange& range) override;
+    // Takes a point in the drawing's pixels.
+    int Event_CharacterAtPoint(int x, int y) override;
+    int Event_BaselineAtIndex(int index) override;
+    Text Event_FontNameAtLocation(int index) override;
+    int Event_FontSizeAtLocation(int index) override;
+    // Marked text stands in the document as ordinary text but records no
+    // undo step; its commit files one typing step, a discard none.
+    std::optional<TextRange> Event_IncompleteTextRange() override;
+    void Event_SetIncompleteText(const Text& text, std::optional<TextRange> replacement,
+                                 std::optional<TextRange> selection) override;
+    void Event_DiscardIncompleteText() override;
+    // The input method's final text: in place of the marked text, or of the
+    // range when one is given, through the typing path.
+    void commitIncompleteText(const Text& text, std::optional<TextRange> replacement);
+    // Ends a composition where it stands: its text stays as typed text and
+    // the input method starts afresh. Nothing without marked text.
+    void finishComposition();
+    // Called when the caret moved or the text changed: a composition the
+    // change did not come from ends, and the input method is told.
+    void inputMethodCaretMoved();
+    void inputMethodTextChanged();
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // Word completion. The stored list is kept sorted (the caller's array
+    // is sorted too); an AutoCompleteOptions handler, when there is one,
+    // answers in its place.
+    void setAutoCompleteOptions(std::vector<Text>& options);
+    const std::vector<Text>& getStoredAutoCompleteOptions() const { return m_arsAutoCompleteOption; }
+    // The word part before the caret: characters matching the pattern, or
+    // equal to the first of extraCharacters, back from the caret.
+    Text getAutoCompletePrefix(const FTInsertionOffset& caret, const Text& wordPattern,
+                               const Text& extraCharacters) const;
+    // The first entry of a sorted list beginning with the prefix (letter
+    // case ignored), -1 for none.
+    static int32_t PrefixBinarySearch(const std::vector<Text>& list, const Text& prefix);
+    // Tab with AutoComplete: a tab, the one completion, or the list.
+    void handleAutoCompleteKey();
+    void showAutoComplete(const Text& prefix, const std::vector<Text>& options);
+    void hideAutoComplete();
+    FTAutoCompleteWindow* getAutoCompleteWindow() const;
+    // Inserts a chosen completion at the caret; no undo step, so the history
+    // is emptied.
+    void insertCompletion(const Text& text);
+    // A key typed into the completion list goes to the view's key path;
+    // true when the view took it.
+    bool forwardKeyFromCompletion(QKeyEvent& event);
+
+    // Drag sources. A content drag carries the selection's text, "FTCx",
+    // "RTF " and "FTCp" (this view's handle); a picture drag the picture,
+    // "FTCx", "RTF " and "FTCp" (handle/paragraph/position). The recording
+    // item is returned; with recordOnly nothing is dragged.
+    std::shared_ptr<FTTestDragItem> handleContentDrag(int32_t x, int32_t y, bool recordOnly);
+    void handlePictureDrag(int32_t x, int32_t y);
+    // Runs a drag: QDrag::exec by default; tests deliver the drop events
+    // inside the call, as Qt's nested loop does.
+    std::function<Qt::DropAction(QDrag& drag)> dragExecutor;
+    // Set once a drag was handed on; the next press or release clears it.
+    bool inDragAndDrop = false;
+    // The decimal handle naming this view in "FTCp".
+    std::string getDragHandle() const;
+
+    // The drop target. The point is in the view's pixels, doubled on a
+    // high-resolution screen like mouse points. "FTCp" is trusted only for
+    // the drag this view started and whose data it receives.
+    bool Event_DragEnter(const DragData& item, int action);
+    void Event_DragExit(const DragData& item, int action);
+    void Event_DropObject(const DragData& item, int action, int x, int y, bool ownDrag);
+    void callDropObject(const DragData& item, int action, int x, int y, bool ownDrag);
+    bool handleFolderDrop(const std::filesystem::path& file, const FTInsertionOffset& position);
+    void handleMoveContent(const FTInsertionOffset& start, const FTInsertionOffset& end,
+                           const FTInsertionOffset& drop);
+    void handleMoveContentUp(const std::string& content, const FTInsertionOffset& drop);
+    void handleMoveContentDown(const std::string& content, const FTInsertionOffset& start,
+                               const FTInsertionOffset& end, const FTInsertionOffset& drop);
+    void handleMovePicture(const FTInsertionOffset& picturePosition, const FTInsertionOffset& drop);
+    // Dropped files larger than this are not read.
+    static constexpr std::uintmax_t MaxDroppedFileSize = 64u * 1024u * 1024u;
+
+
 protected:
     // --- raising the events (a subclass may take one over) ---------------------------
     virtual void raiseClose();
@@ -766,6 +874,14 @@ protected:
     std::shared_ptr<FTPicture> targetResizePicture;
     std::shared_ptr<FTPicture> currentResizePicture;
 
+    // --- input methods, completion, drag and drop -----------------------------------
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+
 private:
     void closeSequence(bool raise);
     // The picture's wanted pixel size from the widget and its visible bars.
@@ -808,6 +924,25 @@ private:
     double updateTimeTotal = 0;
     int m_wheelRestX = 0;
     int m_wheelRestY = 0;
+
+
+    // --- input methods, completion, drag and drop -----------------------------------
+    // Typed text through the typing path: one typing step (a replaced
+    // selection files a delete step first).
+    void typeText(const Text& text);
+    // Removes the marked text without an undo step.
+    void removeMarkedText();
+    void dropInsertPicture(const Picture& image);
+    // The marked text as it was put in, and the document's length then.
+    Text m_incompleteText;
+    int32_t m_lengthAfterComposition = 0;
+    // The view is changing its own marked text.
+    bool m_composingEdit = false;
+    std::vector<Text> m_arsAutoCompleteOption;
+    QPointer<FTAutoCompleteWindow> m_wAutoComplete;
+    // The data of the drag this view runs now (identity only, never read).
+    const QMimeData* m_dragMime = nullptr;
+    mutable int m_dragSerial = 0;
 
     friend class FTScrollbar;
 };

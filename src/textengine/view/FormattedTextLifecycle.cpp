@@ -103,6 +103,7 @@ void FormattedText::Event_GotFocus() { callGotFocus(); }
 
 void FormattedText::Event_LostFocus()
 {
+    finishComposition();
     // The completion list takes the focus for a moment: that is no loss.
     if (AutoComplete && m_bAutoCompleteVisible)
         return;
@@ -255,18 +256,4 @@ void FormattedText::setMouseCursor(std::optional<Qt::CursorShape> shape)
     m_pointerShape = shape;
     if (cursorVisible)
         Cursor::show(this, shape);
-}
-
-void FormattedText::getAutoCompleteOptions(Text& prefix, std::vector<Text>& options)
-{
-    options.clear();
-    raiseAutoCompleteOptions(prefix, options);
-}
-
-void FormattedText::PositionAutoCompleteWindow(int32_t x, int32_t y)
-{
-    if (!AutoComplete || !m_bAutoCompleteVisible)
-        return;
-    autoCompleteX = x + 10;
-    autoCompleteY = y;
 }
