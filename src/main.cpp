@@ -10,6 +10,7 @@
 #include "editor/standin/StandInEditorWindow.h"
 #include "preferences/winPreferences.h"
 #include "support/SupportEntry.h"
+#include "textengine/view/FormattedText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,6 +41,10 @@ void _EarlyStartup(Velorin& app)
         window.exec();
     };
     StandInEditorWindow::registerFactory();
+    // The text views find the Edit menu's items in the menu bar.
+    FormattedText::editMenuAccess() = {[](const QWidget*, const QString& name) { return VelorinMenuBar::instance().item(name); },
+                                       [](const QAction* item) { return VelorinMenuBar::instance().autoEnable(item); },
+                                       [](QAction* item, bool on) { VelorinMenuBar::instance().setAutoEnable(item, on); }};
 }
 
 int _Main(int argc, char** argv)
