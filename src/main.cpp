@@ -14,6 +14,7 @@
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/winPrompterFullScreen.h"
 #include "support/SupportEntry.h"
+#include "textengine/view/FormattedText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -59,6 +60,10 @@ void _EarlyStartup(Velorin& app)
         if (auto* fullScreen = dynamic_cast<winPrompterFullScreen*>(prompterWindow))
             fullScreen->RestartPrompting();
     };
+    // The text views find the Edit menu's items in the menu bar.
+    FormattedText::editMenuAccess() = {[](const QWidget*, const QString& name) { return VelorinMenuBar::instance().item(name); },
+                                       [](const QAction* item) { return VelorinMenuBar::instance().autoEnable(item); },
+                                       [](QAction* item, bool on) { VelorinMenuBar::instance().setAutoEnable(item, on); }};
 }
 
 int _Main(int argc, char** argv)

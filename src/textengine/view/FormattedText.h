@@ -25,6 +25,8 @@
 #include "platform/TextInputCanvas.h"
 
 #include <QPointer>
+#include <array>
+#include <filesystem>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -44,6 +46,10 @@ class QDragMoveEvent;
 class QDropEvent;
 class QKeyEvent;
 class QMimeData;
+class MenuItem;
+class QAction;
+class QContextMenuEvent;
+class QString;
 class FTBase;
 class FTCharacterStyle;
 class FTCUndoManager;
@@ -56,6 +62,7 @@ class FTLine;
 class FTObject;
 class FTStyleRun;
 class FTPage;
+class FTParagraph;
 class FTParagraphProxy;
 class FTParagraph;
 class FTParagraphStyle;
@@ -587,9 +594,8 @@ public:
     void handleBackwardDelete();
     void handleForwardDelete();
     void handleOptionDeleteWord(bool forward);
-    // Tab with AutoComplete set goes to word completion through this hook;
-    // without one a tab is inserted.
-    std::function<void()> autoCompleteKey;
+    // Tab with AutoComplete set goes to word completion
+    // (handleAutoCompleteKey), which inserts a tab when nothing completes.
     // Character formatting: on the selection, else the word around the
     // caret (left unselected), else the typing style; one named step per
     // change of the document. Nothing in a read-only view.
@@ -779,6 +785,79 @@ public:
     static constexpr std::uintmax_t MaxDroppedFileSize = 64u * 1024u * 1024u;
 
 
+    // --- Mouse and clipboard ------------------------------------------------------------
+    // inMouseDownEvent (above) is set from an accepted press (a contextual one
+    // included) until its release or the close of the context menu.
+    // Selects the word at the caret as a double click does; raises nothing.
+    void selectWordFromInsertionPoint();
+    // The context menu: a picture or custom object under the point is asked
+    // first, then the owner (ConstructContextualMenu). The point is doubled on
+    // a high-resolution screen, as every mouse point is.
+    bool Event_ConstructContextualMenu(std::vector<Canvas::MenuItem>& base, int x, int y) override;
+    bool Event_ContextualMenuAction(const Canvas::MenuItem& hitItem) override;
+    bool callConstructContexualMenu(std::vector<Canvas::MenuItem>& base, int x, int y);
+    bool callContextualMenuAction(const Canvas::MenuItem& hitItem);
+    // The pointer for a point of the view (doubled on a high-resolution
+    // screen): nothing without the focus; the default over the bars' band;
+    // the resize picture's while one is in resize mode; the pointing hand
+    // over a link; the I-beam elsewhere.
+    virtual void setMousePointer(int32_t x, int32_t y);
+    // The grabbed handle's pointer (5, 7 or 8) on the resize picture.
+    virtual void setHandleCursor(int32_t handle);
+    // The pointer the view shows; none for the default arrow.
+    std::optional<Qt::CursorShape> getMouseCursor() const { return m_pointerShape; }
+
+    // The Edit menu. Its six items ("EditUndo", "EditRedo", "EditCut",
+    // "EditCopy", "EditPaste", "EditClear") are found by name through
+    // editMenuAccess(): the application installs its menu bar's look-up there;
+    // without it they are looked for among the actions of the view's window,
+    // and the automatic-enable flag is the action's "autoEnable" property.
+    struct EditMenuAccess {
+        std::function<QAction*(const QWidget* view, const QString& name)> item;
+        std::function<bool(const QAction* action)> autoEnable;
+        std::function<void(QAction* action, bool on)> setAutoEnable;
+    };
+    static EditMenuAccess& editMenuAccess();
+    static const std::array<const char*, 6>& editMenuItemNames();
+    // Enables the items the view can carry out and names Undo and Redo after
+    // their steps, then raises EnableMenuItems.
+    void callEnableMenuItems();
+    // Runs the Edit command of the item with that name; true for every one of
+    // the six (handled, whatever the command did), false for any other name.
+    bool handleEditMenuItem(const std::string& name);
+    bool isUndoActionAvailable() const;
+    bool isRedoActionAvailable() const;
+    bool isCutActionAvailable() const;
+    bool isClearActionAvailable() const;
+    bool isCopyActionAvailable() const;
+    // A clipboard holding the view's XML, RTF, text or a picture (a file list
+    // alone does not count).
+    bool isPasteActionAvailable() const;
+    void editUndoAction();
+    void editRedoAction();
+    void editCutAction();
+    void editCopyAction();
+    void editClearAction();
+    // Offers the paste to the owner (PasteAction), else inserts the richest
+    // flavour of the clipboard; one "Paste" step when the document changed.
+    void editPasteAction();
+    // Puts the selection on the clipboard: the XML form, then the RTF and the
+    // text, or the picture while one is resized. Nothing without a selection.
+    void copySelected();
+    // The largest file a paste reads, in bytes.
+    static constexpr int64_t MaxPastedFileBytes = int64_t(64) << 20;
+    // Inserts what a file holds, by its kind: a picture, a text file (as RTF
+    // when it starts so), else its name. Only existing local regular files up
+    // to MaxPastedFileBytes insert anything; answers whether one did.
+    bool insertFile(const std::filesystem::path& file);
+
+    // Pictures: a copy of the picture (32 bits) as a new picture item at the
+    // caret in place of the selection, shrunk to the text area unless the
+    // InsertImage handler answers true; nothing for a null picture. The
+    // second is one "Paste" step and shows the wait pointer while it runs.
+    void insertPicture(const Picture* picture, const std::filesystem::path& file = {});
+    void insertPictureWithUndo(const Picture* picture);
+
 protected:
     // --- raising the events (a subclass may take one over) ---------------------------
     virtual void raiseClose();
@@ -850,7 +929,7 @@ protected:
     // Saves the Edit menu's automatic enabling and switches it off (false), or
     // gives it back (true). The menu belongs to the window that holds the
     // view: the base view has none and does nothing.
-    virtual void setEditMenuAutoEnable(bool restore) {}
+    virtual void setEditMenuAutoEnable(bool restore);
     // Registers the drop flavours when the view is editable and takes drops.
     void setUpAcceptDrops();
     void wheelEvent(QWheelEvent* event) override;
@@ -881,6 +960,28 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
+    // --- Mouse and clipboard -----------------------------------------------------------
+    // The steps of a press, in the order the press runs them.
+    virtual void handleMouseDown(int32_t x, int32_t y);
+    virtual void handleClickCount(int32_t x, int32_t y);
+    virtual void handleClicks(int32_t x, int32_t y);
+    virtual bool handleSingleClick(int32_t x, int32_t y);
+    virtual void handleDoubleClick(int32_t x, int32_t y);
+    virtual void handleTripleClick(int32_t x, int32_t y);
+    // False when the press grabbed a handle of the picture in resize mode.
+    virtual bool handlePictureResize(int32_t x, int32_t y);
+    // One step of a drag selection, and the Shift press.
+    virtual void mouseDragSelection(int32_t x, int32_t y);
+    virtual void mouseShiftDragSelection(int32_t x, int32_t y);
+    // The left or right boundary of the word (type 2) or paragraph (type 3)
+    // at a position; none when its paragraph does not exist.
+    virtual std::optional<FTInsertionOffset> findAnchorPosition(int32_t type, const FTInsertionOffset& position,
+                                                                bool right);
+    // The menu closes with the press flag cleared, whether or not an entry
+    // was chosen.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    int32_t clickCount = 0;
+    int32_t anchorType = 0;
 
 private:
     void closeSequence(bool raise);
@@ -943,6 +1044,47 @@ private:
     // The data of the drag this view runs now (identity only, never read).
     const QMimeData* m_dragMime = nullptr;
     mutable int m_dragSerial = 0;
+    // --- Mouse and clipboard -------------------------------------------------------------
+    bool mousePress(int32_t x, int32_t y);
+    void mouseDragStep(int32_t x, int32_t y);
+    void mouseRelease(int32_t x, int32_t y);
+    void mouseMoveOver(int32_t x, int32_t y);
+    void mouseExitView();
+    void selectPictureUnderPress(const std::shared_ptr<FTPicture>& picture,
+                                 const std::shared_ptr<FTParagraph>& paragraph, int32_t x, int32_t y);
+    void selectWordAtCaret();
+    void pictureResizeStep(int32_t x, int32_t y);
+    void recordPictureSize();
+    void endPictureResize();
+    void editMenuTakeOver();
+    void editMenuGiveBack();
+    // Inserts the first flavour the clipboard holds; true when it held one.
+    bool pasteFromClipboard();
+    int64_t mouseDownStartTime = 0;
+    int64_t absoluteMouseDownTime = 0;
+    // The anchor of the first press of the click series.
+    std::unique_ptr<FTInsertionOffset> lastClickOffset;
+    // The paragraph of the caret when a single click last raised SelectionChanged.
+    int32_t lastInsertionParagraph = -1;
+    std::shared_ptr<FTCustom> targetCustomObject;
+    std::shared_ptr<FTPicture> targetContextualMenuPicture;
+    // What the picture under a context click put into its own menu.
+    std::shared_ptr<::MenuItem> pictureContextMenu;
+    bool m_contextMenuFromPicture = false;
+    // One "Paste" step around an insertion: the selection and its paragraph's
+    // attributes before, the inserted range after; no step when the document
+    // did not change. The wait pointer shows meanwhile.
+    void pasteWithUndo(const std::function<void()>& insert);
+    // The choice of a context menu: the picture's own entry (null when the
+    // owner built the menu) and the same as the owner sees it.
+    bool contextualChoice(const ::MenuItem* pictureItem, const Canvas::MenuItem& ownerItem);
+    int32_t imageResizeWidthOld = -1;
+    int32_t imageResizeHeightOld = -1;
+    int32_t imageResizeWidthNew = -1;
+    int32_t imageResizeHeightNew = -1;
+    // The six items' automatic-enable flags while the view has the focus.
+    std::array<bool, 6> editMenuAutoEnableState{};
+    bool m_editMenuTaken = false;
 
     friend class FTScrollbar;
 };

@@ -151,8 +151,8 @@ bool FormattedText::TIC_DoCommand(const std::string& command)
         callKeyDown(U"\r");
         break;
     case Group::Tab:
-        if (AutoComplete && autoCompleteKey)
-            autoCompleteKey();
+        if (AutoComplete)
+            handleAutoCompleteKey();
         else
             TIC_InsertText(U"\t", std::nullopt);
         break;

@@ -234,10 +234,7 @@ bool FormattedText::callKeyDown(Text key)
         return false;
     }
     if (AutoComplete && key == U"\t") {
-        if (autoCompleteKey)
-            autoCompleteKey();
-        else
-            insertTab(1);
+        handleAutoCompleteKey();
         return done();
     }
     if (handleArrowKeys()) {

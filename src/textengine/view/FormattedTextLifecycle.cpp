@@ -211,32 +211,26 @@ void FormattedText::Event_MouseExit() { callMouseExit(); }
 
 bool FormattedText::callMouseDown(int x, int y)
 {
-    mouseDownX = x;
-    mouseDownY = y;
-    return raiseMouseDown(x, y);
+    return mousePress(x, y);
 }
 
 void FormattedText::callMouseDrag(int x, int y)
 {
-    mouseDragX = x;
-    mouseDragY = y;
-    raiseMouseDrag(x, y);
+    mouseDragStep(x, y);
 }
 
-void FormattedText::callMouseUp(int x, int y) { raiseMouseUp(x, y); }
+void FormattedText::callMouseUp(int x, int y) { mouseRelease(x, y); }
 
 void FormattedText::callMouseMove(int x, int y)
 {
-    setVisibleCursorState(true);
-    raiseMouseMove(x, y);
+    mouseMoveOver(x, y);
 }
 
 void FormattedText::callMouseEnter() { raiseMouseEnter(); }
 
 void FormattedText::callMouseExit()
 {
-    setVisibleCursorState(true);
-    raiseMouseExit();
+    mouseExitView();
 }
 
 void FormattedText::setVisibleCursorState(bool visible)
