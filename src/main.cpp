@@ -7,7 +7,7 @@
 #include "app/files/VelorinFileTypes.h"
 #include "app/menus/VelorinMenuBar.h"
 #include "editor/spelling/SpellCheckUtilities.h"
-#include "editor/standin/StandInEditorWindow.h"
+#include "editor/window/winScriptEditor.h"
 #include "preferences/winPreferences.h"
 #include "support/SupportEntry.h"
 
@@ -39,7 +39,7 @@ void _EarlyStartup(Velorin& app)
         window.Display();
         window.exec();
     };
-    StandInEditorWindow::registerFactory();
+    winScriptEditor::registerFactory();
 }
 
 int _Main(int argc, char** argv)

@@ -1,0 +1,253 @@
+// The script editor window on a real script: its look, its timers over
+// activation, its tabs, the script list across two windows and the screens.
+
+#include "ScriptEditorFixture.h"
+
+#include "app/pictures/HIDPIPicture.h"
+#include "app/ui/ZRB.h"
+#include "editor/controls/cCustomTabs.h"
+#include "editor/controls/clsEditorPictureButton.h"
+#include "editor/window/ccScriptList.h"
+#include "textengine/view/FormattedText.h"
+
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QProcess>
+#include <QScreen>
+#include <QStackedWidget>
+
+namespace {
+
+bool near(QRgb pixel, uint32_t rgb, int tolerance = 3)
+{
+    return std::abs(qRed(pixel) - int((rgb >> 16) & 0xFF)) <= tolerance &&
+           std::abs(qGreen(pixel) - int((rgb >> 8) & 0xFF)) <= tolerance &&
+           std::abs(qBlue(pixel) - int(rgb & 0xFF)) <= tolerance;
+}
+
+// Pixels of a colour within a rectangle of the image.
+int count(const QImage& image, const QRect& area, uint32_t rgb, int tolerance = 3)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (near(image.pixel(x, y), rgb, tolerance))
+                ++n;
+    return n;
+}
+
+} // namespace
+
+TEST_F(ScriptEditorFixture, AnOpenedScriptShowsOnTheHomePageInsideItsFrame)
+{
+    winScriptEditor* editor = openScript();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(activate(editor));
+    QTest::qWait(50);
+    auto* text = editor->findChild<FormattedText*>(QStringLiteral("ftcScript"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("evening-news.vl5s"));
+
+    const QImage shot = editor->content()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), QSize(1091, 547));
+    ASSERT_TRUE(shot.save(outputPath(QStringLiteral("script-editor.png"))));
+
+    // The editor's background around the pages.
+    EXPECT_TRUE(near(shot.pixel(5, 300), 0x505153));
+    EXPECT_TRUE(near(shot.pixel(1075, 300), 0x505153));
+    // The frame: left, right and bottom edges of the page panel, open at the top.
+    for (int y : {100, 300, 520}) {
+        EXPECT_TRUE(near(shot.pixel(10, y), 0x878787)) << y;
+        EXPECT_TRUE(near(shot.pixel(1055, y), 0x878787)) << y;
+    }
+    for (int x : {10, 500, 1055})
+        EXPECT_TRUE(near(shot.pixel(x, 526), 0x878787)) << x;
+    // The Home page's separator at y 140 across the panel.
+    for (int x : {15, 500, 1050})
+        EXPECT_TRUE(near(shot.pixel(x, 140), 0x878787)) << x;
+    EXPECT_FALSE(near(shot.pixel(500, 139), 0x878787));
+
+    // Home is the selected tab and page.
+    EXPECT_EQ(editor->ccTabMain->Value(), 1);
+    EXPECT_EQ(editor->ppMain->currentIndex(), 1);
+    // The selected tab is the green one, the others grey.
+    EXPECT_GT(count(shot, QRect(10 + 25 + 90, 45, 90, 26), 0x3A9E48, 40), 200);
+    EXPECT_LT(count(shot, QRect(10 + 25, 45, 90, 26), 0x3A9E48, 40), 20);
+
+    // The text view: the script's text, dark on white, from its top left.
+    const QRect view = text->geometry().translated(10, 73);
+    EXPECT_EQ(view, QRect(20, 150, 1025, 364));
+    EXPECT_GT(count(shot, view, 0xFFFFFF, 2), view.width() * view.height() / 2);
+    EXPECT_GT(count(shot, QRect(view.left(), view.top(), 400, 40), 0x000000, 60), 50);
+    EXPECT_GT(count(shot, view, 0x000000, 60), 300);
+
+    // The palette's pictures are on: the bold button shows its light glyph.
+    const QImage bold = editor->btnBold->grab().toImage();
+    EXPECT_GT(count(bold, bold.rect(), 0xE2E4E7, 20), 20);
+}
+
+TEST_F(ScriptEditorFixture, ActivationRunsTheTimersAndDeactivationStopsThem)
+{
+    for (const bool spelling : {true, false}) {
+        ZRB_Preferences::setBooleanValue("SpellCheckEnabled", spelling);
+        winScriptEditor* editor = openScript();
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(activate(editor));
+        QTest::qWait(20);
+        EXPECT_EQ(editor->tmrUpdateUI->mode(), Timer::Mode::Multiple);
+        EXPECT_EQ(editor->tmrUpdateUI->period(), 250);
+        EXPECT_EQ(editor->tmrSpellCheck->mode(), spelling ? Timer::Mode::Multiple : Timer::Mode::Off);
+        EXPECT_EQ(editor->tmrSpellCheck->period(), 2000);
+        EXPECT_EQ(manager.GetCurrentEditor(), editor);
+        // tmrStart ran once; the font-size timer never runs.
+        EXPECT_EQ(editor->tmrStart->mode(), Timer::Mode::Off);
+        EXPECT_EQ(editor->tmrFontSize->mode(), Timer::Mode::Off);
+
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        ASSERT_TRUE(activate(&other));
+        QTest::qWait(20);
+        EXPECT_EQ(editor->tmrUpdateUI->mode(), Timer::Mode::Off);
+        EXPECT_EQ(editor->tmrSpellCheck->mode(), Timer::Mode::Off);
+        // The manager keeps its current editor until that window closes.
+        EXPECT_EQ(manager.GetCurrentEditor(), editor);
+        QPointer<winScriptEditor> guard(editor);
+        editor->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(guard);
+        EXPECT_EQ(manager.GetCurrentEditor(), nullptr);
+        EXPECT_EQ(manager.ScriptList().ItemCount(), 0);
+    }
+}
+
+TEST_F(ScriptEditorFixture, TabsSelectPagesAndTheTextViewTakesTheFocusOnHome)
+{
+    winScriptEditor* editor = openScript();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(activate(editor));
+    auto* text = editor->findChild<FormattedText*>(QStringLiteral("ftcScript"));
+    int changes = 0;
+    const auto previous = editor->ccTabMain->change;
+    editor->ccTabMain->change = [&](cCustomTabs* tabs) {
+        ++changes;
+        previous(tabs);
+    };
+    for (int bad : {-1, 3}) {
+        editor->SetTabPanel(bad);
+        EXPECT_EQ(editor->ppMain->currentIndex(), 1);
+    }
+    EXPECT_EQ(changes, 0);
+    editor->SetTabPanel(0);
+    EXPECT_EQ(editor->ppMain->currentIndex(), 0);
+    EXPECT_EQ(changes, 1);
+    editor->SetTabPanel(2);
+    EXPECT_EQ(editor->ppMain->currentIndex(), 2);
+    editor->SetTabPanel(1);
+    EXPECT_EQ(editor->ppMain->currentIndex(), 1);
+    QTest::qWait(20);
+    EXPECT_TRUE(text->hasFocus());
+    // Home again: no change, but the focus comes back.
+    editor->btnBold->setFocus();
+    editor->SetTabPanel(1);
+    EXPECT_EQ(changes, 3);
+    EXPECT_TRUE(text->hasFocus());
+}
+
+TEST_F(ScriptEditorFixture, AReorderInOneScriptListReachesTheManagerAndEveryPanel)
+{
+    winScriptEditor* first = openScript();
+    ASSERT_TRUE(first);
+    // A second, untitled script beside it.
+    manager.FileNewAction();
+    ASSERT_EQ(manager.ScriptList().ItemCount(), 2);
+    auto* second = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(1)->Editor());
+    ASSERT_TRUE(second);
+    const QString untitled = manager.ScriptList().Item(1)->Title();
+    const QStringList before{QStringLiteral("evening-news.vl5s"), untitled};
+    EXPECT_EQ(first->oScriptList->titles(), before);
+    EXPECT_EQ(second->oScriptList->titles(), before);
+
+    first->btnScriptList_Action();
+    ASSERT_TRUE(first->oScriptList->isVisible());
+    QListWidget* list = first->oScriptList->lst;
+    // The drop moves the row in the list's model; the order follows 50 ms later.
+    ASSERT_TRUE(list->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0));
+    EXPECT_EQ(manager.ScriptList().Item(0)->Title(), QStringLiteral("evening-news.vl5s"));
+    QTest::qWait(100);
+    const QStringList after{untitled, QStringLiteral("evening-news.vl5s")};
+    EXPECT_EQ(manager.ScriptList().Item(0)->Title(), untitled);
+    EXPECT_EQ(first->oScriptList->titles(), after);
+    EXPECT_EQ(second->oScriptList->titles(), after);
+    // After the rebuild nothing is selected.
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    // Every row alike: grey with light grey text.
+    const QImage rows = list->viewport()->grab().toImage();
+    EXPECT_TRUE(near(rows.pixel(rows.width() - 5, 2), 0x7D7D7D, 2));
+    EXPECT_GT(count(rows, QRect(0, 0, 120, 16), 0xCDCDCD, 30), 5);
+}
+
+TEST_F(ScriptEditorFixture, AMoveOntoAnotherScreenPlacesTheStandbyOnce)
+{
+    winScriptEditor* editor = openScript();
+    ASSERT_TRUE(editor);
+    const auto screens = QGuiApplication::screens();
+    const int start = editor->screenIndex();
+    EXPECT_EQ(start, ZRB::CurrentScreen(editor));
+    standByShown = 0;
+    // A move within the screen does nothing.
+    editor->Event_Moved();
+    EXPECT_EQ(standByShown, 0);
+    if (screens.size() < 2)
+        GTEST_SKIP() << "one screen: the move onto another cannot be made here";
+    const QRect other = screens.at(start == 0 ? 1 : 0)->availableGeometry();
+    editor->move(other.center() - QPoint(editor->width() / 2, editor->height() / 2));
+    QTest::qWait(100);
+    editor->Event_Moved();
+    EXPECT_EQ(standByShown, 1);
+    EXPECT_NE(editor->screenIndex(), start);
+}
+
+// With a scale of 2 the palette takes its "@2x" pictures (a child process:
+// the scale is fixed when the application starts).
+TEST_F(ScriptEditorFixture, AtScaleTwoThePaletteShowsTheDoubledPictures)
+{
+    if (qEnvironmentVariableIsSet("VELORIN_SCALE_CHILD")) {
+        winScriptEditor* editor = openScript();
+        ASSERT_TRUE(editor);
+        ASSERT_EQ(editor->devicePixelRatio(), 2);
+        // The buttons' pictures come from the "@2x" files, except the flip
+        // button's normal picture, which is always the ".png" one.
+        auto same = [](const Picture* shown, const char* name, double scale) {
+            const auto expected = HIDPIPicture::imageNamed(QLatin1String(name), scale)->pictureValue();
+            if (!shown || !expected || shown->width() != expected->width() || shown->height() != expected->height())
+                return false;
+            for (int y = 0; y < shown->height(); ++y)
+                for (int x = 0; x < shown->width(); ++x) {
+                    const Color a = shown->pixel(x, y);
+                    const Color b = expected->pixel(x, y);
+                    if (a.alpha != b.alpha || (a.alpha < 255 && a.rgb != b.rgb))
+                        return false;
+                }
+            return true;
+        };
+        EXPECT_TRUE(same(editor->btnBold->Icon(), "HOME_Bold", 2));
+        EXPECT_FALSE(same(editor->btnBold->Icon(), "HOME_Bold", 1));
+        EXPECT_TRUE(same(editor->btnPrompt->Icon(), "PROMPTER_Prompter", 2));
+        EXPECT_TRUE(same(editor->btnHorizontal->Icon(), "PROMPTER_FlipH", -1));
+        EXPECT_FALSE(same(editor->btnHorizontal->Icon(), "PROMPTER_FlipH", 2));
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELORIN_SCALE_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ScriptEditorFixture.AtScaleTwoThePaletteShowsTheDoubledPictures")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << qPrintable(out);
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << qPrintable(out);
+}
