@@ -366,7 +366,11 @@ void winScriptEditor::_CreateControls2()
     btnMarginArrow = place(pictureButton(pageFor(3)), "btnMarginArrow");
     btnScriptList = place(pictureButton(m_content), "btnScriptList");
     tmrFontSize = makeTimer(5);
-    tbr = place(new clsScriptEditorToolbar(m_content), "tbr");
+    // The toolbar places itself (not anchored): made at its design place,
+    // it moves to the top edge when it opens.
+    tbr = new clsScriptEditorToolbar(m_content);
+    tbr->setObjectName(QStringLiteral("tbr"));
+    tbr->setGeometry(1096, 585, 322, 59);
     tbr->setFocusPolicy(Qt::NoFocus);
     tbr->hide();
     // The toolbar builds its items now and moves itself to the top edge,
