@@ -2,7 +2,7 @@
 // window is made at and after it is widened and heightened, and the script
 // list's arithmetic.
 
-#include "ScriptEditorFixture.h"
+#include "EditorWindowFixture.h"
 
 #include "editor/controls/cCustomTabs.h"
 #include "editor/controls/clsScriptEditorToolbar.h"
@@ -118,7 +118,7 @@ void resizeContent(winScriptEditor& editor, int width, int height)
 
 } // namespace
 
-TEST_F(ScriptEditorFixture, EveryControlKeepsItsPlaceAsTheWindowGrows)
+TEST_F(EditorWindowFixture, EveryControlKeepsItsPlaceAsTheWindowGrows)
 {
     winScriptEditor* editor = openScript();
     ASSERT_TRUE(editor);
@@ -174,7 +174,7 @@ TEST_F(ScriptEditorFixture, EveryControlKeepsItsPlaceAsTheWindowGrows)
     EXPECT_EQ(editor->content()->height(), 64);
 }
 
-TEST_F(ScriptEditorFixture, TheScriptListTakesItsWidthFromThePagesAndGivesItBack)
+TEST_F(EditorWindowFixture, TheScriptListTakesItsWidthFromThePagesAndGivesItBack)
 {
     winScriptEditor* editor = openScript();
     ASSERT_TRUE(editor);

@@ -1,7 +1,7 @@
 // The script editor window on a real script: its look, its timers over
 // activation, its tabs, the script list across two windows and the screens.
 
-#include "ScriptEditorFixture.h"
+#include "EditorWindowFixture.h"
 
 #include "app/pictures/HIDPIPicture.h"
 #include "app/ui/ZRB.h"
@@ -38,7 +38,7 @@ int count(const QImage& image, const QRect& area, uint32_t rgb, int tolerance = 
 
 } // namespace
 
-TEST_F(ScriptEditorFixture, AnOpenedScriptShowsOnTheHomePageInsideItsFrame)
+TEST_F(EditorWindowFixture, AnOpenedScriptShowsOnTheHomePageInsideItsFrame)
 {
     winScriptEditor* editor = openScript();
     ASSERT_TRUE(editor);
@@ -86,7 +86,7 @@ TEST_F(ScriptEditorFixture, AnOpenedScriptShowsOnTheHomePageInsideItsFrame)
     EXPECT_GT(count(bold, bold.rect(), 0xE2E4E7, 20), 20);
 }
 
-TEST_F(ScriptEditorFixture, ActivationRunsTheTimersAndDeactivationStopsThem)
+TEST_F(EditorWindowFixture, ActivationRunsTheTimersAndDeactivationStopsThem)
 {
     for (const bool spelling : {true, false}) {
         ZRB_Preferences::setBooleanValue("SpellCheckEnabled", spelling);
@@ -121,7 +121,7 @@ TEST_F(ScriptEditorFixture, ActivationRunsTheTimersAndDeactivationStopsThem)
     }
 }
 
-TEST_F(ScriptEditorFixture, TabsSelectPagesAndTheTextViewTakesTheFocusOnHome)
+TEST_F(EditorWindowFixture, TabsSelectPagesAndTheTextViewTakesTheFocusOnHome)
 {
     winScriptEditor* editor = openScript();
     ASSERT_TRUE(editor);
@@ -154,7 +154,7 @@ TEST_F(ScriptEditorFixture, TabsSelectPagesAndTheTextViewTakesTheFocusOnHome)
     EXPECT_TRUE(text->hasFocus());
 }
 
-TEST_F(ScriptEditorFixture, AReorderInOneScriptListReachesTheManagerAndEveryPanel)
+TEST_F(EditorWindowFixture, AReorderInOneScriptListReachesTheManagerAndEveryPanel)
 {
     winScriptEditor* first = openScript();
     ASSERT_TRUE(first);
@@ -187,7 +187,7 @@ TEST_F(ScriptEditorFixture, AReorderInOneScriptListReachesTheManagerAndEveryPane
     EXPECT_GT(count(rows, QRect(0, 0, 120, 16), 0xCDCDCD, 30), 5);
 }
 
-TEST_F(ScriptEditorFixture, AMoveOntoAnotherScreenPlacesTheStandbyOnce)
+TEST_F(EditorWindowFixture, AMoveOntoAnotherScreenPlacesTheStandbyOnce)
 {
     winScriptEditor* editor = openScript();
     ASSERT_TRUE(editor);
@@ -210,7 +210,7 @@ TEST_F(ScriptEditorFixture, AMoveOntoAnotherScreenPlacesTheStandbyOnce)
 
 // With a scale of 2 the palette takes its "@2x" pictures (a child process:
 // the scale is fixed when the application starts).
-TEST_F(ScriptEditorFixture, AtScaleTwoThePaletteShowsTheDoubledPictures)
+TEST_F(EditorWindowFixture, AtScaleTwoThePaletteShowsTheDoubledPictures)
 {
     if (qEnvironmentVariableIsSet("VELORIN_SCALE_CHILD")) {
         winScriptEditor* editor = openScript();
@@ -245,7 +245,7 @@ TEST_F(ScriptEditorFixture, AtScaleTwoThePaletteShowsTheDoubledPictures)
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ScriptEditorFixture.AtScaleTwoThePaletteShowsTheDoubledPictures")});
+                {QStringLiteral("--gtest_filter=EditorWindowFixture.AtScaleTwoThePaletteShowsTheDoubledPictures")});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString out = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << qPrintable(out);

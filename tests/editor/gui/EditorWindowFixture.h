@@ -18,9 +18,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-class ScriptEditorFixture : public ::testing::Test {
+class EditorWindowFixture : public ::testing::Test {
 protected:
-    ScriptEditorFixture()
+    EditorWindowFixture()
     {
         ZRB_Preferences::Reset();
         VelorinFileTypes::_Initialize();
@@ -28,7 +28,7 @@ protected:
         mPrompter::setStandByHooks([this](QWidget*) { ++standByShown; }, [this] { ++standByClosed; });
     }
 
-    ~ScriptEditorFixture() override
+    ~EditorWindowFixture() override
     {
         // Close what is still open; a script leaves the manager with its window.
         for (int32_t i = manager.ScriptList().ItemCount() - 1; i >= 0; --i)
