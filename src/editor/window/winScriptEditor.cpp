@@ -5,6 +5,9 @@
 #include "app/scripts/clsScript.h"
 #include "app/ui/EventCanvas.h"
 #include "editor/controls/cCustomTabs.h"
+#include "editor/controls/cboFontComboBox.h"
+#include "editor/controls/cboFontSizeComboBox.h"
+#include "editor/controls/ccMiniSlider.h"
 #include "editor/controls/clsEditorPictureButton.h"
 #include "editor/controls/clsPictureButton.h"
 #include "editor/controls/clsScriptEditorToolbar.h"
@@ -15,9 +18,8 @@
 #include "editor/window/ccScriptList.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/view/FTScrollbar.h"
-#include "textengine/view/FormattedText.h"
+#include "editor/view/ftcScriptEditor.h"
 
-#include <QComboBox>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <algorithm>
@@ -253,7 +255,7 @@ void winScriptEditor::_CreateControls0()
     ppMain->setCurrentIndex(0);
 
     // The mini speed slider's place on the Setup page.
-    ccMiniSlider1 = place(new QWidget(pageFor(3)), "ccMiniSlider1");
+    ccMiniSlider1 = place(new ccMiniSlider(pageFor(3)), "ccMiniSlider1");
     btnChangeCaseArrow = place(pictureButton(pageFor(2)), "btnChangeCaseArrow");
     oFileMenu = place(new ccScriptFileMenu(pageFor(1)), "oFileMenu");
     oFileMenu->bRecents = false;
@@ -283,16 +285,13 @@ void winScriptEditor::_CreateControls1()
 {
     cvColorDefault = place(pictureButton(pageFor(2)), "cvColorDefault");
 
-    cboFontSize = place(new QComboBox(pageFor(2)), "cboFontSize");
-    cboFontSize->setEditable(true);
-    for (const char* size : {"9", "10", "12", "14", "18", "24", "32", "48", "72"})
-        cboFontSize->addItem(QLatin1String(size));
+    // The size box lists 9 to 72 itself; the font box fills its own list.
+    cboFontSize = place(new cboFontSizeComboBox(pageFor(2)), "cboFontSize");
     cboFontSize->setCurrentIndex(0);
-    cboFont = place(new QComboBox(pageFor(2)), "cboFont");
-    cboFont->setEditable(true);
+    cboFont = place(new cboFontComboBox(pageFor(2)), "cboFont");
 
     // The text view: page geometry first, then its design values.
-    m_ftcScript = new FormattedText(pageFor(2));
+    m_ftcScript = new ftcScriptEditor(pageFor(2));
     m_ftcScript->setDefaultTabStop(0.5);
     m_ftcScript->EditViewMargin = 0.1;
     m_ftcScript->EditViewPrintMargin = 0.5;
@@ -316,9 +315,7 @@ void winScriptEditor::_CreateControls1()
     m_ftcScript->ShowMarginGuides = false;
     m_ftcScript->ShowPilcrows = false;
     m_ftcScript->IsHiDPT = false;
-    m_doc = std::make_shared<FTDocument>(m_ftcScript);
-    // The view opens (and empties) the window's document as it is shown.
-    m_ftcScript->NewDocument = [this] { return m_doc; };
+    m_ftcScript->SpellCheckEnabled = true;
 
     vScroll = new FTScrollbar(Qt::Vertical, m_ftcScript);
     vScroll->setObjectName(QStringLiteral("vScroll"));
@@ -414,6 +411,9 @@ void winScriptEditor::BindControls()
     for (LineMBS* line : {lnHome, lnPrompter, lnFile})
         line->opened = [this](LineMBS* l) { lnLine_Open(l); };
 
+    cboFont->FontChanged = [this] { runCommand(QStringLiteral("cboFont_FontChanged")); };
+    cboFontSize->FontSizeChanged = [this] { runCommand(QStringLiteral("cboFontSize_FontSizeChanged")); };
+    ccMiniSlider1->ValueChanged = [this] { runCommand(QStringLiteral("ccMiniSlider1_ValueChanged")); };
     m_ftcScript->GetHorizontalScrollbar = [this] { return ftcScript_GetHorizontalScrollbar(); };
     m_ftcScript->GetVerticalScrollbar = [this] { return ftcScript_GetVerticalScrollbar(); };
     m_ftcScript->TextChanged = [this] { ftcScript_TextChanged(); };
@@ -517,11 +517,31 @@ void winScriptEditor::setScript(const std::shared_ptr<clsScript>& script)
 
 void winScriptEditor::CreateMiniPrompter() { runCommand(QStringLiteral("CreateMiniPrompter")); }
 
-std::shared_ptr<FTDocument> winScriptEditor::getDoc() { return m_doc; }
+std::shared_ptr<FTDocument> winScriptEditor::getDoc() { return m_ftcScript->getDoc(); }
 
-std::string winScriptEditor::getXML() { return m_doc->getXML(); }
+std::string winScriptEditor::getXML() { return getDoc()->getXML(); }
 
-void winScriptEditor::SetDefaultMargins() { m_doc->setMargins(0.1, 0.1, 0.1, 0.1); }
+void winScriptEditor::SetDefaultMargins() { getDoc()->setMargins(0.1, 0.1, 0.1, 0.1); }
+
+bool winScriptEditor::MenuCommand(const QString& name)
+{
+    if (m_ftcScript && m_ftcScript->hasFocus()) {
+        if (name.compare(QLatin1String("EditSelectAll"), Qt::CaseInsensitive) == 0)
+            return m_ftcScript->_EditSelectAll_Action();
+        const std::pair<const char*, int> edits[] = {
+            {"EditUndo", ftcScriptEditor::TagUndo}, {"EditRedo", ftcScriptEditor::TagRedo},
+            {"EditCut", ftcScriptEditor::TagCut},   {"EditCopy", ftcScriptEditor::TagCopy},
+            {"EditPaste", ftcScriptEditor::TagPaste}, {"EditClear", ftcScriptEditor::TagDelete},
+        };
+        for (const auto& [item, tag] : edits)
+            if (name.compare(QLatin1String(item), Qt::CaseInsensitive) == 0) {
+                if (m_ftcScript->isEditCommandEnabled(tag))
+                    m_ftcScript->runEditCommand(tag);
+                return true;
+            }
+    }
+    return WindowMenuWindow::MenuCommand(name);
+}
 
 void winScriptEditor::setTextShown()
 {
@@ -535,7 +555,7 @@ void winScriptEditor::setXML(std::string_view xml)
 {
     const bool running = tmrUpdateUI->mode() != Timer::Mode::Off;
     tmrUpdateUI->setMode(Timer::Mode::Off);
-    m_doc->setXML(xml);
+    getDoc()->setXML(xml);
     setTextShown();
     if (running)
         tmrUpdateUI->setMode(Timer::Mode::Multiple);
@@ -546,8 +566,8 @@ void winScriptEditor::setRTF(std::string_view rtf)
     const bool running = tmrUpdateUI->mode() != Timer::Mode::Off;
     tmrUpdateUI->setMode(Timer::Mode::Off);
     // The document reads RTF in at the caret: the old text goes first.
-    m_doc->deleteAll();
-    m_doc->setRTF(rtf);
+    getDoc()->deleteAll();
+    getDoc()->setRTF(rtf);
     setTextShown();
     if (running)
         tmrUpdateUI->setMode(Timer::Mode::Multiple);
@@ -557,7 +577,7 @@ void winScriptEditor::setText(const Text& text)
 {
     const bool running = tmrUpdateUI->mode() != Timer::Mode::Off;
     tmrUpdateUI->setMode(Timer::Mode::Off);
-    m_doc->setText(text);
+    getDoc()->setText(text);
     setTextShown();
     if (running)
         tmrUpdateUI->setMode(Timer::Mode::Multiple);

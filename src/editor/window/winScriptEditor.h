@@ -43,9 +43,12 @@ class FormattedText;
 class Graphics;
 class HIDPIPicture;
 class LineMBS;
-class QComboBox;
 class QStackedWidget;
 class cCustomTabs;
+class cboFontComboBox;
+class cboFontSizeComboBox;
+class ccMiniSlider;
+class ftcScriptEditor;
 class ccScriptFileMenu;
 class ccScriptList;
 class clsEditorPictureButton;
@@ -83,7 +86,7 @@ public:
     clsPictureButton* cvStrikethrough = nullptr; //  5 W hidden
     cCustomTabs* ccTabMain = nullptr;            //  6 W
     QStackedWidget* ppMain = nullptr;            //  7 W
-    QWidget* ccMiniSlider1 = nullptr;            //  8 S
+    ccMiniSlider* ccMiniSlider1 = nullptr;       //  8 S
     clsEditorPictureButton* btnChangeCaseArrow = nullptr;  //  9 H
     ccScriptFileMenu* oFileMenu = nullptr;       // 10 F
     clsEditorPictureButton* btnCuePoint = nullptr;    // 11 H
@@ -107,8 +110,8 @@ public:
     clsEditorPictureButton* cvColor2 = nullptr;       // 29 H
     clsEditorPictureButton* cvColor1 = nullptr;       // 30 H
     clsEditorPictureButton* cvColorDefault = nullptr; // 31 H
-    QComboBox* cboFontSize = nullptr;                 // 32 H
-    QComboBox* cboFont = nullptr;                     // 33 H
+    cboFontSizeComboBox* cboFontSize = nullptr;       // 32 H
+    cboFontComboBox* cboFont = nullptr;               // 33 H
     // 34: ftcScript, the text view (private, below)
     FTScrollbar* vScroll = nullptr;                   // 35 H, inside ftcScript
     FTScrollbar* hScroll = nullptr;                   // 36 H, inside ftcScript
@@ -171,6 +174,10 @@ public:
     void setText(const Text& text) override;
     void setXML(std::string_view xml) override;
     void Show() override { WindowMenuWindow::Show(); }
+    // The Edit menu's Undo, Redo, Cut, Copy, Paste, Delete and Select All go
+    // to the text view while it has the focus; everything else to the
+    // window's own handlers.
+    bool MenuCommand(const QString& name) override;
     void Close() override { close(); }
 
     // --- public operations ------------------------------------------------------------------
@@ -258,7 +265,7 @@ private:
     // the page panel's size (pages not shown get no resize of their own).
     void layoutControls();
 
-    FormattedText* ftcScript() const { return m_ftcScript; }
+    ftcScriptEditor* ftcScript() const { return m_ftcScript; }
     clsScriptManager* ScriptManager() const;
 
     // Control handlers of this window.
@@ -291,11 +298,9 @@ private:
     std::shared_ptr<Picture> m_picBackColorPressed;
     std::shared_ptr<Picture> m_picCueColor;
     std::shared_ptr<Picture> m_picCueColorPressed;
-    bool m_spellCheckEnabled = true;
 
     EventCanvas* m_content = nullptr;
-    FormattedText* m_ftcScript = nullptr;
-    std::shared_ptr<FTDocument> m_doc;
+    ftcScriptEditor* m_ftcScript = nullptr;
     ControlAnchors* m_anchors = nullptr;
     QHash<QString, std::function<void()>> m_commands;
     bool m_closing = false;

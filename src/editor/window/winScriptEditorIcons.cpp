@@ -8,20 +8,10 @@
 #include "app/ui/EventCanvas.h"
 #include "editor/controls/cCustomTabs.h"
 #include "editor/controls/clsEditorPictureButton.h"
+#include "editor/util/mScriptEditorUtil.h"
 #include "editor/window/ButtonMBS.h"
 #include "editor/window/mEditorIcons.h"
 #include "platform/WindowScale.h"
-
-namespace {
-
-std::shared_ptr<Picture> swatch(Color colour)
-{
-    auto picture = std::make_shared<Picture>(16, 16);
-    picture->fill(Color(colour.rgb));
-    return picture;
-}
-
-} // namespace
 
 double winScriptEditor::windowPictureScale() const { return windowScale(this); }
 
@@ -198,7 +188,7 @@ void winScriptEditor::SetMarkupIcons()
 {
     clsEditorPictureButton* const buttons[] = {cvColor1, cvColor2, cvColor3, cvColor4};
     for (size_t i = 0; i < 4 && i < m_arcMarkup.size(); ++i) {
-        auto picture = swatch(m_arcMarkup[i]);
-        buttons[i]->setIcon(picture.get());
+        if (auto picture = mScriptEditorUtil::ColorIcon(m_arcMarkup[i], 16, 16))
+            buttons[i]->setIcon(picture.get());
     }
 }

@@ -23,7 +23,8 @@
 #include "platform/Graphics.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
-#include "textengine/view/FormattedText.h"
+#include "editor/util/mScriptEditorUtil.h"
+#include "editor/view/ftcScriptEditor.h"
 
 #include <QCloseEvent>
 #include <QStackedWidget>
@@ -55,7 +56,7 @@ void winScriptEditor::Open()
     // spell checking waits for the setting.
     m_ftcScript->setEditViewMode(m_ftcScript->EditViewMargin);
     m_ftcScript->resize();
-    m_spellCheckEnabled = false;
+    m_ftcScript->SpellCheckEnabled = false;
     // 3: the editor's background.
     m_content->setProperty("backColor", QVariant::fromValue(editorBackcolor().rgb));
     m_content->update();
@@ -76,16 +77,15 @@ void winScriptEditor::Open()
         if (a.rgb == b.rgb)
             markup[i] = a;
     }
-    auto swatch = std::make_shared<Picture>(16, 16);
-    swatch->fill(m_cDefault);
-    cvColorDefault->setIcon(swatch.get());
+    if (auto swatch = mScriptEditorUtil::ColorIcon(m_cDefault, 16, 16))
+        cvColorDefault->setIcon(swatch.get());
     setMarkupColors(markup);
     // 7: the script list stands level with its button, as tall as the pages.
     m_anchors->place(oScriptList, QRect(oScriptList->x(), btnScriptList->y(), oScriptList->width(), ppMain->height()));
     // 8: the screen the window is on.
     m_iScreen = ZRB::CurrentScreen(this);
     // 9: spell checking as the settings say.
-    m_spellCheckEnabled = spellCheckSetting();
+    m_ftcScript->SpellCheckEnabled = spellCheckSetting();
     // The separator lines take their colour.
     for (LineMBS* line : {lnHome, lnPrompter, lnFile})
         line->openControl();
@@ -262,7 +262,7 @@ void winScriptEditor::btnInfo_Action() { winAbout::showWindow(); }
 void winScriptEditor::PreferencesChanged()
 {
     mPrompter::ShowStandBy(this);
-    const auto doc = m_doc;
+    const auto doc = getDoc();
     if (!doc)
         return;
     if (doc->getParagraphCount() == 1) {

@@ -7,12 +7,13 @@
 #include "app/scripts/clsScriptManager.h"
 #include "editor/controls/cCustomTabs.h"
 #include "editor/controls/clsEditorPictureButton.h"
+#include "editor/controls/ccMiniSlider.h"
 #include "editor/controls/clsScriptEditorToolbar.h"
 #include "editor/window/ControlAnchors.h"
 #include "editor/window/ccScriptFileMenu.h"
 #include "editor/window/ccScriptList.h"
 #include "app/ui/EventCanvas.h"
-#include "textengine/view/FormattedText.h"
+#include "editor/view/ftcScriptEditor.h"
 
 #include <QStackedWidget>
 #include <algorithm>

@@ -174,7 +174,9 @@ TEST_F(EditorWindowFixture, AReorderInOneScriptListReachesTheManagerAndEveryPane
     // The drop moves the row in the list's model; the order follows 50 ms later.
     ASSERT_TRUE(list->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0));
     EXPECT_EQ(manager.ScriptList().Item(0)->Title(), QStringLiteral("evening-news.vl5s"));
-    QTest::qWait(100);
+    // The order reaches the manager from the 50 ms timer (allowing for a
+    // slow machine).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return manager.ScriptList().Item(0)->Title() == untitled; }, 2000));
     const QStringList after{untitled, QStringLiteral("evening-news.vl5s")};
     EXPECT_EQ(manager.ScriptList().Item(0)->Title(), untitled);
     EXPECT_EQ(first->oScriptList->titles(), after);
