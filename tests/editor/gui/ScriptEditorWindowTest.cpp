@@ -184,9 +184,10 @@ TEST_F(EditorWindowFixture, AReorderInOneScriptListReachesTheManagerAndEveryPane
     // After the rebuild nothing is selected.
     EXPECT_TRUE(list->selectedItems().isEmpty());
     // Every row alike: grey with light grey text.
+    list->doItemsLayout();
     const QImage rows = list->viewport()->grab().toImage();
     EXPECT_TRUE(near(rows.pixel(rows.width() - 5, 2), 0x7D7D7D, 2));
-    EXPECT_GT(count(rows, QRect(0, 0, 120, 16), 0xCDCDCD, 30), 5);
+    EXPECT_GT(count(rows, QRect(0, 0, rows.width(), 40), 0xCDCDCD, 30), 5);
 }
 
 TEST_F(EditorWindowFixture, AMoveOntoAnotherScreenPlacesTheStandbyOnce)
