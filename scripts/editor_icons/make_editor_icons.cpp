@@ -240,6 +240,29 @@ int main(int argc, char** argv)
         glyph(p, QRectF(12 * s, 0, 12 * s, 14 * s), QStringLiteral("\u2191"), fonts.sans, 11 * s, c);
     });
 
+    // The mini speed slider: its track and its thumb (always the 1x pictures).
+    save(render(160, 8, 1, kLight, [](QPainter& p, double, const QColor& c) {
+             p.setPen(QPen(c, 1));
+             p.setBrush(QColor(30, 31, 33));
+             p.drawRoundedRect(QRectF(0.5, 1.5, 159, 5), 2.5, 2.5);
+             p.fillRect(QRectF(79.5, 0, 1, 8), c);
+         }),
+         QStringLiteral("PROMPTER_SpeedScrollBar.png"));
+    for (bool pressed : {false, true}) {
+        const QColor c = pressed ? kGreen : kLight;
+        save(render(12, 16, 1, c, [](QPainter& p, double, const QColor& col) {
+                 QPainterPath thumb;
+                 thumb.moveTo(1, 1);
+                 thumb.lineTo(11, 1);
+                 thumb.lineTo(11, 10);
+                 thumb.lineTo(6, 15);
+                 thumb.lineTo(1, 10);
+                 thumb.closeSubpath();
+                 p.fillPath(thumb, col);
+             }),
+             pressed ? QStringLiteral("PROMPTER_SpeedScrollGauge_g.png") : QStringLiteral("PROMPTER_SpeedScrollGauge.png"));
+    }
+
     // Colour-button templates (always the 1x pictures): the key block is
     // what the editor fills with the colour it shows.
     colourTemplate(QStringLiteral("PROMPTER_CueColors"), [](QPainter& p, const QColor& c) {

@@ -4,9 +4,14 @@
 #include "EditorWindowFixture.h"
 
 #include "app/pictures/HIDPIPicture.h"
+#include "app/ui/EventCanvas.h"
 #include "app/ui/ZRB.h"
 #include "editor/controls/cCustomTabs.h"
 #include "editor/controls/clsEditorPictureButton.h"
+#include "editor/controls/clsScriptEditorToolbar.h"
+#include "editor/window/ccScriptFileMenu.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/paragraph/FTParagraph.h"
 #include "editor/window/ccScriptList.h"
 #include "textengine/view/FormattedText.h"
 
@@ -253,4 +258,72 @@ TEST_F(EditorWindowFixture, AtScaleTwoThePaletteShowsTheDoubledPictures)
     const QString out = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << qPrintable(out);
     EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << qPrintable(out);
+}
+
+TEST_F(EditorWindowFixture, ChangedSettingsGiveEveryParagraphTheLineSpacing)
+{
+    winScriptEditor* editor = openScript();
+    ASSERT_TRUE(editor);
+    ZRB_Preferences::setDoubleValue("LineSpacing", 2.5);
+    standByShown = 0;
+    editor->PreferencesChanged();
+    EXPECT_EQ(standByShown, 1);
+    const auto doc = editor->getDoc();
+    ASSERT_EQ(doc->getParagraphCount(), 4);
+    for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+        EXPECT_DOUBLE_EQ(doc->getParagraph(i)->getLineSpacing(), 2.5) << i;
+
+    // An empty script stays one empty paragraph with its spacing untouched.
+    editor->setText(Text());
+    ASSERT_EQ(doc->getParagraphCount(), 1);
+    const double before = doc->getParagraph(0)->getLineSpacing();
+    editor->PreferencesChanged();
+    EXPECT_EQ(doc->getParagraphCount(), 1);
+    EXPECT_EQ(doc->getParagraph(0)->getLength(), 0);
+    EXPECT_DOUBLE_EQ(doc->getParagraph(0)->getLineSpacing(), before);
+}
+
+TEST_F(EditorWindowFixture, ToolbarItemsAndPaletteButtonsReachTheirCommands)
+{
+    winScriptEditor* editor = openScript();
+    ASSERT_TRUE(editor);
+    QStringList ran;
+    for (const char* name : {"FileSaveAction", "EditCopy", "BeginPrompting", "btnBold_Action", "oFileMenu_Save"})
+        editor->setCommand(QLatin1String(name), [&ran, name] { ran << QLatin1String(name); });
+    const auto indexOf = [&](const std::shared_ptr<clsToolbarItem>& item) {
+        for (int32_t i = 0; i < editor->tbr->Count(); ++i)
+            if (editor->tbr->Item(i) == item)
+                return i;
+        return -1;
+    };
+    editor->tbr_Action(indexOf(editor->tbr->tiSave));
+    editor->tbr_Action(indexOf(editor->tbr->tiCopy));
+    editor->tbr_Action(indexOf(editor->tbr->tiPrompt));
+    // A spacer, and an index beyond the items, do nothing.
+    for (int32_t i = 0; i < editor->tbr->Count(); ++i)
+        if (editor->tbr->Item(i)->eType == clsToolbarItem::enToolbarItemType::Spacer) {
+            editor->tbr_Action(i);
+            break;
+        }
+    editor->tbr_Action(editor->tbr->Count());
+    editor->btnBold->action(editor->btnBold);
+    editor->oFileMenu->Save(editor->oFileMenu);
+    EXPECT_EQ(ran, (QStringList{"FileSaveAction", "EditCopy", "BeginPrompting", "btnBold_Action", "oFileMenu_Save"}));
+
+    // The toolbar shows and hides, moving the window's controls by its height.
+    const int logoTop = editor->cvLogo->y();
+    editor->ToggleToolbar();
+    EXPECT_TRUE(editor->tbr->isVisible());
+    EXPECT_EQ(editor->cvLogo->y(), logoTop + editor->tbr->height());
+    editor->ToggleToolbar();
+    EXPECT_FALSE(editor->tbr->isVisible());
+    EXPECT_EQ(editor->cvLogo->y(), logoTop);
+
+    // Writing no script keeps the title.
+    const QString title = editor->windowTitle();
+    const auto script = editor->Script();
+    editor->setScript(nullptr);
+    EXPECT_FALSE(editor->Script());
+    EXPECT_EQ(editor->windowTitle(), title);
+    editor->setScript(script);
 }
