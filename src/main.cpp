@@ -9,6 +9,9 @@
 #include "editor/spelling/SpellCheckUtilities.h"
 #include "editor/window/winScriptEditor.h"
 #include "preferences/winPreferences.h"
+#include "prompter/PrompterStandby.h"
+#include "prompter/PrompterWindows.h"
+#include "prompter/ccScriptPrompter.h"
 #include "support/SupportEntry.h"
 
 #include <QCoreApplication>
@@ -40,6 +43,16 @@ void _EarlyStartup(Velorin& app)
         window.exec();
     };
     winScriptEditor::registerFactory();
+    PrompterStandby::install();
+    PrompterWindows::registerFactory();
+    // The preferences opened from a prompter window, modal, remembering it.
+    ccScriptPrompter::preferencesHook() = [](QWidget* prompterWindow) {
+        auto* window = new winPreferences(prompterWindow);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowModality(Qt::ApplicationModal);
+        window->DisplayFromPrompter(prompterWindow);
+        window->show();
+    };
 }
 
 int _Main(int argc, char** argv)

@@ -10,6 +10,7 @@
 #include "platform/Picture.h"
 #include "preferences/ccPreferenceControls.h"
 #include "preferences/ccStandbyImage.h"
+#include "prompter/PrompterStandby.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -36,7 +37,7 @@ std::function<std::optional<Color>(QWidget*, Color, const QString&)> winPreferen
     return Color::fromRGB(chosen.red(), chosen.green(), chosen.blue());
 };
 std::function<void(QWidget*)> winPreferences::RestartPrompting;
-std::function<void()> winPreferences::reloadStandbyWindows;
+std::function<void()> winPreferences::reloadStandbyWindows = &PrompterStandby::ReloadStandBy;
 
 namespace {
 

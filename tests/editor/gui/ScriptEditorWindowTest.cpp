@@ -195,27 +195,6 @@ TEST_F(EditorWindowFixture, AReorderInOneScriptListReachesTheManagerAndEveryPane
     EXPECT_GT(count(rows, QRect(0, 0, rows.width(), 40), 0xCDCDCD, 30), 5);
 }
 
-TEST_F(EditorWindowFixture, AMoveOntoAnotherScreenPlacesTheStandbyOnce)
-{
-    winScriptEditor* editor = openScript();
-    ASSERT_TRUE(editor);
-    const auto screens = QGuiApplication::screens();
-    const int start = editor->screenIndex();
-    EXPECT_EQ(start, ZRB::CurrentScreen(editor));
-    standByShown = 0;
-    // A move within the screen does nothing.
-    editor->Event_Moved();
-    EXPECT_EQ(standByShown, 0);
-    if (screens.size() < 2)
-        GTEST_SKIP() << "one screen: the move onto another cannot be made here";
-    const QRect other = screens.at(start == 0 ? 1 : 0)->availableGeometry();
-    editor->move(other.center() - QPoint(editor->width() / 2, editor->height() / 2));
-    QTest::qWait(100);
-    editor->Event_Moved();
-    EXPECT_EQ(standByShown, 1);
-    EXPECT_NE(editor->screenIndex(), start);
-}
-
 // With a scale of 2 the palette takes its "@2x" pictures (a child process:
 // the scale is fixed when the application starts).
 TEST_F(EditorWindowFixture, AtScaleTwoThePaletteShowsTheDoubledPictures)

@@ -1,0 +1,30 @@
+#pragma once
+// The prompter's screen questions, beside the settings-based
+// mPrompter::DualScreenMode of the application layer: which screen holds a
+// window and which other screen there is.
+
+#include <QRect>
+
+#include <cstdint>
+#include <vector>
+
+class QWidget;
+
+namespace mPrompter {
+
+// Walks the screens in order: a screen whose inside strictly holds the
+// window's centre (integer halves, truncated) becomes primary, every other
+// one becomes other. Outputs no screen writes keep the caller's values.
+// True when primary and other differ.
+bool FindScreens(const QRect& window, const std::vector<QRect>& screens, int32_t& primary, int32_t& other);
+// The same over the desktop's screens and the window's content rectangle.
+bool FindScreens(const QWidget* window, int32_t& primary, int32_t& other);
+
+// The desktop's screen rectangles, in the desktop's order (the primary screen first).
+std::vector<QRect> ScreenRects();
+
+// Whether the OpenGL windows may set their surfaces' vertical sync: always
+// on this platform.
+bool IsSnowLeopard();
+
+} // namespace mPrompter

@@ -1,0 +1,225 @@
+#include "prompter/winPrompterFullScreenDirect.h"
+
+#include "app/input/mKeys.h"
+#include "app/scripts/mPrompter.h"
+#include "platform/Errors.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/clsPrompterCanvas.h"
+#include "prompter/clsPrompterDirectRenderer.h"
+#include "prompter/mPrompterScreens.h"
+#include "prompter/winPrompterTalentScreenDirect.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace {
+// The rectangle of the screen with that index; a screen that went away since
+// the index was found gives the main screen, so prompting goes on there.
+QRect screenRect(int32_t index)
+{
+    const std::vector<QRect> screens = mPrompter::ScreenRects();
+    if (screens.empty())
+        return QRect(0, 0, 1024, 768);
+    if (index < 0 || index >= int32_t(screens.size()))
+        return screens.front();
+    return screens[size_t(index)];
+}
+
+bool screenExists(int32_t index) { return index >= 0 && index < int32_t(mPrompter::ScreenRects().size()); }
+} // namespace
+
+winPrompterFullScreenDirect::winPrompterFullScreenDirect(QWidget* parent) : WindowMenuWindow(parent)
+{
+    setObjectName(QStringLiteral("winPrompterFullScreenDirect"));
+    setWindowTitle(QStringLiteral("Untitled"));
+    // A plain box without title bar or menu bar; it covers a screen by its bounds.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    resize(550, 466);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+
+    auto* content = new QWidget(this);
+    setCentralWidget(content);
+    m_ccPrompter = new ccScriptPrompter(content);
+    m_ccPrompter->setGeometry(0, -53, 550, 34);
+    m_efKeyPress = new QLineEdit(content);
+    m_efKeyPress->setObjectName(QStringLiteral("efKeyPress"));
+    m_efKeyPress->setGeometry(-102, -7, 80, 22);
+    m_efKeyPress->installEventFilter(this);
+    m_cvPrompter = new clsPrompterCanvas(content);
+    m_cvPrompter->setGeometry(115, 82, 336, 313);
+
+    clsPrompter& engine = m_ccPrompter->oPrompter();
+    m_cvPrompter->mouseDown = [this](int x, int y) {
+        return m_ccPrompter->HolderMouseDown(x, y, m_cvPrompter->x(), m_cvPrompter->y(), width(), height(),
+                                             m_cvPrompter->isContextualClick());
+    };
+    m_cvPrompter->mouseDrag = [&engine](int x, int y) { engine.MouseDrag(x, y); };
+    m_cvPrompter->mouseUp = [&engine](int x, int y) { engine.MouseUp(x, y); };
+    m_cvPrompter->mouseMove = [this, &engine](int x, int y) {
+        engine.MouseMove(x - m_cvPrompter->x(), y - m_cvPrompter->y());
+    };
+    m_cvPrompter->mouseExit = [&engine] { engine.MouseExit(); };
+    m_cvPrompter->mouseWheel = [this](int deltaY) { m_ccPrompter->HolderMouseWheel(deltaY); };
+
+    menuHandlers().bind(QStringLiteral("FileClose"), [this] {
+        close();
+        return true;
+    });
+    // Visible at once, at its design size; the script then moves it to its
+    // editor's corner, and the first display covers the screens.
+    WindowMenuWindow::Show();
+}
+
+winPrompterFullScreenDirect::~winPrompterFullScreenDirect()
+{
+    // The timer must not tick into a half-destroyed window.
+    m_ccPrompter->StopAnimation();
+    if (m_wTalentScreen)
+        delete m_wTalentScreen.data();
+}
+
+void winPrompterFullScreenDirect::Open()
+{
+    m_ccPrompter->SetPrompterWindow(this);
+    m_efKeyPress->setFocus();
+    m_oRenderer = std::make_unique<clsPrompterDirectRenderer>(m_ccPrompter->oPrompter());
+    m_ccPrompter->prepareFrame = [this] {
+        if (m_oRenderer)
+            m_oRenderer->PrepareBands();
+    };
+}
+
+void winPrompterFullScreenDirect::AdvancePrompter(double elapsedMs)
+{
+    m_ccPrompter->oPrompter().AdvancePrompter(elapsedMs);
+}
+
+void winPrompterFullScreenDirect::ChangeSpeed(double value) { m_ccPrompter->setCurrentSpeed(value); }
+
+void winPrompterFullScreenDirect::Close() { close(); }
+
+void winPrompterFullScreenDirect::DisplayScript(const std::shared_ptr<clsScript>& script,
+                                               const std::shared_ptr<FTDocument>& document)
+{
+    m_ccPrompter->StopAnimation();
+    bool found = false;
+    if (mPrompter::DualScreenMode())
+        found = mPrompter::FindScreens(this, m_iPrimaryScreen, m_iTalentScreen);
+    // Indices kept from an earlier search must name present screens.
+    if (!screenExists(m_iPrimaryScreen))
+        m_iPrimaryScreen = 0;
+    if (found && !screenExists(m_iTalentScreen))
+        found = false;
+    if (found && !m_wTalentScreen) {
+        m_wTalentScreen = new winPrompterTalentScreenDirect;
+        m_wTalentScreen->ccPrompter = m_ccPrompter;
+        m_wTalentScreen->show();
+    }
+    if (found)
+        m_ccPrompter->oPrompter().ShowControls = true;
+    else
+        m_ccPrompter->oPrompter().AutoHide = true;
+    PositionWindow();
+    m_ccPrompter->DisplayScript(script, document, m_iPrompterWidth);
+}
+
+void winPrompterFullScreenDirect::PositionWindow()
+{
+    const QRect primary = screenRect(m_iPrimaryScreen);
+    setGeometry(primary);
+    if (m_wTalentScreen) {
+        // A talent screen that went away: the talent window stays on the
+        // main screen's size rules but the picture follows the operator's.
+        const QRect talent = screenExists(m_iTalentScreen) ? screenRect(m_iTalentScreen) : primary;
+        m_wTalentScreen->setGeometry(talent);
+        m_iPrompterWidth = std::min(talent.width(), primary.width());
+        m_iPrompterHeight = std::min(talent.height(), primary.height());
+        m_wTalentScreen->iPrompterWidth = m_iPrompterWidth;
+        m_wTalentScreen->iPrompterHeight = m_iPrompterHeight;
+    } else {
+        m_iPrompterWidth = primary.width();
+        m_iPrompterHeight = primary.height();
+    }
+}
+
+void winPrompterFullScreenDirect::PositionControls()
+{
+    m_ccPrompter->setGeometry(0, -5000, width(), m_ccPrompter->height());
+    m_cvPrompter->setGeometry(0, 0, m_iPrompterWidth, m_iPrompterHeight);
+    m_ccPrompter->PrompterResized(m_iPrompterWidth, m_iPrompterHeight);
+    if (m_wTalentScreen)
+        m_wTalentScreen->PositionControls();
+}
+
+void winPrompterFullScreenDirect::Reload()
+{
+    m_ccPrompter->Reload();
+    PositionControls();
+}
+
+void winPrompterFullScreenDirect::Render()
+{
+    if (!m_oRenderer)
+        throw NilObjectException("winPrompterFullScreenDirect::Render without a renderer");
+    const clsPrompter& engine = m_ccPrompter->oPrompter();
+    if (m_wTalentScreen)
+        clsPrompterCanvas::RenderFrames(*m_oRenderer, *m_cvPrompter, *m_wTalentScreen->cvPrompter(), engine.Width,
+                                        engine.Height);
+    else
+        m_cvPrompter->RenderFrame(*m_oRenderer, engine.Width, engine.Height);
+}
+
+void winPrompterFullScreenDirect::Show()
+{
+    if (m_wTalentScreen)
+        m_wTalentScreen->show();
+    WindowMenuWindow::Show();
+}
+
+void winPrompterFullScreenDirect::ShowFitToTime() { m_ccPrompter->PromptFitToTime(); }
+
+void winPrompterFullScreenDirect::ShowSettings() { m_ccPrompter->PromptSettings(); }
+
+void winPrompterFullScreenDirect::HandleKey(QKeyEvent* event)
+{
+    // Every key is taken; one with a code goes to the commands.
+    if (const std::optional<int32_t> code = mKeys::KeyCode(*event))
+        m_ccPrompter->HandleKeyCode(*code);
+    event->accept();
+}
+
+void winPrompterFullScreenDirect::keyPressEvent(QKeyEvent* event) { HandleKey(event); }
+
+bool winPrompterFullScreenDirect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_efKeyPress && event->type() == QEvent::KeyPress) {
+        HandleKey(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return WindowMenuWindow::eventFilter(watched, event);
+}
+
+void winPrompterFullScreenDirect::changeEvent(QEvent* event)
+{
+    WindowMenuWindow::changeEvent(event);
+    // Deactivation only redraws: prompting goes on when another window or
+    // the talent window takes the activation.
+    if (event->type() == QEvent::ActivationChange)
+        m_ccPrompter->update();
+}
+
+void winPrompterFullScreenDirect::closeEvent(QCloseEvent* event)
+{
+    m_ccPrompter->CloseContainer();
+    if (m_wTalentScreen)
+        m_wTalentScreen->close();
+    event->accept();
+}
