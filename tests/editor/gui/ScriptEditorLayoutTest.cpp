@@ -15,7 +15,7 @@
 
 namespace {
 
-enum : int { L = 1, T = 2, R = 4, B = 8 };
+enum : int { lockL = 1, lockT = 2, lockR = 4, lockB = 8 };
 
 struct Place {
     const char* name;
@@ -27,65 +27,65 @@ struct Place {
 
 // Content coordinates; controls on the pages too.
 const Place kPlaces[] = {
-    {"oScriptList", 1103, 73, 253, 453, T | R | B, false, nullptr},
-    {"cvLogo", 10, 5, 24, 24, L | T, true, nullptr},
-    {"cvStrikethrough", 1187, 680, 22, 22, L | T, false, "Strikethrough"},
-    {"ccTabMain", 10, 41, 1045, 32, L | T | R, true, nullptr},
-    {"ppMain", 10, 73, 1045, 453, L | T | R | B, true, nullptr},
-    {"ccMiniSlider1", 574, 80, 179, 46, L | T, true, "Adjust prompter speed"},
-    {"btnChangeCaseArrow", 492, 105, 16, 16, L | T, true, "Change Case"},
-    {"oFileMenu", 20, 150, 1025, 366, L | T | R | B, true, nullptr},
-    {"btnCuePoint", 839, 97, 24, 24, L | T, true, "Insert Bookmark"},
-    {"btnReplace", 804, 97, 24, 24, L | T, true, "Replace"},
-    {"btnFind", 780, 97, 24, 24, L | T, true, "Find"},
-    {"btnRedo", 746, 97, 24, 24, L | T, true, "Redo"},
-    {"btnUndo", 722, 97, 24, 24, L | T, true, "Undo"},
-    {"btnPaste", 688, 97, 24, 24, L | T, true, "Paste"},
-    {"btnCut", 666, 97, 24, 24, L | T, true, "Cut"},
-    {"btnCopy", 644, 97, 24, 24, L | T, true, "Copy"},
-    {"btnIndent", 608, 97, 24, 24, L | T, true, "Indent Paragraph"},
-    {"btnAlignRight", 584, 97, 24, 24, L | T, true, "Align text to right"},
-    {"btnAlignCenter", 560, 97, 24, 24, L | T, true, "Center text"},
-    {"btnAlignLeft", 536, 97, 24, 24, L | T, true, "Align text to left"},
-    {"btnUnderline", 446, 97, 24, 24, L | T, true, "Underline"},
-    {"btnItalic", 422, 97, 24, 24, L | T, true, "Italic"},
-    {"btnBold", 398, 97, 24, 24, L | T, true, "Bold"},
-    {"btnColorArrow", 286, 81, 97, 24, L | T, true, "Change markup colors"},
-    {"cvColor4", 359, 98, 24, 24, L | T, true, "Markup color #4"},
-    {"cvColor3", 335, 98, 24, 24, L | T, true, "Markup color #3"},
-    {"cvColor2", 311, 98, 24, 24, L | T, true, "Markup color #2"},
-    {"cvColor1", 287, 98, 24, 24, L | T, true, "Markup color #1"},
-    {"cvColorDefault", 253, 98, 24, 24, L | T, true, "Default color"},
-    {"cboFontSize", 183, 99, 58, 20, L | T, true, "Font Size"},
-    {"cboFont", 20, 99, 151, 20, L | T, true, "Font"},
-    {"ftcScript", 20, 150, 1025, 364, L | T | R | B, true, nullptr},
-    {"btnControlSettings", 758, 86, 24, 24, L | T, true, "Control Settings"},
-    {"btnLooping", 447, 86, 24, 24, L | T, true, "Continuous Loop"},
-    {"btnShowTimerArrow", 418, 95, 16, 16, L | T, true, "Timer Type"},
-    {"btnShowTimer", 396, 87, 24, 24, L | T, true, "Show Timer"},
-    {"btnDualScreen", 360, 87, 24, 24, L | T, true, "Dual-Screen Mode"},
-    {"btnFullScreen", 324, 87, 24, 24, L | T, true, "Full-Screen Mode"},
-    {"btnHorizontal", 288, 87, 24, 24, L | T, true, "Horizontal Mirror"},
-    {"btnVertical", 252, 86, 24, 24, L | T, true, "Vertical Mirror"},
-    {"btnCueShapeArrow", 188, 94, 16, 16, L | T, true, "Select your type of pointer here"},
-    {"btnCueShape", 165, 86, 24, 24, L | T, true, "Select your type of pointer here"},
-    {"btnLineSpacingArrow", 139, 94, 16, 16, L | T, true, "Select your line-spacing here"},
-    {"btnLineSpacing", 117, 86, 24, 24, L | T, true, "Select your line-spacing here"},
-    {"btnMargins", 66, 86, 24, 24, L | T, true, "Select your margin-width here"},
-    {"btnPrompt", 987, 80, 48, 48, T | R, true, "Prompt"},
-    {"btnHelp", 988, 83, 24, 24, T | R, true, nullptr},
-    {"btnInfo", 1024, 83, 24, 24, T | R, true, nullptr},
-    {"btnChangeCase", 470, 97, 24, 24, L | T, true, "Change Case"},
-    {"lnHome", 10, 140, 1045, 1, L | T | R, true, nullptr},
-    {"lnPrompter", 10, 140, 1045, 1, L | T | R, true, nullptr},
-    {"btnFontScale", 483, 87, 24, 24, L | T, true, "Font Size"},
-    {"btnFontScaleArrow", 506, 95, 16, 16, L | T, true, "Font Size"},
-    {"lnFile", 10, 140, 1045, 1, L | T | R, true, nullptr},
-    {"btnCueColor", 216, 86, 24, 24, L | T, true, "Select cue color"},
-    {"btnPrompterBackColor", 30, 86, 24, 24, L | T, true, "Select background color"},
-    {"btnDefaultFontColor", 534, 86, 24, 24, L | T, true, "Default color"},
-    {"btnMarginArrow", 89, 94, 16, 16, L | T, true, "Select your margin-width here"},
-    {"btnScriptList", 1060, 73, 24, 72, T | R, true, nullptr},
+    {"oScriptList", 1103, 73, 253, 453, lockT | lockR | lockB, false, nullptr},
+    {"cvLogo", 10, 5, 24, 24, lockL | lockT, true, nullptr},
+    {"cvStrikethrough", 1187, 680, 22, 22, lockL | lockT, false, "Strikethrough"},
+    {"ccTabMain", 10, 41, 1045, 32, lockL | lockT | lockR, true, nullptr},
+    {"ppMain", 10, 73, 1045, 453, lockL | lockT | lockR | lockB, true, nullptr},
+    {"ccMiniSlider1", 574, 80, 179, 46, lockL | lockT, true, "Adjust prompter speed"},
+    {"btnChangeCaseArrow", 492, 105, 16, 16, lockL | lockT, true, "Change Case"},
+    {"oFileMenu", 20, 150, 1025, 366, lockL | lockT | lockR | lockB, true, nullptr},
+    {"btnCuePoint", 839, 97, 24, 24, lockL | lockT, true, "Insert Bookmark"},
+    {"btnReplace", 804, 97, 24, 24, lockL | lockT, true, "Replace"},
+    {"btnFind", 780, 97, 24, 24, lockL | lockT, true, "Find"},
+    {"btnRedo", 746, 97, 24, 24, lockL | lockT, true, "Redo"},
+    {"btnUndo", 722, 97, 24, 24, lockL | lockT, true, "Undo"},
+    {"btnPaste", 688, 97, 24, 24, lockL | lockT, true, "Paste"},
+    {"btnCut", 666, 97, 24, 24, lockL | lockT, true, "Cut"},
+    {"btnCopy", 644, 97, 24, 24, lockL | lockT, true, "Copy"},
+    {"btnIndent", 608, 97, 24, 24, lockL | lockT, true, "Indent Paragraph"},
+    {"btnAlignRight", 584, 97, 24, 24, lockL | lockT, true, "Align text to right"},
+    {"btnAlignCenter", 560, 97, 24, 24, lockL | lockT, true, "Center text"},
+    {"btnAlignLeft", 536, 97, 24, 24, lockL | lockT, true, "Align text to left"},
+    {"btnUnderline", 446, 97, 24, 24, lockL | lockT, true, "Underline"},
+    {"btnItalic", 422, 97, 24, 24, lockL | lockT, true, "Italic"},
+    {"btnBold", 398, 97, 24, 24, lockL | lockT, true, "Bold"},
+    {"btnColorArrow", 286, 81, 97, 24, lockL | lockT, true, "Change markup colors"},
+    {"cvColor4", 359, 98, 24, 24, lockL | lockT, true, "Markup color #4"},
+    {"cvColor3", 335, 98, 24, 24, lockL | lockT, true, "Markup color #3"},
+    {"cvColor2", 311, 98, 24, 24, lockL | lockT, true, "Markup color #2"},
+    {"cvColor1", 287, 98, 24, 24, lockL | lockT, true, "Markup color #1"},
+    {"cvColorDefault", 253, 98, 24, 24, lockL | lockT, true, "Default color"},
+    {"cboFontSize", 183, 99, 58, 20, lockL | lockT, true, "Font Size"},
+    {"cboFont", 20, 99, 151, 20, lockL | lockT, true, "Font"},
+    {"ftcScript", 20, 150, 1025, 364, lockL | lockT | lockR | lockB, true, nullptr},
+    {"btnControlSettings", 758, 86, 24, 24, lockL | lockT, true, "Control Settings"},
+    {"btnLooping", 447, 86, 24, 24, lockL | lockT, true, "Continuous Loop"},
+    {"btnShowTimerArrow", 418, 95, 16, 16, lockL | lockT, true, "Timer Type"},
+    {"btnShowTimer", 396, 87, 24, 24, lockL | lockT, true, "Show Timer"},
+    {"btnDualScreen", 360, 87, 24, 24, lockL | lockT, true, "Dual-Screen Mode"},
+    {"btnFullScreen", 324, 87, 24, 24, lockL | lockT, true, "Full-Screen Mode"},
+    {"btnHorizontal", 288, 87, 24, 24, lockL | lockT, true, "Horizontal Mirror"},
+    {"btnVertical", 252, 86, 24, 24, lockL | lockT, true, "Vertical Mirror"},
+    {"btnCueShapeArrow", 188, 94, 16, 16, lockL | lockT, true, "Select your type of pointer here"},
+    {"btnCueShape", 165, 86, 24, 24, lockL | lockT, true, "Select your type of pointer here"},
+    {"btnLineSpacingArrow", 139, 94, 16, 16, lockL | lockT, true, "Select your line-spacing here"},
+    {"btnLineSpacing", 117, 86, 24, 24, lockL | lockT, true, "Select your line-spacing here"},
+    {"btnMargins", 66, 86, 24, 24, lockL | lockT, true, "Select your margin-width here"},
+    {"btnPrompt", 987, 80, 48, 48, lockT | lockR, true, "Prompt"},
+    {"btnHelp", 988, 83, 24, 24, lockT | lockR, true, nullptr},
+    {"btnInfo", 1024, 83, 24, 24, lockT | lockR, true, nullptr},
+    {"btnChangeCase", 470, 97, 24, 24, lockL | lockT, true, "Change Case"},
+    {"lnHome", 10, 140, 1045, 1, lockL | lockT | lockR, true, nullptr},
+    {"lnPrompter", 10, 140, 1045, 1, lockL | lockT | lockR, true, nullptr},
+    {"btnFontScale", 483, 87, 24, 24, lockL | lockT, true, "Font Size"},
+    {"btnFontScaleArrow", 506, 95, 16, 16, lockL | lockT, true, "Font Size"},
+    {"lnFile", 10, 140, 1045, 1, lockL | lockT | lockR, true, nullptr},
+    {"btnCueColor", 216, 86, 24, 24, lockL | lockT, true, "Select cue color"},
+    {"btnPrompterBackColor", 30, 86, 24, 24, lockL | lockT, true, "Select background color"},
+    {"btnDefaultFontColor", 534, 86, 24, 24, lockL | lockT, true, "Default color"},
+    {"btnMarginArrow", 89, 94, 16, 16, lockL | lockT, true, "Select your margin-width here"},
+    {"btnScriptList", 1060, 73, 24, 72, lockT | lockR, true, nullptr},
 };
 
 QRect inContent(const winScriptEditor& editor, const QWidget* control)
@@ -96,13 +96,13 @@ QRect inContent(const winScriptEditor& editor, const QWidget* control)
 QRect grown(const Place& p, int dw, int dh)
 {
     QRect r(p.left, p.top, p.width, p.height);
-    if ((p.locks & L) && (p.locks & R))
+    if ((p.locks & lockL) && (p.locks & lockR))
         r.setWidth(r.width() + dw);
-    else if (p.locks & R)
+    else if (p.locks & lockR)
         r.translate(dw, 0);
-    if ((p.locks & T) && (p.locks & B))
+    if ((p.locks & lockT) && (p.locks & lockB))
         r.setHeight(r.height() + dh);
-    else if (p.locks & B)
+    else if (p.locks & lockB)
         r.translate(0, dh);
     return r;
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-bool near(QRgb pixel, uint32_t rgb, int tolerance = 3)
+bool nearRgb(QRgb pixel, uint32_t rgb, int tolerance = 3)
 {
     return std::abs(qRed(pixel) - int((rgb >> 16) & 0xFF)) <= tolerance &&
            std::abs(qGreen(pixel) - int((rgb >> 8) & 0xFF)) <= tolerance &&
@@ -31,12 +31,12 @@ bool near(QRgb pixel, uint32_t rgb, int tolerance = 3)
 }
 
 // Pixels of a colour within a rectangle of the image.
-int count(const QImage& image, const QRect& area, uint32_t rgb, int tolerance = 3)
+int countRgb(const QImage& image, const QRect& area, uint32_t rgb, int tolerance = 3)
 {
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (near(image.pixel(x, y), rgb, tolerance))
+            if (nearRgb(image.pixel(x, y), rgb, tolerance))
                 ++n;
     return n;
 }
@@ -58,37 +58,37 @@ TEST_F(EditorWindowFixture, AnOpenedScriptShowsOnTheHomePageInsideItsFrame)
     ASSERT_TRUE(shot.save(outputPath(QStringLiteral("script-editor.png"))));
 
     // The editor's background around the pages.
-    EXPECT_TRUE(near(shot.pixel(5, 300), 0x505153));
-    EXPECT_TRUE(near(shot.pixel(1075, 300), 0x505153));
+    EXPECT_TRUE(nearRgb(shot.pixel(5, 300), 0x505153));
+    EXPECT_TRUE(nearRgb(shot.pixel(1075, 300), 0x505153));
     // The frame: left, right and bottom edges of the page panel, open at the top.
     for (int y : {100, 300, 520}) {
-        EXPECT_TRUE(near(shot.pixel(10, y), 0x878787)) << y;
-        EXPECT_TRUE(near(shot.pixel(1055, y), 0x878787)) << y;
+        EXPECT_TRUE(nearRgb(shot.pixel(10, y), 0x878787)) << y;
+        EXPECT_TRUE(nearRgb(shot.pixel(1055, y), 0x878787)) << y;
     }
     for (int x : {10, 500, 1055})
-        EXPECT_TRUE(near(shot.pixel(x, 526), 0x878787)) << x;
+        EXPECT_TRUE(nearRgb(shot.pixel(x, 526), 0x878787)) << x;
     // The Home page's separator at y 140 across the panel.
     for (int x : {15, 500, 1050})
-        EXPECT_TRUE(near(shot.pixel(x, 140), 0x878787)) << x;
-    EXPECT_FALSE(near(shot.pixel(500, 139), 0x878787));
+        EXPECT_TRUE(nearRgb(shot.pixel(x, 140), 0x878787)) << x;
+    EXPECT_FALSE(nearRgb(shot.pixel(500, 139), 0x878787));
 
     // Home is the selected tab and page.
     EXPECT_EQ(editor->ccTabMain->Value(), 1);
     EXPECT_EQ(editor->ppMain->currentIndex(), 1);
     // The selected tab is the green one, the others grey.
-    EXPECT_GT(count(shot, QRect(10 + 25 + 90, 45, 90, 26), 0x3A9E48, 40), 200);
-    EXPECT_LT(count(shot, QRect(10 + 25, 45, 90, 26), 0x3A9E48, 40), 20);
+    EXPECT_GT(countRgb(shot, QRect(10 + 25 + 90, 45, 90, 26), 0x3A9E48, 40), 200);
+    EXPECT_LT(countRgb(shot, QRect(10 + 25, 45, 90, 26), 0x3A9E48, 40), 20);
 
     // The text view: the script's text, dark on white, from its top left.
     const QRect view = text->geometry().translated(10, 73);
     EXPECT_EQ(view, QRect(20, 150, 1025, 364));
-    EXPECT_GT(count(shot, view, 0xFFFFFF, 2), view.width() * view.height() / 2);
-    EXPECT_GT(count(shot, QRect(view.left(), view.top(), 400, 40), 0x000000, 60), 50);
-    EXPECT_GT(count(shot, view, 0x000000, 60), 300);
+    EXPECT_GT(countRgb(shot, view, 0xFFFFFF, 2), view.width() * view.height() / 2);
+    EXPECT_GT(countRgb(shot, QRect(view.left(), view.top(), 400, 40), 0x000000, 60), 50);
+    EXPECT_GT(countRgb(shot, view, 0x000000, 60), 300);
 
     // The palette's pictures are on: the bold button shows its light glyph.
     const QImage bold = editor->btnBold->grab().toImage();
-    EXPECT_GT(count(bold, bold.rect(), 0xE2E4E7, 20), 20);
+    EXPECT_GT(countRgb(bold, bold.rect(), 0xE2E4E7, 20), 20);
 }
 
 TEST_F(EditorWindowFixture, ActivationRunsTheTimersAndDeactivationStopsThem)
@@ -191,8 +191,8 @@ TEST_F(EditorWindowFixture, AReorderInOneScriptListReachesTheManagerAndEveryPane
     // Every row alike: grey with light grey text.
     list->doItemsLayout();
     const QImage rows = list->viewport()->grab().toImage();
-    EXPECT_TRUE(near(rows.pixel(rows.width() - 5, 2), 0x7D7D7D, 2));
-    EXPECT_GT(count(rows, QRect(0, 0, rows.width(), 40), 0xCDCDCD, 30), 5);
+    EXPECT_TRUE(nearRgb(rows.pixel(rows.width() - 5, 2), 0x7D7D7D, 2));
+    EXPECT_GT(countRgb(rows, QRect(0, 0, rows.width(), 40), 0xCDCDCD, 30), 5);
 }
 
 // With a scale of 2 the palette takes its "@2x" pictures (a child process:
