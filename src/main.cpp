@@ -7,7 +7,7 @@
 #include "app/files/VelorinFileTypes.h"
 #include "app/menus/VelorinMenuBar.h"
 #include "editor/spelling/SpellCheckUtilities.h"
-#include "editor/standin/StandInEditorWindow.h"
+#include "editor/window/winScriptEditor.h"
 #include "preferences/winPreferences.h"
 #include "prompter/PrompterStandby.h"
 #include "prompter/PrompterWindows.h"
@@ -44,7 +44,7 @@ void _EarlyStartup(Velorin& app)
         window.Display();
         window.exec();
     };
-    StandInEditorWindow::registerFactory();
+    winScriptEditor::registerFactory();
     PrompterStandby::install();
     PrompterWindows::registerFactory();
     // The preferences opened from a prompter window, modal, remembering it.
