@@ -15,27 +15,22 @@ QPointer<winPrompterStandby>& standBy()
     static QPointer<winPrompterStandby> window;
     return window;
 }
-
-// Screen indices checked against the present screens: an index outside them
-// (a screen that went away) is never used.
-bool validScreen(int index, int count) { return index >= 0 && index < count; }
 } // namespace
 
 void ShowStandBy(QWidget* window)
 {
     int primary = 0;
     int other = 0;
-    const std::vector<QRect> screens = mPrompter::ScreenRects();
+    // An index outside the present screens (a screen that went away) is never used.
     if (mPrompter::DualScreenMode() && mPrompter::FindScreens(window, primary, other)
-        && validScreen(other, int(screens.size()))) {
+        && mPrompter::ScreenExists(other)) {
         bool created = false;
         if (!standBy()) {
             standBy() = new winPrompterStandby();
             standBy()->setAttribute(Qt::WA_DeleteOnClose);
             created = true;
         }
-        const QRect& screen = screens[other];
-        standBy()->setGeometry(screen);
+        standBy()->setGeometry(mPrompter::ScreenRect(other));
         standBy()->PositionControls();
         if (created)
             standBy()->show();

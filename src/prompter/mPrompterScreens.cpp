@@ -44,6 +44,18 @@ bool FindScreens(const QWidget* window, int32_t& primary, int32_t& other)
     return FindScreens(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()), ScreenRects(), primary, other);
 }
 
+bool ScreenExists(int32_t index) { return index >= 0 && index < int32_t(ScreenRects().size()); }
+
+QRect ScreenRect(int32_t index)
+{
+    const std::vector<QRect> screens = ScreenRects();
+    if (screens.empty())
+        return QRect(0, 0, 1024, 768);
+    if (index < 0 || index >= int32_t(screens.size()))
+        return screens.front();
+    return screens[size_t(index)];
+}
+
 bool IsSnowLeopard() { return true; }
 
 } // namespace mPrompter

@@ -23,6 +23,13 @@ bool FindScreens(const QWidget* window, int32_t& primary, int32_t& other);
 // The desktop's screen rectangles, in the desktop's order (the primary screen first).
 std::vector<QRect> ScreenRects();
 
+// Whether a screen of that index is present now.
+bool ScreenExists(int32_t index);
+// The rectangle of the screen of that index; the main screen's when no
+// present screen has that index (a screen that went away since the index was
+// found), so prompting goes on there.
+QRect ScreenRect(int32_t index);
+
 // Whether the OpenGL windows may set their surfaces' vertical sync: always
 // on this platform.
 bool IsSnowLeopard();

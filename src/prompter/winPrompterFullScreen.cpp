@@ -20,24 +20,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-int32_t screenCount() { return int32_t(mPrompter::ScreenRects().size()); }
-
-bool screenExists(int32_t index) { return index >= 0 && index < screenCount(); }
-
-// The rectangle of the screen with that index; a screen that went away since
-// the index was found gives the main screen, so prompting goes on there.
-QRect screenRect(int32_t index)
-{
-    const std::vector<QRect> screens = mPrompter::ScreenRects();
-    if (screens.empty())
-        return QRect(0, 0, 1024, 768);
-    if (index < 0 || index >= int32_t(screens.size()))
-        return screens.front();
-    return screens[size_t(index)];
-}
-} // namespace
-
 winPrompterFullScreen::winPrompterFullScreen(QWidget* parent) : WindowMenuWindow(parent)
 {
     setObjectName(QStringLiteral("winPrompterFullScreen"));
@@ -102,9 +84,9 @@ void winPrompterFullScreen::DisplayScript(const std::shared_ptr<clsScript>& scri
     if (mPrompter::DualScreenMode())
         placed = mPrompter::FindScreens(this, m_iPrimaryScreen, m_iTalentScreen);
     // Indices kept from an earlier search must name present screens.
-    if (!screenExists(m_iPrimaryScreen))
+    if (!mPrompter::ScreenExists(m_iPrimaryScreen))
         m_iPrimaryScreen = 0;
-    if (placed && !screenExists(m_iTalentScreen))
+    if (placed && !mPrompter::ScreenExists(m_iTalentScreen))
         placed = false;
     if (placed && !m_wTalentScreen) {
         m_wTalentScreen = new winPrompterTalentScreen;
@@ -121,10 +103,10 @@ void winPrompterFullScreen::DisplayScript(const std::shared_ptr<clsScript>& scri
 
 void winPrompterFullScreen::PositionWindow()
 {
-    const QRect primary = screenRect(m_iPrimaryScreen);
+    const QRect primary = mPrompter::ScreenRect(m_iPrimaryScreen);
     setGeometry(primary);
     if (m_wTalentScreen) {
-        const QRect talent = screenExists(m_iTalentScreen) ? screenRect(m_iTalentScreen) : primary;
+        const QRect talent = mPrompter::ScreenExists(m_iTalentScreen) ? mPrompter::ScreenRect(m_iTalentScreen) : primary;
         // One pixel inside the talent screen; the surface keeps the screen's full size.
         m_wTalentScreen->setGeometry(talent.adjusted(1, 1, -1, -1));
         m_iPrompterWidth = talent.width();

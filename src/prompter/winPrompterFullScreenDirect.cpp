@@ -15,22 +15,6 @@
 
 #include <algorithm>
 
-namespace {
-// The rectangle of the screen with that index; a screen that went away since
-// the index was found gives the main screen, so prompting goes on there.
-QRect screenRect(int32_t index)
-{
-    const std::vector<QRect> screens = mPrompter::ScreenRects();
-    if (screens.empty())
-        return QRect(0, 0, 1024, 768);
-    if (index < 0 || index >= int32_t(screens.size()))
-        return screens.front();
-    return screens[size_t(index)];
-}
-
-bool screenExists(int32_t index) { return index >= 0 && index < int32_t(mPrompter::ScreenRects().size()); }
-} // namespace
-
 winPrompterFullScreenDirect::winPrompterFullScreenDirect(QWidget* parent) : WindowMenuWindow(parent)
 {
     setObjectName(QStringLiteral("winPrompterFullScreenDirect"));
@@ -114,9 +98,9 @@ void winPrompterFullScreenDirect::DisplayScript(const std::shared_ptr<clsScript>
     if (mPrompter::DualScreenMode())
         found = mPrompter::FindScreens(this, m_iPrimaryScreen, m_iTalentScreen);
     // Indices kept from an earlier search must name present screens.
-    if (!screenExists(m_iPrimaryScreen))
+    if (!mPrompter::ScreenExists(m_iPrimaryScreen))
         m_iPrimaryScreen = 0;
-    if (found && !screenExists(m_iTalentScreen))
+    if (found && !mPrompter::ScreenExists(m_iTalentScreen))
         found = false;
     if (found && !m_wTalentScreen) {
         m_wTalentScreen = new winPrompterTalentScreenDirect;
@@ -133,12 +117,12 @@ void winPrompterFullScreenDirect::DisplayScript(const std::shared_ptr<clsScript>
 
 void winPrompterFullScreenDirect::PositionWindow()
 {
-    const QRect primary = screenRect(m_iPrimaryScreen);
+    const QRect primary = mPrompter::ScreenRect(m_iPrimaryScreen);
     setGeometry(primary);
     if (m_wTalentScreen) {
         // A talent screen that went away: the talent window stays on the
         // main screen's size rules but the picture follows the operator's.
-        const QRect talent = screenExists(m_iTalentScreen) ? screenRect(m_iTalentScreen) : primary;
+        const QRect talent = mPrompter::ScreenExists(m_iTalentScreen) ? mPrompter::ScreenRect(m_iTalentScreen) : primary;
         m_wTalentScreen->setGeometry(talent);
         m_iPrompterWidth = std::min(talent.width(), primary.width());
         m_iPrompterHeight = std::min(talent.height(), primary.height());
