@@ -15,13 +15,9 @@
 
 #include <algorithm>
 
-namespace {
-// Qt counts wheel turns in eighths of a degree; a notch is 15 degrees.
-constexpr int kWheelNotch = 120;
-} // namespace
 
 clsPrompterGLScreen::clsPrompterGLScreen(bool withStrip, const QSize& size, const QRect& surface, int keyFieldTop)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_withStrip(withStrip)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_withStrip(withStrip), m_mouse(withStrip)
 {
     setWindowTitle(QStringLiteral("Untitled"));
     QPalette pal = palette();
@@ -107,69 +103,8 @@ bool clsPrompterGLScreen::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == m_surface && ccPrompter)
-        return SurfaceEvent(event);
+        return m_mouse.handle(event, *ccPrompter, m_surface->geometry(), size());
     return QWidget::eventFilter(watched, event);
-}
-
-bool clsPrompterGLScreen::SurfaceEvent(QEvent* event)
-{
-    clsPrompter& engine = ccPrompter->oPrompter();
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        const QPoint p = e->position().toPoint();
-        const bool contextual = e->button() == Qt::RightButton;
-        if (m_withStrip) {
-            m_keepMouse = ccPrompter->HolderMouseDown(p.x(), p.y(), m_surface->x(), m_surface->y(), width(), height(),
-                                                      contextual);
-            return true;
-        }
-        // A press on the talent screen never reaches the strip.
-        m_keepMouse = false;
-        if (p.x() < 0 || p.x() > width() || p.y() < m_surface->y() || p.y() > height())
-            return true;
-        if (engine.InCueAdjustmentRegion(p.x() - m_surface->x(), p.y() - m_surface->y()))
-            ccPrompter->ChangeCuePosition(p.y() - m_surface->y());
-        else
-            ccPrompter->HandleMouse(contextual ? mKeys::RightClick : mKeys::LeftClick);
-        return true;
-    }
-    case QEvent::MouseMove: {
-        if (!m_withStrip)
-            return true;
-        auto* e = static_cast<QMouseEvent*>(event);
-        const QPoint p = e->position().toPoint();
-        if (e->buttons() == Qt::NoButton)
-            engine.MouseMove(p.x() - m_surface->x(), p.y() - m_surface->y());
-        else if (m_keepMouse)
-            engine.MouseDrag(p.x(), p.y());
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        const QPoint p = e->position().toPoint();
-        if (m_keepMouse)
-            engine.MouseUp(p.x(), p.y());
-        m_keepMouse = false;
-        return true;
-    }
-    case QEvent::Leave:
-        if (m_withStrip)
-            engine.MouseExit();
-        return false;
-    case QEvent::Wheel: {
-        auto* e = static_cast<QWheelEvent*>(event);
-        // Qt's sign: turned towards the user (negative) scrolls down.
-        m_wheelRest -= e->angleDelta().y();
-        const int notches = m_wheelRest / kWheelNotch;
-        m_wheelRest -= notches * kWheelNotch;
-        ccPrompter->HolderMouseWheel(notches);
-        return true;
-    }
-    default:
-        return false;
-    }
 }
 
 // --- the output window ---------------------------------------------------------

@@ -6,6 +6,8 @@
 // output window (over the operator's screen) carries the control strip and
 // reports the pointer; the talent window never does either.
 
+#include "prompter/clsSurfaceMouse.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -48,14 +50,12 @@ protected:
 private:
     void DestroyDisplayContext();
     void HandleKey(QKeyEvent* event);
-    bool SurfaceEvent(QEvent* event);
 
     const bool m_withStrip;
     clsPrompterSurface* m_surface = nullptr;
     QLineEdit* m_efKeyPress = nullptr;
     std::unique_ptr<clsDisplayContext> m_oDisplayContext;
-    bool m_keepMouse = false;
-    int m_wheelRest = 0;
+    clsSurfaceMouse m_mouse;
     int64_t m_frames = 0;
 };
 

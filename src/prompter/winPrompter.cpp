@@ -14,10 +14,6 @@
 #include <QWheelEvent>
 #include <cmath>
 
-namespace {
-// Qt counts wheel turns in eighths of a degree; a notch is 15 degrees.
-constexpr int kWheelNotch = 120;
-} // namespace
 
 winPrompter::winPrompter(QWidget* parent) : WindowMenuWindow(parent)
 {
@@ -135,54 +131,13 @@ bool winPrompter::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_surface)
         return WindowMenuWindow::eventFilter(watched, event);
-    clsPrompter& engine = m_ccPrompter->oPrompter();
-    switch (event->type()) {
-    case QEvent::Resize:
+    if (event->type() == QEvent::Resize) {
         if (m_opened)
             PositionControls();
         return false;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        const QPoint p = e->position().toPoint();
-        // Qt grabs the mouse on every press; the answer decides whether the
-        // drags and the release count.
-        m_keepMouse = m_ccPrompter->HolderMouseDown(p.x(), p.y(), 0, 0, m_surface->width(), m_surface->height(),
-                                                    e->button() == Qt::RightButton);
-        return true;
     }
-    case QEvent::MouseMove: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        const QPoint p = e->position().toPoint();
-        if (e->buttons() == Qt::NoButton)
-            engine.MouseMove(p.x(), p.y());
-        else if (m_keepMouse)
-            engine.MouseDrag(p.x(), p.y());
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        const QPoint p = e->position().toPoint();
-        if (m_keepMouse)
-            engine.MouseUp(p.x(), p.y());
-        m_keepMouse = false;
-        return true;
-    }
-    case QEvent::Leave:
-        engine.MouseExit();
-        return false;
-    case QEvent::Wheel: {
-        auto* e = static_cast<QWheelEvent*>(event);
-        // Qt's sign: turned towards the user (negative) scrolls down.
-        m_wheelRest -= e->angleDelta().y();
-        const int notches = m_wheelRest / kWheelNotch;
-        m_wheelRest -= notches * kWheelNotch;
-        m_ccPrompter->HolderMouseWheel(notches);
-        return false;
-    }
-    default:
-        return false;
-    }
+    const QSize size = m_surface->size();
+    return m_mouse.handle(event, *m_ccPrompter, QRect(QPoint(0, 0), size), size);
 }
 
 void winPrompter::keyPressEvent(QKeyEvent* event)

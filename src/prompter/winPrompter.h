@@ -9,6 +9,7 @@
 
 #include "app/scripts/IPrompterWindow.h"
 #include "app/windows/WindowMenuWindow.h"
+#include "prompter/clsSurfaceMouse.h"
 
 #include <memory>
 
@@ -56,7 +57,6 @@ private:
     clsPrompterSurface* m_surface = nullptr;
     std::unique_ptr<clsDisplayContext> m_oDisplayContext;
     bool m_opened = false;
-    bool m_keepMouse = false;
-    int m_wheelRest = 0;
+    clsSurfaceMouse m_mouse{true};
     int64_t m_frames = 0;
 };
