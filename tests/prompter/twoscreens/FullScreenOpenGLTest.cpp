@@ -26,7 +26,7 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int ms = 4000)
+bool waitForFrames(const std::function<bool()>& condition, int ms = 4000)
 {
     QElapsedTimer t;
     t.start();
@@ -111,7 +111,7 @@ protected:
     QImage frameOf(clsPrompterGLScreen* screen, const QString& name)
     {
         const int64_t frames = screen->FramesRendered();
-        EXPECT_TRUE(waitUntil([&] { return screen->FramesRendered() > frames + 2; }));
+        EXPECT_TRUE(waitForFrames([&] { return screen->FramesRendered() > frames + 2; }));
         return saved(screen->OpenGLSurface1()->grabFramebuffer(), name);
     }
 
