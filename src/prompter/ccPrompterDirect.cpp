@@ -133,10 +133,7 @@ void ccPrompterDirect::ShowSettings() { m_ccPrompter->PromptSettings(); }
 
 void ccPrompterDirect::HandleKey(QKeyEvent* event)
 {
-    // Every key is taken, none reaches the field's text.
-    if (const std::optional<int32_t> code = mKeys::KeyCode(*event))
-        m_ccPrompter->HandleKeyCode(*code);
-    event->accept();
+    m_ccPrompter->HandleKeyEvent(event);
 }
 
 void ccPrompterDirect::keyPressEvent(QKeyEvent* event) { HandleKey(event); }

@@ -34,6 +34,7 @@ class FTCharacterStyle;
 class FTDocument;
 class FormattedText;
 class IPrompterWindow;
+class QKeyEvent;
 class IScriptEditorWindow;
 class clsPrompterDoc;
 class clsScript;
@@ -94,6 +95,9 @@ public:
     // The key's code is the first character of the key text.
     void HandleKeyDown(const QString& key);
     void HandleKeyCode(int32_t code);
+    // A key event of a prompter display: every key is taken (none reaches a
+    // text field); one with a code goes to the commands.
+    void HandleKeyEvent(QKeyEvent* event);
     void HandleMouse(mKeys::enMouse gesture);
     // Moves the cue to the clicked height (counted from the other edge on a
     // vertically mirrored single screen).

@@ -3,6 +3,8 @@
 
 #include "prompter/ccScriptPrompter.h"
 
+#include <QKeyEvent>
+
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/IScriptEditorWindow.h"
 #include "app/scripts/clsScript.h"
@@ -134,6 +136,13 @@ void ccScriptPrompter::PromptSettings()
         QWidget* holder = HolderWidget();
         preferencesHook()(holder ? holder->window() : nullptr);
     }
+}
+
+void ccScriptPrompter::HandleKeyEvent(QKeyEvent* event)
+{
+    if (const std::optional<int32_t> code = mKeys::KeyCode(*event))
+        HandleKeyCode(*code);
+    event->accept();
 }
 
 bool ccScriptPrompter::HolderMouseDown(int32_t x, int32_t y, int32_t left, int32_t top, int32_t holderWidth,

@@ -19,14 +19,8 @@
 clsPrompterGLScreen::clsPrompterGLScreen(bool withStrip, const QSize& size, const QRect& surface, int keyFieldTop)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_withStrip(withStrip), m_mouse(withStrip)
 {
-    setWindowTitle(QStringLiteral("Untitled"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    resize(size);
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
+    // A plain black box over a screen, without title bar or menu bar.
+    mPrompter::MakeScreenWindow(this, size);
 
     m_surface = new clsPrompterSurface(this);
     m_surface->setObjectName(QStringLiteral("OpenGLSurface1"));
@@ -81,11 +75,10 @@ void clsPrompterGLScreen::ResetDisplay()
 
 void clsPrompterGLScreen::HandleKey(QKeyEvent* event)
 {
-    // Every key is taken, none reaches the field's text.
     if (ccPrompter)
-        if (const std::optional<int32_t> code = mKeys::KeyCode(*event))
-            ccPrompter->HandleKeyCode(*code);
-    event->accept();
+        ccPrompter->HandleKeyEvent(event);
+    else
+        event->accept();
 }
 
 void clsPrompterGLScreen::keyPressEvent(QKeyEvent* event) { HandleKey(event); }

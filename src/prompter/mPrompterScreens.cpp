@@ -56,6 +56,19 @@ QRect ScreenRect(int32_t index)
     return screens[size_t(index)];
 }
 
+void MakeScreenWindow(QWidget* window, const QSize& size)
+{
+    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    window->setWindowTitle(QStringLiteral("Untitled"));
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    window->setPalette(pal);
+    window->setAutoFillBackground(true);
+    window->resize(size);
+    window->setMinimumSize(64, 64);
+    window->setMaximumSize(32000, 32000);
+}
+
 bool IsSnowLeopard() { return true; }
 
 } // namespace mPrompter

@@ -30,6 +30,11 @@ bool ScreenExists(int32_t index);
 // found), so prompting goes on there.
 QRect ScreenRect(int32_t index);
 
+// Makes the window what every window covering a screen is: a plain box
+// without title bar (titled "Untitled"), a black background, the given size
+// to start with, 64 x 64 at the smallest. It covers a screen by its bounds.
+void MakeScreenWindow(QWidget* window, const QSize& size);
+
 // Whether the OpenGL windows may set their surfaces' vertical sync: always
 // on this platform.
 bool IsSnowLeopard();

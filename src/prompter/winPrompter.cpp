@@ -142,9 +142,7 @@ bool winPrompter::eventFilter(QObject* watched, QEvent* event)
 
 void winPrompter::keyPressEvent(QKeyEvent* event)
 {
-    if (const std::optional<int32_t> code = mKeys::KeyCode(*event))
-        m_ccPrompter->HandleKeyCode(*code);
-    event->accept();
+    m_ccPrompter->HandleKeyEvent(event);
 }
 
 void winPrompter::changeEvent(QEvent* event)

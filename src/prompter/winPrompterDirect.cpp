@@ -106,10 +106,7 @@ void winPrompterDirect::ShowSettings() { m_ccPrompter->PromptSettings(); }
 
 void winPrompterDirect::keyPressEvent(QKeyEvent* event)
 {
-    // Every key is taken; one with a code goes to the commands.
-    if (const std::optional<int32_t> code = mKeys::KeyCode(*event))
-        m_ccPrompter->HandleKeyCode(*code);
-    event->accept();
+    m_ccPrompter->HandleKeyEvent(event);
 }
 
 void winPrompterDirect::changeEvent(QEvent* event)

@@ -23,16 +23,8 @@
 winPrompterFullScreen::winPrompterFullScreen(QWidget* parent) : WindowMenuWindow(parent)
 {
     setObjectName(QStringLiteral("winPrompterFullScreen"));
-    setWindowTitle(QStringLiteral("Untitled"));
-    // A plain box without title bar or menu bar; it covers a screen by its bounds.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    resize(550, 466);
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
+    // A plain black box over a screen, without title bar or menu bar.
+    mPrompter::MakeScreenWindow(this, QSize(550, 466));
 
     auto* content = new QWidget(this);
     setCentralWidget(content);

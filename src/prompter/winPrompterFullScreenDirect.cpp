@@ -18,16 +18,8 @@
 winPrompterFullScreenDirect::winPrompterFullScreenDirect(QWidget* parent) : WindowMenuWindow(parent)
 {
     setObjectName(QStringLiteral("winPrompterFullScreenDirect"));
-    setWindowTitle(QStringLiteral("Untitled"));
-    // A plain box without title bar or menu bar; it covers a screen by its bounds.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    resize(550, 466);
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
+    // A plain black box over a screen, without title bar or menu bar.
+    mPrompter::MakeScreenWindow(this, QSize(550, 466));
 
     auto* content = new QWidget(this);
     setCentralWidget(content);
@@ -174,10 +166,7 @@ void winPrompterFullScreenDirect::ShowSettings() { m_ccPrompter->PromptSettings(
 
 void winPrompterFullScreenDirect::HandleKey(QKeyEvent* event)
 {
-    // Every key is taken; one with a code goes to the commands.
-    if (const std::optional<int32_t> code = mKeys::KeyCode(*event))
-        m_ccPrompter->HandleKeyCode(*code);
-    event->accept();
+    m_ccPrompter->HandleKeyEvent(event);
 }
 
 void winPrompterFullScreenDirect::keyPressEvent(QKeyEvent* event) { HandleKey(event); }

@@ -2,6 +2,7 @@
 
 #include "app/input/mKeys.h"
 #include "prompter/ccScriptPrompter.h"
+#include "prompter/mPrompterScreens.h"
 #include "prompter/clsPrompterCanvas.h"
 
 #include <QKeyEvent>
@@ -11,13 +12,8 @@ winPrompterTalentScreenDirect::winPrompterTalentScreenDirect(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("winPrompterTalentScreenDirect"));
-    setWindowTitle(QStringLiteral("Untitled"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    resize(416, 396);
-    setMinimumSize(64, 64);
+    // A plain black box over a screen, without title bar or menu bar.
+    mPrompter::MakeScreenWindow(this, QSize(416, 396));
 
     m_cvPrompter = new clsPrompterCanvas(this);
     m_cvPrompter->setGeometry(20, 20, 100, 100);
@@ -61,9 +57,9 @@ bool winPrompterTalentScreenDirect::cvPrompter_MouseDown(int x, int y)
 void winPrompterTalentScreenDirect::HandleKey(QKeyEvent* event)
 {
     if (ccPrompter)
-        if (const std::optional<int32_t> code = mKeys::KeyCode(*event))
-            ccPrompter->HandleKeyCode(*code);
-    event->accept();
+        ccPrompter->HandleKeyEvent(event);
+    else
+        event->accept();
 }
 
 void winPrompterTalentScreenDirect::keyPressEvent(QKeyEvent* event) { HandleKey(event); }
