@@ -128,6 +128,13 @@ winScriptEditor::winScriptEditor()
     Layout();
     CreateControls();
     BindControls();
+    bindDocumentCommands();
+    bindPromptingCommands();
+    bindFormattingCommands();
+    bindMenuCommands();
+    bindPaletteCommands();
+    bindStateCommands();
+    bindSearchCommands();
     ApplyTabOrder();
     Show();
 }

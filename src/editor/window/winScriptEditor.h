@@ -18,9 +18,13 @@
 // script, the interface the scripts use), winScriptEditorLifecycle.cpp
 // (open, activate, deactivate, close, move, paint, resize, timers,
 // settings), winScriptEditorTabs.cpp (tabs, pages, script list, scroll bars,
-// toolbar), winScriptEditorIcons.cpp (button pictures),
-// winScriptEditorCommands.cpp (the command handlers, which come with the
-// editor's commands).
+// toolbar), winScriptEditorIcons.cpp (button pictures), and one file per
+// group of commands: winScriptEditorDocument.cpp (loading, saving, closing,
+// printing), winScriptEditorPrompting.cpp (prompting and the mini prompter),
+// winScriptEditorFormatting.cpp, winScriptEditorMenu.cpp (menu routing and
+// enabling), winScriptEditorPalette.cpp (the Setup palette),
+// winScriptEditorState.cpp (keeping the controls in step) and
+// winScriptEditorSearch.cpp (Find and the markup colours).
 
 #include "app/scripts/IScriptEditorWindow.h"
 #include "app/windows/WindowMenuWindow.h"
@@ -200,6 +204,45 @@ public:
     void ToggleToolbar();
     // Remakes the colour buttons' icons whose colour changed (all with true).
     void RebuildColorButtons(bool force);
+
+    // --- the editor's commands, by topic ---------------------------------------------------
+    // Each topic file binds its own handlers to the command names above in
+    // its bind function, which the constructor runs after BindControls.
+
+    // Document and file commands (winScriptEditorDocument.cpp).
+    void bindDocumentCommands();
+    // Save applies to a script without a file or with unsaved changes; Save
+    // As always; Revert to a script with a file and unsaved changes. Each is
+    // false without a script.
+    bool IsFileSaveActionAvailable() const;
+    bool IsFileSaveAsActionAvailable() const;
+    bool IsFileRevertActionAvailable() const;
+
+    // Prompting and the way back (winScriptEditorPrompting.cpp).
+    void bindPromptingCommands();
+
+    // Formatting (winScriptEditorFormatting.cpp).
+    void bindFormattingCommands();
+    // A selection whose start and end are the same position becomes a plain
+    // insertion point there (formatting an empty range would do nothing).
+    void FixEmptySelection();
+    // True only when the document has a selection and it is empty.
+    bool HasEmptySelection() const;
+    // True when the first selected paragraph (or the caret's) has a
+    // first-line indent above 0.
+    bool HasIndent() const;
+
+    // The menu bar: routing and enabling (winScriptEditorMenu.cpp).
+    void bindMenuCommands();
+
+    // The Setup palette (winScriptEditorPalette.cpp).
+    void bindPaletteCommands();
+
+    // Interface state and the spell-check timer (winScriptEditorState.cpp).
+    void bindStateCommands();
+
+    // Search and the markup colours (winScriptEditorSearch.cpp).
+    void bindSearchCommands();
 
     // --- hooks filled in by the editor's commands -------------------------------------------
     // Each fills in a palette, file or toolbar command, named as the
