@@ -231,6 +231,70 @@ public:
     // True when the first selected paragraph (or the caret's) has a
     // first-line indent above 0.
     bool HasIndent() const;
+    // The palette's style buttons: the text decides the toggle (all of the
+    // selection carries the style: off, else on); afterwards the button
+    // shows pressed exactly when all of the selection carries it.
+    void btnBold_Action();
+    void btnItalic_Action();
+    void btnUnderline_Action();
+    void cvStrikethrough_Action();
+    // Alignment and indent, then the palette follows the selection.
+    void btnAlignLeft_Action();
+    void btnAlignCenter_Action();
+    void btnAlignRight_Action();
+    void btnIndent_Action();
+    void btnChangeCase_Action();
+    // The case pop-up: a chosen case is stored in "ChangeCase", then the
+    // stored case is applied (also when the menu was dismissed).
+    void btnChangeCaseArrow_Action();
+    // The cue mark "*" in place of the selection, as one "Paste" step.
+    void btnCuePoint_Action();
+    void cboFont_FontChanged();
+    // A size of 0 is ignored.
+    void cboFontSize_FontSizeChanged();
+    // The Format menu's Size, Style, Alignment and Line Spacing items; each
+    // answers true (handled).
+    bool _Size9_Action();
+    bool _Size10_Action();
+    bool _Size12_Action();
+    bool _Size14_Action();
+    bool _Size18_Action();
+    bool _Size24_Action();
+    bool _Size32_Action();
+    bool _Size48_Action();
+    bool _Size72_Action();
+    bool _StylePlain_Action();
+    bool _StyleBold_Action();
+    bool _StyleItalic_Action();
+    bool _StyleUnderline_Action();
+    bool _StyleStrikeThrough_Action();
+    bool _AlignmentLeft_Action();
+    bool _AlignmentCenter_Action();
+    bool _AlignmentRight_Action();
+    bool _LineSpacing_1_Action();
+    bool _LineSpacing_15_Action();
+    bool _LineSpacing_2_Action();
+    bool _LineSpacing_25_Action();
+    bool _LineSpacing_3_Action();
+    // The selection (or the caret's word) to the case the "ChangeCase"
+    // setting names: 0 lower, 1 upper, 2 title; any other value nothing.
+    void ChangeCase();
+    // Each selected paragraph (or the caret's) switches on its own: an
+    // indented one to no first-line indent, the others to 1 inch. A change
+    // marks the script modified; no undo step.
+    void Indent();
+    // The size on the selection, the caret's word or the typing style; the
+    // focus returns to the text.
+    void changeFontSize(int32_t points);
+    // Every paragraph of the script takes the spacing; a change marks the
+    // script modified; no undo step.
+    void setLineSpacing(double spacing);
+    // Fills the style from the font settings: name, bold, italic,
+    // strike-through, underline, size and line spacing, nothing else.
+    void ApplyDefaultParagraphStyle(FTParagraphStyle& style);
+    // The text view's default paragraph style: a new nameless style filled
+    // from the font settings.
+    std::shared_ptr<FTParagraphStyle> ftcScript_DefaultParagraphStyle();
 
     // The menu bar: routing and enabling (winScriptEditorMenu.cpp).
     void bindMenuCommands();

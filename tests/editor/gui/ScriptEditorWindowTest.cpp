@@ -252,14 +252,14 @@ TEST_F(EditorWindowFixture, ChangedSettingsGiveEveryParagraphTheLineSpacing)
     for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
         EXPECT_DOUBLE_EQ(doc->getParagraph(i)->getLineSpacing(), 2.5) << i;
 
-    // An empty script stays one empty paragraph with its spacing untouched.
+    // An empty script stays one empty paragraph; no spacing is set on it, it
+    // takes the settings through its default paragraph style.
     editor->setText(Text());
     ASSERT_EQ(doc->getParagraphCount(), 1);
-    const double before = doc->getParagraph(0)->getLineSpacing();
     editor->PreferencesChanged();
     EXPECT_EQ(doc->getParagraphCount(), 1);
     EXPECT_EQ(doc->getParagraph(0)->getLength(), 0);
-    EXPECT_DOUBLE_EQ(doc->getParagraph(0)->getLineSpacing(), before);
+    EXPECT_DOUBLE_EQ(doc->getParagraph(0)->getLineSpacing(), 2.5);
 }
 
 TEST_F(EditorWindowFixture, ToolbarItemsAndPaletteButtonsReachTheirCommands)
