@@ -34,7 +34,7 @@ constexpr int32_t kMaxFontSize = 1000;
 // and offset, the bias not compared); its end goes to *end.
 bool selectionIsEmpty(const std::shared_ptr<FTDocument>& doc, FTInsertionOffset* end)
 {
-    if (!doc->isSelected())
+    if (!doc || !doc->isSelected())
         return false;
     FTInsertionOffset start(doc), finish(doc);
     doc->getSelectionRange(start, finish);
@@ -132,7 +132,10 @@ bool winScriptEditor::HasEmptySelection() const { return selectionIsEmpty(m_ftcS
 
 bool winScriptEditor::HasIndent() const
 {
-    const auto paragraphs = m_ftcScript->getDoc()->getSelectedParagraphs();
+    const auto doc = m_ftcScript->getDoc();
+    if (!doc)
+        return false;
+    const auto paragraphs = doc->getSelectedParagraphs();
     if (paragraphs.empty())
         return false;
     return paragraphs.front()->getFirstIndent() > 0;
@@ -219,7 +222,8 @@ void winScriptEditor::btnCuePoint_Action()
 {
     // One "Paste" step, so that undoing an earlier step afterwards works on
     // the offsets it recorded.
-    m_ftcScript->InsertTextWithUndo(Text(kCueMark));
+    if (m_ftcScript->getDoc())
+        m_ftcScript->InsertTextWithUndo(Text(kCueMark));
 }
 
 void winScriptEditor::cboFont_FontChanged() { changeFont(cboFont->Font()); }
@@ -364,7 +368,10 @@ void winScriptEditor::ChangeCase()
 
 void winScriptEditor::Indent()
 {
-    const auto paragraphs = m_ftcScript->getDoc()->getSelectedParagraphs();
+    const auto doc = m_ftcScript->getDoc();
+    if (!doc)
+        return;
+    const auto paragraphs = doc->getSelectedParagraphs();
     if (paragraphs.empty())
         return;
     bool changed = false;
@@ -389,6 +396,8 @@ void winScriptEditor::changeFontSize(int32_t points)
 void winScriptEditor::setLineSpacing(double spacing)
 {
     const auto doc = m_ftcScript->getDoc();
+    if (!doc)
+        return;
     bool changed = false;
     for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
         const auto paragraph = doc->getParagraph(i);

@@ -25,9 +25,9 @@
 
 namespace {
 
-class FormattingFixture : public ::testing::Test {
+class ScriptEditorFormattingFixture : public ::testing::Test {
 protected:
-    FormattingFixture()
+    ScriptEditorFormattingFixture()
     {
         ZRB_Preferences::Reset();
         VelorinFileTypes::_Initialize();
@@ -42,7 +42,7 @@ protected:
             view = editor->findChild<ftcScriptEditor*>(QStringLiteral("ftcScript"));
     }
 
-    ~FormattingFixture() override
+    ~ScriptEditorFormattingFixture() override
     {
         EditorPopupMenu::setShower({});
         if (editor)
@@ -102,7 +102,7 @@ protected:
 
 } // namespace
 
-TEST_F(FormattingFixture, EmptySelectionIsToldApartAndFixedIntoACaret)
+TEST_F(ScriptEditorFormattingFixture, EmptySelectionIsToldApartAndFixedIntoACaret)
 {
     load(U"Hello world");
     struct Case {
@@ -134,7 +134,7 @@ TEST_F(FormattingFixture, EmptySelectionIsToldApartAndFixedIntoACaret)
     }
 }
 
-TEST_F(FormattingFixture, BoldOverPartBoldTextMakesAllBoldThenNoneAndTheButtonFollows)
+TEST_F(ScriptEditorFormattingFixture, BoldOverPartBoldTextMakesAllBoldThenNoneAndTheButtonFollows)
 {
     load(U"Hello world");
     select(0, 6, 0, 11);
@@ -163,7 +163,7 @@ TEST_F(FormattingFixture, BoldOverPartBoldTextMakesAllBoldThenNoneAndTheButtonFo
     EXPECT_FALSE(editor->btnBold->Value());
 }
 
-TEST_F(FormattingFixture, BoldOnAnEmptySelectionTakesTheWordAndLeavesACaret)
+TEST_F(ScriptEditorFormattingFixture, BoldOnAnEmptySelectionTakesTheWordAndLeavesACaret)
 {
     load(U"Hello world");
     select(0, 2, 0, 2);
@@ -174,9 +174,22 @@ TEST_F(FormattingFixture, BoldOnAnEmptySelectionTakesTheWordAndLeavesACaret)
     EXPECT_TRUE(bold(0, 0, 5));
     EXPECT_FALSE(bold(0, 5, 11, true));
     EXPECT_EQ(text(), U"Hello world");
+
+    // Between two spaces there is no word: the text typed next is bold.
+    load(U"Hello  world");
+    select(0, 6, 0, 6);
+    editor->btnBold_Action();
+    EXPECT_FALSE(doc()->isSelected());
+    EXPECT_FALSE(bold(0, 0, 12, true));
+    EXPECT_TRUE(editor->btnBold->Value());
+    view->setInsertionPoint(0, 6, true);
+    view->callInsertTextEvent(U"X", std::nullopt);
+    EXPECT_EQ(text(), U"Hello X world");
+    EXPECT_TRUE(bold(0, 6, 7));
+    EXPECT_FALSE(bold(0, 0, 5, true));
 }
 
-TEST_F(FormattingFixture, StyleButtonsAndItemsToggleTheirOwnAttribute)
+TEST_F(ScriptEditorFormattingFixture, StyleButtonsAndItemsToggleTheirOwnAttribute)
 {
     struct Case {
         const char* what;
@@ -221,7 +234,7 @@ TEST_F(FormattingFixture, StyleButtonsAndItemsToggleTheirOwnAttribute)
     EXPECT_FALSE(view->selectionItalic(true));
 }
 
-TEST_F(FormattingFixture, SizeItemsAndTheSizeBoxSetTheSelectionsSize)
+TEST_F(ScriptEditorFormattingFixture, SizeItemsAndTheSizeBoxSetTheSelectionsSize)
 {
     const std::pair<const char*, int32_t> items[] = {
         {"_Size9_Action", 9},   {"_Size10_Action", 10}, {"_Size12_Action", 12},
@@ -254,7 +267,7 @@ TEST_F(FormattingFixture, SizeItemsAndTheSizeBoxSetTheSelectionsSize)
     EXPECT_EQ(view->getUndoManager()->getUndoName(), undoBefore);
 }
 
-TEST_F(FormattingFixture, AlignmentButtonsAndItemsSetTheParagraphsAndOnlyButtonsUpdateThePalette)
+TEST_F(ScriptEditorFormattingFixture, AlignmentButtonsAndItemsSetTheParagraphsAndOnlyButtonsUpdateThePalette)
 {
     int updates = 0;
     editor->setCommand(QStringLiteral("UpdateStyleControls"), [&] { ++updates; });
@@ -280,7 +293,7 @@ TEST_F(FormattingFixture, AlignmentButtonsAndItemsSetTheParagraphsAndOnlyButtons
     }
 }
 
-TEST_F(FormattingFixture, IndentSwitchesEachParagraphOnItsOwnIndentAndMarksTheScript)
+TEST_F(ScriptEditorFormattingFixture, IndentSwitchesEachParagraphOnItsOwnIndentAndMarksTheScript)
 {
     load(U"half\rnone\rnegative\rafter");
     doc()->getParagraph(0)->setFirstIndent(0.5);
@@ -313,7 +326,7 @@ TEST_F(FormattingFixture, IndentSwitchesEachParagraphOnItsOwnIndentAndMarksTheSc
     EXPECT_TRUE(editor->HasIndent());
 }
 
-TEST_F(FormattingFixture, LineSpacingItemsSetEveryParagraphAndMarkTheScriptOnlyOnAChange)
+TEST_F(ScriptEditorFormattingFixture, LineSpacingItemsSetEveryParagraphAndMarkTheScriptOnlyOnAChange)
 {
     const std::pair<const char*, double> items[] = {
         {"_LineSpacing_15_Action", 1.5}, {"_LineSpacing_2_Action", 2.0}, {"_LineSpacing_25_Action", 2.5},
@@ -343,7 +356,7 @@ TEST_F(FormattingFixture, LineSpacingItemsSetEveryParagraphAndMarkTheScriptOnlyO
     EXPECT_TRUE(script->Modified());
 }
 
-TEST_F(FormattingFixture, CueMarkIsOnePasteStepSoEarlierStepsStillUndoCleanly)
+TEST_F(ScriptEditorFormattingFixture, CueMarkIsOnePasteStepSoEarlierStepsStillUndoCleanly)
 {
     load(U"Hello world");
     select(0, 6, 0, 11);
@@ -378,7 +391,7 @@ TEST_F(FormattingFixture, CueMarkIsOnePasteStepSoEarlierStepsStillUndoCleanly)
     EXPECT_EQ(text(), U"Hello world");
 }
 
-TEST_F(FormattingFixture, ChangeCasePopUpStoresTheChoiceAndAppliesTheStoredCase)
+TEST_F(ScriptEditorFormattingFixture, ChangeCasePopUpStoresTheChoiceAndAppliesTheStoredCase)
 {
     std::vector<EditorPopupItem> shown;
     std::optional<int> answer;
@@ -430,13 +443,19 @@ TEST_F(FormattingFixture, ChangeCasePopUpStoresTheChoiceAndAppliesTheStoredCase)
     EXPECT_EQ(text(), U"alpha  BETA");
 }
 
-TEST_F(FormattingFixture, DefaultParagraphStyleComesFromTheFontSettings)
+TEST_F(ScriptEditorFormattingFixture, DefaultParagraphStyleComesFromTheFontSettings)
 {
     struct Case {
         const char* what;
         int32_t size;          // "StyleTextSize"
         int32_t expectedSize;
     };
+    // The view asked for its style when the script's document was built.
+    const auto built = doc()->getDefaultParagraphStyle();
+    EXPECT_EQ(built->getFontName(), U"Times New Roman");
+    EXPECT_TRUE(built->isLineSpacingDefined());
+    EXPECT_FALSE(built->isAfterSpaceDefined());
+
     const Case cases[] = {{"a size", 20, 20}, {"zero", 0, 12}, {"negative", -4, 12}, {"vast", 5000, 12}};
     ZRB_Preferences::setStringValue("StyleFont", "Liberation Serif");
     ZRB_Preferences::setBooleanValue("StyleBold", true);
@@ -478,4 +497,24 @@ TEST_F(FormattingFixture, DefaultParagraphStyleComesFromTheFontSettings)
     view->insertText(U"new");
     EXPECT_EQ(sizeOf(0, 0, 3), 24);
     EXPECT_TRUE(bold(0, 0, 3));
+}
+
+TEST_F(ScriptEditorFormattingFixture, CommandsOnAClosedTextViewDoNothing)
+{
+    load(U"Hello world");
+    view->Event_Close();
+    ASSERT_FALSE(view->getDoc());
+    ZRB_Preferences::setIntegerValue("ChangeCase", 1);
+    EditorPopupMenu::setShower([](QWidget*, const std::vector<EditorPopupItem>&) { return std::optional<int>(1); });
+    const char* const commands[] = {
+        "btnBold_Action", "btnItalic_Action", "btnUnderline_Action", "cvStrikethrough_Action",
+        "btnAlignLeft_Action", "btnIndent_Action", "btnChangeCase_Action", "btnChangeCaseArrow_Action",
+        "btnCuePoint_Action", "_Size24_Action", "_StylePlain_Action", "_LineSpacing_2_Action",
+        "ApplyDefaultParagraphStyle",
+    };
+    for (const char* command : commands)
+        EXPECT_TRUE(editor->runCommand(QLatin1String(command))) << command;
+    EXPECT_FALSE(editor->HasEmptySelection());
+    EXPECT_FALSE(editor->HasIndent());
+    EXPECT_FALSE(script->Modified());
 }
