@@ -389,6 +389,14 @@ TEST_F(ScriptEditorFormattingFixture, CueMarkIsOnePasteStepSoEarlierStepsStillUn
     EXPECT_EQ(text(), U"Hello *");
     view->editUndoAction();
     EXPECT_EQ(text(), U"Hello world");
+
+    // An empty selection is a place like the caret.
+    load(U"Hello world");
+    select(0, 5, 0, 5);
+    editor->btnCuePoint_Action();
+    EXPECT_EQ(text(), U"Hello* world");
+    view->editUndoAction();
+    EXPECT_EQ(text(), U"Hello world");
 }
 
 TEST_F(ScriptEditorFormattingFixture, ChangeCasePopUpStoresTheChoiceAndAppliesTheStoredCase)
