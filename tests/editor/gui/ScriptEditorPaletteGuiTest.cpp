@@ -166,4 +166,25 @@ TEST_F(PaletteWindowTest, ADraggedSliderReachesTheMiniPrompterAndTheOpenPrompter
     EXPECT_EQ(script->Prompter(), nullptr);
 }
 
+TEST_F(PaletteWindowTest, SwitchingDualScreenOnBringsTheEditorToTheFrontAgain)
+{
+    openSetup();
+    ASSERT_TRUE(editor);
+    ZRB_Preferences::setBooleanValue("DualScreenMode", false);
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    for (const bool on : {true, false}) {
+        ASSERT_TRUE(activate(&other)) << on;
+        ASSERT_TRUE(editor->runCommand(QStringLiteral("btnDualScreen_Action")));
+        EXPECT_EQ(ZRB_Preferences::BooleanValue("DualScreenMode", !on), on);
+        if (on) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return editor->isActiveWindow(); }, 2000));
+        } else {
+            QTest::qWait(100);
+            EXPECT_TRUE(other.isActiveWindow());
+        }
+    }
+}
+
 } // namespace
