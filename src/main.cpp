@@ -9,6 +9,7 @@
 #include "editor/spelling/SpellCheckUtilities.h"
 #include "editor/window/winScriptEditor.h"
 #include "preferences/winPreferences.h"
+#include "preferences/winPreferencesControlSettings.h"
 #include "prompter/PrompterStandby.h"
 #include "prompter/PrompterWindows.h"
 #include "prompter/ccScriptPrompter.h"
@@ -45,6 +46,13 @@ void _EarlyStartup(Velorin& app)
         window.exec();
     };
     winScriptEditor::registerFactory();
+    // The editor's Control Settings button: the key and mouse settings, modal within the editor.
+    winScriptEditor::ShowControlSettings = [](QWidget* editor) {
+        winPreferencesControlSettings window(editor);
+        window.setWindowModality(Qt::WindowModal);
+        window.Load();
+        window.exec();
+    };
     PrompterStandby::install();
     PrompterWindows::registerFactory();
     // The preferences opened from a prompter window, modal, remembering it.

@@ -301,6 +301,32 @@ public:
 
     // The Setup palette (winScriptEditorPalette.cpp).
     void bindPaletteCommands();
+    // Shows a speed factor the mini prompter reports on the speed slider
+    // (slider units are the factor x 5) without sending it back.
+    void ChangeSpeed(double speed);
+    // The font-size menu's captions: "10%" to "200%" in steps of 10.
+    static std::vector<QString> FontScale();
+    // Opens the key and mouse settings modally within the editor window; the
+    // program's entry sets it (the preferences sit above the editor). Without
+    // one the Control Settings button does nothing.
+    static std::function<void(QWidget* editor)> ShowControlSettings;
+    // The palette's handlers (bound by name as "<control>_<event>").
+    void btnVertical_Action();
+    void btnHorizontal_Action();
+    void btnFullScreen_Action();
+    void btnDualScreen_Action();
+    void btnShowTimer_Action();
+    void btnLooping_Action();
+    void btnShowTimerArrow_Action();
+    void btnCueShape_Action();
+    void btnLineSpacing_Action();
+    void btnMargins_Action();
+    void btnFontScale_Action();
+    void btnCueColor_Action();
+    void btnPrompterBackColor_Action();
+    void btnDefaultFontColor_Action();
+    void btnControlSettings_Action();
+    void ccMiniSlider1_ValueChanged();
 
     // Interface state and the spell-check timer (winScriptEditorState.cpp).
     void bindStateCommands();
