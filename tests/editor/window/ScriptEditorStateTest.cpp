@@ -17,6 +17,7 @@
 #include "editor/window/ccScriptFileMenu.h"
 #include "editor/window/winScriptEditor.h"
 #include "textengine/document/FTDocument.h"
+#include "textengine/document/FTSpellCheckTimer.h"
 #include "textengine/paragraph/FTParagraph.h"
 
 #include <QApplication>
@@ -204,6 +205,30 @@ TEST_F(EditorState, UndoAndRedoFollowTheViewsStepsAndReadOnly)
     update(editor);
     EXPECT_FALSE(editor->btnRedo->isEnabled());
     EXPECT_FALSE(editor->tbr->tiRedo->Enabled());
+}
+
+TEST_F(EditorState, TheIndentButtonShowsTheFirstSelectedParagraphsIndent)
+{
+    winScriptEditor* editor = newEditor(U"Indented\nFlush\nHanging");
+    ASSERT_TRUE(editor);
+    const auto doc = view(editor)->getDoc();
+    ASSERT_EQ(doc->getParagraphCount(), 3);
+    doc->getParagraph(0)->setFirstIndent(0.5);
+    doc->getParagraph(2)->setFirstIndent(-0.25);
+    const struct {
+        int p0, p1; // a caret in p0 when p1 < 0
+        bool indent;
+    } cases[] = {{0, -1, true}, {1, -1, false}, {2, -1, false}, {0, 1, true}, {1, 2, false}, {0, -1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p0 << ".." << c.p1);
+        doc->deselectAll();
+        if (c.p1 < 0)
+            doc->setInsertionPoint(c.p0, 1, true);
+        else
+            doc->selectSegment(c.p0, 1, c.p1, 2);
+        update(editor);
+        EXPECT_EQ(editor->btnIndent->Value(), c.indent);
+    }
 }
 
 TEST_F(EditorState, TheFileCommandsFollowTheScriptsFileAndChanges)
@@ -410,6 +435,13 @@ TEST_F(EditorState, SpellCheckSwitchesTheViewStoresTheSettingAndRunsTheTimer)
         EXPECT_EQ(editor->tmrSpellCheck->mode(), on ? Timer::Mode::Multiple : Timer::Mode::Off);
         EXPECT_EQ(editor->tmrSpellCheck->period(), 2000);
     }
+    // A tick of the timer restarts the document's background check.
+    FTSpellCheckTimer* pass = text->getDoc()->getSpellCheckTimer();
+    ASSERT_TRUE(pass);
+    pass->setMode(Timer::Mode::Off);
+    editor->tmrSpellCheck->action();
+    EXPECT_NE(pass->mode(), Timer::Mode::Off);
+
     // The menu reaches it by its handler's name.
     EXPECT_TRUE(editor->runCommand(QStringLiteral("_EditSpellCheck_Action")));
     EXPECT_TRUE(text->SpellCheckEnabled);
