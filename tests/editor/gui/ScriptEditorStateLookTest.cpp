@@ -32,22 +32,22 @@ int statePixels(const QImage& shot, const QRect& area, uint32_t rgb, int toleran
 }
 
 // A control's rectangle in the content area.
-QRect inContent(winScriptEditor* editor, QWidget* control)
+QRect stateRect(winScriptEditor* editor, QWidget* control)
 {
     return QRect(control->mapTo(editor->content(), QPoint(0, 0)), control->size());
 }
 
-QImage shotOf(winScriptEditor* editor)
+QImage stateShot(winScriptEditor* editor)
 {
     return editor->content()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The disabled look is a flat grey silhouette; the normal look is the
 // icon's light glyph.
-constexpr uint32_t kDisabledGrey = 0x7D7D7D;
+constexpr uint32_t kStateDisabledGrey = 0x7D7D7D;
 
 // The largest channel value within the area.
-int brightest(const QImage& shot, const QRect& area)
+int stateBrightest(const QImage& shot, const QRect& area)
 {
     int most = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -71,7 +71,7 @@ TEST_F(EditorWindowFixture, TheCopyAndCutButtonsLightUpWithASelection)
     text->getDoc()->deselectAll();
     text->getDoc()->setInsertionPoint(0, 0, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->btnCopy->isEnabled(); }, 2000));
-    const QImage off = shotOf(editor);
+    const QImage off = stateShot(editor);
     ASSERT_TRUE(off.save(outputPath(QStringLiteral("editor-state-no-selection.png"))));
 
     text->getDoc()->selectSegment(0, 0, 0, 8);
@@ -80,19 +80,19 @@ TEST_F(EditorWindowFixture, TheCopyAndCutButtonsLightUpWithASelection)
     EXPECT_TRUE(editor->btnCut->isEnabled());
     EXPECT_TRUE(editor->btnChangeCase->isEnabled());
     QTest::qWait(50);
-    const QImage on = shotOf(editor);
+    const QImage on = stateShot(editor);
     ASSERT_TRUE(on.save(outputPath(QStringLiteral("editor-state-selection.png"))));
 
     for (clsEditorPictureButton* button : {editor->btnCopy, editor->btnCut, editor->btnChangeCase}) {
         SCOPED_TRACE(button->objectName().toStdString());
-        const QRect area = inContent(editor, button);
-        EXPECT_GT(statePixels(off, area, kDisabledGrey, 6), 10);
+        const QRect area = stateRect(editor, button);
+        EXPECT_GT(statePixels(off, area, kStateDisabledGrey, 6), 10);
         // Disabled, nothing is lighter than the grey; enabled, the glyph is light.
-        EXPECT_LE(brightest(off, area), 0x7D + 6);
-        EXPECT_GE(brightest(on, area), 0xC0);
+        EXPECT_LE(stateBrightest(off, area), 0x7D + 6);
+        EXPECT_GE(stateBrightest(on, area), 0xC0);
     }
     // Bold is not touched by the selection: it looks the same in both.
-    const QRect bold = inContent(editor, editor->btnBold);
+    const QRect bold = stateRect(editor, editor->btnBold);
     EXPECT_EQ(off.copy(bold), on.copy(bold));
 }
 
@@ -107,22 +107,22 @@ TEST_F(EditorWindowFixture, FullScreenModeOffDisablesTheDualScreenButtonAtTheNex
     EXPECT_TRUE(editor->btnDualScreen->isEnabled());
     EXPECT_TRUE(editor->btnDualScreen->Value());
     QTest::qWait(50);
-    const QImage before = shotOf(editor);
+    const QImage before = stateShot(editor);
 
     ZRB_Preferences::setBooleanValue("FullScreenMode", false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->btnDualScreen->isEnabled(); }, 2000));
     EXPECT_FALSE(editor->btnDualScreen->Value());
     EXPECT_FALSE(editor->btnFullScreen->Value());
     QTest::qWait(50);
-    const QImage after = shotOf(editor);
+    const QImage after = stateShot(editor);
     ASSERT_TRUE(after.save(outputPath(QStringLiteral("editor-state-dual-screen-off.png"))));
 
-    const QRect dual = inContent(editor, editor->btnDualScreen);
-    EXPECT_GE(brightest(before, dual), 0xC0);
-    EXPECT_GT(statePixels(after, dual, kDisabledGrey, 6), 10);
-    EXPECT_LE(brightest(after, dual), 0x7D + 6);
+    const QRect dual = stateRect(editor, editor->btnDualScreen);
+    EXPECT_GE(stateBrightest(before, dual), 0xC0);
+    EXPECT_GT(statePixels(after, dual, kStateDisabledGrey, 6), 10);
+    EXPECT_LE(stateBrightest(after, dual), 0x7D + 6);
     // Full-screen shows released but stays enabled: its glyph stays light.
-    EXPECT_GE(brightest(after, inContent(editor, editor->btnFullScreen)), 0xC0);
+    EXPECT_GE(stateBrightest(after, stateRect(editor, editor->btnFullScreen)), 0xC0);
 
     ZRB_Preferences::setBooleanValue("FullScreenMode", true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->btnDualScreen->isEnabled(); }, 2000));

@@ -300,6 +300,22 @@ TEST_F(EditorState, TheSetupTogglesShowTheSettingsAndDualScreenNeedsFullScreen)
     }
 }
 
+TEST_F(EditorState, ANewPrompterBackgroundColourReachesItsButtonAtTheNextRun)
+{
+    winScriptEditor* editor = newEditor();
+    ASSERT_TRUE(editor);
+    update(editor);
+    ASSERT_TRUE(editor->btnPrompterBackColor->Icon());
+    const Picture* icon = editor->btnPrompterBackColor->Icon();
+    const int cx = icon->width() / 2, cy = icon->height() / 2;
+    EXPECT_NE(icon->pixel(cx, cy).rgb, 0x2060C0u);
+    ZRB_Preferences::setColorValue("BackgroundColor", Color(0x2060C0));
+    update(editor);
+    EXPECT_EQ(editor->m_cBackgroundColor.rgb, 0x2060C0u);
+    icon = editor->btnPrompterBackColor->Icon();
+    EXPECT_EQ(icon->pixel(cx, cy).rgb & 0xFFFFFF, 0x2060C0u);
+}
+
 TEST_F(EditorState, TheMiniPrompterShowsTheScriptAgainOnceAfterADrawnSettingChanges)
 {
     winScriptEditor* editor = newEditor();
