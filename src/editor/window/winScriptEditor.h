@@ -330,6 +330,26 @@ public:
 
     // Interface state and the spell-check timer (winScriptEditorState.cpp).
     void bindStateCommands();
+    // The interface timer's periods: the usual one, and the wait after a
+    // run that failed.
+    static constexpr int kUpdateUIPeriod = 250;
+    static constexpr int kUpdateUIRetryPeriod = 1500;
+    // Brings every control in step with the text, the script and the
+    // settings, writing only what differs; nothing without a script.
+    void UpdateUI();
+    // Shows the selection's (or the caret's) font, size, styles and
+    // alignment; an empty selection leaves the controls as they are.
+    void UpdateStyleControls();
+    // The interface timer's action: UpdateUI, with its failure rule.
+    void UpdateUITimerAction();
+    // The spell-check timer's action: restarts the background spell check.
+    // A failure stops the timer for good and is raised again.
+    void SpellCheckTimerAction();
+    // The font-size timer's action: the size box shows its stored size again.
+    void FontSizeTimerAction();
+    // Edit > Spell Check: switches spell checking, stores the setting and
+    // starts or stops the spell-check timer. Handled (true).
+    bool _EditSpellCheck_Action();
 
     // Search and the markup colours (winScriptEditorSearch.cpp).
     void bindSearchCommands();
@@ -437,4 +457,8 @@ private:
     ControlAnchors* m_anchors = nullptr;
     QHash<QString, std::function<void()>> m_commands;
     bool m_closing = false;
+
+    // State state (winScriptEditorState.cpp).
+    // A spell check failed: the spell-check timer stays stopped.
+    bool m_bSpellCheckFailed = false;
 };

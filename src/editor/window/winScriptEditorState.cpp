@@ -1,5 +1,234 @@
 // winScriptEditor: keeping the controls in step with the text and the settings.
+//
+// While the window is active, tmrUpdateUI runs UpdateUI every 250 ms. Each
+// run works out every control's enabled state or shown value afresh and
+// writes a control only where it differs (a few are written every run, as
+// noted). A run that fails is abandoned where it failed: the timer swallows
+// the error and waits 1500 ms before the next run; a good run brings the
+// period back to 250 ms. The spell-check timer restarts the view's
+// background spell check every 2000 ms; Edit > Spell Check switches it.
 
 #include "editor/window/winScriptEditor.h"
 
-void winScriptEditor::bindStateCommands() {}
+#include "app/scripts/clsScript.h"
+#include "app/settings/ZRB_Preferences.h"
+#include "app/settings/mPreferences.h"
+#include "editor/controls/cboFontComboBox.h"
+#include "editor/controls/cboFontSizeComboBox.h"
+#include "editor/controls/clsEditorPictureButton.h"
+#include "editor/controls/clsScriptEditorToolbar.h"
+#include "editor/view/ftcScriptEditor.h"
+#include "editor/window/ccScriptFileMenu.h"
+#include "platform/Text.h"
+#include "textengine/document/FTDocument.h"
+
+#include <QStackedWidget>
+
+namespace {
+
+// The page panel's Setup page.
+constexpr int kSetupPage = 2;
+
+void setItemEnabled(const std::shared_ptr<clsToolbarItem>& item, bool enabled)
+{
+    if (item && item->Enabled() != enabled)
+        item->setEnabled(enabled);
+}
+
+// Writes the enabled state when it differs; answers whether it wrote.
+bool setEnabledWhenDifferent(QWidget* control, bool enabled)
+{
+    if (control->isEnabled() == enabled)
+        return false;
+    control->setEnabled(enabled);
+    return true;
+}
+
+// A clipboard or undo button: enabled as computed, and never shown pressed
+// while disabled.
+void setEditButtonEnabled(clsEditorPictureButton* button, bool enabled)
+{
+    if (setEnabledWhenDifferent(button, enabled))
+        button->update();
+    if (!button->isEnabled() && button->Value())
+        button->setValue(false);
+}
+
+// Shows a value on a toggle: disabled for the moment of the setting, so
+// that nothing takes it for the user's click; the button ends enabled.
+void setToggle(clsEditorPictureButton* button, bool value)
+{
+    button->setEnabled(false);
+    button->setValue(value);
+    button->setEnabled(true);
+}
+
+// A style button's value when it differs; answers whether it wrote.
+bool setValueWhenDifferent(clsEditorPictureButton* button, bool value)
+{
+    if (button->Value() == value)
+        return false;
+    button->setValue(value);
+    return true;
+}
+
+} // namespace
+
+void winScriptEditor::bindStateCommands()
+{
+    setCommand(QStringLiteral("UpdateUI"), [this] { UpdateUI(); });
+    setCommand(QStringLiteral("UpdateStyleControls"), [this] { UpdateStyleControls(); });
+    setCommand(QStringLiteral("tmrSpellCheck_Action"), [this] { SpellCheckTimerAction(); });
+    setCommand(QStringLiteral("tmrFontSize_Action"), [this] { FontSizeTimerAction(); });
+    setCommand(QStringLiteral("_EditSpellCheck_Action"), [this] { _EditSpellCheck_Action(); });
+    // The interface timer runs the guarded update; other callers of
+    // "UpdateUI" (the Setup palette) see its failures.
+    tmrUpdateUI->action = [this] { UpdateUITimerAction(); };
+}
+
+// --- the interface update ----------------------------------------------------------------
+
+void winScriptEditor::UpdateUITimerAction()
+{
+    try {
+        UpdateUI();
+    } catch (...) {
+        // Swallowed: the controls written so far keep their states.
+        tmrUpdateUI->setPeriod(kUpdateUIRetryPeriod);
+        return;
+    }
+    if (tmrUpdateUI->period() != kUpdateUIPeriod)
+        tmrUpdateUI->setPeriod(kUpdateUIPeriod);
+}
+
+void winScriptEditor::UpdateUI()
+{
+    if (!m_oScript)
+        return;
+    ftcScriptEditor& view = *m_ftcScript;
+
+    // 1-2: the style controls, then the clipboard queries, once each.
+    UpdateStyleControls();
+    const bool copy = view.isCopyActionAvailable();
+    const bool paste = view.isPasteActionAvailable();
+    const bool cut = view.isCutActionAvailable();
+    const bool clear = view.isClearActionAvailable();
+    const bool selected = getDoc()->isSelected();
+
+    // 3: the toolbar's clipboard items.
+    setItemEnabled(tbr->tiCopy, copy);
+    setItemEnabled(tbr->tiPaste, paste);
+    setItemEnabled(tbr->tiCut, cut);
+    setItemEnabled(tbr->tiDelete, clear);
+
+    // 4: the Home page's clipboard and editing buttons.
+    setEditButtonEnabled(btnCopy, copy);
+    setEditButtonEnabled(btnCut, cut);
+    setEditButtonEnabled(btnPaste, paste);
+    setEnabledWhenDifferent(btnChangeCase, selected);
+    if (setValueWhenDifferent(btnIndent, HasIndent()))
+        btnIndent->update();
+
+    // 5: undo and redo.
+    const bool undo = view.isUndoActionAvailable();
+    const bool redo = view.isRedoActionAvailable();
+    setItemEnabled(tbr->tiUndo, undo);
+    setItemEnabled(tbr->tiRedo, redo);
+    setEditButtonEnabled(btnUndo, undo);
+    btnRedo->setEnabled(redo);
+
+    // 6: the file commands on the toolbar and the File page.
+    setItemEnabled(tbr->tiSave, IsFileSaveActionAvailable());
+    oFileMenu->SaveEnabled(IsFileSaveActionAvailable());
+    setItemEnabled(tbr->tiSaveAs, IsFileSaveAsActionAvailable());
+    oFileMenu->SaveAsEnabled(IsFileSaveAsActionAvailable());
+    setItemEnabled(tbr->tiRevert, IsFileRevertActionAvailable());
+    oFileMenu->RevertEnabled(IsFileRevertActionAvailable());
+
+    // 7: the Setup page's toggles. A toggle that shows a new value of a
+    // setting the mini prompter draws has it show the script again while
+    // the Setup page is in front.
+    const auto showSetting = [this](clsEditorPictureButton* button, bool value, bool redisplay) {
+        if (button->Value() == value)
+            return;
+        setToggle(button, value);
+        if (redisplay && ppMain->currentIndex() == kSetupPage)
+            runCommand(QStringLiteral("MiniPrompterDisplayScript"));
+    };
+    showSetting(btnVertical, mPreferences::VerticalMirror(), true);
+    showSetting(btnHorizontal, mPreferences::HorizontalMirror(), true);
+    const bool fullScreen = mPreferences::FullScreenMode();
+    showSetting(btnFullScreen, fullScreen, false);
+    if (fullScreen) {
+        setToggle(btnDualScreen, mPreferences::DualScreenMode());
+    } else {
+        // Dual-screen mode needs full-screen mode: shown off, not to be pressed.
+        btnDualScreen->setEnabled(false);
+        btnDualScreen->setValue(false);
+    }
+    showSetting(btnShowTimer, mPreferences::ShowTimer(), true);
+    if (setEnabledWhenDifferent(btnShowTimerArrow, btnShowTimer->Value()))
+        btnShowTimerArrow->update();
+    showSetting(btnLooping, mPreferences::ContinuousLoop(), true);
+
+    // 8: the colour buttons whose colour changed.
+    RebuildColorButtons(false);
+}
+
+void winScriptEditor::UpdateStyleControls()
+{
+    // An empty selection reports nothing useful: the controls keep what
+    // they show. Without a selection the caret's attributes are shown.
+    if (HasEmptySelection())
+        return;
+    ftcScriptEditor& view = *m_ftcScript;
+    cboFont->setFont(TextUtil::toQString(view.selectionFontName()));
+    setValueWhenDifferent(btnBold, view.selectionBold(false));
+    if (setValueWhenDifferent(btnItalic, view.selectionItalic(false)))
+        btnItalic->update();
+    if (setValueWhenDifferent(btnUnderline, view.selectionUnderline(false)))
+        btnUnderline->update();
+    cboFontSize->setFontSize(view.selectionFontSize());
+    // Paragraphs of mixed alignment answer 0: all three show off.
+    const std::pair<clsEditorPictureButton*, int32_t> alignments[] = {
+        {btnAlignLeft, 1}, {btnAlignCenter, 2}, {btnAlignRight, 3}};
+    for (const auto& [button, alignment] : alignments)
+        if (setValueWhenDifferent(button, view.selectionAlignment() == alignment))
+            button->update();
+}
+
+// --- spelling ------------------------------------------------------------------------------
+
+void winScriptEditor::SpellCheckTimerAction()
+{
+    // A window whose spell check failed once checks no more.
+    if (m_bSpellCheckFailed) {
+        tmrSpellCheck->setMode(Timer::Mode::Off);
+        return;
+    }
+    try {
+        m_ftcScript->checkSpelling(true);
+    } catch (...) {
+        m_bSpellCheckFailed = true;
+        tmrSpellCheck->setMode(Timer::Mode::Off);
+        throw;
+    }
+}
+
+bool winScriptEditor::_EditSpellCheck_Action()
+{
+    const bool enabled = !m_ftcScript->SpellCheckEnabled;
+    m_ftcScript->SpellCheckEnabled = enabled;
+    ZRB_Preferences::setBooleanValue("SpellCheckEnabled", enabled);
+    // The marks already drawn stay until the check passes over them again.
+    tmrSpellCheck->setMode(enabled && !m_bSpellCheckFailed ? Timer::Mode::Multiple : Timer::Mode::Off);
+    return true;
+}
+
+// --- the font size box ------------------------------------------------------------------------
+
+void winScriptEditor::FontSizeTimerAction()
+{
+    tmrFontSize->setMode(Timer::Mode::Off);
+    cboFontSize->SetTextAndSelect(QString::number(cboFontSize->FontSize()));
+}
