@@ -109,7 +109,9 @@ void winScriptEditor::tmrFocus_Action()
     Show();
 }
 
-void winScriptEditor::tmrUpdateUI_Action() { runCommand(QStringLiteral("UpdateUI")); }
+// The timer runs the guarded update; other callers of "UpdateUI" (the Setup
+// palette) see its failures.
+void winScriptEditor::tmrUpdateUI_Action() { UpdateUITimerAction(); }
 
 void winScriptEditor::tmrSpellCheck_Action() { runCommand(QStringLiteral("tmrSpellCheck_Action")); }
 

@@ -81,9 +81,6 @@ void winScriptEditor::bindStateCommands()
     setCommand(QStringLiteral("tmrSpellCheck_Action"), [this] { SpellCheckTimerAction(); });
     setCommand(QStringLiteral("tmrFontSize_Action"), [this] { FontSizeTimerAction(); });
     setCommand(QStringLiteral("_EditSpellCheck_Action"), [this] { _EditSpellCheck_Action(); });
-    // The interface timer runs the guarded update; other callers of
-    // "UpdateUI" (the Setup palette) see its failures.
-    tmrUpdateUI->action = [this] { UpdateUITimerAction(); };
 }
 
 // --- the interface update ----------------------------------------------------------------
