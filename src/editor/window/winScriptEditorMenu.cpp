@@ -24,12 +24,12 @@
 namespace {
 
 // An item whose handler only runs commands: the first of the names that is bound.
-struct CommandRoute {
+struct MenuCommandRoute {
     const char* item;
     std::initializer_list<const char*> commands;
 };
 
-const CommandRoute kCommandRoutes[] = {
+const MenuCommandRoute kMenuCommandRoutes[] = {
     {"FileSave", {"_FileSave_Action", "FileSaveAction"}},
     {"FileSaveAs", {"_FileSaveAs_Action", "FileSaveAsAction"}},
     {"FileReverttoSaved", {"_FileReverttoSaved_Action", "FileRevertAction"}},
@@ -44,29 +44,29 @@ const CommandRoute kCommandRoutes[] = {
     {"LineSpacing_3", {"_LineSpacing_3_Action"}},
 };
 
-struct SizeItem {
+struct SizeMenuItem {
     const char* item;
     int points;
 };
-const SizeItem kSizeItems[] = {{"Size9", 9},   {"Size10", 10}, {"Size12", 12}, {"Size14", 14}, {"Size18", 18},
+const SizeMenuItem kSizeMenuItems[] = {{"Size9", 9},   {"Size10", 10}, {"Size12", 12}, {"Size14", 14}, {"Size18", 18},
                                {"Size24", 24}, {"Size32", 32}, {"Size48", 48}, {"Size72", 72}};
 
-struct SpacingItem {
+struct SpacingMenuItem {
     const char* item;
     double spacing;
 };
-const SpacingItem kSpacingItems[] = {
+const SpacingMenuItem kSpacingMenuItems[] = {
     {"LineSpacing_1", 1.0}, {"LineSpacing_15", 1.5}, {"LineSpacing_2", 2.0}, {"LineSpacing_25", 2.5}, {"LineSpacing_3", 3.0}};
 
 // A character or paragraph command of the text view (Style and Alignment).
-using ViewCommand = void (FormattedText::*)();
-struct FormatItem {
+using FormatViewCommand = void (FormattedText::*)();
+struct FormatMenuItem {
     const char* item; // the name the handler is bound under
-    ViewCommand command;
+    FormatViewCommand command;
 };
 // The strikethrough handler is bound as "StyleStrikeThrough"; item names
 // match handler names without regard to case.
-const FormatItem kFormatItems[] = {
+const FormatMenuItem kFormatMenuItems[] = {
     {"StylePlain", &FormattedText::changePlainStyle},
     {"StyleBold", &FormattedText::changeBoldStyle},
     {"StyleItalic", &FormattedText::changeItalicStyle},
@@ -77,17 +77,17 @@ const FormatItem kFormatItems[] = {
     {"AlignmentRight", &FormattedText::changeRightAlignment},
 };
 
-QString handlerName(const char* item) { return QLatin1Char('_') + QLatin1String(item) + QLatin1String("_Action"); }
+QString menuHandlerName(const char* item) { return QLatin1Char('_') + QLatin1String(item) + QLatin1String("_Action"); }
 
-QAction* menuItem(const char* name) { return VelorinMenuBar::instance().item(QLatin1String(name)); }
+QAction* sharedMenuItem(const char* name) { return VelorinMenuBar::instance().item(QLatin1String(name)); }
 
-void enable(const char* name, bool on = true)
+void enableMenuItem(const char* name, bool on = true)
 {
-    if (QAction* action = menuItem(name))
+    if (QAction* action = sharedMenuItem(name))
         action->setEnabled(on);
 }
 
-void check(QAction* action, bool on)
+void checkMenuItem(QAction* action, bool on)
 {
     if (action == nullptr)
         return;
@@ -97,10 +97,10 @@ void check(QAction* action, bool on)
     action->setChecked(on);
 }
 
-void check(const char* name, bool on) { check(menuItem(name), on); }
+void checkMenuItem(const char* name, bool on) { checkMenuItem(sharedMenuItem(name), on); }
 
 // The font a Font submenu entry stands for: its caption without the "&&" escape.
-QString fontOfItem(const QAction* action)
+QString fontOfMenuItem(const QAction* action)
 {
     if (const auto* font = qobject_cast<const clsFontMenuItem*>(action))
         return font->fontName();
@@ -134,7 +134,7 @@ void winScriptEditor::AddMenuHandlers()
         Close();
         return true;
     });
-    for (const CommandRoute& route : kCommandRoutes) {
+    for (const MenuCommandRoute& route : kMenuCommandRoutes) {
         QStringList commands;
         for (const char* command : route.commands)
             commands << QLatin1String(command);
@@ -147,8 +147,8 @@ void winScriptEditor::AddMenuHandlers()
     }
     // The Format items: the formatting commands when bound, else the text
     // view's own command on the selection made non-empty first.
-    for (const SizeItem& size : kSizeItems) {
-        const QString command = handlerName(size.item);
+    for (const SizeMenuItem& size : kSizeMenuItems) {
+        const QString command = menuHandlerName(size.item);
         const int points = size.points;
         handlers.bind(QLatin1String(size.item), [this, command, points] {
             if (!runCommand(command)) {
@@ -158,9 +158,9 @@ void winScriptEditor::AddMenuHandlers()
             return true;
         });
     }
-    for (const FormatItem& format : kFormatItems) {
-        const QString command = handlerName(format.item);
-        const ViewCommand viewCommand = format.command;
+    for (const FormatMenuItem& format : kFormatMenuItems) {
+        const QString command = menuHandlerName(format.item);
+        const FormatViewCommand viewCommand = format.command;
         handlers.bind(QLatin1String(format.item), [this, command, viewCommand] {
             if (!runCommand(command)) {
                 FixEmptySelection();
@@ -182,9 +182,9 @@ void winScriptEditor::EnableEditorMenuItems()
         return;
 
     // File.
-    enable("FileSaveAs", IsFileSaveAsActionAvailable());
-    enable("FileSave", IsFileSaveActionAvailable());
-    enable("FileReverttoSaved", IsFileRevertActionAvailable());
+    enableMenuItem("FileSaveAs", IsFileSaveAsActionAvailable());
+    enableMenuItem("FileSave", IsFileSaveActionAvailable());
+    enableMenuItem("FileReverttoSaved", IsFileRevertActionAvailable());
 
     // The selection's attributes; an empty selection has none.
     bool bold = false, italic = false, underline = false, strikethrough = false;
@@ -202,40 +202,40 @@ void winScriptEditor::EnableEditorMenuItems()
         fontSize = view->selectionFontSize();
     }
 
-    enable("EditSpellCheck");
-    check("EditSpellCheck", ftcScript()->SpellCheckEnabled);
+    enableMenuItem("EditSpellCheck");
+    checkMenuItem("EditSpellCheck", ftcScript()->SpellCheckEnabled);
 
-    check("AlignmentCenter", alignment == 2);
-    check("AlignmentRight", alignment == 3);
-    check("AlignmentLeft", alignment == 1);
+    checkMenuItem("AlignmentCenter", alignment == 2);
+    checkMenuItem("AlignmentRight", alignment == 3);
+    checkMenuItem("AlignmentLeft", alignment == 1);
 
     // The line-spacing commands set every paragraph: the first one's is the
     // document's, whatever the selection. Exact comparison, no tolerance.
     const double spacing = getDoc()->getParagraph(0)->getLineSpacing();
-    for (const SpacingItem& item : kSpacingItems)
-        check(item.item, spacing == item.spacing);
+    for (const SpacingMenuItem& item : kSpacingMenuItems)
+        checkMenuItem(item.item, spacing == item.spacing);
 
     for (const char* style : {"StyleBold", "StyleItalic", "StyleUnderline", "StyleStrikethrough", "StylePlain"})
-        enable(style);
-    check("StyleBold", bold);
-    check("StyleItalic", italic);
-    check("StyleUnderline", underline);
-    check("StyleStrikethrough", strikethrough);
+        enableMenuItem(style);
+    checkMenuItem("StyleBold", bold);
+    checkMenuItem("StyleItalic", italic);
+    checkMenuItem("StyleUnderline", underline);
+    checkMenuItem("StyleStrikethrough", strikethrough);
 
     for (const char* name : {"EditFind", "EditFindAndReplace", "FilePrint", "FilePageSetup"})
-        enable(name);
+        enableMenuItem(name);
 
     if (QMenu* fonts = VelorinMenuBar::instance().menu(QStringLiteral("FormatFont")))
         for (QAction* font : fonts->actions()) {
             font->setEnabled(true);
-            check(font, !fontName.isEmpty() && fontOfItem(font).compare(fontName, Qt::CaseInsensitive) == 0);
+            checkMenuItem(font, !fontName.isEmpty() && fontOfMenuItem(font).compare(fontName, Qt::CaseInsensitive) == 0);
         }
 
-    for (const SizeItem& size : kSizeItems) {
-        enable(size.item);
-        check(size.item, false);
+    for (const SizeMenuItem& size : kSizeMenuItems) {
+        enableMenuItem(size.item);
+        checkMenuItem(size.item, false);
     }
-    for (const SizeItem& size : kSizeItems)
+    for (const SizeMenuItem& size : kSizeMenuItems)
         if (size.points == fontSize)
-            check(size.item, true);
+            checkMenuItem(size.item, true);
 }

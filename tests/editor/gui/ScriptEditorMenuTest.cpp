@@ -24,45 +24,45 @@
 
 namespace {
 
-using Names = std::vector<std::string>;
+using CommandNames = std::vector<std::string>;
 
-VelorinMenuBar& menuBar() { return VelorinMenuBar::instance(); }
+VelorinMenuBar& sharedMenuBar() { return VelorinMenuBar::instance(); }
 
-QAction* menuItem(const char* name)
+QAction* barItem(const char* name)
 {
-    QAction* action = menuBar().item(QLatin1String(name));
+    QAction* action = sharedMenuBar().item(QLatin1String(name));
     EXPECT_TRUE(action) << name;
     return action;
 }
 
-bool enabledItem(const char* name)
+bool barItemEnabled(const char* name)
 {
-    QAction* action = menuItem(name);
+    QAction* action = barItem(name);
     return action && action->isEnabled();
 }
 
-bool checkedItem(const char* name)
+bool barItemChecked(const char* name)
 {
-    QAction* action = menuItem(name);
+    QAction* action = barItem(name);
     return action && action->isChecked();
 }
 
 // The item names whose check mark is on, among the given ones, joined by blanks.
-std::string checkedAmong(std::initializer_list<const char*> names)
+std::string barItemsChecked(std::initializer_list<const char*> names)
 {
     QStringList on;
     for (const char* name : names)
-        if (checkedItem(name))
+        if (barItemChecked(name))
             on << QLatin1String(name);
     return on.join(QLatin1Char(' ')).toStdString();
 }
 
-const std::initializer_list<const char*> kSizes = {"Size9",  "Size10", "Size12", "Size14", "Size18",
+const std::initializer_list<const char*> kMenuSizes = {"Size9",  "Size10", "Size12", "Size14", "Size18",
                                                    "Size24", "Size32", "Size48", "Size72"};
-const std::initializer_list<const char*> kStyles = {"StyleBold", "StyleItalic", "StyleUnderline", "StyleStrikethrough",
+const std::initializer_list<const char*> kMenuStyles = {"StyleBold", "StyleItalic", "StyleUnderline", "StyleStrikethrough",
                                                     "StylePlain"};
-const std::initializer_list<const char*> kAlignments = {"AlignmentLeft", "AlignmentCenter", "AlignmentRight"};
-const std::initializer_list<const char*> kSpacings = {"LineSpacing_1", "LineSpacing_15", "LineSpacing_2",
+const std::initializer_list<const char*> kMenuAlignments = {"AlignmentLeft", "AlignmentCenter", "AlignmentRight"};
+const std::initializer_list<const char*> kMenuSpacings = {"LineSpacing_1", "LineSpacing_15", "LineSpacing_2",
                                                       "LineSpacing_25", "LineSpacing_3"};
 
 class ScriptEditorMenuTest : public EditorWindowFixture {
@@ -72,12 +72,12 @@ protected:
         // The text views find the Edit items in the shared bar, as the program sets it up.
         m_editAccess = FormattedText::editMenuAccess();
         FormattedText::editMenuAccess() = {
-            [](const QWidget*, const QString& name) { return menuBar().item(name); },
-            [](const QAction* item) { return menuBar().autoEnable(item); },
-            [](QAction* item, bool on) { menuBar().setAutoEnable(item, on); }};
-        m_front = menuBar().frontWindow;
+            [](const QWidget*, const QString& name) { return sharedMenuBar().item(name); },
+            [](const QAction* item) { return sharedMenuBar().autoEnable(item); },
+            [](QAction* item, bool on) { sharedMenuBar().setAutoEnable(item, on); }};
+        m_front = sharedMenuBar().frontWindow;
         // The Font submenu as the application fills it.
-        QMenu* fonts = menuBar().menu(QStringLiteral("FormatFont"));
+        QMenu* fonts = sharedMenuBar().menu(QStringLiteral("FormatFont"));
         for (const char* font : {"Arial", "Courier New", "LIBERATION SANS", "Times & Roman"}) {
             auto* item = new clsFontMenuItem(QLatin1String(font), fonts);
             fonts->addAction(item);
@@ -88,7 +88,7 @@ protected:
     ~ScriptEditorMenuTest() override
     {
         qDeleteAll(m_fonts);
-        menuBar().frontWindow = m_front;
+        sharedMenuBar().frontWindow = m_front;
         FormattedText::editMenuAccess() = m_editAccess;
     }
 
@@ -96,8 +96,8 @@ protected:
     void refresh(QWidget* front)
     {
         QPointer<QWidget> window(front);
-        menuBar().frontWindow = [window] { return window.data(); };
-        menuBar().enableMenuItems();
+        sharedMenuBar().frontWindow = [window] { return window.data(); };
+        sharedMenuBar().enableMenuItems();
     }
 
     static ftcScriptEditor* view(winScriptEditor* editor)
@@ -133,7 +133,7 @@ protected:
     }
 
     // The program's own choice of the window in front (the pass pins none).
-    void useFrontmostWindow() { menuBar().frontWindow = m_front; }
+    void useFrontmostWindow() { sharedMenuBar().frontWindow = m_front; }
 
     // The observed commands, in the order they ran.
     std::vector<std::string> ran;
@@ -171,14 +171,14 @@ TEST_F(ScriptEditorMenuTest, FileItemsFollowWhetherTheScriptWasSavedAndChanged)
     for (const Case& c : cases) {
         c.editor->Script()->setModified(c.modified);
         refresh(c.editor);
-        EXPECT_EQ(enabledItem("FileSave"), c.save) << c.what;
-        EXPECT_EQ(enabledItem("FileSaveAs"), c.saveAs) << c.what;
-        EXPECT_EQ(enabledItem("FileReverttoSaved"), c.revert) << c.what;
+        EXPECT_EQ(barItemEnabled("FileSave"), c.save) << c.what;
+        EXPECT_EQ(barItemEnabled("FileSaveAs"), c.saveAs) << c.what;
+        EXPECT_EQ(barItemEnabled("FileReverttoSaved"), c.revert) << c.what;
         // The items that only this window enables, and the window base's pair.
         for (const char* name : {"FilePrint", "FilePageSetup", "EditFind", "EditFindAndReplace", "EditSpellCheck",
                                  "StylePlain", "Size9", "Size72", "WindowMinimize"})
-            EXPECT_TRUE(enabledItem(name)) << c.what << ' ' << name;
-        EXPECT_FALSE(enabledItem("WindowZoom")) << c.what;
+            EXPECT_TRUE(barItemEnabled(name)) << c.what << ' ' << name;
+        EXPECT_FALSE(barItemEnabled("WindowZoom")) << c.what;
     }
 }
 
@@ -208,9 +208,9 @@ TEST_F(ScriptEditorMenuTest, CheckMarksFollowTheSelection)
         doc->setSelectionRange(c.p0, c.o0, c.p1, c.o1);
         ASSERT_EQ(editor->HasEmptySelection(), c.p0 == c.p1 && c.o0 == c.o1) << c.what;
         refresh(editor);
-        EXPECT_EQ(checkedAmong(kStyles), c.styles) << c.what;
-        EXPECT_EQ(checkedAmong(kSizes), c.sizes) << c.what;
-        EXPECT_EQ(checkedAmong(kAlignments), c.alignments) << c.what;
+        EXPECT_EQ(barItemsChecked(kMenuStyles), c.styles) << c.what;
+        EXPECT_EQ(barItemsChecked(kMenuSizes), c.sizes) << c.what;
+        EXPECT_EQ(barItemsChecked(kMenuAlignments), c.alignments) << c.what;
         QStringList fonts;
         for (QAction* font : std::as_const(m_fonts)) {
             EXPECT_TRUE(font->isEnabled()) << c.what;
@@ -219,7 +219,7 @@ TEST_F(ScriptEditorMenuTest, CheckMarksFollowTheSelection)
         }
         EXPECT_EQ(fonts.join(QLatin1Char(' ')).toStdString(), c.fonts) << c.what;
         // The first paragraph's spacing, whatever the selection.
-        EXPECT_EQ(checkedAmong(kSpacings), "LineSpacing_1") << c.what;
+        EXPECT_EQ(barItemsChecked(kMenuSpacings), "LineSpacing_1") << c.what;
     }
 
     // No selection: the view answers for the caret, inside bold text.
@@ -227,9 +227,9 @@ TEST_F(ScriptEditorMenuTest, CheckMarksFollowTheSelection)
     doc->setInsertionPoint(0, 8, true);
     ASSERT_FALSE(doc->isSelected());
     refresh(editor);
-    EXPECT_EQ(checkedAmong(kStyles), "StyleBold");
-    EXPECT_EQ(checkedAmong(kSizes), "Size18");
-    EXPECT_FALSE(checkedItem("StylePlain"));
+    EXPECT_EQ(barItemsChecked(kMenuStyles), "StyleBold");
+    EXPECT_EQ(barItemsChecked(kMenuSizes), "Size18");
+    EXPECT_FALSE(barItemChecked("StylePlain"));
 }
 
 TEST_F(ScriptEditorMenuTest, LineSpacingAndSpellCheckMarks)
@@ -253,17 +253,17 @@ TEST_F(ScriptEditorMenuTest, LineSpacingAndSpellCheckMarks)
         doc->getParagraph(0)->setLineSpacing(c.first);
         doc->getParagraph(1)->setLineSpacing(c.second);
         refresh(editor);
-        EXPECT_EQ(checkedAmong(kSpacings), c.checked) << c.first << " / " << c.second;
+        EXPECT_EQ(barItemsChecked(kMenuSpacings), c.checked) << c.first << " / " << c.second;
         // The line-spacing items stay enabled by their own flag.
-        for (const char* name : kSpacings)
-            EXPECT_TRUE(enabledItem(name)) << name;
+        for (const char* name : kMenuSpacings)
+            EXPECT_TRUE(barItemEnabled(name)) << name;
     }
 
     for (bool spelling : {false, true, false}) {
         view(editor)->SpellCheckEnabled = spelling;
         refresh(editor);
-        EXPECT_TRUE(enabledItem("EditSpellCheck"));
-        EXPECT_EQ(checkedItem("EditSpellCheck"), spelling);
+        EXPECT_TRUE(barItemEnabled("EditSpellCheck"));
+        EXPECT_EQ(barItemChecked("EditSpellCheck"), spelling);
     }
 }
 
@@ -274,8 +274,8 @@ TEST_F(ScriptEditorMenuTest, WithoutAScriptTheStepChangesNothing)
     writeSample(editor);
     view(editor)->getDoc()->setSelectionRange(0, 6, 0, 10);
     refresh(editor);
-    ASSERT_TRUE(checkedItem("StyleBold"));
-    ASSERT_TRUE(checkedItem("Size18"));
+    ASSERT_TRUE(barItemChecked("StyleBold"));
+    ASSERT_TRUE(barItemChecked("Size18"));
 
     // A window that no script has been handed to yet.
     QPointer<winScriptEditor> bare = new winScriptEditor;
@@ -284,13 +284,13 @@ TEST_F(ScriptEditorMenuTest, WithoutAScriptTheStepChangesNothing)
     // Only the flags and the window base's step enable anything.
     for (const char* name : {"FileSave", "FileSaveAs", "FileReverttoSaved", "FilePrint", "FilePageSetup", "EditFind",
                              "EditFindAndReplace", "StyleBold", "StylePlain", "Size12"})
-        EXPECT_FALSE(enabledItem(name)) << name;
+        EXPECT_FALSE(barItemEnabled(name)) << name;
     EXPECT_FALSE(m_fonts.front()->isEnabled());
     for (const char* name : {"FileClose", "EditSpellCheck", "AlignmentLeft", "LineSpacing_2", "WindowMinimize"})
-        EXPECT_TRUE(enabledItem(name)) << name;
+        EXPECT_TRUE(barItemEnabled(name)) << name;
     // The check marks keep what the last step left.
-    EXPECT_TRUE(checkedItem("StyleBold"));
-    EXPECT_TRUE(checkedItem("Size18"));
+    EXPECT_TRUE(barItemChecked("StyleBold"));
+    EXPECT_TRUE(barItemChecked("Size18"));
     bare->close();
 }
 
@@ -339,9 +339,9 @@ TEST_F(ScriptEditorMenuTest, EachItemReachesTheCommandNamedAfterItsHandler)
     for (const Route& r : routes) {
         ran.clear();
         refresh(editor);
-        ASSERT_TRUE(enabledItem(r.item)) << r.item;
-        EXPECT_TRUE(menuBar().dispatch(QLatin1String(r.item))) << r.item;
-        EXPECT_EQ(ran, Names{r.command}) << r.item;
+        ASSERT_TRUE(barItemEnabled(r.item)) << r.item;
+        EXPECT_TRUE(sharedMenuBar().dispatch(QLatin1String(r.item))) << r.item;
+        EXPECT_EQ(ran, CommandNames{r.command}) << r.item;
     }
 
     // The File items also reach the operation by its own name.
@@ -360,8 +360,8 @@ TEST_F(ScriptEditorMenuTest, EachItemReachesTheCommandNamedAfterItsHandler)
         editor->setCommand(QLatin1String(o.handler), {});
         observe(editor, QLatin1String(o.operation));
         ran.clear();
-        EXPECT_TRUE(menuBar().dispatch(QLatin1String(o.item))) << o.item;
-        EXPECT_EQ(ran, Names{o.operation}) << o.item;
+        EXPECT_TRUE(sharedMenuBar().dispatch(QLatin1String(o.item))) << o.item;
+        EXPECT_EQ(ran, CommandNames{o.operation}) << o.item;
     }
 
     // Items the window does not handle travel on.
@@ -382,26 +382,26 @@ TEST_F(ScriptEditorMenuTest, FormatItemsActOnTheHiddenTextViewWithTheSetupTabInF
     refresh(editor);
     for (const char* name : {"StyleBold", "StyleStrikethrough", "Size24", "EditFind", "EditFindAndReplace", "FilePrint",
                              "FilePageSetup"})
-        EXPECT_TRUE(enabledItem(name)) << name;
+        EXPECT_TRUE(barItemEnabled(name)) << name;
 
     // No formatting command bound: the view's own command on the selection.
     doc->setSelectionRange(0, 0, 0, 5);
-    menuItem("StyleBold")->trigger();
-    menuItem("StyleStrikethrough")->trigger();
-    menuItem("AlignmentRight")->trigger();
+    barItem("StyleBold")->trigger();
+    barItem("StyleStrikethrough")->trigger();
+    barItem("AlignmentRight")->trigger();
     doc->setSelectionRange(0, 0, 0, 5);
     EXPECT_TRUE(text->selectionBold(false));
     EXPECT_TRUE(text->selectionStrikethrough(false));
     EXPECT_EQ(text->selectionAlignment(), 3);
     refresh(editor);
-    EXPECT_EQ(checkedAmong(kStyles), "StyleBold StyleStrikethrough");
-    EXPECT_EQ(checkedAmong(kAlignments), "AlignmentRight");
+    EXPECT_EQ(barItemsChecked(kMenuStyles), "StyleBold StyleStrikethrough");
+    EXPECT_EQ(barItemsChecked(kMenuAlignments), "AlignmentRight");
 
     // An empty selection becomes a plain caret first, so the size reaches
     // the word around it.
     doc->setSelectionRange(0, 12, 0, 12);
     ASSERT_TRUE(editor->HasEmptySelection());
-    menuItem("Size24")->trigger();
+    barItem("Size24")->trigger();
     EXPECT_FALSE(doc->isSelected());
     doc->setSelectionRange(0, 11, 0, 16);
     EXPECT_EQ(text->selectionFontSize(), 24);
@@ -422,22 +422,22 @@ TEST_F(ScriptEditorMenuTest, TheFocusedTextViewEnablesItsEditItems)
     doc->setSelectionRange(0, 0, 0, 5);
     refresh(editor);
     for (const char* name : {"EditCut", "EditCopy", "EditClear"})
-        EXPECT_TRUE(enabledItem(name)) << name;
+        EXPECT_TRUE(barItemEnabled(name)) << name;
     // The sample's formatting steps can be undone, none redone.
-    EXPECT_TRUE(enabledItem("EditUndo"));
-    EXPECT_TRUE(menuItem("EditUndo")->text().startsWith(QStringLiteral("&Undo ")));
-    EXPECT_FALSE(enabledItem("EditRedo"));
-    EXPECT_EQ(menuItem("EditRedo")->text(), QStringLiteral("&Redo"));
+    EXPECT_TRUE(barItemEnabled("EditUndo"));
+    EXPECT_TRUE(barItem("EditUndo")->text().startsWith(QStringLiteral("&Undo ")));
+    EXPECT_FALSE(barItemEnabled("EditRedo"));
+    EXPECT_EQ(barItem("EditRedo")->text(), QStringLiteral("&Redo"));
 
     doc->deselectAll();
     refresh(editor);
     for (const char* name : {"EditCut", "EditCopy", "EditClear"})
-        EXPECT_FALSE(enabledItem(name)) << name;
+        EXPECT_FALSE(barItemEnabled(name)) << name;
 
     // Copy through the item reaches the focused view.
     doc->setSelectionRange(0, 0, 0, 5);
     refresh(editor);
-    menuItem("EditCopy")->trigger();
+    barItem("EditCopy")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Alpha"));
 }
 
@@ -482,7 +482,7 @@ TEST_F(ScriptEditorMenuTest, ShortcutsTypedInTheWindowReachTheirCommands)
     for (const Key& k : keys) {
         ran.clear();
         QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
-        const Names expected = k.command ? Names{k.command} : Names{};
+        const CommandNames expected = k.command ? CommandNames{k.command} : CommandNames{};
         EXPECT_EQ(ran, expected) << QKeySequence(k.key | k.modifiers).toString().toStdString();
     }
 
@@ -491,7 +491,7 @@ TEST_F(ScriptEditorMenuTest, ShortcutsTypedInTheWindowReachTheirCommands)
     editor->Script()->setModified(true);
     ran.clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, ctrl);
-    EXPECT_EQ(ran, Names{"_FileSave_Action"});
+    EXPECT_EQ(ran, CommandNames{"_FileSave_Action"});
 
     // With the Setup tab in front the text view is hidden; Bold still works.
     editor->SetTabPanel(2);
@@ -499,7 +499,7 @@ TEST_F(ScriptEditorMenuTest, ShortcutsTypedInTheWindowReachTheirCommands)
     ASSERT_FALSE(view(editor)->isVisible());
     ran.clear();
     QTest::keyClick(editor, Qt::Key_B, ctrl);
-    EXPECT_EQ(ran, Names{"_StyleBold_Action"});
+    EXPECT_EQ(ran, CommandNames{"_StyleBold_Action"});
 }
 
 TEST_F(ScriptEditorMenuTest, OpeningTheStyleMenuShowsTheSelectionsCheckMarks)
@@ -512,18 +512,18 @@ TEST_F(ScriptEditorMenuTest, OpeningTheStyleMenuShowsTheSelectionsCheckMarks)
     view(editor)->getDoc()->setSelectionRange(0, 6, 0, 10);
 
     // Opening the menu runs the enabling pass itself.
-    QMenu* style = menuBar().menu(QStringLiteral("FormatStyle"));
+    QMenu* style = sharedMenuBar().menu(QStringLiteral("FormatStyle"));
     style->popup(editor->mapToGlobal(QPoint(200, 120)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(style));
     QTest::qWait(50);
-    EXPECT_TRUE(checkedItem("StyleBold"));
-    EXPECT_FALSE(checkedItem("StyleItalic"));
+    EXPECT_TRUE(barItemChecked("StyleBold"));
+    EXPECT_FALSE(barItemChecked("StyleItalic"));
 
     const QImage shot = style->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_TRUE(shot.save(outputPath(QStringLiteral("format-style-menu.png"))));
     // The check column: marks pixels on the Bold row only.
     const auto markPixels = [&](const char* item) {
-        const QRect row = style->actionGeometry(menuItem(item));
+        const QRect row = style->actionGeometry(barItem(item));
         const QRgb background = shot.pixel(row.right() - 4, row.center().y());
         int n = 0;
         for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
@@ -534,8 +534,8 @@ TEST_F(ScriptEditorMenuTest, OpeningTheStyleMenuShowsTheSelectionsCheckMarks)
     };
     EXPECT_GT(markPixels("StyleBold"), 10);
     EXPECT_EQ(markPixels("StyleItalic"), 0);
-    for (const char* name : kStyles)
-        EXPECT_TRUE(menuItem(name)->isEnabled()) << name;
+    for (const char* name : kMenuStyles)
+        EXPECT_TRUE(barItem(name)->isEnabled()) << name;
     style->close();
 }
 
@@ -545,8 +545,8 @@ TEST_F(ScriptEditorMenuTest, CloseClosesTheWindowAndItsScript)
     ASSERT_TRUE(editor);
     QPointer<winScriptEditor> window(editor);
     refresh(editor);
-    EXPECT_TRUE(enabledItem("FileClose"));
-    menuItem("FileClose")->trigger();
+    EXPECT_TRUE(barItemEnabled("FileClose"));
+    barItem("FileClose")->trigger();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(manager.ScriptList().ItemCount(), 0);
