@@ -146,7 +146,7 @@ void winScriptEditor::AddMenuHandlers()
         });
     }
     // The Format items: the formatting commands when bound, else the text
-    // view's own command on the selection made non-empty first.
+    // view's own command once an empty selection has become a plain caret.
     for (const SizeMenuItem& size : kSizeMenuItems) {
         const QString command = menuHandlerName(size.item);
         const int points = size.points;

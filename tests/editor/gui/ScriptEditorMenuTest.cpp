@@ -467,6 +467,11 @@ TEST_F(ScriptEditorMenuTest, ShortcutsTypedInTheWindowReachTheirCommands)
         {Qt::Key_BraceLeft, ctrlShift, "_AlignmentLeft_Action"},
         {Qt::Key_Bar, ctrlShift, "_AlignmentCenter_Action"},
         {Qt::Key_BraceRight, ctrlShift, "_AlignmentRight_Action"},
+        // The same symbols as the shortcut map sees them from a keyboard
+        // whose layout consumed the Shift.
+        {Qt::Key_BraceLeft, ctrl, "_AlignmentLeft_Action"},
+        {Qt::Key_Bar, ctrl, "_AlignmentCenter_Action"},
+        {Qt::Key_BraceRight, ctrl, "_AlignmentRight_Action"},
         {Qt::Key_F, ctrl, "_EditFind_Action"},
         {Qt::Key_F, ctrlShift, "_EditFindAndReplace_Action"},
         {Qt::Key_P, ctrl, "_FilePrint_Action"},
