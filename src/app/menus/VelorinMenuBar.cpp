@@ -284,6 +284,10 @@ void VelorinMenuBar::enableMenuItems()
     ++m_passes;
     for (QAction* action : std::as_const(m_items))
         action->setEnabled(m_autoEnable.contains(action));
+    // The Font submenu's entries are built with auto-enable off.
+    if (QMenu* fonts = menu(QStringLiteral("FormatFont")))
+        for (QAction* font : fonts->actions())
+            font->setEnabled(false);
     QWidget* front = frontWindow ? frontWindow() : nullptr;
     if (auto* window = qobject_cast<WindowMenuWindow*>(front))
         window->Event_EnableMenuItems(menu(QString::fromLatin1(kWindow.name)));

@@ -298,6 +298,15 @@ public:
 
     // The menu bar: routing and enabling (winScriptEditorMenu.cpp).
     void bindMenuCommands();
+    // Binds this window's menu handlers by item name (File, Edit's spell
+    // check and find items, the Format submenus' sizes, styles, alignments
+    // and line spacings); each runs the command named after its handler.
+    void AddMenuHandlers();
+    // The window's menu-enabling step (the command "EnableMenuItems"): the
+    // text view's Edit items while it has the focus, then, with a script,
+    // the File items, the check marks from the selection and the first
+    // paragraph's line spacing, and the items only this window enables.
+    void EnableEditorMenuItems();
 
     // The Setup palette (winScriptEditorPalette.cpp).
     void bindPaletteCommands();

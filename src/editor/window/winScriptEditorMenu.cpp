@@ -1,5 +1,241 @@
 // winScriptEditor: how the shared menu bar's items reach this window, and their enabling.
+//
+// Routing: the Edit menu's Undo, Redo, Cut, Copy, Paste, Delete and Select
+// All go to the text view while it has the focus (MenuCommand); the items
+// below to this window's handlers; the rest to the application or to the
+// items themselves. Each handler runs the command named after it, which the
+// topic owning the operation binds ("_FileSave_Action", "_StyleBold_Action",
+// ...); the File items also answer to the operation's own name
+// ("FileSaveAction"). Every handler of the window reports the command handled.
 
 #include "editor/window/winScriptEditor.h"
 
-void winScriptEditor::bindMenuCommands() {}
+#include "app/menus/VelorinMenuBar.h"
+#include "app/ui/clsFontMenuItem.h"
+#include "editor/view/ftcScriptEditor.h"
+#include "platform/Text.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/paragraph/FTParagraph.h"
+
+#include <QAction>
+#include <QMenu>
+#include <initializer_list>
+
+namespace {
+
+// An item whose handler only runs commands: the first of the names that is bound.
+struct MenuCommandRoute {
+    const char* item;
+    std::initializer_list<const char*> commands;
+};
+
+const MenuCommandRoute kMenuCommandRoutes[] = {
+    {"FileSave", {"_FileSave_Action", "FileSaveAction"}},
+    {"FileSaveAs", {"_FileSaveAs_Action", "FileSaveAsAction"}},
+    {"FileReverttoSaved", {"_FileReverttoSaved_Action", "FileRevertAction"}},
+    {"FilePrint", {"_FilePrint_Action", "FilePrintAction"}},
+    {"EditSpellCheck", {"_EditSpellCheck_Action"}},
+    {"EditFind", {"_EditFind_Action"}},
+    {"EditFindAndReplace", {"_EditFindAndReplace_Action"}},
+    {"LineSpacing_1", {"_LineSpacing_1_Action"}},
+    {"LineSpacing_15", {"_LineSpacing_15_Action"}},
+    {"LineSpacing_2", {"_LineSpacing_2_Action"}},
+    {"LineSpacing_25", {"_LineSpacing_25_Action"}},
+    {"LineSpacing_3", {"_LineSpacing_3_Action"}},
+};
+
+struct SizeMenuItem {
+    const char* item;
+    int points;
+};
+const SizeMenuItem kSizeMenuItems[] = {{"Size9", 9},   {"Size10", 10}, {"Size12", 12}, {"Size14", 14}, {"Size18", 18},
+                               {"Size24", 24}, {"Size32", 32}, {"Size48", 48}, {"Size72", 72}};
+
+struct SpacingMenuItem {
+    const char* item;
+    double spacing;
+};
+const SpacingMenuItem kSpacingMenuItems[] = {
+    {"LineSpacing_1", 1.0}, {"LineSpacing_15", 1.5}, {"LineSpacing_2", 2.0}, {"LineSpacing_25", 2.5}, {"LineSpacing_3", 3.0}};
+
+// A character or paragraph command of the text view (Style and Alignment).
+using FormatViewCommand = void (FormattedText::*)();
+struct FormatMenuItem {
+    const char* item; // the name the handler is bound under
+    FormatViewCommand command;
+};
+// The strikethrough handler is bound as "StyleStrikeThrough"; item names
+// match handler names without regard to case.
+const FormatMenuItem kFormatMenuItems[] = {
+    {"StylePlain", &FormattedText::changePlainStyle},
+    {"StyleBold", &FormattedText::changeBoldStyle},
+    {"StyleItalic", &FormattedText::changeItalicStyle},
+    {"StyleUnderline", &FormattedText::changeUnderlineStyle},
+    {"StyleStrikeThrough", &FormattedText::changeStrikeThrough},
+    {"AlignmentLeft", &FormattedText::changeLeftAlignment},
+    {"AlignmentCenter", &FormattedText::changeCenterAlignment},
+    {"AlignmentRight", &FormattedText::changeRightAlignment},
+};
+
+QString menuHandlerName(const char* item) { return QLatin1Char('_') + QLatin1String(item) + QLatin1String("_Action"); }
+
+QAction* sharedMenuItem(const char* name) { return VelorinMenuBar::instance().item(QLatin1String(name)); }
+
+void enableMenuItem(const char* name, bool on = true)
+{
+    if (QAction* action = sharedMenuItem(name))
+        action->setEnabled(on);
+}
+
+void checkMenuItem(QAction* action, bool on)
+{
+    if (action == nullptr)
+        return;
+    // Only a checked item is checkable, so an unchecked one shows no empty
+    // box beside its caption.
+    action->setCheckable(on);
+    action->setChecked(on);
+}
+
+void checkMenuItem(const char* name, bool on) { checkMenuItem(sharedMenuItem(name), on); }
+
+// The font a Font submenu entry stands for: its caption without the "&&" escape.
+QString fontOfMenuItem(const QAction* action)
+{
+    if (const auto* font = qobject_cast<const clsFontMenuItem*>(action))
+        return font->fontName();
+    return QString(action->text()).replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+} // namespace
+
+void winScriptEditor::bindMenuCommands()
+{
+    // The Edit menu's Cut, Copy, Paste and Delete reach the focused text
+    // view's clipboard commands (Undo, Redo and Select All it binds itself).
+    ftcScriptEditor* view = ftcScript();
+    view->setEditCommand(ftcScriptEditor::TagCut,
+                         {[view] { view->editCutAction(); }, [view] { return view->isCutActionAvailable(); }});
+    view->setEditCommand(ftcScriptEditor::TagCopy,
+                         {[view] { view->editCopyAction(); }, [view] { return view->isCopyActionAvailable(); }});
+    view->setEditCommand(ftcScriptEditor::TagPaste,
+                         {[view] { view->editPasteAction(); }, [view] { return view->isPasteActionAvailable(); }});
+    view->setEditCommand(ftcScriptEditor::TagDelete,
+                         {[view] { view->editClearAction(); }, [view] { return view->isClearActionAvailable(); }});
+    AddMenuHandlers();
+    setCommand(QStringLiteral("EnableMenuItems"), [this] { EnableEditorMenuItems(); });
+}
+
+void winScriptEditor::AddMenuHandlers()
+{
+    MenuHandlerTable& handlers = menuHandlers();
+    // Closing asks about unsaved changes first (the close request's question).
+    handlers.bind(QStringLiteral("FileClose"), [this] {
+        Close();
+        return true;
+    });
+    for (const MenuCommandRoute& route : kMenuCommandRoutes) {
+        QStringList commands;
+        for (const char* command : route.commands)
+            commands << QLatin1String(command);
+        handlers.bind(QLatin1String(route.item), [this, commands] {
+            for (const QString& command : commands)
+                if (runCommand(command))
+                    break;
+            return true;
+        });
+    }
+    // The Format items: the formatting commands when bound, else the text
+    // view's own command once an empty selection has become a plain caret.
+    for (const SizeMenuItem& size : kSizeMenuItems) {
+        const QString command = menuHandlerName(size.item);
+        const int points = size.points;
+        handlers.bind(QLatin1String(size.item), [this, command, points] {
+            if (!runCommand(command)) {
+                FixEmptySelection();
+                ftcScript()->changeSize(points);
+            }
+            return true;
+        });
+    }
+    for (const FormatMenuItem& format : kFormatMenuItems) {
+        const QString command = menuHandlerName(format.item);
+        const FormatViewCommand viewCommand = format.command;
+        handlers.bind(QLatin1String(format.item), [this, command, viewCommand] {
+            if (!runCommand(command)) {
+                FixEmptySelection();
+                (ftcScript()->*viewCommand)();
+            }
+            return true;
+        });
+    }
+}
+
+void winScriptEditor::EnableEditorMenuItems()
+{
+    // The text view's step: Undo, Redo, Cut, Copy, Paste and Delete, whose
+    // automatic enabling it holds while it has the focus.
+    if (ftcScript()->hasFocus())
+        ftcScript()->callEnableMenuItems();
+
+    if (!Script())
+        return;
+
+    // File.
+    enableMenuItem("FileSaveAs", IsFileSaveAsActionAvailable());
+    enableMenuItem("FileSave", IsFileSaveActionAvailable());
+    enableMenuItem("FileReverttoSaved", IsFileRevertActionAvailable());
+
+    // The selection's attributes; an empty selection has none.
+    bool bold = false, italic = false, underline = false, strikethrough = false;
+    int32_t alignment = 0;
+    QString fontName;
+    int32_t fontSize = 0;
+    if (!HasEmptySelection()) {
+        ftcScriptEditor* view = ftcScript();
+        bold = view->selectionBold(false);
+        italic = view->selectionItalic(false);
+        underline = view->selectionUnderline(false);
+        strikethrough = view->selectionStrikethrough(false);
+        alignment = view->selectionAlignment();
+        fontName = TextUtil::toQString(view->selectionFontName());
+        fontSize = view->selectionFontSize();
+    }
+
+    enableMenuItem("EditSpellCheck");
+    checkMenuItem("EditSpellCheck", ftcScript()->SpellCheckEnabled);
+
+    checkMenuItem("AlignmentCenter", alignment == 2);
+    checkMenuItem("AlignmentRight", alignment == 3);
+    checkMenuItem("AlignmentLeft", alignment == 1);
+
+    // The line-spacing commands set every paragraph: the first one's is the
+    // document's, whatever the selection. Exact comparison, no tolerance.
+    const double spacing = getDoc()->getParagraph(0)->getLineSpacing();
+    for (const SpacingMenuItem& item : kSpacingMenuItems)
+        checkMenuItem(item.item, spacing == item.spacing);
+
+    for (const char* style : {"StyleBold", "StyleItalic", "StyleUnderline", "StyleStrikethrough", "StylePlain"})
+        enableMenuItem(style);
+    checkMenuItem("StyleBold", bold);
+    checkMenuItem("StyleItalic", italic);
+    checkMenuItem("StyleUnderline", underline);
+    checkMenuItem("StyleStrikethrough", strikethrough);
+
+    for (const char* name : {"EditFind", "EditFindAndReplace", "FilePrint", "FilePageSetup"})
+        enableMenuItem(name);
+
+    if (QMenu* fonts = VelorinMenuBar::instance().menu(QStringLiteral("FormatFont")))
+        for (QAction* font : fonts->actions()) {
+            font->setEnabled(true);
+            checkMenuItem(font, !fontName.isEmpty() && fontOfMenuItem(font).compare(fontName, Qt::CaseInsensitive) == 0);
+        }
+
+    for (const SizeMenuItem& size : kSizeMenuItems) {
+        enableMenuItem(size.item);
+        checkMenuItem(size.item, false);
+    }
+    for (const SizeMenuItem& size : kSizeMenuItems)
+        if (size.points == fontSize)
+            checkMenuItem(size.item, true);
+}
