@@ -28,5 +28,5 @@ public:
 
     // The default colour button's colour, then the four markup colours.
     virtual Color DefaultColor() const = 0;
-    virtual std::vector<Color> MarkupColors() const = 0;
+    virtual const std::vector<Color>& MarkupColors() const = 0;
 };
