@@ -2,8 +2,9 @@
 // What the Find window asks of the editor window it acts on: the search
 // operations on the window's text and the colours of its colour buttons. The
 // editor window implements it beside IScriptEditorWindow, handing the search
-// operations to its clsScriptSearch and the colours to its clsMarkupColors;
-// the Find window reaches it through the script manager's current editor.
+// operations to its clsScriptSearch and answering with the colours its own
+// buttons show; the Find window reaches it through the script manager's
+// current editor.
 
 #include "platform/Color.h"
 #include "platform/Text.h"
@@ -28,5 +29,5 @@ public:
 
     // The default colour button's colour, then the four markup colours.
     virtual Color DefaultColor() const = 0;
-    virtual std::vector<Color> MarkupColors() const = 0;
+    virtual const std::vector<Color>& MarkupColors() const = 0;
 };

@@ -28,6 +28,9 @@
 
 #include "app/scripts/IScriptEditorWindow.h"
 #include "app/windows/WindowMenuWindow.h"
+#include "editor/search/IScriptSearchEditor.h"
+#include "editor/search/clsMarkupColors.h"
+#include "editor/search/clsScriptSearch.h"
 #include "platform/Color.h"
 #include "platform/Picture.h"
 #include "platform/Timer.h"
@@ -60,7 +63,7 @@ class clsPictureButton;
 class clsScriptEditorToolbar;
 class clsScriptManager;
 
-class winScriptEditor : public WindowMenuWindow, public IScriptEditorWindow {
+class winScriptEditor : public WindowMenuWindow, public IScriptEditorWindow, public IScriptSearchEditor {
     Q_OBJECT
 public:
     winScriptEditor();
@@ -186,8 +189,8 @@ public:
 
     // --- public operations ------------------------------------------------------------------
     // The markup colours and the default colour the palette applies.
-    const std::vector<Color>& MarkupColors() const { return m_arcMarkup; }
-    Color DefaultColor() const { return m_cDefault; }
+    const std::vector<Color>& MarkupColors() const override { return m_arcMarkup; }
+    Color DefaultColor() const override { return m_cDefault; }
     // Gives the four markup buttons swatches of MarkupColors and sets the
     // colours (the markup colour dialog calls it after a confirmed change).
     void setMarkupColors(const std::vector<Color>& colours);
@@ -362,6 +365,23 @@ public:
 
     // Search and the markup colours (winScriptEditorSearch.cpp).
     void bindSearchCommands();
+    // The search operations the Find window calls on the current editor,
+    // on this window's text view (clsScriptSearch).
+    bool FindNext(const Text& term) override;
+    void Replace(const Text& term, const Text& replacement) override;
+    bool ReplaceAndFind(const Text& term, const Text& replacement) override;
+    int32_t ReplaceAll(const Text& term, const Text& replacement) override;
+    int32_t ColorAll(const Text& term, Color colour) override;
+    // Opens the shared Find window on this window's script manager, with
+    // its replace row (true) or without.
+    void EditSearchAction(bool replace);
+    // The colour buttons: the text view's text colour command with the
+    // button's colour (markup button 1..4 is index 0..3).
+    void cvColorDefault_Action();
+    void cvColor_Action(int index);
+    // Runs the Markup Colors dialog over this window; after OK this window
+    // (only) takes the stored colours.
+    void btnColorArrow_Action();
 
     // --- hooks filled in by the editor's commands -------------------------------------------
     // Each fills in a palette, file or toolbar command, named as the
@@ -467,7 +487,11 @@ private:
     QHash<QString, std::function<void()>> m_commands;
     bool m_closing = false;
 
-    // State state (winScriptEditorState.cpp).
+    // Interface state (winScriptEditorState.cpp).
     // A spell check failed: the spell-check timer stays stopped.
     bool m_bSpellCheckFailed = false;
+
+    // Search state.
+    std::unique_ptr<clsScriptSearch> m_search;
+    std::unique_ptr<clsMarkupColors> m_markup;
 };

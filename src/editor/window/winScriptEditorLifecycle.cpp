@@ -68,18 +68,9 @@ void winScriptEditor::Open()
     runCommand(QStringLiteral("UpdateStyleControls"));
     // 6: the markup colours: the stored ones when the user has set any.
     m_cDefault = Color(0x000000);
-    std::vector<Color> markup = {Color(0xFF0000), Color(0x00FF00), Color(0x000000), Color(0xFFFF00)};
-    for (int i = 0; i < 4; ++i) {
-        const std::string key = "Markup" + std::to_string(i + 1);
-        // A stored colour reads the same whatever the default.
-        const Color a = ZRB_Preferences::ColorValue(key, Color(0x000001));
-        const Color b = ZRB_Preferences::ColorValue(key, Color(0x000002));
-        if (a.rgb == b.rgb)
-            markup[i] = a;
-    }
     if (auto swatch = mScriptEditorUtil::ColorIcon(m_cDefault, 16, 16))
         cvColorDefault->setIcon(swatch.get());
-    setMarkupColors(markup);
+    setMarkupColors(m_markup->MarkupColorList());
     // 7: the script list stands level with its button, as tall as the pages.
     m_anchors->place(oScriptList, QRect(oScriptList->x(), btnScriptList->y(), oScriptList->width(), ppMain->height()));
     // 8: the screen the window is on.

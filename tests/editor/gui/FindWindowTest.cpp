@@ -71,7 +71,7 @@ public:
     }
     int32_t ColorAll(const Text& term, Color colour) override { return ++calls, search.ColorAll(term, colour); }
     Color DefaultColor() const override { return markup.DefaultColor(); }
-    std::vector<Color> MarkupColors() const override { return markup.MarkupColorList(); }
+    const std::vector<Color>& MarkupColors() const override { return markupList; }
 
     Text text() const { return view->getDoc()->getText(); }
     bool selected() const { return view->getDoc()->isSelected(); }
@@ -80,6 +80,7 @@ public:
     int calls = 0;
     clsScriptSearch search{{[this] { return view; }, {}, {}}};
     clsMarkupColors markup;
+    std::vector<Color> markupList = markup.MarkupColorList();
 };
 
 QImage snapFindWindow(QWidget* w, const QString& name)
