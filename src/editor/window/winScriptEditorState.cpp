@@ -10,6 +10,7 @@
 
 #include "editor/window/winScriptEditor.h"
 
+#include "app/menus/VelorinMenuBar.h"
 #include "app/scripts/clsScript.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "app/settings/mPreferences.h"
@@ -170,6 +171,11 @@ void winScriptEditor::UpdateUI()
 
     // 8: the colour buttons whose colour changed.
     RebuildColorButtons(false);
+
+    // The menus follow the same state: the window in front runs the bar's
+    // enabling pass, so an item's shortcut and its look agree with the buttons.
+    if (isActiveWindow())
+        VelorinMenuBar::instance().enableMenuItems();
 }
 
 void winScriptEditor::UpdateStyleControls()

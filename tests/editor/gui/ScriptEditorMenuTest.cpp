@@ -556,3 +556,24 @@ TEST_F(ScriptEditorMenuTest, CloseClosesTheWindowAndItsScript)
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(manager.ScriptList().ItemCount(), 0);
 }
+
+TEST_F(ScriptEditorMenuTest, TheInterfaceUpdateOfTheActiveWindowBringsTheMenusUpToDate)
+{
+    winScriptEditor* editor = openScript();
+    ASSERT_TRUE(editor);
+    useFrontmostWindow();
+    editor->activateWindow();
+    editor->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+
+    // No menu is shown and no shortcut typed: only the update's own pass runs.
+    editor->Script()->setModified(false);
+    ASSERT_TRUE(editor->runCommand(QStringLiteral("UpdateUI")));
+    EXPECT_FALSE(barItemEnabled("FileSave"));
+    editor->Script()->setModified(true);
+    const int passes = sharedMenuBar().enablingPasses();
+    ASSERT_TRUE(editor->runCommand(QStringLiteral("UpdateUI")));
+    EXPECT_GT(sharedMenuBar().enablingPasses(), passes);
+    EXPECT_TRUE(barItemEnabled("FileSave"));
+    EXPECT_TRUE(barItemEnabled("FileReverttoSaved"));
+}
