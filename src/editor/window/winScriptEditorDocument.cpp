@@ -21,7 +21,7 @@
 
 namespace {
 
-int windowSheet(QWidget* window, int kind, const QString& message, const QString& explanation,
+int windowModalSheet(QWidget* window, int kind, const QString& message, const QString& explanation,
                 const QString& action, const QString& cancel, const QString& alternate)
 {
     QMessageBox box(window);
@@ -59,7 +59,7 @@ int windowSheet(QWidget* window, int kind, const QString& message, const QString
     return 0;
 }
 
-bool printDialog(QWidget* parent, QPrinter& printer)
+bool systemPrintDialog(QWidget* parent, QPrinter& printer)
 {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
@@ -69,13 +69,13 @@ bool printDialog(QWidget* parent, QPrinter& printer)
 
 winScriptEditor::SheetHook& winScriptEditor::sheetHook()
 {
-    static SheetHook hook = windowSheet;
+    static SheetHook hook = windowModalSheet;
     return hook;
 }
 
 winScriptEditor::PrintDialogHook& winScriptEditor::printDialogHook()
 {
-    static PrintDialogHook hook = printDialog;
+    static PrintDialogHook hook = systemPrintDialog;
     return hook;
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-void reportFailure(const std::exception_ptr& error)
+void reportPromptingFailure(const std::exception_ptr& error)
 {
     if (Velorin* app = App())
         app->ReportBug(error);
@@ -104,6 +104,6 @@ void winScriptEditor::BeginPrompting()
         script->ShowPrompter();
     } catch (...) {
         // The editor goes on; the window made stays the script's prompter.
-        reportFailure(std::current_exception());
+        reportPromptingFailure(std::current_exception());
     }
 }
