@@ -333,6 +333,28 @@ TEST_F(ScriptEditorDocumentTest, EditButtonsRunTheViewsCommandsAndADisabledOneIg
     }
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Good evening")));
     EXPECT_TRUE(editor->Script()->Modified()) << "the view's changes mark the script";
+
+    // The toolbar's edit items run the same commands.
+    clsScriptEditorToolbar* bar = editor->tbr;
+    QGuiApplication::clipboard()->clear();
+    editor->findChild<ftcScriptEditor*>(QStringLiteral("ftcScript"))->_EditSelectAll_Action();
+    const std::pair<std::shared_ptr<clsToolbarItem>, bool> items[] = {
+        {bar->tiCopy, true}, {bar->tiCut, false},  {bar->tiUndo, true},   {bar->tiRedo, false},
+        {bar->tiPaste, true}, {bar->tiUndo, false}, {bar->tiUndo, true}, {bar->tiDelete, false},
+    };
+    for (const auto& [item, textAfter] : items) {
+        int32_t index = -1;
+        for (int32_t i = 0; i < bar->Count(); ++i)
+            if (bar->Item(i) == item)
+                index = i;
+        ASSERT_GE(index, 0);
+        SCOPED_TRACE(index);
+        if (item == bar->tiDelete)
+            editor->findChild<ftcScriptEditor*>(QStringLiteral("ftcScript"))->_EditSelectAll_Action();
+        editor->tbr_Action(index);
+        EXPECT_EQ(doc->getText() == original, textAfter);
+    }
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Good evening")));
 }
 
 // --- closing ----------------------------------------------------------------------------
