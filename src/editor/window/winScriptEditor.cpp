@@ -524,12 +524,6 @@ void winScriptEditor::setScript(const std::shared_ptr<clsScript>& script)
 
 void winScriptEditor::CreateMiniPrompter() { runCommand(QStringLiteral("CreateMiniPrompter")); }
 
-std::shared_ptr<FTDocument> winScriptEditor::getDoc() { return m_ftcScript->getDoc(); }
-
-std::string winScriptEditor::getXML() { return getDoc()->getXML(); }
-
-void winScriptEditor::SetDefaultMargins() { getDoc()->setMargins(0.1, 0.1, 0.1, 0.1); }
-
 bool winScriptEditor::MenuCommand(const QString& name)
 {
     if (m_ftcScript && m_ftcScript->hasFocus()) {
@@ -548,44 +542,4 @@ bool winScriptEditor::MenuCommand(const QString& name)
             }
     }
     return WindowMenuWindow::MenuCommand(name);
-}
-
-void winScriptEditor::setTextShown()
-{
-    SetDefaultMargins();
-    m_ftcScript->updateFull();
-}
-
-void winScriptEditor::RefreshScript() { setTextShown(); }
-
-void winScriptEditor::setXML(std::string_view xml)
-{
-    const bool running = tmrUpdateUI->mode() != Timer::Mode::Off;
-    tmrUpdateUI->setMode(Timer::Mode::Off);
-    getDoc()->setXML(xml);
-    setTextShown();
-    if (running)
-        tmrUpdateUI->setMode(Timer::Mode::Multiple);
-}
-
-void winScriptEditor::setRTF(std::string_view rtf)
-{
-    const bool running = tmrUpdateUI->mode() != Timer::Mode::Off;
-    tmrUpdateUI->setMode(Timer::Mode::Off);
-    // The document reads RTF in at the caret: the old text goes first.
-    getDoc()->deleteAll();
-    getDoc()->setRTF(rtf);
-    setTextShown();
-    if (running)
-        tmrUpdateUI->setMode(Timer::Mode::Multiple);
-}
-
-void winScriptEditor::setText(const Text& text)
-{
-    const bool running = tmrUpdateUI->mode() != Timer::Mode::Off;
-    tmrUpdateUI->setMode(Timer::Mode::Off);
-    getDoc()->setText(text);
-    setTextShown();
-    if (running)
-        tmrUpdateUI->setMode(Timer::Mode::Multiple);
 }

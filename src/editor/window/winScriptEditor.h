@@ -220,9 +220,40 @@ public:
     bool IsFileSaveActionAvailable() const;
     bool IsFileSaveAsActionAvailable() const;
     bool IsFileRevertActionAvailable() const;
+    // The file commands of the File menu, the file panel and the toolbar:
+    // the script saves, asks for a file, reverts (each after its own
+    // questions). Nothing without a script.
+    void FileSaveAction();
+    void FileSaveAsAction();
+    void FileRevertAction();
+    // The print dialog on the application's page set-up; once confirmed the
+    // text view prints the pages the dialog chose. Cancelled: nothing.
+    void FilePrintAction();
+    // The save question before the window closes; true keeps it open. Only
+    // a save that succeeded and "Don't Save" let a modified script's window
+    // close; Cancel, Escape or any other end of the sheet keep it.
+    bool AskSaveChanges();
+    // A message sheet on a window: kind (ZRB::AlertKind), message,
+    // explanation and the action, cancel and alternate captions (empty: no
+    // such button); answers 1 action, 2 cancel, 3 alternate, 0 otherwise.
+    // A window-modal QMessageBox until a test replaces it.
+    using SheetHook = std::function<int(QWidget* window, int kind, const QString& message,
+                                        const QString& explanation, const QString& action,
+                                        const QString& cancel, const QString& alternate)>;
+    static SheetHook& sheetHook();
+    // The print dialog on the printer (true: confirmed). QPrintDialog until a
+    // test replaces it.
+    using PrintDialogHook = std::function<bool(QWidget* parent, class QPrinter& printer)>;
+    static PrintDialogHook& printDialogHook();
 
     // Prompting and the way back (winScriptEditorPrompting.cpp).
     void bindPromptingCommands();
+    // Starts prompting the script in the prompter window the settings
+    // choose, or brings the one already running to the front. A failure
+    // while that window takes the script or shows goes to the error report.
+    void BeginPrompting();
+    // The Setup page's mini prompter; null before CreateMiniPrompter made it.
+    class ccPrompterDirect* MiniPrompter() const;
 
     // Formatting (winScriptEditorFormatting.cpp).
     void bindFormattingCommands();
@@ -467,8 +498,6 @@ private:
     void SetMarkupIcons();
     void setButtonIcons(clsEditorPictureButton* button, const QString& icon, const QString& pressed, double iconScale,
                         double pressedScale);
-
-    void setTextShown();
 
     std::shared_ptr<clsScript> m_oScript;
     std::vector<Color> m_arcMarkup;

@@ -2,9 +2,124 @@
 
 #include "editor/window/winScriptEditor.h"
 
+#include "app/application/Velorin.h"
 #include "app/scripts/clsScript.h"
+#include "app/scripts/clsScriptManager.h"
+#include "app/ui/ZRB.h"
+#include "editor/controls/clsEditorPictureButton.h"
+#include "editor/view/ftcScriptEditor.h"
+#include "platform/Errors.h"
+#include "platform/Printer.h"
+#include "textengine/document/FTDocument.h"
 
-void winScriptEditor::bindDocumentCommands() {}
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <tuple>
+
+namespace {
+
+int windowModalSheet(QWidget* window, int kind, const QString& message, const QString& explanation,
+                const QString& action, const QString& cancel, const QString& alternate)
+{
+    QMessageBox box(window);
+    box.setWindowModality(Qt::WindowModal);
+    switch (kind) {
+    case ZRB::Stop: box.setIcon(QMessageBox::Critical); break;
+    case ZRB::Note: box.setIcon(QMessageBox::Information); break;
+    case ZRB::Caution: box.setIcon(QMessageBox::Warning); break;
+    case ZRB::Question: box.setIcon(QMessageBox::Question); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    box.setText(message);
+    box.setInformativeText(explanation);
+    QPushButton* actionButton =
+        box.addButton(action.isEmpty() ? QStringLiteral("OK") : action, QMessageBox::AcceptRole);
+    box.setDefaultButton(actionButton);
+    QPushButton* cancelButton = nullptr;
+    if (!cancel.isEmpty()) {
+        cancelButton = box.addButton(cancel, QMessageBox::RejectRole);
+        box.setEscapeButton(cancelButton);
+    }
+    QPushButton* alternateButton = nullptr;
+    if (!alternate.isEmpty())
+        alternateButton = box.addButton(alternate, QMessageBox::DestructiveRole);
+    box.exec();
+    const QAbstractButton* pressed = box.clickedButton();
+    if (pressed == nullptr)
+        return 0;
+    if (pressed == actionButton)
+        return 1;
+    if (cancelButton != nullptr && pressed == cancelButton)
+        return 2;
+    if (alternateButton != nullptr && pressed == alternateButton)
+        return 3;
+    return 0;
+}
+
+bool systemPrintDialog(QWidget* parent, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+winScriptEditor::SheetHook& winScriptEditor::sheetHook()
+{
+    static SheetHook hook = windowModalSheet;
+    return hook;
+}
+
+winScriptEditor::PrintDialogHook& winScriptEditor::printDialogHook()
+{
+    static PrintDialogHook hook = systemPrintDialog;
+    return hook;
+}
+
+void winScriptEditor::bindDocumentCommands()
+{
+    setCommand(QStringLiteral("FileSaveAction"), [this] { FileSaveAction(); });
+    setCommand(QStringLiteral("FileSaveAsAction"), [this] { FileSaveAsAction(); });
+    setCommand(QStringLiteral("FileRevertAction"), [this] { FileRevertAction(); });
+    setCommand(QStringLiteral("FilePrintAction"), [this] { FilePrintAction(); });
+    setCommand(QStringLiteral("oFileMenu_Save"), [this] { FileSaveAction(); });
+    setCommand(QStringLiteral("oFileMenu_SaveAs"), [this] { FileSaveAsAction(); });
+    setCommand(QStringLiteral("oFileMenu_Revert"), [this] { FileRevertAction(); });
+    setCommand(QStringLiteral("oFileMenu_PrintScript"), [this] { FilePrintAction(); });
+    setCommand(QStringLiteral("oFileMenu_NewScript"), [this] {
+        if (clsScriptManager* manager = ScriptManager())
+            manager->FileNewAction();
+    });
+    setCommand(QStringLiteral("oFileMenu_OpenFile"), [this] {
+        if (clsScriptManager* manager = ScriptManager())
+            manager->FileOpenAction();
+    });
+
+    // The Home page's edit buttons, and the toolbar's edit items, run the
+    // text view's own commands; a button that is disabled ignores a press.
+    using Command = void (FormattedText::*)();
+    const std::tuple<clsEditorPictureButton*, const char*, const char*, Command> edits[] = {
+        {btnUndo, "btnUndo_Action", "EditUndo", &FormattedText::editUndoAction},
+        {btnRedo, "btnRedo_Action", "EditRedo", &FormattedText::editRedoAction},
+        {btnCut, "btnCut_Action", "EditCut", &FormattedText::editCutAction},
+        {btnCopy, "btnCopy_Action", "EditCopy", &FormattedText::editCopyAction},
+        {btnPaste, "btnPaste_Action", "EditPaste", &FormattedText::editPasteAction},
+        {nullptr, nullptr, "EditClear", &FormattedText::editClearAction},
+    };
+    for (const auto& [button, handler, item, command] : edits) {
+        if (button)
+            setCommand(QLatin1String(handler), [this, button, command] {
+                if (button->isEnabled())
+                    (m_ftcScript->*command)();
+            });
+        setCommand(QLatin1String(item), [this, command] { (m_ftcScript->*command)(); });
+    }
+
+    CancelClose = [this](bool) { return AskSaveChanges(); };
+}
 
 bool winScriptEditor::IsFileSaveActionAvailable() const
 {
@@ -18,4 +133,117 @@ bool winScriptEditor::IsFileSaveAsActionAvailable() const { return m_oScript != 
 bool winScriptEditor::IsFileRevertActionAvailable() const
 {
     return m_oScript && m_oScript->IsSaved() && m_oScript->Modified();
+}
+
+// --- the document in and out ------------------------------------------------------------
+
+std::shared_ptr<FTDocument> winScriptEditor::getDoc() { return m_ftcScript->getDoc(); }
+
+std::string winScriptEditor::getXML() { return getDoc()->getXML(); }
+
+void winScriptEditor::SetDefaultMargins() { m_ftcScript->setMargins(0.1, 0.1, 0.1, 0.1); }
+
+void winScriptEditor::RefreshScript() { m_ftcScript->update(true, true); }
+
+void winScriptEditor::setXML(std::string_view xml)
+{
+    tmrUpdateUI->setMode(Timer::Mode::Off);
+    m_ftcScript->deleteAll();
+    // The view neither lays out nor draws the new text here: the caller
+    // refreshes once the script has taken the file.
+    const bool inhibited = m_ftcScript->setInhibitUpdates(true);
+    try {
+        m_ftcScript->setXML(xml);
+        SetDefaultMargins();
+    } catch (const XmlException&) {
+        // Nothing of a rejected document stays in the editor.
+        m_ftcScript->setInhibitUpdates(inhibited);
+        m_ftcScript->deleteAll();
+        throw;
+    } catch (...) {
+        m_ftcScript->setInhibitUpdates(inhibited);
+        throw;
+    }
+    m_ftcScript->setInhibitUpdates(inhibited);
+    tmrUpdateUI->setMode(Timer::Mode::Multiple);
+}
+
+void winScriptEditor::setRTF(std::string_view rtf)
+{
+    tmrUpdateUI->setMode(Timer::Mode::Off);
+    m_ftcScript->deleteAll();
+    m_ftcScript->setRTF(rtf);
+    SetDefaultMargins();
+    tmrUpdateUI->setMode(Timer::Mode::Multiple);
+}
+
+void winScriptEditor::setText(const Text& text)
+{
+    tmrUpdateUI->setMode(Timer::Mode::Off);
+    m_ftcScript->deleteAll();
+    m_ftcScript->setText(text);
+    SetDefaultMargins();
+    tmrUpdateUI->setMode(Timer::Mode::Multiple);
+}
+
+// --- file commands ------------------------------------------------------------------------
+
+void winScriptEditor::FileSaveAction()
+{
+    if (const auto script = m_oScript)
+        script->Save();
+}
+
+void winScriptEditor::FileSaveAsAction()
+{
+    if (const auto script = m_oScript)
+        script->SaveAs();
+}
+
+void winScriptEditor::FileRevertAction()
+{
+    if (const auto script = m_oScript)
+        script->Revert();
+}
+
+void winScriptEditor::FilePrintAction()
+{
+    Printer job;
+    QPrinter* printer = job.qprinter();
+    // The dialog starts from the page set-up the user chose (File > Page Setup).
+    if (Velorin* app = App())
+        if (const QPrinter* setup = app->PageSetup())
+            printer->setPageLayout(setup->pageLayout());
+    if (!printDialogHook() || !printDialogHook()(this, *printer))
+        return;
+    m_ftcScript->print(&job, -1, -1);
+    job.finish();
+}
+
+// --- closing ------------------------------------------------------------------------------
+
+bool winScriptEditor::AskSaveChanges()
+{
+    const auto script = m_oScript;
+    if (!script || !script->Modified())
+        return false;
+    const QString message =
+        QStringLiteral("Do you want to save your changes to \"") + script->Title() + QStringLiteral("\"?");
+    const QString action = script->IsSaved() ? QStringLiteral("&Save") : QStringLiteral("&Save...");
+    Show();
+    const int answer = sheetHook() ? sheetHook()(this, ZRB::Question, message,
+                                                 QStringLiteral("Your changes will be lost if you do not save."),
+                                                 action, QStringLiteral("Cancel"), QStringLiteral("&Don't Save"))
+                                   : 0;
+    switch (answer) {
+    case 1:
+        // A failed write or a cancelled file dialog keeps the window and
+        // the changes.
+        return !script->Save();
+    case 3:
+        return false;
+    default:
+        // Cancel, Escape, or the sheet closed some other way: nothing is lost.
+        return true;
+    }
 }
