@@ -286,8 +286,11 @@ bool clsScript::ImportReadFile(const QString& file, const QString& extension, bo
             editor->setText(text);
     } catch (const std::exception&) {
         rejected = true;
-        if (madeHere)
+        if (madeHere) {
+            // The part-loaded text is not the user's: closing asks nothing.
+            setModified(false);
             CloseEditorMadeHere();
+        }
         return false;
     }
     editor->Show();

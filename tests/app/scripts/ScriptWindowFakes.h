@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 inline void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -74,12 +75,14 @@ public:
     void setRTF(std::string_view rtf) override
     {
         calls << "setRTF";
+        failIfAsked();
         plainText.reset();
         doc->setRTF(rtf);
     }
     void setText(const Text& text) override
     {
         calls << "setText";
+        failIfAsked();
         plainText = text;
     }
     void setXML(std::string_view xml) override
@@ -96,7 +99,23 @@ public:
     void Close() override
     {
         calls << "Close";
+        modifiedWhenClosed = script && script->Modified();
         QWidget::close();
+    }
+
+    // The next load of any editor changes the text, as the real view reports
+    // each change, and then fails part way.
+    static inline bool failNextLoad = false;
+    bool modifiedWhenClosed = false;
+
+    void failIfAsked()
+    {
+        if (!failNextLoad)
+            return;
+        failNextLoad = false;
+        if (script)
+            script->setModified(true);
+        throw std::runtime_error("the load failed part way");
     }
 
     std::shared_ptr<clsScript> script;
@@ -131,8 +150,14 @@ public:
     void Close() override
     {
         calls << "Close";
+        modifiedWhenClosed = script && script->Modified();
         QWidget::close();
     }
+
+    // The next load of any editor changes the text, as the real view reports
+    // each change, and then fails part way.
+    static inline bool failNextLoad = false;
+    bool modifiedWhenClosed = false;
     void DisplayScript(const std::shared_ptr<clsScript>& s, const std::shared_ptr<FTDocument>& d) override
     {
         calls << "DisplayScript " + (s ? s->Title() : QString());

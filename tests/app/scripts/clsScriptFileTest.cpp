@@ -315,3 +315,27 @@ TEST_F(ScriptFileTest, TitlesAndTheSaveDialog)
 }
 
 } // namespace
+
+TEST_F(ScriptFileTest, AnImportThatFailsInTheEditorClosesItUnmodified)
+{
+    // The window made for the import goes again; marked modified it would
+    // ask to save a script that never loaded.
+    for (const char* name : {"Notes.rtf", "speech.txt"}) {
+        SCOPED_TRACE(name);
+        const QString file = path(QLatin1String(name));
+        writeFile(file, QByteArray(name).endsWith("rtf") ? testData("convert/sample.rtf") : QByteArray("just text"));
+        FakeEditorWindow::failNextLoad = true;
+
+        manager.FileOpenRecentAction(file);
+
+        ASSERT_FALSE(FakeEditorWindow::failNextLoad) << "the editor was asked to load";
+        ASSERT_EQ(editors.size(), 1u);
+        ASSERT_TRUE(editors.back());
+        EXPECT_TRUE(editors.back()->calls.contains("Close"));
+        EXPECT_FALSE(editors.back()->modifiedWhenClosed);
+        flushDeletes();
+        EXPECT_TRUE(openEditors().empty());
+        EXPECT_EQ(manager.ScriptList().ItemCount(), 0);
+        editors.clear();
+    }
+}
