@@ -62,7 +62,7 @@ protected:
         return editor;
     }
 
-    static ftcScriptEditor* view(winScriptEditor* editor) { return editor->findChild<ftcScriptEditor*>(); }
+    static ftcScriptEditor* view(winScriptEditor* editor) { return editor->findChild<ftcScriptEditor*>(QStringLiteral("ftcScript")); }
     static Text text(winScriptEditor* editor) { return editor->getDoc()->getText(); }
     // The selection as (paragraph, offset, paragraph, offset); all -1 without one.
     static std::array<int, 4> selection(winScriptEditor* editor)

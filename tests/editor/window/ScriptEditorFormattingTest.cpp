@@ -45,6 +45,9 @@ protected:
     ~ScriptEditorFormattingFixture() override
     {
         EditorPopupMenu::setShower({});
+        // Without unsaved changes: the save question would wait for an answer.
+        if (script)
+            script->setModified(false);
         if (editor)
             editor->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

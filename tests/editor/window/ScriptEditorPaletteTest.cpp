@@ -117,9 +117,12 @@ protected:
     {
         if (script)
             script->setPrompter(nullptr);
-        for (int32_t i = manager.ScriptList().ItemCount() - 1; i >= 0; --i)
+        for (int32_t i = manager.ScriptList().ItemCount() - 1; i >= 0; --i) {
+            // Without unsaved changes: the save question would wait for an answer.
+            manager.ScriptList().Item(i)->setModified(false);
             if (IScriptEditorWindow* window = manager.ScriptList().Item(i)->Editor())
                 window->widget()->close();
+        }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ScriptWindows::setEditorFactory({});
         mPrompter::setStandByHooks({}, {});

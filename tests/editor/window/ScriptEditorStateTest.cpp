@@ -43,9 +43,12 @@ protected:
 
     ~EditorState() override
     {
-        for (int32_t i = manager.ScriptList().ItemCount() - 1; i >= 0; --i)
+        for (int32_t i = manager.ScriptList().ItemCount() - 1; i >= 0; --i) {
+            // Without unsaved changes: the save question would wait for an answer.
+            manager.ScriptList().Item(i)->setModified(false);
             if (IScriptEditorWindow* editor = manager.ScriptList().Item(i)->Editor())
                 editor->widget()->close();
+        }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ScriptWindows::setEditorFactory({});
         mPrompter::setStandByHooks({}, {});
