@@ -3,6 +3,7 @@
 // winScriptEditor, scripts open through the script manager, the settings
 // start empty and the standby window's hooks count their calls.
 
+#include "CloseEditors.h"
 #include "app/files/VelorinFileTypes.h"
 #include "app/scripts/ScriptWindows.h"
 #include "app/scripts/clsScript.h"
@@ -30,13 +31,7 @@ protected:
 
     ~EditorWindowFixture() override
     {
-        // Close what is still open; a script leaves the manager with its window.
-        for (int32_t i = manager.ScriptList().ItemCount() - 1; i >= 0; --i) {
-            // Without unsaved changes: the save question would wait for an answer.
-            manager.ScriptList().Item(i)->setModified(false);
-            if (IScriptEditorWindow* editor = manager.ScriptList().Item(i)->Editor())
-                editor->widget()->close();
-        }
+        closeEveryEditor(manager);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ScriptWindows::setEditorFactory({});
         mPrompter::setStandByHooks({}, {});

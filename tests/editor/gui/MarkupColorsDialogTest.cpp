@@ -1,6 +1,7 @@
 // The Markup Colors dialog on real windows, and the markup colours of the
 // editor windows around it.
 
+#include "ModalDialogSteps.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/ZRB.h"
 #include "app/ui/ZRB_ccOKCancel.h"
@@ -51,20 +52,8 @@ protected:
     // runs the steps on it.
     bool runDialog(clsMarkupColors& colours, const std::function<void(winScriptMarkupColor&)>& steps)
     {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<winScriptMarkupColor*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                ADD_FAILURE() << "no modal dialog";
-                return;
-            }
-            if (!QTest::qWaitForWindowExposed(dialog))
-                ADD_FAILURE() << "dialog not shown";
-            ran = true;
-            steps(*dialog);
-        });
-        const bool confirmed = colours.btnColorArrow_Action(&editor);
-        EXPECT_TRUE(ran);
+        bool confirmed = false;
+        runOnModalDialog<winScriptMarkupColor>([&] { confirmed = colours.btnColorArrow_Action(&editor); }, steps);
         return confirmed;
     }
 

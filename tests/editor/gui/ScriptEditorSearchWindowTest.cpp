@@ -3,6 +3,7 @@
 // and the Markup Colors dialog over its editor.
 
 #include "EditorWindowFixture.h"
+#include "ModalDialogSteps.h"
 
 #include "app/ui/ZRB_ccOKCancel.h"
 #include "editor/controls/clsEditorPictureButton.h"
@@ -87,20 +88,8 @@ protected:
     // steps on it.
     void runMarkupDialog(winScriptEditor* editor, const std::function<void(winScriptMarkupColor&)>& steps)
     {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<winScriptMarkupColor*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                ADD_FAILURE() << "no modal dialog";
-                return;
-            }
-            if (!QTest::qWaitForWindowExposed(dialog))
-                ADD_FAILURE() << "dialog not shown";
-            ran = true;
-            steps(*dialog);
-        });
-        QTest::mouseClick(editor->btnColorArrow, Qt::LeftButton);
-        EXPECT_TRUE(ran);
+        runOnModalDialog<winScriptMarkupColor>([&] { QTest::mouseClick(editor->btnColorArrow, Qt::LeftButton); },
+                                               steps);
     }
 
     // A picture of the editor window, saved under the name.

@@ -1,6 +1,7 @@
 // The Markup Colors dialog of an editor window opens on the monitor the
 // editor stands on, the talent monitor on the right included.
 
+#include "ModalDialogSteps.h"
 #include "gui/EditorWindowFixture.h"
 
 #include "app/ui/ZRB.h"
@@ -28,22 +29,14 @@ TEST_F(EditorWindowFixture, TheMarkupColorsDialogOpensOnTheEditorsMonitor)
         ASSERT_EQ(QGuiApplication::screenAt(editor->frameGeometry().center()), screen);
         ASSERT_TRUE(activate(editor));
 
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<winScriptMarkupColor*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                ADD_FAILURE() << "no modal dialog";
-                return;
-            }
-            ran = true;
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
-            const QRect frame = editor->frameGeometry();
-            EXPECT_EQ(dialog->pos(), QPoint(frame.left() + editor->width() / 2 - 210, frame.top() + 50));
-            EXPECT_EQ(QGuiApplication::screenAt(dialog->frameGeometry().center()), screen);
-            EXPECT_EQ(ZRB::CurrentScreen(dialog), ZRB::CurrentScreen(editor));
-            dialog->okCancel()->CancelButton()->click();
-        });
-        QTest::mouseClick(editor->btnColorArrow, Qt::LeftButton);
-        EXPECT_TRUE(ran);
+        runOnModalDialog<winScriptMarkupColor>(
+            [&] { QTest::mouseClick(editor->btnColorArrow, Qt::LeftButton); },
+            [&](winScriptMarkupColor& dialog) {
+                const QRect frame = editor->frameGeometry();
+                EXPECT_EQ(dialog.pos(), QPoint(frame.left() + editor->width() / 2 - 210, frame.top() + 50));
+                EXPECT_EQ(QGuiApplication::screenAt(dialog.frameGeometry().center()), screen);
+                EXPECT_EQ(ZRB::CurrentScreen(&dialog), ZRB::CurrentScreen(editor));
+                dialog.okCancel()->CancelButton()->click();
+            });
     }
 }

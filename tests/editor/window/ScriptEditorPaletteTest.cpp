@@ -1,6 +1,7 @@
 // The editor's Setup palette: what each button stores, announces and makes
 // the mini prompter do, and the speed slider in both directions.
 
+#include "CloseEditors.h"
 #include "app/files/VelorinFileTypes.h"
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/ScriptWindows.h"
@@ -117,12 +118,7 @@ protected:
     {
         if (script)
             script->setPrompter(nullptr);
-        for (int32_t i = manager.ScriptList().ItemCount() - 1; i >= 0; --i) {
-            // Without unsaved changes: the save question would wait for an answer.
-            manager.ScriptList().Item(i)->setModified(false);
-            if (IScriptEditorWindow* window = manager.ScriptList().Item(i)->Editor())
-                window->widget()->close();
-        }
+        closeEveryEditor(manager);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ScriptWindows::setEditorFactory({});
         mPrompter::setStandByHooks({}, {});

@@ -3,6 +3,7 @@
 // prompter settings; the style controls; the timer's failure rule; Edit >
 // Spell Check and the font-size timer.
 
+#include "CloseEditors.h"
 #include "app/files/VelorinFileTypes.h"
 #include "app/scripts/ScriptWindows.h"
 #include "app/scripts/clsScript.h"
@@ -43,12 +44,7 @@ protected:
 
     ~EditorState() override
     {
-        for (int32_t i = manager.ScriptList().ItemCount() - 1; i >= 0; --i) {
-            // Without unsaved changes: the save question would wait for an answer.
-            manager.ScriptList().Item(i)->setModified(false);
-            if (IScriptEditorWindow* editor = manager.ScriptList().Item(i)->Editor())
-                editor->widget()->close();
-        }
+        closeEveryEditor(manager);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ScriptWindows::setEditorFactory({});
         mPrompter::setStandByHooks({}, {});
