@@ -20,6 +20,8 @@
 #include <QAction>
 #include <QMenu>
 #include <initializer_list>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -58,23 +60,11 @@ struct SpacingMenuItem {
 const SpacingMenuItem kSpacingMenuItems[] = {
     {"LineSpacing_1", 1.0}, {"LineSpacing_15", 1.5}, {"LineSpacing_2", 2.0}, {"LineSpacing_25", 2.5}, {"LineSpacing_3", 3.0}};
 
-// A character or paragraph command of the text view (Style and Alignment).
-using FormatViewCommand = void (FormattedText::*)();
-struct FormatMenuItem {
-    const char* item; // the name the handler is bound under
-    FormatViewCommand command;
-};
-// The strikethrough handler is bound as "StyleStrikeThrough"; item names
-// match handler names without regard to case.
-const FormatMenuItem kFormatMenuItems[] = {
-    {"StylePlain", &FormattedText::changePlainStyle},
-    {"StyleBold", &FormattedText::changeBoldStyle},
-    {"StyleItalic", &FormattedText::changeItalicStyle},
-    {"StyleUnderline", &FormattedText::changeUnderlineStyle},
-    {"StyleStrikeThrough", &FormattedText::changeStrikeThrough},
-    {"AlignmentLeft", &FormattedText::changeLeftAlignment},
-    {"AlignmentCenter", &FormattedText::changeCenterAlignment},
-    {"AlignmentRight", &FormattedText::changeRightAlignment},
+// The Style and Alignment items. The strikethrough handler is bound as
+// "StyleStrikeThrough"; item names match handler names without regard to case.
+const char* const kFormatMenuItems[] = {
+    "StylePlain",         "StyleBold",      "StyleItalic",     "StyleUnderline",
+    "StyleStrikeThrough", "AlignmentLeft", "AlignmentCenter", "AlignmentRight",
 };
 
 QString menuHandlerName(const char* item) { return QLatin1Char('_') + QLatin1String(item) + QLatin1String("_Action"); }
@@ -145,27 +135,15 @@ void winScriptEditor::AddMenuHandlers()
             return true;
         });
     }
-    // The Format items: the formatting commands when bound, else the text
-    // view's own command once an empty selection has become a plain caret.
-    for (const SizeMenuItem& size : kSizeMenuItems) {
-        const QString command = menuHandlerName(size.item);
-        const int points = size.points;
-        handlers.bind(QLatin1String(size.item), [this, command, points] {
-            if (!runCommand(command)) {
-                FixEmptySelection();
-                ftcScript()->changeSize(points);
-            }
-            return true;
-        });
-    }
-    for (const FormatMenuItem& format : kFormatMenuItems) {
-        const QString command = menuHandlerName(format.item);
-        const FormatViewCommand viewCommand = format.command;
-        handlers.bind(QLatin1String(format.item), [this, command, viewCommand] {
-            if (!runCommand(command)) {
-                FixEmptySelection();
-                (ftcScript()->*viewCommand)();
-            }
+    // The Size, Style and Alignment items run the formatting commands.
+    std::vector<const char*> formatItems;
+    for (const SizeMenuItem& size : kSizeMenuItems)
+        formatItems.push_back(size.item);
+    formatItems.insert(formatItems.end(), std::begin(kFormatMenuItems), std::end(kFormatMenuItems));
+    for (const char* item : formatItems) {
+        const QString command = menuHandlerName(item);
+        handlers.bind(QLatin1String(item), [this, command] {
+            runCommand(command);
             return true;
         });
     }
