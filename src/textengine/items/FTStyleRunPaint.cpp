@@ -74,21 +74,22 @@ double FTStyleRun::lookupWidth(int32_t start, int32_t end, double scale)
     // Widths, like the ascent and height, belong to the scale they were measured at.
     checkScale(scale);
     const int64_t key = (static_cast<int64_t>(start) << 32) + static_cast<int64_t>(end);
-    const auto found = widthCache.find(key);
-    if (found != widthCache.end())
-        return found->second;
+    for (const auto& [range, width] : widthCache)
+        if (range == key)
+            return width;
     const double w = FTUtilities::getStringWidth(*this, start, end, scale);
     if (widthCache.size() >= kWidthCacheLimit)
         widthCache.clear();
-    widthCache.emplace(key, w);
+    widthCache.emplace_back(key, w);
     return w;
 }
 
 double FTStyleRun::estimateWidth(int32_t start, int32_t end)
 {
     if (prefixEstimate.empty()) {
-        FTUtilities::estimatePrefixWidths(*this, text, 1.0, prefixEstimate);
-        estimatesAreClose = std::all_of(text.begin(), text.end(), estimatesClosely);
+        const std::u32string_view characters = text.view();
+        FTUtilities::estimatePrefixWidths(*this, characters, 1.0, prefixEstimate);
+        estimatesAreClose = std::all_of(characters.begin(), characters.end(), estimatesClosely);
     }
     const int32_t n = static_cast<int32_t>(prefixEstimate.size()) - 1;
     start = std::clamp(start, 1, n + 1);
@@ -126,13 +127,24 @@ double FTStyleRun::widthFromUpTo(int32_t start, double limit)
     return getWidth(start, length, 1.0, 0);
 }
 
+void FTStyleRun::shareTextOf(const FTStyleRun& source, int32_t place)
+{
+    if (place < 0 || text.empty())
+        return;
+    const FTRunText same = source.text.slice(static_cast<size_t>(place), text.size());
+    if (same.sameStorage(text) || same.view() != text.view())
+        return;
+    text = same;
+}
+
 void FTStyleRun::releaseEstimates()
 {
     prefixEstimate.clear();
     prefixEstimate.shrink_to_fit();
     // The ranges probed for the breaks serve no one after the composition:
     // the next one follows a reset, which empties the cache.
-    widthCache = {};
+    widthCache.clear();
+    widthCache.shrink_to_fit();
 }
 
 double FTStyleRun::getOriginalAscent(double scale)
@@ -213,7 +225,7 @@ int32_t FTStyleRun::seekEndPosition(int32_t start, int32_t room)
         }
     }
     // Spaces behind the last character that fits stay on the line.
-    while (end < length && text[static_cast<size_t>(end)] == U' ')
+    while (end < length && static_cast<size_t>(end) < text.size() && text[static_cast<size_t>(end)] == U' ')
         ++end;
     return std::min(std::max(end, start), length);
 }
@@ -245,7 +257,7 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
     drawMark(g, W, x, y, printing, s);
     drawMispelledIndicator(g, x, y, printing, s);
 
-    g.setTextFont(font());
+    g.setTextFont(fontFamily());
     g.setBold(bold);
     g.setItalic(italic);
     const Color base = HyperLink.empty() ? textColor : getHyperLinkColor(0);
@@ -260,12 +272,12 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
         const int a = g.textAscent();
         Picture shape(W, static_cast<int>(getHeight(s)));
         Graphics& pg = shape.graphics();
-        pg.setTextFont(font());
+        pg.setTextFont(fontFamily());
         pg.setBold(bold);
         pg.setItalic(italic);
         pg.setForeColor(textColor);
         pg.setTextSize(textSize);
-        pg.drawString(text, 0, a);
+        pg.drawString(text.view(), 0, a);
         const float opacity = static_cast<float>(shadowOpacity * (1 - colorOpacity / 100));
         const Picture shadow = GraphicsStuff::GetPictureShadow(shape, shadowColor, shadowBlur, opacity);
         const double theta = shadowAngle * 0.01745329252;
@@ -273,7 +285,7 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
                       static_cast<int32_t>(y - a - shadowOffset * std::sin(theta)));
     }
 
-    g.drawString(text, x, y);
+    g.drawString(text.view(), x, y);
 
     drawUnderline(g, W, x, y, printing, s);
     drawStrikethrough(g, W, x, y, printing, s);

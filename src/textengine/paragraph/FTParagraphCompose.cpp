@@ -248,14 +248,16 @@ void FTParagraph::composeAllLines()
         lines.back()->setLineType(FTLine::LastLine, 0, after);
     }
     trimLines();
+    shareLineText();
     computeHeight();
     characterInsertionPoint = -1;
     composedWrapWidth = getWrapWidth();
     composedFirstWidth = firstWidth;
     composedItemCount = getItemCount();
     // Released, not only emptied: every paragraph would otherwise keep a
-    // second copy of its text between compositions.
-    composeCharacters = Text();
+    // second copy of its text between compositions (assigning an empty text
+    // would keep the buffer: a short text is copied into the existing room).
+    Text().swap(composeCharacters);
     // The estimated positions serve one composition; the paragraph's runs
     // do not keep them.
     for (const auto& item : items)
@@ -371,6 +373,27 @@ bool FTParagraph::oldLinesShowText(const std::vector<std::shared_ptr<FTLine>>& o
         }
     }
     return index == getItemCount() && position == getLength() + 1;
+}
+
+void FTParagraph::shareLineText()
+{
+    size_t index = 0;
+    for (const auto& line : lines) {
+        for (int32_t j = 0; j < line->getItemCount(); ++j) {
+            const std::shared_ptr<FTObject> piece = line->getItem(j);
+            FTStyleRun* run = FTItemKind::asRun(piece.get());
+            if (!run || run->getLength() <= 0)
+                continue;
+            const int32_t start = piece->getStartPosition();
+            while (index < items.size() && items[index]->getEndPosition() < start)
+                ++index;
+            if (index >= items.size())
+                return;
+            const FTStyleRun* source = FTItemKind::asRun(items[index].get());
+            if (source && piece->getEndPosition() <= source->getEndPosition())
+                run->shareTextOf(*source, start - source->getStartPosition());
+        }
+    }
 }
 
 void FTParagraph::computeHeight()
