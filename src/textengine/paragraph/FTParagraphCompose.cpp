@@ -27,7 +27,7 @@
 
 namespace {
 
-FTDocument& documentOf(const FTParagraph& paragraph)
+FTDocument& composedDocumentOf(const FTParagraph& paragraph)
 {
     const std::shared_ptr<FTDocument> document = paragraph.getDoc();
     if (!document)
@@ -60,7 +60,7 @@ double widthOfRest(FTObject& item, int32_t place, double limit)
 double FTParagraph::getWrapWidth()
 {
     if (wrapWidthCache == -1) {
-        const double room = documentOf(*this).getMarginWidth() - pa.leftMargin - pa.rightMargin;
+        const double room = composedDocumentOf(*this).getMarginWidth() - pa.leftMargin - pa.rightMargin;
         // Margins that leave no room still leave a sliver, so that every
         // character finds a line.
         wrapWidthCache = std::max(FTUtilities::getScaledLength(room, 1, 72), MinimumLineWidth);
@@ -70,7 +70,7 @@ double FTParagraph::getWrapWidth()
 
 double FTParagraph::getFirstLineWidth(double scale) const
 {
-    const double room = documentOf(*this).getMarginWidth() - pa.leftMargin - pa.rightMargin - pa.firstIndent;
+    const double room = composedDocumentOf(*this).getMarginWidth() - pa.leftMargin - pa.rightMargin - pa.firstIndent;
     return std::max(room * 72 * scale, MinimumLineWidth * scale);
 }
 
@@ -79,7 +79,7 @@ double FTParagraph::findTabStop(double x)
     for (const auto& stop : getTabStops())
         if (stop->getTabStop() * 72 > x)
             return stop->getTabStop();
-    return documentOf(*this).getMarginWidth();
+    return composedDocumentOf(*this).getMarginWidth();
 }
 
 // --- composing ----------------------------------------------------------------------
