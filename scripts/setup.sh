@@ -18,7 +18,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth x11-xserver-utils
   shared-mime-info desktop-file-utils
   libreoffice-writer-nogui
   libssl-dev xdg-utils

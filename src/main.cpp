@@ -7,9 +7,14 @@
 #include "app/files/VelorinFileTypes.h"
 #include "app/menus/VelorinMenuBar.h"
 #include "editor/spelling/SpellCheckUtilities.h"
-#include "editor/standin/StandInEditorWindow.h"
+#include "editor/window/winScriptEditor.h"
 #include "preferences/winPreferences.h"
+#include "prompter/PrompterStandby.h"
+#include "prompter/PrompterWindows.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/winPrompterFullScreen.h"
 #include "support/SupportEntry.h"
+#include "textengine/view/FormattedText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,7 +44,26 @@ void _EarlyStartup(Velorin& app)
         window.Display();
         window.exec();
     };
-    StandInEditorWindow::registerFactory();
+    winScriptEditor::registerFactory();
+    PrompterStandby::install();
+    PrompterWindows::registerFactory();
+    // The preferences opened from a prompter window, modal, remembering it.
+    ccScriptPrompter::preferencesHook() = [](QWidget* prompterWindow) {
+        auto* window = new winPreferences(prompterWindow);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowModality(Qt::ApplicationModal);
+        window->DisplayFromPrompter(prompterWindow);
+        window->show();
+    };
+    // A frozen full-screen prompter resumes when its preferences end.
+    winPreferences::RestartPrompting = [](QWidget* prompterWindow) {
+        if (auto* fullScreen = dynamic_cast<winPrompterFullScreen*>(prompterWindow))
+            fullScreen->RestartPrompting();
+    };
+    // The text views find the Edit menu's items in the menu bar.
+    FormattedText::editMenuAccess() = {[](const QWidget*, const QString& name) { return VelorinMenuBar::instance().item(name); },
+                                       [](const QAction* item) { return VelorinMenuBar::instance().autoEnable(item); },
+                                       [](QAction* item, bool on) { VelorinMenuBar::instance().setAutoEnable(item, on); }};
 }
 
 int _Main(int argc, char** argv)

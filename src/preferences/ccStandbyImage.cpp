@@ -74,15 +74,7 @@ std::string ccStandbyImage::EncodePicture(const Picture& picture)
 
 std::shared_ptr<Picture> ccStandbyImage::DecodePicture(const std::string& data)
 {
-    QByteArray text = QByteArray::fromStdString(data);
-    text.replace('\r', QByteArray()).replace('\n', QByteArray());
-    const QByteArray bytes = QByteArray::fromBase64(text);
-    if (bytes.isEmpty())
-        return nullptr;
-    QImage image;
-    if (!image.loadFromData(bytes))
-        return nullptr;
-    return std::make_shared<Picture>(std::move(image));
+    return modGlobals::PictureFromBase64(data);
 }
 
 std::shared_ptr<Picture> ccStandbyImage::CustomStandbyPicture()

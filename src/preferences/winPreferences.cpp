@@ -5,22 +5,22 @@
 #include "app/settings/ZRB_Preferences.h"
 #include "app/settings/mPreferences.h"
 #include "app/ui/ZRB_ccOKCancel.h"
+#include "editor/controls/cboFontComboBox.h"
 #include "editor/controls/clsPictureButton.h"
+#include "editor/util/mScriptEditorUtil.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 #include "preferences/ccPreferenceControls.h"
 #include "preferences/ccStandbyImage.h"
+#include "prompter/PrompterStandby.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -36,7 +36,7 @@ std::function<std::optional<Color>(QWidget*, Color, const QString&)> winPreferen
     return Color::fromRGB(chosen.red(), chosen.green(), chosen.blue());
 };
 std::function<void(QWidget*)> winPreferences::RestartPrompting;
-std::function<void()> winPreferences::reloadStandbyWindows;
+std::function<void()> winPreferences::reloadStandbyWindows = &PrompterStandby::ReloadStandBy;
 
 namespace {
 
@@ -57,12 +57,10 @@ QString decimalText(double value)
     return QString::number(value, 'g', 15);
 }
 
-// A picture filled with the colour, for the colour swatches.
-Picture swatchIcon(Color colour, int width, int height)
+// The colour swatch of a colour button (the colour without its alpha).
+std::shared_ptr<Picture> swatchIcon(Color colour, int width, int height)
 {
-    Picture icon(width, height);
-    icon.fill(Color(colour.rgb));
-    return icon;
+    return mScriptEditorUtil::ColorIcon(Color(colour.rgb), width, height);
 }
 
 // A style toggle's icon: the resource picture, or its letter drawn in the
@@ -236,11 +234,8 @@ void winPreferences::buildStylePage(QWidget* page)
     const int field = 10 + 185 + 12;
 
     makeFieldLabel(page, "StaticText16", "Default Font:", 24);
-    m_cboFont = new QComboBox(page);
+    m_cboFont = new cboFontComboBox(page);
     m_cboFont->setObjectName(QStringLiteral("cboFont"));
-    m_cboFont->setEditable(true);
-    m_cboFont->setInsertPolicy(QComboBox::NoInsert);
-    m_cboFont->addItems(QFontDatabase::families());
     m_cboFont->setToolTip(QStringLiteral("Font"));
     m_cboFont->setGeometry(field, 24, 151, 22);
     {
@@ -248,10 +243,9 @@ void winPreferences::buildStylePage(QWidget* page)
         font.setPointSizeF(font.pointSizeF() * 0.85);
         m_cboFont->setFont(font);
     }
-    // The user's commit only: choosing a row, or Return or leaving the text.
-    connect(m_cboFont, &QComboBox::textActivated, this, [this] { cboFont_FontChanged(); });
-    connect(m_cboFont->lineEdit(), &QLineEdit::editingFinished, this, [this] { cboFont_FontChanged(); });
-    m_cboFont->lineEdit()->installEventFilter(this);
+    // The user's commit only: a row chosen, or Return or leaving the text
+    // (the box claims that Return, so OK does not get it).
+    m_cboFont->FontChanged = [this] { cboFont_FontChanged(); };
 
     m_cboSize = makeEditableBox(page, "cboSize", "Font Size", sizes, true);
     m_cboSize->setGeometry(field + 157, 24, 58, 22);
@@ -366,15 +360,7 @@ void winPreferences::ckShowTimer_Action()
     m_rdTimeElapsed->setEnabled(on);
 }
 
-void winPreferences::cboFont_FontChanged()
-{
-    const QString name = m_cboFont->currentText().trimmed();
-    if (name.isEmpty()) {
-        m_cboFont->setEditText(m_sFont);
-        return;
-    }
-    m_sFont = name;
-}
+void winPreferences::cboFont_FontChanged() { m_sFont = m_cboFont->Font(); }
 
 namespace {
 
@@ -414,8 +400,8 @@ void winPreferences::pickColorFor(Color& colour, clsPictureButton* swatch, const
     if (!chosen)
         return;
     colour = Color(chosen->rgb);
-    const Picture icon = swatchIcon(colour, iconWidth, 16);
-    swatch->setIcon(&icon);
+    const auto icon = swatchIcon(colour, iconWidth, 16);
+    swatch->setIcon(icon.get());
 }
 
 void winPreferences::btnUpdateCheck_Action()
@@ -482,19 +468,12 @@ void winPreferences::LoadPreferences()
     m_dLoadedLineSpacing = mPreferences::LineSpacing();
     m_cboMargin->setEditText(QString::number(m_iLoadedMargin));
     m_cboLineSpacing->setEditText(decimalText(m_dLoadedLineSpacing));
-    {
-        const QSignalBlocker quiet(m_cboFont);
-        m_cboFont->setCurrentIndex(m_cboFont->findText(m_sFont, Qt::MatchExactly));
-        m_cboFont->setEditText(m_sFont);
-    }
+    m_cboFont->setFont(m_sFont);
     m_cboSize->setEditText(QString::number(m_iSize));
     m_cboPrompterSize->setEditText(QString::number(m_iPrompterSize) + QLatin1Char('%'));
-    const Picture fontSwatch = swatchIcon(m_cFontColor, 16, 16);
-    const Picture cueSwatch = swatchIcon(m_cCueColor, 32, 16);
-    const Picture bgSwatch = swatchIcon(m_cBackgroundColor, 32, 16);
-    m_cvFontColor->setIcon(&fontSwatch);
-    m_cvCueColor->setIcon(&cueSwatch);
-    m_cvBgColor->setIcon(&bgSwatch);
+    m_cvFontColor->setIcon(swatchIcon(m_cFontColor, 16, 16).get());
+    m_cvCueColor->setIcon(swatchIcon(m_cCueColor, 32, 16).get());
+    m_cvBgColor->setIcon(swatchIcon(m_cBackgroundColor, 32, 16).get());
     m_oStandbyImage->load();
     m_chkSUCheckAtStartup->setChecked(mPreferences::CheckUpdatesAtStartup());
     m_lblLastThisCheck->setText(QString::fromStdString(mPreferences::SoftwareUpdateLastCheck()));
@@ -554,24 +533,6 @@ void winPreferences::CancelAction()
     done(QDialog::Rejected);
     if (m_wPrompterWindow && RestartPrompting)
         RestartPrompting(m_wPrompterWindow);
-}
-
-bool winPreferences::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool keyEvent = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
-    if (watched == m_cboFont->lineEdit() && keyEvent) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool commitKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const QString typed = m_cboFont->currentText().trimmed();
-        if (commitKey && !typed.isEmpty() && typed != m_sFont) {
-            // The box takes the key and commits the name; OK does not get it.
-            event->accept();
-            if (event->type() == QEvent::KeyPress)
-                cboFont_FontChanged();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void winPreferences::reject()

@@ -6,6 +6,7 @@
 // mouse bindings, the recently used fonts and the time of a manual update
 // check are stored at once and stay whatever the dialog's ending.
 
+#include "editor/controls/cboFontComboBox.h"
 #include "platform/Color.h"
 
 #include <QDialog>
@@ -59,7 +60,7 @@ public:
     QCheckBox* ckShowTimer() const { return m_ckShowTimer; }
     QCheckBox* ckShowProgress() const { return m_ckShowProgress; }
     QCheckBox* ckContinuousLoop() const { return m_ckContinuousLoop; }
-    QComboBox* cboFont() const { return m_cboFont; }
+    cboFontComboBox* cboFont() const { return m_cboFont; }
     clsPictureButton* cvStrikethrough() const { return m_cvStrikethrough; }
     clsPictureButton* cvUnderline() const { return m_cvUnderline; }
     clsPictureButton* cvItalic() const { return m_cvItalic; }
@@ -88,10 +89,6 @@ public:
     // Escape and any other way out of the dialog is Cancel.
     void reject() override;
 
-protected:
-    // The font box keeps a Return or Enter that commits a changed name.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildSettingsPage(QWidget* page);
     void buildStylePage(QWidget* page);
@@ -117,7 +114,7 @@ private:
     QCheckBox* m_ckShowTimer = nullptr;
     QCheckBox* m_ckShowProgress = nullptr;
     QCheckBox* m_ckContinuousLoop = nullptr;
-    QComboBox* m_cboFont = nullptr;
+    cboFontComboBox* m_cboFont = nullptr;
     clsPictureButton* m_cvStrikethrough = nullptr;
     clsPictureButton* m_cvUnderline = nullptr;
     clsPictureButton* m_cvItalic = nullptr;

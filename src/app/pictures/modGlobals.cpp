@@ -2,6 +2,7 @@
 
 #include "platform/PictureOps.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <cmath>
 
@@ -43,6 +44,19 @@ std::shared_ptr<Picture> ResizePic(const std::shared_ptr<const Picture>& picture
         result->setImage(std::move(pixels));
     }
     return result;
+}
+
+std::shared_ptr<Picture> PictureFromBase64(const std::string& text)
+{
+    QByteArray data = QByteArray::fromStdString(text);
+    data.replace('\r', QByteArray()).replace('\n', QByteArray());
+    const QByteArray bytes = QByteArray::fromBase64(data);
+    if (bytes.isEmpty())
+        return nullptr;
+    QImage image;
+    if (!image.loadFromData(bytes))
+        return nullptr;
+    return std::make_shared<Picture>(std::move(image));
 }
 
 } // namespace modGlobals

@@ -118,7 +118,7 @@ public:
     // Replaces the content by plain text: line endings (CR, LF, CR LF) split
     // paragraphs, tabs become tab items. The selection and resize mode end;
     // the caret goes to the start; nothing is composed.
-    void setText(const Text& text);
+    virtual void setText(const Text& text);
     // The content as plain text, paragraphs separated by CR.
     Text getText() const;
     // The text between two positions (taken in order), CR between paragraphs.

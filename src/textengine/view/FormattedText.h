@@ -25,7 +25,10 @@
 #include "platform/TextInputCanvas.h"
 
 #include <QPointer>
+#include <array>
+#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +37,19 @@
 #include <vector>
 
 class DragData;
+class FTAutoCompleteWindow;
+class FTTestDragItem;
+class QDrag;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QKeyEvent;
+class QMimeData;
+class MenuItem;
+class QAction;
+class QContextMenuEvent;
+class QString;
 class FTBase;
 class FTCharacterStyle;
 class FTCUndoManager;
@@ -46,7 +62,9 @@ class FTLine;
 class FTObject;
 class FTStyleRun;
 class FTPage;
+class FTParagraph;
 class FTParagraphProxy;
+class FTParagraph;
 class FTParagraphStyle;
 class FTPicture;
 class FTScrollbar;
@@ -490,8 +508,355 @@ public:
     // The misspelling mark: a line 1 wide and 2 high in light red.
     static void drawMisspelledIndicator(Graphics& g, int x1, int y1, int x2, int y2);
     // Live spell checking of the words around the position the caret left.
-    // The base view checks nothing; the typing code's live check answers it.
-    virtual void checkSpellingLive(const FTInsertionOffset& oldPosition, const FTInsertionOffset& newPosition) {}
+    virtual void checkSpellingLive(const FTInsertionOffset& oldPosition, const FTInsertionOffset& newPosition)
+    {
+        checkSpellingLiveWords(oldPosition, newPosition);
+    }
+
+    // --- keyboard and commands --------------------------------------------------------
+    // The whole document selected (nothing while selections are inhibited),
+    // then the immediate redraw.
+    void selectAll();
+    // Drops the selection (the caret stays) and redraws; nothing without one.
+    void deselectAll();
+    // Selects between the two positions, taken in either order (nothing while
+    // selections are inhibited or with an unset end), then redraws.
+    void selectSegment(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    void selectSegment(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset);
+    // The modifier state of the key being handled, set by the key press for
+    // its handling (and by callers that hand a key on): the caret, delete
+    // and page handlers read it, never the keyboard. Option is Ctrl on this
+    // platform; key is the Qt key of the press (0 for none).
+    struct KeyContext {
+        bool shift = false;
+        bool option = false;
+        bool command = false;
+        int key = 0;
+    };
+    KeyContext keyContext;
+    // True while the mouse press handler runs: keys that arrive meanwhile
+    // are swallowed.
+    bool inMouseDownEvent = false;
+    // The canvas's text commands and typed text. DoCommand's handler may take
+    // a command first; the pending marked text is the range of text without
+    // one, and is gone afterwards.
+    bool Event_DoCommand(const std::string& command) override;
+    void Event_InsertText(const Text& text, std::optional<TextRange> range) override;
+    bool callDoCommand(const std::string& command) { return TIC_DoCommand(command); }
+    void callInsertTextEvent(const Text& text, std::optional<TextRange> range) { Event_InsertText(text, range); }
+    // The command table: true when the selector is one of the view's.
+    bool TIC_DoCommand(const std::string& command);
+    // Inserts typed text in place of the range (a flat range of the text),
+    // the selection or at the caret, as one typing step; replaced text other
+    // than the pending marked text is filed as a Delete step first.
+    void TIC_InsertText(const Text& text, std::optional<TextRange> range);
+    void TIC_DeleteText(TextRange range) { TIC_InsertText(Text(), range); }
+    void TIC_DeleteBackward();
+    // One key through the key path (the Return key, keys handed on by the
+    // completion list); false leaves it to the menus.
+    bool callKeyDown(Text key);
+    // True for a key that is dropped: control characters other than CR and
+    // tab, and characters above 127 typed with a function key down.
+    bool filterKeys(const Text& key) const;
+    // count tab items at the caret, one "Typing" step.
+    void insertTab(int32_t count);
+    bool isArrowKeyPressed() const;
+    bool isCommandKeyPressed() const { return keyContext.command; }
+    bool isOptionKeyPressed() const { return keyContext.option; }
+    // Caret and selection keys.
+    bool handleArrowKeys();
+    void handleLeftArrowKey();
+    void handleRightArrowKey();
+    void handleUpArrowKey();
+    void handleDownArrowKey();
+    void handleShiftOptionLeftArrowKey();
+    void handleShiftOptionRightArrowKey();
+    void handleShiftOptionUpArrowKey();
+    void handleShiftOptionDownArrowKey();
+    void handleHomeKey();
+    void handleEndKey();
+    // Home and End on this platform: the caret to its line's start or end
+    // (with Shift the selection extends there); Ctrl+End: the caret to the
+    // document's end, shown.
+    void handleLineBoundaryKey(bool end);
+    void handleDocumentEndKey();
+    bool handlePageKeys(bool restore);
+    void HandlePageDown(bool restore);
+    void HandlePageUp(bool restore);
+    // The caret there; newX recomputes the remembered horizontal position.
+    // A null position changes nothing; the other forms take bias false.
+    void setInsertionPoint(const FTInsertionOffset* position, bool newX);
+    void setInsertionPoint(const std::shared_ptr<FTParagraph>& paragraph, int32_t offset, bool newX);
+    void setInsertionPoint(int32_t paragraph, int32_t offset, bool newX);
+    void moveCaretToBeginning() { setInsertionPoint(0, 0, true); }
+    // Delete keys: character 8 and 127 (true), anything else false.
+    bool handleDeleteKeys(const Text& key);
+    void handleBackwardDelete();
+    void handleForwardDelete();
+    void handleOptionDeleteWord(bool forward);
+    // Tab with AutoComplete set goes to word completion
+    // (handleAutoCompleteKey), which inserts a tab when nothing completes.
+    // Character formatting: on the selection, else the word around the
+    // caret (left unselected), else the typing style; one named step per
+    // change of the document. Nothing in a read-only view.
+    void changeBackgroundColor();
+    void changeBackgroundColor(Color colour);
+    void changeBoldStyle();
+    void changeCharacterStyle(int32_t id);
+    void changeFont(const Text& name);
+    // The selection, else the hyperlink around the caret.
+    void changeHyperLink(const Text& url, bool inNewWindow);
+    // Always the hyperlink around the caret.
+    void changeHyperLinkColor(Color normal, Color rollover, Color visited, Color disabled, bool underlineNormal,
+                              bool underlineRollover, bool underlineVisited, bool underlineDisabled);
+    void changeItalicStyle();
+    void changeMark();
+    void changeMark(Color colour);
+    void ChangeOpacity(double value);
+    void changePlainStyle();
+    void ChangeShadow(bool hasShadow, Color colour, double offset, double blur, double opacity, double angle);
+    void changeSize(int32_t points);
+    void changeStrikeThrough();
+    void changeSubscript();
+    void changeSuperscript();
+    void changeTextColor(Color colour);
+    void changeToLowerCase();
+    void changeToTitleCase();
+    void changeToUpperCase();
+    void changeUnderlineStyle();
+    void makeFontBigger();
+    void makeFontSmaller();
+    void removeHyperLink();
+    // Paragraph formatting: the selection's paragraphs or the caret's, one step each.
+    void changeLeftAlignment();
+    void changeCenterAlignment();
+    void changeRightAlignment();
+    void changeLineSpacing(double spacing);
+    void changeParagraphBackgroundColor();
+    void changeParagraphBackgroundColor(Color colour);
+    void setParagraphStyle(int32_t id);
+    // The margins of the given paragraphs (not checked against ReadOnly);
+    // nothing when isValidParagraphMargins refuses them. The step covers
+    // the paragraphs changed.
+    void changeParagraphMarigns(const std::shared_ptr<FTParagraph>& paragraph, double firstIndent, double left,
+                                double right, double before, double after);
+    void changeParagraphMarigns(int32_t firstIndex, int32_t lastIndex, double firstIndent, double left,
+                                double right, double before, double after);
+    // The lines keep a positive width and the first line starts on the page.
+    bool isValidParagraphMargins(double left, double right, double firstIndent) const;
+    void changeMarginGuides(bool show);
+    // The picture in resize mode back to its own size, one step.
+    void resetImageSize();
+    // What the selection carries; without one, what typing at the caret gets.
+    int32_t selectionAlignment();
+    double selectionLineSpacing();
+    Text selectionFontName();
+    int32_t selectionFontSize();
+    double SelectionOpacity();
+    Color selectionFontColor(bool& uniform);
+    Color selectionBackgroundColor(bool& uniform);
+    bool selectionHasBackgroundColor(bool& uniform);
+    bool selectionBold(bool any);
+    bool selectionItalic(bool any);
+    bool selectionUnderline(bool any);
+    bool selectionStrikethrough(bool any);
+    bool selectionSubscript(bool any);
+    bool selectionSuperscript(bool any);
+    bool selectionMarked(bool any);
+    Text selectionHyperLink(bool& inNewWindow);
+    bool selectionHyperLinkColor(Color& normal, Color& rollover, Color& visited, Color& disabled,
+                                 bool& underlineNormal, bool& underlineRollover, bool& underlineVisited,
+                                 bool& underlineDisabled);
+    bool SelectionShadow(Color& colour, double& blur, double& offset, double& angle, double& opacity, bool any);
+    // Spelling: the whole document now (false) or in the background (true);
+    // the live check of the word the caret left, through SpellCheckWord
+    // (what its handler throws is ignored, the word keeps its mark).
+    void checkSpelling(bool background);
+    void checkSpellingLiveWords(const FTInsertionOffset& oldPosition, const FTInsertionOffset& newPosition);
+    void checkSpellingLiveWord(const FTInsertionOffset& position);
+    void clearMisspelledIndicators();
+    // The first occurrence of find (letter case ignored, never across a
+    // paragraph end) from start up to end (null: the document's ends); the
+    // found range, or none, goes to foundStart and foundEnd. Nothing found
+    // leaves them alone when start is not before end.
+    bool search(const Text& find, const FTInsertionOffset* start, const FTInsertionOffset* end,
+                std::optional<FTInsertionOffset>& foundStart, std::optional<FTInsertionOffset>& foundEnd);
+    // Every occurrence in the range replaced, as one "Replace All" step; an
+    // empty find text does nothing.
+    void replaceAll(const Text& find, const Text& replacement, const FTInsertionOffset* start,
+                    const FTInsertionOffset* end);
+    int32_t getWordCount() const;
+
+    // --- input methods, completion, drag and drop -----------------------------------
+    // The flat index counts characters over the whole document, each break
+    // between two paragraphs counting one; canvas ranges are flat indexes
+    // and a caret is a range of length 0.
+    int32_t TIC_GetOffsetFromInsertionOffset(const FTInsertionOffset& position) const;
+    // Never unset: a negative index is the start, one past the end the end.
+    FTInsertionOffset TIC_GetInsertionOffsetFromOffset(int32_t index) const;
+    // The laid-out line holding the index and the offset within it (a line
+    // end counts as offset 0); false, arguments untouched, for none.
+    bool TIC_GetLineAtCharacterIndex(const std::shared_ptr<FTDocument>& document, int32_t index,
+                                     std::shared_ptr<FTLine>& line, int32_t& lineOffset) const;
+    // The style run of the character that begins at the index; null for none.
+    std::shared_ptr<FTStyleRun> TIC_GetStyleRunAtOffset(int32_t index) const;
+    int Event_TextLength() override;
+    TextRange Event_SelectedRange() override;
+    Text Event_TextForRange(std::optional<TextRange> range) override;
+    // At the caret as last drawn, in the drawing's pixels, with the height of
+    // the range's line; shortens the range to that line.
+    std::optional<Rect> Event_RectForRange(TextRange& range) override;
+    // Takes a point in the drawing's pixels.
+    int Event_CharacterAtPoint(int x, int y) override;
+    int Event_BaselineAtIndex(int index) override;
+    Text Event_FontNameAtLocation(int index) override;
+    int Event_FontSizeAtLocation(int index) override;
+    // Marked text stands in the document as ordinary text but records no
+    // undo step; its commit files one typing step, a discard none.
+    std::optional<TextRange> Event_IncompleteTextRange() override;
+    void Event_SetIncompleteText(const Text& text, std::optional<TextRange> replacement,
+                                 std::optional<TextRange> selection) override;
+    void Event_DiscardIncompleteText() override;
+    // The input method's final text: in place of the marked text, or of the
+    // range when one is given, through the typing path.
+    void commitIncompleteText(const Text& text, std::optional<TextRange> replacement);
+    // Ends a composition where it stands: its text stays as typed text and
+    // the input method starts afresh. Nothing without marked text.
+    void finishComposition();
+    // Called when the caret moved or the text changed: a composition the
+    // change did not come from ends, and the input method is told.
+    void inputMethodCaretMoved();
+    void inputMethodTextChanged();
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // Word completion. The stored list is kept sorted (the caller's array
+    // is sorted too); an AutoCompleteOptions handler, when there is one,
+    // answers in its place.
+    void setAutoCompleteOptions(std::vector<Text>& options);
+    const std::vector<Text>& getStoredAutoCompleteOptions() const { return m_arsAutoCompleteOption; }
+    // The word part before the caret: characters matching the pattern, or
+    // equal to the first of extraCharacters, back from the caret.
+    Text getAutoCompletePrefix(const FTInsertionOffset& caret, const Text& wordPattern,
+                               const Text& extraCharacters) const;
+    // The first entry of a sorted list beginning with the prefix (letter
+    // case ignored), -1 for none.
+    static int32_t PrefixBinarySearch(const std::vector<Text>& list, const Text& prefix);
+    // Tab with AutoComplete: a tab, the one completion, or the list.
+    void handleAutoCompleteKey();
+    void showAutoComplete(const Text& prefix, const std::vector<Text>& options);
+    void hideAutoComplete();
+    FTAutoCompleteWindow* getAutoCompleteWindow() const;
+    // Inserts a chosen completion at the caret; no undo step, so the history
+    // is emptied.
+    void insertCompletion(const Text& text);
+    // A key typed into the completion list goes to the view's key path;
+    // true when the view took it.
+    bool forwardKeyFromCompletion(QKeyEvent& event);
+
+    // Drag sources. A content drag carries the selection's text, "FTCx",
+    // "RTF " and "FTCp" (this view's handle); a picture drag the picture,
+    // "FTCx", "RTF " and "FTCp" (handle/paragraph/position). The recording
+    // item is returned; with recordOnly nothing is dragged.
+    std::shared_ptr<FTTestDragItem> handleContentDrag(int32_t x, int32_t y, bool recordOnly);
+    void handlePictureDrag(int32_t x, int32_t y);
+    // Runs a drag: QDrag::exec by default; tests deliver the drop events
+    // inside the call, as Qt's nested loop does.
+    std::function<Qt::DropAction(QDrag& drag)> dragExecutor;
+    // Set once a drag was handed on; the next press or release clears it.
+    bool inDragAndDrop = false;
+    // The decimal handle naming this view in "FTCp".
+    std::string getDragHandle() const;
+
+    // The drop target. The point is in the view's pixels, doubled on a
+    // high-resolution screen like mouse points. "FTCp" is trusted only for
+    // the drag this view started and whose data it receives.
+    bool Event_DragEnter(const DragData& item, int action);
+    void Event_DragExit(const DragData& item, int action);
+    void Event_DropObject(const DragData& item, int action, int x, int y, bool ownDrag);
+    void callDropObject(const DragData& item, int action, int x, int y, bool ownDrag);
+    bool handleFolderDrop(const std::filesystem::path& file, const FTInsertionOffset& position);
+    void handleMoveContent(const FTInsertionOffset& start, const FTInsertionOffset& end,
+                           const FTInsertionOffset& drop);
+    void handleMoveContentUp(const std::string& content, const FTInsertionOffset& drop);
+    void handleMoveContentDown(const std::string& content, const FTInsertionOffset& start,
+                               const FTInsertionOffset& end, const FTInsertionOffset& drop);
+    void handleMovePicture(const FTInsertionOffset& picturePosition, const FTInsertionOffset& drop);
+    // Dropped files larger than this are not read.
+    static constexpr std::uintmax_t MaxDroppedFileSize = 64u * 1024u * 1024u;
+
+
+    // --- Mouse and clipboard ------------------------------------------------------------
+    // inMouseDownEvent (above) is set from an accepted press (a contextual one
+    // included) until its release or the close of the context menu.
+    // Selects the word at the caret as a double click does; raises nothing.
+    void selectWordFromInsertionPoint();
+    // The context menu: a picture or custom object under the point is asked
+    // first, then the owner (ConstructContextualMenu). The point is doubled on
+    // a high-resolution screen, as every mouse point is.
+    bool Event_ConstructContextualMenu(std::vector<Canvas::MenuItem>& base, int x, int y) override;
+    bool Event_ContextualMenuAction(const Canvas::MenuItem& hitItem) override;
+    bool callConstructContexualMenu(std::vector<Canvas::MenuItem>& base, int x, int y);
+    bool callContextualMenuAction(const Canvas::MenuItem& hitItem);
+    // The pointer for a point of the view (doubled on a high-resolution
+    // screen): nothing without the focus; the default over the bars' band;
+    // the resize picture's while one is in resize mode; the pointing hand
+    // over a link; the I-beam elsewhere.
+    virtual void setMousePointer(int32_t x, int32_t y);
+    // The grabbed handle's pointer (5, 7 or 8) on the resize picture.
+    virtual void setHandleCursor(int32_t handle);
+    // The pointer the view shows; none for the default arrow.
+    std::optional<Qt::CursorShape> getMouseCursor() const { return m_pointerShape; }
+
+    // The Edit menu. Its six items ("EditUndo", "EditRedo", "EditCut",
+    // "EditCopy", "EditPaste", "EditClear") are found by name through
+    // editMenuAccess(): the application installs its menu bar's look-up there;
+    // without it they are looked for among the actions of the view's window,
+    // and the automatic-enable flag is the action's "autoEnable" property.
+    struct EditMenuAccess {
+        std::function<QAction*(const QWidget* view, const QString& name)> item;
+        std::function<bool(const QAction* action)> autoEnable;
+        std::function<void(QAction* action, bool on)> setAutoEnable;
+    };
+    static EditMenuAccess& editMenuAccess();
+    static const std::array<const char*, 6>& editMenuItemNames();
+    // Enables the items the view can carry out and names Undo and Redo after
+    // their steps, then raises EnableMenuItems.
+    void callEnableMenuItems();
+    // Runs the Edit command of the item with that name; true for every one of
+    // the six (handled, whatever the command did), false for any other name.
+    bool handleEditMenuItem(const std::string& name);
+    bool isUndoActionAvailable() const;
+    bool isRedoActionAvailable() const;
+    bool isCutActionAvailable() const;
+    bool isClearActionAvailable() const;
+    bool isCopyActionAvailable() const;
+    // A clipboard holding the view's XML, RTF, text or a picture (a file list
+    // alone does not count).
+    bool isPasteActionAvailable() const;
+    void editUndoAction();
+    void editRedoAction();
+    void editCutAction();
+    void editCopyAction();
+    void editClearAction();
+    // Offers the paste to the owner (PasteAction), else inserts the richest
+    // flavour of the clipboard; one "Paste" step when the document changed.
+    void editPasteAction();
+    // Puts the selection on the clipboard: the XML form, then the RTF and the
+    // text, or the picture while one is resized. Nothing without a selection.
+    void copySelected();
+    // The largest file a paste reads, in bytes.
+    static constexpr int64_t MaxPastedFileBytes = int64_t(64) << 20;
+    // Inserts what a file holds, by its kind: a picture, a text file (as RTF
+    // when it starts so), else its name. Only existing local regular files up
+    // to MaxPastedFileBytes insert anything; answers whether one did.
+    bool insertFile(const std::filesystem::path& file);
+
+    // Pictures: a copy of the picture (32 bits) as a new picture item at the
+    // caret in place of the selection, shrunk to the text area unless the
+    // InsertImage handler answers true; nothing for a null picture. The
+    // second is one "Paste" step and shows the wait pointer while it runs.
+    void insertPicture(const Picture* picture, const std::filesystem::path& file = {});
+    void insertPictureWithUndo(const Picture* picture);
 
 protected:
     // --- raising the events (a subclass may take one over) ---------------------------
@@ -564,10 +929,19 @@ protected:
     // Saves the Edit menu's automatic enabling and switches it off (false), or
     // gives it back (true). The menu belongs to the window that holds the
     // view: the base view has none and does nothing.
-    virtual void setEditMenuAutoEnable(bool restore) {}
+    virtual void setEditMenuAutoEnable(bool restore);
     // Registers the drop flavours when the view is editable and takes drops.
     void setUpAcceptDrops();
     void wheelEvent(QWheelEvent* event) override;
+
+    // --- keyboard and commands --------------------------------------------------------
+    // Keys go through one mapping table (FTKeyMap) into a command or text;
+    // the editing keys are claimed before the menus' shortcuts, and Tab never
+    // leaves the view.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The steps every key begins and ends with (FormattedTextKeyHold.h).
+    class KeyHold;
 
     int32_t Lastinsertion = -1;
     int32_t mouseDownX = 0;
@@ -578,6 +952,36 @@ protected:
     // mode when the mouse went down.
     std::shared_ptr<FTPicture> targetResizePicture;
     std::shared_ptr<FTPicture> currentResizePicture;
+
+    // --- input methods, completion, drag and drop -----------------------------------
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+    // --- Mouse and clipboard -----------------------------------------------------------
+    // The steps of a press, in the order the press runs them.
+    virtual void handleMouseDown(int32_t x, int32_t y);
+    virtual void handleClickCount(int32_t x, int32_t y);
+    virtual void handleClicks(int32_t x, int32_t y);
+    virtual bool handleSingleClick(int32_t x, int32_t y);
+    virtual void handleDoubleClick(int32_t x, int32_t y);
+    virtual void handleTripleClick(int32_t x, int32_t y);
+    // False when the press grabbed a handle of the picture in resize mode.
+    virtual bool handlePictureResize(int32_t x, int32_t y);
+    // One step of a drag selection, and the Shift press.
+    virtual void mouseDragSelection(int32_t x, int32_t y);
+    virtual void mouseShiftDragSelection(int32_t x, int32_t y);
+    // The left or right boundary of the word (type 2) or paragraph (type 3)
+    // at a position; none when its paragraph does not exist.
+    virtual std::optional<FTInsertionOffset> findAnchorPosition(int32_t type, const FTInsertionOffset& position,
+                                                                bool right);
+    // The menu closes with the press flag cleared, whether or not an entry
+    // was chosen.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    int32_t clickCount = 0;
+    int32_t anchorType = 0;
 
 private:
     void closeSequence(bool raise);
@@ -621,6 +1025,66 @@ private:
     double updateTimeTotal = 0;
     int m_wheelRestX = 0;
     int m_wheelRestY = 0;
+
+
+    // --- input methods, completion, drag and drop -----------------------------------
+    // Typed text through the typing path: one typing step (a replaced
+    // selection files a delete step first).
+    void typeText(const Text& text);
+    // Removes the marked text without an undo step.
+    void removeMarkedText();
+    void dropInsertPicture(const Picture& image);
+    // The marked text as it was put in, and the document's length then.
+    Text m_incompleteText;
+    int32_t m_lengthAfterComposition = 0;
+    // The view is changing its own marked text.
+    bool m_composingEdit = false;
+    std::vector<Text> m_arsAutoCompleteOption;
+    QPointer<FTAutoCompleteWindow> m_wAutoComplete;
+    // The data of the drag this view runs now (identity only, never read).
+    const QMimeData* m_dragMime = nullptr;
+    mutable int m_dragSerial = 0;
+    // --- Mouse and clipboard -------------------------------------------------------------
+    bool mousePress(int32_t x, int32_t y);
+    void mouseDragStep(int32_t x, int32_t y);
+    void mouseRelease(int32_t x, int32_t y);
+    void mouseMoveOver(int32_t x, int32_t y);
+    void mouseExitView();
+    void selectPictureUnderPress(const std::shared_ptr<FTPicture>& picture,
+                                 const std::shared_ptr<FTParagraph>& paragraph, int32_t x, int32_t y);
+    void selectWordAtCaret();
+    void pictureResizeStep(int32_t x, int32_t y);
+    void recordPictureSize();
+    void endPictureResize();
+    void editMenuTakeOver();
+    void editMenuGiveBack();
+    // Inserts the first flavour the clipboard holds; true when it held one.
+    bool pasteFromClipboard();
+    int64_t mouseDownStartTime = 0;
+    int64_t absoluteMouseDownTime = 0;
+    // The anchor of the first press of the click series.
+    std::unique_ptr<FTInsertionOffset> lastClickOffset;
+    // The paragraph of the caret when a single click last raised SelectionChanged.
+    int32_t lastInsertionParagraph = -1;
+    std::shared_ptr<FTCustom> targetCustomObject;
+    std::shared_ptr<FTPicture> targetContextualMenuPicture;
+    // What the picture under a context click put into its own menu.
+    std::shared_ptr<::MenuItem> pictureContextMenu;
+    bool m_contextMenuFromPicture = false;
+    // One "Paste" step around an insertion: the selection and its paragraph's
+    // attributes before, the inserted range after; no step when the document
+    // did not change. The wait pointer shows meanwhile.
+    void pasteWithUndo(const std::function<void()>& insert);
+    // The choice of a context menu: the picture's own entry (null when the
+    // owner built the menu) and the same as the owner sees it.
+    bool contextualChoice(const ::MenuItem* pictureItem, const Canvas::MenuItem& ownerItem);
+    int32_t imageResizeWidthOld = -1;
+    int32_t imageResizeHeightOld = -1;
+    int32_t imageResizeWidthNew = -1;
+    int32_t imageResizeHeightNew = -1;
+    // The six items' automatic-enable flags while the view has the focus.
+    std::array<bool, 6> editMenuAutoEnableState{};
+    bool m_editMenuTaken = false;
 
     friend class FTScrollbar;
 };

@@ -44,6 +44,7 @@ void FormattedText::callInsertionPointChangedEvent(const FTInsertionOffset& oldP
         return;
     raiseInsertionPointChanged(oldPosition, newPosition);
     checkSpellingLive(oldPosition, newPosition);
+    inputMethodCaretMoved();
 }
 
 void FormattedText::callSelectionChangedEvent() { raiseSelectionChanged(); }
@@ -296,6 +297,7 @@ bool FormattedText::raiseSpellCheckWord(const Text& word) { return SpellCheckWor
 
 void FormattedText::raiseTextChanged()
 {
+    inputMethodTextChanged();
     if (TextChanged)
         TextChanged();
 }

@@ -103,6 +103,7 @@ void FormattedText::Event_GotFocus() { callGotFocus(); }
 
 void FormattedText::Event_LostFocus()
 {
+    finishComposition();
     // The completion list takes the focus for a moment: that is no loss.
     if (AutoComplete && m_bAutoCompleteVisible)
         return;
@@ -210,32 +211,26 @@ void FormattedText::Event_MouseExit() { callMouseExit(); }
 
 bool FormattedText::callMouseDown(int x, int y)
 {
-    mouseDownX = x;
-    mouseDownY = y;
-    return raiseMouseDown(x, y);
+    return mousePress(x, y);
 }
 
 void FormattedText::callMouseDrag(int x, int y)
 {
-    mouseDragX = x;
-    mouseDragY = y;
-    raiseMouseDrag(x, y);
+    mouseDragStep(x, y);
 }
 
-void FormattedText::callMouseUp(int x, int y) { raiseMouseUp(x, y); }
+void FormattedText::callMouseUp(int x, int y) { mouseRelease(x, y); }
 
 void FormattedText::callMouseMove(int x, int y)
 {
-    setVisibleCursorState(true);
-    raiseMouseMove(x, y);
+    mouseMoveOver(x, y);
 }
 
 void FormattedText::callMouseEnter() { raiseMouseEnter(); }
 
 void FormattedText::callMouseExit()
 {
-    setVisibleCursorState(true);
-    raiseMouseExit();
+    mouseExitView();
 }
 
 void FormattedText::setVisibleCursorState(bool visible)
@@ -255,18 +250,4 @@ void FormattedText::setMouseCursor(std::optional<Qt::CursorShape> shape)
     m_pointerShape = shape;
     if (cursorVisible)
         Cursor::show(this, shape);
-}
-
-void FormattedText::getAutoCompleteOptions(Text& prefix, std::vector<Text>& options)
-{
-    options.clear();
-    raiseAutoCompleteOptions(prefix, options);
-}
-
-void FormattedText::PositionAutoCompleteWindow(int32_t x, int32_t y)
-{
-    if (!AutoComplete || !m_bAutoCompleteVisible)
-        return;
-    autoCompleteX = x + 10;
-    autoCompleteY = y;
 }

@@ -29,3 +29,24 @@ bool FormattedText::findPictureCoordinates(const std::shared_ptr<FTPicture>& pic
     y = static_cast<int32_t>(y - picture->getHeight(displayScale));
     return true;
 }
+
+void FormattedText::insertPicture(const Picture* picture, const std::filesystem::path& file)
+{
+    if (!picture || !m_doc)
+        return;
+    // A copy of 32 bits a pixel, at the picture's own size.
+    const Picture copy(picture->image());
+    const auto item = std::make_shared<FTPicture>(this, copy, true, false);
+    item->associatedFolderItem = file;
+    m_doc->insertPicture(item);
+    raiseTextChanged();
+    update(true, true);
+}
+
+void FormattedText::insertPictureWithUndo(const Picture* picture)
+{
+    if (ReadOnly || !m_doc)
+        return;
+    pasteWithUndo([&] { insertPicture(picture); });
+    raiseTextChanged();
+}

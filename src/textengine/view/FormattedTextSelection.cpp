@@ -156,3 +156,40 @@ std::string FormattedText::getOptimizationData() const
     };
     return line("Key strokes", keyStrokesTotal, keyTimeTotal) + line("Updates", updateCallsTotal, updateTimeTotal);
 }
+
+void FormattedText::selectAll()
+{
+    if (!m_doc)
+        return;
+    m_doc->selectAll();
+    update(true, true);
+}
+
+void FormattedText::deselectAll()
+{
+    if (!m_doc || !m_doc->isSelected())
+        return;
+    m_doc->deselectAll();
+    update(true, true);
+}
+
+void FormattedText::selectSegment(const FTInsertionOffset& start, const FTInsertionOffset& end)
+{
+    if (!m_doc)
+        return;
+    // The document puts the ends in order and fixes their biases on copies:
+    // the caller's positions stay as they were.
+    FTInsertionOffset first = start;
+    FTInsertionOffset last = end;
+    m_doc->selectSegment(first, last);
+    update(true, true);
+}
+
+void FormattedText::selectSegment(int32_t startParagraph, int32_t startOffset, int32_t endParagraph,
+                                  int32_t endOffset)
+{
+    if (!m_doc)
+        return;
+    m_doc->selectSegment(startParagraph, startOffset, endParagraph, endOffset);
+    update(true, true);
+}

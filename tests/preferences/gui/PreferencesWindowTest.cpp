@@ -261,12 +261,12 @@ TEST_F(PreferencesWindow, ReturnCommitsATypedFontNameBeforeItPressesOk)
     QLineEdit* edit = window.cboFont()->lineEdit();
     edit->setFocus();
     edit->selectAll();
-    QTest::keyClicks(edit, "Courier New");
+    QTest::keyClicks(edit, "Liberation Mono");
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_TRUE(window.isVisible());
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(ZRB_Preferences::StringValue("StyleFont", ""), "Courier New");
+    EXPECT_EQ(ZRB_Preferences::StringValue("StyleFont", ""), "Liberation Mono");
 }
 
 TEST_F(PreferencesWindow, ColoursComeFromThePicker)

@@ -274,7 +274,8 @@ TEST_F(FormattedTextLifecycleTest, MousePointsAreDoubledOnAHighResolutionScreen)
         return true;
     };
     view->MouseMove = [&](int x, int y) { points.insert(points.end(), {x, y}); };
-    EXPECT_TRUE(view->Event_MouseDown(3, 4));
+    // A handler that takes the press leaves the gesture to nobody: the view declines it.
+    EXPECT_FALSE(view->Event_MouseDown(3, 4));
     view->IsHiDPT = true;
     view->Event_MouseMove(5, 6);
     EXPECT_EQ(points, (std::vector<int>{3, 4, 10, 12}));

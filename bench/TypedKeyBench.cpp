@@ -1,0 +1,74 @@
+// One typed key in an opened text view over a 300-page script: the key goes
+// through the view's key path (a key press through the mapping table, the
+// typing step, the insertion) and then the update timer's work (the
+// relayout of the changed paragraph and the redraw). The goal is under 1 ms
+// per key.
+
+#include "BenchDocument.h"
+#include "textengine/items/FTStyleRun.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/undo/FTCUndoManager.h"
+#include "textengine/view/FTScrollbar.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// range(0) 1: the update timer's relayout and redraw after each key; 0: the
+// key path alone (the relayout then waits for the next untimed clean-up).
+void BM_TypedKey(benchmark::State& state)
+{
+    const bool relayout = state.range(0) != 0;
+    FormattedText view;
+    view.resize(800, 600);
+    view.setDefaultFont(U"Liberation Sans");
+    view.setDefaultFontSize(12);
+    FTScrollbar* vbar = nullptr;
+    view.GetVerticalScrollbar = [&] {
+        vbar = new FTScrollbar(Qt::Vertical);
+        vbar->resize(15, 100);
+        return vbar;
+    };
+    view.openControl();
+    auto doc = view.getDoc();
+    for (int i = 0; i < 16800; ++i) {
+        auto p = std::make_shared<FTParagraph>(&view, doc->getParagraphCount());
+        Text text;
+        for (unsigned w = 0; w < 8; ++w)
+            text += benchWordText(i + w) + U" ";
+        auto r = std::make_shared<FTStyleRun>(&view, text, true, -1);
+        r->updateWithStyle(doc->getDefaultParagraphStyle().get());
+        p->addObjectFast(r);
+        p->updatePositions(true);
+        doc->addParagraph(p);
+        p->makeDirty();
+    }
+    view.updateFull();
+    state.counters["pages"] = doc->getNumberOfPages();
+    // Typing in the middle of the script, where the view shows it.
+    view.setInsertionPoint(8400, 10, true);
+    view.updateDraw();
+    int typed = 0;
+    for (auto _ : state) {
+        // Every 60 keys the typed text is taken out again (not timed), so
+        // that the paragraph does not grow without end.
+        if (++typed % 60 == 0) {
+            state.PauseTiming();
+            doc->selectSegment(8400, 10, 8400, 69);
+            view.deleteSelected();
+            view.getUndoManager()->clear();
+            view.setInsertionPoint(8400, 10, true);
+            view.updateDraw();
+            state.ResumeTiming();
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(&view, &press);
+        if (relayout)
+            view.updateDraw();
+    }
+}
+BENCHMARK(BM_TypedKey)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,218 @@
+#include "editor/search/clsScriptSearch.h"
+
+#include "editor/search/SearchText.h"
+#include "editor/search/winScriptSearch.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/undo/FTCUndoManager.h"
+#include "textengine/view/FormattedText.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+int32_t searchTermLength(const Text& text) { return static_cast<int32_t>(text.size()); }
+
+bool searchSamePlace(const FTInsertionOffset& a, const FTInsertionOffset& b) { return a.operator_compare(&b) == 0; }
+
+} // namespace
+
+clsScriptSearch::clsScriptSearch(Host host) : m_host(std::move(host)) {}
+
+FormattedText* clsScriptSearch::view() const { return m_host.view ? m_host.view() : nullptr; }
+
+std::shared_ptr<FTDocument> clsScriptSearch::document() const
+{
+    FormattedText* v = view();
+    return v ? v->getDoc() : nullptr;
+}
+
+void clsScriptSearch::markModified() const
+{
+    if (m_host.markModified)
+        m_host.markModified();
+}
+
+FTInsertionOffset clsScriptSearch::Find(const std::shared_ptr<FTDocument>& document, const FTInsertionOffset& from,
+                                        const FTInsertionOffset& to, const Text& term)
+{
+    const Text folded = SearchText::Fold(term);
+    std::size_t start = static_cast<std::size_t>(std::max(0, from.offset));
+    for (int32_t i = std::max(0, from.paragraph); i <= to.paragraph; ++i, start = 0) {
+        const std::shared_ptr<FTParagraph> paragraph = document->getParagraph(i);
+        if (!paragraph)
+            break;
+        const Text& text = paragraph->getText(false);
+        const std::size_t limit = i == to.paragraph ? static_cast<std::size_t>(std::max(0, to.offset)) : text.size();
+        const std::size_t k = SearchText::FindFolded(text, folded, start, limit);
+        if (k != Text::npos)
+            return FTInsertionOffset(document, i, static_cast<int32_t>(k), false);
+    }
+    return to.clone();
+}
+
+FTInsertionOffset clsScriptSearch::GetSearchStartOffset(const std::shared_ptr<FTDocument>& document)
+{
+    if (document->isSelected()) {
+        FTInsertionOffset start = FTInsertionOffset::unset(document);
+        FTInsertionOffset end = FTInsertionOffset::unset(document);
+        document->getSelectionRange(start, end);
+        return end;
+    }
+    return document->getInsertionPoint()->getOffset();
+}
+
+FTInsertionOffset clsScriptSearch::EndOfDocument(const std::shared_ptr<FTDocument>& document)
+{
+    const int32_t last = std::max(0, document->getParagraphCount() - 1);
+    const std::shared_ptr<FTParagraph> paragraph = document->getParagraph(last);
+    return FTInsertionOffset(document, last, paragraph ? paragraph->getLength() : 0, false);
+}
+
+bool clsScriptSearch::FindNext(const Text& term)
+{
+    FormattedText* v = view();
+    const std::shared_ptr<FTDocument> doc = document();
+    if (!doc)
+        return false;
+    const FTInsertionOffset start = GetSearchStartOffset(doc);
+    FTInsertionOffset to = EndOfDocument(doc);
+    FTInsertionOffset found = Find(doc, start, to, term);
+    if (searchSamePlace(found, to) && !start.isBeginning()) {
+        to = start;
+        found = Find(doc, FTInsertionOffset(doc, 0, 0, true), to, term);
+    }
+    if (searchSamePlace(found, to))
+        return false;
+    FTInsertionOffset stop(doc, found.paragraph, found.offset + searchTermLength(term), false);
+    doc->selectSegment(found, stop);
+    doc->setInsertionPoint(&found, true);
+    v->update(true, true);
+    v->scrollToCaret();
+    return true;
+}
+
+void clsScriptSearch::Replace(const Text& term, const Text& replacement)
+{
+    FormattedText* v = view();
+    const std::shared_ptr<FTDocument> doc = document();
+    if (!doc || !doc->isSelected())
+        return;
+    FTInsertionOffset start = FTInsertionOffset::unset(doc);
+    FTInsertionOffset end = FTInsertionOffset::unset(doc);
+    doc->getSelectionRange(start, end);
+    if (!SearchText::EqualsWithoutCase(doc->getText(start, end), term))
+        return;
+
+    // One "Paste" step, as the view files for its own insertions: an edit
+    // left out of the history would make a later undo of an earlier step
+    // work on shifted offsets.
+    const std::string before = doc->getSelectedXML(start, end);
+    FTUtilities::ParagraphAttributes attributes;
+    if (const auto paragraph = doc->getParagraph(start.paragraph))
+        attributes = paragraph->getParagraphAttributes();
+    if (!replacement.empty())
+        v->insertText(replacement);
+    // An empty replacement, or one of nothing but characters the document
+    // refuses, leaves the selection: it is deleted.
+    if (doc->isSelected())
+        v->deleteSelected();
+
+    // The caret as the insertion left it: a replacement that starts a new
+    // paragraph or lost characters does not end at start + its length.
+    FTInsertionOffset caret = doc->getInsertionOffset();
+    if (const auto paragraph = doc->getParagraph(caret.paragraph))
+        caret.offset = std::min(caret.offset, paragraph->getLength());
+    if (FTCUndoManager* undo = v->getUndoManager())
+        undo->savePaste(start, end, caret, before, doc->getXML(start, caret), attributes);
+    doc->setInsertionPoint(&caret, true);
+}
+
+bool clsScriptSearch::ReplaceAndFind(const Text& term, const Text& replacement)
+{
+    Replace(term, replacement);
+    return FindNext(term);
+}
+
+int32_t clsScriptSearch::ReplaceAll(const Text& term, const Text& replacement)
+{
+    FormattedText* v = view();
+    const std::shared_ptr<FTDocument> doc = document();
+    if (!doc)
+        return 0;
+    try {
+        doc->deselectAll();
+    } catch (...) {
+        // Clearing the selection is a courtesy: the replacements go on.
+    }
+    FTInsertionOffset from(doc, 0, 0, true);
+    int32_t count = 0;
+    for (;;) {
+        const FTInsertionOffset to = EndOfDocument(doc);
+        FTInsertionOffset found = Find(doc, from, to, term);
+        if (searchSamePlace(found, to))
+            break;
+        doc->deleteSegment(found, FTInsertionOffset(doc, found.paragraph, found.offset + searchTermLength(term), false));
+        doc->setInsertionPoint(&found, true);
+        doc->insertString(replacement, nullptr);
+        ++count;
+        // Go on from where the insertion left the caret: after the inserted
+        // text, wherever a carriage return or a dropped character put it.
+        from = doc->getInsertionOffset();
+    }
+    if (count > 0) {
+        // The history's offsets no longer fit the text.
+        if (FTCUndoManager* undo = v->getUndoManager())
+            undo->clear();
+        v->update(true, true);
+        markModified();
+    }
+    return count;
+}
+
+int32_t clsScriptSearch::ColorAll(const Text& term, Color colour)
+{
+    FormattedText* v = view();
+    const std::shared_ptr<FTDocument> doc = document();
+    if (!doc)
+        return 0;
+    FTInsertionOffset from(doc, 0, 0, true);
+    const FTInsertionOffset to = EndOfDocument(doc);
+    int32_t count = 0;
+    for (;;) {
+        const FTInsertionOffset found = Find(doc, from, to, term);
+        if (searchSamePlace(found, to))
+            break;
+        const FTInsertionOffset stop(doc, found.paragraph, found.offset + searchTermLength(term), false);
+        doc->changeTextColor(found, stop, colour);
+        ++count;
+        from = stop;
+    }
+    if (count > 0) {
+        v->update(true, true);
+        markModified();
+    }
+    return count;
+}
+
+void clsScriptSearch::EditSearchAction(bool replace)
+{
+    winScriptSearch* window = winScriptSearch::Instance();
+    window->setScriptManager(m_host.scriptManager ? m_host.scriptManager() : nullptr);
+    window->Load(replace);
+}
+
+void clsScriptSearch::btnFind_Action(QWidget* button)
+{
+    if (button && button->isEnabled())
+        EditSearchAction(false);
+}
+
+void clsScriptSearch::btnReplace_Action(QWidget* button)
+{
+    if (button && button->isEnabled())
+        EditSearchAction(true);
+}

@@ -1,0 +1,256 @@
+#include "editor/window/ccScriptFileMenu.h"
+
+#include "app/application/Velorin.h"
+#include "app/recents/mRecents.h"
+#include "app/ui/clsRecentMenu.h"
+#include "editor/controls/clsEditorPictureButton.h"
+#include "editor/window/mEditorIcons.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kFileRole = Qt::UserRole + 1;
+
+QLabel* makeEntry(QWidget* parent, const char* name, const QString& text, int top)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(25, top, 87, 20);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setAutoFillBackground(false);
+    return label;
+}
+
+clsEditorPictureButton* makeButton(QWidget* parent, const char* name, const QString& tip, int top)
+{
+    auto* button = new clsEditorPictureButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(25, top, 24, 24);
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+ccScriptFileMenu::ccScriptFileMenu(QWidget* parent) : QWidget(parent)
+{
+    resize(476, 370);
+    btnRevert = new QPushButton(QStringLiteral("Revert"), this);
+    btnRevert->setObjectName(QStringLiteral("btnRevert"));
+    btnRevert->setGeometry(41, 417, 87, 22);
+    btnRevert->setFocusPolicy(Qt::NoFocus);
+    btnRevert->hide();
+
+    lstRecents = new QTreeWidget(this);
+    lstRecents->setObjectName(QStringLiteral("lstRecents"));
+    lstRecents->setGeometry(140, 1, 316, 356);
+    lstRecents->setColumnCount(1);
+    lstRecents->setHeaderLabels({QStringLiteral("Recent")});
+    lstRecents->header()->setSectionsMovable(false);
+    lstRecents->header()->setSectionResizeMode(QHeaderView::Stretch);
+    lstRecents->setRootIsDecorated(false);
+    lstRecents->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstRecents->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstRecents->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    lstRecents->setDragEnabled(false);
+    lstRecents->setTextElideMode(Qt::ElideRight);
+    lstRecents->hide();
+
+    btnSave = makeButton(this, "btnSave", QStringLiteral("Save"), 1);
+    btnSaveAs = makeButton(this, "btnSaveAs", QStringLiteral("Save As"), 37);
+    btnOpen = makeButton(this, "btnOpen", QStringLiteral("Open"), 73);
+    btnClose = makeButton(this, "btnClose", QStringLiteral("Close"), 109);
+    lblRecent = makeEntry(this, "lblRecent", QStringLiteral("RECENT"), 145);
+    lblNew = makeEntry(this, "lblNew", QStringLiteral("NEW"), 177);
+    lblPrint = makeEntry(this, "lblPrint", QStringLiteral("PRINT"), 209);
+    lblHelp = makeEntry(this, "lblHelp", QStringLiteral("HELP"), 241);
+    lblPreferences = makeEntry(this, "lblPreferences", QStringLiteral("Preferences"), 305);
+    lblQuit = makeEntry(this, "lblQuit", QStringLiteral("QUIT"), 337);
+    for (QLabel* label : {lblRecent, lblNew, lblPrint, lblHelp, lblPreferences, lblQuit})
+        label->installEventFilter(this);
+
+    // Handlers are attached after the controls' initial values.
+    btnSave->action = [this](clsPictureButton*) { HideRecents(); raiseEvent(Save, this); };
+    btnSaveAs->action = [this](clsPictureButton*) { HideRecents(); raiseEvent(SaveAs, this); };
+    btnOpen->action = [this](clsPictureButton*) { HideRecents(); raiseEvent(OpenFile, this); };
+    btnClose->action = [this](clsPictureButton*) { HideRecents(); raiseEvent(CloseFile, this); };
+    connect(btnRevert, &QPushButton::clicked, this, [this] { HideRecents(); raiseEvent(Revert, this); });
+    connect(lstRecents, &QTreeWidget::itemDoubleClicked, this, [this] { lstRecents_DoubleClick(); });
+}
+
+void ccScriptFileMenu::raiseEvent(const std::function<void(ccScriptFileMenu*)>& event, ccScriptFileMenu* sender)
+{
+    if (event)
+        event(sender);
+}
+
+void ccScriptFileMenu::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_opened)
+        Event_Open();
+}
+
+void ccScriptFileMenu::Event_Open()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    LoadIcons();
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    // The entries read in the editor's colour on the white panel.
+    const Color text = clsEditorPictureButton::EditorBackcolor();
+    for (QLabel* label : {lblRecent, lblNew, lblPrint, lblHelp, lblPreferences, lblQuit}) {
+        QPalette lp = label->palette();
+        lp.setColor(QPalette::WindowText, text.toQColor());
+        label->setPalette(lp);
+    }
+    lblPreferences->setText(QStringLiteral("PREFERENCES"));
+    raiseEvent(Open, this);
+}
+
+void ccScriptFileMenu::LoadIcons()
+{
+    const struct {
+        clsEditorPictureButton* button;
+        const char* icon;
+    } table[] = {{btnSave, "FILE_Save"}, {btnSaveAs, "FILE_SaveAs"}, {btnOpen, "FILE_Open"}, {btnClose, "FILE_Close"}};
+    for (const auto& row : table) {
+        row.button->Transparent = true;
+        row.button->HasBorder = false;
+        const QString name = QLatin1String(row.icon);
+        auto icon = mEditorIcons::NamedPicture(name, -1);
+        row.button->setIcon(icon.get());
+        auto pressed = mEditorIcons::NamedPicture(name + QStringLiteral("_g"), -1);
+        row.button->setPressedIcon(pressed.get());
+    }
+}
+
+void ccScriptFileMenu::HideRecents()
+{
+    bRecents = false;
+    lstRecents->hide();
+}
+
+void ccScriptFileMenu::LoadRecents()
+{
+    lstRecents->clear();
+    for (const clsRecentMenu* entry : mRecents::aroRecents()) {
+        if (entry == nullptr)
+            continue;
+        auto* row = new QTreeWidgetItem(lstRecents, {entry->text()});
+        row->setData(0, kFileRole, entry->fRecent ? entry->fRecent->absoluteFilePath() : QString());
+    }
+}
+
+QString ccScriptFileMenu::RowFile(int row, const QTreeWidget* list)
+{
+    const QTreeWidgetItem* item = list ? list->topLevelItem(row) : nullptr;
+    return item ? item->data(0, kFileRole).toString() : QString();
+}
+
+void ccScriptFileMenu::RevertEnabled(bool enabled)
+{
+    if (btnRevert->isEnabled() != enabled)
+        btnRevert->setEnabled(enabled);
+}
+
+void ccScriptFileMenu::SaveAsEnabled(bool enabled)
+{
+    if (btnSaveAs->isEnabled() != enabled)
+        btnSaveAs->setEnabled(enabled);
+}
+
+void ccScriptFileMenu::SaveEnabled(bool enabled)
+{
+    if (btnSave->isEnabled() != enabled)
+        btnSave->setEnabled(enabled);
+}
+
+void ccScriptFileMenu::lblRecent_MouseDown()
+{
+    LoadRecents();
+    lstRecents->show();
+}
+
+void ccScriptFileMenu::lblNew_MouseDown()
+{
+    HideRecents();
+    raiseEvent(NewScript, this);
+}
+
+void ccScriptFileMenu::lblPrint_MouseDown()
+{
+    HideRecents();
+    raiseEvent(PrintScript, this);
+}
+
+void ccScriptFileMenu::lblHelp_MouseDown()
+{
+    HideRecents();
+    if (Velorin* app = App())
+        app->ShowHelp();
+}
+
+void ccScriptFileMenu::lblPreferences_MouseDown()
+{
+    HideRecents();
+    if (Velorin* app = App())
+        app->EditPreferencesAction();
+}
+
+void ccScriptFileMenu::lblQuit_MouseDown()
+{
+    // The application's quit path: each editor asks about its unsaved
+    // changes first, and a cancelled close keeps everything open.
+    if (Velorin* app = App())
+        app->_FileQuit_Action();
+}
+
+void ccScriptFileMenu::lstRecents_DoubleClick()
+{
+    const QTreeWidgetItem* row = lstRecents->currentItem();
+    if (row == nullptr || !row->isSelected())
+        return;
+    const QString file = row->data(0, kFileRole).toString();
+    if (file.isEmpty())
+        return;
+    if (Velorin* app = App())
+        app->HandleOpenRecent(file);
+}
+
+bool ccScriptFileMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (watched == lblRecent)
+                lblRecent_MouseDown();
+            else if (watched == lblNew)
+                lblNew_MouseDown();
+            else if (watched == lblPrint)
+                lblPrint_MouseDown();
+            else if (watched == lblHelp)
+                lblHelp_MouseDown();
+            else if (watched == lblPreferences)
+                lblPreferences_MouseDown();
+            else if (watched == lblQuit)
+                lblQuit_MouseDown();
+            else
+                return QWidget::eventFilter(watched, event);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

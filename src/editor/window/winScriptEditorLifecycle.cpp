@@ -1,0 +1,284 @@
+// winScriptEditor: opening, activation, closing, moving, painting, resizing,
+// the one-shot timers, the logo and lines, Help and Info, and the settings.
+
+#include "editor/window/winScriptEditor.h"
+
+#include "app/about/winAbout.h"
+#include "app/application/Velorin.h"
+#include "app/pictures/HIDPI.h"
+#include "app/pictures/HIDPIPicture.h"
+#include "app/scripts/clsScript.h"
+#include "app/scripts/clsScriptManager.h"
+#include "app/scripts/mPrompter.h"
+#include "app/settings/ZRB_Preferences.h"
+#include "app/settings/mPreferences.h"
+#include "app/ui/EventCanvas.h"
+#include "app/ui/ZRB.h"
+#include "editor/controls/cCustomTabs.h"
+#include "editor/controls/clsEditorPictureButton.h"
+#include "editor/window/ControlAnchors.h"
+#include "editor/window/LineMBS.h"
+#include "editor/window/ccScriptFileMenu.h"
+#include "editor/window/ccScriptList.h"
+#include "platform/Graphics.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "editor/util/mScriptEditorUtil.h"
+#include "editor/view/ftcScriptEditor.h"
+
+#include <QCloseEvent>
+#include <QStackedWidget>
+
+namespace {
+
+constexpr Color kFrameColour{0x878787};
+
+Color editorBackcolor()
+{
+    if (Velorin* app = App())
+        return app->EditorBackcolor();
+    return clsEditorPictureButton::EditorBackcolor();
+}
+
+bool spellCheckSetting() { return ZRB_Preferences::BooleanValue("SpellCheckEnabled", true); }
+
+} // namespace
+
+clsScriptManager* winScriptEditor::ScriptManager() const { return m_oScript ? m_oScript->ScriptManager : nullptr; }
+
+// --- open -------------------------------------------------------------------------------
+
+void winScriptEditor::Open()
+{
+    // The controls open before the window: the view takes its document.
+    m_ftcScript->openControl();
+    // 1-2: the view lays itself out (as an edit view with its margin);
+    // spell checking waits for the setting.
+    m_ftcScript->setEditViewMode(m_ftcScript->EditViewMargin);
+    m_ftcScript->resize();
+    m_ftcScript->SpellCheckEnabled = false;
+    // 3: the editor's background.
+    m_content->setProperty("backColor", QVariant::fromValue(editorBackcolor().rgb));
+    m_content->update();
+    // 4: pictures; SetWindowIcons ends by selecting the Home tab.
+    SetPalletIcons();
+    SetMiniPrompterIcons();
+    SetWindowIcons();
+    // 5: the palette shows the selection's styles.
+    runCommand(QStringLiteral("UpdateStyleControls"));
+    // 6: the markup colours: the stored ones when the user has set any.
+    m_cDefault = Color(0x000000);
+    std::vector<Color> markup = {Color(0xFF0000), Color(0x00FF00), Color(0x000000), Color(0xFFFF00)};
+    for (int i = 0; i < 4; ++i) {
+        const std::string key = "Markup" + std::to_string(i + 1);
+        // A stored colour reads the same whatever the default.
+        const Color a = ZRB_Preferences::ColorValue(key, Color(0x000001));
+        const Color b = ZRB_Preferences::ColorValue(key, Color(0x000002));
+        if (a.rgb == b.rgb)
+            markup[i] = a;
+    }
+    if (auto swatch = mScriptEditorUtil::ColorIcon(m_cDefault, 16, 16))
+        cvColorDefault->setIcon(swatch.get());
+    setMarkupColors(markup);
+    // 7: the script list stands level with its button, as tall as the pages.
+    m_anchors->place(oScriptList, QRect(oScriptList->x(), btnScriptList->y(), oScriptList->width(), ppMain->height()));
+    // 8: the screen the window is on.
+    m_iScreen = ZRB::CurrentScreen(this);
+    // 9: spell checking as the settings say.
+    m_ftcScript->SpellCheckEnabled = spellCheckSetting();
+    // The separator lines take their colour.
+    for (LineMBS* line : {lnHome, lnPrompter, lnFile})
+        line->openControl();
+    // 10.
+    tmrStart->setMode(Timer::Mode::Single);
+}
+
+void winScriptEditor::lnLine_Open(LineMBS* line) { line->setLineColor(kFrameColour); }
+
+void winScriptEditor::tmrStart_Action()
+{
+    tmrStart->setMode(Timer::Mode::Off);
+    Show();
+    if (ccTabMain->Value() == 1)
+        m_ftcScript->setFocus(Qt::OtherFocusReason);
+}
+
+void winScriptEditor::tmrFocus_Action()
+{
+    tmrFocus->setMode(Timer::Mode::Off);
+    Show();
+}
+
+void winScriptEditor::tmrUpdateUI_Action() { runCommand(QStringLiteral("UpdateUI")); }
+
+void winScriptEditor::tmrSpellCheck_Action() { runCommand(QStringLiteral("tmrSpellCheck_Action")); }
+
+void winScriptEditor::tmrFontSize_Action()
+{
+    tmrFontSize->setMode(Timer::Mode::Off);
+    runCommand(QStringLiteral("tmrFontSize_Action"));
+}
+
+// --- activation -------------------------------------------------------------------------
+
+void winScriptEditor::changeEvent(QEvent* event)
+{
+    WindowMenuWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !m_closing) {
+        if (isActiveWindow())
+            Event_Activate();
+        else
+            Event_Deactivate();
+    }
+}
+
+void winScriptEditor::Event_Activate()
+{
+    if (spellCheckSetting())
+        tmrSpellCheck->setMode(Timer::Mode::Multiple);
+    m_content->update();
+    if (m_oScript && m_oScript->MiniPrompter && ccTabMain->Value() == 2)
+        runCommand(QStringLiteral("MiniPrompterReload"));
+    if (clsScriptManager* manager = ScriptManager())
+        manager->Activate(this);
+    tmrUpdateUI->setMode(Timer::Mode::Multiple);
+}
+
+void winScriptEditor::Event_Deactivate()
+{
+    tmrSpellCheck->setMode(Timer::Mode::Off);
+    m_content->update();
+    if (m_oScript && m_oScript->MiniPrompter && ccTabMain->Value() == 2)
+        runCommand(QStringLiteral("MiniPrompterRender"));
+    tmrUpdateUI->setMode(Timer::Mode::Off);
+}
+
+void winScriptEditor::EnableMenuItems() { runCommand(QStringLiteral("EnableMenuItems")); }
+
+// --- closing ----------------------------------------------------------------------------
+
+bool winScriptEditor::Event_CancelClose(bool appQuitting)
+{
+    // The save question comes with the editor's file commands.
+    return CancelClose ? CancelClose(appQuitting) : false;
+}
+
+void winScriptEditor::closeEvent(QCloseEvent* event)
+{
+    if (Event_CancelClose(false)) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    tmrSpellCheck->setMode(Timer::Mode::Off);
+    tmrUpdateUI->setMode(Timer::Mode::Off);
+    tmrStart->setMode(Timer::Mode::Off);
+    tmrFocus->setMode(Timer::Mode::Off);
+    oScriptList->trmReorder.setMode(Timer::Mode::Off);
+    Event_Close();
+    WindowMenuWindow::closeEvent(event);
+}
+
+void winScriptEditor::Event_Close()
+{
+    const auto script = m_oScript;
+    if (!script)
+        return;
+    clsScriptManager* manager = script->ScriptManager;
+    script->OnEditorClose();
+    if (manager)
+        manager->Deactivate(this);
+    m_oScript.reset();
+}
+
+// --- moving, painting, resizing -------------------------------------------------------------
+
+void winScriptEditor::moveEvent(QMoveEvent* event)
+{
+    WindowMenuWindow::moveEvent(event);
+    Event_Moved();
+}
+
+void winScriptEditor::Event_Moved()
+{
+    const int screen = ZRB::CurrentScreen(this);
+    if (screen == m_iScreen)
+        return;
+    mPrompter::ShowStandBy(this);
+    m_iScreen = screen;
+}
+
+void winScriptEditor::Event_Paint(Graphics& g)
+{
+    const QVariant back = m_content->property("backColor");
+    if (back.isValid()) {
+        g.setForeColor(Color(back.value<uint32_t>()));
+        g.fillRect(0, 0, m_content->width(), m_content->height());
+    }
+    g.setPenWidth(1);
+    g.setForeColor(kFrameColour);
+    const int l = ppMain->x();
+    const int t = ppMain->y();
+    const int w = ppMain->width();
+    const int h = ppMain->height();
+    g.drawLine(l, t - 1, l, t + h);
+    g.drawLine(l + w, t - 1, l + w, t + h);
+    g.drawLine(l, t + h, l + w, t + h);
+}
+
+void winScriptEditor::resizeEvent(QResizeEvent* event)
+{
+    WindowMenuWindow::resizeEvent(event);
+    layoutControls();
+    Resize();
+}
+
+void winScriptEditor::Resize()
+{
+    if (m_ftcScript)
+        m_ftcScript->resize();
+    if (btnScriptList)
+        btnScriptList->update();
+}
+
+void winScriptEditor::cvLogo_Paint(Graphics& g)
+{
+    if (m_picIcon)
+        HIDPI::drawPicture(g, *m_picIcon, 0, 0, m_picIcon->width(), m_picIcon->height(), 0, 0, -1, -1);
+}
+
+// --- Help and Info ------------------------------------------------------------------------
+
+void winScriptEditor::btnHelp_Action()
+{
+    if (Velorin* app = App())
+        app->ShowHelp();
+}
+
+void winScriptEditor::btnInfo_Action() { winAbout::showWindow(); }
+
+// --- settings -----------------------------------------------------------------------------
+
+void winScriptEditor::PreferencesChanged()
+{
+    mPrompter::ShowStandBy(this);
+    const auto doc = getDoc();
+    if (!doc)
+        return;
+    if (doc->getParagraphCount() == 1) {
+        const auto first = doc->getParagraph(0);
+        if (first && first->getLength() == 0) {
+            // An empty script takes the font settings for its text to come.
+            runCommand(QStringLiteral("ApplyDefaultParagraphStyle"));
+            doc->deleteAll();
+            return;
+        }
+    }
+    const double spacing = mPreferences::LineSpacing();
+    for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+        if (const auto paragraph = doc->getParagraph(i))
+            paragraph->setLineSpacing(spacing);
+    m_ftcScript->update(true, true);
+}
+
+void winScriptEditor::RefreshRecents() { oFileMenu->LoadRecents(); }

@@ -1,0 +1,5 @@
+// winScriptEditor: Find, Replace and the markup colours.
+
+#include "editor/window/winScriptEditor.h"
+
+void winScriptEditor::bindSearchCommands() {}

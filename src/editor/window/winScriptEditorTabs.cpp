@@ -1,0 +1,176 @@
+// winScriptEditor: tabs and pages, the script list, the text view's scroll
+// bars and events, and the toolbar.
+
+#include "editor/window/winScriptEditor.h"
+
+#include "app/scripts/clsScript.h"
+#include "app/scripts/clsScriptManager.h"
+#include "editor/controls/cCustomTabs.h"
+#include "editor/controls/clsEditorPictureButton.h"
+#include "editor/controls/ccMiniSlider.h"
+#include "editor/controls/clsScriptEditorToolbar.h"
+#include "editor/window/ControlAnchors.h"
+#include "editor/window/ccScriptFileMenu.h"
+#include "editor/window/ccScriptList.h"
+#include "app/ui/EventCanvas.h"
+#include "editor/view/ftcScriptEditor.h"
+
+#include <QStackedWidget>
+#include <algorithm>
+
+// --- tabs -------------------------------------------------------------------------------
+
+void winScriptEditor::ccTabMain_Change()
+{
+    const int page = ccTabMain->Value();
+    if (page < 0 || page >= ppMain->count())
+        return;
+    ppMain->setCurrentIndex(page);
+    if (page == 1) {
+        m_ftcScript->setFocus(Qt::OtherFocusReason);
+    } else if (page == 2 && m_oScript) {
+        if (!m_oScript->MiniPrompter)
+            CreateMiniPrompter();
+        runCommand(QStringLiteral("MiniPrompterDisplayScript"));
+    }
+}
+
+void winScriptEditor::SetTabPanel(int index)
+{
+    if (index < 0 || index > ppMain->count() - 1)
+        return;
+    ccTabMain->setValue(index);
+    if (index == 1)
+        m_ftcScript->setFocus(Qt::OtherFocusReason);
+}
+
+// --- the script list --------------------------------------------------------------------
+
+void winScriptEditor::btnScriptList_Action()
+{
+    if (m_bScriptListOpened) {
+        m_bScriptListOpened = false;
+        ScriptListHide();
+    } else {
+        m_bScriptListOpened = true;
+        ScriptListShow();
+    }
+}
+
+void winScriptEditor::ScriptListShow()
+{
+    QRect page = ppMain->geometry();
+    page.setWidth(page.width() - oScriptList->width() - 10);
+    m_anchors->place(ppMain, page);
+    QRect list = oScriptList->geometry();
+    list.moveLeft(btnScriptList->x() - list.width());
+    m_anchors->place(oScriptList, list);
+    QRect tabs = ccTabMain->geometry();
+    tabs.setWidth(ppMain->width());
+    m_anchors->place(ccTabMain, tabs);
+    oScriptList->show();
+    layoutControls();
+    m_ftcScript->resize();
+    m_content->update();
+}
+
+void winScriptEditor::ScriptListHide()
+{
+    oScriptList->hide();
+    QRect page = ppMain->geometry();
+    page.setWidth(page.width() + oScriptList->width() + 10);
+    m_anchors->place(ppMain, page);
+    QRect tabs = ccTabMain->geometry();
+    tabs.setWidth(ppMain->width());
+    m_anchors->place(ccTabMain, tabs);
+    layoutControls();
+    m_ftcScript->resize();
+    m_content->update();
+}
+
+void winScriptEditor::RefreshScriptList() { oScriptList->Load(m_oScript); }
+
+// --- the text view ----------------------------------------------------------------------
+
+FTScrollbar* winScriptEditor::ftcScript_GetHorizontalScrollbar() { return hScroll; }
+
+FTScrollbar* winScriptEditor::ftcScript_GetVerticalScrollbar() { return vScroll; }
+
+void winScriptEditor::ftcScript_TextChanged()
+{
+    if (m_oScript)
+        m_oScript->setModified(true);
+}
+
+void winScriptEditor::changeFont(const QString& fontName)
+{
+    if (onChangeFont)
+        onChangeFont(fontName);
+}
+
+void winScriptEditor::DonePrompting() { runCommand(QStringLiteral("DonePrompting")); }
+
+void winScriptEditor::ScrollToOffset(const FTInsertionOffset& offset)
+{
+    if (onScrollToOffset)
+        onScrollToOffset(offset);
+}
+
+// --- the toolbar ------------------------------------------------------------------------
+
+void winScriptEditor::ToggleToolbar()
+{
+    const int d = tbr->isVisible() ? -tbr->height() : tbr->height();
+    tbr->setVisible(d > 0);
+    // Every placed control moves by the toolbar's height; the timers and the
+    // embedded panels stay.
+    const QWidget* const fixed[] = {oScriptList, oFileMenu, ccMiniSlider1};
+    const auto controls = m_content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* control : controls) {
+        if (std::find(std::begin(fixed), std::end(fixed), control) != std::end(fixed))
+            continue;
+        if (control == tbr) {
+            control->move(control->x(), control->y() + d);
+            continue;
+        }
+        if (m_anchors->locks(control) == 0)
+            continue;
+        QRect r = control->geometry();
+        r.translate(0, d);
+        m_anchors->place(control, r);
+    }
+    QRect view = m_ftcScript->geometry();
+    const QPoint inContent = m_ftcScript->parentWidget()->mapTo(m_content, view.topLeft());
+    view.setHeight(std::max(0, m_content->height() - inContent.y() - 20));
+    m_anchors->place(m_ftcScript, view);
+    layoutControls();
+    m_ftcScript->resize();
+}
+
+void winScriptEditor::tbr_Action(int32_t index)
+{
+    if (index < 0 || index >= tbr->Count())
+        return;
+    const auto item = tbr->Item(index);
+    const std::pair<const std::shared_ptr<clsToolbarItem>*, const char*> commands[] = {
+        {&tbr->tiPrompt, "BeginPrompting"}, {&tbr->tiNew, nullptr},          {&tbr->tiOpen, nullptr},
+        {&tbr->tiSave, "FileSaveAction"},   {&tbr->tiSaveAs, "FileSaveAsAction"}, {&tbr->tiRevert, "FileRevertAction"},
+        {&tbr->tiPrint, "FilePrintAction"}, {&tbr->tiFind, "EditSearchAction"}, {&tbr->tiCopy, "EditCopy"},
+        {&tbr->tiPaste, "EditPaste"},       {&tbr->tiDelete, "EditClear"},    {&tbr->tiCut, "EditCut"},
+        {&tbr->tiUndo, "EditUndo"},         {&tbr->tiRedo, "EditRedo"},
+    };
+    for (const auto& [property, command] : commands) {
+        if (!*property || item != *property)
+            continue;
+        if (property == &tbr->tiNew) {
+            if (clsScriptManager* manager = ScriptManager())
+                manager->FileNewAction();
+        } else if (property == &tbr->tiOpen) {
+            if (clsScriptManager* manager = ScriptManager())
+                manager->FileOpenAction();
+        } else {
+            runCommand(QLatin1String(command));
+        }
+        return;
+    }
+}

@@ -1,0 +1,182 @@
+#include "prompter/ccPrompterDirect.h"
+
+#include "app/input/mKeys.h"
+#include "platform/Errors.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/clsPrompterCanvas.h"
+#include "prompter/clsPrompterDirectRenderer.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+ccPrompterDirect::ccPrompterDirect(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ccPrompterDirect"));
+    setGeometry(0, 0, 621, 466);
+    setFocusPolicy(Qt::NoFocus);
+
+    // The container is made a mini one, so its engine takes every speed
+    // write and it builds no control strip.
+    m_ccPrompter = new ccScriptPrompter(this, true);
+    m_ccPrompter->setObjectName(QStringLiteral("ccPrompter"));
+    m_ccPrompter->setGeometry(9, -94, 550, 34);
+
+    m_efKeyPress = new QLineEdit(this);
+    m_efKeyPress->setObjectName(QStringLiteral("efKeyPress"));
+    m_efKeyPress->setGeometry(0, -27, 80, 22);
+    m_efKeyPress->installEventFilter(this);
+
+    m_cvPrompter = new clsPrompterCanvas(this);
+    m_cvPrompter->setObjectName(QStringLiteral("cvPrompter"));
+    m_cvPrompter->setGeometry(95, 62, 336, 313);
+    m_cvPrompter->setFocusPolicy(Qt::NoFocus);
+
+    clsPrompter& engine = m_ccPrompter->oPrompter();
+    m_cvPrompter->mouseDown = [this](int x, int y) {
+        return m_ccPrompter->HolderMouseDown(x, y, m_cvPrompter->x(), m_cvPrompter->y(), width(), height(),
+                                             m_cvPrompter->isContextualClick());
+    };
+    m_cvPrompter->mouseDrag = [&engine](int x, int y) { engine.MouseDrag(x, y); };
+    m_cvPrompter->mouseUp = [&engine](int x, int y) { engine.MouseUp(x, y); };
+    m_cvPrompter->mouseMove = [this, &engine](int x, int y) {
+        engine.MouseMove(x - m_cvPrompter->x(), y - m_cvPrompter->y());
+    };
+    m_cvPrompter->mouseExit = [&engine] { engine.MouseExit(); };
+    m_cvPrompter->mouseWheel = [this](int deltaY) { m_ccPrompter->HolderMouseWheel(deltaY); };
+}
+
+ccPrompterDirect::~ccPrompterDirect()
+{
+    // The timer must not tick into a half-destroyed control.
+    m_ccPrompter->StopAnimation();
+}
+
+void ccPrompterDirect::Event_Open()
+{
+    m_opened = true;
+    m_ccPrompter->SetPrompterWindow(this);
+    m_oRenderer = std::make_unique<clsPrompterDirectRenderer>(m_ccPrompter->oPrompter());
+    m_ccPrompter->prepareFrame = [this] {
+        if (m_oRenderer)
+            m_oRenderer->PrepareBands();
+    };
+    PositionControls();
+    m_efKeyPress->move(-500, -500);
+    m_efKeyPress->setFocus();
+}
+
+double ccPrompterDirect::CurrentSpeed()
+{
+    mCurrentSpeed = m_ccPrompter->CurrentSpeed();
+    return mCurrentSpeed;
+}
+
+void ccPrompterDirect::setCurrentSpeed(double value)
+{
+    if (value == m_ccPrompter->CurrentSpeed())
+        return;
+    mCurrentSpeed = value;
+    m_ccPrompter->setCurrentSpeed(mCurrentSpeed);
+}
+
+void ccPrompterDirect::AdvancePrompter(double elapsedMs) { m_ccPrompter->oPrompter().AdvancePrompter(elapsedMs); }
+
+void ccPrompterDirect::ChangeSpeed(double value) { m_ccPrompter->setCurrentSpeed(value); }
+
+void ccPrompterDirect::Close() { close(); }
+
+void ccPrompterDirect::Show() { show(); }
+
+void ccPrompterDirect::DisplayScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& document)
+{
+    if (!m_opened)
+        Event_Open();
+    // The engine takes the script as a new one: scroll position, elapsed
+    // time and end of text start again, also for the same script.
+    m_ccPrompter->oPrompter().setScript(nullptr);
+    m_ccPrompter->DisplayScript(script, document, 0);
+    PositionControls();
+}
+
+void ccPrompterDirect::PausePrompting()
+{
+    m_ccPrompter->oPrompter().Pause();
+    m_ccPrompter->update();
+}
+
+void ccPrompterDirect::PositionControls()
+{
+    m_ccPrompter->setGeometry(m_ccPrompter->x(), -5000, width(), m_ccPrompter->height());
+    m_cvPrompter->setGeometry(0, 0, width(), height());
+    m_ccPrompter->PrompterResized(m_cvPrompter->width(), m_cvPrompter->height());
+    m_efKeyPress->setFocus();
+}
+
+void ccPrompterDirect::Reload()
+{
+    m_ccPrompter->Reload();
+    PositionControls();
+}
+
+void ccPrompterDirect::Render()
+{
+    if (!m_oRenderer)
+        throw NilObjectException("ccPrompterDirect::Render without a renderer");
+    const clsPrompter& engine = m_ccPrompter->oPrompter();
+    m_cvPrompter->RenderFrame(*m_oRenderer, engine.Width, engine.Height);
+}
+
+void ccPrompterDirect::ShowFitToTime() { m_ccPrompter->PromptFitToTime(); }
+
+void ccPrompterDirect::ShowSettings() { m_ccPrompter->PromptSettings(); }
+
+void ccPrompterDirect::HandleKey(QKeyEvent* event)
+{
+    m_ccPrompter->HandleKeyEvent(event);
+}
+
+void ccPrompterDirect::keyPressEvent(QKeyEvent* event) { HandleKey(event); }
+
+bool ccPrompterDirect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_efKeyPress && event->type() == QEvent::KeyPress) {
+        HandleKey(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ccPrompterDirect::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_opened)
+        PositionControls();
+}
+
+void ccPrompterDirect::Event_Activate() { m_ccPrompter->update(); }
+
+void ccPrompterDirect::Event_Deactivate()
+{
+    m_ccPrompter->oPrompter().Pause();
+    m_ccPrompter->update();
+}
+
+bool ccPrompterDirect::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!m_opened)
+            Event_Open();
+        break;
+    case QEvent::WindowActivate:
+        Event_Activate();
+        break;
+    case QEvent::WindowDeactivate:
+        Event_Deactivate();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The mini prompter: the editor's Setup page previews the script through it
+// as the prompter will show it, drawn without OpenGL. It is the direct
+// windowed prompter recast as a control: no title, menus or control strip;
+// the editor places it, feeds it the script and steers its speed. Every
+// DisplayScript starts the preview afresh, and it pauses when its window
+// stops being active.
+
+#include "app/scripts/IPrompterWindow.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLineEdit;
+class ccScriptPrompter;
+class clsPrompterCanvas;
+class clsPrompterDirectRenderer;
+
+class ccPrompterDirect : public QWidget, public IPrompterWindow {
+public:
+    explicit ccPrompterDirect(QWidget* parent = nullptr);
+    ~ccPrompterDirect() override;
+
+    bool bMiniPrompter = true;
+
+    ccScriptPrompter* ccPrompter() const { return m_ccPrompter; }
+    QLineEdit* efKeyPress() const { return m_efKeyPress; }
+    clsPrompterCanvas* cvPrompter() const { return m_cvPrompter; }
+    clsPrompterDirectRenderer* Renderer() const { return m_oRenderer.get(); }
+
+    // The container's speed (strip units); a write equal to it changes nothing.
+    double CurrentSpeed();
+    void setCurrentSpeed(double value);
+
+    // IPrompterWindow
+    void AdvancePrompter(double elapsedMs) override;
+    void ChangeSpeed(double value) override;
+    void Close() override;
+    void DisplayScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& document) override;
+    void PausePrompting() override;
+    void PositionControls() override;
+    void Reload() override;
+    void Render() override;
+    void ResetDisplay() override {}
+    void Show() override;
+    void ShowFitToTime() override;
+    void ShowSettings() override;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Event_Open();
+    void Event_Activate();
+    void Event_Deactivate();
+    void HandleKey(QKeyEvent* event);
+
+    ccScriptPrompter* m_ccPrompter = nullptr;
+    QLineEdit* m_efKeyPress = nullptr;
+    clsPrompterCanvas* m_cvPrompter = nullptr;
+    std::unique_ptr<clsPrompterDirectRenderer> m_oRenderer;
+    double mCurrentSpeed = 0;
+    bool m_opened = false;
+    bool m_windowActive = false;
+};

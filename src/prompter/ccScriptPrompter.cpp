@@ -1,0 +1,349 @@
+#include "prompter/ccScriptPrompter.h"
+
+#include "app/scripts/IPrompterWindow.h"
+#include "app/scripts/clsScript.h"
+#include "app/scripts/clsScriptManager.h"
+#include "app/scripts/mPrompter.h"
+#include "app/settings/mPreferences.h"
+#include "prompter/clsPrompterDoc.h"
+#include "prompter/clsPrompterToolbar.h"
+#include "textengine/items/FTCharacterStyle.h"
+#include "textengine/items/FTStyleRun.h"
+#include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/pages/FTPage.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/paragraph/FTParagraphProxy.h"
+#include "textengine/view/FormattedText.h"
+
+#include <any>
+#include <cmath>
+
+namespace {
+
+// Ten points after every paragraph.
+constexpr double kAfterSpaceInches = 10.0 / 72.0;
+
+// A run's remembered (unscaled) size; an empty or foreign tag reads 0.
+int32_t tagSize(const std::any& tag)
+{
+    if (const auto* v = std::any_cast<int32_t>(&tag))
+        return *v;
+    return 0;
+}
+
+} // namespace
+
+ccScriptPrompter::ccScriptPrompter(QWidget* parent, bool mini) : QWidget(parent), bMiniPrompter(mini)
+{
+    setObjectName(QStringLiteral("ccPrompter"));
+    setGeometry(32, 32, 675, 460);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+    m_oPrompter.bMiniPrompter = mini;
+
+    m_ftcPrompter = new FormattedText(this);
+    m_ftcPrompter->setObjectName(QStringLiteral("ftcPrompter"));
+    m_ftcPrompter->setDefaultTabStop(0.5);
+    m_ftcPrompter->PageHeight = 11;
+    m_ftcPrompter->PageWidth = 8.5;
+    m_ftcPrompter->Mode = 2; // edit view: lines wrap to the view's width
+    m_ftcPrompter->setDefaultFont(U"Arial");
+    m_ftcPrompter->setDefaultFontSize(12);
+    m_ftcPrompter->DefaultTextColor = Color(0x000000);
+    m_ftcPrompter->BackgroundColor = Color(0xA0ADCD);
+    // The view takes pictures in: with them refused, loading the script's
+    // XML would drop every picture of the script. It is read-only anyway.
+    m_ftcPrompter->AllowPictures = true;
+    m_ftcPrompter->AutoComplete = false;
+    m_ftcPrompter->SpellCheckWhileTyping = false;
+    m_ftcPrompter->DragAndDrop = true;
+    m_ftcPrompter->ShowInvisibles = false;
+    m_ftcPrompter->ShowPilcrows = false;
+    m_ftcPrompter->ShowMarginGuides = false;
+    m_ftcPrompter->setGeometry(20, 34, 460, 389);
+    m_ftcPrompter->hide();
+    m_ftcPrompter->NewDocument = [this] { return ftcPrompter_NewDocument(); };
+    m_ftcPrompter->openControl();
+
+    BindScriptLink();
+    Event_Open();
+}
+
+ccScriptPrompter::~ccScriptPrompter()
+{
+    StopAnimation();
+    m_retiredTimers.clear();
+    // The engine refers to the view's document: let it go first.
+    m_oPrompter.SetDocument(nullptr);
+}
+
+std::shared_ptr<FTDocument> ccScriptPrompter::ftcPrompter_NewDocument()
+{
+    return std::make_shared<clsPrompterDoc>(m_ftcPrompter);
+}
+
+std::shared_ptr<clsPrompterDoc> ccScriptPrompter::PrompterDoc() const
+{
+    return std::dynamic_pointer_cast<clsPrompterDoc>(m_ftcPrompter->getDoc());
+}
+
+void ccScriptPrompter::Event_Open()
+{
+    if (!bMiniPrompter) {
+        auto strip = std::make_unique<clsPrompterToolbar>(m_oPrompter, [] { return mPreferences::PrompterCue(); });
+        strip->setHeight(50);
+        m_oPrompter.SetToolbar(std::move(strip));
+    }
+    m_oPrompter.SetDocument(PrompterDoc());
+    SetPrompterPreferences(m_oPrompter);
+}
+
+void ccScriptPrompter::BindScriptLink()
+{
+    clsPrompter::ScriptLink& link = m_oPrompter.scriptLink;
+    link.prompterWindow = [](const std::shared_ptr<clsScript>& script) -> IPrompterWindow* {
+        return script ? script->Prompter() : nullptr;
+    };
+    link.stopPrompting = [](const std::shared_ptr<clsScript>& script) {
+        if (script)
+            script->StopPrompting();
+    };
+    link.promptNextScript = [](const std::shared_ptr<clsScript>& script) {
+        if (script && script->ScriptManager)
+            script->ScriptManager->PromptNextScript(script);
+    };
+    link.promptPreviousScript = [](const std::shared_ptr<clsScript>& script) {
+        if (script && script->ScriptManager)
+            script->ScriptManager->PromptPreviousScript(script);
+    };
+    link.editorChangeSpeed = [](const std::shared_ptr<clsScript>& script, double speed) {
+        IScriptEditorWindow* editor = script ? script->Editor() : nullptr;
+        if (editor && editorSpeedHook())
+            editorSpeedHook()(editor, speed);
+    };
+}
+
+std::function<void(QWidget*)>& ccScriptPrompter::preferencesHook()
+{
+    static std::function<void(QWidget*)> hook;
+    return hook;
+}
+
+std::function<void(IScriptEditorWindow*, double)>& ccScriptPrompter::editorSpeedHook()
+{
+    static std::function<void(IScriptEditorWindow*, double)> hook;
+    return hook;
+}
+
+void ccScriptPrompter::SetPrompterWindow(IPrompterWindow* window) { m_wPrompter = window; }
+
+QWidget* ccScriptPrompter::HolderWidget() const
+{
+    if (auto* w = dynamic_cast<QWidget*>(m_wPrompter))
+        return w;
+    return parentWidget();
+}
+
+clsScriptManager* ccScriptPrompter::ScriptManager() const { return m_oScript ? m_oScript->ScriptManager : nullptr; }
+
+// ---------------------------------------------------------------------------
+// Showing a script
+
+void ccScriptPrompter::DisplayScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& doc,
+                                     int32_t width)
+{
+    StopAnimation();
+    if (m_wPrompter)
+        m_wPrompter->ResetDisplay();
+    m_oPrompter.ResetDisplay();
+    if (script != m_oScript) {
+        // Only when the previous script still names this display.
+        if (m_oScript && m_wPrompter && m_oScript->Prompter() == m_wPrompter)
+            m_oScript->setPrompter(nullptr);
+        m_oScript = script;
+    }
+    SetPrompterPreferences(m_oPrompter);
+    m_oPrompter.setScript(m_oScript);
+
+    m_ftcPrompter->deleteAll();
+    auto prompterDoc = m_ftcPrompter->getDoc();
+    if (doc && prompterDoc)
+        prompterDoc->setXML(doc->getXML());
+    FormatScriptForPrompting();
+
+    QWidget* holder = HolderWidget();
+    if (width == 0 && holder)
+        width = holder->width();
+    m_ftcPrompter->InhibitSelections = true;
+    m_ftcPrompter->setReadOnly(true);
+    const int32_t textWidth = static_cast<int32_t>(
+        std::lround(width - m_oPrompter.RightMarginWidth() - m_oPrompter.LeftMarginWidth()));
+    m_ftcPrompter->QWidget::resize(std::max(1, textWidth), m_ftcPrompter->height());
+    m_ftcPrompter->resize();
+
+    if (doc)
+        SetPrompterPosition(doc);
+    if (holder && m_oScript)
+        holder->setWindowTitle(m_oScript->Title());
+    StartAnimation();
+}
+
+void ccScriptPrompter::Reload()
+{
+    StopAnimation();
+    SetPrompterPreferences(m_oPrompter);
+    if (m_wPrompter)
+        m_wPrompter->ResetDisplay();
+    m_oPrompter.ResetDisplay();
+    FormatScriptForPrompting();
+    m_ftcPrompter->update(true, false);
+    StartAnimation();
+}
+
+void ccScriptPrompter::ResetDisplay()
+{
+    StopAnimation();
+    m_oPrompter.ResetDisplay();
+    if (m_wPrompter)
+        m_wPrompter->ResetDisplay();
+    StartAnimation();
+}
+
+double ccScriptPrompter::CurrentSpeed()
+{
+    mCurrentSpeed = m_oPrompter.CurrentSpeed();
+    return mCurrentSpeed;
+}
+
+void ccScriptPrompter::setCurrentSpeed(double value)
+{
+    if (!bMiniPrompter && value == m_oPrompter.CurrentSpeed())
+        return;
+    mCurrentSpeed = value;
+    m_oPrompter.setCurrentSpeed(value);
+}
+
+// ---------------------------------------------------------------------------
+// Restyling
+
+std::shared_ptr<FTCharacterStyle> ccScriptPrompter::GetDefaultStyle()
+{
+    auto doc = m_ftcPrompter->getDoc();
+    std::shared_ptr<FTCharacterStyle> style;
+    if (m_iDefaultStyleId != 0)
+        style = doc->getCharacterStyle(m_iDefaultStyleId);
+    if (!style) {
+        style = std::make_shared<FTCharacterStyle>(m_ftcPrompter, Text());
+        doc->addCharacterStyle(style);
+        m_iDefaultStyleId = style->getId();
+    }
+    style->setFontName(TextUtil::fromUtf8(mPreferences::FontName()));
+    style->setFontSize(mPreferences::FontSize());
+    style->setBold(mPreferences::Bold());
+    style->setItalic(mPreferences::Italic());
+    style->setStrikeThrough(mPreferences::Strikethrough());
+    style->setUnderline(mPreferences::Underline());
+    return style;
+}
+
+void ccScriptPrompter::FormatScriptForPrompting()
+{
+    auto doc = m_ftcPrompter->getDoc();
+    if (!doc)
+        return;
+    const std::shared_ptr<FTCharacterStyle> def = GetDefaultStyle();
+    // A default size of 0 or less would make the factor meaningless: it counts as 12.
+    const int32_t defSize = def->getFontSize() > 0 ? def->getFontSize() : 12;
+    const double factor = static_cast<double>(mPreferences::PrompterFontSize()) / defSize;
+    for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
+        const std::shared_ptr<FTParagraph> p = doc->getParagraph(i);
+        if (!p)
+            continue;
+        p->setAfterSpace(kAfterSpaceInches);
+        p->setBeforeSpace(0);
+        for (int32_t k = 0; k < p->getItemCount(); ++k) {
+            auto run = std::dynamic_pointer_cast<FTStyleRun>(p->getItem(k));
+            if (!run)
+                continue;
+            const int32_t remembered = tagSize(run->tag);
+            if (remembered == 0)
+                run->tag = static_cast<int32_t>(run->getFontSize());
+            else
+                run->setFontSize(remembered);
+            const Color saved = run->textColor;
+            const int32_t id = run->getCharacterStyle();
+            if (id != 0) {
+                if (id == m_iDefaultStyleId)
+                    run->updateWithStyle(def.get());
+            } else if (run->bold == def->getBold() && run->italic == def->getItalic()
+                       && run->strikeThrough == def->getStrikeThrough() && run->underline == def->getUnderline()
+                       && run->getFontSize() == def->getFontSize() && run->font() == def->getFontName()) {
+                run->changeCharacterStyle(m_iDefaultStyleId);
+            }
+            run->textColor = saved;
+            run->setFontSize(static_cast<int32_t>(std::lround(run->getFontSize() * factor)));
+            if (run->textColor.rgb == 0)
+                run->textColor = m_promptTextColor;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Start position and settings
+
+void ccScriptPrompter::SetPrompterPosition(const std::shared_ptr<FTDocument>& doc)
+{
+    const FTInsertionOffset pos = doc->getInsertionOffset();
+    if (!pos.isSet())
+        return;
+    auto prompterDoc = m_ftcPrompter->getDoc();
+    prompterDoc->setInsertionPoint(pos.paragraph, pos.offset, true);
+    auto caret = prompterDoc->getInsertionPoint();
+    if (!caret)
+        return;
+    const std::shared_ptr<FTParagraphProxy> slice = caret->getCurrentProxyParagraph();
+    if (!slice)
+        return;
+    const int32_t offset = caret->getOffset().offset;
+    const auto h = static_cast<int32_t>(slice->findLineHeightToOffset(offset, false, m_ftcPrompter->getScale()));
+    // The engine scrolls from the top of the first slice; the slices' own
+    // positions also count the page's top margin.
+    const auto y = static_cast<int32_t>(slice->getYPosition() - TextTop() + h);
+    if (y < 0)
+        return;
+    m_oPrompter.setPosition(y);
+    if (m_wPrompter)
+        m_wPrompter->ResetDisplay();
+    m_oPrompter.ResetDisplay();
+}
+
+double ccScriptPrompter::TextTop() const
+{
+    auto doc = m_ftcPrompter->getDoc();
+    const std::shared_ptr<FTPage> page = doc ? doc->getPage(0) : nullptr;
+    const std::shared_ptr<FTParagraphProxy> first = page ? page->getParagraph(0) : nullptr;
+    return first ? first->getYPosition() : 0.0;
+}
+
+void ccScriptPrompter::SetPrompterPreferences(clsPrompter& p)
+{
+    const bool timer = mPreferences::ShowTimer();
+    p.ShowTimeElapsed = timer && mPreferences::ShowTimeElapsed();
+    p.ShowTimeRemaining = timer && mPreferences::ShowTimeRemaining();
+    p.ShowProgress = mPreferences::ShowProgress();
+    p.ContinuousLoop = mPreferences::ContinuousLoop();
+    p.MirrorHorizontal = mPreferences::HorizontalMirror();
+    p.MirrorVertical = mPreferences::VerticalMirror();
+    p.OverallSpeed = mPreferences::OverallSpeed();
+    p.Acceleration = mPreferences::Acceleration();
+    p.Speed = mPreferences::LastSpeed();
+    p.InitSpeedSlider();
+    p.CueColor = mPreferences::CueColor();
+    p.BackgroundColor = mPreferences::PrompterBackgroundColor();
+    p.PointerType = mPreferences::PrompterCue();
+    p.Margin = mPreferences::PrompterMargin();
+    m_promptTextColor = mPreferences::PrompterTextColor();
+    if (auto doc = PrompterDoc())
+        doc->TextStartOffset = p.CuePosition();
+}

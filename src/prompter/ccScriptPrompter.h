@@ -1,0 +1,163 @@
+#pragma once
+// The prompter container that every prompter display embeds, out of sight:
+// a hidden text view (ftcPrompter) holding the prompter's copy of the script
+// (a clsPrompterDoc), the engine that scrolls it (oPrompter) and the frame
+// timer that drives the display. It copies the editor's document in and
+// restyles it for reading at a distance, puts the line of the editor's
+// caret at the cue, hands the settings to the engine, turns keys and mouse
+// gestures into the prompter commands, and, when the display closes, tells
+// the script where prompting stopped.
+//
+// The display (the holder) binds itself with SetPrompterWindow before it
+// shows anything, and is driven back through IPrompterWindow. Operations
+// that rebuild what is shown stop the frame timer first and start a new one
+// at their end, so the holder is never advanced or drawn in between.
+//
+// Implemented over ccScriptPrompter.cpp (building, display, restyling,
+// settings), ccScriptPrompterAnimation.cpp (frame timer, resize, close) and
+// ccScriptPrompterCommands.cpp (keys, gestures, cue, dialogs).
+
+#include "app/input/mKeys.h"
+#include "prompter/clsPrompter.h"
+#include "prompter/clsPrompterTimer.h"
+#include "textengine/pages/FTInsertionOffset.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class FTCharacterStyle;
+class FTDocument;
+class FormattedText;
+class IPrompterWindow;
+class QKeyEvent;
+class IScriptEditorWindow;
+class clsPrompterDoc;
+class clsScript;
+class clsScriptManager;
+
+class ccScriptPrompter : public QWidget {
+public:
+    // mini: the editor's mini prompter (no control strip; speed writes always
+    // reach the engine).
+    explicit ccScriptPrompter(QWidget* parent = nullptr, bool mini = false);
+    ~ccScriptPrompter() override;
+
+    // --- parts ----------------------------------------------------------------------
+    bool bMiniPrompter = false;
+    FormattedText* ftcPrompter() const { return m_ftcPrompter; }
+    clsPrompter& oPrompter() { return m_oPrompter; }
+    std::shared_ptr<clsPrompterDoc> PrompterDoc() const;
+    const std::shared_ptr<clsScript>& Script() const { return m_oScript; }
+    Color PromptTextColor() const { return m_promptTextColor; }
+
+    // --- the holder and showing a script ------------------------------------------
+    // The holder; it must also be a QWidget (its width, title and dialogs).
+    void SetPrompterWindow(IPrompterWindow* window);
+    IPrompterWindow* PrompterWindow() const { return m_wPrompter; }
+    // Copies, restyles and positions the editor's document; width 0 means
+    // the holder's width.
+    void DisplayScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& doc, int32_t width);
+    // The settings changed: applies them again and restyles the loaded copy.
+    void Reload();
+    // The speed in strip units (-5 to 5).
+    double CurrentSpeed();
+    void setCurrentSpeed(double value);
+
+    // --- animation, size and closing ------------------------------------------------
+    // Starts a frame timer unless one runs; the holder's prepareFrame runs first.
+    void StartAnimation();
+    void StopAnimation();
+    clsPrompterTimer* Timer() const { return m_oPrompterTimer.get(); }
+    // The holder's drawing size: text width, engine size, cue at mid-height.
+    void PrompterResized(int32_t width, int32_t height);
+    // The holder's frame reached the screen (OpenGL surfaces): the next tick.
+    void FramePresented();
+    // The holder closes: the stop position from the hidden view first, then
+    // the timer stops, "LastSpeed" takes the speed's magnitude and the script
+    // is told where prompting stopped. Runs once.
+    void CloseContainer();
+    const std::optional<FTInsertionOffset>& PromptEndOffset() const { return m_oPromptEndOffset; }
+
+    // The microsecond clock new frame timers read (the program's clock when empty).
+    clsPrompterTimer::MicrosecondClock clock;
+    // The timer period in ms (the holder's screen refresh period when empty).
+    std::function<int()> framePeriod;
+    // Run after a display reset, just before a new frame timer starts: the
+    // holder draws the bands its first frame needs.
+    std::function<void()> prepareFrame;
+
+    // --- commands -------------------------------------------------------------------
+    // The key's code is the first character of the key text.
+    void HandleKeyDown(const QString& key);
+    void HandleKeyCode(int32_t code);
+    // A key event of a prompter display: every key is taken (none reaches a
+    // text field); one with a code goes to the commands.
+    void HandleKeyEvent(QKeyEvent* event);
+    void HandleMouse(mKeys::enMouse gesture);
+    // Moves the cue to the clicked height (counted from the other edge on a
+    // vertically mirrored single screen).
+    void ChangeCuePosition(int32_t y);
+    // Pauses and opens the fit-to-time dialog, window-modal on the holder
+    // (on the script's editor for a mini prompter).
+    void PromptFitToTime();
+    // Pauses and opens the preferences through preferencesHook.
+    void PromptSettings();
+
+    // --- what every prompter window does with its input ----------------------------
+    // A press at (x, y) of the surface at (left, top) in a holder of that size:
+    // the strip's answer on the strip, a cue move in the margin of a prompter
+    // that does not run, else a click gesture (right button: contextual). True
+    // when the surface is to keep the mouse (drags and release follow).
+    bool HolderMouseDown(int32_t x, int32_t y, int32_t left, int32_t top, int32_t holderWidth, int32_t holderHeight,
+                         bool contextual);
+    // A wheel turn in the framework's sign (positive: down, gesture 3; none: nothing).
+    void HolderMouseWheel(int32_t deltaY);
+    // The holder stopped being the active window: prompting pauses.
+    void HolderDeactivated();
+
+    // Opens the preferences from a prompter window (set by the program's entry).
+    static std::function<void(QWidget* prompterWindow)>& preferencesHook();
+    // Changes the speed shown in a script's editor window (set by the editor layer).
+    static std::function<void(IScriptEditorWindow* editor, double speed)>& editorSpeedHook();
+    // Whether the system prompts on two screens; mPrompter::DualScreenMode
+    // unless replaced.
+    std::function<bool()> dualScreenMode;
+
+private:
+    std::shared_ptr<FTDocument> ftcPrompter_NewDocument();
+    void Event_Open();
+    void BindScriptLink();
+    void FormatScriptForPrompting();
+    std::shared_ptr<FTCharacterStyle> GetDefaultStyle();
+    void SetPrompterPosition(const std::shared_ptr<FTDocument>& doc);
+    void SetPrompterPreferences(clsPrompter& prompter);
+    void ResetDisplay();
+    // Where the first slice of the prompter's page starts, in the slices' own
+    // positions (which count the page's top margin); the engine's scroll
+    // positions start there at 0.
+    double TextTop() const;
+    void PromptReverse();
+    void RunCommand(int32_t command, bool byKey);
+    void ftcPrompter_Close();
+    void OnTimerFailed(const std::exception_ptr& error);
+    QWidget* HolderWidget() const;
+    clsScriptManager* ScriptManager() const;
+
+    FormattedText* m_ftcPrompter = nullptr;
+    clsPrompter m_oPrompter;
+    double mCurrentSpeed = 0;
+    int32_t m_iDefaultStyleId = 0;
+    std::optional<FTInsertionOffset> m_oPromptEndOffset;
+    std::unique_ptr<clsPrompterTimer> m_oPrompterTimer;
+    // Stopped timers kept until no tick of theirs runs.
+    std::vector<std::unique_ptr<clsPrompterTimer>> m_retiredTimers;
+    std::shared_ptr<clsScript> m_oScript;
+    IPrompterWindow* m_wPrompter = nullptr;
+    Color m_promptTextColor{0x000000};
+    bool m_bClosed = false;
+};

@@ -1,0 +1,127 @@
+// The container's frame timer, its fit to the holder's size and its close.
+
+#include "prompter/ccScriptPrompter.h"
+
+#include "app/application/Velorin.h"
+#include "app/scripts/IPrompterWindow.h"
+#include "app/scripts/clsScript.h"
+#include "app/settings/ZRB_Preferences.h"
+#include "prompter/clsPrompterDoc.h"
+#include "textengine/pages/FTPage.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/paragraph/FTParagraphProxy.h"
+#include "textengine/view/FormattedText.h"
+
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+void ccScriptPrompter::StartAnimation()
+{
+    if (m_oPrompterTimer)
+        return;
+    if (prepareFrame)
+        prepareFrame();
+    m_oPrompterTimer = std::make_unique<clsPrompterTimer>(m_wPrompter, clock);
+    m_oPrompterTimer->failed = [this](const std::exception_ptr& error) { OnTimerFailed(error); };
+    int period = 0;
+    if (framePeriod) {
+        period = framePeriod();
+    } else {
+        const QWidget* holder = HolderWidget();
+        const QScreen* screen = holder ? holder->screen() : nullptr;
+        const double rate = screen ? screen->refreshRate() : 60.0;
+        period = static_cast<int>(std::lround(1000.0 / (rate > 1.0 ? rate : 60.0)));
+    }
+    m_oPrompterTimer->Start(period);
+}
+
+void ccScriptPrompter::StopAnimation()
+{
+    // Timers whose tick has ended can go; one inside its tick stays until then.
+    std::erase_if(m_retiredTimers, [](const std::unique_ptr<clsPrompterTimer>& t) { return !t->InTick(); });
+    if (!m_oPrompterTimer)
+        return;
+    m_oPrompterTimer->Stop();
+    if (m_oPrompterTimer->InTick())
+        m_retiredTimers.push_back(std::move(m_oPrompterTimer));
+    m_oPrompterTimer.reset();
+}
+
+void ccScriptPrompter::FramePresented()
+{
+    if (m_oPrompterTimer)
+        m_oPrompterTimer->FramePresented();
+}
+
+void ccScriptPrompter::OnTimerFailed(const std::exception_ptr& error)
+{
+    StopAnimation();
+    if (Velorin* app = App())
+        app->ReportBug(error);
+    else if (Velorin::services().reportBug)
+        Velorin::services().reportBug(error);
+}
+
+void ccScriptPrompter::PrompterResized(int32_t width, int32_t height)
+{
+    if (!m_ftcPrompter)
+        return;
+    const auto textWidth = static_cast<int32_t>(
+        std::lround(width - m_oPrompter.RightMarginWidth() - m_oPrompter.LeftMarginWidth()));
+    m_ftcPrompter->move(0, m_ftcPrompter->y());
+    const bool rewrap = m_ftcPrompter->width() != std::max(1, textWidth);
+    m_ftcPrompter->QWidget::resize(std::max(1, textWidth), std::max(1, height));
+    if (rewrap)
+        m_ftcPrompter->resize();
+    m_oPrompter.Width = width;
+    m_oPrompter.Height = height;
+    m_oPrompter.setCuePosition(m_oPrompter.Height / 2);
+    ResetDisplay();
+}
+
+void ccScriptPrompter::ftcPrompter_Close()
+{
+    auto doc = m_ftcPrompter ? m_ftcPrompter->getDoc() : nullptr;
+    if (!doc)
+        return;
+    const auto y = static_cast<int32_t>(std::lround(m_oPrompter.Position()));
+    const std::shared_ptr<FTPage> page = doc->getPage(0);
+    if (!page)
+        return;
+    const int32_t i = page->findParagraphIndex(y);
+    const std::shared_ptr<FTParagraphProxy> slice = page->getParagraph(i);
+    // The slices' hit tests take their own positions, which count the top margin.
+    const auto sliceY = static_cast<int32_t>(std::lround(y + TextTop()));
+    if (!slice || !slice->isPointInParagraph(i != 0, 0, sliceY, true, m_ftcPrompter->getDisplayScale()))
+        return;
+    int32_t first = 0;
+    int32_t last = 0;
+    slice->getStartAndEndLines(first, last);
+    bool bias = false;
+    int32_t offset = slice->findOffset(0, sliceY, first, last, bias);
+    const std::shared_ptr<FTParagraph> paragraph = slice->getParent();
+    if (!paragraph)
+        return;
+    if (first > 0)
+        offset += paragraph->getLineLength(0, first - 1);
+    m_oPromptEndOffset = FTInsertionOffset(doc, paragraph->getAbsoluteIndex(), offset, false);
+}
+
+void ccScriptPrompter::CloseContainer()
+{
+    if (m_bClosed)
+        return;
+    m_bClosed = true;
+    ftcPrompter_Close();
+    StopAnimation();
+    ZRB_Preferences::setDoubleValue("LastSpeed", std::abs(m_oPrompter.Speed));
+    // Only the script's own prompter window hands the stop position back:
+    // the mini prompter closing with its editor must not orphan a prompter
+    // window of the same script that still runs.
+    if (m_oScript && m_wPrompter && m_oScript->Prompter() == m_wPrompter) {
+        const std::shared_ptr<clsScript> script = m_oScript;
+        script->OnPrompterClose(m_oPromptEndOffset ? &*m_oPromptEndOffset : nullptr);
+    }
+}

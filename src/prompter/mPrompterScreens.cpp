@@ -1,0 +1,74 @@
+#include "prompter/mPrompterScreens.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace mPrompter {
+
+bool FindScreens(const QRect& window, const std::vector<QRect>& screens, int32_t& primary, int32_t& other)
+{
+    // 64 bits: a window far off the desktop must not overflow the centre.
+    const int64_t cx = int64_t(window.left()) + window.width() / 2;
+    const int64_t cy = int64_t(window.top()) + window.height() / 2;
+    for (size_t i = 0; i < screens.size(); ++i) {
+        const QRect& s = screens[i];
+        const bool holds = s.left() < cx && cx < int64_t(s.left()) + s.width() && s.top() < cy
+                           && cy < int64_t(s.top()) + s.height();
+        if (holds)
+            primary = static_cast<int32_t>(i);
+        else
+            other = static_cast<int32_t>(i);
+    }
+    return primary != other;
+}
+
+std::vector<QRect> ScreenRects()
+{
+    std::vector<QRect> rects;
+    QList<QScreen*> screens = QGuiApplication::screens();
+    // The framework's screen 0 is the main screen.
+    if (QScreen* main = QGuiApplication::primaryScreen()) {
+        screens.removeAll(main);
+        screens.prepend(main);
+    }
+    for (const QScreen* s : screens)
+        rects.push_back(s->geometry());
+    return rects;
+}
+
+bool FindScreens(const QWidget* window, int32_t& primary, int32_t& other)
+{
+    if (!window)
+        return primary != other;
+    return FindScreens(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()), ScreenRects(), primary, other);
+}
+
+bool ScreenExists(int32_t index) { return index >= 0 && index < int32_t(ScreenRects().size()); }
+
+QRect ScreenRect(int32_t index)
+{
+    const std::vector<QRect> screens = ScreenRects();
+    if (screens.empty())
+        return QRect(0, 0, 1024, 768);
+    if (index < 0 || index >= int32_t(screens.size()))
+        return screens.front();
+    return screens[size_t(index)];
+}
+
+void MakeScreenWindow(QWidget* window, const QSize& size)
+{
+    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    window->setWindowTitle(QStringLiteral("Untitled"));
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    window->setPalette(pal);
+    window->setAutoFillBackground(true);
+    window->resize(size);
+    window->setMinimumSize(64, 64);
+    window->setMaximumSize(32000, 32000);
+}
+
+bool IsSnowLeopard() { return true; }
+
+} // namespace mPrompter

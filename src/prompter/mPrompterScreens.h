@@ -1,0 +1,42 @@
+#pragma once
+// The prompter's screen questions, beside the settings-based
+// mPrompter::DualScreenMode of the application layer: which screen holds a
+// window and which other screen there is.
+
+#include <QRect>
+
+#include <cstdint>
+#include <vector>
+
+class QWidget;
+
+namespace mPrompter {
+
+// Walks the screens in order: a screen whose inside strictly holds the
+// window's centre (integer halves, truncated) becomes primary, every other
+// one becomes other. Outputs no screen writes keep the caller's values.
+// True when primary and other differ.
+bool FindScreens(const QRect& window, const std::vector<QRect>& screens, int32_t& primary, int32_t& other);
+// The same over the desktop's screens and the window's content rectangle.
+bool FindScreens(const QWidget* window, int32_t& primary, int32_t& other);
+
+// The desktop's screen rectangles, in the desktop's order (the primary screen first).
+std::vector<QRect> ScreenRects();
+
+// Whether a screen of that index is present now.
+bool ScreenExists(int32_t index);
+// The rectangle of the screen of that index; the main screen's when no
+// present screen has that index (a screen that went away since the index was
+// found), so prompting goes on there.
+QRect ScreenRect(int32_t index);
+
+// Makes the window what every window covering a screen is: a plain box
+// without title bar (titled "Untitled"), a black background, the given size
+// to start with, 64 x 64 at the smallest. It covers a screen by its bounds.
+void MakeScreenWindow(QWidget* window, const QSize& size);
+
+// Whether the OpenGL windows may set their surfaces' vertical sync: always
+// on this platform.
+bool IsSnowLeopard();
+
+} // namespace mPrompter

@@ -1,0 +1,123 @@
+#include "prompter/winPrompterDirect.h"
+
+#include "app/input/mKeys.h"
+#include "app/menus/VelorinMenuBar.h"
+#include "platform/Errors.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/clsPrompterCanvas.h"
+#include "prompter/clsPrompterDirectRenderer.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+winPrompterDirect::winPrompterDirect(QWidget* parent) : WindowMenuWindow(parent)
+{
+    setObjectName(QStringLiteral("winPrompterDirect"));
+    setWindowTitle(QStringLiteral("Untitled"));
+    setMenuBar(VelorinMenuBar::instance().createBar());
+    resize(621, 466);
+    setMinimumSize(550, 64);
+    setMaximumSize(32000, 32000);
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_ccPrompter = new ccScriptPrompter(this);
+    m_cvPrompter = new clsPrompterCanvas(this);
+    setCentralWidget(m_cvPrompter);
+
+    clsPrompter& engine = m_ccPrompter->oPrompter();
+    m_cvPrompter->mouseDown = [this](int x, int y) {
+        return m_ccPrompter->HolderMouseDown(x, y, 0, 0, m_cvPrompter->width(), m_cvPrompter->height(),
+                                             m_cvPrompter->isContextualClick());
+    };
+    m_cvPrompter->mouseDrag = [&engine](int x, int y) { engine.MouseDrag(x, y); };
+    m_cvPrompter->mouseUp = [&engine](int x, int y) { engine.MouseUp(x, y); };
+    m_cvPrompter->mouseMove = [&engine](int x, int y) { engine.MouseMove(x, y); };
+    m_cvPrompter->mouseExit = [&engine] { engine.MouseExit(); };
+    m_cvPrompter->mouseWheel = [this](int deltaY) { m_ccPrompter->HolderMouseWheel(deltaY); };
+    m_cvPrompter->resized = [this](int, int) {
+        if (m_oRenderer)
+            PositionControls();
+    };
+
+    menuHandlers().bind(QStringLiteral("FileClose"), [this] {
+        close();
+        return true;
+    });
+    Show();
+}
+
+winPrompterDirect::~winPrompterDirect()
+{
+    // The timer must not tick into a half-destroyed window.
+    m_ccPrompter->StopAnimation();
+}
+
+void winPrompterDirect::Open()
+{
+    m_ccPrompter->SetPrompterWindow(this);
+    m_oRenderer = std::make_unique<clsPrompterDirectRenderer>(m_ccPrompter->oPrompter());
+    m_ccPrompter->prepareFrame = [this] {
+        if (m_oRenderer)
+            m_oRenderer->PrepareBands();
+    };
+    PositionControls();
+    setFocus();
+}
+
+void winPrompterDirect::AdvancePrompter(double elapsedMs) { m_ccPrompter->oPrompter().AdvancePrompter(elapsedMs); }
+
+void winPrompterDirect::ChangeSpeed(double value) { m_ccPrompter->setCurrentSpeed(value); }
+
+void winPrompterDirect::Close() { close(); }
+
+void winPrompterDirect::Show() { WindowMenuWindow::Show(); }
+
+void winPrompterDirect::DisplayScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& document)
+{
+    Show();
+    m_ccPrompter->oPrompter().AutoHide = true;
+    m_ccPrompter->DisplayScript(script, document, 0);
+    PositionControls();
+}
+
+void winPrompterDirect::PositionControls()
+{
+    m_ccPrompter->setGeometry(0, -5000, width(), 34);
+    m_ccPrompter->PrompterResized(m_cvPrompter->width(), m_cvPrompter->height());
+}
+
+void winPrompterDirect::Reload()
+{
+    m_ccPrompter->Reload();
+    PositionControls();
+}
+
+void winPrompterDirect::Render()
+{
+    if (!m_oRenderer)
+        throw NilObjectException("winPrompterDirect::Render without a renderer");
+    const clsPrompter& engine = m_ccPrompter->oPrompter();
+    m_cvPrompter->RenderFrame(*m_oRenderer, engine.Width, engine.Height);
+}
+
+void winPrompterDirect::ShowFitToTime() { m_ccPrompter->PromptFitToTime(); }
+
+void winPrompterDirect::ShowSettings() { m_ccPrompter->PromptSettings(); }
+
+void winPrompterDirect::keyPressEvent(QKeyEvent* event)
+{
+    m_ccPrompter->HandleKeyEvent(event);
+}
+
+void winPrompterDirect::changeEvent(QEvent* event)
+{
+    WindowMenuWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        m_ccPrompter->HolderDeactivated();
+}
+
+void winPrompterDirect::closeEvent(QCloseEvent* event)
+{
+    m_ccPrompter->CloseContainer();
+    event->accept();
+}

@@ -1,0 +1,295 @@
+#include "prompter/winPrompterFullScreen.h"
+
+#include "app/scripts/IScriptEditorWindow.h"
+#include "app/scripts/clsScript.h"
+#include "app/scripts/mPrompter.h"
+#include "app/settings/mPreferences.h"
+#include "app/ui/EventCanvas.h"
+#include "platform/Graphics.h"
+#include "platform/Picture.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/clsPrompterDirectRenderer.h"
+#include "prompter/clsPrompterSurface.h"
+#include "prompter/mPrompterScreens.h"
+#include "prompter/winTime.h"
+
+#include <QCloseEvent>
+#include <QOpenGLWidget>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+winPrompterFullScreen::winPrompterFullScreen(QWidget* parent) : WindowMenuWindow(parent)
+{
+    setObjectName(QStringLiteral("winPrompterFullScreen"));
+    // A plain black box over a screen, without title bar or menu bar.
+    mPrompter::MakeScreenWindow(this, QSize(550, 466));
+
+    auto* content = new QWidget(this);
+    setCentralWidget(content);
+    m_ccPrompter = new ccScriptPrompter(content);
+    m_ccPrompter->setGeometry(0, -58, 550, 34);
+    m_cvFrame = new EventCanvas(content);
+    m_cvFrame->setObjectName(QStringLiteral("cvFrame"));
+    m_cvFrame->setGeometry(185, 44, 100, 100);
+    m_cvFrame->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_cvFrame->Paint = [this](Graphics& g) { cvFrame_Paint(g); };
+
+    m_ccPrompter->framePeriod = [this] {
+        const QScreen* s = screen();
+        const double rate = s && s->refreshRate() > 1.0 ? s->refreshRate() : 60.0;
+        return static_cast<int>(std::lround(1500.0 / rate));
+    };
+    m_ccPrompter->prepareFrame = [this] { m_ccPrompter->oPrompter().PrepareTiles(); };
+
+    menuHandlers().bind(QStringLiteral("FileClose"), [this] {
+        close();
+        return true;
+    });
+    // Visible at once, at its design size; the script then moves it to its
+    // editor's corner, and the first display covers the screens.
+    WindowMenuWindow::Show();
+}
+
+winPrompterFullScreen::~winPrompterFullScreen()
+{
+    // The timer must not tick into a half-destroyed window.
+    m_ccPrompter->StopAnimation();
+    delete m_wOutputWindow.data();
+    delete m_wTalentScreen.data();
+}
+
+void winPrompterFullScreen::Open() { m_ccPrompter->SetPrompterWindow(this); }
+
+void winPrompterFullScreen::AdvancePrompter(double elapsedMs) { m_ccPrompter->oPrompter().AdvancePrompter(elapsedMs); }
+
+void winPrompterFullScreen::ChangeSpeed(double value) { m_ccPrompter->setCurrentSpeed(value); }
+
+void winPrompterFullScreen::Close() { close(); }
+
+void winPrompterFullScreen::DisplayScript(const std::shared_ptr<clsScript>& script,
+                                         const std::shared_ptr<FTDocument>& document)
+{
+    m_ccPrompter->StopAnimation();
+    bool placed = false;
+    if (mPrompter::DualScreenMode())
+        placed = mPrompter::FindScreens(this, m_iPrimaryScreen, m_iTalentScreen);
+    // Indices kept from an earlier search must name present screens.
+    if (!mPrompter::ScreenExists(m_iPrimaryScreen))
+        m_iPrimaryScreen = 0;
+    if (placed && !mPrompter::ScreenExists(m_iTalentScreen))
+        placed = false;
+    if (placed && !m_wTalentScreen) {
+        m_wTalentScreen = new winPrompterTalentScreen;
+        m_wTalentScreen->ccPrompter = m_ccPrompter;
+    }
+    if (placed)
+        m_ccPrompter->oPrompter().ShowControls = true;
+    else
+        m_ccPrompter->oPrompter().AutoHide = true;
+    PositionWindow();
+    CreateOutputWindow();
+    m_ccPrompter->DisplayScript(script, document, m_iPrompterWidth);
+}
+
+void winPrompterFullScreen::PositionWindow()
+{
+    const QRect primary = mPrompter::ScreenRect(m_iPrimaryScreen);
+    setGeometry(primary);
+    if (m_wTalentScreen) {
+        const QRect talent = mPrompter::ScreenExists(m_iTalentScreen) ? mPrompter::ScreenRect(m_iTalentScreen) : primary;
+        // One pixel inside the talent screen; the surface keeps the screen's full size.
+        m_wTalentScreen->setGeometry(talent.adjusted(1, 1, -1, -1));
+        m_iPrompterWidth = talent.width();
+        m_iPrompterHeight = talent.height();
+        m_wTalentScreen->iPrompterWidth = m_iPrompterWidth;
+        m_wTalentScreen->iPrompterHeight = m_iPrompterHeight;
+    } else {
+        m_iPrompterWidth = primary.width();
+        m_iPrompterHeight = primary.height();
+    }
+}
+
+void winPrompterFullScreen::CreateOutputWindow()
+{
+    if (!m_wOutputWindow) {
+        m_wOutputWindow = new winPrompterOpenGLScreen;
+        m_wOutputWindow->SetDualMonitor(m_wTalentScreen != nullptr);
+        m_wOutputWindow->ccPrompter = m_ccPrompter;
+        m_wOutputWindow->setGeometry(geometry());
+    }
+    if (!mPrompter::DualScreenMode()) {
+        m_wOutputWindow->setHorizontalMirror(mPreferences::HorizontalMirror());
+        m_wOutputWindow->setVerticalMirror(mPreferences::VerticalMirror());
+    }
+    PaceFrames();
+}
+
+void winPrompterFullScreen::PaceFrames()
+{
+    // The surface that waits for its display asks for the next tick: the
+    // talent's when there is one, else the output's.
+    QOpenGLWidget* pacer = m_wTalentScreen ? static_cast<QOpenGLWidget*>(m_wTalentScreen->OpenGLSurface1())
+                                           : m_wOutputWindow ? m_wOutputWindow->OpenGLSurface1() : nullptr;
+    for (clsPrompterGLScreen* w : {static_cast<clsPrompterGLScreen*>(m_wOutputWindow.data()),
+                                   static_cast<clsPrompterGLScreen*>(m_wTalentScreen.data())})
+        if (w)
+            QObject::disconnect(w->OpenGLSurface1(), &QOpenGLWidget::frameSwapped, this, nullptr);
+    if (pacer)
+        connect(pacer, &QOpenGLWidget::frameSwapped, this, [this] { m_ccPrompter->FramePresented(); });
+}
+
+void winPrompterFullScreen::PositionControls()
+{
+    m_ccPrompter->setGeometry(0, -5000, width(), m_ccPrompter->height());
+    m_cvFrame->setGeometry(0, 0, width(), height());
+    if (m_wOutputWindow) {
+        m_wOutputWindow->PrompterWidth = m_iPrompterWidth;
+        m_wOutputWindow->PrompterHeight = m_iPrompterHeight;
+        m_wOutputWindow->PositionControls();
+    }
+    m_ccPrompter->PrompterResized(m_iPrompterWidth, m_iPrompterHeight);
+    if (m_wTalentScreen)
+        m_wTalentScreen->PositionControls();
+}
+
+void winPrompterFullScreen::Reload()
+{
+    if (!mPreferences::DualScreenMode() && m_wOutputWindow) {
+        m_wOutputWindow->setHorizontalMirror(mPreferences::HorizontalMirror());
+        m_wOutputWindow->setVerticalMirror(mPreferences::VerticalMirror());
+    }
+    if (m_wTalentScreen)
+        m_wTalentScreen->Reload();
+    m_ccPrompter->Reload();
+}
+
+void winPrompterFullScreen::Render()
+{
+    if (m_wOutputWindow)
+        m_wOutputWindow->Render();
+    if (m_wTalentScreen)
+        m_wTalentScreen->Render();
+}
+
+void winPrompterFullScreen::ResetDisplay()
+{
+    if (m_wOutputWindow)
+        m_wOutputWindow->ResetDisplay();
+    if (m_wTalentScreen)
+        m_wTalentScreen->ResetDisplay();
+}
+
+void winPrompterFullScreen::Show()
+{
+    if (m_wTalentScreen)
+        m_wTalentScreen->show();
+    if (m_wOutputWindow) {
+        m_wOutputWindow->show();
+        m_wOutputWindow->raise();
+        m_wOutputWindow->activateWindow();
+    } else {
+        WindowMenuWindow::Show();
+    }
+}
+
+void winPrompterFullScreen::HideEditor()
+{
+    if (const std::shared_ptr<clsScript>& script = m_ccPrompter->oPrompter().Script())
+        if (IScriptEditorWindow* editor = script->Editor())
+            if (QWidget* w = editor->widget())
+                w->hide();
+}
+
+void winPrompterFullScreen::FreezePrompter()
+{
+    clsPrompter& engine = m_ccPrompter->oPrompter();
+    engine.Pause();
+    m_ccPrompter->StopAnimation();
+    if (engine.Width > 0 && engine.Height > 0) {
+        auto picture = std::make_shared<Picture>(engine.Width, engine.Height);
+        clsPrompterDirectRenderer renderer(engine);
+        renderer.PrepareBands();
+        renderer.Render(picture->graphics(), nullptr);
+        picture->graphics().flush();
+        m_pictFrame = std::move(picture);
+    }
+    m_cvFrame->repaint();
+    if (m_wOutputWindow) {
+        winPrompterOpenGLScreen* output = m_wOutputWindow;
+        m_wOutputWindow = nullptr;
+        output->setAttribute(Qt::WA_DeleteOnClose);
+        output->close();
+    }
+}
+
+void winPrompterFullScreen::ShowSettings()
+{
+    if (!m_ccPrompter->oPrompter().Script())
+        return;
+    HideEditor();
+    FreezePrompter();
+    if (ccScriptPrompter::preferencesHook())
+        ccScriptPrompter::preferencesHook()(this);
+}
+
+void winPrompterFullScreen::ShowFitToTime()
+{
+    HideEditor();
+    FreezePrompter();
+    auto* dialog = new winTime(this);
+    dialog->Display(&m_ccPrompter->oPrompter(), this);
+    dialog->restartPrompting = [window = QPointer<winPrompterFullScreen>(this)] {
+        if (window)
+            window->RestartPrompting();
+    };
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void winPrompterFullScreen::RestartPrompting()
+{
+    CreateOutputWindow();
+    m_wOutputWindow->PrompterWidth = m_iPrompterWidth;
+    m_wOutputWindow->PrompterHeight = m_iPrompterHeight;
+    m_wOutputWindow->PositionControls();
+    m_wOutputWindow->ResetDisplay();
+    m_ccPrompter->StartAnimation();
+}
+
+void winPrompterFullScreen::cvFrame_Paint(Graphics& g)
+{
+    // The canvas paints opaque: black wherever the still picture is not.
+    const int w = m_cvFrame->width();
+    const int h = m_cvFrame->height();
+    g.setForeColor(Color(0x000000));
+    if (!m_pictFrame) {
+        g.fillRect(0, 0, w, h);
+        return;
+    }
+    g.drawPicture(*m_pictFrame, 0, 0);
+    if (w > m_pictFrame->width())
+        g.fillRect(m_pictFrame->width(), 0, w - m_pictFrame->width(), h);
+    if (h > m_pictFrame->height())
+        g.fillRect(0, m_pictFrame->height(), std::min(w, m_pictFrame->width()), h - m_pictFrame->height());
+}
+
+void winPrompterFullScreen::changeEvent(QEvent* event)
+{
+    WindowMenuWindow::changeEvent(event);
+    // Deactivation only redraws: prompting goes on when another window or
+    // the output and talent windows take the activation.
+    if (event->type() == QEvent::ActivationChange)
+        m_ccPrompter->update();
+}
+
+void winPrompterFullScreen::closeEvent(QCloseEvent* event)
+{
+    m_ccPrompter->CloseContainer();
+    if (m_wOutputWindow)
+        m_wOutputWindow->close();
+    if (m_wTalentScreen)
+        m_wTalentScreen->close();
+    event->accept();
+}

@@ -1,0 +1,198 @@
+#include "prompter/winPrompterFullScreenDirect.h"
+
+#include "app/input/mKeys.h"
+#include "app/scripts/mPrompter.h"
+#include "platform/Errors.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/clsPrompterCanvas.h"
+#include "prompter/clsPrompterDirectRenderer.h"
+#include "prompter/mPrompterScreens.h"
+#include "prompter/winPrompterTalentScreenDirect.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <algorithm>
+
+winPrompterFullScreenDirect::winPrompterFullScreenDirect(QWidget* parent) : WindowMenuWindow(parent)
+{
+    setObjectName(QStringLiteral("winPrompterFullScreenDirect"));
+    // A plain black box over a screen, without title bar or menu bar.
+    mPrompter::MakeScreenWindow(this, QSize(550, 466));
+
+    auto* content = new QWidget(this);
+    setCentralWidget(content);
+    m_ccPrompter = new ccScriptPrompter(content);
+    m_ccPrompter->setGeometry(0, -53, 550, 34);
+    m_efKeyPress = new QLineEdit(content);
+    m_efKeyPress->setObjectName(QStringLiteral("efKeyPress"));
+    m_efKeyPress->setGeometry(-102, -7, 80, 22);
+    m_efKeyPress->installEventFilter(this);
+    m_cvPrompter = new clsPrompterCanvas(content);
+    m_cvPrompter->setGeometry(115, 82, 336, 313);
+
+    clsPrompter& engine = m_ccPrompter->oPrompter();
+    m_cvPrompter->mouseDown = [this](int x, int y) {
+        return m_ccPrompter->HolderMouseDown(x, y, m_cvPrompter->x(), m_cvPrompter->y(), width(), height(),
+                                             m_cvPrompter->isContextualClick());
+    };
+    m_cvPrompter->mouseDrag = [&engine](int x, int y) { engine.MouseDrag(x, y); };
+    m_cvPrompter->mouseUp = [&engine](int x, int y) { engine.MouseUp(x, y); };
+    m_cvPrompter->mouseMove = [this, &engine](int x, int y) {
+        engine.MouseMove(x - m_cvPrompter->x(), y - m_cvPrompter->y());
+    };
+    m_cvPrompter->mouseExit = [&engine] { engine.MouseExit(); };
+    m_cvPrompter->mouseWheel = [this](int deltaY) { m_ccPrompter->HolderMouseWheel(deltaY); };
+
+    menuHandlers().bind(QStringLiteral("FileClose"), [this] {
+        close();
+        return true;
+    });
+    // Visible at once, at its design size; the script then moves it to its
+    // editor's corner, and the first display covers the screens.
+    WindowMenuWindow::Show();
+}
+
+winPrompterFullScreenDirect::~winPrompterFullScreenDirect()
+{
+    // The timer must not tick into a half-destroyed window.
+    m_ccPrompter->StopAnimation();
+    if (m_wTalentScreen)
+        delete m_wTalentScreen.data();
+}
+
+void winPrompterFullScreenDirect::Open()
+{
+    m_ccPrompter->SetPrompterWindow(this);
+    m_efKeyPress->setFocus();
+    m_oRenderer = std::make_unique<clsPrompterDirectRenderer>(m_ccPrompter->oPrompter());
+    m_ccPrompter->prepareFrame = [this] {
+        if (m_oRenderer)
+            m_oRenderer->PrepareBands();
+    };
+}
+
+void winPrompterFullScreenDirect::AdvancePrompter(double elapsedMs)
+{
+    m_ccPrompter->oPrompter().AdvancePrompter(elapsedMs);
+}
+
+void winPrompterFullScreenDirect::ChangeSpeed(double value) { m_ccPrompter->setCurrentSpeed(value); }
+
+void winPrompterFullScreenDirect::Close() { close(); }
+
+void winPrompterFullScreenDirect::DisplayScript(const std::shared_ptr<clsScript>& script,
+                                               const std::shared_ptr<FTDocument>& document)
+{
+    m_ccPrompter->StopAnimation();
+    bool found = false;
+    if (mPrompter::DualScreenMode())
+        found = mPrompter::FindScreens(this, m_iPrimaryScreen, m_iTalentScreen);
+    // Indices kept from an earlier search must name present screens.
+    if (!mPrompter::ScreenExists(m_iPrimaryScreen))
+        m_iPrimaryScreen = 0;
+    if (found && !mPrompter::ScreenExists(m_iTalentScreen))
+        found = false;
+    if (found && !m_wTalentScreen) {
+        m_wTalentScreen = new winPrompterTalentScreenDirect;
+        m_wTalentScreen->ccPrompter = m_ccPrompter;
+        m_wTalentScreen->show();
+    }
+    if (found)
+        m_ccPrompter->oPrompter().ShowControls = true;
+    else
+        m_ccPrompter->oPrompter().AutoHide = true;
+    PositionWindow();
+    m_ccPrompter->DisplayScript(script, document, m_iPrompterWidth);
+}
+
+void winPrompterFullScreenDirect::PositionWindow()
+{
+    const QRect primary = mPrompter::ScreenRect(m_iPrimaryScreen);
+    setGeometry(primary);
+    if (m_wTalentScreen) {
+        // A talent screen that went away: the talent window stays on the
+        // main screen's size rules but the picture follows the operator's.
+        const QRect talent = mPrompter::ScreenExists(m_iTalentScreen) ? mPrompter::ScreenRect(m_iTalentScreen) : primary;
+        m_wTalentScreen->setGeometry(talent);
+        m_iPrompterWidth = std::min(talent.width(), primary.width());
+        m_iPrompterHeight = std::min(talent.height(), primary.height());
+        m_wTalentScreen->iPrompterWidth = m_iPrompterWidth;
+        m_wTalentScreen->iPrompterHeight = m_iPrompterHeight;
+    } else {
+        m_iPrompterWidth = primary.width();
+        m_iPrompterHeight = primary.height();
+    }
+}
+
+void winPrompterFullScreenDirect::PositionControls()
+{
+    m_ccPrompter->setGeometry(0, -5000, width(), m_ccPrompter->height());
+    m_cvPrompter->setGeometry(0, 0, m_iPrompterWidth, m_iPrompterHeight);
+    m_ccPrompter->PrompterResized(m_iPrompterWidth, m_iPrompterHeight);
+    if (m_wTalentScreen)
+        m_wTalentScreen->PositionControls();
+}
+
+void winPrompterFullScreenDirect::Reload()
+{
+    m_ccPrompter->Reload();
+    PositionControls();
+}
+
+void winPrompterFullScreenDirect::Render()
+{
+    if (!m_oRenderer)
+        throw NilObjectException("winPrompterFullScreenDirect::Render without a renderer");
+    const clsPrompter& engine = m_ccPrompter->oPrompter();
+    if (m_wTalentScreen)
+        clsPrompterCanvas::RenderFrames(*m_oRenderer, *m_cvPrompter, *m_wTalentScreen->cvPrompter(), engine.Width,
+                                        engine.Height);
+    else
+        m_cvPrompter->RenderFrame(*m_oRenderer, engine.Width, engine.Height);
+}
+
+void winPrompterFullScreenDirect::Show()
+{
+    if (m_wTalentScreen)
+        m_wTalentScreen->show();
+    WindowMenuWindow::Show();
+}
+
+void winPrompterFullScreenDirect::ShowFitToTime() { m_ccPrompter->PromptFitToTime(); }
+
+void winPrompterFullScreenDirect::ShowSettings() { m_ccPrompter->PromptSettings(); }
+
+void winPrompterFullScreenDirect::HandleKey(QKeyEvent* event)
+{
+    m_ccPrompter->HandleKeyEvent(event);
+}
+
+void winPrompterFullScreenDirect::keyPressEvent(QKeyEvent* event) { HandleKey(event); }
+
+bool winPrompterFullScreenDirect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_efKeyPress && event->type() == QEvent::KeyPress) {
+        HandleKey(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return WindowMenuWindow::eventFilter(watched, event);
+}
+
+void winPrompterFullScreenDirect::changeEvent(QEvent* event)
+{
+    WindowMenuWindow::changeEvent(event);
+    // Deactivation only redraws: prompting goes on when another window or
+    // the talent window takes the activation.
+    if (event->type() == QEvent::ActivationChange)
+        m_ccPrompter->update();
+}
+
+void winPrompterFullScreenDirect::closeEvent(QCloseEvent* event)
+{
+    m_ccPrompter->CloseContainer();
+    if (m_wTalentScreen)
+        m_wTalentScreen->close();
+    event->accept();
+}

@@ -1,0 +1,74 @@
+#include "prompter/winPrompterTalentScreenDirect.h"
+
+#include "app/input/mKeys.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/mPrompterScreens.h"
+#include "prompter/clsPrompterCanvas.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+winPrompterTalentScreenDirect::winPrompterTalentScreenDirect(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("winPrompterTalentScreenDirect"));
+    // A plain black box over a screen, without title bar or menu bar.
+    mPrompter::MakeScreenWindow(this, QSize(416, 396));
+
+    m_cvPrompter = new clsPrompterCanvas(this);
+    m_cvPrompter->setGeometry(20, 20, 100, 100);
+    m_cvPrompter->mouseDown = [this](int x, int y) { return cvPrompter_MouseDown(x, y); };
+    m_cvPrompter->mouseWheel = [this](int deltaY) {
+        if (ccPrompter)
+            ccPrompter->HolderMouseWheel(deltaY);
+    };
+
+    m_efKeyPress = new QLineEdit(this);
+    m_efKeyPress->setObjectName(QStringLiteral("efKeyPress"));
+    m_efKeyPress->setGeometry(0, -45, 80, 22);
+    m_efKeyPress->installEventFilter(this);
+    m_efKeyPress->setFocus();
+}
+
+winPrompterTalentScreenDirect::~winPrompterTalentScreenDirect() = default;
+
+void winPrompterTalentScreenDirect::PositionControls()
+{
+    m_cvPrompter->setGeometry(0, 0, iPrompterWidth, iPrompterHeight);
+}
+
+bool winPrompterTalentScreenDirect::cvPrompter_MouseDown(int x, int y)
+{
+    if (!ccPrompter)
+        return false;
+    // A press on the talent screen never reaches the control strip.
+    if (x < 0 || x > width() || y < m_cvPrompter->y() || y > height())
+        return false;
+    const int left = m_cvPrompter->x();
+    const int top = m_cvPrompter->y();
+    if (ccPrompter->oPrompter().InCueAdjustmentRegion(x - left, y - top)) {
+        ccPrompter->ChangeCuePosition(y - top);
+        return false;
+    }
+    ccPrompter->HandleMouse(m_cvPrompter->isContextualClick() ? mKeys::RightClick : mKeys::LeftClick);
+    return false;
+}
+
+void winPrompterTalentScreenDirect::HandleKey(QKeyEvent* event)
+{
+    if (ccPrompter)
+        ccPrompter->HandleKeyEvent(event);
+    else
+        event->accept();
+}
+
+void winPrompterTalentScreenDirect::keyPressEvent(QKeyEvent* event) { HandleKey(event); }
+
+bool winPrompterTalentScreenDirect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_efKeyPress && event->type() == QEvent::KeyPress) {
+        HandleKey(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

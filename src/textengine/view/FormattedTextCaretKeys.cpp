@@ -1,0 +1,401 @@
+// Text view: the caret and selection keys (arrows alone and with Shift and
+// Option, Home, End, the page keys) and the view's caret placement.
+
+#include "textengine/view/FormattedText.h"
+
+#include "textengine/document/FTDocument.h"
+#include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/undo/FTCUndoManager.h"
+#include "textengine/view/FTScrollbar.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int32_t rememberedColumn(FTDocument& doc)
+{
+    const auto caret = doc.getInsertionPoint();
+    return caret ? static_cast<int32_t>(std::floor(caret->getCaretOffset(false))) : 0;
+}
+
+bool atSamePlace(const FTInsertionOffset& a, const FTInsertionOffset& b)
+{
+    return a.paragraph == b.paragraph && a.offset == b.offset;
+}
+
+} // namespace
+
+// --- caret placement -----------------------------------------------------------------
+
+void FormattedText::setInsertionPoint(const FTInsertionOffset* position, bool newX)
+{
+    if (m_doc && position)
+        m_doc->setInsertionPoint(position, newX);
+}
+
+void FormattedText::setInsertionPoint(const std::shared_ptr<FTParagraph>& paragraph, int32_t offset, bool newX)
+{
+    if (m_doc)
+        m_doc->setInsertionPoint(paragraph, offset, newX);
+}
+
+void FormattedText::setInsertionPoint(int32_t paragraph, int32_t offset, bool newX)
+{
+    if (m_doc)
+        m_doc->setInsertionPoint(paragraph, offset, newX);
+}
+
+// --- arrows ----------------------------------------------------------------------------
+
+bool FormattedText::handleArrowKeys()
+{
+    switch (keyContext.key) {
+    case Qt::Key_Left:
+        handleLeftArrowKey();
+        return true;
+    case Qt::Key_Right:
+        handleRightArrowKey();
+        return true;
+    case Qt::Key_Down:
+        handleDownArrowKey();
+        return true;
+    case Qt::Key_Up:
+        handleUpArrowKey();
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// What every arrow handler does after its move: without Shift the anchor
+// follows the caret and the typing run ends there; then the caret is shown
+// and the typing style goes.
+void afterArrow(FormattedText& view, FTDocument& doc, bool shift)
+{
+    if (!shift) {
+        doc.setAnchor();
+        if (FTCUndoManager* undo = view.getUndoManager())
+            undo->startNewInsertion(doc.getInsertionOffset());
+    }
+    view.scrollToCaret();
+    view.setStyleBinding(nullptr);
+}
+
+} // namespace
+
+void FormattedText::handleLeftArrowKey()
+{
+    if (!m_doc)
+        return;
+    const bool shift = keyContext.shift;
+    const bool option = isOptionKeyPressed();
+    if (shift && option) {
+        handleShiftOptionLeftArrowKey();
+    } else if (shift) {
+        m_doc->addToSelection(-1);
+    } else if (m_doc->isSelected()) {
+        FTInsertionOffset start = FTInsertionOffset::unset(m_doc);
+        FTInsertionOffset end = FTInsertionOffset::unset(m_doc);
+        m_doc->getSelectionRange(start, end);
+        deselectAll();
+        m_doc->setInsertionPoint(&start, false);
+    } else if (option) {
+        const FTInsertionOffset w = m_doc->findWordBoundaryAtInsertion(false, false);
+        m_doc->setInsertionPoint(&w, false);
+    } else {
+        m_doc->moveInsertionPoint(-1, true);
+    }
+    afterArrow(*this, *m_doc, shift);
+}
+
+void FormattedText::handleRightArrowKey()
+{
+    if (!m_doc)
+        return;
+    const bool shift = keyContext.shift;
+    const bool option = isOptionKeyPressed();
+    if (shift && option) {
+        handleShiftOptionRightArrowKey();
+    } else if (shift) {
+        m_doc->addToSelection(1);
+    } else if (m_doc->isSelected()) {
+        FTInsertionOffset start = FTInsertionOffset::unset(m_doc);
+        FTInsertionOffset end = FTInsertionOffset::unset(m_doc);
+        m_doc->getSelectionRange(start, end);
+        deselectAll();
+        m_doc->setInsertionPoint(&end, true);
+    } else if (option) {
+        const FTInsertionOffset w = m_doc->findWordBoundaryAtInsertion(true, false);
+        m_doc->setInsertionPoint(&w, false);
+    } else {
+        m_doc->moveInsertionPoint(1, true);
+    }
+    afterArrow(*this, *m_doc, shift);
+}
+
+void FormattedText::handleUpArrowKey()
+{
+    if (!m_doc)
+        return;
+    const bool shift = keyContext.shift;
+    const bool option = isOptionKeyPressed();
+    if (shift && option) {
+        handleShiftOptionUpArrowKey();
+    } else if (shift) {
+        m_doc->addToSelectionByLine(-1);
+    } else {
+        if (m_doc->isSelected()) {
+            FTInsertionOffset start = FTInsertionOffset::unset(m_doc);
+            FTInsertionOffset end = FTInsertionOffset::unset(m_doc);
+            m_doc->getSelectionRange(start, end);
+            deselectAll();
+            const FTInsertionOffset before = start.operator_subtract(1).value_or(start);
+            m_doc->setInsertionPoint(&before, true);
+        }
+        if (option) {
+            const FTInsertionOffset c = m_doc->getInsertionOffset();
+            int32_t p = c.paragraph;
+            if (c.offset == 0 && p > 0)
+                --p;
+            m_doc->setInsertionPoint(p, 0, false);
+        } else {
+            m_doc->moveInsertionPointByLine(-1, rememberedColumn(*m_doc), getDisplayScale());
+        }
+    }
+    afterArrow(*this, *m_doc, shift);
+}
+
+void FormattedText::handleDownArrowKey()
+{
+    if (!m_doc)
+        return;
+    const bool shift = keyContext.shift;
+    const bool option = isOptionKeyPressed();
+    if (shift && option) {
+        handleShiftOptionDownArrowKey();
+    } else if (shift) {
+        m_doc->addToSelectionByLine(1);
+    } else {
+        if (m_doc->isSelected()) {
+            FTInsertionOffset start = FTInsertionOffset::unset(m_doc);
+            FTInsertionOffset end = FTInsertionOffset::unset(m_doc);
+            m_doc->getSelectionRange(start, end);
+            deselectAll();
+            m_doc->setInsertionPoint(&end, true);
+        }
+        if (option) {
+            const FTInsertionOffset c = m_doc->getInsertionOffset();
+            int32_t p = c.paragraph;
+            const auto paragraph = m_doc->getParagraph(p);
+            if (paragraph && c.offset >= paragraph->getLength() && p + 1 < m_doc->getParagraphCount())
+                ++p;
+            const auto target = m_doc->getParagraph(p);
+            m_doc->setInsertionPoint(p, target ? target->getLength() : 0, true);
+        } else {
+            m_doc->moveInsertionPointByLine(1, rememberedColumn(*m_doc), getDisplayScale());
+        }
+    }
+    afterArrow(*this, *m_doc, shift);
+}
+
+// --- Shift and Option: by words and paragraphs -----------------------------------------
+
+namespace {
+
+// The selection (start, end) after the caret moved from c to w: the end the
+// caret stood on follows it.
+void extendTo(FTDocument& doc, const FTInsertionOffset& c, FTInsertionOffset w)
+{
+    if (doc.isSelected()) {
+        FTInsertionOffset s = FTInsertionOffset::unset(doc.getInsertionOffset().getDoc());
+        FTInsertionOffset e = s;
+        doc.getSelectionRange(s, e);
+        if (atSamePlace(c, s))
+            doc.selectSegment(w, e);
+        else
+            doc.selectSegment(s, w);
+    } else {
+        FTInsertionOffset from = c;
+        doc.selectSegment(from, w);
+    }
+}
+
+} // namespace
+
+void FormattedText::handleShiftOptionLeftArrowKey()
+{
+    if (!m_doc)
+        return;
+    const FTInsertionOffset c = m_doc->getInsertionOffset();
+    FTInsertionOffset w = m_doc->findWordBoundaryAtInsertion(false, false);
+    if (m_doc->isSelected()) {
+        FTInsertionOffset s = FTInsertionOffset::unset(m_doc);
+        FTInsertionOffset e = s;
+        m_doc->getSelectionRange(s, e);
+        w = m_doc->findWordBoundaryAtInsertion(false, atSamePlace(c, e));
+        if (w.operator_compare(&s) < 0)
+            w = m_doc->findWordBoundaryAtInsertion(false, false);
+    }
+    m_doc->setInsertionPoint(&w, false);
+    extendTo(*m_doc, c, w);
+    m_doc->setAnchor();
+}
+
+void FormattedText::handleShiftOptionRightArrowKey()
+{
+    if (!m_doc)
+        return;
+    const FTInsertionOffset c = m_doc->getInsertionOffset();
+    FTInsertionOffset w = m_doc->findWordBoundaryAtInsertion(true, false);
+    if (m_doc->isSelected()) {
+        FTInsertionOffset s = FTInsertionOffset::unset(m_doc);
+        FTInsertionOffset e = s;
+        m_doc->getSelectionRange(s, e);
+        w = m_doc->findWordBoundaryAtInsertion(true, atSamePlace(c, s));
+        if (w.operator_compare(&e) > 0)
+            w = m_doc->findWordBoundaryAtInsertion(true, false);
+    }
+    m_doc->setInsertionPoint(&w, false);
+    extendTo(*m_doc, c, w);
+    m_doc->setAnchor();
+}
+
+void FormattedText::handleShiftOptionUpArrowKey()
+{
+    if (!m_doc)
+        return;
+    const FTInsertionOffset c = m_doc->getInsertionOffset();
+    FTInsertionOffset w = c;
+    if (w.offset == 0 && w.paragraph > 0)
+        --w.paragraph;
+    w.offset = 0;
+    m_doc->setInsertionPoint(&w, false);
+    extendTo(*m_doc, c, w);
+    m_doc->setAnchor();
+}
+
+void FormattedText::handleShiftOptionDownArrowKey()
+{
+    if (!m_doc)
+        return;
+    const FTInsertionOffset c = m_doc->getInsertionOffset();
+    FTInsertionOffset w = c;
+    const auto paragraph = m_doc->getParagraph(w.paragraph);
+    if (paragraph && w.offset >= paragraph->getLength() && w.paragraph + 1 < m_doc->getParagraphCount())
+        ++w.paragraph;
+    const auto target = m_doc->getParagraph(w.paragraph);
+    w.offset = target ? target->getLength() : 0;
+    m_doc->setInsertionPoint(&w, false);
+    extendTo(*m_doc, c, w);
+    m_doc->setAnchor();
+}
+
+// --- Home, End and the page keys ---------------------------------------------------------
+
+void FormattedText::handleHomeKey()
+{
+    if (!m_doc || isOptionKeyPressed())
+        return;
+    if (keyContext.shift) {
+        FTInsertionOffset start(m_doc, 0, 0, false);
+        FTInsertionOffset caret = m_doc->getInsertionOffset();
+        m_doc->selectSegment(start, caret);
+        update(true, true);
+        return;
+    }
+    m_doc->moveInsertionPointToBeginning(true);
+    m_doc->moveToPage(0);
+}
+
+void FormattedText::handleEndKey()
+{
+    if (!m_doc || isOptionKeyPressed())
+        return;
+    if (keyContext.shift) {
+        const int32_t last = m_doc->getParagraphCount() - 1;
+        const auto paragraph = m_doc->getParagraph(last);
+        FTInsertionOffset caret = m_doc->getInsertionOffset();
+        FTInsertionOffset end(m_doc, std::max(0, last), paragraph ? paragraph->getLength() : 0, false);
+        m_doc->selectSegment(caret, end);
+        update(true, true);
+        return;
+    }
+    m_doc->moveToPage(m_doc->getNumberOfPages());
+}
+
+void FormattedText::handleLineBoundaryKey(bool end)
+{
+    if (!m_doc)
+        return;
+    const FTInsertionOffset c = m_doc->getInsertionOffset();
+    const bool shift = keyContext.shift;
+    if (!shift)
+        deselectAll();
+    if (end)
+        m_doc->moveInsertionPointToLineEnd(true);
+    else
+        m_doc->moveInsertionPointToLineStart(true);
+    if (shift)
+        extendTo(*m_doc, c, m_doc->getInsertionOffset());
+    afterArrow(*this, *m_doc, shift);
+    if (shift)
+        m_doc->setAnchor();
+}
+
+void FormattedText::handleDocumentEndKey()
+{
+    if (!m_doc)
+        return;
+    deselectAll();
+    m_doc->moveInsertionPointToEnd(true);
+    afterArrow(*this, *m_doc, false);
+}
+
+bool FormattedText::handlePageKeys(bool restore)
+{
+    switch (keyContext.key) {
+    case Qt::Key_Home:
+        setInhibitUpdates(restore);
+        handleHomeKey();
+        return true;
+    case Qt::Key_End:
+        setInhibitUpdates(restore);
+        handleEndKey();
+        return true;
+    case Qt::Key_PageUp:
+        HandlePageUp(restore);
+        return true;
+    case Qt::Key_PageDown:
+        HandlePageDown(restore);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FormattedText::HandlePageDown(bool restore)
+{
+    setInhibitUpdates(restore);
+    FTScrollbar* bar = getVScrollbar();
+    if (!bar)
+        return;
+    const int32_t v = std::min<int64_t>(int64_t(bar->value()) + getDisplayHeight(), bar->maximum());
+    scrollToCaretFlag = false;
+    vScrollTo(v);
+}
+
+void FormattedText::HandlePageUp(bool restore)
+{
+    setInhibitUpdates(restore);
+    FTScrollbar* bar = getVScrollbar();
+    if (!bar)
+        return;
+    const int32_t v = std::max<int64_t>(int64_t(bar->value()) - getDisplayHeight(), 0);
+    scrollToCaretFlag = false;
+    vScrollTo(v);
+}

@@ -1,0 +1,176 @@
+// Text view: Backspace, Delete and their word forms. A selection goes as one
+// Delete step; single characters go as backspace and forward-delete steps,
+// which grow while the keys follow one another.
+
+#include "textengine/view/FormattedText.h"
+
+#include "textengine/core/FTUtilities.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/items/FTObject.h"
+#include "textengine/items/FTPicture.h"
+#include "textengine/items/FTStyleRun.h"
+#include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/undo/FTCUndoManager.h"
+
+bool FormattedText::handleDeleteKeys(const Text& key)
+{
+    if (key == U"\b") {
+        handleBackwardDelete();
+        return true;
+    }
+    if (key == U"\x7f") {
+        handleForwardDelete();
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// One character removed at the caret, recorded for undo.
+void deleteOneCharacter(FormattedText& view, FTDocument& doc, bool forward)
+{
+    const FTInsertionOffset caret = doc.getInsertionOffset();
+    std::shared_ptr<FTBase> item;
+    if (doc.isInResizeMode()) {
+        // The picture goes, wherever the caret stands: the step keeps a copy
+        // of that picture.
+        const auto paragraph = doc.getResizeParagraph();
+        const auto picture = doc.getResizePicture();
+        if (paragraph && picture) {
+            const int32_t index = doc.findParagraphIndex(paragraph->getId());
+            item = doc.getObjectAtOffset(FTInsertionOffset(doc.getInsertionOffset().getDoc(), index,
+                                                           picture->getStartPosition() + 1, false));
+        }
+    } else {
+        // Nothing to delete at the document's start (Backspace) or end
+        // (Delete): no step either, or Undo would add content.
+        const int32_t last = doc.getParagraphCount() - 1;
+        const auto paragraph = doc.getParagraph(caret.paragraph);
+        if (!forward && caret.paragraph == 0 && caret.offset == 0)
+            return;
+        if (forward && caret.paragraph >= last && paragraph && caret.offset >= paragraph->getLength())
+            return;
+        if (forward) {
+            if (const auto next = caret.operator_add(1))
+                item = doc.getObjectAtOffset(*next);
+        } else {
+            item = doc.getObjectAtOffset(caret);
+        }
+        if (std::dynamic_pointer_cast<FTStyleRun>(item))
+            view.setStyleBinding(item);
+    }
+    std::shared_ptr<FTParagraph> removed;
+    doc.deleteCharacter(forward, removed);
+    doc.clearResizePicture();
+    if (removed)
+        item = removed;
+    const auto point = doc.getInsertionPoint();
+    FTCUndoManager* undo = view.getUndoManager();
+    if (item && point && undo) {
+        if (forward)
+            undo->saveForwardDelete(item, *point);
+        else
+            undo->saveBackspace(item, *point);
+    }
+}
+
+} // namespace
+
+void FormattedText::handleBackwardDelete()
+{
+    if (!m_doc || ReadOnly)
+        return;
+    if (m_doc->isSelected() && !m_doc->isInResizeMode()) {
+        saveUndoDelete(U"Delete");
+        setSelectStyleBinding();
+        deleteSelected();
+        if (m_doc->getLength() == 0)
+            setStyleBinding(nullptr);
+    } else if (isOptionKeyPressed() && !m_doc->isInResizeMode()) {
+        handleOptionDeleteWord(false);
+    } else {
+        deleteOneCharacter(*this, *m_doc, false);
+    }
+    raiseTextChanged();
+}
+
+void FormattedText::handleForwardDelete()
+{
+    if (!m_doc || ReadOnly)
+        return;
+    if (m_doc->isSelected() && !m_doc->isInResizeMode()) {
+        saveUndoDelete(U"Delete");
+        setSelectStyleBinding();
+        deleteSelected();
+        if (m_doc->getLength() == 0)
+            setStyleBinding(nullptr);
+    } else if (isOptionKeyPressed() && !m_doc->isInResizeMode()) {
+        handleOptionDeleteWord(true);
+    } else {
+        deleteOneCharacter(*this, *m_doc, true);
+    }
+    raiseTextChanged();
+}
+
+void FormattedText::handleOptionDeleteWord(bool forward)
+{
+    if (!m_doc || m_doc->isSelected())
+        return;
+    const FTInsertionOffset c = m_doc->getInsertionOffset();
+    const int32_t count = m_doc->getParagraphCount();
+    const int32_t step = forward ? 1 : -1;
+    // Characters counted from 1: the one before offset o is o, the one after it o + 1.
+    const auto textOf = [&](int32_t p) { return m_doc->getParagraph(p)->getText(true); };
+    const auto dividerAt = [&](const Text& text, int32_t pos) {
+        return pos >= 1 && pos <= int32_t(text.size()) && FTUtilities::isWordDivider(text[size_t(pos - 1)]);
+    };
+    int32_t p = c.paragraph;
+    int32_t pos = forward ? c.offset + 1 : c.offset;
+    if (p >= count)
+        return;
+    if (dividerAt(textOf(p), pos))
+        pos += step;
+    bool found = false;
+    while (p < count) {
+        const Text text = textOf(p);
+        while (pos >= 1 && pos <= int32_t(text.size())) {
+            if (dividerAt(text, pos)) {
+                found = true;
+                break;
+            }
+            pos += step;
+        }
+        if (found)
+            break;
+        // Out of the paragraph: a paragraph end is no divider.
+        p += step;
+        if (p < 0) {
+            p = 0;
+            pos = 0;
+            found = true;
+            break;
+        }
+        if (p >= count)
+            break;
+        pos = forward ? 1 : int32_t(textOf(p).size());
+    }
+    // Backward the word starts after the divider found (offset pos); forward
+    // it ends before it (offset pos - 1).
+    int32_t endOffset = found ? (forward ? pos - 1 : pos) : 0;
+    if (!found) {
+        // The scan ran off the document's end.
+        p = count - 1;
+        endOffset = m_doc->getParagraph(p)->getLength();
+    }
+    FTInsertionOffset start(m_doc, c.paragraph, c.offset, false);
+    FTInsertionOffset end(m_doc, p, std::max(0, endOffset), false);
+    if (start.operator_compare(&end) == 0)
+        return;
+    m_doc->selectSegment(start, end);
+    if (!m_doc->isSelected())
+        return;
+    saveUndoDelete(forward ? U"Forward Delete" : U"Delete");
+    deleteSelected();
+}

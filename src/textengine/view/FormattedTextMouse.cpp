@@ -1,0 +1,476 @@
+// Text view: the mouse's press, drag and release, the counting of clicks into
+// single, double and triple clicks, word and paragraph selection, presses on
+// pictures, custom objects and links, and the drag and Shift selection.
+//
+// Clicks are counted in ticks (1/60 s) of the view's clock (tickClock). A
+// press that finds the selection older than 120 ticks removes it; a drag that
+// begins more than 14 ticks after the last press that found nothing selected
+// drags the selection (or the picture in resize mode) instead of selecting.
+
+#include "textengine/view/FormattedText.h"
+
+#include "textengine/core/FTUtilities.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/items/FTCustom.h"
+#include "textengine/items/FTPicture.h"
+#include "textengine/items/FTStyleRun.h"
+#include "textengine/pages/FTInsertionOffset.h"
+#include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/pages/FTPage.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/undo/FTCUndoManager.h"
+
+#include <algorithm>
+
+namespace {
+
+// How long a selection stays draggable after the press that made it, and how
+// long a press must be held before its drag moves content, in ticks.
+constexpr int64_t KeepSelectionTicks = 120;
+constexpr int64_t DragStartTicks = 14;
+
+bool sameMousePlace(const FTInsertionOffset& a, const FTInsertionOffset& b) { return a.operator_compare(&b) == 0; }
+
+// Equal places with the same side of a soft wrap.
+bool identicalPlace(const FTInsertionOffset& a, const FTInsertionOffset& b) { return sameMousePlace(a, b) && a.bias == b.bias; }
+
+bool placeBefore(const FTInsertionOffset& a, const FTInsertionOffset& b)
+{
+    return a.isSet() && b.isSet() && a.operator_compare(&b) < 0;
+}
+
+// The character at a 1-based index of the text; empty outside it.
+std::u32string_view wordCharacterAt(const Text& text, int32_t index)
+{
+    if (index < 1 || index > static_cast<int32_t>(text.size()))
+        return {};
+    return std::u32string_view(text).substr(static_cast<size_t>(index - 1), 1);
+}
+
+// What the view's deselectAll does: the selection goes, the caret stays.
+void dropSelection(FormattedText& view, FTDocument& doc)
+{
+    if (!doc.isSelected())
+        return;
+    doc.deselectAll();
+    view.update(true, true);
+}
+
+bool isBlankWord(std::u32string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char32_t c) { return c == U' ' || (c >= 9 && c <= 13); });
+}
+
+} // namespace
+
+// --- press ------------------------------------------------------------------------
+
+bool FormattedText::mousePress(int32_t x, int32_t y)
+{
+    targetCustomObject.reset();
+    if (raiseMouseDown(x, y))
+        return false;
+    if (!m_doc)
+        return false;
+    inMouseDownEvent = true;
+    if (!m_doc->isSelected())
+        absoluteMouseDownTime = tickClock();
+    setFocus(Qt::MouseFocusReason);
+    inMouseDrag = false;
+    inDragAndDrop = false;
+    currentResizePicture = m_doc->getResizePicture();
+    targetResizePicture.reset();
+    if (isContextualClick())
+        return false;
+
+    imageResizeWidthOld = imageResizeHeightOld = imageResizeWidthNew = imageResizeHeightNew = -1;
+    imageResizeOffset.reset();
+    anchorLeft->clear();
+    anchorRight->clear();
+    anchorType = 0;
+
+    if (handlePictureResize(x, y))
+        handleMouseDown(x, y);
+    handleClickCount(x, y);
+    handleClicks(x, y);
+
+    std::shared_ptr<FTParagraph> paragraph;
+    std::shared_ptr<FTPicture> picture;
+    const bool hit = m_doc->isPointInPicture(x, y, yDisplayPosition, getDisplayPicture().height(), paragraph, picture)
+                     && picture && paragraph;
+    const bool resizing = m_doc->isInResizeMode();
+    if (hit && (resizing || !m_doc->isSelected()))
+        selectPictureUnderPress(picture, paragraph, x, y);
+    else if (resizing && !hit)
+        m_doc->deselectResizePictures();
+
+    if (targetCustomObject)
+        targetCustomObject->callMouseDown(x, y);
+    mouseDownX = mouseDragX = x;
+    mouseDownY = mouseDragY = y;
+    if (undo)
+        undo->startNewInsertion(m_doc->getInsertionOffset());
+    return true;
+}
+
+void FormattedText::selectPictureUnderPress(const std::shared_ptr<FTPicture>& picture,
+                                            const std::shared_ptr<FTParagraph>& paragraph, int32_t x, int32_t y)
+{
+    if (!ReadOnly) {
+        targetResizePicture = picture;
+        if (picture != m_doc->getResizePicture()) {
+            m_doc->deselectResizePictures();
+            m_doc->setResizePicture(picture, paragraph, x, y);
+        }
+    }
+    // A custom object takes its presses in a read-only view too.
+    if (const auto custom = std::dynamic_pointer_cast<FTCustom>(picture))
+        targetCustomObject = custom;
+}
+
+void FormattedText::handleMouseDown(int32_t x, int32_t y)
+{
+    currentInsertionOffset = std::make_unique<FTInsertionOffset>(m_doc->getInsertionOffset());
+    if (shiftKey()) {
+        mouseShiftDragSelection(x, y);
+        return;
+    }
+    bool bias = false;
+    if (!m_doc->findInsertionPoint(x, y, bias))
+        return;
+    anchorOffset = std::make_unique<FTInsertionOffset>(m_doc->getInsertionOffset());
+    lastEndPosition->clear();
+    if (!m_doc->isSelected()) {
+        if (const auto at = m_doc->findXYOffset(x, y))
+            if (const auto run = std::dynamic_pointer_cast<FTStyleRun>(m_doc->getObjectAtOffset(*at)))
+                if (!run->HyperLink.empty())
+                    raiseHyperlinkClick(run->HyperLink);
+        blinkCaret(true);
+        return;
+    }
+    const bool keep = m_doc->isPositionSelected(*anchorOffset)
+                      && tickClock() - absoluteMouseDownTime <= KeepSelectionTicks;
+    if (!keep) {
+        m_doc->deselectAll();
+        update(true, true);
+    }
+}
+
+void FormattedText::handleClickCount(int32_t, int32_t)
+{
+    const int64_t now = tickClock();
+    const bool inTime = now - mouseDownStartTime <= getTripleClickTime();
+    if (inTime && clickCount >= 1 && clickCount <= 3 && lastClickOffset && anchorOffset
+        && sameMousePlace(*anchorOffset, *lastClickOffset)) {
+        ++clickCount;
+        return;
+    }
+    lastClickOffset = anchorOffset ? std::make_unique<FTInsertionOffset>(*anchorOffset) : nullptr;
+    mouseDownStartTime = now;
+    clickCount = 1;
+}
+
+void FormattedText::handleClicks(int32_t x, int32_t y)
+{
+    if (clickCount == 2)
+        handleDoubleClick(x, y);
+    else if (clickCount == 3)
+        handleTripleClick(x, y);
+}
+
+void FormattedText::handleDoubleClick(int32_t x, int32_t y)
+{
+    if (m_doc->isInResizeMode()) {
+        // A double click on the picture being resized selects nothing.
+        std::shared_ptr<FTPage> page;
+        int32_t px = 0;
+        int32_t py = 0;
+        const auto picture = m_doc->getResizePicture();
+        if (findPictureCoordinates(picture, page, px, py)) {
+            int32_t pointPage = 0;
+            int32_t pointX = 0;
+            int32_t pointY = 0;
+            convertDisplayToPageCoordinates(x, y, pointPage, pointX, pointY);
+            if (page->getAbsolutePage() == pointPage && picture->isPointWithin(pointX - px, pointY - py))
+                return;
+        }
+    }
+    selectWordAtCaret();
+    raiseDoubleClick(x, y);
+}
+
+void FormattedText::selectWordFromInsertionPoint()
+{
+    if (m_doc)
+        selectWordAtCaret();
+}
+
+void FormattedText::selectWordAtCaret()
+{
+    const auto caret = m_doc->getInsertionPoint();
+    const auto paragraph = caret ? caret->getCurrentParagraph() : nullptr;
+    if (!paragraph)
+        return;
+    const int32_t p = paragraph->getAbsoluteIndex();
+    const int32_t c = caret->getOffset().offset;
+    const Text text = paragraph->getText(true);
+    const int32_t length = paragraph->getLength();
+
+    int32_t s = c;
+    while (s > 0) {
+        if (FTUtilities::isWordDivider(wordCharacterAt(text, s))) {
+            ++s;
+            break;
+        }
+        --s;
+    }
+    int32_t e = c + 1;
+    while (e <= length + 1) {
+        if (FTUtilities::isWordDivider(wordCharacterAt(text, e))) {
+            --e;
+            break;
+        }
+        ++e;
+    }
+    s = std::max(s, 1);
+    e = std::min(e, length + 1);
+    if (e < s)
+        return;
+
+    if (s == e && paragraph->isOffsetPicture(s)) {
+        m_doc->deselectAll();
+        if (optionKey())
+            if (const auto picture = std::dynamic_pointer_cast<FTPicture>(paragraph->getItem(paragraph->findItem(s, false))))
+                picture->setResizeMode(true);
+        m_doc->selectSegment(p, s - 1, p, e);
+        anchorLeft->set(p, s - 1);
+        anchorRight->set(p, e);
+        anchorType = 2;
+        update(true, true);
+        return;
+    }
+    const size_t from = static_cast<size_t>(s - 1);
+    const std::u32string_view word =
+        from < text.size() ? std::u32string_view(text).substr(from, static_cast<size_t>(e - s + 1)) : std::u32string_view();
+    if (isBlankWord(word))
+        return;
+    m_doc->deselectAll();
+    m_doc->selectSegment(p, s - 1, p, e);
+    anchorLeft = std::make_unique<FTInsertionOffset>(m_doc->newInsertionOffset(p, s - 1));
+    anchorRight = std::make_unique<FTInsertionOffset>(m_doc->newInsertionOffset(p, e));
+    // newInsertionOffset keeps the offset past the mark that a word at the
+    // paragraph's end reaches.
+    anchorRight->offset = e;
+    anchorType = 2;
+    update(true, true);
+}
+
+void FormattedText::handleTripleClick(int32_t x, int32_t y)
+{
+    const auto paragraph = m_doc->getInsertionPoint()->getCurrentParagraph();
+    FTInsertionOffset start = m_doc->getInsertionOffset();
+    start.offset = 0;
+    FTInsertionOffset end = start;
+    if (paragraph && paragraph->getLength() > 0)
+        end.offset = paragraph->getLength() + 1;
+    m_doc->deselectAll();
+    m_doc->deselectResizePictures();
+    m_doc->selectSegment(start, end);
+    anchorLeft = std::make_unique<FTInsertionOffset>(start);
+    anchorRight = std::make_unique<FTInsertionOffset>(end);
+    anchorType = 3;
+    update(true, true);
+    raiseTripleClick(x, y);
+}
+
+// --- drag -------------------------------------------------------------------------
+
+void FormattedText::mouseDragStep(int32_t x, int32_t y)
+{
+    if (!m_doc)
+        return;
+    scrollToMouse(x, y);
+    mouseDragX = x;
+    mouseDragY = y;
+    m_doc->blinkCaret(false);
+    raiseMouseDrag(x, y);
+    setMousePointer(x, y);
+
+    const bool pressedLongEnough = tickClock() - absoluteMouseDownTime > DragStartTicks;
+    if (m_doc->isInResizeMode()) {
+        if (m_doc->getResizeHandle() > 0)
+            pictureResizeStep(x, y);
+        else if (!m_doc->getResizePicture()->callMouseDrag(x, y) && !inMouseDrag && pressedLongEnough
+                 && clickCount == 1)
+            handlePictureDrag(x, y);
+    } else if (!inMouseDrag && m_doc->isSelected() && pressedLongEnough && clickCount == 1) {
+        handleContentDrag(x, y, false);
+    } else {
+        mouseDragSelection(x, y);
+    }
+    if (m_doc)
+        m_doc->blinkCaret(true);
+}
+
+// --- release ------------------------------------------------------------------------
+
+void FormattedText::mouseRelease(int32_t x, int32_t y)
+{
+    if (!m_doc)
+        return;
+    // The button is up from here: the pointer set below is the one without it.
+    inMouseDownEvent = false;
+    if (!inDragAndDrop) {
+        if (clickCount == 1 && !(targetResizePicture && targetResizePicture == currentResizePicture))
+            handleSingleClick(x, y);
+        endPictureResize();
+        setMousePointer(x, y);
+        if (targetCustomObject)
+            targetCustomObject->callMouseUp(x, y);
+        raiseMouseUp(x, y);
+    }
+    if (m_doc)
+        m_doc->setAnchor();
+    inMouseDownEvent = false;
+    currentResizePicture.reset();
+    targetResizePicture.reset();
+    inMouseDrag = false;
+    inDragAndDrop = false;
+}
+
+bool FormattedText::handleSingleClick(int32_t x, int32_t y)
+{
+    if (!inMouseDrag) {
+        std::shared_ptr<FTParagraph> paragraph;
+        std::shared_ptr<FTPicture> picture;
+        if (m_doc->isPointInPicture(x, y, yDisplayPosition, getDisplayPicture().height(), paragraph, picture) && picture
+            && paragraph && picture != m_doc->getResizePicture()) {
+            m_doc->deselectResizePictures();
+            m_doc->setResizePicture(picture, paragraph, x, y);
+            if (undo)
+                undo->startNewInsertion(m_doc->getInsertionOffset());
+        }
+    }
+    if (const auto caret = m_doc->getInsertionPoint())
+        caret->setCaretState(false);
+    update(true, true);
+    raiseSingleClick(x, y);
+    if (!m_doc)
+        return false;
+    if (m_doc->getResizePicture()) {
+        dropSelection(*this, *m_doc);
+        return true;
+    }
+    bool bias = false;
+    if (!inMouseDrag && m_doc->findInsertionPoint(x, y, bias)) {
+        setStyleBinding(nullptr);
+        const FTInsertionOffset caret = m_doc->getInsertionOffset();
+        if (undo)
+            undo->startNewInsertion(caret);
+        if (m_doc->isPositionSelected(caret)) {
+            dropSelection(*this, *m_doc);
+            m_doc->setAnchor();
+            return true;
+        }
+        m_doc->setAnchor();
+    }
+    if (!m_doc->isSelected()) {
+        // The paragraph counts as well as the offset: a click at the same
+        // offset of another paragraph moves the caret too.
+        const FTInsertionOffset caret = m_doc->getInsertionOffset();
+        if (caret.offset != Lastinsertion || caret.paragraph != lastInsertionParagraph) {
+            callSelectionChangedEvent();
+            Lastinsertion = caret.offset;
+            lastInsertionParagraph = caret.paragraph;
+        }
+    }
+    return false;
+}
+
+// --- drag and Shift selection --------------------------------------------------------
+
+void FormattedText::mouseDragSelection(int32_t x, int32_t y)
+{
+    bool bias = false;
+    m_doc->findInsertionPoint(x, y, bias);
+    const FTInsertionOffset cur = m_doc->getInsertionOffset();
+    if (identicalPlace(cur, *lastEndPosition) && !cur.isBeginning() && !cur.isEnd())
+        return;
+    lastEndPosition = std::make_unique<FTInsertionOffset>(cur);
+    FTInsertionOffset s = *anchorOffset;
+    FTInsertionOffset e = cur;
+    if (!identicalPlace(s, e) || anchorType > 0) {
+        if (placeBefore(e, s))
+            std::swap(s, e);
+        if (anchorType > 0) {
+            if (placeBefore(s, *anchorLeft) && !placeBefore(*anchorRight, e)) {
+                if (const auto left = findAnchorPosition(anchorType, s, false))
+                    s = *left;
+                e = *anchorRight;
+            } else if (!placeBefore(s, *anchorLeft) && placeBefore(*anchorRight, e)) {
+                s = *anchorLeft;
+                if (const auto right = findAnchorPosition(anchorType, e, true))
+                    e = *right;
+            } else {
+                s = *anchorLeft;
+                e = *anchorRight;
+            }
+        }
+        m_doc->selectSegment(s, e);
+    } else {
+        m_doc->deselectAll();
+    }
+    inMouseDrag = true;
+    update(true, true);
+}
+
+std::optional<FTInsertionOffset> FormattedText::findAnchorPosition(int32_t type, const FTInsertionOffset& position,
+                                                                   bool right)
+{
+    const auto paragraph = m_doc->getParagraph(position.paragraph);
+    if (!paragraph)
+        return std::nullopt;
+    FTInsertionOffset result = m_doc->newInsertionOffset(position);
+    if (type == 2) {
+        int32_t a = FTUtilities::findEndOfWord(paragraph->getText(false), position.offset, right);
+        if (!right)
+            a = std::max(a - 1, 0);
+        result.offset = a;
+    } else if (type == 3) {
+        result.offset = right ? paragraph->getLength() : 0;
+    }
+    return result;
+}
+
+void FormattedText::mouseShiftDragSelection(int32_t x, int32_t y)
+{
+    scrollToMouse(x, y);
+    bool bias = false;
+    if (!m_doc->findInsertionPoint(x, y, bias))
+        return;
+    FTInsertionOffset cur = m_doc->getInsertionOffset();
+    if (sameMousePlace(cur, *lastEndPosition))
+        return;
+    lastEndPosition = std::make_unique<FTInsertionOffset>(cur);
+    if (m_doc->isSelected()) {
+        FTInsertionOffset s = FTInsertionOffset::unset(m_doc);
+        FTInsertionOffset e = FTInsertionOffset::unset(m_doc);
+        m_doc->getSelectionRange(s, e);
+        if (placeBefore(cur, s)) {
+            m_doc->selectSegment(cur, e);
+            anchorOffset = std::make_unique<FTInsertionOffset>(e);
+        } else {
+            m_doc->selectSegment(s, cur);
+            anchorOffset = std::make_unique<FTInsertionOffset>(s);
+        }
+    } else {
+        FTInsertionOffset c0 = *currentInsertionOffset;
+        if (placeBefore(cur, c0))
+            m_doc->selectSegment(cur, c0);
+        else
+            m_doc->selectSegment(c0, cur);
+        anchorOffset = std::make_unique<FTInsertionOffset>(c0);
+    }
+    inMouseDrag = true;
+    update(true, true);
+}

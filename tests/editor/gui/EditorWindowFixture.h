@@ -1,0 +1,78 @@
+#pragma once
+// Script editor windows on real scripts: the editor factory makes
+// winScriptEditor, scripts open through the script manager, the settings
+// start empty and the standby window's hooks count their calls.
+
+#include "app/files/VelorinFileTypes.h"
+#include "app/scripts/ScriptWindows.h"
+#include "app/scripts/clsScript.h"
+#include "app/scripts/clsScriptManager.h"
+#include "app/scripts/mPrompter.h"
+#include "app/settings/ZRB_Preferences.h"
+#include "editor/window/winScriptEditor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+class EditorWindowFixture : public ::testing::Test {
+protected:
+    EditorWindowFixture()
+    {
+        ZRB_Preferences::Reset();
+        VelorinFileTypes::_Initialize();
+        winScriptEditor::registerFactory();
+        mPrompter::setStandByHooks([this](QWidget*) { ++standByShown; }, [this] { ++standByClosed; });
+    }
+
+    ~EditorWindowFixture() override
+    {
+        // Close what is still open; a script leaves the manager with its window.
+        for (int32_t i = manager.ScriptList().ItemCount() - 1; i >= 0; --i)
+            if (IScriptEditorWindow* editor = manager.ScriptList().Item(i)->Editor())
+                editor->widget()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScriptWindows::setEditorFactory({});
+        mPrompter::setStandByHooks({}, {});
+        ZRB_Preferences::Reset();
+    }
+
+    static QString fixture(const char* name)
+    {
+        return QStringLiteral(VELORIN_TEST_DATA_DIR) + QStringLiteral("/editor/") + QLatin1String(name);
+    }
+
+    // Opens the evening-news script in a new editor window.
+    winScriptEditor* openScript()
+    {
+        const int32_t before = manager.ScriptList().ItemCount();
+        EXPECT_TRUE(manager.OpenScript(fixture("evening-news.vl5s")));
+        if (manager.ScriptList().ItemCount() != before + 1)
+            return nullptr;
+        auto* editor = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(before)->Editor());
+        if (editor)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+        return editor;
+    }
+
+    static bool activate(QWidget* window)
+    {
+        window->raise();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
+
+    static QString outputPath(const QString& file)
+    {
+        const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
+        QDir().mkpath(dir);
+        return dir + QLatin1Char('/') + file;
+    }
+
+    clsScriptManager manager;
+    int standByShown = 0;
+    int standByClosed = 0;
+};

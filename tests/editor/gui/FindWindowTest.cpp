@@ -1,0 +1,290 @@
+// The Find window on real windows: both modes, Return, the beep, the result
+// texts, the editor it acts on, and a fresh window after a close.
+
+#include "app/scripts/IScriptEditorWindow.h"
+#include "app/scripts/clsScriptManager.h"
+#include "app/settings/ZRB_Preferences.h"
+#include "common/FixedMetrics.h"
+#include "editor/controls/clsPictureButton.h"
+#include "editor/search/IScriptSearchEditor.h"
+#include "editor/search/clsMarkupColors.h"
+#include "editor/search/clsScriptSearch.h"
+#include "editor/search/winScriptSearch.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/view/FormattedText.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An editor window as far as the Find window sees one: a text view, the
+// search operations on it and the window's colours, with every call to the
+// search operations counted.
+class FindTestEditor : public QWidget, public IScriptEditorWindow, public IScriptSearchEditor {
+public:
+    FindTestEditor()
+    {
+        resize(300, 200);
+        view = new FormattedText(this);
+        view->setGeometry(0, 0, 300, 200);
+        view->setDefaultFont(U"Liberation Sans");
+        view->setDefaultFontSize(12);
+        view->openControl();
+    }
+
+    // IScriptEditorWindow: only the widget matters here.
+    QWidget* widget() override { return this; }
+    std::shared_ptr<clsScript> Script() const override { return nullptr; }
+    void setScript(const std::shared_ptr<clsScript>&) override {}
+    void PreferencesChanged() override {}
+    void RefreshScriptList() override {}
+    void RefreshRecents() override {}
+    void SetTabPanel(int) override {}
+    void changeFont(const QString&) override {}
+    void DonePrompting() override {}
+    std::shared_ptr<FTDocument> getDoc() override { return view->getDoc(); }
+    std::string getXML() override { return {}; }
+    void RefreshScript() override {}
+    void ScrollToOffset(const FTInsertionOffset&) override {}
+    void setRTF(std::string_view) override {}
+    void setText(const Text& text) override { view->setText(text); }
+    void setXML(std::string_view) override {}
+    void Show() override { show(); }
+    void Close() override { close(); }
+
+    // IScriptSearchEditor, as the editor window implements it.
+    bool FindNext(const Text& term) override { return ++calls, search.FindNext(term); }
+    void Replace(const Text& term, const Text& replacement) override { ++calls, search.Replace(term, replacement); }
+    bool ReplaceAndFind(const Text& term, const Text& replacement) override
+    {
+        return ++calls, search.ReplaceAndFind(term, replacement);
+    }
+    int32_t ReplaceAll(const Text& term, const Text& replacement) override
+    {
+        return ++calls, search.ReplaceAll(term, replacement);
+    }
+    int32_t ColorAll(const Text& term, Color colour) override { return ++calls, search.ColorAll(term, colour); }
+    Color DefaultColor() const override { return markup.DefaultColor(); }
+    std::vector<Color> MarkupColors() const override { return markup.MarkupColorList(); }
+
+    Text text() const { return view->getDoc()->getText(); }
+    bool selected() const { return view->getDoc()->isSelected(); }
+
+    FormattedText* view = nullptr;
+    int calls = 0;
+    clsScriptSearch search{{[this] { return view; }, {}, {}}};
+    clsMarkupColors markup;
+};
+
+QImage snapFindWindow(QWidget* w, const QString& name)
+{
+    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
+    QDir().mkpath(dir);
+    const QImage image = w->grab().toImage();
+    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return image;
+}
+
+class FindWindowTest : public ::testing::Test {
+protected:
+    FindWindowTest()
+    {
+        ZRB_Preferences::Reset();
+        ZRB_Preferences::TestSetup();
+        winScriptSearch::setBeep([this] { ++beeps; });
+        editorA.setText(U"the cat sat on the mat");
+        editorB.setText(U"another cat here");
+        editorA.show();
+        manager.Activate(&editorA);
+    }
+    ~FindWindowTest() override
+    {
+        if (winScriptSearch* w = window)
+            delete w;
+        winScriptSearch::setBeep({});
+    }
+
+    // The shared window, opened from the current editor in the mode.
+    winScriptSearch* open(bool replace)
+    {
+        window = winScriptSearch::Instance();
+        window->setScriptManager(&manager);
+        window->Load(replace);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        return window;
+    }
+
+    FixedMetricsScope metrics;
+    int beeps = 0;
+    clsScriptManager manager;
+    FindTestEditor editorA;
+    FindTestEditor editorB;
+    QPointer<winScriptSearch> window;
+};
+
+QRgb findWindowControlCentre(const QImage& image, const QWidget* control)
+{
+    const QPoint c = control->geometry().center();
+    return image.pixel(c.x(), c.y()) & 0xFFFFFF;
+}
+
+// Whether any pixel of the rectangle differs from the window's background.
+bool findWindowDrawsIn(const QImage& image, const QRect& place)
+{
+    const QRgb background = image.pixel(2, image.height() / 2);
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            if (image.pixel(x, y) != background)
+                return true;
+    return false;
+}
+
+TEST_F(FindWindowTest, ShowsBothModesAtTheirPlaces)
+{
+    winScriptSearch* w = open(false);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Find"));
+    EXPECT_EQ(w->size(), QSize(482, 167));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    EXPECT_TRUE(w->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_TRUE(w->pbNext()->isDefault());
+    EXPECT_EQ(w->efFind()->geometry(), QRect(131, 14, 331, 22));
+    EXPECT_EQ(w->efFind()->toolTip(), QStringLiteral("Enter a term to find in your script"));
+    EXPECT_EQ(w->pbReplaceAndFind()->text(), QStringLiteral("Replace && Find"));
+    EXPECT_EQ(w->cvColor(4)->geometry(), QRect(254, 80, 22, 22));
+    EXPECT_EQ(w->cvColor(0)->toolTip(), QStringLiteral("Change color of all matches"));
+    EXPECT_TRUE(w->stResult()->text().isEmpty());
+    EXPECT_FALSE(w->stResult()->isEnabled());
+
+    QImage image = snapFindWindow(w, "find-window-find-only");
+    EXPECT_TRUE(w->efFind()->isVisible());
+    EXPECT_TRUE(w->pbNext()->isVisible());
+    for (QWidget* hidden : std::initializer_list<QWidget*>{w->efReplaceWith(), w->replaceLabel(), w->pbReplaceAll(),
+                                                           w->pbReplace(), w->pbReplaceAndFind(), w->stResult(),
+                                                           w->cvColor(0)})
+        EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+    // Empty space where the replace controls would stand; the find field and
+    // Next are drawn.
+    EXPECT_FALSE(findWindowDrawsIn(image, QRect(20, 46, 450, 60)));
+    EXPECT_FALSE(findWindowDrawsIn(image, QRect(20, 125, 350, 24)));
+    EXPECT_TRUE(findWindowDrawsIn(image, w->efFind()->geometry()));
+    EXPECT_TRUE(findWindowDrawsIn(image, w->pbNext()->geometry()));
+
+    // The same window in replace mode: every control, the colour buttons in
+    // the editor's default and markup colours (black; red, green, black, yellow).
+    w->efFind()->setText(QStringLiteral("typed"));
+    open(true);
+    EXPECT_EQ(window.data(), w);
+    EXPECT_EQ(w->efFind()->text(), QStringLiteral("typed"));
+    QTest::qWait(50);
+    image = snapFindWindow(w, "find-window-replace");
+    EXPECT_TRUE(w->efReplaceWith()->isVisible());
+    EXPECT_TRUE(findWindowDrawsIn(image, w->efReplaceWith()->geometry()));
+    EXPECT_TRUE(findWindowDrawsIn(image, w->pbReplaceAll()->geometry()));
+    const QRgb expected[5] = {0x000000, 0xFF0000, 0x00FF00, 0x000000, 0xFFFF00};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(findWindowControlCentre(image, w->cvColor(i)), expected[i]) << "colour button " << i + 1;
+}
+
+TEST_F(FindWindowTest, ReturnPressesNextInBothModes)
+{
+    for (bool replace : {false, true}) {
+        winScriptSearch* w = open(replace);
+        w->efFind()->setText(QStringLiteral("  CAT "));
+        w->efFind()->setFocus();
+        editorA.view->getDoc()->setInsertionPoint(0, 0, true);
+        QTest::keyClick(w->efFind(), Qt::Key_Return);
+        EXPECT_TRUE(editorA.selected());
+        EXPECT_EQ(editorA.calls, replace ? 2 : 1);
+        EXPECT_EQ(beeps, 0);
+    }
+}
+
+TEST_F(FindWindowTest, ABlankTermBeepsWithoutCallingTheEditor)
+{
+    winScriptSearch* w = open(true);
+    w->efFind()->setText(QStringLiteral("   "));
+    for (QPushButton* b : {w->pbNext(), w->pbReplace(), w->pbReplaceAll(), w->pbReplaceAndFind()}) {
+        b->click();
+        EXPECT_EQ(w->stResult()->text(), QStringLiteral("Not found"));
+    }
+    w->HandleColor(1);
+    EXPECT_EQ(beeps, 5);
+    EXPECT_EQ(editorA.calls, 0);
+}
+
+TEST_F(FindWindowTest, ShowsCountsAndBeepsOnlyOnAMiss)
+{
+    winScriptSearch* w = open(true);
+    w->efFind()->setText(QStringLiteral("at"));
+    w->efReplaceWith()->setText(QStringLiteral("AT"));
+    // "the cat sat on the mat": three.
+    w->pbReplaceAll()->click();
+    EXPECT_EQ(w->stResult()->text(), QStringLiteral("3 replaced"));
+    EXPECT_EQ(editorA.text(), U"the cAT sAT on the mAT");
+
+    w->efFind()->setText(QStringLiteral("mat"));
+    QTest::mouseClick(w->cvColor(1), Qt::LeftButton);
+    EXPECT_EQ(w->stResult()->text(), QStringLiteral("1 colored"));
+
+    w->efFind()->setText(QStringLiteral("dog"));
+    w->pbReplaceAll()->click();
+    EXPECT_EQ(w->stResult()->text(), QStringLiteral("0 replaced"));
+    EXPECT_EQ(beeps, 0);
+    w->pbNext()->click();
+    EXPECT_EQ(w->stResult()->text(), QStringLiteral("Not found"));
+    EXPECT_EQ(beeps, 1);
+    // Replace with a selection that differs from the term shows nothing.
+    editorA.view->getDoc()->selectSegment(0, 0, 0, 3);
+    w->pbReplace()->click();
+    EXPECT_EQ(w->stResult()->text(), QString());
+    EXPECT_EQ(editorA.text(), U"the cAT sAT on the mAT");
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(FindWindowTest, ActsOnTheEditorActivatedLast)
+{
+    winScriptSearch* w = open(false);
+    w->efFind()->setText(QStringLiteral("cat"));
+    manager.Activate(&editorB);
+    w->pbNext()->click();
+    EXPECT_TRUE(editorB.selected());
+    EXPECT_FALSE(editorA.selected());
+    EXPECT_EQ(editorA.calls, 0);
+    EXPECT_EQ(editorB.calls, 1);
+
+    // No current editor: the buttons go disabled at activation and a press
+    // does nothing.
+    manager.Deactivate(&editorB);
+    w->Event_Activate();
+    EXPECT_FALSE(w->pbNext()->isEnabled());
+    EXPECT_FALSE(w->cvColor(0)->isEnabled());
+    w->pbNext()->click();
+    w->pbNext_Action();
+    EXPECT_EQ(editorB.calls, 1);
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(FindWindowTest, ClosingAndReopeningGivesEmptyFields)
+{
+    winScriptSearch* w = open(true);
+    w->efFind()->setText(QStringLiteral("cat"));
+    w->efReplaceWith()->setText(QStringLiteral("dog"));
+    w->pbReplaceAll()->click();
+    ASSERT_FALSE(w->stResult()->text().isEmpty());
+    w->close();
+    for (int i = 0; i < 100 && !window.isNull(); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(window.isNull());
+    winScriptSearch* again = open(true);
+    EXPECT_TRUE(again->efFind()->text().isEmpty());
+    EXPECT_TRUE(again->efReplaceWith()->text().isEmpty());
+    EXPECT_TRUE(again->stResult()->text().isEmpty());
+}
+
+} // namespace

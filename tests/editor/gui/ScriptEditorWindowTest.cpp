@@ -1,0 +1,308 @@
+// The script editor window on a real script: its look, its timers over
+// activation, its tabs, the script list across two windows and the screens.
+
+#include "EditorWindowFixture.h"
+
+#include "app/pictures/HIDPIPicture.h"
+#include "app/ui/EventCanvas.h"
+#include "app/ui/ZRB.h"
+#include "editor/controls/cCustomTabs.h"
+#include "editor/controls/clsEditorPictureButton.h"
+#include "editor/controls/clsScriptEditorToolbar.h"
+#include "editor/window/ccScriptFileMenu.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "editor/window/ccScriptList.h"
+#include "textengine/view/FormattedText.h"
+
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QProcess>
+#include <QScreen>
+#include <QStackedWidget>
+
+namespace {
+
+bool nearRgb(QRgb pixel, uint32_t rgb, int tolerance = 3)
+{
+    return std::abs(qRed(pixel) - int((rgb >> 16) & 0xFF)) <= tolerance &&
+           std::abs(qGreen(pixel) - int((rgb >> 8) & 0xFF)) <= tolerance &&
+           std::abs(qBlue(pixel) - int(rgb & 0xFF)) <= tolerance;
+}
+
+// Pixels of a colour within a rectangle of the image.
+int countRgb(const QImage& image, const QRect& area, uint32_t rgb, int tolerance = 3)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (nearRgb(image.pixel(x, y), rgb, tolerance))
+                ++n;
+    return n;
+}
+
+} // namespace
+
+TEST_F(EditorWindowFixture, AnOpenedScriptShowsOnTheHomePageInsideItsFrame)
+{
+    winScriptEditor* editor = openScript();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(activate(editor));
+    QTest::qWait(50);
+    auto* text = editor->findChild<FormattedText*>(QStringLiteral("ftcScript"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("evening-news.vl5s"));
+
+    const QImage shot = editor->content()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), QSize(1091, 547));
+    ASSERT_TRUE(shot.save(outputPath(QStringLiteral("script-editor.png"))));
+
+    // The editor's background around the pages.
+    EXPECT_TRUE(nearRgb(shot.pixel(5, 300), 0x505153));
+    EXPECT_TRUE(nearRgb(shot.pixel(1075, 300), 0x505153));
+    // The frame: left, right and bottom edges of the page panel, open at the top.
+    for (int y : {100, 300, 520}) {
+        EXPECT_TRUE(nearRgb(shot.pixel(10, y), 0x878787)) << y;
+        EXPECT_TRUE(nearRgb(shot.pixel(1055, y), 0x878787)) << y;
+    }
+    for (int x : {10, 500, 1055})
+        EXPECT_TRUE(nearRgb(shot.pixel(x, 526), 0x878787)) << x;
+    // The Home page's separator at y 140 across the panel.
+    for (int x : {15, 500, 1050})
+        EXPECT_TRUE(nearRgb(shot.pixel(x, 140), 0x878787)) << x;
+    EXPECT_FALSE(nearRgb(shot.pixel(500, 139), 0x878787));
+
+    // Home is the selected tab and page.
+    EXPECT_EQ(editor->ccTabMain->Value(), 1);
+    EXPECT_EQ(editor->ppMain->currentIndex(), 1);
+    // The selected tab is the green one, the others grey.
+    EXPECT_GT(countRgb(shot, QRect(10 + 25 + 90, 45, 90, 26), 0x3A9E48, 40), 200);
+    EXPECT_LT(countRgb(shot, QRect(10 + 25, 45, 90, 26), 0x3A9E48, 40), 20);
+
+    // The text view: the script's text, dark on white, from its top left.
+    const QRect view = text->geometry().translated(10, 73);
+    EXPECT_EQ(view, QRect(20, 150, 1025, 364));
+    EXPECT_GT(countRgb(shot, view, 0xFFFFFF, 2), view.width() * view.height() / 2);
+    EXPECT_GT(countRgb(shot, QRect(view.left(), view.top(), 400, 40), 0x000000, 60), 50);
+    EXPECT_GT(countRgb(shot, view, 0x000000, 60), 300);
+
+    // The palette's pictures are on: the bold button shows its light glyph.
+    const QImage bold = editor->btnBold->grab().toImage();
+    EXPECT_GT(countRgb(bold, bold.rect(), 0xE2E4E7, 20), 20);
+}
+
+TEST_F(EditorWindowFixture, ActivationRunsTheTimersAndDeactivationStopsThem)
+{
+    for (const bool spelling : {true, false}) {
+        ZRB_Preferences::setBooleanValue("SpellCheckEnabled", spelling);
+        winScriptEditor* editor = openScript();
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(activate(editor));
+        QTest::qWait(20);
+        EXPECT_EQ(editor->tmrUpdateUI->mode(), Timer::Mode::Multiple);
+        EXPECT_EQ(editor->tmrUpdateUI->period(), 250);
+        EXPECT_EQ(editor->tmrSpellCheck->mode(), spelling ? Timer::Mode::Multiple : Timer::Mode::Off);
+        EXPECT_EQ(editor->tmrSpellCheck->period(), 2000);
+        EXPECT_EQ(manager.GetCurrentEditor(), editor);
+        // tmrStart ran once; the font-size timer never runs.
+        EXPECT_EQ(editor->tmrStart->mode(), Timer::Mode::Off);
+        EXPECT_EQ(editor->tmrFontSize->mode(), Timer::Mode::Off);
+
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        ASSERT_TRUE(activate(&other));
+        QTest::qWait(20);
+        EXPECT_EQ(editor->tmrUpdateUI->mode(), Timer::Mode::Off);
+        EXPECT_EQ(editor->tmrSpellCheck->mode(), Timer::Mode::Off);
+        // The manager keeps its current editor until that window closes.
+        EXPECT_EQ(manager.GetCurrentEditor(), editor);
+        QPointer<winScriptEditor> guard(editor);
+        editor->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(guard);
+        EXPECT_EQ(manager.GetCurrentEditor(), nullptr);
+        EXPECT_EQ(manager.ScriptList().ItemCount(), 0);
+    }
+}
+
+TEST_F(EditorWindowFixture, TabsSelectPagesAndTheTextViewTakesTheFocusOnHome)
+{
+    winScriptEditor* editor = openScript();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(activate(editor));
+    auto* text = editor->findChild<FormattedText*>(QStringLiteral("ftcScript"));
+    int changes = 0;
+    const auto previous = editor->ccTabMain->change;
+    editor->ccTabMain->change = [&](cCustomTabs* tabs) {
+        ++changes;
+        previous(tabs);
+    };
+    for (int bad : {-1, 3}) {
+        editor->SetTabPanel(bad);
+        EXPECT_EQ(editor->ppMain->currentIndex(), 1);
+    }
+    EXPECT_EQ(changes, 0);
+    editor->SetTabPanel(0);
+    EXPECT_EQ(editor->ppMain->currentIndex(), 0);
+    EXPECT_EQ(changes, 1);
+    editor->SetTabPanel(2);
+    EXPECT_EQ(editor->ppMain->currentIndex(), 2);
+    editor->SetTabPanel(1);
+    EXPECT_EQ(editor->ppMain->currentIndex(), 1);
+    QTest::qWait(20);
+    EXPECT_TRUE(text->hasFocus());
+    // Home again: no change, but the focus comes back.
+    editor->btnBold->setFocus();
+    editor->SetTabPanel(1);
+    EXPECT_EQ(changes, 3);
+    EXPECT_TRUE(text->hasFocus());
+}
+
+TEST_F(EditorWindowFixture, AReorderInOneScriptListReachesTheManagerAndEveryPanel)
+{
+    winScriptEditor* first = openScript();
+    ASSERT_TRUE(first);
+    // A second, untitled script beside it.
+    manager.FileNewAction();
+    ASSERT_EQ(manager.ScriptList().ItemCount(), 2);
+    auto* second = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(1)->Editor());
+    ASSERT_TRUE(second);
+    const QString untitled = manager.ScriptList().Item(1)->Title();
+    const QStringList before{QStringLiteral("evening-news.vl5s"), untitled};
+    EXPECT_EQ(first->oScriptList->titles(), before);
+    EXPECT_EQ(second->oScriptList->titles(), before);
+
+    first->btnScriptList_Action();
+    ASSERT_TRUE(first->oScriptList->isVisible());
+    QListWidget* list = first->oScriptList->lst;
+    // The drop moves the row in the list's model; the order follows 50 ms later.
+    ASSERT_TRUE(list->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0));
+    EXPECT_EQ(manager.ScriptList().Item(0)->Title(), QStringLiteral("evening-news.vl5s"));
+    // The order reaches the manager from the 50 ms timer (allowing for a
+    // slow machine).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return manager.ScriptList().Item(0)->Title() == untitled; }, 2000));
+    const QStringList after{untitled, QStringLiteral("evening-news.vl5s")};
+    EXPECT_EQ(manager.ScriptList().Item(0)->Title(), untitled);
+    EXPECT_EQ(first->oScriptList->titles(), after);
+    EXPECT_EQ(second->oScriptList->titles(), after);
+    // After the rebuild nothing is selected.
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    // Every row alike: grey with light grey text.
+    list->doItemsLayout();
+    const QImage rows = list->viewport()->grab().toImage();
+    EXPECT_TRUE(nearRgb(rows.pixel(rows.width() - 5, 2), 0x7D7D7D, 2));
+    EXPECT_GT(countRgb(rows, QRect(0, 0, rows.width(), 40), 0xCDCDCD, 30), 5);
+}
+
+// With a scale of 2 the palette takes its "@2x" pictures (a child process:
+// the scale is fixed when the application starts).
+TEST_F(EditorWindowFixture, AtScaleTwoThePaletteShowsTheDoubledPictures)
+{
+    if (qEnvironmentVariableIsSet("VELORIN_SCALE_CHILD")) {
+        winScriptEditor* editor = openScript();
+        ASSERT_TRUE(editor);
+        ASSERT_EQ(editor->devicePixelRatio(), 2);
+        // The buttons' pictures come from the "@2x" files, except the flip
+        // button's normal picture, which is always the ".png" one.
+        auto same = [](const Picture* shown, const char* name, double scale) {
+            const auto expected = HIDPIPicture::imageNamed(QLatin1String(name), scale)->pictureValue();
+            if (!shown || !expected || shown->width() != expected->width() || shown->height() != expected->height())
+                return false;
+            for (int y = 0; y < shown->height(); ++y)
+                for (int x = 0; x < shown->width(); ++x) {
+                    const Color a = shown->pixel(x, y);
+                    const Color b = expected->pixel(x, y);
+                    if (a.alpha != b.alpha || (a.alpha < 255 && a.rgb != b.rgb))
+                        return false;
+                }
+            return true;
+        };
+        EXPECT_TRUE(same(editor->btnBold->Icon(), "HOME_Bold", 2));
+        EXPECT_FALSE(same(editor->btnBold->Icon(), "HOME_Bold", 1));
+        EXPECT_TRUE(same(editor->btnPrompt->Icon(), "PROMPTER_Prompter", 2));
+        EXPECT_TRUE(same(editor->btnHorizontal->Icon(), "PROMPTER_FlipH", -1));
+        EXPECT_FALSE(same(editor->btnHorizontal->Icon(), "PROMPTER_FlipH", 2));
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELORIN_SCALE_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=EditorWindowFixture.AtScaleTwoThePaletteShowsTheDoubledPictures")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << qPrintable(out);
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << qPrintable(out);
+}
+
+TEST_F(EditorWindowFixture, ChangedSettingsGiveEveryParagraphTheLineSpacing)
+{
+    winScriptEditor* editor = openScript();
+    ASSERT_TRUE(editor);
+    ZRB_Preferences::setDoubleValue("LineSpacing", 2.5);
+    standByShown = 0;
+    editor->PreferencesChanged();
+    EXPECT_EQ(standByShown, 1);
+    const auto doc = editor->getDoc();
+    ASSERT_EQ(doc->getParagraphCount(), 4);
+    for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+        EXPECT_DOUBLE_EQ(doc->getParagraph(i)->getLineSpacing(), 2.5) << i;
+
+    // An empty script stays one empty paragraph with its spacing untouched.
+    editor->setText(Text());
+    ASSERT_EQ(doc->getParagraphCount(), 1);
+    const double before = doc->getParagraph(0)->getLineSpacing();
+    editor->PreferencesChanged();
+    EXPECT_EQ(doc->getParagraphCount(), 1);
+    EXPECT_EQ(doc->getParagraph(0)->getLength(), 0);
+    EXPECT_DOUBLE_EQ(doc->getParagraph(0)->getLineSpacing(), before);
+}
+
+TEST_F(EditorWindowFixture, ToolbarItemsAndPaletteButtonsReachTheirCommands)
+{
+    winScriptEditor* editor = openScript();
+    ASSERT_TRUE(editor);
+    QStringList ran;
+    for (const char* name : {"FileSaveAction", "EditCopy", "BeginPrompting", "btnBold_Action", "oFileMenu_Save"})
+        editor->setCommand(QLatin1String(name), [&ran, name] { ran << QLatin1String(name); });
+    const auto indexOf = [&](const std::shared_ptr<clsToolbarItem>& item) {
+        for (int32_t i = 0; i < editor->tbr->Count(); ++i)
+            if (editor->tbr->Item(i) == item)
+                return i;
+        return -1;
+    };
+    editor->tbr_Action(indexOf(editor->tbr->tiSave));
+    editor->tbr_Action(indexOf(editor->tbr->tiCopy));
+    editor->tbr_Action(indexOf(editor->tbr->tiPrompt));
+    // A spacer, and an index beyond the items, do nothing.
+    for (int32_t i = 0; i < editor->tbr->Count(); ++i)
+        if (editor->tbr->Item(i)->eType == clsToolbarItem::enToolbarItemType::Spacer) {
+            editor->tbr_Action(i);
+            break;
+        }
+    editor->tbr_Action(editor->tbr->Count());
+    editor->btnBold->action(editor->btnBold);
+    editor->oFileMenu->Save(editor->oFileMenu);
+    EXPECT_EQ(ran, (QStringList{"FileSaveAction", "EditCopy", "BeginPrompting", "btnBold_Action", "oFileMenu_Save"}));
+
+    // The toolbar shows and hides, moving the window's controls by its height.
+    const int logoTop = editor->cvLogo->y();
+    editor->ToggleToolbar();
+    EXPECT_TRUE(editor->tbr->isVisible());
+    EXPECT_EQ(editor->cvLogo->y(), logoTop + editor->tbr->height());
+    editor->ToggleToolbar();
+    EXPECT_FALSE(editor->tbr->isVisible());
+    EXPECT_EQ(editor->cvLogo->y(), logoTop);
+
+    // Writing no script keeps the title.
+    const QString title = editor->windowTitle();
+    const auto script = editor->Script();
+    editor->setScript(nullptr);
+    EXPECT_FALSE(editor->Script());
+    EXPECT_EQ(editor->windowTitle(), title);
+    editor->setScript(script);
+}

@@ -1,0 +1,71 @@
+// The script editor's document lets in only characters XML allows, whichever
+// way plain text arrives; content that arrives as XML keeps its characters.
+
+#include "ScriptEditorFixture.h"
+#include "editor/view/clsScriptEditorDoc.h"
+#include "textengine/view/FormattedText.h"
+
+namespace {
+
+Text withCodePoints(std::initializer_list<char32_t> cps) { return Text(cps); }
+
+TEST(ScriptEditorDocStrip, KeepsExactlyTheCharactersXmlAllows)
+{
+    struct Case {
+        Text in;
+        Text out;
+    };
+    const Case cases[] = {
+        {U"", U""},
+        {U"a\tb\nc\rd", U"a\tb\nc\rd"},
+        {withCodePoints({'a', 0, 'b', 0x0B, 'c', 0x0C, 'd', 0x1B, 'e', 0x1F, 0x08}), U"abcde"},
+        {withCodePoints({0x20, 0xD7FF, 0xE000, 0xFFFD}), withCodePoints({0x20, 0xD7FF, 0xE000, 0xFFFD})},
+        {withCodePoints({'x', 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 'y'}), U"xy"},
+        {withCodePoints({0xFFFE, 'z', 0xFFFF}), U"z"},
+        {U"\U0001F600 ok \U0010FFFF", U"\U0001F600 ok \U0010FFFF"},
+        {withCodePoints({0x110000, 'q', 0x7FFFFFFF}), U"q"},
+        {withCodePoints({0, 1, 2, 0x0B}), U""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(clsScriptEditorDoc::StripIllegalChars(c.in), c.out)
+            << "expected " << TextUtil::toUtf8(c.out);
+}
+
+using ScriptEditorDoc = ScriptEditorFixture;
+
+TEST_F(ScriptEditorDoc, PlainTextIsFilteredOnEveryWayIn)
+{
+    open();
+    ASSERT_NE(std::dynamic_pointer_cast<clsScriptEditorDoc>(doc()), nullptr);
+
+    setText(withCodePoints({'S', 'c', 0x01, 'e', 'n', 'e', 0x0C}));
+    EXPECT_EQ(text(), U"Scene");
+
+    caretAt(0, 5);
+    view->insertText(withCodePoints({' ', 0x1B, 'O', 'n', 'e', 0xFFFF}));
+    EXPECT_EQ(text(), U"Scene One");
+
+    // Only forbidden characters: nothing arrives, and the selection stays.
+    doc()->selectSegment(0, 0, 0, 5);
+    view->insertText(withCodePoints({0x00, 0x07}));
+    EXPECT_EQ(text(), U"Scene One");
+    EXPECT_EQ(selection(), (std::vector<int>{0, 0, 0, 5}));
+}
+
+TEST_F(ScriptEditorDoc, ContentLoadedAsXmlKeepsItsCharacters)
+{
+    open();
+    // A plain view's document keeps a character XML forbids; its XML form
+    // carries it into the script editor untouched.
+    FormattedText plain;
+    plain.resize(300, 200);
+    plain.openControl();
+    const Text original = withCodePoints({'a', 0xFFFE, 'b'});
+    plain.setText(original);
+    ASSERT_EQ(plain.getDoc()->getText(), original);
+
+    view->setXML(plain.getDoc()->getXML());
+    EXPECT_EQ(text(), original);
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// The full-screen direct prompter on an operator (1280 x 800, left) and a
+// talent screen (1024 x 768, right): both windows cover their screens, the
+// picture is the smaller width by the smaller height, the cue at half its
+// height; the talent frame is the operator's mirrored, without the strip;
+// keys and the wheel on the talent window steer the shared engine; closing
+// closes both.
+
+#include "ContainerFixture.h"
+
+#include "app/settings/ZRB_Preferences.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/clsPrompterCanvas.h"
+#include "prompter/winPrompterFullScreenDirect.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition, int ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < ms)
+        QTest::qWait(10);
+    return condition();
+}
+
+void save(const QImage& image, const QString& name)
+{
+    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
+    QDir().mkpath(dir);
+    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+class FullScreenDirectTest : public ::testing::Test {
+protected:
+    FullScreenDirectTest()
+    {
+        ZRB_Preferences::Reset();
+        FTUtilities::initialize();
+        ZRB_Preferences::setBooleanValue("FullScreenMode", true);
+        ZRB_Preferences::setBooleanValue("DualScreenMode", true);
+        ZRB_Preferences::setBooleanValue("OpenGL", false);
+        ZRB_Preferences::setBooleanValue("HorizontalMirror", true);
+        ZRB_Preferences::setBooleanValue("VerticalMirror", false);
+        ZRB_Preferences::setBooleanValue("ShowTimer", false);
+        ZRB_Preferences::setIntegerValue("PrompterFontSize", 48);
+        ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
+        editor = std::make_unique<EditorStandIn>();
+        editor->setGeometry(100, 100, 600, 400);
+        script = std::make_shared<clsScript>();
+        script->setEditor(editor.get());
+        editor->setScript(script);
+        std::string body;
+        for (int i = 0; i < 30; ++i)
+            body += "\\pard\\plain\\f1\\fs24 Line " + std::to_string(i) + " of the evening script\\par";
+        editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 Liberation Sans;}}" + body + "}");
+        editor->doc->setInsertionPoint(3, 0, true);
+    }
+    ~FullScreenDirectTest() override
+    {
+        if (window)
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        script->setPrompter(nullptr);
+        script->setEditor(nullptr);
+        editor.reset();
+        ZRB_Preferences::Reset();
+    }
+
+    // As a script makes and shows its prompter window.
+    winPrompterFullScreenDirect* open()
+    {
+        auto* w = new winPrompterFullScreenDirect;
+        window = w;
+        w->move(editor->pos());
+        script->setPrompter(w);
+        w->DisplayScript(script, editor->doc);
+        w->Show();
+        w->PositionControls();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        return w;
+    }
+
+    std::unique_ptr<EditorStandIn> editor;
+    std::shared_ptr<clsScript> script;
+    QPointer<winPrompterFullScreenDirect> window;
+};
+
+TEST_F(FullScreenDirectTest, CoversBothScreensAndMirrorsOnlyTheTalentsFrame)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    winPrompterFullScreenDirect* w = open();
+    winPrompterTalentScreenDirect* talent = w->TalentScreen();
+    ASSERT_NE(talent, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(talent));
+    EXPECT_EQ(w->geometry(), QRect(0, 0, 1280, 800));
+    EXPECT_EQ(talent->geometry(), QRect(1280, 0, 1024, 768));
+    EXPECT_EQ(w->PrompterWidth(), 1024);
+    EXPECT_EQ(w->PrompterHeight(), 768);
+    clsPrompter& engine = w->ccPrompter()->oPrompter();
+    EXPECT_EQ(engine.CuePosition(), 384);
+    EXPECT_TRUE(engine.ShowControls);
+
+    const int64_t frames = talent->cvPrompter()->FramesRendered();
+    ASSERT_TRUE(waitUntil([&] { return talent->cvPrompter()->FramesRendered() > frames + 1; }));
+    QTest::qWait(30);
+    save(w->grab().toImage(), QStringLiteral("fullscreen-direct-operator"));
+    save(talent->grab().toImage(), QStringLiteral("fullscreen-direct-talent"));
+    const QImage out = w->cvPrompter()->Frame().image().convertToFormat(QImage::Format_RGB32);
+    const QImage tal = talent->cvPrompter()->Frame().image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(out.size(), QSize(1024, 768));
+    ASSERT_EQ(tal.size(), out.size());
+
+    // Below the strip the talent's frame is the operator's turned left to right.
+    const int strip = engine.ControlsHeight();
+    ASSERT_GT(strip, 0) << "the operator sees the strip";
+    int differ = 0;
+    int lit = 0;
+    for (int y = strip; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            differ += tal.pixel(x, y) != out.pixel(out.width() - 1 - x, y);
+            lit += qGray(out.pixel(x, y)) > 96;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(lit, 500) << "text is shown";
+    // The strip is the operator's alone.
+    int stripDiffer = 0;
+    for (int y = 0; y < strip; ++y)
+        for (int x = 0; x < out.width(); ++x)
+            stripDiffer += tal.pixel(x, y) != out.pixel(out.width() - 1 - x, y);
+    EXPECT_GT(stripDiffer, 0);
+}
+
+TEST_F(FullScreenDirectTest, KeysAndTheWheelOnTheTalentWindowSteerTheSharedEngine)
+{
+    winPrompterFullScreenDirect* w = open();
+    winPrompterTalentScreenDirect* talent = w->TalentScreen();
+    ASSERT_NE(talent, nullptr);
+    clsPrompter& engine = w->ccPrompter()->oPrompter();
+    const bool running = engine.IsRunning();
+    QTest::keyClick(talent->efKeyPress(), Qt::Key_Space);
+    EXPECT_NE(engine.IsRunning(), running);
+    EXPECT_TRUE(talent->efKeyPress()->text().isEmpty()) << "keys never reach the field";
+
+    const double speed = engine.Speed;
+    const QPoint at(200, 200);
+    QWheelEvent wheel(at, talent->cvPrompter()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(talent->cvPrompter(), &wheel);
+    EXPECT_NE(engine.Speed, speed);
+
+    // Exit (twice: the first stops a running prompter) closes both windows.
+    QPointer<winPrompterTalentScreenDirect> talentWindow = talent;
+    QTest::keyClick(talent->efKeyPress(), Qt::Key_Escape);
+    if (window)
+        QTest::keyClick(talent->efKeyPress(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(waitUntil([&] { return !window && !talentWindow; }));
+    EXPECT_EQ(script->Prompter(), nullptr);
+}
+
+TEST_F(FullScreenDirectTest, WithoutTheDualScreenSettingTheMainScreenAloneUnmirroredStripHiding)
+{
+    ZRB_Preferences::setBooleanValue("DualScreenMode", false);
+    winPrompterFullScreenDirect* w = open();
+    EXPECT_EQ(w->TalentScreen(), nullptr);
+    EXPECT_EQ(w->geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(w->PrompterWidth(), 1280);
+    EXPECT_EQ(w->PrompterHeight(), 800);
+    EXPECT_TRUE(w->ccPrompter()->oPrompter().AutoHide);
+}
+
+} // namespace

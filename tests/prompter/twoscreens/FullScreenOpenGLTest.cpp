@@ -1,0 +1,219 @@
+// The full-screen OpenGL prompter on an operator (1280 x 800, left) and a
+// talent screen (1024 x 768, right): the output window over the controller,
+// the talent window one pixel inside its screen with a surface of the
+// screen's full size; the talent's frame mirrored without the strip, the
+// operator's upright with it; keys and the wheel on the talent window steer
+// the shared engine; a freeze shows the still picture and a restart brings a
+// new output window with the engine still paused.
+
+#include "ContainerFixture.h"
+
+#include "app/settings/ZRB_Preferences.h"
+#include "app/ui/EventCanvas.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/clsPrompterSurface.h"
+#include "prompter/winPrompterFullScreen.h"
+#include "prompter/winTime.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+bool waitForFrames(const std::function<bool()>& condition, int ms = 4000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < ms)
+        QTest::qWait(10);
+    return condition();
+}
+
+QImage saved(const QImage& image, const QString& name)
+{
+    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
+    QDir().mkpath(dir);
+    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool lit(QRgb c) { return qGray(c) > 120; }
+
+// Leftmost and rightmost columns holding a lit pixel in the rows.
+std::pair<int, int> litColumns(const QImage& image, int top, int bottom)
+{
+    int left = image.width();
+    int right = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (lit(image.pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+class FullScreenOpenGLTest : public ::testing::Test {
+protected:
+    FullScreenOpenGLTest()
+    {
+        ZRB_Preferences::Reset();
+        FTUtilities::initialize();
+        ZRB_Preferences::setBooleanValue("FullScreenMode", true);
+        ZRB_Preferences::setBooleanValue("DualScreenMode", true);
+        ZRB_Preferences::setBooleanValue("HorizontalMirror", true);
+        ZRB_Preferences::setBooleanValue("VerticalMirror", false);
+        ZRB_Preferences::setBooleanValue("ShowTimer", false);
+        ZRB_Preferences::setIntegerValue("PrompterFontSize", 48);
+        ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
+        editor = std::make_unique<EditorStandIn>();
+        editor->setGeometry(100, 100, 600, 400);
+        script = std::make_shared<clsScript>();
+        script->setEditor(editor.get());
+        editor->setScript(script);
+        std::string body;
+        for (int i = 0; i < 30; ++i)
+            body += "\\pard\\plain\\f1\\fs24 Line " + std::to_string(i) + " of the evening script\\par";
+        editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 Liberation Sans;}}" + body + "}");
+        editor->doc->setInsertionPoint(3, 0, true);
+    }
+    ~FullScreenOpenGLTest() override
+    {
+        if (window)
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        script->setPrompter(nullptr);
+        script->setEditor(nullptr);
+        editor.reset();
+        ZRB_Preferences::Reset();
+    }
+
+    // As a script makes and shows its prompter window.
+    winPrompterFullScreen* open()
+    {
+        auto* w = new winPrompterFullScreen;
+        window = w;
+        w->move(editor->pos());
+        script->setPrompter(w);
+        w->DisplayScript(script, editor->doc);
+        w->Show();
+        w->PositionControls();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w->OutputWindow()));
+        return w;
+    }
+
+    QImage frameOf(clsPrompterGLScreen* screen, const QString& name)
+    {
+        const int64_t frames = screen->FramesRendered();
+        EXPECT_TRUE(waitForFrames([&] { return screen->FramesRendered() > frames + 2; }));
+        return saved(screen->OpenGLSurface1()->grabFramebuffer(), name);
+    }
+
+    std::unique_ptr<EditorStandIn> editor;
+    std::shared_ptr<clsScript> script;
+    QPointer<winPrompterFullScreen> window;
+};
+
+TEST_F(FullScreenOpenGLTest, OutputAndTalentWindowsAtTheirPlacesTheTalentMirroredWithoutTheStrip)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    winPrompterFullScreen* w = open();
+    winPrompterOpenGLScreen* output = w->OutputWindow();
+    winPrompterTalentScreen* talent = w->TalentScreen();
+    ASSERT_NE(output, nullptr);
+    ASSERT_NE(talent, nullptr);
+    EXPECT_EQ(w->geometry(), QRect(0, 0, 1280, 800));
+    EXPECT_EQ(output->geometry(), w->geometry());
+    EXPECT_EQ(talent->geometry(), QRect(1281, 1, 1022, 766));
+    EXPECT_EQ(talent->OpenGLSurface1()->size(), QSize(1024, 768));
+    EXPECT_EQ(output->OpenGLSurface1()->size(), QSize(1024, 768)) << "the talent's layout, clipped to the operator's screen";
+    EXPECT_FALSE(output->OpenGLSurface1()->HorizontalMirror);
+    EXPECT_TRUE(talent->OpenGLSurface1()->HorizontalMirror);
+    clsPrompter& engine = w->ccPrompter()->oPrompter();
+    EXPECT_EQ(engine.CuePosition(), 384);
+    EXPECT_TRUE(engine.ShowControls);
+
+    const QImage out = frameOf(output, QStringLiteral("fullscreen-gl-output"));
+    const QImage tal = frameOf(talent, QStringLiteral("fullscreen-gl-talent"));
+    const int strip = engine.ControlsHeight();
+    ASSERT_GT(strip, 0);
+    const auto [outLeft, outRight] = litColumns(out, strip + 10, out.height());
+    const auto [talLeft, talRight] = litColumns(tal, strip + 10, tal.height());
+    ASSERT_LT(outLeft, outRight) << "text on the operator's screen";
+    ASSERT_LT(talLeft, talRight) << "text on the talent's screen";
+    // Mirrored left to right: the text stands against the other side.
+    EXPECT_NEAR(talRight, out.width() - 1 - outLeft, 4);
+    EXPECT_NEAR(talLeft, out.width() - 1 - outRight, 4);
+    // The strip's grey band is the operator's alone.
+    auto greyRow = [](const QImage& image, int y) {
+        int n = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            n += qGray(c) > 60 && qGray(c) < 160 && std::abs(qRed(c) - qBlue(c)) < 12;
+        }
+        return n;
+    };
+    EXPECT_GT(greyRow(out, strip / 2), out.width() / 2);
+    EXPECT_LT(greyRow(tal, strip / 2), tal.width() / 4);
+}
+
+TEST_F(FullScreenOpenGLTest, KeysAndTheWheelOnTheTalentWindowSteerTheSharedEngine)
+{
+    winPrompterFullScreen* w = open();
+    winPrompterTalentScreen* talent = w->TalentScreen();
+    ASSERT_NE(talent, nullptr);
+    clsPrompter& engine = w->ccPrompter()->oPrompter();
+    const bool running = engine.IsRunning();
+    QTest::keyClick(talent->efKeyPress(), Qt::Key_Space);
+    EXPECT_NE(engine.IsRunning(), running);
+    EXPECT_TRUE(talent->efKeyPress()->text().isEmpty());
+
+    const double speed = engine.Speed;
+    const QPoint at(200, 200);
+    QWheelEvent wheel(at, talent->OpenGLSurface1()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(talent->OpenGLSurface1(), &wheel);
+    EXPECT_NE(engine.Speed, speed);
+}
+
+TEST_F(FullScreenOpenGLTest, AFreezeShowsTheStillPictureAndARestartANewOutputWindowStillPaused)
+{
+    winPrompterFullScreen* w = open();
+    clsPrompter& engine = w->ccPrompter()->oPrompter();
+    frameOf(w->OutputWindow(), QStringLiteral("fullscreen-gl-before-freeze"));
+    engine.PromptToggle();
+    ASSERT_TRUE(engine.IsRunning());
+    QPointer<winPrompterOpenGLScreen> firstOutput = w->OutputWindow();
+
+    w->ShowFitToTime();
+    EXPECT_EQ(w->OutputWindow(), nullptr);
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_EQ(w->ccPrompter()->Timer(), nullptr) << "the animation stops while frozen";
+    ASSERT_NE(w->m_pictFrame, nullptr);
+    EXPECT_TRUE(editor->isHidden());
+    const QImage still = saved(w->cvFrame()->grab().toImage(), QStringLiteral("fullscreen-gl-frozen"));
+    const auto [left, right] = litColumns(still, 100, still.height());
+    EXPECT_LT(left, right) << "the still picture shows the text";
+    // Beyond the 1024 x 768 picture the operator's screen stays black.
+    for (const QPoint p : {QPoint(1100, 100), QPoint(1270, 20), QPoint(500, 790)})
+        EXPECT_EQ(QColor(still.pixel(p)), QColor(Qt::black)) << p.x() << "," << p.y();
+
+    auto* dialog = w->findChild<winTime*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->ZRB_ccOKCancel1_CancelClicked();
+    ASSERT_NE(w->OutputWindow(), nullptr);
+    EXPECT_NE(w->OutputWindow(), firstOutput.data());
+    EXPECT_NE(w->ccPrompter()->Timer(), nullptr) << "the animation runs again";
+    EXPECT_FALSE(engine.IsRunning()) << "the engine stays paused";
+    const QImage again = frameOf(w->OutputWindow(), QStringLiteral("fullscreen-gl-restarted"));
+    const auto [l2, r2] = litColumns(again, 100, again.height());
+    EXPECT_LT(l2, r2);
+}
+
+} // namespace
