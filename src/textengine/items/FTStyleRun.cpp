@@ -118,7 +118,6 @@ std::shared_ptr<FTStyleRun> FTStyleRun::cloneWithText(const FTRunText& part, int
     run->text = part;
     run->length = partLength >= 0 ? partLength : countOf(part);
     run->reset();
-    run->typingTail.reset();
     run->setSaveState(false);
     run->textCacheScale = textCacheScale;
     run->textHeight = textHeight;
@@ -192,7 +191,6 @@ void FTStyleRun::setText(const Text& newText, int32_t newLength)
     text = FTRunText(newText);
     length = newLength >= 0 ? newLength : countOf(text);
     reset();
-    typingTail.reset();
     setSaveState(false);
 }
 
@@ -203,27 +201,22 @@ void FTStyleRun::appendText(const Text& s)
     length += countOf(s);
     text.append(s);
     reset();
-    typingTail.reset();
     setSaveState(false);
 }
 
 void FTStyleRun::insertText(int32_t offset, const Text& s)
 {
-    // The run's characters before the insertion point.
-    const int32_t k = std::clamp(offset - getStartPosition() + 1, 0, countOf(text));
-    const Text head = headOf(text.view(), k);
-    // The tail cut at the previous keystroke serves only while typing goes on
-    // where it ended, in a run that has not moved and whose text still ends in it.
-    if (!typingTail)
-        typingTail = std::make_unique<TypingTail>();
-    TypingTail& tail = *typingTail;
-    const bool tailValid = offset == tail.offset && getStartPosition() == tail.start
-                           && countOf(tail.text) == countOf(text) - k;
-    if (!tailValid)
-        tail.text = tailFrom(text.view(), k + 1);
-    tail.offset = offset + countOf(s);
-    tail.start = getStartPosition();
-    text = FTRunText(head + s + tail.text);
+    // The run's characters before the insertion point, the inserted ones and
+    // the rest, copied once into storage of the run's own (lines may still
+    // refer to the old characters).
+    const std::u32string_view old = text.view();
+    const size_t k = static_cast<size_t>(std::clamp(offset - getStartPosition() + 1, 0, countOf(old)));
+    Text joined;
+    joined.reserve(old.size() + s.size());
+    joined.append(old.substr(0, k));
+    joined.append(s);
+    joined.append(old.substr(k));
+    text = FTRunText(std::move(joined));
     length = length + countOf(s);
 }
 

@@ -213,17 +213,6 @@ private:
     bool saveRun = false;
     FTRunText text;
     double textAscent = -1.0;
-    // The text behind the point of the last insertion, reusable while typing
-    // goes on at 'offset' in a run that has not moved since ('start' is the
-    // run's start position when the tail was cut). Made by the first
-    // insertion: the many runs that are never typed into (a line's pieces)
-    // carry no room for it.
-    struct TypingTail {
-        Text text;
-        int32_t offset = -1;
-        int32_t start = 0;
-    };
-    std::unique_ptr<TypingTail> typingTail;
     double textHeight = -1.0;
     // Widths of character ranges keyed by first << 32 | last, searched in
     // order; emptied when full, so it keeps serving the ranges of the line

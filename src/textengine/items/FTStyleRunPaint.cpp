@@ -22,6 +22,45 @@ constexpr size_t kWidthCacheLimit = 64;
 // Whether a character's width alone stays close to its width in shaped text:
 // Latin letters, digits and punctuation, whose only interplay is kerning.
 bool estimatesClosely(char32_t c) { return c >= 32 && c < 0x0300; }
+
+// Room for estimated positions, handed back by runs at the end of a
+// composition and taken again by the next: a long run's positions made in
+// fresh memory per keystroke cost more than the estimate itself.
+std::vector<std::vector<float>>& spareEstimates()
+{
+    static thread_local std::vector<std::vector<float>> spare;
+    return spare;
+}
+
+std::vector<float> takeSpareEstimates()
+{
+    auto& spare = spareEstimates();
+    if (spare.empty())
+        return {};
+    std::vector<float> room = std::move(spare.back());
+    spare.pop_back();
+    return room;
+}
+
+void keepSpareEstimates(std::vector<float>&& room)
+{
+    // A few, the largest: one composition at a time estimates a paragraph's
+    // runs, and most are short.
+    constexpr size_t kept = 4;
+    if (room.capacity() == 0)
+        return;
+    room.clear();
+    auto& spare = spareEstimates();
+    if (spare.size() < kept) {
+        spare.push_back(std::move(room));
+        return;
+    }
+    auto smallest = std::min_element(spare.begin(), spare.end(), [](const auto& a, const auto& b) {
+        return a.capacity() < b.capacity();
+    });
+    if (smallest->capacity() < room.capacity())
+        *smallest = std::move(room);
+}
 }
 
 void FTStyleRun::reset()
@@ -87,6 +126,8 @@ double FTStyleRun::lookupWidth(int32_t start, int32_t end, double scale)
 double FTStyleRun::estimateWidth(int32_t start, int32_t end)
 {
     if (prefixEstimate.empty()) {
+        if (prefixEstimate.capacity() == 0)
+            prefixEstimate = takeSpareEstimates();
         const std::u32string_view characters = text.view();
         FTUtilities::estimatePrefixWidths(*this, characters, 1.0, prefixEstimate);
         estimatesAreClose = std::all_of(characters.begin(), characters.end(), estimatesClosely);
@@ -139,8 +180,8 @@ void FTStyleRun::shareTextOf(const FTStyleRun& source, int32_t place)
 
 void FTStyleRun::releaseEstimates()
 {
-    prefixEstimate.clear();
-    prefixEstimate.shrink_to_fit();
+    keepSpareEstimates(std::move(prefixEstimate));
+    prefixEstimate = {};
     // The ranges probed for the breaks serve no one after the composition:
     // the next one follows a reset, which empties the cache.
     widthCache.clear();

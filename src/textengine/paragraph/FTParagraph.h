@@ -31,6 +31,7 @@
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -573,7 +574,9 @@ private:
     // The number of items when the present lines were composed.
     int32_t composedItemCount = -1;
     std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
-    // The characters by position while composing; the last tab's item index.
-    Text composeCharacters;
+    // The characters by position while composing (a view of the run's own
+    // characters when the paragraph is one run, else of a buffer composition
+    // reuses; empty between compositions); the last tab's item index.
+    std::u32string_view composeCharacters;
     int32_t lastTabItem = -1;
 };
