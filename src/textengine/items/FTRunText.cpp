@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-FTRunText::FTRunText(Text text) : count(text.size())
+FTRunText::FTRunText(Text text) : count(static_cast<uint32_t>(text.size()))
 {
     if (count > 0)
         store = std::make_shared<Text>(std::move(text));
@@ -13,13 +13,14 @@ FTRunText::FTRunText(Text text) : count(text.size())
 FTRunText FTRunText::slice(size_t position, size_t n) const
 {
     FTRunText part;
-    position = std::min(position, count);
-    n = std::min(n, count - position);
+    const size_t all = count;
+    position = std::min(position, all);
+    n = std::min(n, all - position);
     if (n == 0)
         return part;
     part.store = store;
-    part.from = from + position;
-    part.count = n;
+    part.from = from + static_cast<uint32_t>(position);
+    part.count = static_cast<uint32_t>(n);
     return part;
 }
 
@@ -32,11 +33,11 @@ void FTRunText::append(std::u32string_view s)
     } else {
         // Storage of its own, with the room appending to a text would leave.
         auto own = std::make_shared<Text>();
-        own->reserve(std::max(count + s.size(), 2 * count));
+        own->reserve(std::max<size_t>(count + s.size(), 2 * size_t{count}));
         own->append(view());
         own->append(s);
         store = std::move(own);
         from = 0;
     }
-    count += s.size();
+    count += static_cast<uint32_t>(s.size());
 }

@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -36,7 +37,9 @@ public:
     }
 
 private:
+    // Positions in 32 bits: a run's text is far below 4 billion characters,
+    // and every line's piece of a run carries them.
     std::shared_ptr<Text> store;
-    size_t from = 0;
-    size_t count = 0;
+    uint32_t from = 0;
+    uint32_t count = 0;
 };

@@ -203,15 +203,13 @@ private:
     double getOriginalAscent(double scale);
     double getOriginalDescent(double scale);
 
-    int32_t characterStyle = 0;
+    // Wider members first, so that the many copies a document's lines hold
+    // carry no padding.
     std::shared_ptr<FTCharacterStyle> defaultCharacterStyle;
-    int32_t length = 0;
     // The font's name, shared by every run of that font (null: unset).
     mutable const FontName* mfont = nullptr;
-    mutable int32_t mfontSize = 0;
-    double originalFontSize = 0.0;
-    bool saveRun = false;
     FTRunText text;
+    double originalFontSize = 0.0;
     double textAscent = -1.0;
     double textHeight = -1.0;
     // Widths of character ranges keyed by first << 32 | last, searched in
@@ -220,8 +218,13 @@ private:
     std::vector<std::pair<int64_t, double>> widthCache;
     // Estimated widths at scale 1 of the run's first k characters (each
     // character measured alone), made once for a composition and kept across
-    // its lines; empty when not made. estimatesAreClose: every character is
-    // one whose estimate stays within a small margin of the shaped width.
-    std::vector<float> prefixEstimate;
+    // its lines; null or empty when not made (a line's piece never makes
+    // them). estimatesAreClose: every character is one whose estimate stays
+    // within a small margin of the shaped width.
+    std::unique_ptr<std::vector<float>> estimates;
+    int32_t characterStyle = 0;
+    int32_t length = 0;
+    mutable int32_t mfontSize = 0;
+    bool saveRun = false;
     bool estimatesAreClose = false;
 };

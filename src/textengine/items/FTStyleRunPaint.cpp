@@ -68,7 +68,8 @@ void FTStyleRun::reset()
     textHeight = -1.0;
     textAscent = -1.0;
     widthCache.clear();
-    prefixEstimate.clear();
+    if (estimates)
+        estimates->clear();
     if (length == 0)
         misspelled = false;
 }
@@ -125,9 +126,10 @@ double FTStyleRun::lookupWidth(int32_t start, int32_t end, double scale)
 
 double FTStyleRun::estimateWidth(int32_t start, int32_t end)
 {
+    if (!estimates)
+        estimates = std::make_unique<std::vector<float>>(takeSpareEstimates());
+    std::vector<float>& prefixEstimate = *estimates;
     if (prefixEstimate.empty()) {
-        if (prefixEstimate.capacity() == 0)
-            prefixEstimate = takeSpareEstimates();
         const std::u32string_view characters = text.view();
         FTUtilities::estimatePrefixWidths(*this, characters, 1.0, prefixEstimate);
         estimatesAreClose = std::all_of(characters.begin(), characters.end(), estimatesClosely);
@@ -150,6 +152,7 @@ bool FTStyleRun::surelyWiderThan(int32_t start, int32_t end, double limit)
         return false;
     if (estimatesAreClose)
         return true;
+    const std::vector<float>& prefixEstimate = *estimates;
     // Other scripts shape in ways the estimate does not see: the shortest
     // part estimated past the bound is measured, and its width decides.
     const auto first = prefixEstimate.begin() + (start - 1);
@@ -180,8 +183,10 @@ void FTStyleRun::shareTextOf(const FTStyleRun& source, int32_t place)
 
 void FTStyleRun::releaseEstimates()
 {
-    keepSpareEstimates(std::move(prefixEstimate));
-    prefixEstimate = {};
+    if (estimates) {
+        keepSpareEstimates(std::move(*estimates));
+        estimates.reset();
+    }
     // The ranges probed for the breaks serve no one after the composition:
     // the next one follows a reset, which empties the cache.
     widthCache.clear();
