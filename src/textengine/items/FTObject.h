@@ -177,23 +177,24 @@ public:
     void drawHyperLink(Graphics& g, int32_t width, int32_t x, int32_t y, bool printing, double scale);
 
     // Character attributes (public as the item's users read them)
+    // (Wider members first, here and below: every line holds copies of items.)
     double colorOpacity = 0.0;
-    bool hasShadow = false;
+    double shadowAngle = 0.0;
+    double shadowBlur = 0.0;
+    double shadowOffset = 0.0;
+    double shadowOpacity = 0.0;
     Text HyperLink;
     Color hyperLinkColor{0x0000FF};
     Color hyperLinkColorDisabled{0xC0C0C0};
     Color hyperLinkColorRollover{0xFF0000};
     Color hyperLinkColorVisited{0x800080};
-    bool inNewWindow = false;
     Color markColor{0x000000};
-    bool marked = false;
-    double shadowAngle = 0.0;
-    double shadowBlur = 0.0;
     Color shadowColor{0x000000};
-    double shadowOffset = 0.0;
-    double shadowOpacity = 0.0;
-    bool strikeThrough = false;
     Color textColor{0x000000};
+    bool hasShadow = false;
+    bool inNewWindow = false;
+    bool marked = false;
+    bool strikeThrough = false;
     bool underline = false;
     bool useCustomHyperLinkColor = false;
 
@@ -230,12 +231,12 @@ protected:
     bool noHyperlinkUlNormal = false;
     bool noHyperlinkUlRollover = false;
     bool noHyperlinkUlVisited = false;
+    bool useBackgroundColorFlag = false;
+    bool emptySelect = false;
     // The paragraph that holds the item (a back reference).
     std::weak_ptr<FTParagraph> paragraph;
 
     Color backgroundColor{0xFFFFFF};
-    bool useBackgroundColorFlag = false;
-    bool emptySelect = false;
     int32_t lastDrawnPage = 0;
     int32_t lastDrawnX = -11;
     int32_t lastDrawnY = 0;

@@ -9,27 +9,43 @@
 
 #include <QChar>
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
-int32_t countOf(const Text& t) { return static_cast<int32_t>(t.size()); }
+int32_t countOf(std::u32string_view t) { return static_cast<int32_t>(t.size()); }
+int32_t countOf(const FTRunText& t) { return static_cast<int32_t>(t.size()); }
 
 // Characters from the 1-based position 'from' on, clipped to the text.
-Text tailFrom(const Text& t, int32_t from)
+Text tailFrom(std::u32string_view t, int32_t from)
 {
     if (from < 1)
         from = 1;
     if (from > countOf(t))
         return {};
-    return t.substr(static_cast<size_t>(from - 1));
+    return Text(t.substr(static_cast<size_t>(from - 1)));
 }
 
 // The first n characters, clipped to the text.
-Text headOf(const Text& t, int32_t n)
+Text headOf(std::u32string_view t, int32_t n)
 {
     if (n <= 0)
         return {};
-    return t.substr(0, static_cast<size_t>(std::min(n, countOf(t))));
+    return Text(t.substr(0, static_cast<size_t>(std::min(n, countOf(t)))));
+}
+
+// One stored copy of each font name in use: a document's runs (and every
+// line's piece of them) name a handful of fonts. Names are never dropped.
+const FTStyleRun::FontName& sharedFontName(const Text& name)
+{
+    static std::mutex guard;
+    static std::unordered_map<Text, std::unique_ptr<FTStyleRun::FontName>> names;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto& stored = names[name];
+    if (!stored)
+        stored = std::make_unique<FTStyleRun::FontName>(FTStyleRun::FontName{name, TextUtil::toQString(name)});
+    return *stored;
 }
 
 bool isWordCharacter(char32_t c)
@@ -80,25 +96,29 @@ std::shared_ptr<FTStyleRun> FTStyleRun::clonePart(int32_t from, int32_t keepFirs
         partLength = static_cast<int32_t>(count);
         cut = true;
     }
-    auto run = cloneWithText(text.substr(first, count), partLength);
+    auto run = cloneWithText(text.slice(first, count), partLength);
     if (cut)
         run->reset();  // as the text setters of the cuts do
     return run;
 }
 
-std::shared_ptr<FTStyleRun> FTStyleRun::cloneWithText(const Text& part, int32_t partLength)
+std::shared_ptr<FTStyleRun> FTStyleRun::cloneWithText(const FTRunText& part, int32_t partLength)
 {
     auto run = std::make_shared<FTStyleRun>(getParentControl(), false);
     copy(*run);
     run->bold = bold;
-    run->setFont(font());
+    run->mfont = mfont;
     run->setFontSize(fontSize());
     run->italic = italic;
     run->originalFontSize = originalFontSize;
     run->scriptLevel = scriptLevel;
     run->misspelled = misspelled;
     run->characterStyle = characterStyle;
-    run->setText(part, partLength);
+    // As setText does, sharing the characters.
+    run->text = part;
+    run->length = partLength >= 0 ? partLength : countOf(part);
+    run->reset();
+    run->setSaveState(false);
     run->textCacheScale = textCacheScale;
     run->textHeight = textHeight;
     run->textAscent = textAscent;
@@ -113,12 +133,19 @@ std::shared_ptr<FTStyleRun> FTStyleRun::cloneRun() { return std::static_pointer_
 
 Text FTStyleRun::font() const
 {
-    if (mfont.empty())
-        mfont = FormattedText::checkFontName(Text());
-    return mfont;
+    if (!mfont)
+        mfont = &sharedFontName(FormattedText::checkFontName(Text()));
+    return mfont->name;
 }
 
-void FTStyleRun::setFont(const Text& name) { mfont = FormattedText::checkFontName(name); }
+const QString& FTStyleRun::fontFamily() const
+{
+    if (!mfont)
+        mfont = &sharedFontName(FormattedText::checkFontName(Text()));
+    return mfont->family;
+}
+
+void FTStyleRun::setFont(const Text& name) { mfont = &sharedFontName(FormattedText::checkFontName(name)); }
 
 int32_t FTStyleRun::fontSize() const
 {
@@ -161,12 +188,9 @@ Text FTStyleRun::getCharacter(int32_t i) const
 
 void FTStyleRun::setText(const Text& newText, int32_t newLength)
 {
-    text = newText;
+    text = FTRunText(newText);
     length = newLength >= 0 ? newLength : countOf(text);
     reset();
-    textCache.clear();
-    textCacheOffset = -1;
-    textCacheStart = 0;
     setSaveState(false);
 }
 
@@ -175,28 +199,24 @@ void FTStyleRun::appendText(const Text& s)
     // In place: a load that merges thousands of runs into one would copy
     // the growing text once per run.
     length += countOf(s);
-    text += s;
+    text.append(s);
     reset();
-    textCache.clear();
-    textCacheOffset = -1;
-    textCacheStart = 0;
     setSaveState(false);
 }
 
 void FTStyleRun::insertText(int32_t offset, const Text& s)
 {
-    // The run's characters before the insertion point.
-    const int32_t k = std::clamp(offset - getStartPosition() + 1, 0, countOf(text));
-    const Text head = headOf(text, k);
-    // The tail cut at the previous keystroke serves only while typing goes on
-    // where it ended, in a run that has not moved and whose text still ends in it.
-    const bool tailValid = offset == textCacheOffset && getStartPosition() == textCacheStart
-                           && countOf(textCache) == countOf(text) - k;
-    if (!tailValid)
-        textCache = tailFrom(text, k + 1);
-    textCacheOffset = offset + countOf(s);
-    textCacheStart = getStartPosition();
-    text = head + s + textCache;
+    // The run's characters before the insertion point, the inserted ones and
+    // the rest, copied once into storage of the run's own (lines may still
+    // refer to the old characters).
+    const std::u32string_view old = text.view();
+    const size_t k = static_cast<size_t>(std::clamp(offset - getStartPosition() + 1, 0, countOf(old)));
+    Text joined;
+    joined.reserve(old.size() + s.size());
+    joined.append(old.substr(0, k));
+    joined.append(s);
+    joined.append(old.substr(k));
+    text = FTRunText(std::move(joined));
     length = length + countOf(s);
 }
 
@@ -204,21 +224,19 @@ void FTStyleRun::deleteLeft(int32_t n)
 {
     if (n <= 0 || length == 0)
         return;
-    setText(tailFrom(text, n), -1);
-    text.shrink_to_fit();  // a line's piece of a long run keeps no room for the rest
+    setText(tailFrom(text.view(), n), -1);
 }
 
 void FTStyleRun::deleteRight(int32_t n)
 {
     if (length == 0 || n < 0 || n > getLength())
         return;
-    setText(headOf(text, n), n);
-    text.shrink_to_fit();
+    setText(headOf(text.view(), n), n);
 }
 
 void FTStyleRun::deleteMid(int32_t a, int32_t b)
 {
-    setText(headOf(text, a - 1) + tailFrom(text, std::max(b, a - 1) + 1), -1);
+    setText(headOf(text.view(), a - 1) + tailFrom(text.view(), std::max(b, a - 1) + 1), -1);
 }
 
 void FTStyleRun::deleteText(int32_t p)
@@ -226,7 +244,7 @@ void FTStyleRun::deleteText(int32_t p)
     const int32_t k = p - getStartPosition() + 1;
     if (k < 1 || k > countOf(text))
         return;
-    Text t = text;
+    Text t = text.str();
     t.erase(static_cast<size_t>(k - 1), 1);
     setText(t, length - 1);
 }
@@ -235,20 +253,21 @@ void FTStyleRun::removeLineEndings()
 {
     Text t;
     t.reserve(text.size());
-    for (char32_t c : text) {
+    for (char32_t c : text.view()) {
         if (c != U'\r' && c != U'\n')
             t.push_back(c);
     }
     setText(t, -1);
 }
 
-void FTStyleRun::changeToLowerCase() { setText(TextUtil::lower(text), length); }
+void FTStyleRun::changeToLowerCase() { setText(TextUtil::lower(text.str()), length); }
 
-void FTStyleRun::changeToUpperCase() { setText(TextUtil::upper(text), length); }
+void FTStyleRun::changeToUpperCase() { setText(TextUtil::upper(text.str()), length); }
 
 void FTStyleRun::changeToTitleCase(const Text& preceding)
 {
-    Text t = preceding + text;
+    Text t = preceding;
+    t += text.view();
     bool inWord = false;
     for (char32_t& c : t) {
         const bool wordChar = isWordCharacter(c);
@@ -269,7 +288,7 @@ std::vector<std::shared_ptr<FTObject>> FTStyleRun::splitOnTabs()
     }
     size_t from = 0;
     while (true) {
-        const size_t tab = text.find(U'\t', from);
+        const size_t tab = text.view().find(U'\t', from);
         auto part = cloneRun();
         part->setText(text.substr(from, tab == Text::npos ? Text::npos : tab - from), -1);
         items.push_back(part);
@@ -287,7 +306,7 @@ bool FTStyleRun::isEmpty(bool strict) const
 {
     if (length == 0)
         return true;
-    return !strict && TextUtil::trim(text).empty();
+    return !strict && TextUtil::trim(text.str()).empty();
 }
 
 void FTStyleRun::dump(std::vector<std::string>& lines) const
@@ -296,7 +315,7 @@ void FTStyleRun::dump(std::vector<std::string>& lines) const
     lines.push_back("Style Run");
     lines.push_back("");
     FTObject::dump(lines);
-    lines.push_back("text: \"" + TextUtil::toUtf8(text) + "\"");
+    lines.push_back("text: \"" + TextUtil::toUtf8(text.view()) + "\"");
     lines.push_back("text length: " + std::to_string(text.size()));
     lines.push_back("bold: " + flag(bold));
     lines.push_back("font: " + TextUtil::toUtf8(font()));

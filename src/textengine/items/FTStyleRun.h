@@ -10,11 +10,12 @@
 // element of the script file and its RTF group).
 
 #include "textengine/items/FTObject.h"
+#include "textengine/items/FTRunText.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class FTCharacterStyle;
@@ -52,6 +53,13 @@ public:
     // Trims the name; an empty name, "System" or "SmallSystem" become
     // "Arial". Does not reset the caches.
     void setFont(const Text& name);
+    // The font's name as the measuring and drawing of text take it.
+    const QString& fontFamily() const;
+    // A font's name in both forms; one stored copy per font in use.
+    struct FontName {
+        Text name;
+        QString family;
+    };
     // An unset size reads (and is from then on) the view's default size.
     int32_t fontSize() const;
     // A size of 0 or less becomes the view's default size; resets the caches.
@@ -62,7 +70,9 @@ public:
     void setOriginalFontSize(double size) { originalFontSize = size; }
 
     // Reading the text
-    Text getText(bool flag) const override { return text; }
+    Text getText(bool flag) const override { return text.str(); }
+    // The characters themselves, valid until the run's text changes.
+    std::u32string_view textView() const { return text.view(); }
     // Characters start to end, both included; parts outside the run are left out.
     Text getText(int32_t start, int32_t end) const override;
     // The i-th character, or the empty text beyond the run.
@@ -154,6 +164,10 @@ public:
     // Drops the estimated character positions and the measured ranges that
     // composition keeps between the lines of one composition.
     void releaseEstimates();
+    // Refers to the characters of 'source' from its 0-based 'place' on
+    // instead of its own storage, when they are the same characters (a
+    // line's piece of the paragraph's run kept across an edit elsewhere).
+    void shareTextOf(const FTStyleRun& source, int32_t place);
     void drawMispelledIndicator(Graphics& g, int32_t x, int32_t baseline, bool printing, double scale);
 
     bool bold = false;
@@ -185,33 +199,32 @@ private:
     double estimateWidth(int32_t start, int32_t end);
     // Whether the characters start..end are surely wider than 'limit'.
     bool surelyWiderThan(int32_t start, int32_t end, double limit);
-    std::shared_ptr<FTStyleRun> cloneWithText(const Text& part, int32_t partLength);
+    std::shared_ptr<FTStyleRun> cloneWithText(const FTRunText& part, int32_t partLength);
     double getOriginalAscent(double scale);
     double getOriginalDescent(double scale);
 
-    int32_t characterStyle = 0;
+    // Wider members first, so that the many copies a document's lines hold
+    // carry no padding.
     std::shared_ptr<FTCharacterStyle> defaultCharacterStyle;
-    int32_t length = 0;
-    mutable Text mfont;
-    mutable int32_t mfontSize = 0;
+    // The font's name, shared by every run of that font (null: unset).
+    mutable const FontName* mfont = nullptr;
+    FTRunText text;
     double originalFontSize = 0.0;
-    bool saveRun = false;
-    Text text;
     double textAscent = -1.0;
-    // The text behind the point of the last insertion, reusable while typing
-    // goes on at textCacheOffset in a run that has not moved since
-    // (textCacheStart is the run's start position when the tail was cut).
-    Text textCache;
-    int32_t textCacheOffset = -1;
-    int32_t textCacheStart = 0;
     double textHeight = -1.0;
-    // Widths of character ranges keyed by first << 32 | last; emptied when
-    // full, so it keeps serving the ranges of the line being composed.
-    std::unordered_map<int64_t, double> widthCache;
+    // Widths of character ranges keyed by first << 32 | last, searched in
+    // order; emptied when full, so it keeps serving the ranges of the line
+    // being composed. A few entries at most on a line's piece.
+    std::vector<std::pair<int64_t, double>> widthCache;
     // Estimated widths at scale 1 of the run's first k characters (each
     // character measured alone), made once for a composition and kept across
-    // its lines; empty when not made. estimatesAreClose: every character is
-    // one whose estimate stays within a small margin of the shaped width.
-    std::vector<float> prefixEstimate;
+    // its lines; null or empty when not made (a line's piece never makes
+    // them). estimatesAreClose: every character is one whose estimate stays
+    // within a small margin of the shaped width.
+    std::unique_ptr<std::vector<float>> estimates;
+    int32_t characterStyle = 0;
+    int32_t length = 0;
+    mutable int32_t mfontSize = 0;
+    bool saveRun = false;
     bool estimatesAreClose = false;
 };

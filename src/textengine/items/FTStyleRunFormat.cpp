@@ -243,7 +243,7 @@ bool FTStyleRun::isSameStyle(const FTStyleRun& other) const
 bool FTStyleRun::isSame(const FTObject& other) const
 {
     const auto* run = dynamic_cast<const FTStyleRun*>(&other);
-    return run && isSameStyle(*run) && TextUtil::equalsIgnoreCase(text, run->text);
+    return run && isSameStyle(*run) && TextUtil::equalsIgnoreCase(text.view(), run->text.view());
 }
 
 std::string FTStyleRun::findDifference(const FTStyleRun& other) const

@@ -8,6 +8,7 @@
 #include "textengine/core/FTUtilities.h"
 #include "textengine/items/FTStyleRun.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace FTUtilities {
@@ -16,7 +17,7 @@ namespace {
 Graphics& runFace(const FTStyleRun& run)
 {
     Graphics& g = scratchGraphic();
-    g.setTextFont(run.font());
+    g.setTextFont(run.fontFamily());
     g.setBold(run.bold);
     g.setItalic(run.italic);
     return g;
@@ -41,7 +42,14 @@ double getStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double 
 {
     Graphics& g = runFace(run);
     g.setTextSize(std::round(scale * run.getFontSize()));
-    return std::floor(g.stringWidth(run.getText(start, end)));
+    // Characters start..end clipped to the run, as getText gives them.
+    const std::u32string_view all = run.textView();
+    const int32_t first = std::max(start, 1);
+    const int32_t last = std::min(end, static_cast<int32_t>(all.size()));
+    const std::u32string_view part =
+        last < first ? std::u32string_view() : all.substr(static_cast<size_t>(first - 1),
+                                                          static_cast<size_t>(last - first + 1));
+    return std::floor(g.stringWidth(part));
 }
 
 void estimatePrefixWidths(const FTStyleRun& run, std::u32string_view text, double scale, std::vector<float>& prefix)

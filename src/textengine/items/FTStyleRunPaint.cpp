@@ -22,6 +22,45 @@ constexpr size_t kWidthCacheLimit = 64;
 // Whether a character's width alone stays close to its width in shaped text:
 // Latin letters, digits and punctuation, whose only interplay is kerning.
 bool estimatesClosely(char32_t c) { return c >= 32 && c < 0x0300; }
+
+// Room for estimated positions, handed back by runs at the end of a
+// composition and taken again by the next: a long run's positions made in
+// fresh memory per keystroke cost more than the estimate itself.
+std::vector<std::vector<float>>& spareEstimates()
+{
+    static thread_local std::vector<std::vector<float>> spare;
+    return spare;
+}
+
+std::vector<float> takeSpareEstimates()
+{
+    auto& spare = spareEstimates();
+    if (spare.empty())
+        return {};
+    std::vector<float> room = std::move(spare.back());
+    spare.pop_back();
+    return room;
+}
+
+void keepSpareEstimates(std::vector<float>&& room)
+{
+    // A few, the largest: one composition at a time estimates a paragraph's
+    // runs, and most are short.
+    constexpr size_t kept = 4;
+    if (room.capacity() == 0)
+        return;
+    room.clear();
+    auto& spare = spareEstimates();
+    if (spare.size() < kept) {
+        spare.push_back(std::move(room));
+        return;
+    }
+    auto smallest = std::min_element(spare.begin(), spare.end(), [](const auto& a, const auto& b) {
+        return a.capacity() < b.capacity();
+    });
+    if (smallest->capacity() < room.capacity())
+        *smallest = std::move(room);
+}
 }
 
 void FTStyleRun::reset()
@@ -29,7 +68,8 @@ void FTStyleRun::reset()
     textHeight = -1.0;
     textAscent = -1.0;
     widthCache.clear();
-    prefixEstimate.clear();
+    if (estimates)
+        estimates->clear();
     if (length == 0)
         misspelled = false;
 }
@@ -74,21 +114,25 @@ double FTStyleRun::lookupWidth(int32_t start, int32_t end, double scale)
     // Widths, like the ascent and height, belong to the scale they were measured at.
     checkScale(scale);
     const int64_t key = (static_cast<int64_t>(start) << 32) + static_cast<int64_t>(end);
-    const auto found = widthCache.find(key);
-    if (found != widthCache.end())
-        return found->second;
+    for (const auto& [range, width] : widthCache)
+        if (range == key)
+            return width;
     const double w = FTUtilities::getStringWidth(*this, start, end, scale);
     if (widthCache.size() >= kWidthCacheLimit)
         widthCache.clear();
-    widthCache.emplace(key, w);
+    widthCache.emplace_back(key, w);
     return w;
 }
 
 double FTStyleRun::estimateWidth(int32_t start, int32_t end)
 {
+    if (!estimates)
+        estimates = std::make_unique<std::vector<float>>(takeSpareEstimates());
+    std::vector<float>& prefixEstimate = *estimates;
     if (prefixEstimate.empty()) {
-        FTUtilities::estimatePrefixWidths(*this, text, 1.0, prefixEstimate);
-        estimatesAreClose = std::all_of(text.begin(), text.end(), estimatesClosely);
+        const std::u32string_view characters = text.view();
+        FTUtilities::estimatePrefixWidths(*this, characters, 1.0, prefixEstimate);
+        estimatesAreClose = std::all_of(characters.begin(), characters.end(), estimatesClosely);
     }
     const int32_t n = static_cast<int32_t>(prefixEstimate.size()) - 1;
     start = std::clamp(start, 1, n + 1);
@@ -108,6 +152,7 @@ bool FTStyleRun::surelyWiderThan(int32_t start, int32_t end, double limit)
         return false;
     if (estimatesAreClose)
         return true;
+    const std::vector<float>& prefixEstimate = *estimates;
     // Other scripts shape in ways the estimate does not see: the shortest
     // part estimated past the bound is measured, and its width decides.
     const auto first = prefixEstimate.begin() + (start - 1);
@@ -126,13 +171,26 @@ double FTStyleRun::widthFromUpTo(int32_t start, double limit)
     return getWidth(start, length, 1.0, 0);
 }
 
+void FTStyleRun::shareTextOf(const FTStyleRun& source, int32_t place)
+{
+    if (place < 0 || text.empty())
+        return;
+    const FTRunText same = source.text.slice(static_cast<size_t>(place), text.size());
+    if (same.sameStorage(text) || same.view() != text.view())
+        return;
+    text = same;
+}
+
 void FTStyleRun::releaseEstimates()
 {
-    prefixEstimate.clear();
-    prefixEstimate.shrink_to_fit();
+    if (estimates) {
+        keepSpareEstimates(std::move(*estimates));
+        estimates.reset();
+    }
     // The ranges probed for the breaks serve no one after the composition:
     // the next one follows a reset, which empties the cache.
-    widthCache = {};
+    widthCache.clear();
+    widthCache.shrink_to_fit();
 }
 
 double FTStyleRun::getOriginalAscent(double scale)
@@ -213,7 +271,7 @@ int32_t FTStyleRun::seekEndPosition(int32_t start, int32_t room)
         }
     }
     // Spaces behind the last character that fits stay on the line.
-    while (end < length && text[static_cast<size_t>(end)] == U' ')
+    while (end < length && static_cast<size_t>(end) < text.size() && text[static_cast<size_t>(end)] == U' ')
         ++end;
     return std::min(std::max(end, start), length);
 }
@@ -245,7 +303,7 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
     drawMark(g, W, x, y, printing, s);
     drawMispelledIndicator(g, x, y, printing, s);
 
-    g.setTextFont(font());
+    g.setTextFont(fontFamily());
     g.setBold(bold);
     g.setItalic(italic);
     const Color base = HyperLink.empty() ? textColor : getHyperLinkColor(0);
@@ -260,12 +318,12 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
         const int a = g.textAscent();
         Picture shape(W, static_cast<int>(getHeight(s)));
         Graphics& pg = shape.graphics();
-        pg.setTextFont(font());
+        pg.setTextFont(fontFamily());
         pg.setBold(bold);
         pg.setItalic(italic);
         pg.setForeColor(textColor);
         pg.setTextSize(textSize);
-        pg.drawString(text, 0, a);
+        pg.drawString(text.view(), 0, a);
         const float opacity = static_cast<float>(shadowOpacity * (1 - colorOpacity / 100));
         const Picture shadow = GraphicsStuff::GetPictureShadow(shape, shadowColor, shadowBlur, opacity);
         const double theta = shadowAngle * 0.01745329252;
@@ -273,7 +331,7 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
                       static_cast<int32_t>(y - a - shadowOffset * std::sin(theta)));
     }
 
-    g.drawString(text, x, y);
+    g.drawString(text.view(), x, y);
 
     drawUnderline(g, W, x, y, printing, s);
     drawStrikethrough(g, W, x, y, printing, s);

@@ -67,7 +67,7 @@ void FTStyleRun::getXML(pugi::xml_document& xml, pugi::xml_node parent)
     FTXml::setText(element, "s", std::to_string(fontSize()));
     FTXml::setReal(element, "os", originalFontSize);
     FTXml::setText(element, "te", "true");
-    FTXml::setText(element, "t", Base64::encode(TextUtil::toUtf8(text)));
+    FTXml::setText(element, "t", Base64::encode(TextUtil::toUtf8(text.view())));
 }
 
 void FTStyleRun::getRTF(RTFWriter& writer)
@@ -99,6 +99,6 @@ void FTStyleRun::getRTF(RTFWriter& writer)
     if (!HyperLink.empty())
         writer.setHyperLink(HyperLink);
     FTObject::getRTF(writer);
-    writer.setText(text);
+    writer.setText(text.str());
     writer.endGroup();
 }

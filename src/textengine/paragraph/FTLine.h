@@ -174,29 +174,30 @@ private:
     FTObject& itemBeforeOffset(int32_t offset) const;
 
     // State
+    // Wider members first: a document holds one line per laid-out line.
+    std::vector<std::shared_ptr<FTObject>> items;
+    Text text;
     double afterSpace = 0;
-    int32_t alignment = 0;
     double ascent = -1;
     double ascentScale = 0;
     double beforeSpace = 0;
+    double height = -1;
+    double heightScale = 0;
+    double lineSpacing = 1.0;
+    double width = -1;
+    int32_t id = 0;
+    int32_t alignment = 0;
+    std::weak_ptr<FTParagraph> paragraph;
+    int32_t paragraphOffset = 0;
     int32_t bottom = 0;
+    int32_t length = 0;
+    int32_t lineType = MiddleLine;
+    int32_t parsedFrom = -1;
+    int32_t top = 0;
+    int32_t xPos = 0;
+    int32_t yPos = 0;
     bool drawBeforeSpace = false;
     bool endOfDoc = false;
     bool gotText = false;
-    double height = -1;
-    double heightScale = 0;
-    int32_t id = 0;
-    std::vector<std::shared_ptr<FTObject>> items;
-    int32_t length = 0;
-    double lineSpacing = 1.0;
-    int32_t lineType = MiddleLine;
-    std::weak_ptr<FTParagraph> paragraph;
-    int32_t paragraphOffset = 0;
-    int32_t parsedFrom = -1;
     bool selectPilcrow = false;
-    Text text;
-    int32_t top = 0;
-    double width = -1;
-    int32_t xPos = 0;
-    int32_t yPos = 0;
 };

@@ -31,6 +31,7 @@
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -529,6 +530,10 @@ private:
     // A copy of an item cut as deleteLeft(from) and deleteRight(keepFirst) cut it.
     std::shared_ptr<FTObject> cutPiece(const std::shared_ptr<FTObject>& item, int32_t from, int32_t keepFirst);
     void trimLines();
+    // Lets every run piece of the lines refer to the characters of the
+    // paragraph's run it was cut from, so that lines kept or taken over
+    // across an edit hold no older copy of the text.
+    void shareLineText();
 
     // XML form
     // The ten attributes "as" .. "pb" into the record, repaired and checked.
@@ -569,7 +574,9 @@ private:
     // The number of items when the present lines were composed.
     int32_t composedItemCount = -1;
     std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
-    // The characters by position while composing; the last tab's item index.
-    Text composeCharacters;
+    // The characters by position while composing (a view of the run's own
+    // characters when the paragraph is one run, else of a buffer composition
+    // reuses; empty between compositions); the last tab's item index.
+    std::u32string_view composeCharacters;
     int32_t lastTabItem = -1;
 };

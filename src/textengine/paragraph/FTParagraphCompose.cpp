@@ -27,7 +27,7 @@
 
 namespace {
 
-FTDocument& documentOf(const FTParagraph& paragraph)
+FTDocument& composedDocumentOf(const FTParagraph& paragraph)
 {
     const std::shared_ptr<FTDocument> document = paragraph.getDoc();
     if (!document)
@@ -53,6 +53,44 @@ double widthOfRest(FTObject& item, int32_t place, double limit)
     return item.getWidth(place, item.getLength(), 1.0, 0.0);
 }
 
+// The characters of a paragraph being composed, gathered in a buffer that
+// the compositions of all paragraphs reuse: a fresh copy of a long paragraph
+// per keystroke costs more than composing its changed lines. A composition
+// started while another holds the buffer gathers into one of its own.
+class ComposeCharacterBuffer {
+public:
+    ComposeCharacterBuffer() : shared(!sharedInUse())
+    {
+        if (shared)
+            sharedInUse() = true;
+    }
+    ~ComposeCharacterBuffer()
+    {
+        if (!shared)
+            return;
+        sharedText().clear();
+        sharedInUse() = false;
+    }
+    ComposeCharacterBuffer(const ComposeCharacterBuffer&) = delete;
+    ComposeCharacterBuffer& operator=(const ComposeCharacterBuffer&) = delete;
+
+    Text& text() { return shared ? sharedText() : own; }
+
+private:
+    static Text& sharedText()
+    {
+        static thread_local Text buffer;
+        return buffer;
+    }
+    static bool& sharedInUse()
+    {
+        static thread_local bool inUse = false;
+        return inUse;
+    }
+    bool shared;
+    Text own;
+};
+
 } // namespace
 
 // --- widths -------------------------------------------------------------------------
@@ -60,7 +98,7 @@ double widthOfRest(FTObject& item, int32_t place, double limit)
 double FTParagraph::getWrapWidth()
 {
     if (wrapWidthCache == -1) {
-        const double room = documentOf(*this).getMarginWidth() - pa.leftMargin - pa.rightMargin;
+        const double room = composedDocumentOf(*this).getMarginWidth() - pa.leftMargin - pa.rightMargin;
         // Margins that leave no room still leave a sliver, so that every
         // character finds a line.
         wrapWidthCache = std::max(FTUtilities::getScaledLength(room, 1, 72), MinimumLineWidth);
@@ -70,7 +108,7 @@ double FTParagraph::getWrapWidth()
 
 double FTParagraph::getFirstLineWidth(double scale) const
 {
-    const double room = documentOf(*this).getMarginWidth() - pa.leftMargin - pa.rightMargin - pa.firstIndent;
+    const double room = composedDocumentOf(*this).getMarginWidth() - pa.leftMargin - pa.rightMargin - pa.firstIndent;
     return std::max(room * 72 * scale, MinimumLineWidth * scale);
 }
 
@@ -79,7 +117,7 @@ double FTParagraph::findTabStop(double x)
     for (const auto& stop : getTabStops())
         if (stop->getTabStop() * 72 > x)
             return stop->getTabStop();
-    return documentOf(*this).getMarginWidth();
+    return composedDocumentOf(*this).getMarginWidth();
 }
 
 // --- composing ----------------------------------------------------------------------
@@ -115,12 +153,30 @@ void FTParagraph::composeAllLines()
     // Pagination cuts the new lines into slices again.
     clearProxies(-1);
 
-    composeCharacters.clear();
-    for (const auto& item : items) {
-        const int32_t n = item->getLength();
-        if (n > 0)
-            composeCharacters += item->getText(true).substr(0, static_cast<size_t>(n));
+    // A one-run paragraph is read in place; composition changes no item's text.
+    ComposeCharacterBuffer gathered;
+    const FTStyleRun* onlyRun = items.size() == 1 ? FTItemKind::asRun(items.front().get()) : nullptr;
+    if (onlyRun) {
+        const std::u32string_view all = onlyRun->textView();
+        composeCharacters = all.substr(0, static_cast<size_t>(std::max(onlyRun->getLength(), 0)));
+    } else {
+        Text& characters = gathered.text();
+        for (const auto& item : items) {
+            const int32_t n = item->getLength();
+            if (n <= 0)
+                continue;
+            if (const FTStyleRun* run = FTItemKind::asRun(item.get()))
+                characters.append(run->textView().substr(0, static_cast<size_t>(n)));
+            else
+                characters.append(item->getText(true).substr(0, static_cast<size_t>(n)));
+        }
+        composeCharacters = characters;
     }
+    // Read only while composing: the view is dropped on every way out.
+    struct ForgetCharacters {
+        std::u32string_view& view;
+        ~ForgetCharacters() { view = {}; }
+    } forget{composeCharacters};
     lastTabItem = -1;
     for (int32_t i = getItemCount() - 1; i >= 0; --i) {
         if (FTItemKind::isTab(items[static_cast<size_t>(i)].get())) {
@@ -248,14 +304,12 @@ void FTParagraph::composeAllLines()
         lines.back()->setLineType(FTLine::LastLine, 0, after);
     }
     trimLines();
+    shareLineText();
     computeHeight();
     characterInsertionPoint = -1;
     composedWrapWidth = getWrapWidth();
     composedFirstWidth = firstWidth;
     composedItemCount = getItemCount();
-    // Released, not only emptied: every paragraph would otherwise keep a
-    // second copy of its text between compositions.
-    composeCharacters = Text();
     // The estimated positions serve one composition; the paragraph's runs
     // do not keep them.
     for (const auto& item : items)
@@ -275,12 +329,23 @@ bool FTParagraph::linesShowText(int32_t count)
             const int32_t n = item->getLength();
             if (n <= 0)
                 continue;
-            const Text shown = item->getText(true);
-            if (static_cast<int32_t>(shown.size()) < n || position + n - 1 > getLength())
+            if (position + n - 1 > getLength())
                 return false;
-            for (int32_t k = 0; k < n; ++k)
-                if (shown[static_cast<size_t>(k)] != composeCharacterAt(position + k))
+            if (const FTStyleRun* run = FTItemKind::asRun(item.get())) {
+                const std::u32string_view shown = run->textView();
+                if (static_cast<int32_t>(shown.size()) < n
+                    || static_cast<size_t>(position - 1 + n) > composeCharacters.size()
+                    || shown.substr(0, static_cast<size_t>(n))
+                           != composeCharacters.substr(static_cast<size_t>(position - 1), static_cast<size_t>(n)))
                     return false;
+            } else {
+                const Text shown = item->getText(true);
+                if (static_cast<int32_t>(shown.size()) < n)
+                    return false;
+                for (int32_t k = 0; k < n; ++k)
+                    if (shown[static_cast<size_t>(k)] != composeCharacterAt(position + k))
+                        return false;
+            }
             position += n;
         }
     }
@@ -352,10 +417,10 @@ bool FTParagraph::oldLinesShowText(const std::vector<std::shared_ptr<FTLine>>& o
                 const FTStyleRun* sourceRun = FTItemKind::asRun(&source);
                 if (!sourceRun || !run->isSameStyle(*sourceRun))
                     return false;
-                const Text shown = run->getText(true);
+                const std::u32string_view shown = run->textView();
                 if (static_cast<int32_t>(shown.size()) != n
-                    || shown.compare(0, shown.size(), composeCharacters, static_cast<size_t>(position - 1),
-                                     static_cast<size_t>(n)) != 0)
+                    || static_cast<size_t>(position - 1 + n) > composeCharacters.size()
+                    || shown != composeCharacters.substr(static_cast<size_t>(position - 1), static_cast<size_t>(n)))
                     return false;
             } else if (!FTItemKind::isTab(piece.get()) || !FTItemKind::isTab(&source)) {
                 // Pictures and other objects may have changed without a
@@ -371,6 +436,27 @@ bool FTParagraph::oldLinesShowText(const std::vector<std::shared_ptr<FTLine>>& o
         }
     }
     return index == getItemCount() && position == getLength() + 1;
+}
+
+void FTParagraph::shareLineText()
+{
+    size_t index = 0;
+    for (const auto& line : lines) {
+        for (int32_t j = 0; j < line->getItemCount(); ++j) {
+            const std::shared_ptr<FTObject> piece = line->getItem(j);
+            FTStyleRun* run = FTItemKind::asRun(piece.get());
+            if (!run || run->getLength() <= 0)
+                continue;
+            const int32_t start = piece->getStartPosition();
+            while (index < items.size() && items[index]->getEndPosition() < start)
+                ++index;
+            if (index >= items.size())
+                return;
+            const FTStyleRun* source = FTItemKind::asRun(items[index].get());
+            if (source && piece->getEndPosition() <= source->getEndPosition())
+                run->shareTextOf(*source, start - source->getStartPosition());
+        }
+    }
 }
 
 void FTParagraph::computeHeight()
