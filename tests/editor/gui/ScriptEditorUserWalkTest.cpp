@@ -7,13 +7,20 @@
 #include "EditorWindowFixture.h"
 
 #include "app/menus/VelorinMenuBar.h"
+#include "editor/controls/cCustomTabs.h"
+#include "editor/controls/cboFontSizeComboBox.h"
 #include "editor/controls/clsEditorPictureButton.h"
+#include "editor/search/winScriptSearch.h"
+#include "prompter/ccPrompterDirect.h"
 #include "editor/util/EditorPopupMenu.h"
 #include "editor/view/ftcScriptEditor.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
 
 #include <functional>
 #include "platform/Text.h"
@@ -193,6 +200,91 @@ TEST_F(ScriptEditorUserWalkTest, LoadedTextStartsWithoutHistory)
         EXPECT_EQ(editor->getXML(), loaded) << load.how;
         EXPECT_FALSE(editor->Script()->Modified()) << load.how;
     }
+}
+
+// Case, size box and markup colour each change the script as one step the
+// Undo and Redo buttons take back and put back; Replace All marks the script
+// and leaves no history; the Setup tab then shows the preview.
+TEST_F(ScriptEditorUserWalkTest, HomeCommandsFindAndSetup)
+{
+    winScriptEditor* editor = openScript();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(activate(editor));
+    ftcScriptEditor* view = walkView(editor);
+    const auto script = editor->Script();
+    editor->setText(U"one cat and another cat");
+    const auto doc = editor->getDoc();
+    const std::string original = editor->getXML();
+
+    EditorPopupMenu::setShower([](QWidget*, const std::vector<EditorPopupItem>& items) -> std::optional<int> {
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].caption == QStringLiteral("Upper Case"))
+                return int(i);
+        return std::nullopt;
+    });
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        std::function<bool()> done;
+        bool undoable = true;  // else the step clears the history
+    };
+    const Step steps[] = {
+        {"change-case", [&] { doc->selectSegment(0, 0, 0, 3); walkClick(editor->btnChangeCaseArrow); },
+         [&] { return doc->getText().substr(0, 3) == Text(U"ONE"); }},
+        {"size-box", [&] {
+             doc->selectSegment(0, 4, 0, 7);
+             editor->cboFontSize->setFocus(Qt::OtherFocusReason);
+             editor->cboFontSize->lineEdit()->selectAll();
+             QTest::keyClicks(editor->cboFontSize->lineEdit(), QStringLiteral("30"));
+             QTest::keyClick(editor->cboFontSize->lineEdit(), Qt::Key_Return);
+         },
+         [&] { doc->selectSegment(0, 4, 0, 7); return view->selectionFontSize() == 30 && view->hasFocus(); }},
+        {"markup-colour", [&] { doc->selectSegment(0, 0, 0, 3); walkClick(editor->cvColor1); },
+         [&] {
+             bool uniform = false;
+             doc->selectSegment(0, 0, 0, 3);
+             return view->selectionFontColor(uniform) != Color(0x000000);
+         }},
+        {"replace-all", [&] {
+             editor->runCommand(QStringLiteral("_EditFindAndReplace_Action"));
+             winScriptSearch* window = winScriptSearch::Instance();
+             window->efFind()->setText(QStringLiteral("cat"));
+             window->efReplaceWith()->setText(QStringLiteral("dog"));
+             QTest::mouseClick(window->pbReplaceAll(), Qt::LeftButton);
+             window->close();
+             activate(editor);
+         },
+         [&] { return doc->getText().find(U"cat") == Text::npos; }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        script->setModified(false);
+        const std::string before = editor->getXML();
+        step.run();
+        EXPECT_TRUE(step.done());
+        EXPECT_TRUE(script->Modified());
+        editor->runCommand(QStringLiteral("UpdateUI"));
+        walkShot(editor, step.name);
+        if (!step.undoable) {
+            EXPECT_FALSE(editor->btnUndo->isEnabled()) << "no step of the text before survives";
+            continue;
+        }
+        ASSERT_TRUE(editor->btnUndo->isEnabled());
+        walkClick(editor->btnUndo);
+        EXPECT_EQ(editor->getXML(), before) << "one Undo takes the step back";
+        editor->runCommand(QStringLiteral("UpdateUI"));
+        ASSERT_TRUE(editor->btnRedo->isEnabled());
+        walkClick(editor->btnRedo);
+        EXPECT_TRUE(step.done()) << "Redo puts it back";
+    }
+    EXPECT_NE(editor->getXML(), original);
+
+    // The Setup tab: the mini prompter previews the text.
+    QTest::mouseClick(editor->ccTabMain, Qt::LeftButton, {}, QPoint(25 + 90 * 2 + 45, 16));
+    EXPECT_EQ(editor->ppMain->currentIndex(), 2);
+    EXPECT_TRUE(editor->MiniPrompter() && editor->MiniPrompter()->isVisible());
+    QTest::qWait(200);
+    walkShot(editor, "setup");
 }
 
 } // namespace
