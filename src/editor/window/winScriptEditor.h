@@ -245,8 +245,6 @@ public:
     // test replaces it.
     using PrintDialogHook = std::function<bool(QWidget* parent, class QPrinter& printer)>;
     static PrintDialogHook& printDialogHook();
-    // A text just loaded (setXML, setRTF, setText) starts with no undo history.
-    void StartFreshHistory();
 
     // Prompting and the way back (winScriptEditorPrompting.cpp).
     void bindPromptingCommands();

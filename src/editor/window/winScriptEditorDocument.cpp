@@ -11,7 +11,6 @@
 #include "platform/Errors.h"
 #include "platform/Printer.h"
 #include "textengine/document/FTDocument.h"
-#include "textengine/undo/FTCUndoManager.h"
 
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -146,15 +145,6 @@ void winScriptEditor::SetDefaultMargins() { m_ftcScript->setMargins(0.1, 0.1, 0.
 
 void winScriptEditor::RefreshScript() { m_ftcScript->update(true, true); }
 
-// A text just loaded has no history: the default margins set after it are
-// not a step the user could undo (undoing it would change the margins and
-// mark an untouched script modified).
-void winScriptEditor::StartFreshHistory()
-{
-    if (FTCUndoManager* undo = m_ftcScript->getUndoManager())
-        undo->clear();
-}
-
 void winScriptEditor::setXML(std::string_view xml)
 {
     tmrUpdateUI->setMode(Timer::Mode::Off);
@@ -175,7 +165,6 @@ void winScriptEditor::setXML(std::string_view xml)
         throw;
     }
     m_ftcScript->setInhibitUpdates(inhibited);
-    StartFreshHistory();
     tmrUpdateUI->setMode(Timer::Mode::Multiple);
 }
 
@@ -185,7 +174,6 @@ void winScriptEditor::setRTF(std::string_view rtf)
     m_ftcScript->deleteAll();
     m_ftcScript->setRTF(rtf);
     SetDefaultMargins();
-    StartFreshHistory();
     tmrUpdateUI->setMode(Timer::Mode::Multiple);
 }
 
@@ -195,7 +183,6 @@ void winScriptEditor::setText(const Text& text)
     m_ftcScript->deleteAll();
     m_ftcScript->setText(text);
     SetDefaultMargins();
-    StartFreshHistory();
     tmrUpdateUI->setMode(Timer::Mode::Multiple);
 }
 

@@ -162,7 +162,7 @@ TEST_F(ScriptEditorDocumentTest, RejectedXmlEmptiesTheEditorRestoresTheInhibitio
     }
 }
 
-TEST_F(ScriptEditorDocumentTest, LoadingSetsTheDefaultMarginsAndLeavesNoUndoStep)
+TEST_F(ScriptEditorDocumentTest, LoadingSetsTheDefaultMarginsWithOneMarginsStepOnlyWhenTheyDiffered)
 {
     winScriptEditor* editor = openScript();
     ASSERT_TRUE(editor);
@@ -173,11 +173,13 @@ TEST_F(ScriptEditorDocumentTest, LoadingSetsTheDefaultMarginsAndLeavesNoUndoStep
                                    doc->getBottomMargin()};
     };
     const std::vector<double> tenth(4, 0.1);
-    // The file's margins are 1 inch: reset, and the reset is no step to undo.
+    // The file's margins are 1 inch: one step, the reset, and Undo puts them back.
     EXPECT_EQ(margins(), tenth);
-    EXPECT_EQ(text->getUndoManager()->getUndoCount(), 0);
+    ASSERT_EQ(text->getUndoManager()->getUndoCount(), 1);
+    EXPECT_EQ(text->getUndoManager()->getUndoName(), Text(U"Margins"));
     const std::string atTenth = editor->getXML();
-    doc->setMargins(1.0, 1.0, 1.0, 1.0);
+    text->editUndoAction();
+    EXPECT_EQ(margins(), std::vector<double>(4, 1.0));
     const std::string atOne = editor->getXML();
 
     struct Load {
@@ -186,10 +188,10 @@ TEST_F(ScriptEditorDocumentTest, LoadingSetsTheDefaultMarginsAndLeavesNoUndoStep
         int steps;
     };
     const Load loads[] = {
-        {"xml with 1 inch", [&] { editor->setXML(atOne); }, 0},
+        {"xml with 1 inch", [&] { editor->setXML(atOne); }, 1},
         {"xml with 0.1 inch", [&] { editor->setXML(atTenth); }, 0},
-        {"rtf with 1 inch", [&] { editor->setRTF("{\\rtf1\\margl1440\\margr1440\\margt1440\\margb1440 A\\par}"); }, 0},
-        {"text", [&] { editor->setText(U"Plain words"); }, 0},
+        {"rtf with 1 inch", [&] { editor->setRTF("{\\rtf1\\margl1440\\margr1440\\margt1440\\margb1440 A\\par}"); }, 1},
+        {"text", [&] { editor->setText(U"Plain words"); }, 1},
     };
     for (const Load& load : loads) {
         SCOPED_TRACE(load.name);

@@ -166,42 +166,6 @@ TEST_F(ScriptEditorUserWalkTest, FormattingUndoSettingsAndClosing)
     EXPECT_EQ(manager.ScriptList().ItemCount(), 0);
 }
 
-// A text just loaded has nothing to undo, however it came in: the Undo
-// button then changes nothing and leaves an untouched script unmodified.
-TEST_F(ScriptEditorUserWalkTest, LoadedTextStartsWithoutHistory)
-{
-    winScriptEditor* editor = openScript();
-    ASSERT_TRUE(editor);
-    ASSERT_TRUE(activate(editor));
-    ftcScriptEditor* view = walkView(editor);
-    const std::string savedXML = editor->getXML();
-    struct Load {
-        const char* how;
-        std::function<void()> run;
-    };
-    const Load loads[] = {
-        {"opened file", [] {}},
-        {"plain text", [&] { editor->setText(U"Plain words"); }},
-        {"RTF", [&] { editor->setRTF("{\\rtf1\\ansi Some {\\b bold} words}"); }},
-        {"XML after an edit", [&] {
-             editor->getDoc()->selectSegment(0, 0, 0, 4);
-             view->changeBoldStyle();
-             editor->setXML(savedXML);
-         }},
-    };
-    for (const Load& load : loads) {
-        load.run();
-        editor->Script()->setModified(false);
-        const std::string loaded = editor->getXML();
-        EXPECT_FALSE(view->isUndoActionAvailable()) << load.how;
-        editor->runCommand(QStringLiteral("UpdateUI"));
-        EXPECT_FALSE(editor->btnUndo->isEnabled()) << load.how;
-        walkClick(editor->btnUndo);
-        EXPECT_EQ(editor->getXML(), loaded) << load.how;
-        EXPECT_FALSE(editor->Script()->Modified()) << load.how;
-    }
-}
-
 // Case, size box and markup colour each change the script as one step the
 // Undo and Redo buttons take back and put back; Replace All marks the script
 // and leaves no history; the Setup tab then shows the preview.
