@@ -197,7 +197,8 @@ bool FormattedText::isPasteActionAvailable() const
 
 void FormattedText::editUndoAction()
 {
-    if (ReadOnly || !undo)
+    // Nothing to take back changes nothing: the owner hears of no change.
+    if (!isUndoActionAvailable())
         return;
     undo->undo();
     raiseTextChanged();
@@ -206,7 +207,7 @@ void FormattedText::editUndoAction()
 
 void FormattedText::editRedoAction()
 {
-    if (ReadOnly || !undo)
+    if (!isRedoActionAvailable())
         return;
     undo->redo();
     raiseTextChanged();

@@ -372,3 +372,17 @@ TEST_F(EditMenuTest, AFileListAloneDoesNotMakePasteAvailable)
 }
 
 } // namespace
+
+TEST_F(FormattedTextClipboardTest, UndoAndRedoWithNothingToTakeBackReportNoChange)
+{
+    // A command reached while its item is out of date (a toolbar item, a
+    // shortcut) must not tell the owner that the text changed.
+    view->getUndoManager()->clear();
+    const std::string before = xml();
+    int changes = 0;
+    view->TextChanged = [&] { ++changes; };
+    view->editUndoAction();
+    view->editRedoAction();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(xml(), before);
+}
