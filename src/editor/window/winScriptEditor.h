@@ -485,6 +485,9 @@ private:
     FTScrollbar* ftcScript_GetHorizontalScrollbar();
     FTScrollbar* ftcScript_GetVerticalScrollbar();
     void ftcScript_TextChanged();
+    // The script's text changed: the script is modified, and the Setup page's
+    // preview shows the new text when that page is in front.
+    void ScriptTextChanged();
     void cvLogo_Paint(Graphics& g);
     void lnLine_Open(LineMBS* line);
     void tmrUpdateUI_Action();

@@ -16,10 +16,7 @@ void winScriptEditor::bindSearchCommands()
 {
     m_search = std::make_unique<clsScriptSearch>(clsScriptSearch::Host{
         [this]() -> FormattedText* { return m_ftcScript; },
-        [this] {
-            if (m_oScript)
-                m_oScript->setModified(true);
-        },
+        [this] { ScriptTextChanged(); },
         [this] { return ScriptManager(); },
     });
     m_markup = std::make_unique<clsMarkupColors>();

@@ -96,10 +96,17 @@ FTScrollbar* winScriptEditor::ftcScript_GetHorizontalScrollbar() { return hScrol
 
 FTScrollbar* winScriptEditor::ftcScript_GetVerticalScrollbar() { return vScroll; }
 
-void winScriptEditor::ftcScript_TextChanged()
+void winScriptEditor::ftcScript_TextChanged() { ScriptTextChanged(); }
+
+void winScriptEditor::ScriptTextChanged()
 {
-    if (m_oScript)
-        m_oScript->setModified(true);
+    if (!m_oScript)
+        return;
+    m_oScript->setModified(true);
+    // A change made while the Setup page shows (a Format menu item, Replace
+    // All from the Find window) reaches its preview at once.
+    if (ppMain->currentIndex() == 2)
+        runCommand(QStringLiteral("MiniPrompterDisplayScript"));
 }
 
 void winScriptEditor::changeFont(const QString& fontName)

@@ -474,3 +474,41 @@ TEST_F(EditorState, TheFontSizeTimerShowsTheStoredSizeAgainAndStops)
     EXPECT_EQ(editor->cboFontSize->currentText(), QStringLiteral("18"));
     EXPECT_EQ(editor->cboFontSize->currentIndex(), editor->cboFontSize->FindListItem(QStringLiteral("18")));
 }
+
+TEST_F(EditorState, ATextChangeMadeWhileSetupShowsReachesThePreviewAtOnce)
+{
+    winScriptEditor* editor = newEditor(U"one cat and another cat");
+    ASSERT_TRUE(editor);
+    int displayed = 0;
+    editor->setCommand(QStringLiteral("MiniPrompterDisplayScript"), [&] { ++displayed; });
+    const struct {
+        const char* what;
+        int page;
+        std::function<void()> change;
+        int redisplays;
+    } cases[] = {
+        {"Format > Bold on Setup", 2,
+         [&] {
+             editor->getDoc()->selectSegment(0, 0, 0, 3);
+             editor->runCommand(QStringLiteral("_StyleBold_Action"));
+         },
+         1},
+        {"Replace All on Setup", 2, [&] { EXPECT_EQ(editor->ReplaceAll(U"cat", U"dog"), 2); }, 1},
+        {"Replace All finding nothing", 2, [&] { EXPECT_EQ(editor->ReplaceAll(U"cow", U"dog"), 0); }, 0},
+        {"Format > Bold on Home", 1,
+         [&] {
+             editor->getDoc()->selectSegment(0, 0, 0, 3);
+             editor->runCommand(QStringLiteral("_StyleBold_Action"));
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor->ppMain->setCurrentIndex(c.page);
+        editor->Script()->setModified(false);
+        displayed = 0;
+        c.change();
+        EXPECT_EQ(displayed, c.redisplays);
+        EXPECT_EQ(editor->Script()->Modified(), c.redisplays > 0 || c.page == 1);
+    }
+}
