@@ -109,13 +109,14 @@ void winScriptEditor::bindDocumentCommands()
         {btnPaste, "btnPaste_Action", "EditPaste", &FormattedText::editPasteAction},
         {nullptr, nullptr, "EditClear", &FormattedText::editClearAction},
     };
-    for (const auto& [button, handler, item, command] : edits) {
-        if (button)
-            setCommand(QLatin1String(handler), [this, button, command] {
+    // The lambdas take copies: the table lives only while this runs.
+    for (const auto& [editButton, handler, item, editCommand] : edits) {
+        if (editButton)
+            setCommand(QLatin1String(handler), [this, button = editButton, command = editCommand] {
                 if (button->isEnabled())
                     (m_ftcScript->*command)();
             });
-        setCommand(QLatin1String(item), [this, command] { (m_ftcScript->*command)(); });
+        setCommand(QLatin1String(item), [this, command = editCommand] { (m_ftcScript->*command)(); });
     }
 
     CancelClose = [this](bool) { return AskSaveChanges(); };

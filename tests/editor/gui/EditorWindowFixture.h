@@ -5,6 +5,7 @@
 
 #include "CloseEditors.h"
 #include "app/files/VelorinFileTypes.h"
+#include "app/recents/mRecents.h"
 #include "app/scripts/ScriptWindows.h"
 #include "app/scripts/clsScript.h"
 #include "app/scripts/clsScriptManager.h"
@@ -32,6 +33,8 @@ protected:
     ~EditorWindowFixture() override
     {
         closeEveryEditor(manager);
+        // Files opened through the recent list leave their menu items behind.
+        mRecents::ClearRecentsMenu_Action(nullptr);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ScriptWindows::setEditorFactory({});
         mPrompter::setStandByHooks({}, {});

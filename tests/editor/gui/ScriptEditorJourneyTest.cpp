@@ -4,6 +4,8 @@
 // back where prompting stopped, and Save As writes what a reopening reads.
 // Once on an RTF file written by a word processor, once on a saved script.
 
+#include "CloseEditors.h"
+#include "app/recents/mRecents.h"
 #include "app/application/Velorin.h"
 #include "app/files/VelorinFileTypes.h"
 #include "app/scripts/IPrompterWindow.h"
@@ -113,13 +115,9 @@ protected:
     }
     ~ScriptEditorJourneyTest() override
     {
-        clsScriptManager& manager = app.ScriptManager();
-        for (int32_t i = manager.ScriptList().ItemCount() - 1; i >= 0; --i) {
-            const auto script = manager.ScriptList().Item(i);
-            script->setModified(false);
-            if (IScriptEditorWindow* editor = script->Editor())
-                editor->widget()->close();
-        }
+        closeEveryEditor(app.ScriptManager());
+        // Files opened through the recent list leave their menu items behind.
+        mRecents::ClearRecentsMenu_Action(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ScriptDialogs::restoreDefaults();
         ZRB::setAlertHandler({});
