@@ -100,24 +100,21 @@ void winScriptEditor::bindDocumentCommands()
 
     // The Home page's edit buttons, and the toolbar's edit items, run the
     // text view's own commands; a button that is disabled ignores a press.
-    using Command = void (FormattedText::*)();
-    const std::tuple<clsEditorPictureButton*, const char*, const char*, Command> edits[] = {
-        {btnUndo, "btnUndo_Action", "EditUndo", &FormattedText::editUndoAction},
-        {btnRedo, "btnRedo_Action", "EditRedo", &FormattedText::editRedoAction},
-        {btnCut, "btnCut_Action", "EditCut", &FormattedText::editCutAction},
-        {btnCopy, "btnCopy_Action", "EditCopy", &FormattedText::editCopyAction},
-        {btnPaste, "btnPaste_Action", "EditPaste", &FormattedText::editPasteAction},
-        {nullptr, nullptr, "EditClear", &FormattedText::editClearAction},
-    };
-    // The lambdas take copies: the table lives only while this runs.
-    for (const auto& [editButton, handler, item, editCommand] : edits) {
-        if (editButton)
-            setCommand(QLatin1String(handler), [this, button = editButton, command = editCommand] {
+    const auto bindEdit = [this](clsEditorPictureButton* button, const char* handler, const char* item,
+                                 std::function<void(FormattedText&)> command) {
+        if (button)
+            setCommand(QLatin1String(handler), [this, button, command] {
                 if (button->isEnabled())
-                    (m_ftcScript->*command)();
+                    command(*m_ftcScript);
             });
-        setCommand(QLatin1String(item), [this, command = editCommand] { (m_ftcScript->*command)(); });
-    }
+        setCommand(QLatin1String(item), [this, command] { command(*m_ftcScript); });
+    };
+    bindEdit(btnUndo, "btnUndo_Action", "EditUndo", [](FormattedText& view) { view.editUndoAction(); });
+    bindEdit(btnRedo, "btnRedo_Action", "EditRedo", [](FormattedText& view) { view.editRedoAction(); });
+    bindEdit(btnCut, "btnCut_Action", "EditCut", [](FormattedText& view) { view.editCutAction(); });
+    bindEdit(btnCopy, "btnCopy_Action", "EditCopy", [](FormattedText& view) { view.editCopyAction(); });
+    bindEdit(btnPaste, "btnPaste_Action", "EditPaste", [](FormattedText& view) { view.editPasteAction(); });
+    bindEdit(nullptr, nullptr, "EditClear", [](FormattedText& view) { view.editClearAction(); });
 
     CancelClose = [this](bool) { return AskSaveChanges(); };
 }
