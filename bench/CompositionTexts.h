@@ -12,6 +12,8 @@
 #include <QString>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,9 +60,57 @@ inline std::vector<std::string> proseParagraphs(int count, int minWords, int max
     return paragraphs;
 }
 
+// Paragraphs of between minWords and maxWords made-up words, count words in
+// all, drawn from a vocabulary of that many words with the spread of natural
+// text (a few words very common, most rare). Each seed makes other words: a
+// text whose words the fonts have not measured before, as a newly opened
+// script with a large vocabulary.
+inline std::vector<std::string> freshParagraphs(int count, int vocabulary, int minWords, int maxWords, unsigned seed)
+{
+    const auto wordOf = [seed](unsigned rank) {
+        unsigned h = (rank + 1) * 2654435761u ^ seed * 40503u;
+        const auto next = [&h] {
+            h ^= h << 13;
+            h ^= h >> 17;
+            h ^= h << 5;
+            return h;
+        };
+        const unsigned letters = 1 + next() % 4 + next() % 5 + next() % 4;
+        std::string word;
+        for (unsigned i = 0; i < letters; ++i)
+            word += static_cast<char>('a' + next() % 26);
+        if (next() % 7 == 0)
+            word[0] = static_cast<char>(word[0] - 'a' + 'A');
+        return word;
+    };
+    std::vector<std::string> paragraphs;
+    unsigned state = seed * 747796405u + 2891336453u;
+    const auto uniform = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>(state >> 8) / static_cast<double>(1u << 24);
+    };
+    int done = 0;
+    while (done < count) {
+        const int n = std::min(count - done, minWords + static_cast<int>(uniform() * (maxWords - minWords + 1)));
+        std::string text;
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                text += ' ';
+            // Ranks spread evenly over their logarithm: frequency falls as 1 / rank.
+            text += wordOf(static_cast<unsigned>(std::pow(static_cast<double>(vocabulary), uniform())) - 1);
+            if (uniform() < 0.08)
+                text += ',';
+        }
+        paragraphs.push_back(text + ".");
+        done += n;
+    }
+    return paragraphs;
+}
+
 // The engine's document of these paragraphs, one run each, at a size in pixels.
 struct EngineText : BenchDocument {
-    EngineText(const std::vector<std::string>& paragraphs, int size)
+    // Composed at once unless 'compose' is false.
+    EngineText(const std::vector<std::string>& paragraphs, int size, bool compose = true)
     {
         view.setDefaultFontSize(size);
         document->setPageSize(kTextWidthPx / 72 + document->getLeftMargin() + document->getRightMargin(),
@@ -72,11 +122,19 @@ struct EngineText : BenchDocument {
             const Text text = TextUtil::fromUtf8(p);
             paragraph->addText(text, static_cast<int32_t>(text.size()));
         }
-        setSize(size);
+        applySize(size);
+        if (compose)
+            composeAll();
     }
 
     // Every run to this size, then composition and pagination of everything.
     void setSize(int size)
+    {
+        applySize(size);
+        composeAll();
+    }
+
+    void applySize(int size)
     {
         for (int32_t i = 0; i < document->getParagraphCount(); ++i) {
             auto paragraph = document->getParagraph(i);
@@ -84,7 +142,6 @@ struct EngineText : BenchDocument {
                 if (auto run = std::dynamic_pointer_cast<FTStyleRun>(paragraph->getItem(k)))
                     run->setFontSize(size);
         }
-        composeAll();
     }
 
     void composeAll()
@@ -115,7 +172,8 @@ struct EngineText : BenchDocument {
 
 // Qt's document of the same paragraphs, paginated on pages of the same size.
 struct QtText {
-    QtText(const std::vector<std::string>& paragraphs, int size)
+    // Laid out at once unless 'layOutNow' is false.
+    QtText(const std::vector<std::string>& paragraphs, int size, bool layOutNow = true)
     {
         QString all;
         for (size_t i = 0; i < paragraphs.size(); ++i) {
@@ -127,7 +185,8 @@ struct QtText {
         document.setPageSize(QSizeF(kTextWidthPx, kPageHeightPx));
         setSize(size);
         document.setPlainText(all);
-        layOut();
+        if (layOutNow)
+            layOut();
     }
 
     void setSize(int size)

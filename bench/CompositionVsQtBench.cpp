@@ -3,7 +3,8 @@
 // one-run paragraphs of 1,000 / 4,000 / 16,000 words, a keystroke in the
 // middle of each, a script of about 95,000 words and a text the size of a
 // Bible (about 790,000 words in 31,000 paragraphs) from scratch and after a
-// size change of the whole text. Every "Engine" bench has a "Qt" twin; the
+// size change of the whole text, and the first layout of a script whose
+// words were never measured before. Every "Engine" bench has a "Qt" twin; the
 // ratio engine / Qt of their times is printed after the table.
 //
 // Peak memory is measured by bench_composition_memory, one process per run.
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -108,6 +110,48 @@ void BM_FromScratch_Qt(benchmark::State& state)
 }
 BENCHMARK(BM_FromScratch_Engine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FromScratch_Qt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first layout of a script of about 95,000 words drawn from a vocabulary
+// of 20,000, other words every time: neither engine has laid out, nor the
+// fonts measured, any of it before.
+constexpr int kFreshWords = 95000;
+constexpr int kFreshVocabulary = 20000;
+
+void BM_FreshWords_Engine(benchmark::State& state)
+{
+    unsigned seed = 100;
+    int32_t pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto text = std::make_unique<EngineText>(freshParagraphs(kFreshWords, kFreshVocabulary, 10, 120, ++seed),
+                                                 kPrompterSize, false);
+        state.ResumeTiming();
+        text->composeAll();
+        state.PauseTiming();
+        pages = text->document->getNumberOfPages();
+        text.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+}
+void BM_FreshWords_Qt(benchmark::State& state)
+{
+    unsigned seed = 100;
+    int pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto text = std::make_unique<QtText>(freshParagraphs(kFreshWords, kFreshVocabulary, 10, 120, ++seed),
+                                             kPrompterSize, false);
+        state.ResumeTiming();
+        pages = text->layOut();
+        state.PauseTiming();
+        text.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_FreshWords_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FreshWords_Qt)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SizeChange_Engine(benchmark::State& state)
 {

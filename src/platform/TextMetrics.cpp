@@ -2,7 +2,9 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -39,11 +41,39 @@ double FixedTextMetrics::width(const FontSpec& font, std::u32string_view text)
     return static_cast<double>(text.size()) * font.size * 0.5;
 }
 
-void FixedTextMetrics::estimatePrefixWidths(const FontSpec& font, std::u32string_view text, std::vector<float>& prefix)
+void FixedTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view text, TextPrefix& into)
 {
-    prefix.resize(text.size() + 1);
-    for (size_t k = 0; k <= text.size(); ++k)
-        prefix[k] = static_cast<float>(static_cast<double>(k) * font.size * 0.5);
+    const size_t n = text.size();
+    into.prefix.resize(n + 1);
+    into.joint.assign(n + 1, 0.0f);
+    into.exact.assign(n + 1, 1);
+    for (size_t k = 0; k <= n; ++k)
+        into.prefix[k] = static_cast<double>(k) * font.size * 0.5;
+}
+
+void TextPrefix::clear()
+{
+    prefix.clear();
+    joint.clear();
+    exact.clear();
+}
+
+bool TextPrefix::isExact(int32_t first, int32_t last) const
+{
+    if (first < 1 || last < first || last > size())
+        return false;
+    return exact[static_cast<size_t>(first - 1)] != 0 && exact[static_cast<size_t>(last)] != 0;
+}
+
+double TextPrefix::width(int32_t first, int32_t last) const
+{
+    const int32_t n = size();
+    first = std::clamp(first, 1, n + 1);
+    last = std::clamp(last, 0, n);
+    if (last < first)
+        return 0.0;
+    const auto before = static_cast<size_t>(first - 1);
+    return prefix[static_cast<size_t>(last)] - prefix[before] - static_cast<double>(joint[before]);
 }
 
 // Building a QFont and its metrics is costly; most calls measure in the
@@ -73,15 +103,45 @@ double QtTextMetrics::width(const FontSpec& font, std::u32string_view text)
     return lookup(font).metricsF.horizontalAdvance(TextUtil::toQString(text));
 }
 
-// Advances of single characters per face: the first 256 in a table, the
-// others in a map, each asked of Qt once.
-struct QtTextMetrics::Advances {
+namespace {
+QString stringOf(std::u32string_view text)
+{
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+struct WordHash {
+    using is_transparent = void;
+    size_t operator()(std::u32string_view word) const
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (const char32_t c : word)
+            h = (h ^ c) * 1099511628211ull;
+        return static_cast<size_t>(h);
+    }
+};
+
+struct WordEqual {
+    using is_transparent = void;
+    bool operator()(std::u32string_view a, std::u32string_view b) const { return a == b; }
+};
+} // namespace
+
+// What one face measures for prefixes, each asked of Qt once: the advance of
+// single characters (the first 256 in a table), the kerning of neighbouring
+// pairs (pairs of the first 256 in a table), and for each word how far its
+// shaped width is from its advances and pairs (0 for almost every word; a
+// ligature or other shaping makes the difference).
+struct QtTextMetrics::Face {
+    explicit Face(const FontSpec& font) : spec(font), metrics(font.toQFont()) {}
     FontSpec spec;
     QFontMetricsF metrics;
     std::vector<float> latin = std::vector<float>(256, -1.0f);
     std::unordered_map<char32_t, float> others;
+    std::vector<float> latinPairs;
+    std::unordered_map<uint64_t, float> otherPairs;
+    std::unordered_map<std::u32string, double, WordHash, WordEqual> words;
 
-    float of(char32_t c)
+    float advance(char32_t c)
     {
         if (c < 256) {
             float& a = latin[c];
@@ -93,33 +153,110 @@ struct QtTextMetrics::Advances {
         if (found != others.end())
             return found->second;
         const char32_t one[1] = {c};
-        const float a = static_cast<float>(metrics.horizontalAdvance(QString::fromUcs4(one, 1)));
+        const auto a = static_cast<float>(metrics.horizontalAdvance(stringOf({one, 1})));
         others.emplace(c, a);
         return a;
     }
+
+    float measuredKerning(char32_t a, char32_t b)
+    {
+        const char32_t pair[2] = {a, b};
+        return static_cast<float>(metrics.horizontalAdvance(stringOf({pair, 2})) - advance(a) - advance(b));
+    }
+
+    float kerning(char32_t a, char32_t b)
+    {
+        if (a < 256 && b < 256) {
+            if (latinPairs.empty())
+                latinPairs.assign(256 * 256, std::numeric_limits<float>::quiet_NaN());
+            float& k = latinPairs[a * 256 + b];
+            if (std::isnan(k))
+                k = measuredKerning(a, b);
+            return k;
+        }
+        const uint64_t key = (static_cast<uint64_t>(a) << 32) | b;
+        const auto found = otherPairs.find(key);
+        if (found != otherPairs.end())
+            return found->second;
+        const float k = measuredKerning(a, b);
+        otherPairs.emplace(key, k);
+        return k;
+    }
+
+    // The shaped width of the word minus 'pairs', its advances and pairs
+    // added up. Words up to a length are remembered.
+    double wordDifference(std::u32string_view word, double pairs)
+    {
+        constexpr size_t rememberedLength = 40;
+        constexpr size_t rememberedWords = 1 << 16;
+        if (word.size() > rememberedLength)
+            return metrics.horizontalAdvance(stringOf(word)) - pairs;
+        const auto found = words.find(word);
+        if (found != words.end())
+            return found->second;
+        if (words.size() >= rememberedWords)
+            words.clear();
+        const double difference = metrics.horizontalAdvance(stringOf(word)) - pairs;
+        words.emplace(std::u32string(word), difference);
+        return difference;
+    }
 };
 
-QtTextMetrics::Advances& QtTextMetrics::advancesOf(const FontSpec& font)
+QtTextMetrics::Face& QtTextMetrics::faceOf(const FontSpec& font)
 {
     // A few faces are in use at a time (regular, bold, a larger heading).
-    static std::vector<std::unique_ptr<Advances>> faces;
+    static std::vector<std::unique_ptr<Face>> faces;
     for (auto& face : faces)
         if (face->spec == font)
             return *face;
     if (faces.size() >= 16)
         faces.erase(faces.begin());
-    faces.push_back(std::make_unique<Advances>(Advances{font, QFontMetricsF(font.toQFont())}));
+    faces.push_back(std::make_unique<Face>(font));
     return *faces.back();
 }
 
-void QtTextMetrics::estimatePrefixWidths(const FontSpec& font, std::u32string_view text, std::vector<float>& prefix)
+// Shaped text in the faces in use is its characters' advances and the
+// kerning of neighbouring pairs, added up, except inside words that form
+// ligatures or shape otherwise; spaces end every such effect. So the width of
+// the text is built from advances and pairs, and each word is checked once
+// against its shaped width: a word that differs gets its difference at its
+// end, and the cuts inside it are marked as estimates.
+void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view text, TextPrefix& into)
 {
-    Advances& advances = advancesOf(font);
-    prefix.resize(text.size() + 1);
-    float x = 0;
-    prefix[0] = 0;
-    for (size_t k = 0; k < text.size(); ++k) {
-        x += advances.of(text[k]);
-        prefix[k + 1] = x;
+    Face& face = faceOf(font);
+    const size_t n = text.size();
+    into.prefix.resize(n + 1);
+    into.joint.resize(n + 1);
+    into.exact.assign(n + 1, 1);
+    into.prefix[0] = 0.0;
+    into.joint[0] = 0.0f;
+    into.joint[n] = 0.0f;
+    double x = 0.0;
+    size_t wordStart = n;
+    for (size_t k = 0; k < n; ++k) {
+        const char32_t c = text[k];
+        if (k > 0) {
+            const float j = face.kerning(text[k - 1], c);
+            into.joint[k] = j;
+            x += static_cast<double>(j);
+        }
+        x += static_cast<double>(face.advance(c));
+        into.prefix[k + 1] = x;
+        if (c == U' ')
+            continue;
+        if (wordStart == n)
+            wordStart = k;
+        if (k + 1 < n && text[k + 1] != U' ')
+            continue;
+        // The word of characters wordStart..k (0-based).
+        const double pairs = x - into.prefix[wordStart] - static_cast<double>(into.joint[wordStart]);
+        const double difference = face.wordDifference(text.substr(wordStart, k + 1 - wordStart), pairs);
+        if (difference != 0.0) {
+            x += difference;
+            into.prefix[k + 1] = x;
+            std::fill(into.exact.begin() + static_cast<std::ptrdiff_t>(wordStart) + 1,
+                      into.exact.begin() + static_cast<std::ptrdiff_t>(k) + 1, 0);
+        }
+        wordStart = n;
     }
 }

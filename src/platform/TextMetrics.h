@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 struct FontSpec {
@@ -21,17 +22,37 @@ struct FontSpec {
     QFont toQFont() const;
 };
 
+// Widths of many parts of one text, made in one pass over it. Characters
+// are numbered from 1; the cut k lies between characters k and k + 1 (cut 0
+// before the first, cut n after the last). prefix[k] adds up the advances of
+// the first k characters and the kerning of each neighbouring pair among
+// them; joint[k] is the kerning of the pair across cut k (0 at the ends).
+// Where exact[first - 1] and exact[last] are set, the width of characters
+// first..last is exactly what TextMetrics::width gives for them; elsewhere
+// it is a close estimate.
+struct TextPrefix {
+    std::vector<double> prefix;
+    std::vector<float> joint;
+    std::vector<uint8_t> exact;
+
+    void clear();
+    bool empty() const { return prefix.empty(); }
+    // The number of characters measured.
+    int32_t size() const { return prefix.empty() ? 0 : static_cast<int32_t>(prefix.size()) - 1; }
+    // Whether width(first, last) is exact (1 <= first <= last <= size()).
+    bool isExact(int32_t first, int32_t last) const;
+    double width(int32_t first, int32_t last) const;
+};
+
 class TextMetrics {
 public:
     virtual ~TextMetrics() = default;
     virtual int ascent(const FontSpec& font) = 0;
     virtual int height(const FontSpec& font) = 0;
     virtual double width(const FontSpec& font, std::u32string_view text) = 0;
-    // Each character's advance alone, without kerning or shaping with its
-    // neighbours, added up: prefix[k] is the estimated width of the first k
-    // characters (prefix gets text.size() + 1 values). Close to width() but
-    // not equal to it; a quick guide to where a width is reached.
-    virtual void estimatePrefixWidths(const FontSpec& font, std::u32string_view text, std::vector<float>& prefix) = 0;
+    // The widths of the text's parts (see TextPrefix), for measuring many
+    // parts of one text without shaping each.
+    virtual void measurePrefixes(const FontSpec& font, std::u32string_view text, TextPrefix& into) = 0;
 
     // The metrics in force for the whole program.
     static TextMetrics& active();
@@ -45,7 +66,7 @@ public:
     int ascent(const FontSpec& font) override;
     int height(const FontSpec& font) override;
     double width(const FontSpec& font, std::u32string_view text) override;
-    void estimatePrefixWidths(const FontSpec& font, std::u32string_view text, std::vector<float>& prefix) override;
+    void measurePrefixes(const FontSpec& font, std::u32string_view text, TextPrefix& into) override;
 };
 
 class QtTextMetrics final : public TextMetrics {
@@ -53,11 +74,11 @@ public:
     int ascent(const FontSpec& font) override;
     int height(const FontSpec& font) override;
     double width(const FontSpec& font, std::u32string_view text) override;
-    void estimatePrefixWidths(const FontSpec& font, std::u32string_view text, std::vector<float>& prefix) override;
+    void measurePrefixes(const FontSpec& font, std::u32string_view text, TextPrefix& into) override;
 
 private:
     struct Cached;
-    struct Advances;
+    struct Face;
     const Cached& lookup(const FontSpec& font);
-    Advances& advancesOf(const FontSpec& font);
+    Face& faceOf(const FontSpec& font);
 };

@@ -5,6 +5,7 @@
 
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/items/FTTab.h"
+#include "platform/TextMetrics.h"
 #include "textengine/view/FormattedText.h"
 
 #include <QChar>

@@ -11,6 +11,7 @@
 
 #include "textengine/items/FTObject.h"
 #include "textengine/items/FTRunText.h"
+#include "platform/TextMetrics.h"
 
 #include <cstdint>
 #include <memory>
@@ -194,9 +195,14 @@ private:
     // Empties the caches when they belong to another scale.
     void checkScale(double scale);
     double lookupWidth(int32_t start, int32_t end, double scale);
-    // Estimated width at scale 1 of the characters start..end (both 1-based,
-    // included), from positions estimated once for the whole run.
+    // The widths of the run's parts at scale 1, made once for a composition.
+    const TextPrefix& prefixWidths();
+    // Width at scale 1 of the characters start..end (both 1-based, included)
+    // from the prefix widths: exact where they say so, else an estimate.
     double estimateWidth(int32_t start, int32_t end);
+    // The width getWidth gives at scale 1 for start..end, when the prefix
+    // widths know it exactly; -1 when not.
+    double knownWidth(int32_t start, int32_t end);
     // Whether the characters start..end are surely wider than 'limit'.
     bool surelyWiderThan(int32_t start, int32_t end, double limit);
     std::shared_ptr<FTStyleRun> cloneWithText(const FTRunText& part, int32_t partLength);
@@ -216,15 +222,12 @@ private:
     // order; emptied when full, so it keeps serving the ranges of the line
     // being composed. A few entries at most on a line's piece.
     std::vector<std::pair<int64_t, double>> widthCache;
-    // Estimated widths at scale 1 of the run's first k characters (each
-    // character measured alone), made once for a composition and kept across
-    // its lines; null or empty when not made (a line's piece never makes
-    // them). estimatesAreClose: every character is one whose estimate stays
-    // within a small margin of the shaped width.
-    std::unique_ptr<std::vector<float>> estimates;
+    // The widths of the run's parts at scale 1 (see TextPrefix), made once
+    // for a composition and kept across its lines; null or empty when not
+    // made (a line's piece never makes them).
+    std::unique_ptr<TextPrefix> prefixes;
     int32_t characterStyle = 0;
     int32_t length = 0;
     mutable int32_t mfontSize = 0;
     bool saveRun = false;
-    bool estimatesAreClose = false;
 };

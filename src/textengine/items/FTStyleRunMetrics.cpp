@@ -52,11 +52,11 @@ double getStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double 
     return std::floor(g.stringWidth(part));
 }
 
-void estimatePrefixWidths(const FTStyleRun& run, std::u32string_view text, double scale, std::vector<float>& prefix)
+void measurePrefixes(const FTStyleRun& run, std::u32string_view text, double scale, TextPrefix& into)
 {
     Graphics& g = runFace(run);
     g.setTextSize(std::round(scale * run.getFontSize()));
-    TextMetrics::active().estimatePrefixWidths(g.fontSpec(), text, prefix);
+    TextMetrics::active().measurePrefixes(g.fontSpec(), text, into);
 }
 
 } // namespace FTUtilities

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 class FTStyleRun;
+struct TextPrefix;
 
 namespace FTUtilities {
 
@@ -16,9 +16,9 @@ namespace FTUtilities {
 int32_t getStringAscent(const FTStyleRun& run, double scale);
 double getStringHeight(const FTStyleRun& run, double scale);
 double getStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double scale);
-// Estimated widths of the first k characters of text in the run's face, each
-// character measured alone (prefix gets text.size() + 1 values): a guide to
-// where getStringWidth reaches a width, never a replacement for it.
-void estimatePrefixWidths(const FTStyleRun& run, std::u32string_view text, double scale, std::vector<float>& prefix);
+// The widths of the parts of text in the run's face at the size
+// getStringWidth measures at: where TextPrefix calls a part's width exact,
+// the floor of it is what getStringWidth gives for that part.
+void measurePrefixes(const FTStyleRun& run, std::u32string_view text, double scale, TextPrefix& into);
 
 } // namespace FTUtilities

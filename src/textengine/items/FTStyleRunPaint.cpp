@@ -6,6 +6,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
+#include "platform/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/items/FTStyleRunMetrics.h"
 #include "textengine/view/FormattedText.h"
@@ -19,46 +20,42 @@ namespace {
 // line probes a handful.
 constexpr size_t kWidthCacheLimit = 64;
 
-// Whether a character's width alone stays close to its width in shaped text:
-// Latin letters, digits and punctuation, whose only interplay is kerning.
-bool estimatesClosely(char32_t c) { return c >= 32 && c < 0x0300; }
-
-// Room for estimated positions, handed back by runs at the end of a
-// composition and taken again by the next: a long run's positions made in
-// fresh memory per keystroke cost more than the estimate itself.
-std::vector<std::vector<float>>& spareEstimates()
+// Room for prefix widths, handed back by runs at the end of a composition
+// and taken again by the next: a long run's widths made in fresh memory per
+// keystroke cost more than measuring them.
+std::vector<TextPrefix>& sparePrefixes()
 {
-    static thread_local std::vector<std::vector<float>> spare;
+    static thread_local std::vector<TextPrefix> spare;
     return spare;
 }
 
-std::vector<float> takeSpareEstimates()
+TextPrefix takeSparePrefixes()
 {
-    auto& spare = spareEstimates();
+    auto& spare = sparePrefixes();
     if (spare.empty())
         return {};
-    std::vector<float> room = std::move(spare.back());
+    TextPrefix room = std::move(spare.back());
     spare.pop_back();
     return room;
 }
 
-void keepSpareEstimates(std::vector<float>&& room)
+void keepSparePrefixes(TextPrefix&& room)
 {
-    // A few, the largest: one composition at a time estimates a paragraph's
+    // A few, the largest: one composition at a time measures a paragraph's
     // runs, and most are short.
     constexpr size_t kept = 4;
-    if (room.capacity() == 0)
+    if (room.prefix.capacity() == 0)
         return;
     room.clear();
-    auto& spare = spareEstimates();
+    auto& spare = sparePrefixes();
     if (spare.size() < kept) {
         spare.push_back(std::move(room));
         return;
     }
     auto smallest = std::min_element(spare.begin(), spare.end(), [](const auto& a, const auto& b) {
-        return a.capacity() < b.capacity();
+        return a.prefix.capacity() < b.prefix.capacity();
     });
-    if (smallest->capacity() < room.capacity())
+    if (smallest->prefix.capacity() < room.prefix.capacity())
         *smallest = std::move(room);
 }
 }
@@ -68,8 +65,8 @@ void FTStyleRun::reset()
     textHeight = -1.0;
     textAscent = -1.0;
     widthCache.clear();
-    if (estimates)
-        estimates->clear();
+    if (prefixes)
+        prefixes->clear();
     if (length == 0)
         misspelled = false;
 }
@@ -113,6 +110,11 @@ double FTStyleRun::lookupWidth(int32_t start, int32_t end, double scale)
 {
     // Widths, like the ascent and height, belong to the scale they were measured at.
     checkScale(scale);
+    if (scale == 1.0 && prefixes && !prefixes->empty()) {
+        const double known = knownWidth(start, end);
+        if (known >= 0)
+            return known;
+    }
     const int64_t key = (static_cast<int64_t>(start) << 32) + static_cast<int64_t>(end);
     for (const auto& [range, width] : widthCache)
         if (range == key)
@@ -124,50 +126,57 @@ double FTStyleRun::lookupWidth(int32_t start, int32_t end, double scale)
     return w;
 }
 
-double FTStyleRun::estimateWidth(int32_t start, int32_t end)
+const TextPrefix& FTStyleRun::prefixWidths()
 {
-    if (!estimates)
-        estimates = std::make_unique<std::vector<float>>(takeSpareEstimates());
-    std::vector<float>& prefixEstimate = *estimates;
-    if (prefixEstimate.empty()) {
-        const std::u32string_view characters = text.view();
-        FTUtilities::estimatePrefixWidths(*this, characters, 1.0, prefixEstimate);
-        estimatesAreClose = std::all_of(characters.begin(), characters.end(), estimatesClosely);
-    }
-    const int32_t n = static_cast<int32_t>(prefixEstimate.size()) - 1;
-    start = std::clamp(start, 1, n + 1);
-    end = std::clamp(end, 0, n);
-    if (end < start)
-        return 0;
-    return static_cast<double>(prefixEstimate[static_cast<size_t>(end)])
-           - static_cast<double>(prefixEstimate[static_cast<size_t>(start - 1)]);
+    if (!prefixes)
+        prefixes = std::make_unique<TextPrefix>(takeSparePrefixes());
+    if (prefixes->empty() || prefixes->size() != static_cast<int32_t>(text.size()))
+        FTUtilities::measurePrefixes(*this, text.view(), 1.0, *prefixes);
+    return *prefixes;
+}
+
+double FTStyleRun::estimateWidth(int32_t start, int32_t end) { return prefixWidths().width(start, end); }
+
+double FTStyleRun::knownWidth(int32_t start, int32_t end)
+{
+    // Only the characters the run counts, as getStringWidth clips them.
+    if (length != static_cast<int32_t>(text.size()))
+        return -1;
+    const TextPrefix& widths = prefixWidths();
+    if (!widths.isExact(start, end))
+        return -1;
+    return std::floor(widths.width(start, end));
 }
 
 bool FTStyleRun::surelyWiderThan(int32_t start, int32_t end, double limit)
 {
-    // Kerning takes a few percent off a line's width at most; the margin is
-    // far above that.
+    if (prefixWidths().isExact(start, end))
+        return getWidth(start, end, 1.0, 0) > limit;
+    // Kerning and shaping take a few percent off a line's width at most; the
+    // margin is far above that.
     const double bound = limit * 1.15 + 2.0 * fontSize() + 2.0;
     if (estimateWidth(start, end) <= bound)
         return false;
-    if (estimatesAreClose)
-        return true;
-    const std::vector<float>& prefixEstimate = *estimates;
-    // Other scripts shape in ways the estimate does not see: the shortest
-    // part estimated past the bound is measured, and its width decides.
-    const auto first = prefixEstimate.begin() + (start - 1);
-    const float target = static_cast<float>(prefixEstimate[static_cast<size_t>(start - 1)] + bound);
-    const auto past = std::upper_bound(first, prefixEstimate.begin() + end + 1, target);
-    const int32_t k = std::min(static_cast<int32_t>(past - prefixEstimate.begin()), end);
+    // The estimate may be off inside words that shape in ways the prefix
+    // widths do not see: the shortest part estimated past the bound is
+    // measured, and its width decides.
+    const std::vector<double>& prefix = prefixes->prefix;
+    const auto first = prefix.begin() + (start - 1);
+    const double target = prefix[static_cast<size_t>(start - 1)] + bound;
+    const auto past = std::upper_bound(first, prefix.begin() + end + 1, target);
+    const int32_t k = std::min(static_cast<int32_t>(past - prefix.begin()), end);
     return getWidth(start, k, 1.0, 0) > limit;
 }
 
 double FTStyleRun::widthFromUpTo(int32_t start, double limit)
 {
     checkScale(1.0);
-    if (start >= 1 && start <= length && length == static_cast<int32_t>(text.size())
-        && surelyWiderThan(start, length, limit))
-        return std::max(estimateWidth(start, length), limit + 1);
+    if (start >= 1 && start <= length && length == static_cast<int32_t>(text.size())) {
+        if (prefixWidths().isExact(start, length))
+            return getWidth(start, length, 1.0, 0);
+        if (surelyWiderThan(start, length, limit))
+            return std::max(estimateWidth(start, length), limit + 1);
+    }
     return getWidth(start, length, 1.0, 0);
 }
 
@@ -183,9 +192,9 @@ void FTStyleRun::shareTextOf(const FTStyleRun& source, int32_t place)
 
 void FTStyleRun::releaseEstimates()
 {
-    if (estimates) {
-        keepSpareEstimates(std::move(*estimates));
-        estimates.reset();
+    if (prefixes) {
+        keepSparePrefixes(std::move(*prefixes));
+        prefixes.reset();
     }
     // The ranges probed for the breaks serve no one after the composition:
     // the next one follows a reset, which empties the cache.
@@ -224,9 +233,11 @@ int32_t FTStyleRun::seekEndPosition(int32_t start, int32_t room)
     checkScale(1.0);
     const bool estimated = length == static_cast<int32_t>(text.size());
 
-    // The rest of the run: measured when it may fit, estimated when it is
-    // surely wider than the room (a long run is never measured whole).
-    const bool surely = estimated && surelyWiderThan(start, length, room);
+    // The rest of the run: known from the prefix widths, or measured when
+    // it may fit, or estimated when it is surely wider than the room (a long
+    // run is never shaped whole per line).
+    const bool known = estimated && prefixWidths().isExact(start, length);
+    const bool surely = !known && estimated && surelyWiderThan(start, length, room);
     const double total = surely ? estimateWidth(start, length) : widthTo(length);
     int32_t end = length;
     if (surely || total > room) {

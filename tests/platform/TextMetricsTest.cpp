@@ -1,0 +1,92 @@
+// Prefix widths against shaped widths: wherever the prefix widths call a
+// part of a text exact, it must be as wide as the same part shaped alone.
+
+#include "platform/TextMetrics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Face {
+    const char* family;
+    double size;
+    bool bold;
+    bool italic;
+};
+
+std::string describe(const Face& face, const std::u32string& text, int32_t first, int32_t last)
+{
+    return std::string(face.family) + " " + std::to_string(face.size) + (face.bold ? " bold" : "")
+           + (face.italic ? " italic" : "") + " [" + std::to_string(first) + ".." + std::to_string(last) + "] of \""
+           + QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())).toStdString() + "\"";
+}
+
+} // namespace
+
+TEST(TextMetricsTest, ExactPartsOfPrefixWidthsAreTheirShapedWidths)
+{
+    // Kerning pairs (AV, To, Wo, r. and pairs with spaces), words that form
+    // ligatures in some faces (office, affirm, baffle, fi), runs of spaces,
+    // punctuation and letters beyond ASCII.
+    const std::vector<std::u32string> texts = {
+        U"AVA To. Wolf yesterday, Tyr; LT war",
+        U"office  affirm   baffle fi ffl",
+        U"\u201CQuoted\u201D \u2014 na\u00EFve caf\u00E9, r\u00E9sum\u00E9\u2026",
+        U"  leading and trailing  ",
+        U"\u0166\u0125\u0115 \u0133 \u0152uvre",
+        U"x",
+    };
+    const std::vector<Face> faces = {
+        {"Liberation Sans", 12, false, false}, {"Liberation Sans", 31, true, false},
+        {"Liberation Sans", 64, false, true},  {"Liberation Serif", 64, false, false},
+        {"DejaVu Sans", 64, false, false},     {"DejaVu Sans", 31, false, true},
+    };
+    QtTextMetrics metrics;
+    for (const Face& face : faces) {
+        const FontSpec spec{QString::fromLatin1(face.family), face.size, face.bold, face.italic};
+        for (const std::u32string& text : texts) {
+            TextPrefix prefix;
+            metrics.measurePrefixes(spec, text, prefix);
+            const auto n = static_cast<int32_t>(text.size());
+            ASSERT_EQ(prefix.size(), n);
+            for (int32_t first = 1; first <= n; ++first) {
+                for (int32_t last = first; last <= n; ++last) {
+                    const bool beforeSpace = last == n || text[static_cast<size_t>(last)] == U' ';
+                    const bool afterSpace = first == 1 || text[static_cast<size_t>(first - 2)] == U' ';
+                    // Cuts at spaces are always exact: lines end and start there.
+                    if (beforeSpace && afterSpace)
+                        EXPECT_TRUE(prefix.isExact(first, last)) << describe(face, text, first, last);
+                    if (!prefix.isExact(first, last))
+                        continue;
+                    const std::u32string_view part =
+                        std::u32string_view(text).substr(static_cast<size_t>(first - 1),
+                                                         static_cast<size_t>(last - first + 1));
+                    EXPECT_EQ(prefix.width(first, last), metrics.width(spec, part))
+                        << describe(face, text, first, last);
+                }
+            }
+        }
+    }
+}
+
+TEST(TextMetricsTest, FixedPrefixWidthsAreExactEverywhere)
+{
+    FixedTextMetrics metrics;
+    const FontSpec spec{QStringLiteral("Liberation Sans"), 13, false, false};
+    const std::u32string text = U"fixed  widths";
+    TextPrefix prefix;
+    metrics.measurePrefixes(spec, text, prefix);
+    for (int32_t first = 1; first <= static_cast<int32_t>(text.size()); ++first)
+        for (int32_t last = first; last <= static_cast<int32_t>(text.size()); ++last) {
+            ASSERT_TRUE(prefix.isExact(first, last));
+            EXPECT_EQ(prefix.width(first, last), (last - first + 1) * 6.5);
+        }
+    // Outside the text nothing is exact, and an empty part is 0 wide.
+    EXPECT_FALSE(prefix.isExact(0, 3));
+    EXPECT_FALSE(prefix.isExact(3, 14));
+    EXPECT_FALSE(prefix.isExact(5, 4));
+    EXPECT_EQ(prefix.width(5, 4), 0.0);
+}
