@@ -162,9 +162,9 @@ public:
     // run, as getWidth gives it, when that is not far above 'limit'; when it
     // is, some value above 'limit' (the rest of a long run is not measured).
     double widthFromUpTo(int32_t start, double limit);
-    // Drops the estimated character positions and the measured ranges that
-    // composition keeps between the lines of one composition.
-    void releaseEstimates();
+    // Drops the prefix widths and the measured ranges that composition keeps
+    // between the lines of one composition.
+    void releasePrefixWidths();
     // Refers to the characters of 'source' from its 0-based 'place' on
     // instead of its own storage, when they are the same characters (a
     // line's piece of the paragraph's run kept across an edit elsewhere).

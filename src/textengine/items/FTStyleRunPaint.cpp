@@ -190,7 +190,7 @@ void FTStyleRun::shareTextOf(const FTStyleRun& source, int32_t place)
     text = same;
 }
 
-void FTStyleRun::releaseEstimates()
+void FTStyleRun::releasePrefixWidths()
 {
     if (prefixes) {
         keepSparePrefixes(std::move(*prefixes));
@@ -246,8 +246,8 @@ int32_t FTStyleRun::seekEndPosition(int32_t start, int32_t room)
         const double estimate = std::round(room / total * (length - start));
         const int32_t i = std::clamp(static_cast<int32_t>(estimate) + start, start, length);
         // c: the first character whose width from start reaches the room,
-        // guessed from the estimated positions and settled by measuring the
-        // characters on either side of it.
+        // guessed from the prefix widths and settled by measuring the
+        // characters on either side of it (a look-up where they are exact).
         int32_t c = i;
         if (estimated) {
             int32_t lo = start;

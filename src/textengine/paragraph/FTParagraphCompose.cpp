@@ -172,11 +172,19 @@ void FTParagraph::composeAllLines()
         }
         composeCharacters = characters;
     }
-    // Read only while composing: the view is dropped on every way out.
+    // Read only while composing: the view is dropped on every way out, and
+    // so are the runs' prefix widths, which serve one composition.
     struct ForgetCharacters {
         std::u32string_view& view;
-        ~ForgetCharacters() { view = {}; }
-    } forget{composeCharacters};
+        std::vector<std::shared_ptr<FTObject>>& items;
+        ~ForgetCharacters()
+        {
+            view = {};
+            for (const auto& item : items)
+                if (FTStyleRun* run = FTItemKind::asRun(item.get()))
+                    run->releasePrefixWidths();
+        }
+    } forget{composeCharacters, items};
     lastTabItem = -1;
     for (int32_t i = getItemCount() - 1; i >= 0; --i) {
         if (FTItemKind::isTab(items[static_cast<size_t>(i)].get())) {
@@ -310,11 +318,6 @@ void FTParagraph::composeAllLines()
     composedWrapWidth = getWrapWidth();
     composedFirstWidth = firstWidth;
     composedItemCount = getItemCount();
-    // The estimated positions serve one composition; the paragraph's runs
-    // do not keep them.
-    for (const auto& item : items)
-        if (FTStyleRun* run = FTItemKind::asRun(item.get()))
-            run->releaseEstimates();
 }
 
 bool FTParagraph::linesShowText(int32_t count)
