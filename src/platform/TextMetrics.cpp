@@ -109,20 +109,78 @@ QString stringOf(std::u32string_view text)
     return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+uint64_t hashOfWord(std::u32string_view word)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const char32_t c : word)
+        h = (h ^ c) * 1099511628211ull;
+    // Mixed so that every bit depends on every character; 0 marks a free slot.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h == 0 ? 1 : h;
+}
+
 struct WordHash {
     using is_transparent = void;
-    size_t operator()(std::u32string_view word) const
-    {
-        uint64_t h = 1469598103934665603ull;
-        for (const char32_t c : word)
-            h = (h ^ c) * 1099511628211ull;
-        return static_cast<size_t>(h);
-    }
+    size_t operator()(std::u32string_view word) const { return static_cast<size_t>(hashOfWord(word)); }
 };
 
 struct WordEqual {
     using is_transparent = void;
     bool operator()(std::u32string_view a, std::u32string_view b) const { return a == b; }
+};
+
+// The words of a face known to shape as their advances and pairs, kept as
+// 64-bit hashes in open addressing: the words of a long text fit in little
+// room and are found with one memory access.
+class AdditiveWords {
+public:
+    bool contains(uint64_t hash) const
+    {
+        if (table.empty())
+            return false;
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            if (table[i] == hash)
+                return true;
+            if (table[i] == 0)
+                return false;
+        }
+    }
+    void insert(uint64_t hash)
+    {
+        constexpr size_t limit = 1 << 17;
+        if (count >= limit) {
+            // A text of very many different words: start over rather than grow.
+            std::fill(table.begin(), table.end(), 0);
+            count = 0;
+        }
+        if ((count + 1) * 2 > table.size())
+            grow();
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            if (table[i] == hash)
+                return;
+            if (table[i] == 0) {
+                table[i] = hash;
+                ++count;
+                return;
+            }
+        }
+    }
+
+private:
+    size_t mask() const { return table.size() - 1; }
+    void grow()
+    {
+        std::vector<uint64_t> old = std::move(table);
+        table.assign(old.empty() ? 1024 : old.size() * 2, 0);
+        count = 0;
+        for (const uint64_t h : old)
+            if (h != 0)
+                insert(h);
+    }
+    std::vector<uint64_t> table;
+    size_t count = 0;
 };
 } // namespace
 
@@ -139,7 +197,8 @@ struct QtTextMetrics::Face {
     std::unordered_map<char32_t, float> others;
     std::vector<float> latinPairs;
     std::unordered_map<uint64_t, float> otherPairs;
-    std::unordered_map<std::u32string, double, WordHash, WordEqual> words;
+    AdditiveWords additive;
+    std::unordered_map<std::u32string, double, WordHash, WordEqual> differing;
 
     float advance(char32_t c)
     {
@@ -184,20 +243,28 @@ struct QtTextMetrics::Face {
     }
 
     // The shaped width of the word minus 'pairs', its advances and pairs
-    // added up. Words up to a length are remembered.
+    // added up. Found once per word: almost every word shapes as 'pairs'
+    // (only its hash is kept); the few that differ keep their difference.
     double wordDifference(std::u32string_view word, double pairs)
     {
         constexpr size_t rememberedLength = 40;
-        constexpr size_t rememberedWords = 1 << 16;
+        constexpr size_t rememberedDifferences = 1 << 12;
         if (word.size() > rememberedLength)
             return metrics.horizontalAdvance(stringOf(word)) - pairs;
-        const auto found = words.find(word);
-        if (found != words.end())
+        const uint64_t hash = hashOfWord(word);
+        if (additive.contains(hash))
+            return 0.0;
+        const auto found = differing.find(word);
+        if (found != differing.end())
             return found->second;
-        if (words.size() >= rememberedWords)
-            words.clear();
         const double difference = metrics.horizontalAdvance(stringOf(word)) - pairs;
-        words.emplace(std::u32string(word), difference);
+        if (difference == 0.0) {
+            additive.insert(hash);
+        } else {
+            if (differing.size() >= rememberedDifferences)
+                differing.clear();
+            differing.emplace(std::u32string(word), difference);
+        }
         return difference;
     }
 };
