@@ -117,38 +117,39 @@ BENCHMARK(BM_FromScratch_Qt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Ite
 constexpr int kFreshWords = 95000;
 constexpr int kFreshVocabulary = 20000;
 
-void BM_FreshWords_Engine(benchmark::State& state)
-{
-    unsigned seed = 100;
-    int32_t pages = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto text = std::make_unique<EngineText>(freshParagraphs(kFreshWords, kFreshVocabulary, 10, 120, ++seed),
-                                                 kPrompterSize, false);
-        state.ResumeTiming();
-        text->composeAll();
-        state.PauseTiming();
-        pages = text->document->getNumberOfPages();
-        text.reset();
-        state.ResumeTiming();
-    }
-    state.counters["pages"] = pages;
-}
-void BM_FreshWords_Qt(benchmark::State& state)
+// Times the first layout of a new text per iteration (making and dropping
+// the text is not timed); answers the last page count.
+template <typename Make, typename LayOut>
+int firstLayouts(benchmark::State& state, Make make, LayOut layOut)
 {
     unsigned seed = 100;
     int pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto text = std::make_unique<QtText>(freshParagraphs(kFreshWords, kFreshVocabulary, 10, 120, ++seed),
-                                             kPrompterSize, false);
+        auto text = make(freshParagraphs(kFreshWords, kFreshVocabulary, 10, 120, ++seed));
         state.ResumeTiming();
-        pages = text->layOut();
+        pages = layOut(*text);
         state.PauseTiming();
         text.reset();
         state.ResumeTiming();
     }
-    state.counters["pages"] = pages;
+    return pages;
+}
+
+void BM_FreshWords_Engine(benchmark::State& state)
+{
+    state.counters["pages"] = firstLayouts(
+        state, [](const auto& paragraphs) { return std::make_unique<EngineText>(paragraphs, kPrompterSize, false); },
+        [](EngineText& text) {
+            text.composeAll();
+            return static_cast<int>(text.document->getNumberOfPages());
+        });
+}
+void BM_FreshWords_Qt(benchmark::State& state)
+{
+    state.counters["pages"] = firstLayouts(
+        state, [](const auto& paragraphs) { return std::make_unique<QtText>(paragraphs, kPrompterSize, false); },
+        [](QtText& text) { return text.layOut(); });
 }
 BENCHMARK(BM_FreshWords_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FreshWords_Qt)->Unit(benchmark::kMillisecond)->Iterations(3);
