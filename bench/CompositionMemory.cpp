@@ -1,13 +1,16 @@
 // Peak memory of laying out one text, by the engine or by Qt's
 // QTextDocument, each in its own process:
-//   bench_composition_memory engine|qt bible|script|words16000 [size [styled]]
+//   bench_composition_memory engine|qt bible|script|words16000 [size [styled|measured]]
 // prints the resident set before the text is made, after layout, and the
 // process's peak (getrusage), all in MB; the difference of peak and start is
 // what the layout cost. "styled" (engine only) lays the text out a second
 // time after every run has kept its format to return to from a named
 // character style, as the prompter's default style leaves a script's runs.
+// "measured" (engine only) then asks every line for its width and its
+// offsets' widths, as drawing and caret placement do.
 
 #include "CompositionTexts.h"
+#include "textengine/paragraph/FTLine.h"
 
 #include <QApplication>
 
@@ -42,7 +45,7 @@ double peakMB()
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s engine|qt bible|script|words16000 [size [styled]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s engine|qt bible|script|words16000 [size [styled|measured]]\n", argv[0]);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -52,6 +55,7 @@ int main(int argc, char** argv)
     const std::string which = argv[2];
     const int size = argc > 3 ? std::atoi(argv[3]) : 64;
     const bool styled = argc > 4 && std::strcmp(argv[4], "styled") == 0;
+    const bool measured = argc > 4 && std::strcmp(argv[4], "measured") == 0;
     const std::vector<std::string> paragraphs = which == "bible"    ? proseParagraphs(790000, 8, 44, 13)
                                                 : which == "script" ? proseParagraphs(95000, 10, 120, 11)
                                                                     : std::vector<std::string>{proseWords(16000, 7)};
@@ -70,6 +74,17 @@ int main(int argc, char** argv)
             }
             text.composeAll();
         }
+        if (measured) {
+            double sum = 0;
+            for (int32_t i = 0; i < text.document->getParagraphCount(); ++i) {
+                auto paragraph = text.document->getParagraph(i);
+                for (int32_t k = 0; k < paragraph->getLineCount(); ++k) {
+                    auto line = paragraph->getLine(k);
+                    sum += line->getWidth(1.0) + line->getOffsetWidth(line->getLength() / 2, 1.0);
+                }
+            }
+            std::printf("measured width %.0f\n", sum);
+        }
         pages = text.document->getNumberOfPages();
         after = residentMB();
     } else {
@@ -79,6 +94,6 @@ int main(int argc, char** argv)
     }
     std::printf("%s %s%s %dpx: pages %d, resident at start %.1f MB, after layout %.1f MB, peak %.1f MB "
                 "(peak before the text %.1f MB), layout cost %.1f MB\n",
-                argv[1], which.c_str(), styled ? " styled" : "", size, pages, start, after, peakMB(), peakBefore, peakMB() - start);
+                argv[1], which.c_str(), styled ? " styled" : measured ? " measured" : "", size, pages, start, after, peakMB(), peakBefore, peakMB() - start);
     return 0;
 }
