@@ -1,11 +1,17 @@
 // Peak memory of laying out one text, by the engine or by Qt's
 // QTextDocument, each in its own process:
-//   bench_composition_memory engine|qt bible|script|words16000 [size]
+//   bench_composition_memory engine|qt bible|script|words16000 [size [styled|measured|read]]
 // prints the resident set before the text is made, after layout, and the
 // process's peak (getrusage), all in MB; the difference of peak and start is
-// what the layout cost.
+// what the layout cost. "styled" (engine only) lays the text out a second
+// time after every run has kept its format to return to from a named
+// character style, as the prompter's default style leaves a script's runs.
+// "measured" (engine only) then asks every line for its width and its
+// offsets' widths, as drawing and caret placement do. "read" (engine only)
+// then reads every paragraph's text, as a search or a word count does.
 
 #include "CompositionTexts.h"
+#include "textengine/paragraph/FTLine.h"
 
 #include <QApplication>
 
@@ -40,7 +46,7 @@ double peakMB()
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s engine|qt bible|script|words16000 [size]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s engine|qt bible|script|words16000 [size [styled|measured|read]]\n", argv[0]);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -49,6 +55,9 @@ int main(int argc, char** argv)
     const bool engine = std::strcmp(argv[1], "engine") == 0;
     const std::string which = argv[2];
     const int size = argc > 3 ? std::atoi(argv[3]) : 64;
+    const bool styled = argc > 4 && std::strcmp(argv[4], "styled") == 0;
+    const bool measured = argc > 4 && std::strcmp(argv[4], "measured") == 0;
+    const bool read = argc > 4 && std::strcmp(argv[4], "read") == 0;
     const std::vector<std::string> paragraphs = which == "bible"    ? proseParagraphs(790000, 8, 44, 13)
                                                 : which == "script" ? proseParagraphs(95000, 10, 120, 11)
                                                                     : std::vector<std::string>{proseWords(16000, 7)};
@@ -58,6 +67,32 @@ int main(int argc, char** argv)
     double after = 0;
     if (engine) {
         EngineText text(paragraphs, size);
+        if (styled) {
+            for (int32_t i = 0; i < text.document->getParagraphCount(); ++i) {
+                auto paragraph = text.document->getParagraph(i);
+                for (int32_t k = 0; k < paragraph->getItemCount(); ++k)
+                    if (auto run = std::dynamic_pointer_cast<FTStyleRun>(paragraph->getItem(k)))
+                        run->saveDefaultCharacterStyle();
+            }
+            text.composeAll();
+        }
+        if (measured) {
+            double sum = 0;
+            for (int32_t i = 0; i < text.document->getParagraphCount(); ++i) {
+                auto paragraph = text.document->getParagraph(i);
+                for (int32_t k = 0; k < paragraph->getLineCount(); ++k) {
+                    auto line = paragraph->getLine(k);
+                    sum += line->getWidth(1.0) + line->getOffsetWidth(line->getLength() / 2, 1.0);
+                }
+            }
+            std::printf("measured width %.0f\n", sum);
+        }
+        if (read) {
+            size_t characters = 0;
+            for (int32_t i = 0; i < text.document->getParagraphCount(); ++i)
+                characters += text.document->getParagraph(i)->getText(false).size();
+            std::printf("read %zu characters\n", characters);
+        }
         pages = text.document->getNumberOfPages();
         after = residentMB();
     } else {
@@ -65,8 +100,8 @@ int main(int argc, char** argv)
         pages = text.layOut();
         after = residentMB();
     }
-    std::printf("%s %s %dpx: pages %d, resident at start %.1f MB, after layout %.1f MB, peak %.1f MB "
+    std::printf("%s %s%s %dpx: pages %d, resident at start %.1f MB, after layout %.1f MB, peak %.1f MB "
                 "(peak before the text %.1f MB), layout cost %.1f MB\n",
-                argv[1], which.c_str(), size, pages, start, after, peakMB(), peakBefore, peakMB() - start);
+                argv[1], which.c_str(), styled ? " styled" : measured ? " measured" : read ? " read" : "", size, pages, start, after, peakMB(), peakBefore, peakMB() - start);
     return 0;
 }

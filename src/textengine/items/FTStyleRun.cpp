@@ -77,6 +77,16 @@ std::shared_ptr<FTBase> FTStyleRun::clone() { return cloneWithText(text, length)
 
 std::shared_ptr<FTStyleRun> FTStyleRun::clonePart(int32_t from, int32_t keepFirst)
 {
+    return clonePartOf(from, keepFirst, false);
+}
+
+std::shared_ptr<FTStyleRun> FTStyleRun::linePiece(int32_t from, int32_t keepFirst)
+{
+    return clonePartOf(from, keepFirst, false);
+}
+
+std::shared_ptr<FTStyleRun> FTStyleRun::clonePartOf(int32_t from, int32_t keepFirst, bool withSavedStyle)
+{
     // The characters deleteRight and then deleteLeft would keep.
     size_t first = 0;
     size_t count = text.size();
@@ -97,13 +107,14 @@ std::shared_ptr<FTStyleRun> FTStyleRun::clonePart(int32_t from, int32_t keepFirs
         partLength = static_cast<int32_t>(count);
         cut = true;
     }
-    auto run = cloneWithText(text.slice(first, count), partLength);
+    auto run = cloneWithText(text.slice(first, count), partLength, withSavedStyle);
     if (cut)
         run->reset();  // as the text setters of the cuts do
     return run;
 }
 
-std::shared_ptr<FTStyleRun> FTStyleRun::cloneWithText(const FTRunText& part, int32_t partLength)
+std::shared_ptr<FTStyleRun> FTStyleRun::cloneWithText(const FTRunText& part, int32_t partLength,
+                                                      bool withSavedStyle)
 {
     auto run = std::make_shared<FTStyleRun>(getParentControl(), false);
     copy(*run);
@@ -123,7 +134,7 @@ std::shared_ptr<FTStyleRun> FTStyleRun::cloneWithText(const FTRunText& part, int
     run->textCacheScale = textCacheScale;
     run->textHeight = textHeight;
     run->textAscent = textAscent;
-    if (defaultCharacterStyle)
+    if (defaultCharacterStyle && withSavedStyle)
         run->defaultCharacterStyle = defaultCharacterStyle->cloneStyle();
     return run;
 }

@@ -47,6 +47,10 @@ public:
     // give, made without copying the characters that are cut away, so the
     // copy's text holds only its own characters.
     std::shared_ptr<FTStyleRun> clonePart(int32_t from, int32_t keepFirst);
+    // A line's piece of the run: clonePart without the format saved to
+    // return to from a named style (only the paragraph's run goes back to
+    // it, and a copy in every piece would cost a style object per line).
+    std::shared_ptr<FTStyleRun> linePiece(int32_t from, int32_t keepFirst);
 
     // Font and size
     // An unset font reads (and is from then on) "Arial".
@@ -205,7 +209,9 @@ private:
     double knownWidth(int32_t start, int32_t end);
     // Whether the characters start..end are surely wider than 'limit'.
     bool surelyWiderThan(int32_t start, int32_t end, double limit);
-    std::shared_ptr<FTStyleRun> cloneWithText(const FTRunText& part, int32_t partLength);
+    std::shared_ptr<FTStyleRun> cloneWithText(const FTRunText& part, int32_t partLength,
+                                              bool withSavedStyle = true);
+    std::shared_ptr<FTStyleRun> clonePartOf(int32_t from, int32_t keepFirst, bool withSavedStyle);
     double getOriginalAscent(double scale);
     double getOriginalDescent(double scale);
 

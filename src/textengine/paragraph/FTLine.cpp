@@ -110,11 +110,11 @@ double FTLine::getLineHeight(bool withBeforeSpace, double scale)
 
 Text FTLine::getText()
 {
-    if (!gotText) {
-        text.clear();
-        for (const auto& item : items)
-            text += item->getText(false);
-    }
+    // Made afresh on each call: a copy kept in every line would cost more
+    // than the few callers gain.
+    Text text;
+    for (const auto& item : items)
+        text += item->getText(false);
     return text;
 }
 
@@ -169,9 +169,8 @@ void FTLine::shiftPositions(int32_t delta)
 
 // --- trimming ----------------------------------------------------------------------------
 
-void FTLine::trim(int32_t lineAlignment)
+void FTLine::trim(int32_t)
 {
-    alignment = lineAlignment;
     for (size_t i = 0; i < items.size(); ++i)
         if (handleLeadingSpaces(i))
             break;

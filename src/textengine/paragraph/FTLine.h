@@ -176,7 +176,6 @@ private:
     // State
     // Wider members first: a document holds one line per laid-out line.
     std::vector<std::shared_ptr<FTObject>> items;
-    Text text;
     double afterSpace = 0;
     double ascent = -1;
     double ascentScale = 0;
@@ -185,9 +184,8 @@ private:
     double heightScale = 0;
     double lineSpacing = 1.0;
     double width = -1;
-    int32_t id = 0;
-    int32_t alignment = 0;
     std::weak_ptr<FTParagraph> paragraph;
+    int32_t id = 0;
     int32_t paragraphOffset = 0;
     int32_t bottom = 0;
     int32_t length = 0;
@@ -198,6 +196,5 @@ private:
     int32_t yPos = 0;
     bool drawBeforeSpace = false;
     bool endOfDoc = false;
-    bool gotText = false;
     bool selectPilcrow = false;
 };

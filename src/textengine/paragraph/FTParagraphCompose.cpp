@@ -35,8 +35,12 @@ FTDocument& composedDocumentOf(const FTParagraph& paragraph)
     return *document;
 }
 
+// A whole item as a line holds it: a copy of its own (a style run's piece
+// shares the run's characters).
 std::shared_ptr<FTObject> ownCopyOf(const std::shared_ptr<FTObject>& item)
 {
+    if (FTStyleRun* run = FTItemKind::asRun(item.get()))
+        return run->linePiece(0, -1);
     auto piece = std::dynamic_pointer_cast<FTObject>(item->clone());
     if (!piece)
         throw NilObjectException("an item of the paragraph cannot be copied");
@@ -697,7 +701,7 @@ std::shared_ptr<FTObject> FTParagraph::cutPiece(const std::shared_ptr<FTObject>&
 {
     // A style run's piece copies only its own characters.
     if (FTStyleRun* run = FTItemKind::asRun(item.get()))
-        return run->clonePart(from, keepFirst);
+        return run->linePiece(from, keepFirst);
     std::shared_ptr<FTObject> piece = cloneItem(item);
     piece->deleteRight(keepFirst);
     piece->deleteLeft(from);
@@ -722,7 +726,9 @@ std::shared_ptr<FTLine> FTParagraph::getSubRun(int32_t offset, int32_t a, int32_
     }
     line->addObject(first);
     for (int32_t i = a + 1; i < b; ++i)
-        line->addObject(cloneItem(items[static_cast<size_t>(i)]));
+        line->addObject(FTItemKind::isRun(items[static_cast<size_t>(i)].get())
+                            ? ownCopyOf(items[static_cast<size_t>(i)])
+                            : cloneItem(items[static_cast<size_t>(i)]));
     if (q >= 1)
         line->addObject(cutPiece(items[static_cast<size_t>(b)], 0, q));
     return line;

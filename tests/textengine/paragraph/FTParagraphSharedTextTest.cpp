@@ -6,6 +6,7 @@
 #include "ParagraphFixture.h"
 #include "common/FixedMetrics.h"
 #include "textengine/core/FTUtilities.h"
+#include "textengine/items/FTCharacterStyle.h"
 #include "textengine/paragraph/FTLine.h"
 
 namespace {
@@ -82,4 +83,36 @@ TEST_F(FTParagraphSharedTextTest, PiecesReferToTheRunAfterComposingAndAfterEdits
         p->composeLines();
         expectPiecesPointIntoTheRuns(*p, "typed at " + std::to_string(offset));
     }
+}
+
+TEST_F(FTParagraphSharedTextTest, RunsReturnFromANamedStyleAfterTheirLinesWereComposed)
+{
+    // The format a run keeps to return to stays with the paragraph's run,
+    // whatever its lines' pieces hold.
+    auto style = std::make_shared<FTCharacterStyle>(view.get(), Text(U"Loud"));
+    style->setBold(true);
+    doc->addCharacterStyle(style);
+    auto p = paragraphOf({run(sharedTextWords(150)), underlined(U"marked words"), run(sharedTextWords(60))});
+    const auto piecesAre = [&p](bool bold, const std::string& what) {
+        for (int32_t i = 0; i < p->getLineCount(); ++i) {
+            const std::shared_ptr<FTLine> line = p->getLine(i);
+            for (int32_t k = 0; k < line->getItemCount(); ++k)
+                if (const auto piece = std::dynamic_pointer_cast<FTStyleRun>(line->getItem(k)))
+                    EXPECT_EQ(piece->bold, bold) << what << ": line " << i << " piece " << k;
+        }
+    };
+
+    p->changeCharacterStyle(style->getId());
+    p->makeDirty();
+    p->composeLines();
+    ASSERT_GT(p->getLineCount(), 3);
+    piecesAre(true, "named style");
+
+    p->changeCharacterStyle(0);
+    EXPECT_EQ(describe(*p), TextUtil::toUtf8(sharedTextWords(150)) + "|_marked words_|" +
+                                TextUtil::toUtf8(sharedTextWords(60)));
+    p->makeDirty();
+    p->composeLines();
+    piecesAre(false, "own format");
+    expectPiecesPointIntoTheRuns(*p, "own format");
 }
