@@ -199,6 +199,26 @@ struct QtTextMetrics::Face {
     std::unordered_map<uint64_t, float> otherPairs;
     AdditiveWords additive;
     std::unordered_map<std::u32string, double, WordHash, WordEqual> differing;
+    std::vector<int8_t> latinInFace = std::vector<int8_t>(256, -1);
+    std::unordered_map<char32_t, bool> othersInFace;
+
+    // Whether the face itself has the character: text that needs another
+    // font has its spaces shaped in that font too.
+    bool has(char32_t c)
+    {
+        if (c < 256) {
+            int8_t& known = latinInFace[c];
+            if (known < 0)
+                known = metrics.inFontUcs4(c) ? 1 : 0;
+            return known != 0;
+        }
+        const auto found = othersInFace.find(c);
+        if (found != othersInFace.end())
+            return found->second;
+        const bool in = metrics.inFontUcs4(c);
+        othersInFace.emplace(c, in);
+        return in;
+    }
 
     float advance(char32_t c)
     {
@@ -284,7 +304,8 @@ QtTextMetrics::Face& QtTextMetrics::faceOf(const FontSpec& font)
 
 // Shaped text in the faces in use is its characters' advances and the
 // kerning of neighbouring pairs, added up, except inside words that form
-// ligatures or shape otherwise; spaces end every such effect. So the width of
+// ligatures or shape otherwise; spaces end every such effect, as long as the
+// face has every character (text in other fonts is estimated only). So the width of
 // the text is built from advances and pairs, and each word is checked once
 // against its shaped width: a word that differs gets its difference at its
 // end, and the cuts inside it are marked as estimates.
@@ -294,7 +315,10 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
     const size_t n = text.size();
     into.prefix.resize(n + 1);
     into.joint.resize(n + 1);
-    into.exact.assign(n + 1, 1);
+    // A text with characters from other fonts is only estimated: Qt shapes
+    // the spaces around them in those fonts.
+    const bool ownFace = std::all_of(text.begin(), text.end(), [&face](char32_t c) { return face.has(c); });
+    into.exact.assign(n + 1, ownFace ? 1 : 0);
     into.prefix[0] = 0.0;
     into.joint[0] = 0.0f;
     into.joint[n] = 0.0f;
@@ -309,7 +333,7 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
         }
         x += static_cast<double>(face.advance(c));
         into.prefix[k + 1] = x;
-        if (c == U' ')
+        if (c == U' ' || !ownFace)
             continue;
         if (wordStart == n)
             wordStart = k;

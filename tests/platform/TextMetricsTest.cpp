@@ -3,8 +3,10 @@
 
 #include "platform/TextMetrics.h"
 
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,10 @@ TEST(TextMetricsTest, ExactPartsOfPrefixWidthsAreTheirShapedWidths)
         U"  leading and trailing  ",
         U"\u0166\u0125\u0115 \u0133 \u0152uvre",
         U"x",
+        // Scripts the faces have (Hebrew and Arabic in DejaVu) and scripts
+        // they lack, shaped in another font with the spaces around them.
+        U"שלום עולם and مرحبا بالعالم words",
+        U"Latin नमस्ते दुनिया and 你好 世界 more",
     };
     const std::vector<Face> faces = {
         {"Liberation Sans", 12, false, false}, {"Liberation Sans", 31, true, false},
@@ -52,12 +58,15 @@ TEST(TextMetricsTest, ExactPartsOfPrefixWidthsAreTheirShapedWidths)
             metrics.measurePrefixes(spec, text, prefix);
             const auto n = static_cast<int32_t>(text.size());
             ASSERT_EQ(prefix.size(), n);
+            const QFontMetricsF inFace(spec.toQFont());
+            const bool ownFace = std::all_of(text.begin(), text.end(), [&](char32_t c) { return inFace.inFontUcs4(c); });
             for (int32_t first = 1; first <= n; ++first) {
                 for (int32_t last = first; last <= n; ++last) {
                     const bool beforeSpace = last == n || text[static_cast<size_t>(last)] == U' ';
                     const bool afterSpace = first == 1 || text[static_cast<size_t>(first - 2)] == U' ';
-                    // Cuts at spaces are always exact: lines end and start there.
-                    if (beforeSpace && afterSpace)
+                    // Cuts at spaces are exact in text the face has every
+                    // character of: lines end and start there.
+                    if (beforeSpace && afterSpace && ownFace)
                         EXPECT_TRUE(prefix.isExact(first, last)) << describe(face, text, first, last);
                     if (!prefix.isExact(first, last))
                         continue;

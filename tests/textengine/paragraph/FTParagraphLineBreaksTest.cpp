@@ -1,4 +1,4 @@
-// Line breaks measured with the real Liberation Sans metrics, written out as
+// Line breaks measured with real fonts (Liberation Sans, DejaVu Sans), written out as
 // they are: each line's first position and length. Any change in how runs are
 // measured (caches, shaping, search for the end of a line) must leave every
 // break where it is.
@@ -162,6 +162,29 @@ TEST_F(FTParagraphLineBreaksTest, BreaksStayWhereTheyWere)
              return p;
          },
          "1+39 40+38 78+38 116+36 152+36 188+38 226+35 261+35 296+32 328+28 356+39 395+34 429+33 462+35 497+10"},
+        {"ligature words in a face that forms them",
+         [&] {
+             auto r = run(words(60, 22) + U" office affirm baffle offline fiftyfold " + words(20, 23));
+             r->setFont(U"DejaVu Sans");
+             r->setFontSize(15);
+             return paragraphOf({r});
+         },
+         "1+33 34+24 58+27 85+29 114+33 147+32 179+32 211+35 246+31 277+31 308+25 333+30 363+28 391+36 427+37 464+27 491+32 523+15"},
+        {"quotes, dashes and accents",
+         [&] {
+             return paragraphOf({run(U"\u201CNa\u00EFve caf\u00E9\u201D \u2014 r\u00E9sum\u00E9, d\u00E9j\u00E0 vu\u2026 "
+                                     + words(50, 24) + U" \u2018quoted\u2019 \u00BD \u20AC")});
+         },
+         "1+36 37+38 75+45 120+46 166+37 203+41 244+44 288+50 338+3"},
+        {"scripts from other fonts",
+         [&] {
+             Text mixed;
+             for (int i = 0; i < 12; ++i)
+                 mixed += U"Latin \u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E "
+                          U"\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 \u4F60\u597D\u4E16\u754C words ";
+             return paragraphOf({run(mixed)});
+         },
+         "1+25 26+30 56+35 91+25 116+24 140+35 175+25 200+24 224+35 259+25 284+24 308+35 343+25 368+24 392+35 427+25 452+24 476+29"},
         {"spacing",
          [&] {
              auto p = paragraphOf({run(words(70, 21))});
