@@ -52,13 +52,13 @@ TEST(TextMetricsTest, ExactPartsOfPrefixWidthsAreTheirShapedWidths)
     };
     QtTextMetrics metrics;
     for (const Face& face : faces) {
-        const FontSpec spec{QString::fromLatin1(face.family), face.size, face.bold, face.italic};
+        const FontSpec fontSpec{QString::fromLatin1(face.family), face.size, face.bold, face.italic};
         for (const std::u32string& text : texts) {
             TextPrefix prefix;
-            metrics.measurePrefixes(spec, text, prefix);
+            metrics.measurePrefixes(fontSpec, text, prefix);
             const auto n = static_cast<int32_t>(text.size());
             ASSERT_EQ(prefix.size(), n);
-            const QFontMetricsF inFace(spec.toQFont());
+            const QFontMetricsF inFace(fontSpec.toQFont());
             const bool ownFace = std::all_of(text.begin(), text.end(), [&](char32_t c) { return inFace.inFontUcs4(c); });
             for (int32_t first = 1; first <= n; ++first) {
                 for (int32_t last = first; last <= n; ++last) {
@@ -73,7 +73,7 @@ TEST(TextMetricsTest, ExactPartsOfPrefixWidthsAreTheirShapedWidths)
                     const std::u32string_view part =
                         std::u32string_view(text).substr(static_cast<size_t>(first - 1),
                                                          static_cast<size_t>(last - first + 1));
-                    EXPECT_EQ(prefix.width(first, last), metrics.width(spec, part))
+                    EXPECT_EQ(prefix.width(first, last), metrics.width(fontSpec, part))
                         << describe(face, text, first, last);
                 }
             }
@@ -84,10 +84,10 @@ TEST(TextMetricsTest, ExactPartsOfPrefixWidthsAreTheirShapedWidths)
 TEST(TextMetricsTest, FixedPrefixWidthsAreExactEverywhere)
 {
     FixedTextMetrics metrics;
-    const FontSpec spec{QStringLiteral("Liberation Sans"), 13, false, false};
+    const FontSpec fontSpec{QStringLiteral("Liberation Sans"), 13, false, false};
     const std::u32string text = U"fixed  widths";
     TextPrefix prefix;
-    metrics.measurePrefixes(spec, text, prefix);
+    metrics.measurePrefixes(fontSpec, text, prefix);
     for (int32_t first = 1; first <= static_cast<int32_t>(text.size()); ++first)
         for (int32_t last = first; last <= static_cast<int32_t>(text.size()); ++last) {
             ASSERT_TRUE(prefix.isExact(first, last));
