@@ -322,6 +322,8 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
     into.prefix[0] = 0.0;
     into.joint[0] = 0.0f;
     into.joint[n] = 0.0f;
+    constexpr size_t longestCheckedWord = 256;
+    bool checking = ownFace;
     double x = 0.0;
     size_t wordStart = n;
     for (size_t k = 0; k < n; ++k) {
@@ -333,13 +335,20 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
         }
         x += static_cast<double>(face.advance(c));
         into.prefix[k + 1] = x;
-        if (c == U' ' || !ownFace)
+        if (c == U' ' || !checking)
             continue;
         if (wordStart == n)
             wordStart = k;
         if (k + 1 < n && text[k + 1] != U' ')
             continue;
-        // The word of characters wordStart..k (0-based).
+        // The word of characters wordStart..k (0-based). A very long one (a
+        // paragraph of a script without spaces) is not shaped whole on every
+        // composition: from its start on, everything is an estimate.
+        if (k + 1 - wordStart > longestCheckedWord) {
+            std::fill(into.exact.begin() + static_cast<std::ptrdiff_t>(wordStart) + 1, into.exact.end(), 0);
+            checking = false;
+            continue;
+        }
         const double pairs = x - into.prefix[wordStart] - static_cast<double>(into.joint[wordStart]);
         const double difference = face.wordDifference(text.substr(wordStart, k + 1 - wordStart), pairs);
         if (difference != 0.0) {

@@ -32,8 +32,10 @@ TEST(TextMetricsTest, ExactPartsOfPrefixWidthsAreTheirShapedWidths)
 {
     // Kerning pairs (AV, To, Wo, r. and pairs with spaces), words that form
     // ligatures in some faces (office, affirm, baffle, fi), runs of spaces,
-    // punctuation and letters beyond ASCII.
+    // punctuation and letters beyond ASCII, a word too long to be checked.
+    const std::u32string longWord = U"Long " + std::u32string(300, U'w') + U" then AV To. words";
     const std::vector<std::u32string> texts = {
+        longWord,
         U"AVA To. Wolf yesterday, Tyr; LT war",
         U"office  affirm   baffle fi ffl",
         U"\u201CQuoted\u201D \u2014 na\u00EFve caf\u00E9, r\u00E9sum\u00E9\u2026",
@@ -60,13 +62,17 @@ TEST(TextMetricsTest, ExactPartsOfPrefixWidthsAreTheirShapedWidths)
             ASSERT_EQ(prefix.size(), n);
             const QFontMetricsF inFace(fontSpec.toQFont());
             const bool ownFace = std::all_of(text.begin(), text.end(), [&](char32_t c) { return inFace.inFontUcs4(c); });
+            // Words are checked whole up to a length (a longer one would be
+            // shaped anew on every composition): from the long word on, the
+            // text is estimated.
+            const bool checkedWords = text != longWord;
             for (int32_t first = 1; first <= n; ++first) {
                 for (int32_t last = first; last <= n; ++last) {
                     const bool beforeSpace = last == n || text[static_cast<size_t>(last)] == U' ';
                     const bool afterSpace = first == 1 || text[static_cast<size_t>(first - 2)] == U' ';
                     // Cuts at spaces are exact in text the face has every
                     // character of: lines end and start there.
-                    if (beforeSpace && afterSpace && ownFace)
+                    if (beforeSpace && afterSpace && ownFace && checkedWords)
                         EXPECT_TRUE(prefix.isExact(first, last)) << describe(face, text, first, last);
                     if (!prefix.isExact(first, last))
                         continue;
