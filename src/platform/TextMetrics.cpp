@@ -190,8 +190,8 @@ private:
 // shaped width is from its advances and pairs (0 for almost every word; a
 // ligature or other shaping makes the difference).
 struct QtTextMetrics::Face {
-    explicit Face(const FontSpec& font) : spec(font), metrics(font.toQFont()) {}
-    FontSpec spec;
+    explicit Face(const FontSpec& of) : font(of), metrics(of.toQFont()) {}
+    FontSpec font;
     QFontMetricsF metrics;
     std::vector<float> latin = std::vector<float>(256, -1.0f);
     std::unordered_map<char32_t, float> others;
@@ -294,7 +294,7 @@ QtTextMetrics::Face& QtTextMetrics::faceOf(const FontSpec& font)
     // A few faces are in use at a time (regular, bold, a larger heading).
     static std::vector<std::unique_ptr<Face>> faces;
     for (auto& face : faces)
-        if (face->spec == font)
+        if (face->font == font)
             return *face;
     if (faces.size() >= 16)
         faces.erase(faces.begin());
