@@ -32,6 +32,7 @@ class FTParagraphStyle;
 class FTSegment;
 class FTStyleRun;
 class FTTabStop;
+class FTRunFormats;
 
 class FTDocument : public FTBase {
 public:
@@ -953,6 +954,9 @@ public:
     // stays where it is.
     void moveToPage(int32_t page);
 
+    // The shared formats of the runs on the document's laid-out lines.
+    FTRunFormats& getRunFormats();
+
 private:
     // Printing
     Printer* printer = nullptr;
@@ -1020,4 +1024,7 @@ private:
     bool threadsWanted = false;
     std::unique_ptr<FTUpdateDataTimer> updateDataTimer;
     std::unique_ptr<FTSpellCheckTimer> spellCheckTimer;
+
+    // Made when a line first keeps its pieces.
+    std::unique_ptr<FTRunFormats> runFormats;
 };

@@ -11,6 +11,7 @@
 #include "textengine/items/FTParagraphStyle.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/document/FTSpellCheckTimer.h"
+#include "textengine/items/FTRunFormats.h"
 #include "textengine/items/FTTabStop.h"
 #include "textengine/document/FTUpdateDataTimer.h"
 #include "textengine/view/FormattedText.h"
@@ -41,6 +42,13 @@ FTDocument::FTDocument(FormattedText* control, Color background) : FTBase(contro
 }
 
 FTDocument::~FTDocument() = default;
+
+FTRunFormats& FTDocument::getRunFormats()
+{
+    if (!runFormats)
+        runFormats = std::make_unique<FTRunFormats>();
+    return *runFormats;
+}
 
 void FTDocument::bindOwnParts()
 {

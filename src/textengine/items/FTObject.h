@@ -206,6 +206,8 @@ protected:
     // The common reader of the XML form: the attributes every kind shares.
     FTObject(FormattedText* control, pugi::xml_node element, bool newId);
 
+    // Gives a copy the id of the item it stands for.
+    void takeId(int32_t itemId) { id = itemId; }
     // Carries the common fields (not doc, view, paragraph, the empty-select
     // flag or the last drawing place) to the target.
     void copy(FTBase& target) const override;

@@ -85,6 +85,30 @@ std::shared_ptr<FTStyleRun> FTStyleRun::linePiece(int32_t from, int32_t keepFirs
     return clonePartOf(from, keepFirst, false);
 }
 
+std::shared_ptr<FTStyleRun> FTStyleRun::formatCarrier()
+{
+    auto carrier = cloneWithText(FTRunText(), 0, false);
+    carrier->takeId(0);
+    // Being empty cost it the misspelling mark its pieces show.
+    carrier->misspelled = misspelled;
+    return carrier;
+}
+
+std::shared_ptr<FTStyleRun> FTStyleRun::pieceWithText(const FTRunText& characters, int32_t pieceLength,
+                                                      int32_t itemId)
+{
+    auto piece = cloneWithText(characters, pieceLength, false);
+    piece->takeId(itemId);
+    return piece;
+}
+
+FTRunText FTStyleRun::textSlice(int32_t place, int32_t count) const
+{
+    if (place < 0 || count < 0)
+        return {};
+    return text.slice(static_cast<size_t>(place), static_cast<size_t>(count));
+}
+
 std::shared_ptr<FTStyleRun> FTStyleRun::clonePartOf(int32_t from, int32_t keepFirst, bool withSavedStyle)
 {
     // The characters deleteRight and then deleteLeft would keep.

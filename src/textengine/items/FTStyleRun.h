@@ -51,6 +51,16 @@ public:
     // return to from a named style (only the paragraph's run goes back to
     // it, and a copy in every piece would cost a style object per line).
     std::shared_ptr<FTStyleRun> linePiece(int32_t from, int32_t keepFirst);
+    // A run with this run's format and no text, which laid-out lines share
+    // to make their pieces from (see pieceWithText).
+    std::shared_ptr<FTStyleRun> formatCarrier();
+    // A line's piece of this run's format: the characters given, the item id
+    // given, the measured ascent and height kept.
+    std::shared_ptr<FTStyleRun> pieceWithText(const FTRunText& characters, int32_t pieceLength, int32_t itemId);
+    // The characters of the run from the 0-based place on, count of them,
+    // in the run's own storage.
+    FTRunText textSlice(int32_t place, int32_t count) const;
+    const FTRunText& runText() const { return text; }
 
     // Font and size
     // An unset font reads (and is from then on) "Arial".
@@ -152,6 +162,12 @@ public:
     bool isSameStyle(const FTStyleRun& other) const;
     // A run of the same format whose text is equal, letter case ignored.
     bool isSame(const FTObject& other) const override;
+    // Whether every attribute a copy of the run carries besides its text,
+    // place and id is equal, names compared exactly: a piece of one run may
+    // then be drawn as a piece of the other.
+    bool sameFormatAs(const FTStyleRun& other) const;
+    // A digest of the main attributes; runs of the same format have the same.
+    uint64_t formatHash() const;
     // Twelve attributes of the two runs side by side, for diagnosis.
     std::string findDifference(const FTStyleRun& other) const;
 

@@ -10,6 +10,7 @@
 #include "textengine/view/FormattedText.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -206,6 +207,43 @@ bool FTStyleRun::isSameCharacterStyle(const FTCharacterStyle& style) const
     if (style.isUnderlineDefined() && underline != style.getUnderline())
         return false;
     return true;
+}
+
+bool FTStyleRun::sameFormatAs(const FTStyleRun& other) const
+{
+    // A free value cannot be compared: a run that has one shares with none.
+    if (tag.has_value() || other.tag.has_value())
+        return false;
+    if (getParentControl() != other.getParentControl())
+        return false;
+    if (!isSameStyle(other) || font() != other.font() || HyperLink != other.HyperLink)
+        return false;
+    if (markColor != other.markColor || hyperLinkColor != other.hyperLinkColor
+        || hyperLinkColorRollover != other.hyperLinkColorRollover
+        || hyperLinkColorVisited != other.hyperLinkColorVisited
+        || hyperLinkColorDisabled != other.hyperLinkColorDisabled || backgroundColor != other.backgroundColor)
+        return false;
+    return originalFontSize == other.originalFontSize && characterStyle == other.characterStyle
+           && getTrimSide() == other.getTrimSide() && textCacheScale == other.textCacheScale
+           && textAscent == other.textAscent && textHeight == other.textHeight && saveRun == other.saveRun;
+}
+
+uint64_t FTStyleRun::formatHash() const
+{
+    uint64_t h = 1469598103934665603ULL;
+    const auto mix = [&h](uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ULL;
+    };
+    mix(std::hash<Text>()(font()));
+    mix(static_cast<uint64_t>(static_cast<uint32_t>(fontSize())));
+    mix(static_cast<uint64_t>(bold) | static_cast<uint64_t>(italic) << 1 | static_cast<uint64_t>(underline) << 2
+        | static_cast<uint64_t>(strikeThrough) << 3 | static_cast<uint64_t>(marked) << 4
+        | static_cast<uint64_t>(misspelled) << 5 | static_cast<uint64_t>(scriptLevel + 1) << 6);
+    mix(textColor.rgb | static_cast<uint64_t>(textColor.alpha) << 24);
+    mix(backgroundColor.rgb | static_cast<uint64_t>(useBackgroundColorFlag) << 24);
+    mix(HyperLink.size());
+    return h;
 }
 
 bool FTStyleRun::isSameStyle(const FTStyleRun& other) const

@@ -13,9 +13,10 @@
 
 FTLine::FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& owner, int32_t offset,
                double spacing)
-    : FTBase(control), id(FTUtilities::getNewID()), paragraph(owner), paragraphOffset(offset)
+    : FTBase(control), paragraph(owner), id(FTUtilities::getNewID()), paragraphOffset(offset)
 {
     lineType = MiddleLine;
+    made = std::make_shared<Pieces>();
     addObject(std::make_shared<FTStyleRun>(control, true));
     setLineSpacing(spacing);
 }
@@ -24,6 +25,8 @@ FTLine::~FTLine() = default;
 
 void FTLine::addObject(const std::shared_ptr<FTObject>& item)
 {
+    const std::shared_ptr<Pieces> list = pieces();
+    Pieces& items = *list;
     if (items.size() == 1 && items.front()->isEmpty(true)) {
         items.clear();
         length = 0;
@@ -36,6 +39,8 @@ void FTLine::addObject(const std::shared_ptr<FTObject>& item)
 
 void FTLine::computeDecent()
 {
+    const std::shared_ptr<Pieces> list = pieces();
+    Pieces& items = *list;
     FormattedText* view = &requireParentControl();
     const double scale = view->getDisplayScale();
     double d = 0;
@@ -56,13 +61,19 @@ void FTLine::computeDecent()
 bool FTLine::containsPicture(const FTObject& picture) const
 {
     const int32_t wanted = picture.getId();
-    return std::any_of(items.begin(), items.end(), [wanted](const auto& item) { return item->getId() == wanted; });
+    if (!made)
+        return std::any_of(records.begin(), records.end(), [wanted](const PieceRecord& record) {
+            return (record.run ? record.itemId : record.item->getId()) == wanted;
+        });
+    return std::any_of(made->begin(), made->end(), [wanted](const auto& item) { return item->getId() == wanted; });
 }
 
 // --- metrics ------------------------------------------------------------------------
 
 double FTLine::getAscent(double scale)
 {
+    const std::shared_ptr<Pieces> list = pieces();
+    Pieces& items = *list;
     if (ascent < 0 || scale != ascentScale) {
         ascentScale = scale;
         ascent = 0;
@@ -74,6 +85,8 @@ double FTLine::getAscent(double scale)
 
 double FTLine::getHeight(double scale)
 {
+    const std::shared_ptr<Pieces> list = pieces();
+    Pieces& items = *list;
     if (height < 0 || scale != heightScale) {
         heightScale = scale;
         height = 0;
@@ -87,6 +100,8 @@ double FTLine::getDescent(double scale) { return std::max(getHeight(scale) - get
 
 double FTLine::getWidth(double scale)
 {
+    const std::shared_ptr<Pieces> list = pieces();
+    Pieces& items = *list;
     if (scale == 1.0 && width >= 0)
         return width;
     double w = 0;
@@ -113,7 +128,13 @@ Text FTLine::getText()
     // Made afresh on each call: a copy kept in every line would cost more
     // than the few callers gain.
     Text text;
-    for (const auto& item : items)
+    if (!made) {
+        // From the records: a search through the lines makes no pieces.
+        for (const PieceRecord& record : records)
+            text += record.run ? Text(record.text.view()) : record.item->getText(false);
+        return text;
+    }
+    for (const auto& item : *made)
         text += item->getText(false);
     return text;
 }
@@ -122,19 +143,23 @@ bool FTLine::isEmpty(bool strict) const
 {
     if (length == 0)
         return true;
-    return std::all_of(items.begin(), items.end(), [strict](const auto& item) { return item->isEmpty(strict); });
+    const std::shared_ptr<Pieces> list = pieces();
+    return std::all_of(list->begin(), list->end(), [strict](const auto& item) { return item->isEmpty(strict); });
 }
 
 bool FTLine::hasTabs() const
 {
-    return std::any_of(items.begin(), items.end(), [](const auto& item) { return FTItemKind::isTab(item.get()); });
+    if (!made)
+        return std::any_of(records.begin(), records.end(),
+                           [](const PieceRecord& record) { return FTItemKind::isTab(record.item.get()); });
+    return std::any_of(made->begin(), made->end(), [](const auto& item) { return FTItemKind::isTab(item.get()); });
 }
 
 std::shared_ptr<FTObject> FTLine::getItem(int32_t index) const
 {
     if (index < 0 || index >= getItemCount())
         throw OutOfBoundsException("no item " + std::to_string(index) + " on the line");
-    return items[static_cast<size_t>(index)];
+    return (*pieces())[static_cast<size_t>(index)];
 }
 
 void FTLine::getDrawnPosition(int32_t& x, int32_t& y) const
@@ -152,8 +177,11 @@ void FTLine::setLineType(int32_t type, double spaceBefore, double spaceAfter)
 
 void FTLine::updateLinePositions()
 {
+    // Pieces made from records later take their positions then.
+    if (!made)
+        return;
     int32_t p = paragraphOffset;
-    for (const auto& item : items) {
+    for (const auto& item : *made) {
         item->setPosition(p);
         p += item->getLength();
     }
@@ -171,6 +199,8 @@ void FTLine::shiftPositions(int32_t delta)
 
 void FTLine::trim(int32_t)
 {
+    const std::shared_ptr<Pieces> list = pieces();
+    const Pieces& items = *list;
     for (size_t i = 0; i < items.size(); ++i)
         if (handleLeadingSpaces(i))
             break;
@@ -194,6 +224,8 @@ std::shared_ptr<FTStyleRun> pieceOf(FTStyleRun& run, const std::shared_ptr<FTPar
 
 bool FTLine::handleLeadingSpaces(size_t index)
 {
+    const std::shared_ptr<Pieces> list = pieces();
+    Pieces& items = *list;
     FTObject* item = items[index].get();
     if (FTItemKind::isTab(item)) {
         item->clearLines();
@@ -222,6 +254,8 @@ bool FTLine::handleLeadingSpaces(size_t index)
 
 bool FTLine::handleTrailingSpaces(size_t index)
 {
+    const std::shared_ptr<Pieces> list = pieces();
+    Pieces& items = *list;
     FTObject* item = items[index].get();
     if (FTStyleRun* run = FTItemKind::asRun(item)) {
         if (!run->hasLines())

@@ -6,9 +6,16 @@
 // Metrics at a scale s are pixels (one pixel at scale 1 is one point); the
 // paragraph spacing is kept in inches. The ascent and height caches each
 // remember one scale; the width is cached at scale 1 only.
+//
+// Once its paragraph is composed, a line keeps its pieces of runs as records:
+// their characters (in the paragraph's runs' storage) and a format carrier
+// the document's lines share. The pieces themselves are made from the
+// records when the line is drawn or measured and kept while the line is among
+// the ones most recently used; pictures, tabs and other items stay objects.
 
 #include "platform/Text.h"
 #include "textengine/core/FTBase.h"
+#include "textengine/items/FTRunText.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,7 +53,31 @@ public:
     bool containsPicture(const FTObject& picture) const;
     // The item at an index in 0..getItemCount - 1.
     std::shared_ptr<FTObject> getItem(int32_t index) const;
-    int32_t getItemCount() const { return static_cast<int32_t>(items.size()); }
+    int32_t getItemCount() const
+    {
+        return static_cast<int32_t>(made ? made->size() : records.size());
+    }
+    // A piece as composition compares it, without making it: the item that
+    // shows its format (a run's format carrier, or the item), its
+    // characters when it is a run, and its length.
+    struct PieceView {
+        const FTObject* item = nullptr;
+        std::u32string_view text;
+        int32_t length = 0;
+        bool run = false;
+    };
+    PieceView viewPiece(int32_t index) const;
+
+    // Records
+    // Keeps the pieces as records, their characters in the storage of the
+    // paragraph's runs that hold them ('index' walks the paragraph's items
+    // from line to line); a line kept across an edit takes its characters
+    // from the runs again. The pieces made so far are let go.
+    void keepPieces(const std::vector<std::shared_ptr<FTObject>>& paragraphItems, size_t& index);
+    // Lets go of the pieces made from the records (nothing when the line has
+    // no records yet).
+    void releasePieces() const;
+    bool keepsRecords() const { return !records.empty(); }
     int32_t getLength() const { return length; }
 
     // Metrics
@@ -173,9 +204,28 @@ private:
     // Offsets and selection geometry
     FTObject& itemBeforeOffset(int32_t offset) const;
 
+    // Pieces
+    using Pieces = std::vector<std::shared_ptr<FTObject>>;
+    // The pieces as objects, made from the records when needed.
+    std::shared_ptr<Pieces> pieces() const;
+    // Among the lines most recently used, whose pieces are kept; the
+    // pieces of the least recent one are let go.
+    void rememberPieces() const;
+    struct PieceRecord {
+        // A run's format carrier, or the item itself.
+        std::shared_ptr<FTObject> item;
+        FTRunText text;
+        int32_t length = 0;
+        int32_t itemId = 0;
+        bool run = false;
+    };
+
     // State
     // Wider members first: a document holds one line per laid-out line.
-    std::vector<std::shared_ptr<FTObject>> items;
+    // The pieces as objects: while the line is composed, then made from the
+    // records while the line is in use.
+    mutable std::shared_ptr<Pieces> made;
+    std::vector<PieceRecord> records;
     double afterSpace = 0;
     double ascent = -1;
     double ascentScale = 0;

@@ -16,6 +16,8 @@
 
 double FTLine::getOffsetWidth(int32_t offset, double scale)
 {
+    const std::shared_ptr<Pieces> list = pieces();
+    Pieces& items = *list;
     if (offset <= 0)
         return 0;
     offset = std::min(offset, length);
@@ -36,6 +38,8 @@ double FTLine::getOffsetWidth(int32_t offset, double scale)
 
 FTObject& FTLine::itemBeforeOffset(int32_t offset) const
 {
+    const std::shared_ptr<Pieces> list = pieces();
+    Pieces& items = *list;
     int32_t c = 0;
     for (const auto& item : items) {
         c += item->getLength();
@@ -81,23 +85,35 @@ int32_t FTLine::findOffset(double x, double scale)
 
 std::shared_ptr<FTObject> FTLine::getItemFromOffset(int32_t position) const
 {
+    const std::shared_ptr<Pieces> list = pieces();
+    Pieces& items = *list;
     for (const auto& item : items)
         if (item->getStartPosition() <= position && position <= item->getEndPosition())
             return item;
     return nullptr;
 }
 
-bool FTLine::isFirstPositionSelected() { return items.front()->isFirstPositionSelected(); }
+bool FTLine::isFirstPositionSelected() {
+    const std::shared_ptr<Pieces> list = pieces();
+    return list->front()->isFirstPositionSelected();
+}
 
-bool FTLine::isLastPositionSelected() { return items.back()->isLastPositionSelected(); }
+bool FTLine::isLastPositionSelected() {
+    const std::shared_ptr<Pieces> list = pieces();
+    return list->back()->isLastPositionSelected();
+}
 
 bool FTLine::isLineSelected() const
 {
+    const std::shared_ptr<Pieces> list = pieces();
+    Pieces& items = *list;
     return std::any_of(items.begin(), items.end(), [](const auto& item) { return item->isSelected(); });
 }
 
 bool FTLine::getSelectionDimensions(int32_t& x, int32_t& y, int32_t& w, int32_t& h) const
 {
+    const std::shared_ptr<Pieces> list = pieces();
+    Pieces& items = *list;
     x = INT_MAX;
     y = INT_MAX;
     w = 0;
@@ -119,6 +135,8 @@ bool FTLine::getSelectionDimensions(int32_t& x, int32_t& y, int32_t& w, int32_t&
 
 bool FTLine::findPictureCoordinates(const FTObject& picture, int32_t& x, int32_t& y) const
 {
+    const std::shared_ptr<Pieces> list = pieces();
+    Pieces& items = *list;
     const int32_t wanted = picture.getId();
     for (const auto& item : items) {
         if (item->getId() == wanted) {

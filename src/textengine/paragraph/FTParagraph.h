@@ -530,10 +530,10 @@ private:
     // A copy of an item cut as deleteLeft(from) and deleteRight(keepFirst) cut it.
     std::shared_ptr<FTObject> cutPiece(const std::shared_ptr<FTObject>& item, int32_t from, int32_t keepFirst);
     void trimLines();
-    // Lets every run piece of the lines refer to the characters of the
-    // paragraph's run it was cut from, so that lines kept or taken over
-    // across an edit hold no older copy of the text.
-    void shareLineText();
+    // Lets every line keep its pieces as records whose characters are those
+    // of the paragraph's runs they were cut from, so that lines kept or taken
+    // over across an edit hold no older copy of the text.
+    void keepLinePieces();
 
     // XML form
     // The ten attributes "as" .. "pb" into the record, repaired and checked.

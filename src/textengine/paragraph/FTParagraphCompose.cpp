@@ -316,8 +316,8 @@ void FTParagraph::composeAllLines()
         lines.back()->setLineType(FTLine::LastLine, 0, after);
     }
     trimLines();
-    shareLineText();
     computeHeight();
+    keepLinePieces();
     characterInsertionPoint = -1;
     composedWrapWidth = getWrapWidth();
     composedFirstWidth = firstWidth;
@@ -332,21 +332,21 @@ bool FTParagraph::linesShowText(int32_t count)
         if (line.getParagraphOffset() != position)
             return false;
         for (int32_t j = 0; j < line.getItemCount(); ++j) {
-            const std::shared_ptr<FTObject> item = line.getItem(j);
-            const int32_t n = item->getLength();
+            const FTLine::PieceView piece = line.viewPiece(j);
+            const int32_t n = piece.length;
             if (n <= 0)
                 continue;
             if (position + n - 1 > getLength())
                 return false;
-            if (const FTStyleRun* run = FTItemKind::asRun(item.get())) {
-                const std::u32string_view shown = run->textView();
+            if (piece.run) {
+                const std::u32string_view shown = piece.text;
                 if (static_cast<int32_t>(shown.size()) < n
                     || static_cast<size_t>(position - 1 + n) > composeCharacters.size()
                     || shown.substr(0, static_cast<size_t>(n))
                            != composeCharacters.substr(static_cast<size_t>(position - 1), static_cast<size_t>(n)))
                     return false;
             } else {
-                const Text shown = item->getText(true);
+                const Text shown = piece.item->getText(true);
                 if (static_cast<int32_t>(shown.size()) < n)
                     return false;
                 for (int32_t k = 0; k < n; ++k)
@@ -412,24 +412,24 @@ bool FTParagraph::oldLinesShowText(const std::vector<std::shared_ptr<FTLine>>& o
         if (line.getParagraphOffset() + shift != position)
             return false;
         for (int32_t j = 0; j < line.getItemCount(); ++j) {
-            const std::shared_ptr<FTObject> piece = line.getItem(j);
-            const int32_t n = piece->getLength();
+            const FTLine::PieceView piece = line.viewPiece(j);
+            const int32_t n = piece.length;
             if (n <= 0 || index >= getItemCount())
                 return false;
             FTObject& source = *items[static_cast<size_t>(index)];
             // A piece lies inside one item of the paragraph, as composition cuts them.
             if (place + n - 1 > source.getLength())
                 return false;
-            if (FTStyleRun* run = FTItemKind::asRun(piece.get())) {
+            if (piece.run) {
                 const FTStyleRun* sourceRun = FTItemKind::asRun(&source);
-                if (!sourceRun || !run->isSameStyle(*sourceRun))
+                if (!sourceRun || !FTItemKind::asRun(piece.item)->isSameStyle(*sourceRun))
                     return false;
-                const std::u32string_view shown = run->textView();
+                const std::u32string_view shown = piece.text;
                 if (static_cast<int32_t>(shown.size()) != n
                     || static_cast<size_t>(position - 1 + n) > composeCharacters.size()
                     || shown != composeCharacters.substr(static_cast<size_t>(position - 1), static_cast<size_t>(n)))
                     return false;
-            } else if (!FTItemKind::isTab(piece.get()) || !FTItemKind::isTab(&source)) {
+            } else if (!FTItemKind::isTab(piece.item) || !FTItemKind::isTab(&source)) {
                 // Pictures and other objects may have changed without a
                 // change of text: their lines are composed again.
                 return false;
@@ -445,25 +445,11 @@ bool FTParagraph::oldLinesShowText(const std::vector<std::shared_ptr<FTLine>>& o
     return index == getItemCount() && position == getLength() + 1;
 }
 
-void FTParagraph::shareLineText()
+void FTParagraph::keepLinePieces()
 {
     size_t index = 0;
-    for (const auto& line : lines) {
-        for (int32_t j = 0; j < line->getItemCount(); ++j) {
-            const std::shared_ptr<FTObject> piece = line->getItem(j);
-            FTStyleRun* run = FTItemKind::asRun(piece.get());
-            if (!run || run->getLength() <= 0)
-                continue;
-            const int32_t start = piece->getStartPosition();
-            while (index < items.size() && items[index]->getEndPosition() < start)
-                ++index;
-            if (index >= items.size())
-                return;
-            const FTStyleRun* source = FTItemKind::asRun(items[index].get());
-            if (source && piece->getEndPosition() <= source->getEndPosition())
-                run->shareTextOf(*source, start - source->getStartPosition());
-        }
-    }
+    for (const auto& line : lines)
+        line->keepPieces(items, index);
 }
 
 void FTParagraph::computeHeight()
