@@ -548,35 +548,37 @@ private:
     bool appendItem(const std::shared_ptr<FTObject>& item);
 
     // State
-    int32_t absoluteIndex = 0;
-    bool addDefaultTabStops = true;
-    mutable double afterParagraphSpaceCache = -1;
-    mutable double beforeParagraphSpaceCache = -1;
-    int32_t characterInsertionPoint = 0;
+    // Wider members first, then the narrow ones together: a document holds
+    // one paragraph per paragraph of its text.
     mutable Text currentText;
     mutable Text currentTextWithPictures;
-    bool dirty = false;
-    double height = -1;
-    int32_t id = 0;
     std::vector<std::shared_ptr<FTObject>> items;
-    mutable int32_t length = -1;
     std::vector<std::shared_ptr<FTLine>> lines;
-    FTUtilities::ParagraphAttributes pa;
-    bool positionsChanged = false;
-    double singleLineWidth = -1;
-    bool spellingDirty = false;
     std::vector<std::shared_ptr<FTTabStop>> tabStops;
-    mutable int32_t wordCountCache = -1;
-    double wrapWidthCache = -1;
-    // The widths the present lines were composed for.
-    double composedWrapWidth = -1;
-    double composedFirstWidth = -1;
-    // The number of items when the present lines were composed.
-    int32_t composedItemCount = -1;
     std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
     // The characters by position while composing (a view of the run's own
     // characters when the paragraph is one run, else of a buffer composition
     // reuses; empty between compositions); the last tab's item index.
     std::u32string_view composeCharacters;
+    FTUtilities::ParagraphAttributes pa;
+    mutable double afterParagraphSpaceCache = -1;
+    mutable double beforeParagraphSpaceCache = -1;
+    double height = -1;
+    double singleLineWidth = -1;
+    double wrapWidthCache = -1;
+    // The widths the present lines were composed for.
+    double composedWrapWidth = -1;
+    double composedFirstWidth = -1;
+    int32_t absoluteIndex = 0;
+    int32_t characterInsertionPoint = 0;
+    int32_t id = 0;
+    mutable int32_t length = -1;
+    mutable int32_t wordCountCache = -1;
+    // The number of items when the present lines were composed.
+    int32_t composedItemCount = -1;
     int32_t lastTabItem = -1;
+    bool addDefaultTabStops = true;
+    bool dirty = false;
+    bool positionsChanged = false;
+    bool spellingDirty = false;
 };
