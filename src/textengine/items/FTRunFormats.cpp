@@ -6,14 +6,18 @@
 
 std::shared_ptr<FTStyleRun> FTRunFormats::carrierFor(FTStyleRun& piece)
 {
+    // A paragraph's lines mostly ask for the format asked for last.
+    if (last && last->sameFormatAs(piece))
+        return last;
     const uint64_t key = piece.formatHash();
     std::vector<std::shared_ptr<FTStyleRun>>& bucket = carriers[key];
     for (const auto& carrier : bucket)
         if (carrier->sameFormatAs(piece))
-            return carrier;
+            return last = carrier;
     auto carrier = piece.formatCarrier();
     if (carrier->sameFormatAs(piece)) {
         bucket.push_back(carrier);
+        last = carrier;
         if (++count >= pruneAt)
             prune();
     } else if (bucket.empty()) {

@@ -26,6 +26,7 @@ private:
     void prune();
 
     std::unordered_map<uint64_t, std::vector<std::shared_ptr<FTStyleRun>>> carriers;
+    std::shared_ptr<FTStyleRun> last;
     size_t count = 0;
     size_t pruneAt = 256;
 };

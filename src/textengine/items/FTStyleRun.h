@@ -229,6 +229,8 @@ private:
                                               bool withSavedStyle = true);
     std::shared_ptr<FTStyleRun> clonePartOf(int32_t from, int32_t keepFirst, bool withSavedStyle);
     double getOriginalAscent(double scale);
+    // Whether both runs name the same font, exactly or ignoring case.
+    bool sameFontName(const FTStyleRun& other, bool ignoringCase) const;
     double getOriginalDescent(double scale);
 
     // Wider members first, so that the many copies a document's lines hold

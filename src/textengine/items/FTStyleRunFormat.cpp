@@ -10,7 +10,6 @@
 #include "textengine/view/FormattedText.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -209,6 +208,16 @@ bool FTStyleRun::isSameCharacterStyle(const FTCharacterStyle& style) const
     return true;
 }
 
+bool FTStyleRun::sameFontName(const FTStyleRun& other, bool ignoringCase) const
+{
+    // Each name is stored once: the same name is the same stored name.
+    fontFamily();
+    other.fontFamily();
+    if (mfont == other.mfont)
+        return true;
+    return ignoringCase && TextUtil::equalsIgnoreCase(mfont->name, other.mfont->name);
+}
+
 bool FTStyleRun::sameFormatAs(const FTStyleRun& other) const
 {
     // A free value cannot be compared: a run that has one shares with none.
@@ -216,7 +225,7 @@ bool FTStyleRun::sameFormatAs(const FTStyleRun& other) const
         return false;
     if (getParentControl() != other.getParentControl())
         return false;
-    if (!isSameStyle(other) || font() != other.font() || HyperLink != other.HyperLink)
+    if (!isSameStyle(other) || !sameFontName(other, false) || HyperLink != other.HyperLink)
         return false;
     if (markColor != other.markColor || hyperLinkColor != other.hyperLinkColor
         || hyperLinkColorRollover != other.hyperLinkColorRollover
@@ -235,7 +244,9 @@ uint64_t FTStyleRun::formatHash() const
         h ^= v;
         h *= 1099511628211ULL;
     };
-    mix(std::hash<Text>()(font()));
+    // Runs of one font name share its stored name.
+    fontFamily();
+    mix(reinterpret_cast<uintptr_t>(mfont));
     mix(static_cast<uint64_t>(static_cast<uint32_t>(fontSize())));
     mix(static_cast<uint64_t>(bold) | static_cast<uint64_t>(italic) << 1 | static_cast<uint64_t>(underline) << 2
         | static_cast<uint64_t>(strikeThrough) << 3 | static_cast<uint64_t>(marked) << 4
@@ -252,7 +263,7 @@ bool FTStyleRun::isSameStyle(const FTStyleRun& other) const
         return false;
     if (marked && markColor != other.markColor)
         return false;
-    if (bold != other.bold || !TextUtil::equalsIgnoreCase(font(), other.font()) || italic != other.italic
+    if (bold != other.bold || !sameFontName(other, true) || italic != other.italic
         || fontSize() != other.fontSize() || textColor != other.textColor || underline != other.underline
         || scriptLevel != other.scriptLevel || misspelled != other.misspelled
         || strikeThrough != other.strikeThrough)

@@ -25,8 +25,7 @@ FTLine::~FTLine() = default;
 
 void FTLine::addObject(const std::shared_ptr<FTObject>& item)
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     if (items.size() == 1 && items.front()->isEmpty(true)) {
         items.clear();
         length = 0;
@@ -39,8 +38,7 @@ void FTLine::addObject(const std::shared_ptr<FTObject>& item)
 
 void FTLine::computeDecent()
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     FormattedText* view = &requireParentControl();
     const double scale = view->getDisplayScale();
     double d = 0;
@@ -72,8 +70,7 @@ bool FTLine::containsPicture(const FTObject& picture) const
 
 double FTLine::getAscent(double scale)
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     if (ascent < 0 || scale != ascentScale) {
         ascentScale = scale;
         ascent = 0;
@@ -85,8 +82,7 @@ double FTLine::getAscent(double scale)
 
 double FTLine::getHeight(double scale)
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     if (height < 0 || scale != heightScale) {
         heightScale = scale;
         height = 0;
@@ -100,8 +96,7 @@ double FTLine::getDescent(double scale) { return std::max(getHeight(scale) - get
 
 double FTLine::getWidth(double scale)
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     if (scale == 1.0 && width >= 0)
         return width;
     double w = 0;
@@ -143,8 +138,8 @@ bool FTLine::isEmpty(bool strict) const
 {
     if (length == 0)
         return true;
-    const std::shared_ptr<Pieces> list = pieces();
-    return std::all_of(list->begin(), list->end(), [strict](const auto& item) { return item->isEmpty(strict); });
+    const Pieces& list = pieces();
+    return std::all_of(list.begin(), list.end(), [strict](const auto& item) { return item->isEmpty(strict); });
 }
 
 bool FTLine::hasTabs() const
@@ -159,7 +154,7 @@ std::shared_ptr<FTObject> FTLine::getItem(int32_t index) const
 {
     if (index < 0 || index >= getItemCount())
         throw OutOfBoundsException("no item " + std::to_string(index) + " on the line");
-    return (*pieces())[static_cast<size_t>(index)];
+    return pieces()[static_cast<size_t>(index)];
 }
 
 void FTLine::getDrawnPosition(int32_t& x, int32_t& y) const
@@ -199,8 +194,7 @@ void FTLine::shiftPositions(int32_t delta)
 
 void FTLine::trim(int32_t)
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    const Pieces& items = *list;
+    const Pieces& items = pieces();
     for (size_t i = 0; i < items.size(); ++i)
         if (handleLeadingSpaces(i))
             break;
@@ -224,8 +218,7 @@ std::shared_ptr<FTStyleRun> pieceOf(FTStyleRun& run, const std::shared_ptr<FTPar
 
 bool FTLine::handleLeadingSpaces(size_t index)
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     FTObject* item = items[index].get();
     if (FTItemKind::isTab(item)) {
         item->clearLines();
@@ -254,8 +247,7 @@ bool FTLine::handleLeadingSpaces(size_t index)
 
 bool FTLine::handleTrailingSpaces(size_t index)
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     FTObject* item = items[index].get();
     if (FTStyleRun* run = FTItemKind::asRun(item)) {
         if (!run->hasLines())

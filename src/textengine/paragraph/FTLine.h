@@ -206,8 +206,11 @@ private:
 
     // Pieces
     using Pieces = std::vector<std::shared_ptr<FTObject>>;
-    // The pieces as objects, made from the records when needed.
-    std::shared_ptr<Pieces> pieces() const;
+    // The pieces as objects, made from the records when needed. Valid until
+    // the line keeps its pieces as records again or lets them go (never
+    // while one of its own calls runs: only other lines' use lets a
+    // line's pieces go).
+    Pieces& pieces() const;
     // Among the lines most recently used, whose pieces are kept; the
     // pieces of the least recent one are let go.
     void rememberPieces() const;

@@ -63,8 +63,7 @@ int32_t FTLine::draw(FTParagraphProxy* proxy, Graphics& g, bool withBeforeSpace,
 int32_t FTLine::drawBackgrounds(Graphics& g, double x, double y, int32_t left, int32_t right, bool withBeforeSpace,
                                 bool printing, double scale)
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     const FormattedText& view = requireParentControl();
     const double s = printing ? scale : view.getDisplayScale();
     const double h = getLineHeight(withBeforeSpace, s);
@@ -81,8 +80,7 @@ int32_t FTLine::drawBackgrounds(Graphics& g, double x, double y, int32_t left, i
 void FTLine::drawForegrounds(Graphics& g, int32_t page, double x, double baseline, int32_t left, int32_t right,
                              bool printing, double scale)
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     const FormattedText& view = requireParentControl();
     const double s = printing ? scale : view.getDisplayScale();
     double cx = x;

@@ -10,8 +10,7 @@ using namespace FTItemKind;
 
 std::string FTLine::dump() const
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     FormattedText* view = getParentControl();
     const double scale = view ? view->getDisplayScale() : 1.0;
     std::string out;
@@ -28,8 +27,7 @@ std::string FTLine::dump() const
 
 void FTLine::dumpRuns(std::vector<std::string>& lines) const
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     lines.push_back("Paragraph offset: " + std::to_string(paragraphOffset));
     lines.push_back("");
     for (const auto& item : items)

@@ -16,8 +16,7 @@
 
 double FTLine::getOffsetWidth(int32_t offset, double scale)
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     if (offset <= 0)
         return 0;
     offset = std::min(offset, length);
@@ -38,8 +37,7 @@ double FTLine::getOffsetWidth(int32_t offset, double scale)
 
 FTObject& FTLine::itemBeforeOffset(int32_t offset) const
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     int32_t c = 0;
     for (const auto& item : items) {
         c += item->getLength();
@@ -85,8 +83,7 @@ int32_t FTLine::findOffset(double x, double scale)
 
 std::shared_ptr<FTObject> FTLine::getItemFromOffset(int32_t position) const
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     for (const auto& item : items)
         if (item->getStartPosition() <= position && position <= item->getEndPosition())
             return item;
@@ -94,26 +91,22 @@ std::shared_ptr<FTObject> FTLine::getItemFromOffset(int32_t position) const
 }
 
 bool FTLine::isFirstPositionSelected() {
-    const std::shared_ptr<Pieces> list = pieces();
-    return list->front()->isFirstPositionSelected();
+    return pieces().front()->isFirstPositionSelected();
 }
 
 bool FTLine::isLastPositionSelected() {
-    const std::shared_ptr<Pieces> list = pieces();
-    return list->back()->isLastPositionSelected();
+    return pieces().back()->isLastPositionSelected();
 }
 
 bool FTLine::isLineSelected() const
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     return std::any_of(items.begin(), items.end(), [](const auto& item) { return item->isSelected(); });
 }
 
 bool FTLine::getSelectionDimensions(int32_t& x, int32_t& y, int32_t& w, int32_t& h) const
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     x = INT_MAX;
     y = INT_MAX;
     w = 0;
@@ -135,8 +128,7 @@ bool FTLine::getSelectionDimensions(int32_t& x, int32_t& y, int32_t& w, int32_t&
 
 bool FTLine::findPictureCoordinates(const FTObject& picture, int32_t& x, int32_t& y) const
 {
-    const std::shared_ptr<Pieces> list = pieces();
-    Pieces& items = *list;
+    Pieces& items = pieces();
     const int32_t wanted = picture.getId();
     for (const auto& item : items) {
         if (item->getId() == wanted) {

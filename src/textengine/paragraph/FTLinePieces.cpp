@@ -39,10 +39,10 @@ KeptRing& keptRing()
 
 } // namespace
 
-std::shared_ptr<FTLine::Pieces> FTLine::pieces() const
+FTLine::Pieces& FTLine::pieces() const
 {
     if (made)
-        return made;
+        return *made;
     auto list = std::make_shared<Pieces>();
     list->reserve(records.size());
     const std::shared_ptr<FTParagraph> owner = paragraph.lock();
@@ -62,7 +62,7 @@ std::shared_ptr<FTLine::Pieces> FTLine::pieces() const
     }
     made = std::move(list);
     rememberPieces();
-    return made;
+    return *made;
 }
 
 void FTLine::rememberPieces() const
