@@ -14,7 +14,7 @@
 
 namespace {
 
-Text piecesWords(int n, int seed)
+Text recordWords(int n, int seed)
 {
     static const char* const pool[] = {"the", "prompter", "scrolls", "while", "talent", "reads", "every", "cue"};
     Text t;
@@ -39,9 +39,9 @@ std::vector<std::string> dumpLines(const FTParagraph& p)
 
 } // namespace
 
-class FTLinePiecesTest : public ParagraphFixture {
+class FTLineRecordsTest : public ParagraphFixture {
 protected:
-    FTLinePiecesTest()
+    FTLineRecordsTest()
     {
         FTUtilities::initialize();
         doc->setPageWidth(3.0);
@@ -50,12 +50,12 @@ protected:
     FixedMetricsScope metrics;
 };
 
-TEST_F(FTLinePiecesTest, PiecesShowTheFormatOfTheRunTheyWereCutFrom)
+TEST_F(FTLineRecordsTest, PiecesShowTheFormatOfTheRunTheyWereCutFrom)
 {
     // One run of each kind of attribute a piece carries.
     std::vector<std::shared_ptr<FTStyleRun>> runs;
     const auto add = [&](const std::function<void(FTStyleRun&)>& format) {
-        auto r = run(piecesWords(9, static_cast<int>(runs.size())) + U" ");
+        auto r = run(recordWords(9, static_cast<int>(runs.size())) + U" ");
         format(*r);
         runs.push_back(r);
     };
@@ -122,11 +122,11 @@ TEST_F(FTLinePiecesTest, PiecesShowTheFormatOfTheRunTheyWereCutFrom)
     EXPECT_EQ(position, p->getLength() + 1);
 }
 
-TEST_F(FTLinePiecesTest, LinesOfOneFormatShareOneCarrier)
+TEST_F(FTLineRecordsTest, LinesOfOneFormatShareOneCarrier)
 {
     std::vector<std::shared_ptr<FTParagraph>> paragraphs;
     for (int i = 0; i < 40; ++i) {
-        auto p = i % 2 ? paragraphOf({run(piecesWords(30, i))}) : paragraphOf({bold(piecesWords(30, i))});
+        auto p = i % 2 ? paragraphOf({run(recordWords(30, i))}) : paragraphOf({bold(recordWords(30, i))});
         p->makeDirty();
         p->composeLines();
         ASSERT_GT(p->getLineCount(), 2);
@@ -135,12 +135,12 @@ TEST_F(FTLinePiecesTest, LinesOfOneFormatShareOneCarrier)
     EXPECT_LE(doc->getRunFormats().size(), 4u);
 }
 
-TEST_F(FTLinePiecesTest, ALineLetsItsPiecesGoAndMakesTheSameAgain)
+TEST_F(FTLineRecordsTest, ALineLetsItsPiecesGoAndMakesTheSameAgain)
 {
     // Decorated runs cut at the spaces that end their lines, a tab and a
     // picture: what the line shows is the same before and after.
-    auto p = paragraphOf({underlined(piecesWords(25, 1) + U"    "), tab(), run(piecesWords(20, 2)), picture(),
-                          underlined(U"   " + piecesWords(25, 3))});
+    auto p = paragraphOf({underlined(recordWords(25, 1) + U"    "), tab(), run(recordWords(20, 2)), picture(),
+                          underlined(U"   " + recordWords(25, 3))});
     p->makeDirty();
     p->composeLines();
     ASSERT_GT(p->getLineCount(), 3);
@@ -152,9 +152,9 @@ TEST_F(FTLinePiecesTest, ALineLetsItsPiecesGoAndMakesTheSameAgain)
     EXPECT_NE(p->getLine(0)->getItem(0), held) << "the pieces were made again";
 }
 
-TEST_F(FTLinePiecesTest, LinesNotUsedForAWhileLetTheirPiecesGo)
+TEST_F(FTLineRecordsTest, LinesNotUsedForAWhileLetTheirPiecesGo)
 {
-    auto p = paragraphOf({run(piecesWords(6000, 4))});
+    auto p = paragraphOf({run(recordWords(6000, 4))});
     p->makeDirty();
     p->composeLines();
     ASSERT_GT(p->getLineCount(), 1100);
