@@ -10,11 +10,14 @@
 #include "textengine/view/FormattedText.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 FTLine::FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& owner, int32_t offset,
                double spacing)
-    : FTBase(control), paragraph(owner), id(FTUtilities::getNewID()), paragraphOffset(offset)
+    : parentControl(control), paragraph(owner), id(FTUtilities::getNewID()), paragraphOffset(offset)
 {
+    if (!control)
+        throw std::invalid_argument("a line needs its text view");
     lineType = MiddleLine;
     made = std::make_shared<Pieces>();
     addObject(std::make_shared<FTStyleRun>(control, true));
@@ -22,6 +25,25 @@ FTLine::FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& owner
 }
 
 FTLine::~FTLine() = default;
+
+FormattedText* FTLine::getParentControl() const { return parentControl.data(); }
+
+FormattedText& FTLine::requireParentControl() const
+{
+    FormattedText* view = parentControl.data();
+    if (!view)
+        throw NilObjectException("the line has no text view");
+    return *view;
+}
+
+std::shared_ptr<FTDocument> FTLine::getDoc() const
+{
+    if (const std::shared_ptr<FTParagraph> owner = paragraph.lock())
+        return owner->getDoc();
+    if (FormattedText* view = parentControl.data())
+        return view->getDoc();
+    return nullptr;
+}
 
 void FTLine::addObject(const std::shared_ptr<FTObject>& item)
 {

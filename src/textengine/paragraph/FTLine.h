@@ -14,20 +14,23 @@
 // the ones most recently used; pictures, tabs and other items stay objects.
 
 #include "platform/Text.h"
-#include "textengine/core/FTBase.h"
 #include "textengine/items/FTRunText.h"
+
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+class FTDocument;
 class FTObject;
+class FormattedText;
 class FTParagraph;
 class FTParagraphProxy;
 class Graphics;
 
-class FTLine : public FTBase {
+class FTLine : public std::enable_shared_from_this<FTLine> {
 public:
     // Line types.
     static constexpr int32_t FirstLine = 1;
@@ -40,7 +43,16 @@ public:
     // holding one empty placeholder run until the first item comes.
     FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& paragraph, int32_t offset,
            double lineSpacing);
-    ~FTLine() override;
+    ~FTLine();
+    FTLine(const FTLine&) = delete;
+    FTLine& operator=(const FTLine&) = delete;
+
+    // The text view that owns the line's document (a back reference), and
+    // the document of the line's paragraph.
+    FormattedText* getParentControl() const;
+    // The text view; a nil-object failure when the line has none.
+    FormattedText& requireParentControl() const;
+    std::shared_ptr<FTDocument> getDoc() const;
 
     // Items
     // Appends an item, dropping the placeholder (a sole empty run) first, and
@@ -228,6 +240,7 @@ private:
     // The pieces as objects: while the line is composed, then made from the
     // records while the line is in use.
     mutable std::shared_ptr<Pieces> made;
+    QPointer<FormattedText> parentControl;
     std::vector<PieceRecord> records;
     double afterSpace = 0;
     double ascent = -1;

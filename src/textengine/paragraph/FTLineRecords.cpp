@@ -22,7 +22,7 @@ constexpr size_t KeptLines = 1024;
 struct KeptPieces {
     // The line, and the pieces it was given then: a line given new pieces
     // since is remembered again in a later slot.
-    std::weak_ptr<const FTBase> line;
+    std::weak_ptr<const FTLine> line;
     const void* pieces = nullptr;
 };
 
@@ -52,7 +52,8 @@ FTLine::Pieces& FTLine::pieces() const
         if (record.run) {
             std::shared_ptr<FTStyleRun> run =
                 static_cast<FTStyleRun&>(*record.item).pieceWithText(record.text, record.length, record.itemId);
-            run->doc = doc;
+            if (owner)
+                run->doc = owner->doc;
             piece = std::move(run);
         }
         piece->setParagraph(owner);
@@ -67,14 +68,14 @@ FTLine::Pieces& FTLine::pieces() const
 
 void FTLine::rememberPieces() const
 {
-    std::weak_ptr<const FTBase> self = weak_from_this();
+    std::weak_ptr<const FTLine> self = weak_from_this();
     // A line that no shared pointer holds keeps its pieces.
     if (self.expired())
         return;
     KeptRing& ring = keptRing();
     KeptPieces& slot = ring.kept[ring.next];
-    if (const std::shared_ptr<const FTBase> old = slot.line.lock()) {
-        const auto& line = static_cast<const FTLine&>(*old);
+    if (const std::shared_ptr<const FTLine> old = slot.line.lock()) {
+        const FTLine& line = *old;
         if (line.made.get() == slot.pieces && &line != this)
             line.releasePieces();
     }
