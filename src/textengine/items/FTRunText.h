@@ -3,28 +3,54 @@
 // a line's piece of a run refers to the characters of the paragraph's run
 // instead of holding its own. Storage is never changed while another run
 // refers to it; a change to a run's text gives that run storage of its own.
+//
+// While every character of the storage is below U+0100 it keeps one byte a
+// character (the code point itself), else UTF-32: positions are code points
+// either way, and reading a character is constant time. Scripts are mostly
+// Latin text, so this takes a quarter of the room.
 
 #include "platform/Text.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <variant>
 
 class FTRunText {
 public:
     FTRunText() = default;
     explicit FTRunText(Text text);
 
-    std::u32string_view view() const
-    {
-        return store ? std::u32string_view(store->data() + from, count) : std::u32string_view();
-    }
-    Text str() const { return Text(view()); }
     size_t size() const { return count; }
     bool empty() const { return count == 0; }
-    char32_t operator[](size_t i) const { return (*store)[from + i]; }
-    Text substr(size_t position, size_t n = Text::npos) const { return Text(view().substr(position, n)); }
+    char32_t operator[](size_t i) const
+    {
+        if (const std::string* bytes = std::get_if<std::string>(store.get()))
+            return static_cast<unsigned char>((*bytes)[from + i]);
+        return std::get<Text>(*store)[from + i];
+    }
+    // Whether the characters are kept one byte each.
+    bool isNarrow() const { return store && std::holds_alternative<std::string>(*store); }
+
+    // The characters as UTF-32: in place when stored so, else widened into
+    // 'scratch' (the view is valid while both live and neither changes).
+    std::u32string_view view(Text& scratch) const { return view(scratch, 0, count); }
+    // Characters position .. position + n - 1, clipped.
+    std::u32string_view view(Text& scratch, size_t position, size_t n) const;
+    Text str() const;
+    Text substr(size_t position, size_t n = Text::npos) const;
+    // Appends the first n characters (clipped) to 'out'.
+    void appendTo(Text& out, size_t n = Text::npos) const;
+
+    // Comparisons with characters in UTF-32.
+    bool equals(std::u32string_view other) const { return count == other.size() && startsWith(other); }
+    bool startsWith(std::u32string_view other) const;
+    bool operator==(const FTRunText& other) const;
+    bool operator!=(const FTRunText& other) const { return !(*this == other); }
+    // Position of the first c at or after 'position', else Text::npos.
+    size_t find(char32_t c, size_t position = 0) const;
 
     // Characters position .. position + n - 1 (clipped), sharing this storage.
     FTRunText slice(size_t position, size_t n) const;
@@ -35,11 +61,18 @@ public:
     {
         return store == other.store && from == other.from && count == other.count;
     }
+    // Whether these characters are those of 'other' from 'position' on, in
+    // the same storage.
+    bool sharesWith(const FTRunText& other, size_t position) const
+    {
+        return store && store == other.store && from == other.from + position;
+    }
 
 private:
+    using Storage = std::variant<std::string, Text>;
     // Positions in 32 bits: a run's text is far below 4 billion characters,
     // and every line's piece of a run carries them.
-    std::shared_ptr<Text> store;
+    std::shared_ptr<Storage> store;
     uint32_t from = 0;
     uint32_t count = 0;
 };

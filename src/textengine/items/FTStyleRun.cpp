@@ -245,7 +245,8 @@ void FTStyleRun::insertText(int32_t offset, const Text& s)
     // The run's characters before the insertion point, the inserted ones and
     // the rest, copied once into storage of the run's own (lines may still
     // refer to the old characters).
-    const std::u32string_view old = text.view();
+    Text scratch;
+    const std::u32string_view old = text.view(scratch);
     const size_t k = static_cast<size_t>(std::clamp(offset - getStartPosition() + 1, 0, countOf(old)));
     Text joined;
     joined.reserve(old.size() + s.size());
@@ -260,19 +261,21 @@ void FTStyleRun::deleteLeft(int32_t n)
 {
     if (n <= 0 || length == 0)
         return;
-    setText(tailFrom(text.view(), n), -1);
+    setText(text.substr(static_cast<size_t>(std::max(n, 1) - 1)), -1);
 }
 
 void FTStyleRun::deleteRight(int32_t n)
 {
     if (length == 0 || n < 0 || n > getLength())
         return;
-    setText(headOf(text.view(), n), n);
+    setText(text.substr(0, static_cast<size_t>(std::max(n, 0))), n);
 }
 
 void FTStyleRun::deleteMid(int32_t a, int32_t b)
 {
-    setText(headOf(text.view(), a - 1) + tailFrom(text.view(), std::max(b, a - 1) + 1), -1);
+    Text scratch;
+    const std::u32string_view all = text.view(scratch);
+    setText(headOf(all, a - 1) + tailFrom(all, std::max(b, a - 1) + 1), -1);
 }
 
 void FTStyleRun::deleteText(int32_t p)
@@ -289,7 +292,8 @@ void FTStyleRun::removeLineEndings()
 {
     Text t;
     t.reserve(text.size());
-    for (char32_t c : text.view()) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
         if (c != U'\r' && c != U'\n')
             t.push_back(c);
     }
@@ -303,7 +307,7 @@ void FTStyleRun::changeToUpperCase() { setText(TextUtil::upper(text.str()), leng
 void FTStyleRun::changeToTitleCase(const Text& preceding)
 {
     Text t = preceding;
-    t += text.view();
+    text.appendTo(t);
     bool inWord = false;
     for (char32_t& c : t) {
         const bool wordChar = isWordCharacter(c);
@@ -324,7 +328,7 @@ std::vector<std::shared_ptr<FTObject>> FTStyleRun::splitOnTabs()
     }
     size_t from = 0;
     while (true) {
-        const size_t tab = text.view().find(U'\t', from);
+        const size_t tab = text.find(U'\t', from);
         auto part = cloneRun();
         part->setText(text.substr(from, tab == Text::npos ? Text::npos : tab - from), -1);
         items.push_back(part);
@@ -351,7 +355,7 @@ void FTStyleRun::dump(std::vector<std::string>& lines) const
     lines.push_back("Style Run");
     lines.push_back("");
     FTObject::dump(lines);
-    lines.push_back("text: \"" + TextUtil::toUtf8(text.view()) + "\"");
+    lines.push_back("text: \"" + TextUtil::toUtf8(text.str()) + "\"");
     lines.push_back("text length: " + std::to_string(text.size()));
     lines.push_back("bold: " + flag(bold));
     lines.push_back("font: " + TextUtil::toUtf8(font()));

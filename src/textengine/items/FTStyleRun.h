@@ -87,7 +87,6 @@ public:
     // Reading the text
     Text getText(bool flag) const override { return text.str(); }
     // The characters themselves, valid until the run's text changes.
-    std::u32string_view textView() const { return text.view(); }
     // Characters start to end, both included; parts outside the run are left out.
     Text getText(int32_t start, int32_t end) const override;
     // The i-th character, or the empty text beyond the run.

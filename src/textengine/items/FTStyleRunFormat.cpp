@@ -292,7 +292,7 @@ bool FTStyleRun::isSameStyle(const FTStyleRun& other) const
 bool FTStyleRun::isSame(const FTObject& other) const
 {
     const auto* run = dynamic_cast<const FTStyleRun*>(&other);
-    return run && isSameStyle(*run) && TextUtil::equalsIgnoreCase(text.view(), run->text.view());
+    return run && isSameStyle(*run) && TextUtil::equalsIgnoreCase(text.str(), run->text.str());
 }
 
 std::string FTStyleRun::findDifference(const FTStyleRun& other) const

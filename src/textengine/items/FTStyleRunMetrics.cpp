@@ -43,12 +43,13 @@ double getStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double 
     Graphics& g = runFace(run);
     g.setTextSize(std::round(scale * run.getFontSize()));
     // Characters start..end clipped to the run, as getText gives them.
-    const std::u32string_view all = run.textView();
+    const FTRunText& all = run.runText();
     const int32_t first = std::max(start, 1);
     const int32_t last = std::min(end, static_cast<int32_t>(all.size()));
+    Text scratch;
     const std::u32string_view part =
-        last < first ? std::u32string_view() : all.substr(static_cast<size_t>(first - 1),
-                                                          static_cast<size_t>(last - first + 1));
+        last < first ? std::u32string_view()
+                     : all.view(scratch, static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
     return std::floor(g.stringWidth(part));
 }
 

@@ -130,8 +130,10 @@ const TextPrefix& FTStyleRun::prefixWidths()
 {
     if (!prefixes)
         prefixes = std::make_unique<TextPrefix>(takeSparePrefixes());
-    if (prefixes->empty() || prefixes->size() != static_cast<int32_t>(text.size()))
-        FTUtilities::measurePrefixes(*this, text.view(), 1.0, *prefixes);
+    if (prefixes->empty() || prefixes->size() != static_cast<int32_t>(text.size())) {
+        Text scratch;
+        FTUtilities::measurePrefixes(*this, text.view(scratch), 1.0, *prefixes);
+    }
     return *prefixes;
 }
 
@@ -185,7 +187,7 @@ void FTStyleRun::shareTextOf(const FTStyleRun& source, int32_t place)
     if (place < 0 || text.empty())
         return;
     const FTRunText same = source.text.slice(static_cast<size_t>(place), text.size());
-    if (same.sameStorage(text) || same.view() != text.view())
+    if (same.sameStorage(text) || same != text)
         return;
     text = same;
 }
@@ -334,7 +336,8 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
         pg.setItalic(italic);
         pg.setForeColor(textColor);
         pg.setTextSize(textSize);
-        pg.drawString(text.view(), 0, a);
+        Text scratch;
+        pg.drawString(text.view(scratch), 0, a);
         const float opacity = static_cast<float>(shadowOpacity * (1 - colorOpacity / 100));
         const Picture shadow = GraphicsStuff::GetPictureShadow(shape, shadowColor, shadowBlur, opacity);
         const double theta = shadowAngle * 0.01745329252;
@@ -342,7 +345,8 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
                       static_cast<int32_t>(y - a - shadowOffset * std::sin(theta)));
     }
 
-    g.drawString(text.view(), x, y);
+    Text scratch;
+    g.drawString(text.view(scratch), x, y);
 
     drawUnderline(g, W, x, y, printing, s);
     drawStrikethrough(g, W, x, y, printing, s);

@@ -67,7 +67,7 @@ void FTStyleRun::getXML(pugi::xml_document& xml, pugi::xml_node parent)
     FTXml::setText(element, "s", std::to_string(fontSize()));
     FTXml::setReal(element, "os", originalFontSize);
     FTXml::setText(element, "te", "true");
-    FTXml::setText(element, "t", Base64::encode(TextUtil::toUtf8(text.view())));
+    FTXml::setText(element, "t", Base64::encode(TextUtil::toUtf8(text.str())));
 }
 
 void FTStyleRun::getRTF(RTFWriter& writer)

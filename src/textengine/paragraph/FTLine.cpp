@@ -148,7 +148,10 @@ Text FTLine::getText()
     if (!made) {
         // From the records: a search through the lines makes no pieces.
         for (const PieceRecord& record : records)
-            text += record.run ? Text(record.text.view()) : record.item->getText(false);
+            if (record.run)
+                record.text.appendTo(text);
+            else
+                text += record.item->getText(false);
         return text;
     }
     for (const auto& item : *made)

@@ -74,7 +74,7 @@ public:
     // characters when it is a run, and its length.
     struct PieceView {
         const FTObject* item = nullptr;
-        std::u32string_view text;
+        const FTRunText* text = nullptr;
         int32_t length = 0;
         bool run = false;
     };

@@ -104,13 +104,13 @@ FTLine::PieceView FTLine::viewPiece(int32_t index) const
         view.item = record.item.get();
         view.length = record.run ? record.length : record.item->getLength();
         if (record.run) {
-            view.text = record.text.view();
+            view.text = &record.text;
             view.run = true;
             return view;
         }
     }
     if (const FTStyleRun* run = FTItemKind::asRun(view.item)) {
-        view.text = run->textView();
+        view.text = &run->runText();
         view.run = true;
     }
     return view;
@@ -130,7 +130,7 @@ void FTLine::keepPieces(const std::vector<std::shared_ptr<FTObject>>& paragraphI
         if (!source || end > source->getEndPosition())
             return own;
         FTRunText same = source->textSlice(start - source->getStartPosition(), n);
-        if (same.view() != own.view())
+        if (same != own)
             return own;
         return same;
     };
@@ -156,7 +156,7 @@ void FTLine::keepPieces(const std::vector<std::shared_ptr<FTObject>>& paragraphI
     for (const std::shared_ptr<FTObject>& item : *made) {
         PieceRecord record;
         FTStyleRun* run = FTItemKind::asRun(item.get());
-        if (run && run->getLength() > 0 && static_cast<int32_t>(run->textView().size()) == run->getLength()) {
+        if (run && run->getLength() > 0 && static_cast<int32_t>(run->runText().size()) == run->getLength()) {
             record.run = true;
             record.length = run->getLength();
             record.itemId = run->getId();

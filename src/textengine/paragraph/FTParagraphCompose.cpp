@@ -161,7 +161,8 @@ void FTParagraph::composeAllLines()
     ComposeCharacterBuffer gathered;
     const FTStyleRun* onlyRun = items.size() == 1 ? FTItemKind::asRun(items.front().get()) : nullptr;
     if (onlyRun) {
-        const std::u32string_view all = onlyRun->textView();
+        // In place when the run keeps UTF-32, else widened into the buffer.
+        const std::u32string_view all = onlyRun->runText().view(gathered.text());
         composeCharacters = all.substr(0, static_cast<size_t>(std::max(onlyRun->getLength(), 0)));
     } else {
         Text& characters = gathered.text();
@@ -170,7 +171,7 @@ void FTParagraph::composeAllLines()
             if (n <= 0)
                 continue;
             if (const FTStyleRun* run = FTItemKind::asRun(item.get()))
-                characters.append(run->textView().substr(0, static_cast<size_t>(n)));
+                run->runText().appendTo(characters, static_cast<size_t>(n));
             else
                 characters.append(item->getText(true).substr(0, static_cast<size_t>(n)));
         }
@@ -339,11 +340,11 @@ bool FTParagraph::linesShowText(int32_t count)
             if (position + n - 1 > getLength())
                 return false;
             if (piece.run) {
-                const std::u32string_view shown = piece.text;
+                const FTRunText& shown = *piece.text;
                 if (static_cast<int32_t>(shown.size()) < n
                     || static_cast<size_t>(position - 1 + n) > composeCharacters.size()
-                    || shown.substr(0, static_cast<size_t>(n))
-                           != composeCharacters.substr(static_cast<size_t>(position - 1), static_cast<size_t>(n)))
+                    || !shown.startsWith(
+                        composeCharacters.substr(static_cast<size_t>(position - 1), static_cast<size_t>(n))))
                     return false;
             } else {
                 const Text shown = piece.item->getText(true);
@@ -424,10 +425,10 @@ bool FTParagraph::oldLinesShowText(const std::vector<std::shared_ptr<FTLine>>& o
                 const FTStyleRun* sourceRun = FTItemKind::asRun(&source);
                 if (!sourceRun || !FTItemKind::asRun(piece.item)->isSameStyle(*sourceRun))
                     return false;
-                const std::u32string_view shown = piece.text;
+                const FTRunText& shown = *piece.text;
                 if (static_cast<int32_t>(shown.size()) != n
                     || static_cast<size_t>(position - 1 + n) > composeCharacters.size()
-                    || shown != composeCharacters.substr(static_cast<size_t>(position - 1), static_cast<size_t>(n)))
+                    || !shown.equals(composeCharacters.substr(static_cast<size_t>(position - 1), static_cast<size_t>(n))))
                     return false;
             } else if (!FTItemKind::isTab(piece.item) || !FTItemKind::isTab(&source)) {
                 // Pictures and other objects may have changed without a

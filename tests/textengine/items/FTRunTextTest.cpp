@@ -10,7 +10,7 @@ TEST(FTRunTextTest, SlicesShareAndAppendingNeverChangesASharer)
     FTRunText whole(Text(U"the prompter scrolls"));
     const FTRunText piece = whole.slice(4, 8);
     EXPECT_EQ(piece.str(), Text(U"prompter"));
-    EXPECT_EQ(piece.view().data(), whole.view().data() + 4);
+    EXPECT_TRUE(piece.sharesWith(whole, 4));
     // Clipped at the end; nothing left past it.
     EXPECT_EQ(whole.slice(13, 100).str(), Text(U"scrolls"));
     EXPECT_TRUE(whole.slice(40, 3).empty());
@@ -34,6 +34,52 @@ TEST(FTRunTextTest, SlicesShareAndAppendingNeverChangesASharer)
     EXPECT_EQ(own[1999], U'b');
 }
 
+// Characters below U+0100 are kept one byte each; a character past that
+// widens the storage, and whichever way each side is kept, reading,
+// comparing and slicing give the same code points.
+TEST(FTRunTextTest, OneByteAndWideStorageReadAlike)
+{
+    struct Case {
+        Text start;
+        Text appended;
+        bool narrowAfter;
+    };
+    const Case cases[] = {
+        {U"cue", U" one", true},
+        {U"caf\u00e9", U" cr\u00e8me", true},       // Latin-1 stays one byte
+        {U"cue", U" \u2192 next", false},             // an arrow widens it
+        {U"\U0001F3AC take", U" two", false},         // wide from the start
+        {U"", U"\u00ff\u0100", false},
+    };
+    for (const Case& c : cases) {
+        const Text all = c.start + c.appended;
+        FTRunText own(c.start);
+        const FTRunText before = own;
+        own.append(c.appended);
+        const std::string where = TextUtil::toUtf8(all);
+        EXPECT_EQ(own.isNarrow(), c.narrowAfter) << where;
+        EXPECT_EQ(own.str(), all) << where;
+        EXPECT_EQ(before.str(), c.start) << where;
+        Text scratch;
+        EXPECT_EQ(Text(own.view(scratch)), all) << where;
+        EXPECT_EQ(Text(own.view(scratch, 1, 3)), all.substr(1, 3)) << where;
+        for (size_t i = 0; i < all.size(); ++i)
+            EXPECT_EQ(own[i], all[i]) << where << " at " << i;
+        EXPECT_TRUE(own.equals(all)) << where;
+        EXPECT_TRUE(own.startsWith(all.substr(0, 2))) << where;
+        EXPECT_FALSE(own.equals(all + U"x")) << where;
+        // The same characters kept the other way compare equal.
+        FTRunText wide(all + U"\u2192");
+        EXPECT_TRUE(wide.slice(0, all.size()) == own) << where;
+        EXPECT_TRUE(own == wide.slice(0, all.size())) << where;
+        EXPECT_FALSE(own == wide) << where;
+        EXPECT_EQ(own.find(U' '), all.find(U' ')) << where;
+        Text out = U">";
+        own.appendTo(out, 4);
+        EXPECT_EQ(out, U">" + all.substr(0, 4)) << where;
+    }
+}
+
 class FTRunTextRunTest : public EngineFixture {};
 
 TEST_F(FTRunTextRunTest, EditsOfARunLeaveItsCopiesAndPiecesAlone)
@@ -43,7 +89,7 @@ TEST_F(FTRunTextRunTest, EditsOfARunLeaveItsCopiesAndPiecesAlone)
     const auto copy = run->cloneRun();
     const auto piece = run->clonePart(7, 10);
     ASSERT_EQ(piece->getText(true), Text(U"line"));
-    EXPECT_EQ(piece->textView().data(), run->textView().data() + 6);
+    EXPECT_TRUE(piece->runText().sharesWith(run->runText(), 6));
 
     run->appendText(U" and more");
     run->insertText(0, U">");

@@ -116,7 +116,7 @@ TEST_F(FTLineRecordsTest, PiecesShowTheFormatOfTheRunTheyWereCutFrom)
             EXPECT_EQ(piece->markColor, run->markColor) << where;
             EXPECT_EQ(piece->tag.has_value(), run->tag.has_value()) << where;
             const auto place = static_cast<size_t>(piece->getStartPosition() - run->getStartPosition());
-            EXPECT_EQ(piece->textView(), run->textView().substr(place, piece->textView().size())) << where;
+            EXPECT_EQ(piece->getText(true), run->runText().substr(place, piece->runText().size())) << where;
         }
     }
     EXPECT_EQ(position, p->getLength() + 1);

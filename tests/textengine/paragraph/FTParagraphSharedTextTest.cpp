@@ -53,9 +53,9 @@ protected:
                 }
                 ASSERT_NE(source, nullptr) << what << ": line " << i;
                 const auto place = static_cast<size_t>(start - source->getStartPosition());
-                EXPECT_EQ(piece->textView().data(), source->textView().data() + place)
+                EXPECT_TRUE(piece->runText().sharesWith(source->runText(), place))
                     << what << ": line " << i << " piece " << k << " holds a copy of its characters";
-                EXPECT_EQ(piece->textView(), source->textView().substr(place, piece->textView().size())) << what;
+                EXPECT_EQ(piece->runText().str(), source->runText().substr(place, piece->runText().size())) << what;
                 ++pieces;
             }
         }
