@@ -351,6 +351,18 @@ void RTFReader::ParseUnicodeRun(const Token& first)
         }
         if (!mLexer->NextToken(token))
             break;
+        // A fallback count set between the halves of a pair (some word
+        // processors write "\\u55356\\uc1 \\u57260\\'3f") takes effect and
+        // the run goes on.
+        bool more = true;
+        while (token.kind == Kind::ControlWord && mLexer->view(token.name) == "\\uc"
+               && hasDigits(mLexer->view(token.value))) {
+            oStyleAttributes.unicodeSkipCount = std::max(0, NumberText::parseInt(mLexer->view(token.value)));
+            if (!(more = mLexer->NextToken(token)))
+                break;
+        }
+        if (!more)
+            break;
         if (token.kind != Kind::ControlWord || mLexer->view(token.name) != "\\u"
             || !hasDigits(mLexer->view(token.value))) {
             mLexer->Rewind(token);

@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"unicodeSkipsOneFallback", "{\\rtf1 \\u8364?5}", "€5"},
         TextCase{"unicodeRestOfToken", "{\\rtf1 caf\\u233e au lait}", "café au lait"},
         TextCase{"unicodeSurrogatePair", "{\\rtf1 \\u-10179?\\u-8704?}", "😀"},
+        TextCase{"unicodeSurrogatePairAcrossSkipCount", "{\\rtf1 a\\uc0 \\u55356\\uc1 \\u57260\\'3f b}", "a🎬 b"},
+        TextCase{"unicodeSkipCountAfterLastOfRun", "{\\rtf1\\uc0 \\u233\\uc1 \\'41x\\u233?y}", "éAxéy"},
         TextCase{"unicodeLoneHighSurrogate", "{\\rtf1 \\u-10179?x}", "\xEF\xBF\xBDx"},
         TextCase{"unicodeLoneLowSurrogate", "{\\rtf1 \\u-8704?x}", "\xEF\xBF\xBDx"},
         TextCase{"unicodeWithoutParameter", "{\\rtf1 a\\u b}", "ab"},
