@@ -159,8 +159,8 @@ bool FTParagraph::containsPicture(const FTObject& picture) const
 
 void FTParagraph::clearItems(int32_t last)
 {
-    currentText.clear();
-    currentTextWithPictures.clear();
+    currentText = FTRunText();
+    currentTextWithPictures = FTRunText();
     if (last < getItemCount() - 1)
         items.resize(static_cast<size_t>(std::max(last + 1, 0)));
 }
@@ -372,8 +372,8 @@ void FTParagraph::reset()
     singleLineWidth = -1;
     wordCountCache = -1;
     length = -1;
-    currentText.clear();
-    currentTextWithPictures.clear();
+    currentText = FTRunText();
+    currentTextWithPictures = FTRunText();
 }
 
 void FTParagraph::makeSpellingDirty()

@@ -26,6 +26,7 @@
 #include "platform/Text.h"
 #include "textengine/core/FTBase.h"
 #include "textengine/core/FTRecords.h"
+#include "textengine/items/FTRunText.h"
 
 #include <cstdint>
 #include <memory>
@@ -550,8 +551,8 @@ private:
     // State
     // Wider members first, then the narrow ones together: a document holds
     // one paragraph per paragraph of its text.
-    mutable Text currentText;
-    mutable Text currentTextWithPictures;
+    mutable FTRunText currentText;
+    mutable FTRunText currentTextWithPictures;
     std::vector<std::shared_ptr<FTObject>> items;
     std::vector<std::shared_ptr<FTLine>> lines;
     std::vector<std::shared_ptr<FTTabStop>> tabStops;

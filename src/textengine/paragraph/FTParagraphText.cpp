@@ -7,12 +7,15 @@
 
 Text FTParagraph::getText(bool withPictures) const
 {
-    Text& cached = withPictures ? currentTextWithPictures : currentText;
-    if (cached.empty()) {
-        for (const auto& item : items)
-            cached += item->getText(withPictures);
-    }
-    return cached;
+    // Kept as a run's characters are: one byte each for most scripts.
+    FTRunText& cached = withPictures ? currentTextWithPictures : currentText;
+    if (!cached.empty())
+        return cached.str();
+    Text text;
+    for (const auto& item : items)
+        text += item->getText(withPictures);
+    cached = FTRunText(text);
+    return text;
 }
 
 Text FTParagraph::getText(int32_t start, int32_t end) const
