@@ -98,6 +98,8 @@ void RTFReader::closeGroup()
     if (iGroupLevel > 1)
         EndOfGroup();
     --iGroupLevel;
+    if (mListTextLevel > iGroupLevel)
+        mListTextLevel = 0;
     if (mUnsavedGroups > 0) {
         --mUnsavedGroups;
     } else if (!mSavedStates.empty()) {

@@ -199,6 +199,9 @@ private:
 
     std::vector<SavedState> mSavedStates;
     int32_t mUnsavedGroups = 0;
+    // Group level of the "\\listtext" group being read (the number or
+    // bullet a word processor wrote before a list item), else 0.
+    int32_t mListTextLevel = 0;
     size_t mSavedBytes = 0;
     std::vector<OpenField> mFields;
 

@@ -29,7 +29,7 @@ enum class Word {
     Super, Sub, NoSuperSub, CharacterStyle, ForeColor, BackColor, UnicodeSkip, Hidden, Deleted,
     DoubleByte, SingleByte, RightToLeft, LeftToRight, AssociatedBold, AssociatedItalic,
     // special characters
-    Tab, SingleQuote, DoubleQuote, Bullet, EnDash, EmDash, EmSpace, EnSpace, QuarterEmSpace,
+    ListText, Tab, SingleQuote, DoubleQuote, Bullet, EnDash, EmDash, EmSpace, EnSpace, QuarterEmSpace,
     Unicode, Cell, Row,
     // paragraphs
     Par, ParagraphDefaults, AlignLeft, AlignCenter, AlignRight, LeftIndent, RightIndent,
@@ -96,7 +96,7 @@ const std::unordered_map<std::string_view, Word>& words()
 
         {"tab", Word::Tab}, {"lquote", Word::SingleQuote}, {"rquote", Word::SingleQuote},
         {"ldblquote", Word::DoubleQuote}, {"rdblquote", Word::DoubleQuote},
-        {"bullet", Word::Bullet}, {"endash", Word::EnDash}, {"emdash", Word::EmDash},
+        {"listtext", Word::ListText}, {"bullet", Word::Bullet}, {"endash", Word::EnDash}, {"emdash", Word::EmDash},
         {"emspace", Word::EmSpace}, {"enspace", Word::EnSpace}, {"qmspace", Word::QuarterEmSpace},
         {"u", Word::Unicode}, {"cell", Word::Cell}, {"nestcell", Word::Cell}, {"row", Word::Row},
 
@@ -279,6 +279,10 @@ void RTFReader::ParseControlWord(const Token& token, bool starred)
     case Word::Hidden: style.hidden = toggle(parameter); break;
     case Word::Deleted: style.deleted = toggle(parameter); break;
 
+    case Word::ListText:
+        if (mListTextLevel == 0)
+            mListTextLevel = iGroupLevel;
+        break;
     case Word::Tab: EmitTextSegment(U"\t"); break;
     case Word::SingleQuote: EmitTextSegment(U"'"); break;
     case Word::DoubleQuote: EmitTextSegment(U"\""); break;
@@ -378,6 +382,16 @@ void RTFReader::ParseUnicodeRun(const Token& first)
                 if (const char32_t mapped = RTFTextDecoder::symbolCharacter(static_cast<unsigned char>(c - 0xF000)))
                     c = mapped;
             }
+        }
+    }
+    if (mListTextLevel > 0) {
+        // A list item's bullet written as a symbol font's character (U+F000
+        // plus its byte) in a font that is not a symbol font, or in one this
+        // text has no glyphs of, as LibreOffice writes them: the text shows
+        // a bullet there.
+        for (char32_t& c : text) {
+            if (c >= 0xF020 && c <= 0xF0FF)
+                c = U'\u2022';
         }
     }
     if (!text.empty())

@@ -49,6 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"unicodeSurrogatePair", "{\\rtf1 \\u-10179?\\u-8704?}", "😀"},
         TextCase{"unicodeSurrogatePairAcrossSkipCount", "{\\rtf1 a\\uc0 \\u55356\\uc1 \\u57260\\'3f b}", "a🎬 b"},
         TextCase{"unicodeSkipCountAfterLastOfRun", "{\\rtf1\\uc0 \\u233\\uc1 \\'41x\\u233?y}", "éAxéy"},
+        // a list item's bullet as LibreOffice writes it: a symbol font's character outside a symbol font
+        TextCase{"listTextSymbolBullet", "{\\rtf1 {\\listtext\\pard\\plain \\u61589\\'3f\\tab}Item\\par {\\listtext {\\f0 \\u61623\\'3f}\\tab}Two}",
+                 "\u2022\tItem\n\u2022\tTwo"},
+        TextCase{"privateUseStaysOutsideListText", "{\\rtf1 {\\listtext 1.\\tab}\\u61589?x}", "1.\t\uF095x"},
         TextCase{"unicodeLoneHighSurrogate", "{\\rtf1 \\u-10179?x}", "\xEF\xBF\xBDx"},
         TextCase{"unicodeLoneLowSurrogate", "{\\rtf1 \\u-8704?x}", "\xEF\xBF\xBDx"},
         TextCase{"unicodeWithoutParameter", "{\\rtf1 a\\u b}", "ab"},
