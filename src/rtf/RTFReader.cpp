@@ -7,6 +7,8 @@
 #include "rtf/RTFCharacterStyle.h"
 #include "rtf/RTFParagraphStyle.h"
 
+#include <algorithm>
+
 namespace {
 
 int hexDigitValue(char c)
@@ -36,6 +38,8 @@ void RTFReader::parse(std::string_view rtf)
     Token token;
     while (mLexer->NextToken(token))
         dispatch(token);
+    // A list item's marker in a text cut off inside it is kept.
+    releaseListText(false);
     EndOfParsing(oDocumentAttributes);
 }
 
@@ -95,6 +99,8 @@ void RTFReader::openGroup()
 
 void RTFReader::closeGroup()
 {
+    if (mListTextLevel > 0 && mListTextLevel == iGroupLevel)
+        releaseListText(true);
     if (iGroupLevel > 1)
         EndOfGroup();
     --iGroupLevel;
@@ -267,6 +273,10 @@ void RTFReader::EmitTextSegment(const Text& text)
 {
     switch (sink()) {
     case Sink::Document:
+        if (mListTextLevel > 0) {
+            mListText.push_back(HeldText{text, oStyleAttributes, false});
+            break;
+        }
         noteContent();
         TextSegment(text);
         break;
@@ -279,6 +289,10 @@ void RTFReader::EmitEscapedCharacter(const Text& text)
 {
     switch (sink()) {
     case Sink::Document:
+        if (mListTextLevel > 0) {
+            mListText.push_back(HeldText{text, oStyleAttributes, true});
+            break;
+        }
         noteContent();
         EscapedCharacter(text);
         break;
@@ -319,8 +333,32 @@ void RTFReader::settleSectionBreak()
         mPageBreakPending = true;
 }
 
+void RTFReader::releaseListText(bool dropBlank)
+{
+    if (mListText.empty())
+        return;
+    std::vector<HeldText> held = std::move(mListText);
+    mListText.clear();
+    const bool blank = std::all_of(held.begin(), held.end(), [](const HeldText& h) {
+        return h.text.find_first_not_of(U" \t") == Text::npos;
+    });
+    if (dropBlank && blank)
+        return;
+    for (HeldText& h : held) {
+        // Each piece in the format it was written in.
+        std::swap(oStyleAttributes, h.style);
+        noteContent();
+        if (h.escaped)
+            EscapedCharacter(h.text);
+        else
+            TextSegment(h.text);
+        std::swap(oStyleAttributes, h.style);
+    }
+}
+
 void RTFReader::noteContent()
 {
+    releaseListText(false);
     settleSectionBreak();
     if (mPageBreakPending) {
         mPageBreakPending = false;
@@ -337,6 +375,7 @@ void RTFReader::emitParagraphBreak()
 {
     if (sink() != Sink::Document)
         return;
+    releaseListText(false);
     settleSectionBreak();
     if (mPageBreakPending || mParagraphPageBreak)
         oParagraphAttributes.pageBreak = true;

@@ -202,6 +202,18 @@ private:
     // Group level of the "\\listtext" group being read (the number or
     // bullet a word processor wrote before a list item), else 0.
     int32_t mListTextLevel = 0;
+    // The text of that group, held until it closes: a marker of only spaces
+    // and tabs (a heading's outline numbering without a number, as
+    // LibreOffice writes it) adds nothing. Anything else the group brings
+    // lets the held text go first.
+    struct HeldText {
+        Text text;
+        RTFStyleAttributes style;
+        bool escaped = false;
+    };
+    std::vector<HeldText> mListText;
+    // Passes the held text on (unless 'dropBlank' and it is only spaces and tabs).
+    void releaseListText(bool dropBlank);
     size_t mSavedBytes = 0;
     std::vector<OpenField> mFields;
 

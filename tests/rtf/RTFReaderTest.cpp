@@ -52,6 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         // a list item's bullet as LibreOffice writes it: a symbol font's character outside a symbol font
         TextCase{"listTextSymbolBullet", "{\\rtf1 {\\listtext\\pard\\plain \\u61589\\'3f\\tab}Item\\par {\\listtext {\\f0 \\u61623\\'3f}\\tab}Two}",
                  "\u2022\tItem\n\u2022\tTwo"},
+        // a heading's outline numbering without a number adds no tab
+        TextCase{"blankListTextAddsNothing", "{\\rtf1 {\\listtext\\pard\\plain \\tab}Cold Open\\par {\\listtext 2.\\tab}Two}",
+                 "Cold Open\n2.\tTwo"},
+        TextCase{"listTextCutOffIsKept", "{\\rtf1 {\\listtext 3.", "3."},
         TextCase{"privateUseStaysOutsideListText", "{\\rtf1 {\\listtext 1.\\tab}\\u61589?x}", "1.\t\uF095x"},
         TextCase{"unicodeLoneHighSurrogate", "{\\rtf1 \\u-10179?x}", "\xEF\xBF\xBDx"},
         TextCase{"unicodeLoneLowSurrogate", "{\\rtf1 \\u-8704?x}", "\xEF\xBF\xBDx"},
@@ -108,6 +112,22 @@ TEST(RTFReader, HexRunIsOneDelivery)
     auto reader = readRTF("{\\rtf1\\ansi \\'e9\\'e8}");
     ASSERT_EQ(reader->textEvents().size(), 1u);
     EXPECT_EQ(reader->textEvents()[0]->text, U"éè");
+}
+
+TEST(RTFReader, AListItemsMarkerKeepsTheFormatItWasWrittenIn)
+{
+    // The marker's text is held until its group closes, then passed on in
+    // its own format, before the item's text.
+    auto reader = readRTF("{\\rtf1 {\\listtext\\pard\\plain\\b 1.{\\i\\tab}}Item}");
+    const RecordedEvent* number = reader->find("1.");
+    const RecordedEvent* tab = reader->find("\t");
+    const RecordedEvent* item = reader->find("Item");
+    ASSERT_TRUE(number && tab && item);
+    EXPECT_TRUE(number->style.bold && !number->style.italic);
+    EXPECT_TRUE(tab->style.bold && tab->style.italic);
+    EXPECT_FALSE(item->style.bold || item->style.italic);
+    EXPECT_LT(number, tab);
+    EXPECT_LT(tab, item);
 }
 
 TEST(RTFReader, FormattingEndsWithItsGroup)
