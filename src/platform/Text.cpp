@@ -142,6 +142,74 @@ Text fromLatin1(std::string_view bytes)
     return out;
 }
 
+Text fromWindows1252(std::string_view bytes)
+{
+    static constexpr char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    Text out;
+    out.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        out.push_back(u >= 0x80 && u <= 0x9F ? high[u - 0x80] : u);
+    }
+    return out;
+}
+
+Text fromUtf16(std::string_view bytes, bool bigEndian)
+{
+    Text out;
+    out.reserve(bytes.size() / 2 + 1);
+    const auto unit = [&](size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (char32_t(a) << 8 | b) : (char32_t(b) << 8 | a);
+    };
+    const size_t units = bytes.size() / 2;
+    for (size_t k = 0; k < units; ++k) {
+        const char32_t u = unit(2 * k);
+        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
+            const char32_t low = unit(2 * (k + 1));
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                out.push_back(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                ++k;
+                continue;
+            }
+        }
+        out.push_back(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
+    }
+    if (bytes.size() % 2)
+        out.push_back(0xFFFD);
+    return out;
+}
+
+Text fromFileBytes(std::string_view bytes)
+{
+    const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+    using namespace std::string_view_literals;
+    if (starts("\xFF\xFE\x00\x00"sv) || starts("\x00\x00\xFE\xFF"sv)) {
+        const bool big = bytes[0] == '\0';
+        Text out;
+        for (size_t i = 4; i + 4 <= bytes.size(); i += 4) {
+            char32_t c = 0;
+            for (size_t j = 0; j < 4; ++j) {
+                const auto byte = static_cast<unsigned char>(bytes[i + (big ? j : 3 - j)]);
+                c = c << 8 | byte;
+            }
+            out.push_back(c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0xFFFD : c);
+        }
+        if (bytes.size() % 4)
+            out.push_back(0xFFFD);
+        return out;
+    }
+    if (starts("\xFF\xFE"sv) || starts("\xFE\xFF"sv))
+        return fromUtf16(bytes.substr(2), bytes[0] == '\xFE');
+    if (starts("\xEF\xBB\xBF"sv))
+        bytes.remove_prefix(3);
+    return isValidUtf8(bytes) ? fromUtf8(bytes) : fromWindows1252(bytes);
+}
+
 Text mid(const Text& t, int start, int count)
 {
     if (count <= 0)

@@ -19,6 +19,16 @@ Text fromUtf8(std::string_view utf8);
 std::string toUtf8(std::u32string_view t);
 // Latin-1: every byte is the code point of the same value.
 Text fromLatin1(std::string_view bytes);
+// Windows-1252: Latin-1 but for 0x80..0x9F, which hold curly quotes, dashes,
+// the euro sign and others (the five bytes it leaves empty stay as Latin-1).
+Text fromWindows1252(std::string_view bytes);
+// UTF-16 in the given byte order; an odd last byte and unpaired surrogates
+// become U+FFFD.
+Text fromUtf16(std::string_view bytes, bool bigEndian);
+// The text of a text file's bytes: UTF-16 or UTF-32 after their byte order
+// mark, UTF-8 (a byte order mark dropped) when the bytes are well-formed
+// UTF-8, else Windows-1252.
+Text fromFileBytes(std::string_view bytes);
 
 // Checks whether the bytes are well-formed UTF-8 (no overlongs, no surrogates).
 bool isValidUtf8(std::string_view bytes);

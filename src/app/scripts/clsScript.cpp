@@ -254,7 +254,8 @@ bool clsScript::ImportReadFile(const QString& file, const QString& extension, bo
     const bool isRtf = kind == QLatin1String("rtf");
     const bool isXml = kind == QLatin1String("vl4s") || kind == QLatin1String("vl5s");
 
-    // RTF is read as its bytes; everything else as text, UTF-8 or else Latin-1.
+    // RTF is read as its bytes; everything else as text: UTF-16 or UTF-32
+    // by its byte order mark, UTF-8 when well-formed, else Windows-1252.
     Text text;
     std::string utf8;
     if (!isRtf) {

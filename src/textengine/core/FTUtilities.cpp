@@ -106,10 +106,7 @@ bool readTextFile(const std::filesystem::path& file, Text& text)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return false;
-    std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
-    if (view.size() >= 3 && view.substr(0, 3) == "\xEF\xBB\xBF")
-        view.remove_prefix(3);
-    text = TextUtil::isValidUtf8(view) ? TextUtil::fromUtf8(view) : TextUtil::fromLatin1(view);
+    text = TextUtil::fromFileBytes(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     return true;
 }
 

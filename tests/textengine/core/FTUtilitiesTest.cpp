@@ -139,7 +139,7 @@ TEST(FTUtilities, SuffixAndExtensions)
     EXPECT_FALSE(isPictureFile({}));
 }
 
-TEST(FTUtilities, ReadTextFileDecodesUtf8AndFallsBackToLatin1)
+TEST(FTUtilities, ReadTextFileDecodesTheEncodingsTextFilesComeIn)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -148,15 +148,31 @@ TEST(FTUtilities, ReadTextFileDecodesUtf8AndFallsBackToLatin1)
         std::ofstream(base / name, std::ios::binary) << bytes;
         return base / name;
     };
-    Text text = U"unchanged";
-    EXPECT_TRUE(readTextFile(write("u.txt", "caf\xC3\xA9 \xF0\x9F\x98\x80"), text));
-    EXPECT_EQ(text, U"caf\u00E9 \U0001F600");
-    EXPECT_TRUE(readTextFile(write("bom.txt", "\xEF\xBB\xBFhi"), text));
-    EXPECT_EQ(text, U"hi");
-    EXPECT_TRUE(readTextFile(write("l1.txt", "caf\xE9"), text));
-    EXPECT_EQ(text, U"caf\u00E9");
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Text expected;
+    };
+    const Case cases[] = {
+        {"utf8", "caf\xC3\xA9 \xF0\x9F\x98\x80", U"caf\u00E9 \U0001F600"},
+        {"utf8-bom", "\xEF\xBB\xBFhi", U"hi"},
+        {"latin1", "caf\xE9", U"caf\u00E9"},
+        // Windows' own 8-bit text: curly quotes, a dash and the euro sign
+        {"windows-1252", "\x93" "Cue\x94 \x96 5\x80 \x81", U"\u201CCue\u201D \u2013 5\u20AC \u0081"},
+        // Notepad's "Unicode" and its big-endian form, an emoji as a surrogate pair
+        {"utf16le", "\xFF\xFE"s + "h\0i\0\x3D\xD8\x00\xDE"s, U"hi\U0001F600"},
+        {"utf16be", "\xFE\xFF"s + "\0h\0i\xD8\x3D\xDE\x00"s, U"hi\U0001F600"},
+        {"utf16-broken", "\xFF\xFE"s + "\x3D\xD8h\0x"s, U"\uFFFDh\uFFFD"},
+        {"utf32le", "\xFF\xFE\0\0"s + "h\0\0\0\x00\xF6\x01\x00"s, U"h\U0001F600"},
+    };
+    for (const Case& c : cases) {
+        Text text = U"unchanged";
+        EXPECT_TRUE(readTextFile(write(c.name, c.bytes), text)) << c.name;
+        EXPECT_EQ(text, c.expected) << c.name;
+    }
 
-    text = U"unchanged";
+    Text text = U"unchanged";
     EXPECT_FALSE(readTextFile(base / "missing.txt", text));
     EXPECT_FALSE(readTextFile(base, text));  // a folder cannot be read as text
     EXPECT_FALSE(readTextFile({}, text));
