@@ -157,6 +157,8 @@ public:
     void saveSelectDimensions(int32_t x, int32_t y, int32_t width, int32_t height);
     void getSelectionDimensions(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
     void getLastDrawnCoordinates(int32_t& page, int32_t& x, int32_t& y) const;
+    // Where the item would have been drawn, for a line placed out of sight.
+    void setLastDrawnCoordinates(int32_t page, int32_t x, int32_t y);
 
     // Painting
     // Raises the background hook.

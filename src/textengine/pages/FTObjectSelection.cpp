@@ -125,6 +125,13 @@ void FTObject::getSelectionDimensions(int32_t& x, int32_t& y, int32_t& width, in
     height = selectHeight;
 }
 
+void FTObject::setLastDrawnCoordinates(int32_t page, int32_t x, int32_t y)
+{
+    lastDrawnPage = page;
+    lastDrawnX = x;
+    lastDrawnY = y;
+}
+
 void FTObject::getLastDrawnCoordinates(int32_t& page, int32_t& x, int32_t& y) const
 {
     page = lastDrawnPage;

@@ -48,8 +48,23 @@ int32_t FTLine::draw(FTParagraphProxy* proxy, Graphics& g, bool withBeforeSpace,
     if (withBeforeSpace)
         a += FTUtilities::getScaledLength(beforeSpace, s, 72);
 
-    const int32_t h = drawBackgrounds(g, x, y, left, right, withBeforeSpace, printing, scale);
-    drawForegrounds(g, page, x, y + a, left, right, printing, scale);
+    // A line wholly above or below the surface is only placed: in a long
+    // paragraph the lines out of sight would otherwise be measured on every
+    // redraw. Its items are placed on its baseline, out of sight too, so
+    // that no hit test finds them where they were drawn before.
+    int32_t h = whole(getLineHeight(withBeforeSpace, s));
+    const int32_t surface = g.height();
+    if (surface <= 0 || (y < surface && y + h > 0)) {
+        h = drawBackgrounds(g, x, y, left, right, withBeforeSpace, printing, scale);
+        drawForegrounds(g, page, x, y + a, left, right, printing, scale);
+    } else if (made) {
+        for (const auto& item : *made)
+            item->setLastDrawnCoordinates(page, whole(x), whole(y + a));
+    } else {
+        for (const PieceRecord& record : records)
+            if (!record.run)
+                record.item->setLastDrawnCoordinates(page, whole(x), whole(y + a));
+    }
 
     xPos = whole(x);
     yPos = whole(y + a);

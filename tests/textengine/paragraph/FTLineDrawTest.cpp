@@ -224,3 +224,37 @@ TEST_F(FTLineDrawTest, MarkOfAnOnlyLineStandsBelowTheSpaceBefore)
     EXPECT_FALSE(inked(picture, 14, 0, 30, 16));
     EXPECT_TRUE(inked(picture, 14, 16, 30, 33));
 }
+
+TEST_F(FTLineDrawTest, ALineOutOfSightIsPlacedButNotDrawn)
+{
+    auto p = composed(U"aaaa bbbb");
+    const std::shared_ptr<FTLine> line = p->getLine(0);
+    int32_t events = 0;
+    view->DrawLine = [&](FTParagraphProxy*, FTLine&, Graphics&, bool, int32_t, int32_t, double, double, int32_t,
+                         int32_t, int32_t, bool, double) { ++events; };
+    Picture seen = canvas(200, 60);
+    const int32_t height = line->draw(nullptr, seen.graphics(), false, 0, 2, 10, 20, 0, 200, 1, false, 1.0, false, false);
+    ASSERT_TRUE(inked(seen, 0, 20, 200, 20 + height));
+    // Above and below a 60-pixel surface, and partly on it at each edge.
+    struct Case {
+        double y;
+        bool drawn;
+    };
+    for (const Case& c : {Case{-15, false}, Case{60, false}, Case{200, false}, Case{-5, true}, Case{55, true}}) {
+        Picture picture = canvas(200, 60);
+        events = 0;
+        const int32_t h = line->draw(nullptr, picture.graphics(), false, 0, 2, 10, c.y, 0, 200, 1, false, 1.0, false,
+                                     false);
+        EXPECT_EQ(h, height) << c.y;
+        EXPECT_EQ(events, 1) << c.y;
+        EXPECT_EQ(line->getTop(), static_cast<int32_t>(c.y) + std::abs(view->yDisplayPosition)) << c.y;
+        EXPECT_EQ(line->getBottom() - line->getTop(), height) << c.y;
+        int32_t x = 0, y = 0, page = 0;
+        line->getDrawnPosition(x, y);
+        EXPECT_EQ(y, static_cast<int32_t>(c.y) + 9) << c.y;
+        line->getItem(0)->getLastDrawnCoordinates(page, x, y);
+        EXPECT_EQ(page, 2) << c.y;
+        EXPECT_EQ(y, static_cast<int32_t>(c.y) + 9) << c.y;
+        EXPECT_EQ(inked(picture, 0, 0, 200, 60), c.drawn) << c.y;
+    }
+}
