@@ -4,6 +4,9 @@
 
 #include "platform/Text.h"
 #include "textengine/document/FTDocument.h"
+#include "textengine/items/FTStyleRun.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/view/FTScrollbar.h"
 #include "textengine/view/FormattedText.h"
 
 #include <memory>
@@ -30,3 +33,43 @@ struct BenchDocument {
     FormattedText view;
     std::shared_ptr<FTDocument> document;
 };
+
+// Opens the view as a window shows it: 800 by 600 with a vertical scroll bar,
+// which 'vbar' then holds (it must outlive the view's use of it).
+inline void openBenchView(FormattedText& view, FTScrollbar*& vbar)
+{
+    view.resize(800, 600);
+    view.setDefaultFont(U"Liberation Sans");
+    view.setDefaultFontSize(12);
+    view.GetVerticalScrollbar = [&vbar] {
+        vbar = new FTScrollbar(Qt::Vertical);
+        vbar->resize(15, 100);
+        return vbar;
+    };
+    view.openControl();
+}
+
+// Appends a paragraph of one run in the document's default style, to be laid out.
+inline std::shared_ptr<FTParagraph> addBenchParagraph(FormattedText& view, const Text& text)
+{
+    const std::shared_ptr<FTDocument> doc = view.getDoc();
+    auto p = std::make_shared<FTParagraph>(&view, doc->getParagraphCount());
+    auto r = std::make_shared<FTStyleRun>(&view, text, true, -1);
+    r->updateWithStyle(doc->getDefaultParagraphStyle().get());
+    p->addObjectFast(r);
+    p->updatePositions(true);
+    doc->addParagraph(p);
+    p->makeDirty();
+    return p;
+}
+
+// About 300 pages: paragraphs of one line of eight words with the default space after.
+inline void addBenchScript(FormattedText& view)
+{
+    for (int i = 0; i < 16800; ++i) {
+        Text text;
+        for (unsigned w = 0; w < 8; ++w)
+            text += benchWordText(i + w) + U" ";
+        addBenchParagraph(view, text);
+    }
+}

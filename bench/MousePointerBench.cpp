@@ -3,9 +3,6 @@
 // move (the caret found, the selection set and the visible pages redrawn).
 
 #include "BenchDocument.h"
-#include "textengine/items/FTStyleRun.h"
-#include "textengine/paragraph/FTParagraph.h"
-#include "textengine/view/FTScrollbar.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,30 +11,9 @@ namespace {
 struct OpenScript {
     OpenScript()
     {
-        view.resize(800, 600);
-        view.setDefaultFont(U"Liberation Sans");
-        view.setDefaultFontSize(12);
         view.tickClock = [] { return int64_t(0); };
-        view.GetVerticalScrollbar = [this] {
-            vbar = new FTScrollbar(Qt::Vertical);
-            vbar->resize(15, 100);
-            return vbar;
-        };
-        view.openControl();
-        auto doc = view.getDoc();
-        // About 300 pages: paragraphs of one line with the default space after.
-        for (int i = 0; i < 16800; ++i) {
-            auto p = std::make_shared<FTParagraph>(&view, doc->getParagraphCount());
-            Text text;
-            for (unsigned w = 0; w < 8; ++w)
-                text += benchWordText(i + w) + U" ";
-            auto r = std::make_shared<FTStyleRun>(&view, text, true, -1);
-            r->updateWithStyle(doc->getDefaultParagraphStyle().get());
-            p->addObjectFast(r);
-            p->updatePositions(true);
-            doc->addParagraph(p);
-            p->makeDirty();
-        }
+        openBenchView(view, vbar);
+        addBenchScript(view);
         view.updateFull();
         view.vScrollTo(vbar->maximum() / 2);
         view.callGotFocus();

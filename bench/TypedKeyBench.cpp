@@ -5,10 +5,7 @@
 // per key.
 
 #include "BenchDocument.h"
-#include "textengine/items/FTStyleRun.h"
-#include "textengine/paragraph/FTParagraph.h"
 #include "textengine/undo/FTCUndoManager.h"
-#include "textengine/view/FTScrollbar.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -21,30 +18,11 @@ namespace {
 void BM_TypedKey(benchmark::State& state)
 {
     const bool relayout = state.range(0) != 0;
-    FormattedText view;
-    view.resize(800, 600);
-    view.setDefaultFont(U"Liberation Sans");
-    view.setDefaultFontSize(12);
     FTScrollbar* vbar = nullptr;
-    view.GetVerticalScrollbar = [&] {
-        vbar = new FTScrollbar(Qt::Vertical);
-        vbar->resize(15, 100);
-        return vbar;
-    };
-    view.openControl();
+    FormattedText view;
+    openBenchView(view, vbar);
     auto doc = view.getDoc();
-    for (int i = 0; i < 16800; ++i) {
-        auto p = std::make_shared<FTParagraph>(&view, doc->getParagraphCount());
-        Text text;
-        for (unsigned w = 0; w < 8; ++w)
-            text += benchWordText(i + w) + U" ";
-        auto r = std::make_shared<FTStyleRun>(&view, text, true, -1);
-        r->updateWithStyle(doc->getDefaultParagraphStyle().get());
-        p->addObjectFast(r);
-        p->updatePositions(true);
-        doc->addParagraph(p);
-        p->makeDirty();
-    }
+    addBenchScript(view);
     view.updateFull();
     state.counters["pages"] = doc->getNumberOfPages();
     // Typing in the middle of the script, where the view shows it.
