@@ -38,6 +38,17 @@ Text coreOf(const Text& word, size_t* prefix = nullptr, size_t* suffix = nullptr
     return word.substr(begin, end - begin);
 }
 
+// Where the words of a text checked as a whole divide: the engine's word
+// dividers, and beyond ASCII every space (a no-break space, an em space),
+// every dash and the ellipsis, which join words without a space in text
+// from word processors ("Tonight\u2014weather", "10\u00A0km").
+bool dividesWords(char32_t c)
+{
+    if (FTUtilities::isWordDivider(c))
+        return true;
+    return c >= 0x80 && (QChar::isSpace(c) || QChar::category(c) == QChar::Punctuation_Dash || c == U'\u2026');
+}
+
 bool isStorableWord(const Text& word)
 {
     if (word.empty())
@@ -272,10 +283,10 @@ int32_t SSCEngine::CheckString(const Text& str, int32_t& cursor, Text& errWord, 
     const size_t length = str.size();
     size_t pos = cursor < 0 ? 0 : static_cast<size_t>(cursor);
     while (pos < length) {
-        while (pos < length && FTUtilities::isWordDivider(str[pos]))
+        while (pos < length && dividesWords(str[pos]))
             ++pos;
         const size_t start = pos;
-        while (pos < length && !FTUtilities::isWordDivider(str[pos]))
+        while (pos < length && !dividesWords(str[pos]))
             ++pos;
         if (pos == start)
             break;

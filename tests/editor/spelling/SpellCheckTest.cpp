@@ -104,6 +104,11 @@ TEST_F(SpellCheck, ParagraphsGiveTheirMisspelledRangesInCodePoints)
         // One word twice: two ranges; a doubled word does not end the scan.
         {"teh cat and teh dog", {{1, 3}, {13, 15}}},
         {"the the wrod", {{9, 12}}},
+        // Words joined by a dash, an ellipsis or a no-break space, as word
+        // processors write them, are checked one by one.
+        {"Tonight\xE2\x80\x94weather and sport\xE2\x80\x93news", {}},
+        {"wait\xE2\x80\xA6what teh\xE2\x80\x94" "end", {{11, 13}}},
+        {"10\xC2\xA0km to go\xE2\x80\x83now", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(rangesOf(T(c.text)), c.expected) << c.text;
