@@ -100,7 +100,7 @@ void RTFReader::openGroup()
 void RTFReader::closeGroup()
 {
     if (mListTextLevel > 0 && mListTextLevel == iGroupLevel)
-        releaseListText(true);
+        releaseListText(!mListTextShown);
     if (iGroupLevel > 1)
         EndOfGroup();
     --iGroupLevel;
@@ -274,7 +274,7 @@ void RTFReader::EmitTextSegment(const Text& text)
     switch (sink()) {
     case Sink::Document:
         if (mListTextLevel > 0) {
-            mListText.push_back(HeldText{text, oStyleAttributes, false});
+            holdListText(text, false);
             break;
         }
         noteContent();
@@ -290,7 +290,7 @@ void RTFReader::EmitEscapedCharacter(const Text& text)
     switch (sink()) {
     case Sink::Document:
         if (mListTextLevel > 0) {
-            mListText.push_back(HeldText{text, oStyleAttributes, true});
+            holdListText(text, true);
             break;
         }
         noteContent();
@@ -333,6 +333,13 @@ void RTFReader::settleSectionBreak()
         mPageBreakPending = true;
 }
 
+void RTFReader::holdListText(const Text& text, bool escaped)
+{
+    if (mListText.size() >= kMaxHeldListText)
+        releaseListText(false);
+    mListText.push_back(HeldText{text, oStyleAttributes, escaped});
+}
+
 void RTFReader::releaseListText(bool dropBlank)
 {
     if (mListText.empty())
@@ -359,6 +366,8 @@ void RTFReader::releaseListText(bool dropBlank)
 void RTFReader::noteContent()
 {
     releaseListText(false);
+    if (mListTextLevel > 0)
+        mListTextShown = true;
     settleSectionBreak();
     if (mPageBreakPending) {
         mPageBreakPending = false;

@@ -199,23 +199,27 @@ private:
 
     std::vector<SavedState> mSavedStates;
     int32_t mUnsavedGroups = 0;
-    // Group level of the "\\listtext" group being read (the number or
+    size_t mSavedBytes = 0;
+    std::vector<OpenField> mFields;
+    // Group level of the "\listtext" group being read (the number or
     // bullet a word processor wrote before a list item), else 0.
     int32_t mListTextLevel = 0;
     // The text of that group, held until it closes: a marker of only spaces
     // and tabs (a heading's outline numbering without a number, as
     // LibreOffice writes it) adds nothing. Anything else the group brings
-    // lets the held text go first.
+    // lets the held text go first, and so does a marker of more pieces than
+    // any list writes.
     struct HeldText {
         Text text;
         RTFStyleAttributes style;
         bool escaped = false;
     };
+    static constexpr size_t kMaxHeldListText = 64;
     std::vector<HeldText> mListText;
+    bool mListTextShown = false;             // some of the marker went into the document
+    void holdListText(const Text& text, bool escaped);
     // Passes the held text on (unless 'dropBlank' and it is only spaces and tabs).
     void releaseListText(bool dropBlank);
-    size_t mSavedBytes = 0;
-    std::vector<OpenField> mFields;
 
     bool mParagraphHasContent = false;       // content since the last paragraph mark
     bool mParagraphPageBreak = false;        // the current paragraph starts a new page

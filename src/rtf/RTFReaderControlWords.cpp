@@ -280,8 +280,10 @@ void RTFReader::ParseControlWord(const Token& token, bool starred)
     case Word::Deleted: style.deleted = toggle(parameter); break;
 
     case Word::ListText:
-        if (mListTextLevel == 0)
+        if (mListTextLevel == 0) {
             mListTextLevel = iGroupLevel;
+            mListTextShown = false;
+        }
         break;
     case Word::Tab: EmitTextSegment(U"\t"); break;
     case Word::SingleQuote: EmitTextSegment(U"'"); break;

@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"blankListTextAddsNothing", "{\\rtf1 {\\listtext\\pard\\plain \\tab}Cold Open\\par {\\listtext 2.\\tab}Two}",
                  "Cold Open\n2.\tTwo"},
         TextCase{"listTextCutOffIsKept", "{\\rtf1 {\\listtext 3.", "3."},
+        TextCase{"listTextTabAfterShownPartIsKept", "{\\rtf1 {\\listtext 4.\\~\\tab}Four}", "4.\xC2\xA0\tFour"},
         TextCase{"privateUseStaysOutsideListText", "{\\rtf1 {\\listtext 1.\\tab}\\u61589?x}", "1.\t\uF095x"},
         TextCase{"unicodeLoneHighSurrogate", "{\\rtf1 \\u-10179?x}", "\xEF\xBF\xBDx"},
         TextCase{"unicodeLoneLowSurrogate", "{\\rtf1 \\u-8704?x}", "\xEF\xBF\xBDx"},
