@@ -10,12 +10,12 @@
 
 namespace FTItemKind {
 
-inline bool isRun(const FTObject* item) { return dynamic_cast<const FTStyleRun*>(item) != nullptr; }
+inline bool isRun(const FTObject* item) { return item && item->styleRun(); }
 inline bool isTab(const FTObject* item) { return dynamic_cast<const FTTab*>(item) != nullptr; }
 inline bool isPicture(const FTObject* item) { return dynamic_cast<const FTPicture*>(item) != nullptr; }
 inline bool isMarker(const FTObject* item) { return dynamic_cast<const FTMarker*>(item) != nullptr; }
 
-inline FTStyleRun* asRun(FTObject* item) { return dynamic_cast<FTStyleRun*>(item); }
-inline const FTStyleRun* asRun(const FTObject* item) { return dynamic_cast<const FTStyleRun*>(item); }
+inline FTStyleRun* asRun(FTObject* item) { return item ? item->styleRun() : nullptr; }
+inline const FTStyleRun* asRun(const FTObject* item) { return item ? item->styleRun() : nullptr; }
 
 } // namespace FTItemKind

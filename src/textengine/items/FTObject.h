@@ -19,6 +19,7 @@
 
 class FTCharacterStyle;
 class FTParagraph;
+class FTStyleRun;
 class Graphics;
 class RTFStyleAttributes;
 class RTFWriter;
@@ -36,6 +37,11 @@ public:
     // The item itself at this level; each kind answers with a real copy.
     std::shared_ptr<FTBase> clone() override;
     std::shared_ptr<FTObject> cloneItem();
+
+    // The item as a style run when it is one: composition asks this of
+    // every item, and a virtual call answers faster than a cast.
+    virtual FTStyleRun* styleRun() { return nullptr; }
+    virtual const FTStyleRun* styleRun() const { return nullptr; }
 
     // Positions and length
     virtual int32_t getLength() const { return 1; }
