@@ -11,9 +11,9 @@
 namespace FTItemKind {
 
 inline bool isRun(const FTObject* item) { return item && item->styleRun(); }
-inline bool isTab(const FTObject* item) { return dynamic_cast<const FTTab*>(item) != nullptr; }
-inline bool isPicture(const FTObject* item) { return dynamic_cast<const FTPicture*>(item) != nullptr; }
-inline bool isMarker(const FTObject* item) { return dynamic_cast<const FTMarker*>(item) != nullptr; }
+inline bool isTab(const FTObject* item) { return item && item->itemKind() == FTObject::Kind::Tab; }
+inline bool isPicture(const FTObject* item) { return item && item->itemKind() == FTObject::Kind::Picture; }
+inline bool isMarker(const FTObject* item) { return item && item->itemKind() == FTObject::Kind::Marker; }
 
 inline FTStyleRun* asRun(FTObject* item) { return item ? item->styleRun() : nullptr; }
 inline const FTStyleRun* asRun(const FTObject* item) { return item ? item->styleRun() : nullptr; }

@@ -7,6 +7,7 @@
 
 class FTMarker : public FTObject {
 public:
+    Kind itemKind() const override { return Kind::Marker; }
     // 1 marks the start of a moved block, 2 its end.
     FTMarker(FormattedText* control, int32_t type);
 

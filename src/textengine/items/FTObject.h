@@ -38,10 +38,12 @@ public:
     std::shared_ptr<FTBase> clone() override;
     std::shared_ptr<FTObject> cloneItem();
 
-    // The item as a style run when it is one: composition asks this of
-    // every item, and a virtual call answers faster than a cast.
+    // The item as a style run when it is one, and its kind: composition
+    // asks this of every item, and a virtual call answers faster than a cast.
     virtual FTStyleRun* styleRun() { return nullptr; }
     virtual const FTStyleRun* styleRun() const { return nullptr; }
+    enum class Kind { Run, Tab, Picture, Marker, Other };
+    virtual Kind itemKind() const { return Kind::Other; }
 
     // Positions and length
     virtual int32_t getLength() const { return 1; }

@@ -33,6 +33,8 @@ class RTFWriter;
 
 class FTPicture : public FTObject {
 public:
+    // A custom object is a kind of picture.
+    Kind itemKind() const override { return Kind::Picture; }
     // Handle codes of the resize handles, as isPointInHandle returns them.
     static constexpr int32_t HandleNone = 0;
     static constexpr int32_t HandleRight = 5;       // right-middle, on the right edge

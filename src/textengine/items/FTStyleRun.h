@@ -26,6 +26,7 @@ class FTStyleRun : public FTObject {
 public:
     FTStyleRun* styleRun() override { return this; }
     const FTStyleRun* styleRun() const override { return this; }
+    Kind itemKind() const override { return Kind::Run; }
     // An empty run. Every builder passes newId true; only clone passes false.
     FTStyleRun(FormattedText* control, bool newId);
     // A run holding the text; a length of 0 or more is trusted, a negative

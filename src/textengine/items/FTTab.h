@@ -7,6 +7,7 @@
 
 class FTTab : public FTObject {
 public:
+    Kind itemKind() const override { return Kind::Tab; }
     FTTab(FormattedText* control, bool newId);
     FTTab(FormattedText* control, pugi::xml_node element, bool newId);
 
