@@ -21,5 +21,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 JOBS="$(nproc 2>/dev/null || echo 2)"
 cd "$BUILD"
+# Reports of this run only (scripts/count-cases.sh reads them).
+rm -rf "$BUILD/test-results"
 exec xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --output-on-failure --parallel "$JOBS" --label-exclude fuzz "$@"

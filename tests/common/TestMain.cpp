@@ -1,6 +1,7 @@
 // Shared main of every test executable: a QApplication on the offscreen
-// platform (unless the test asks for another), and user folders pointed at a
-// temporary folder so that no test touches the real user's files.
+// platform (unless the test asks for another), the tests' own font set, and
+// user folders pointed at a temporary folder so that no test touches the real
+// user's files.
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -11,6 +12,11 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef VELORIN_TEST_FONTS_CONF
+    // The tests' own font set, also when a test program is started by hand.
+    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
+        qputenv("FONTCONFIG_FILE", VELORIN_TEST_FONTS_CONF);
+#endif
     QTemporaryDir home;
     if (home.isValid()) {
         qputenv("HOME", home.path().toUtf8());

@@ -4,6 +4,7 @@
 #include "app/windows/WindowMenuWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
@@ -83,13 +84,33 @@ struct Menu {
     }
 };
 
-void settle() { QTest::qWait(150); }
-
 QColor screenAt(const QImage& screen, QPoint p) { return QColor(screen.pixel(p)); }
 
 QImage grabScreen(const QString& name)
 {
     return saveSnap(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), name);
+}
+
+// Bound of every wait for the X server: generous, for a loaded machine.
+constexpr int kSettle = 10000;
+
+// Waits until the screen shows each colour at its point; the last picture is
+// saved under the name.
+bool screenShows(const std::vector<std::pair<QPoint, QColor>>& expected, const QString& name)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        bool all = true;
+        for (const auto& [point, colour] : expected)
+            all = all && screenAt(screen, point) == colour;
+        if (all || clock.elapsed() > kSettle) {
+            saveSnap(screen, name);
+            return all;
+        }
+        QTest::qWait(20);
+    }
 }
 
 } // namespace
@@ -105,7 +126,7 @@ TEST(WindowMenu, FollowsThreeWindowsThroughRetitleAndClose)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         EXPECT_EQ(w->opened, 1) << "listed before the window's own Open";
     }
-    settle();
+    QTRY_COMPARE_WITH_TIMEOUT(m.entries().size(), 3, kSettle);
     // After the fixed items, in opening order; "&" is shown, not a mnemonic.
     EXPECT_EQ(m.menu.actions().indexOf(m.entries().front()), 5);
     EXPECT_EQ(m.texts(), (QStringList{"Alpha", "Beta && Co", "Alpha"}));
@@ -113,7 +134,8 @@ TEST(WindowMenu, FollowsThreeWindowsThroughRetitleAndClose)
     // Showing a window again adds no second entry.
     a->hide();
     a->show();
-    settle();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(a.data()));
+    QApplication::processEvents();
     EXPECT_EQ(m.entries().size(), 3);
 
     m.open();
@@ -128,23 +150,19 @@ TEST(WindowMenu, FollowsThreeWindowsThroughRetitleAndClose)
     // The two entries titled alike each bring their own window to the front.
     const auto entries = m.entries();
     entries[2]->trigger();
-    settle();
-    EXPECT_EQ(WindowMenuManager::frontToBack().front(), c.data());
+    QTRY_COMPARE_WITH_TIMEOUT(WindowMenuManager::frontToBack().front(), c.data(), kSettle);
     entries[0]->trigger();
-    settle();
-    EXPECT_EQ(WindowMenuManager::frontToBack().front(), a.data());
+    QTRY_COMPARE_WITH_TIMEOUT(WindowMenuManager::frontToBack().front(), a.data(), kSettle);
 
     // A hidden window is shown by its entry.
     c->hide();
     entries[2]->trigger();
-    settle();
-    EXPECT_TRUE(c->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(c->isVisible(), kSettle);
 
     // Closing the middle window: its entry goes at the next opening only,
     // and the window itself is gone by then, never touched again.
     ASSERT_TRUE(b->close());
-    settle();
-    EXPECT_TRUE(b.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(b.isNull(), kSettle);
     EXPECT_EQ(m.entries().size(), 3);
     m.open();
     QApplication::processEvents();
@@ -154,7 +172,7 @@ TEST(WindowMenu, FollowsThreeWindowsThroughRetitleAndClose)
 
     a->close();
     c->close();
-    settle();
+    QTRY_VERIFY_WITH_TIMEOUT(a.isNull() && c.isNull(), kSettle);
     m.open();
     EXPECT_TRUE(m.entries().isEmpty());
 }
@@ -178,56 +196,45 @@ TEST(WindowMenu, BringAllToFrontKeepsTheOrder)
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     }
-    settle();
-    EXPECT_EQ(m.entries().size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m.entries().size(), 3, kSettle);
 
     // Put A in front through its entry: A, C, B, other.
     m.entries()[0]->trigger();
-    settle();
     const QList<QWidget*> order{a.data(), c.data(), b.data(), &other};
-    ASSERT_EQ(WindowMenuManager::frontToBack(), order);
+    QTRY_COMPARE_WITH_TIMEOUT(WindowMenuManager::frontToBack(), order, kSettle);
 
+    // The X server restacks when it gets to it: each picture is awaited.
     const QPoint inAll(350, 250), inBandC(450, 320), inAandB(250, 180), inOtherAndA(120, 120);
-    QImage screen = grabScreen(QStringLiteral("bring-all-before"));
-    EXPECT_EQ(screenAt(screen, inAll), QColor(Qt::red));
-    EXPECT_EQ(screenAt(screen, inBandC), QColor(Qt::blue));
-    EXPECT_EQ(screenAt(screen, inAandB), QColor(Qt::red));
-    EXPECT_EQ(screenAt(screen, inOtherAndA), QColor(Qt::red));
+    const std::vector<std::pair<QPoint, QColor>> ordered{
+        {inAll, Qt::red}, {inBandC, Qt::blue}, {inAandB, Qt::red}, {inOtherAndA, Qt::red}};
+    EXPECT_TRUE(screenShows(ordered, QStringLiteral("bring-all-before")));
 
     // The stacking is disturbed behind the manager's back: B and the other
     // window go on top.
     b->raise();
     other.raise();
-    settle();
-    screen = grabScreen(QStringLiteral("bring-all-disturbed"));
-    EXPECT_EQ(screenAt(screen, inAll), QColor(Qt::green));
-    EXPECT_EQ(screenAt(screen, inOtherAndA), QColor(Qt::yellow));
+    EXPECT_TRUE(screenShows({{inAll, Qt::green}, {inOtherAndA, Qt::yellow}}, QStringLiteral("bring-all-disturbed")));
 
     // Bring All to Front restores the recorded order, all windows raised.
     WindowMenuManager::BringAllToFront();
-    settle();
-    EXPECT_EQ(WindowMenuManager::frontToBack(), order);
-    screen = grabScreen(QStringLiteral("bring-all-after"));
-    EXPECT_EQ(screenAt(screen, inAll), QColor(Qt::red));
-    EXPECT_EQ(screenAt(screen, inBandC), QColor(Qt::blue));
-    EXPECT_EQ(screenAt(screen, inAandB), QColor(Qt::red));
-    EXPECT_EQ(screenAt(screen, inOtherAndA), QColor(Qt::red));
+    QTRY_COMPARE_WITH_TIMEOUT(WindowMenuManager::frontToBack(), order, kSettle);
+    EXPECT_TRUE(screenShows(ordered, QStringLiteral("bring-all-after")));
 
     for (ColourWindow* w : {a.data(), b.data(), c.data()})
         w->close();
-    settle();
+    QTRY_VERIFY_WITH_TIMEOUT(a.isNull() && b.isNull() && c.isNull(), kSettle);
 }
 
 TEST(WindowMenu, MinimizeAndZoom)
 {
     Menu m;
-    auto* w = new ColourWindow(QStringLiteral("Z"), Qt::cyan, {100, 100, 200, 150});
+    QPointer<ColourWindow> w = new ColourWindow(QStringLiteral("Z"), Qt::cyan, {100, 100, 200, 150});
     w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data()));
     EXPECT_FALSE(w->_WindowZoom_Action());
     QTRY_VERIFY(w->isMaximized());
     EXPECT_FALSE(w->_WindowMinimize_Action());
     QTRY_VERIFY(w->isMinimized());
     w->close();
-    settle();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), kSettle);
 }
