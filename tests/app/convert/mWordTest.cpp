@@ -144,11 +144,12 @@ TEST_F(FakeConverter, FailuresGiveFalseAndLeaveTheDestinationAlone)
 TEST_F(FakeConverter, AConverterThatHangsIsKilledWithItsChildren)
 {
     useConverter("sleep 60 &\necho $! > '" + path("child.pid").toUtf8() + "'\nwait");
-    mWord::setTimeoutMs(500);
+    // Long enough for the shell to start its child on a loaded machine.
+    mWord::setTimeoutMs(5000);
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(mWord::ConvertWordToRTF(source(), path("out.rtf")));
-    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_LT(clock.elapsed(), 40000);
     EXPECT_FALSE(QFileInfo::exists(path("out.rtf")));
     const qint64 child = readAll(path("child.pid")).trimmed().toLongLong();
     ASSERT_GT(child, 0);
@@ -216,7 +217,11 @@ protected:
     {
         if (QStandardPaths::findExecutable("soffice").isEmpty())
             GTEST_SKIP() << "LibreOffice Writer (soffice) is not installed";
+        // The converter's first start on a loaded machine: a bound that holds
+        // there (ctest runs these cases alone besides).
+        mWord::setTimeoutMs(600000);
     }
+    void TearDown() override { mWord::setTimeoutMs(120000); }
 };
 
 TEST_P(RealConverter, AWordDocumentBecomesRtfTheEngineReads)

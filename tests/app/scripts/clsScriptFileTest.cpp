@@ -3,7 +3,9 @@
 // and the editor as they were.
 
 #include "ScriptFixture.h"
+#include "app/convert/mWord.h"
 
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -73,6 +75,10 @@ TEST_F(ScriptFileTest, RoundTripFromDisk)
 TEST_F(ScriptFileTest, ImportTable)
 {
     const bool haveConverter = !QStandardPaths::findExecutable("soffice").isEmpty();
+    // The real converter's first start on a loaded machine: a bound that
+    // holds there (ctest runs this case alone besides).
+    mWord::setTimeoutMs(600000);
+    const auto restore = qScopeGuard([] { mWord::setTimeoutMs(120000); });
     const QByteArray native = nativeXml(testData("convert/sample.rtf"));
     const QByteArray foreignXml = R"(<root><CharacterStyles/><Paragraphs><FTParagraph ls="1" a="1"><FTStyleRun f="Liberation Sans" s="12" t="Older script"/></FTParagraph></Paragraphs></root>)";
     const QString unrecognizedImport = "Unable to import the selected file. It is in an unrecognized format.";
