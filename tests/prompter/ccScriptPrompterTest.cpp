@@ -198,13 +198,7 @@ TEST_F(ContainerRestyleTest, AReloadKeepsTheTextAtTheCueTheRunningSpeedAndASaneT
         {"font scale back", "PrompterFontSize", 100}, {"margins back", "PrompterMargin", 30},
         {"line spacing back", "LineSpacing", 1},
     };
-    for (const Change& c : changes) {
-        SCOPED_TRACE(c.name);
-        if (std::string(c.key) == "LineSpacing")
-            ZRB_Preferences::setDoubleValue(c.key, c.value);
-        else
-            ZRB_Preferences::setIntegerValue(c.key, static_cast<int32_t>(c.value));
-        holder->Reload();
+    auto sameTextAtTheCue = [&] {
         engine().AdvancePrompter(0);
         EXPECT_DOUBLE_EQ(engine().Speed, 1.3) << "the running speed stays";
         const clsPrompterDoc::LinePlace at = doc->LineAtPosition(engine().Position());
@@ -214,6 +208,23 @@ TEST_F(ContainerRestyleTest, AReloadKeepsTheTextAtTheCueTheRunningSpeedAndASaneT
         EXPECT_GT(line->getParagraphOffset() - 1 + line->getLength(), atCue) << "the same text at the cue";
         EXPECT_GE(engine().TimeRemainingSec(), 0);
         EXPECT_LE(engine().Position(), engine().TextEnd());
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.key) == "LineSpacing")
+            ZRB_Preferences::setDoubleValue(c.key, c.value);
+        else
+            ZRB_Preferences::setIntegerValue(c.key, static_cast<int32_t>(c.value));
+        holder->Reload();
+        sameTextAtTheCue();
+        EXPECT_DOUBLE_EQ(doc->getParagraph(3)->getLineSpacing(), ZRB_Preferences::DoubleValue("LineSpacing", 1))
+            << "the line spacing setting reaches the text shown, as it reaches the editors";
+    }
+    // A window made narrower and wider again wraps the text anew around it.
+    for (int32_t width : {400, 618}) {
+        SCOPED_TRACE(width);
+        container().PrompterResized(width, 466);
+        sameTextAtTheCue();
     }
     EXPECT_EQ(container().ftcPrompter()->width(), 618 - 80);
     EXPECT_NEAR(engine().Position(), position, 1.0) << "the same settings, the same place";
