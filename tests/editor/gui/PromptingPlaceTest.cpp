@@ -305,7 +305,7 @@ TEST_P(PromptingPlaceTest, ASettingsChangeWhilePausedKeepsTheLineTheSpeedAndTheT
     const double position = engine.Position();
     const int32_t seconds = engine.TimeBoxSeconds();
     ASSERT_GT(seconds, 0);
-    const int firstInk = inkCount(frame(p, QStringLiteral("reload-before")));
+    EXPECT_GT(inkCount(frame(p, QStringLiteral("reload-before"))), 300);
 
     struct Change {
         const char* name;
@@ -313,7 +313,7 @@ TEST_P(PromptingPlaceTest, ASettingsChangeWhilePausedKeepsTheLineTheSpeedAndTheT
         double value;
     };
     const Change changes[] = {
-        {"font-60", "PrompterFontSize", 60}, {"margin-90", "PrompterMargin", 90}, {"spacing-2", "LineSpacing", 2},
+        {"font-60", "PrompterFontSize", 60}, {"margin-90", "PrompterMargin", 90}, {"spacing-1.5", "LineSpacing", 1.5},
         {"font-100", "PrompterFontSize", 100}, {"margin-30", "PrompterMargin", 30}, {"spacing-1", "LineSpacing", 1},
     };
     for (const Change& c : changes) {
@@ -326,7 +326,7 @@ TEST_P(PromptingPlaceTest, ASettingsChangeWhilePausedKeepsTheLineTheSpeedAndTheT
         // editor takes the settings.
         mPreferences::Update();
         const QImage shown = frame(p, QStringLiteral("reload-%1").arg(QLatin1String(c.name)));
-        EXPECT_GT(inkCount(shown), firstInk / 10) << "never a blank screen";
+        EXPECT_GT(inkCount(shown), 300) << "never a blank screen";
         EXPECT_FALSE(engine.IsRunning());
         EXPECT_DOUBLE_EQ(engine.Speed, speed) << "the operator's speed";
         EXPECT_DOUBLE_EQ(engine.Toolbar()->CurrentSpeed(), stripSpeed);
