@@ -197,12 +197,18 @@ TEST_P(PromptingPlaceTest, EscapeReturnsToTheLineAtTheCueAndTheNextPromptStartsT
         Prompter p = prompt(editor, 2, 0);
         ASSERT_TRUE(p.engine);
         std::vector<std::pair<int32_t, int32_t>> lines; // start, length
-        const auto wrapped = p.container->PrompterDoc()->getParagraph(2);
+        const auto shown = p.container->PrompterDoc();
+        const auto wrapped = shown->getParagraph(2);
         for (int32_t k = 0; k < wrapped->getLineCount(); ++k)
             lines.emplace_back(wrapped->getLine(k)->getParagraphOffset() - 1, wrapped->getLine(k)->getLength());
+        // The tallest line with the space after a paragraph: a run stops
+        // at most that far above the bottom of the line at the cue.
+        double lineHeight = 0;
+        for (int32_t i = 0; i < shown->getParagraphCount(); ++i)
+            for (int32_t k = 0; k < shown->getParagraph(i)->getLineCount(); ++k)
+                lineHeight = std::max(lineHeight, shown->getParagraph(i)->getLine(k)->getHeight(1.0) + 11);
         leave(p);
         ASSERT_GE(lines.size(), 5u) << "the paragraph wraps";
-        const double lineHeight = scale * 1.4 + 12; // a line and the space after a paragraph, at most
 
         struct Place {
             const char* name;
