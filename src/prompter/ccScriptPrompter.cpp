@@ -11,10 +11,12 @@
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/pages/FTPage.h"
+#include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/paragraph/FTParagraphProxy.h"
 #include "textengine/view/FormattedText.h"
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 
@@ -23,13 +25,14 @@ namespace {
 // Ten points after every paragraph.
 constexpr double kAfterSpaceInches = 10.0 / 72.0;
 
-// A run's remembered (unscaled) size; an empty or foreign tag reads 0.
-int32_t tagSize(const std::any& tag)
-{
-    if (const auto* v = std::any_cast<int32_t>(&tag))
-        return *v;
-    return 0;
-}
+// What a run was in the editor's copy, kept in its tag by the first
+// restyling: its unscaled size, and whether its text was black (black text
+// shows in the prompter text colour). A later restyling starts from it, so
+// sizes never compound and a new text colour reaches the same runs.
+struct RunOrigin {
+    int32_t size = 0;
+    bool black = false;
+};
 
 } // namespace
 
@@ -154,6 +157,7 @@ void ccScriptPrompter::DisplayScript(const std::shared_ptr<clsScript>& script, c
                                      int32_t width)
 {
     StopAnimation();
+    m_keptPlace.reset();
     if (m_wPrompter)
         m_wPrompter->ResetDisplay();
     m_oPrompter.ResetDisplay();
@@ -192,13 +196,83 @@ void ccScriptPrompter::DisplayScript(const std::shared_ptr<clsScript>& script, c
 void ccScriptPrompter::Reload()
 {
     StopAnimation();
-    SetPrompterPreferences(m_oPrompter);
+    // The text at the cue stays there whatever the new look does to the
+    // lines, and the speed stays the one the operator runs at.
+    const CuePlace place = PlaceAtCue();
+    SetPrompterPreferences(m_oPrompter, true);
     if (m_wPrompter)
         m_wPrompter->ResetDisplay();
     m_oPrompter.ResetDisplay();
     FormatScriptForPrompting();
-    m_ftcPrompter->update(true, false);
+    // The editors take the line spacing setting for every paragraph when the
+    // settings change; the copy shown here takes it as well.
+    if (auto doc = m_ftcPrompter->getDoc()) {
+        const double spacing = mPreferences::LineSpacing();
+        for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+            if (const std::shared_ptr<FTParagraph> p = doc->getParagraph(i); p && spacing > 0)
+                p->setLineSpacing(spacing);
+        doc->markAllParagraphsDirty();
+    }
+    // A new margin is a new text width: wrap to it now, so the place below
+    // is found in the lines that will show.
+    if (m_oPrompter.Width > 0 && m_ftcPrompter->width() != TextWidth(m_oPrompter.Width)) {
+        m_ftcPrompter->QWidget::resize(TextWidth(m_oPrompter.Width), m_ftcPrompter->height());
+        m_ftcPrompter->resize();
+    } else {
+        m_ftcPrompter->update(true, false);
+    }
+    RestorePlace(place);
     StartAnimation();
+}
+
+int32_t ccScriptPrompter::TextWidth(int32_t width) const
+{
+    const auto textWidth = static_cast<int32_t>(
+        std::lround(width - m_oPrompter.RightMarginWidth() - m_oPrompter.LeftMarginWidth()));
+    return std::max(1, textWidth);
+}
+
+ccScriptPrompter::CuePlace ccScriptPrompter::PlaceAtCue() const
+{
+    if (m_keptPlace && m_oPrompter.Position() == m_dKeptPosition)
+        return *m_keptPlace;
+    CuePlace place;
+    const std::shared_ptr<clsPrompterDoc> doc = PrompterDoc();
+    if (!doc)
+        return place;
+    const clsPrompterDoc::LinePlace line = doc->LineAtPosition(m_oPrompter.Position());
+    const std::shared_ptr<FTParagraph> paragraph = line.found() ? doc->getParagraph(line.paragraph) : nullptr;
+    const std::shared_ptr<FTLine> laid = paragraph ? paragraph->getLine(line.line) : nullptr;
+    if (!laid)
+        return place;
+    place.paragraph = line.paragraph;
+    place.offset = std::max(laid->getParagraphOffset() - 1, 0);
+    const int32_t height = line.bottom - line.top;
+    place.fraction = height > 0 ? (m_oPrompter.Position() - line.top) / height : 1.0;
+    return place;
+}
+
+void ccScriptPrompter::RestorePlace(const CuePlace& place)
+{
+    const std::shared_ptr<clsPrompterDoc> doc = PrompterDoc();
+    const std::shared_ptr<FTParagraph> paragraph =
+        doc && place.paragraph >= 0 && place.paragraph < doc->getParagraphCount() ? doc->getParagraph(place.paragraph)
+                                                                                  : nullptr;
+    if (!paragraph)
+        return;
+    int32_t line = 0;
+    int32_t inLine = 0;
+    paragraph->findLine(0, place.offset, true, line, inLine);
+    const clsPrompterDoc::LinePlace at = doc->PlaceOfLine(place.paragraph, line);
+    if (!at.found())
+        return;
+    double position = at.top + place.fraction * (at.bottom - at.top);
+    // Below a paragraph's last line lies its space after: no further.
+    if (const std::shared_ptr<FTPage> page = doc->getPage(0))
+        position = std::clamp(position, 0.0, page->computePositions());
+    m_oPrompter.setPosition(position);
+    m_keptPlace = place;
+    m_dKeptPosition = position;
 }
 
 void ccScriptPrompter::ResetDisplay()
@@ -266,11 +340,14 @@ void ccScriptPrompter::FormatScriptForPrompting()
             auto run = std::dynamic_pointer_cast<FTStyleRun>(p->getItem(k));
             if (!run)
                 continue;
-            const int32_t remembered = tagSize(run->tag);
-            if (remembered == 0)
-                run->tag = static_cast<int32_t>(run->getFontSize());
-            else
-                run->setFontSize(remembered);
+            RunOrigin origin;
+            if (const auto* kept = std::any_cast<RunOrigin>(&run->tag); kept && kept->size != 0) {
+                origin = *kept;
+                run->setFontSize(origin.size);
+            } else {
+                origin = {run->getFontSize(), run->textColor.rgb == 0};
+                run->tag = origin;
+            }
             const Color saved = run->textColor;
             const int32_t id = run->getCharacterStyle();
             if (id != 0) {
@@ -283,7 +360,7 @@ void ccScriptPrompter::FormatScriptForPrompting()
             }
             run->textColor = saved;
             run->setFontSize(static_cast<int32_t>(std::lround(run->getFontSize() * factor)));
-            if (run->textColor.rgb == 0)
+            if (origin.black)
                 run->textColor = m_promptTextColor;
         }
     }
@@ -300,16 +377,22 @@ void ccScriptPrompter::SetPrompterPosition(const std::shared_ptr<FTDocument>& do
     auto prompterDoc = m_ftcPrompter->getDoc();
     prompterDoc->setInsertionPoint(pos.paragraph, pos.offset, true);
     auto caret = prompterDoc->getInsertionPoint();
-    if (!caret)
+    const std::shared_ptr<clsPrompterDoc> shown = PrompterDoc();
+    const FTInsertionOffset at = caret ? caret->getOffset() : FTInsertionOffset::unset();
+    const std::shared_ptr<FTParagraph> paragraph = shown && at.isSet() ? shown->getParagraph(at.paragraph) : nullptr;
+    if (!paragraph)
         return;
-    const std::shared_ptr<FTParagraphProxy> slice = caret->getCurrentProxyParagraph();
-    if (!slice)
+    // The caret's line in the prompter's own wrapping (an offset where the
+    // prompter wraps starts the later line), its bottom at the cue: the
+    // place where the band drawing puts it, so that the text shown and the
+    // place handed back at the close agree.
+    int32_t line = 0;
+    int32_t inLine = 0;
+    paragraph->findLine(0, at.offset, true, line, inLine);
+    const clsPrompterDoc::LinePlace place = shown->PlaceOfLine(at.paragraph, line);
+    if (!place.found())
         return;
-    const int32_t offset = caret->getOffset().offset;
-    const auto h = static_cast<int32_t>(slice->findLineHeightToOffset(offset, false, m_ftcPrompter->getScale()));
-    // The engine scrolls from the top of the first slice; the slices' own
-    // positions also count the page's top margin.
-    const auto y = static_cast<int32_t>(slice->getYPosition() - TextTop() + h);
+    const int32_t y = place.bottom;
     if (y < 0)
         return;
     m_oPrompter.setPosition(y);
@@ -318,15 +401,7 @@ void ccScriptPrompter::SetPrompterPosition(const std::shared_ptr<FTDocument>& do
     m_oPrompter.ResetDisplay();
 }
 
-double ccScriptPrompter::TextTop() const
-{
-    auto doc = m_ftcPrompter->getDoc();
-    const std::shared_ptr<FTPage> page = doc ? doc->getPage(0) : nullptr;
-    const std::shared_ptr<FTParagraphProxy> first = page ? page->getParagraph(0) : nullptr;
-    return first ? first->getYPosition() : 0.0;
-}
-
-void ccScriptPrompter::SetPrompterPreferences(clsPrompter& p)
+void ccScriptPrompter::SetPrompterPreferences(clsPrompter& p, bool keepSpeed)
 {
     const bool timer = mPreferences::ShowTimer();
     p.ShowTimeElapsed = timer && mPreferences::ShowTimeElapsed();
@@ -337,7 +412,8 @@ void ccScriptPrompter::SetPrompterPreferences(clsPrompter& p)
     p.MirrorVertical = mPreferences::VerticalMirror();
     p.OverallSpeed = mPreferences::OverallSpeed();
     p.Acceleration = mPreferences::Acceleration();
-    p.Speed = mPreferences::LastSpeed();
+    if (!keepSpeed)
+        p.Speed = mPreferences::LastSpeed();
     p.InitSpeedSlider();
     p.CueColor = mPreferences::CueColor();
     p.BackgroundColor = mPreferences::PrompterBackgroundColor();

@@ -135,12 +135,25 @@ private:
     void FormatScriptForPrompting();
     std::shared_ptr<FTCharacterStyle> GetDefaultStyle();
     void SetPrompterPosition(const std::shared_ptr<FTDocument>& doc);
-    void SetPrompterPreferences(clsPrompter& prompter);
+    // keepSpeed: the running speed stays (a reload), else it starts again
+    // at "LastSpeed".
+    void SetPrompterPreferences(clsPrompter& prompter, bool keepSpeed = false);
     void ResetDisplay();
-    // Where the first slice of the prompter's page starts, in the slices' own
-    // positions (which count the page's top margin); the engine's scroll
-    // positions start there at 0.
-    double TextTop() const;
+    // What stands at the cue: its paragraph, the offset where the cue's line
+    // starts and how far down that line the cue is (1 at its bottom).
+    struct CuePlace {
+        int32_t paragraph = -1;
+        int32_t offset = 0;
+        double fraction = 1;
+    };
+    // The place RestorePlace last put at the cue, while the text has not
+    // moved since: reloads one after another keep to the first one's text.
+    CuePlace PlaceAtCue() const;
+    // After the text was laid out anew: the same text at the cue, as far
+    // down its line as before.
+    void RestorePlace(const CuePlace& place);
+    // The hidden view's width for the engine's width and margins.
+    int32_t TextWidth(int32_t width) const;
     void PromptReverse();
     void RunCommand(int32_t command, bool byKey);
     void ftcPrompter_Close();
@@ -153,6 +166,8 @@ private:
     double mCurrentSpeed = 0;
     int32_t m_iDefaultStyleId = 0;
     std::optional<FTInsertionOffset> m_oPromptEndOffset;
+    std::optional<CuePlace> m_keptPlace;
+    double m_dKeptPosition = 0;
     std::unique_ptr<clsPrompterTimer> m_oPrompterTimer;
     // Stopped timers kept until no tick of theirs runs.
     std::vector<std::unique_ptr<clsPrompterTimer>> m_retiredTimers;

@@ -68,13 +68,16 @@ void ccScriptPrompter::PrompterResized(int32_t width, int32_t height)
 {
     if (!m_ftcPrompter)
         return;
-    const auto textWidth = static_cast<int32_t>(
-        std::lround(width - m_oPrompter.RightMarginWidth() - m_oPrompter.LeftMarginWidth()));
+    const int32_t textWidth = TextWidth(width);
     m_ftcPrompter->move(0, m_ftcPrompter->y());
-    const bool rewrap = m_ftcPrompter->width() != std::max(1, textWidth);
-    m_ftcPrompter->QWidget::resize(std::max(1, textWidth), std::max(1, height));
-    if (rewrap)
+    const bool rewrap = m_ftcPrompter->width() != textWidth;
+    // Wrapped anew, the text keeps the line that stood at the cue.
+    const CuePlace place = rewrap ? PlaceAtCue() : CuePlace{};
+    m_ftcPrompter->QWidget::resize(textWidth, std::max(1, height));
+    if (rewrap) {
         m_ftcPrompter->resize();
+        RestorePlace(place);
+    }
     m_oPrompter.Width = width;
     m_oPrompter.Height = height;
     m_oPrompter.setCuePosition(m_oPrompter.Height / 2);
@@ -83,30 +86,15 @@ void ccScriptPrompter::PrompterResized(int32_t width, int32_t height)
 
 void ccScriptPrompter::ftcPrompter_Close()
 {
-    auto doc = m_ftcPrompter ? m_ftcPrompter->getDoc() : nullptr;
+    // The line at the cue as the page lays the text out (the lines' last
+    // drawn places belong to bands, not to the text), from its start.
+    const std::shared_ptr<clsPrompterDoc> doc = PrompterDoc();
     if (!doc)
         return;
-    const auto y = static_cast<int32_t>(std::lround(m_oPrompter.Position()));
-    const std::shared_ptr<FTPage> page = doc->getPage(0);
-    if (!page)
+    const CuePlace place = PlaceAtCue();
+    if (place.paragraph < 0)
         return;
-    const int32_t i = page->findParagraphIndex(y);
-    const std::shared_ptr<FTParagraphProxy> slice = page->getParagraph(i);
-    // The slices' hit tests take their own positions, which count the top margin.
-    const auto sliceY = static_cast<int32_t>(std::lround(y + TextTop()));
-    if (!slice || !slice->isPointInParagraph(i != 0, 0, sliceY, true, m_ftcPrompter->getDisplayScale()))
-        return;
-    int32_t first = 0;
-    int32_t last = 0;
-    slice->getStartAndEndLines(first, last);
-    bool bias = false;
-    int32_t offset = slice->findOffset(0, sliceY, first, last, bias);
-    const std::shared_ptr<FTParagraph> paragraph = slice->getParent();
-    if (!paragraph)
-        return;
-    if (first > 0)
-        offset += paragraph->getLineLength(0, first - 1);
-    m_oPromptEndOffset = FTInsertionOffset(doc, paragraph->getAbsoluteIndex(), offset, false);
+    m_oPromptEndOffset = FTInsertionOffset(doc, place.paragraph, place.offset, true);
 }
 
 void ccScriptPrompter::CloseContainer()

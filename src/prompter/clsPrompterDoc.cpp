@@ -9,6 +9,7 @@
 #include "textengine/paragraph/FTParagraphProxy.h"
 #include "textengine/view/FormattedText.h"
 
+#include <algorithm>
 #include <cmath>
 
 clsPrompterDoc::clsPrompterDoc(FormattedText* view) : FTDocument(view) {}
@@ -36,6 +37,82 @@ void clsPrompterDoc::DrawText(Graphics& g, int32_t top, int32_t left, int32_t he
         drawLines(*slice, g, i != 0, left, y);
         y += std::round(slice->getHeight(i != 0, 1.0));
     }
+}
+
+clsPrompterDoc::LinePlace clsPrompterDoc::LineAtPosition(double position)
+{
+    const std::shared_ptr<FTPage> page = getPage(0);
+    if (!page || page->getParagraphCount() == 0)
+        return {};
+    page->computePositions();
+    const double rounded = std::isfinite(position) ? std::round(position) : 0.0;
+    const auto y = static_cast<int32_t>(std::clamp(rounded, -1.0e9, 1.0e9));
+    return placeInSlice(*page, page->findParagraphIndex(y), -1, y);
+}
+
+clsPrompterDoc::LinePlace clsPrompterDoc::PlaceOfLine(int32_t paragraph, int32_t line)
+{
+    const std::shared_ptr<FTPage> page = getPage(0);
+    if (!page)
+        return {};
+    const int32_t count = page->getParagraphCount();
+    // One slice per paragraph, in order; look further only when that fails.
+    int32_t index = -1;
+    auto holds = [&](int32_t i) {
+        const std::shared_ptr<FTParagraphProxy> slice = page->getParagraph(i);
+        const std::shared_ptr<FTParagraph> parent = slice ? slice->getParent() : nullptr;
+        return parent && parent->getAbsoluteIndex() == paragraph;
+    };
+    if (paragraph >= 0 && paragraph < count && holds(paragraph))
+        index = paragraph;
+    for (int32_t i = 0; index < 0 && i < count; ++i)
+        if (holds(i))
+            index = i;
+    if (index < 0)
+        return {};
+    page->computePositions();
+    return placeInSlice(*page, index, std::max(line, 0), 0);
+}
+
+clsPrompterDoc::LinePlace clsPrompterDoc::placeInSlice(const FTPage& page, int32_t index, int32_t line,
+                                                       int32_t position)
+{
+    const std::shared_ptr<FTParagraphProxy> slice = page.getParagraph(index);
+    const std::shared_ptr<FTParagraph> paragraph = slice ? slice->getParent() : nullptr;
+    if (!paragraph || paragraph->getLineCount() == 0)
+        return {};
+    const int32_t firstLine = std::max(slice->getLineStart(), 0);
+    const int32_t lastLine = std::min(slice->getLineEnd(), paragraph->getLineCount() - 1);
+    const int32_t sliceTop = page.findParagraphPosition(index);
+    // The same steps as drawLines: the space before in whole pixels above
+    // the first line, then from line to line the rounded distance of the
+    // baselines less the difference of the ascents.
+    double drawnTop = sliceTop;
+    if (firstLine == 0 && index != 0)
+        drawnTop += FTLine::whole(paragraph->getBeforeParagraphSpaceLength());
+    LinePlace place;
+    place.paragraph = paragraph->getAbsoluteIndex();
+    for (int32_t k = firstLine; k <= lastLine; ++k) {
+        const std::shared_ptr<FTLine> current = paragraph->getLine(k);
+        if (!current)
+            break;
+        const auto top = static_cast<int32_t>(k == firstLine ? sliceTop : drawnTop);
+        const std::shared_ptr<FTLine> next = k < lastLine ? paragraph->getLine(k + 1) : nullptr;
+        double nextTop = drawnTop + std::round(current->getHeight(1.0));
+        if (next)
+            nextTop = drawnTop + std::round(current->getDescent(1.0) + next->getAscent(1.0));
+        if (line < 0 && k > firstLine && top >= position)
+            break; // the line before is the one at the position
+        place.line = k;
+        place.top = top;
+        place.bottom = static_cast<int32_t>(nextTop);
+        if (k == line)
+            break;
+        drawnTop = nextTop;
+    }
+    if (place.line < 0)
+        return {};
+    return place;
 }
 
 void clsPrompterDoc::drawLines(FTParagraphProxy& slice, Graphics& g, bool drawBeforeSpace, int32_t left, double top)

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class Graphics;
+class FTPage;
 class FTParagraphProxy;
 
 class clsPrompterDoc : public FTDocument {
@@ -29,7 +30,34 @@ public:
     // prompter keeps it equal to its cue position.
     int32_t TextStartOffset = 0;
 
+    // A line of the script where the band drawing places it, in scroll
+    // positions (0 at the top of the first slice). Its top is the top the
+    // drawing gives it (the first line of a paragraph starts at its slice's
+    // top, its space before included); its bottom is the next line's top,
+    // and for a paragraph's last line the end of its own height, above the
+    // space after.
+    struct LinePlace {
+        int32_t paragraph = -1; // index in the document; -1: no line
+        int32_t line = -1;      // line of that paragraph
+        int32_t top = 0;
+        int32_t bottom = 0;
+        bool found() const { return paragraph >= 0; }
+    };
+    // The line that stands at the cue at a scroll position: the lowest line
+    // whose top lies above the position (rounded as the display rounds it),
+    // so that a line whose bottom is at the cue is the line at the cue; at
+    // or above the text's top the first line. Computed from the page's
+    // slices and the lines' metrics, never from where lines were last drawn.
+    LinePlace LineAtPosition(double position);
+    // Line `line` of paragraph `paragraph` (the last line for a larger one);
+    // none for a paragraph the page does not show.
+    LinePlace PlaceOfLine(int32_t paragraph, int32_t line);
+
 private:
+    // Walks the lines of slice `index` as drawLines places them: line
+    // `line` when it is 0 or more, else the lowest line whose top lies above
+    // `position`.
+    LinePlace placeInSlice(const FTPage& page, int32_t index, int32_t line, int32_t position);
     // Places and draws the lines of one slice with the slice's top at y = top.
     void drawLines(FTParagraphProxy& slice, Graphics& g, bool drawBeforeSpace, int32_t left, double top);
 };

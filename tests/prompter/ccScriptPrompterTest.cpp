@@ -155,6 +155,80 @@ TEST_F(ContainerRestyleTest, ShowingAndReloadingScaleFromTheEditorSizesAndRecolo
     EXPECT_EQ(reloaded.at("Plain").size, 100);
     EXPECT_EQ(reloaded.at("Big").font, "Times New Roman");
     EXPECT_EQ(reloaded.at("Sans").font, "Liberation Sans");
+
+    // A new text colour reaches the text that was black in the editor, as
+    // at the first display; coloured text keeps its colour.
+    ZRB_Preferences::setColorValue("StyleColor", Color(0x00FFFF));
+    holder->Reload();
+    const auto recoloured = looks();
+    for (const char* text : {"Plain", "Small", "Big", "Black", "Marked", "Sans", "Pic"})
+        EXPECT_EQ(recoloured.at(text).colour, 0x00FFFFu) << text;
+    EXPECT_EQ(recoloured.at("Red").colour, 0xFF0000u);
+}
+
+TEST_F(ContainerRestyleTest, AReloadKeepsTheTextAtTheCueTheRunningSpeedAndASaneTime)
+{
+    std::string words;
+    for (int i = 0; i < 60; ++i)
+        words += "word" + std::to_string(i) + " ";
+    display("\\pard\\plain\\f0\\fs24 First story\\par\\pard\\plain\\f0\\fs24 Second story\\par"
+            "\\pard\\plain\\f0\\fs24 " + words + "\\par\\pard\\plain\\f0\\fs24 Last story\\par");
+    container().PrompterResized(618, 466);
+    auto doc = prompterDoc();
+    ASSERT_GT(doc->getParagraph(2)->getLineCount(), 8);
+    // Paused a little above the bottom of the fifth line of the long paragraph,
+    // running faster than the stored speed.
+    const clsPrompterDoc::LinePlace fifth = doc->PlaceOfLine(2, 4);
+    const double position = fifth.bottom - 5;
+    engine().setPosition(position);
+    engine().Speed = 1.3;
+    engine().AdvancePrompter(0);
+    const int32_t atCue = doc->getParagraph(2)->getLine(4)->getParagraphOffset() - 1;
+    const int32_t seconds = engine().TimeRemainingSec();
+    ASSERT_GT(seconds, 0);
+
+    struct Change {
+        const char* name;
+        const char* key;
+        double value;
+    };
+    const Change changes[] = {
+        {"font scale 60 %", "PrompterFontSize", 60}, {"wider margins", "PrompterMargin", 90},
+        {"double line spacing", "LineSpacing", 2},   {"font scale 140 %", "PrompterFontSize", 140},
+        {"font scale back", "PrompterFontSize", 100}, {"margins back", "PrompterMargin", 30},
+        {"line spacing back", "LineSpacing", 1},
+    };
+    auto sameTextAtTheCue = [&] {
+        engine().AdvancePrompter(0);
+        EXPECT_DOUBLE_EQ(engine().Speed, 1.3) << "the running speed stays";
+        const clsPrompterDoc::LinePlace at = doc->LineAtPosition(engine().Position());
+        ASSERT_EQ(at.paragraph, 2);
+        auto line = doc->getParagraph(2)->getLine(at.line);
+        EXPECT_LE(line->getParagraphOffset() - 1, atCue);
+        EXPECT_GT(line->getParagraphOffset() - 1 + line->getLength(), atCue) << "the same text at the cue";
+        EXPECT_GE(engine().TimeRemainingSec(), 0);
+        EXPECT_LE(engine().Position(), engine().TextEnd());
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.key) == "LineSpacing")
+            ZRB_Preferences::setDoubleValue(c.key, c.value);
+        else
+            ZRB_Preferences::setIntegerValue(c.key, static_cast<int32_t>(c.value));
+        holder->Reload();
+        sameTextAtTheCue();
+        EXPECT_DOUBLE_EQ(doc->getParagraph(3)->getLineSpacing(), ZRB_Preferences::DoubleValue("LineSpacing", 1))
+            << "the line spacing setting reaches the text shown, as it reaches the editors";
+    }
+    // A window made narrower and wider again wraps the text anew around it.
+    for (int32_t width : {400, 618}) {
+        SCOPED_TRACE(width);
+        container().PrompterResized(width, 466);
+        sameTextAtTheCue();
+    }
+    EXPECT_EQ(container().ftcPrompter()->width(), 618 - 80);
+    EXPECT_NEAR(engine().Position(), position, 1.0) << "the same settings, the same place";
+    EXPECT_EQ(engine().TimeRemainingSec(), seconds);
 }
 
 TEST_F(ContainerRestyleTest, AnEditorDefaultSizeOfZeroCountsAsTwelve)
@@ -175,14 +249,15 @@ TEST_F(ContainerRestyleTest, PromptingStartsWithTheBottomOfTheCaretLineAtThePosi
     const double firstLine = first->getParent()->getLine(0)->getHeight(1.0);
     // Scroll positions start at the top of the text, below the page's top margin.
     const double top = first->getYPosition();
-    EXPECT_DOUBLE_EQ(engine().Position(), std::floor(firstLine));
+    // The bottom of a line is where the band drawing ends it: its height in whole pixels.
+    EXPECT_DOUBLE_EQ(engine().Position(), std::round(firstLine));
 
     // The caret at the start of the third paragraph: the bottom of its first line.
     editor->doc->setInsertionPoint(2, 0, true);
     holder->DisplayScript(script, editor->doc);
     auto third = prompterDoc()->getPage(0)->getParagraph(2);
     const double thirdLine = third->getParent()->getLine(0)->getHeight(1.0);
-    EXPECT_DOUBLE_EQ(engine().Position(), std::floor(third->getYPosition() - top + thirdLine));
+    EXPECT_DOUBLE_EQ(engine().Position(), std::floor(third->getYPosition() - top) + std::round(thirdLine));
     EXPECT_GT(engine().Position(), 2 * firstLine);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Picture.h"
 #include "textengine/paragraph/FTLine.h"
 
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -140,5 +141,72 @@ TEST_F(clsPrompterDocTest, TwoAdjacentBandsStackToOneBandOfTwiceTheHeight)
         const auto px = tall.pixels();
         EXPECT_TRUE(std::any_of(px.begin(), px.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; }))
             << "band top " << top;
+    }
+}
+
+TEST_F(clsPrompterDocTest, TheLineAtAPositionIsTheLineTheBandsDrawThere)
+{
+    // Real metrics and line spacings that give lines fractional heights: the
+    // places must still be the drawn ones, line after line.
+    TextMetrics::useFixedMetrics(false);
+    struct Case {
+        const char* name;
+        int32_t size;
+        double spacing;
+    };
+    const Case cases[] = {{"single spacing", 16, 1.0}, {"one and a half", 23, 1.5}, {"large and loose", 37, 1.3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc = std::make_shared<clsPrompterDoc>(view.get());
+        view->setDoc(doc);
+        doc->setPageSize(2.0, 3.0);
+        doc->setMargins(0, 0, 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            auto p = addParagraph(U"wordnumber wordnumber wordnumber wordnumber wordnumber", c.size);
+            p->setLineSpacing(c.spacing);
+            p->setAfterSpace(10.0 / 72.0);
+        }
+        compose();
+        doc->TextStartOffset = 0;
+        std::map<const FTLine*, double> tops;
+        view->DrawLine = [&](FTParagraphProxy*, FTLine& line, Graphics&, bool, int32_t, int32_t, double, double y,
+                             int32_t, int32_t, int32_t, bool, double) { tops[&line] = y; };
+        const auto height = static_cast<int32_t>(doc->getPage(0)->computePositions());
+        Picture band(144, height);
+        doc->DrawText(band.graphics(), 0, 0, height);
+
+        std::vector<clsPrompterDoc::LinePlace> places;
+        for (int32_t p = 0; p < doc->getParagraphCount(); ++p) {
+            auto paragraph = doc->getParagraph(p);
+            ASSERT_GT(paragraph->getLineCount(), 3);
+            for (int32_t k = 0; k < paragraph->getLineCount(); ++k) {
+                const clsPrompterDoc::LinePlace place = doc->PlaceOfLine(p, k);
+                ASSERT_EQ(place.paragraph, p);
+                ASSERT_EQ(place.line, k);
+                ASSERT_TRUE(tops.count(paragraph->getLine(k).get()));
+                EXPECT_EQ(place.top, tops[paragraph->getLine(k).get()]) << p << ":" << k;
+                EXPECT_GT(place.bottom, place.top);
+                places.push_back(place);
+            }
+        }
+        // A line is at the cue from just below its top down to its bottom:
+        // the bottom of one line at the cue is that line, a pixel further
+        // the next one.
+        for (size_t i = 0; i < places.size(); ++i) {
+            const clsPrompterDoc::LinePlace& place = places[i];
+            for (double position : {place.top + 1.0, place.bottom - 0.4, double(place.bottom)}) {
+                const clsPrompterDoc::LinePlace at = doc->LineAtPosition(position);
+                EXPECT_EQ(std::make_pair(at.paragraph, at.line), std::make_pair(place.paragraph, place.line))
+                    << "position " << position;
+            }
+            if (i + 1 < places.size() && places[i + 1].paragraph == place.paragraph) {
+                EXPECT_EQ(places[i + 1].top, place.bottom) << "a line ends where the next begins";
+            }
+        }
+        const clsPrompterDoc::LinePlace start = doc->LineAtPosition(0);
+        EXPECT_EQ(std::make_pair(start.paragraph, start.line), std::make_pair(0, 0)) << "the top: the first line";
+        const clsPrompterDoc::LinePlace end = doc->LineAtPosition(height + 500.0);
+        EXPECT_EQ(std::make_pair(end.paragraph, end.line), std::make_pair(places.back().paragraph, places.back().line));
+        view->DrawLine = nullptr;
     }
 }

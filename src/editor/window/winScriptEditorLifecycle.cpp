@@ -130,8 +130,13 @@ void winScriptEditor::Event_Activate()
     if (spellCheckSetting())
         tmrSpellCheck->setMode(Timer::Mode::Multiple);
     m_content->update();
-    if (m_oScript && m_oScript->MiniPrompter && ccTabMain->Value() == 2)
+    // The preview shows the settings and the text as they are now, from the
+    // caret's line: one more frame, the settings, then the script afresh.
+    if (m_oScript && m_oScript->MiniPrompter && ccTabMain->Value() == 2) {
+        runCommand(QStringLiteral("MiniPrompterRender"));
         runCommand(QStringLiteral("MiniPrompterReload"));
+        runCommand(QStringLiteral("MiniPrompterDisplayScript"));
+    }
     if (clsScriptManager* manager = ScriptManager())
         manager->Activate(this);
     tmrUpdateUI->setMode(Timer::Mode::Multiple);
