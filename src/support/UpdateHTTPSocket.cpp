@@ -76,9 +76,12 @@ void UpdateHTTPSocket::start(const QUrl& address, qint64 maxBytes, QIODevice* de
     connect(reply, &QNetworkReply::redirected, this, [this](const QUrl& target) {
         if (!reply)
             return;
-        if (RedirectAllowed(requested, requested.resolved(target)))
+        if (RedirectAllowed(requested, requested.resolved(target))) {
+            // The body that counts is the next response's.
+            received = 0;
+            body.clear();
             emit reply->redirectAllowed();
-        else
+        } else
             fail(kRedirectRefused);
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {

@@ -110,6 +110,7 @@ TEST_F(UpdateSocket, WritesTheBodyToTheDeviceAsItArrives)
 {
     server.routes["/package"] = {200, QByteArray(3 * 1024 * 1024, 'k')};
     server.routes["/gone"] = {404, QByteArray(100, 'g')};
+    server.routes["/moved"] = {302, "moved to /package", false, -1, "/package"};
     QBuffer device;
     device.open(QIODevice::WriteOnly);
     UpdateHTTPSocket socket;
@@ -117,10 +118,16 @@ TEST_F(UpdateSocket, WritesTheBodyToTheDeviceAsItArrives)
     std::optional<int> error;
     socket.BodyWritten = [&](qint64 bytes) { written = bytes; };
     socket.Error = [&](int number) { error = number; };
-    socket.GetInto(QUrl(server.url("/package")), 3 * 1024 * 1024, &device);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return written || error; }, 10000));
-    EXPECT_EQ(written, 3 * 1024 * 1024);
-    EXPECT_EQ(device.data(), QByteArray(3 * 1024 * 1024, 'k'));
+    for (const char* path : {"/package", "/moved"}) {
+        SCOPED_TRACE(path);
+        device.buffer().clear();
+        device.seek(0);
+        written.reset();
+        socket.GetInto(QUrl(server.url(path)), 3 * 1024 * 1024, &device);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return written || error; }, 10000));
+        EXPECT_EQ(written, 3 * 1024 * 1024);
+        EXPECT_EQ(device.data(), QByteArray(3 * 1024 * 1024, 'k')) << "only the final response's bytes";
+    }
 
     device.buffer().clear();
     device.seek(0);
