@@ -31,9 +31,11 @@ UpdateHTTPSocket::~UpdateHTTPSocket()
     Close();
 }
 
-bool UpdateHTTPSocket::RedirectAllowed(const QUrl& requested, const QUrl& target)
+bool UpdateHTTPSocket::RedirectAllowed(const QUrl& requested, const QUrl& target, bool toOtherHosts)
 {
-    if (!isWebAddress(target) || target.host().compare(requested.host(), Qt::CaseInsensitive) != 0)
+    if (!isWebAddress(target))
+        return false;
+    if (!toOtherHosts && target.host().compare(requested.host(), Qt::CaseInsensitive) != 0)
         return false;
     return !(requested.scheme().toLower() == u"https" && target.scheme().toLower() != u"https");
 }
@@ -76,7 +78,7 @@ void UpdateHTTPSocket::start(const QUrl& address, qint64 maxBytes, QIODevice* de
     connect(reply, &QNetworkReply::redirected, this, [this](const QUrl& target) {
         if (!reply)
             return;
-        if (RedirectAllowed(requested, requested.resolved(target))) {
+        if (RedirectAllowed(requested, requested.resolved(target), redirectsToOtherHosts)) {
             // The body that counts is the next response's.
             received = 0;
             body.clear();

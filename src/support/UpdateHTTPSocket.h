@@ -5,7 +5,8 @@
 // failures as events on the event loop.
 //
 // Only http and https addresses are fetched; a redirect is followed only to
-// the host the request was made for, and never from https to http; a status
+// the host the request was made for (unless the owner allows other hosts),
+// and never from https to http; a status
 // outside 200-299 is a failure; a body longer than the caller's cap is
 // aborted as soon as it is seen to be too long. Qt holds at most
 // kReadBufferBytes of a body that has not been handed on.
@@ -41,6 +42,9 @@ public:
     // directly. Read when a request starts.
     QString HTTPProxyAddress;
     int HTTPProxyPort = 0;
+    // Whether a redirect may lead to another host (still never from https
+    // to http). Off for what is not signed, as the feed.
+    bool redirectsToOtherHosts = false;
 
     // Starts a GET of the address, replacing a request under way. A body
     // longer than maxBytes is aborted (kBodyTooLong). An address that is not
@@ -65,7 +69,7 @@ public:
     std::function<void(qint64 received, qint64 total)> ReceiveProgress;
 
     // True when a request for `requested` may follow a redirect to `target`.
-    static bool RedirectAllowed(const QUrl& requested, const QUrl& target);
+    static bool RedirectAllowed(const QUrl& requested, const QUrl& target, bool toOtherHosts = false);
 
 private:
     void start(const QUrl& address, qint64 maxBytes, QIODevice* sink);

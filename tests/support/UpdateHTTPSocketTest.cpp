@@ -92,6 +92,7 @@ TEST(UpdateSocketRedirects, StayOnTheHostAndNeverLoseHttps)
         const char* from;
         const char* to;
         bool allowed;
+        bool toOtherHosts = false;
     } cases[] = {
         {"https://updates.velorin.app/appcast.xml", "https://updates.velorin.app/v5/appcast.xml", true},
         {"https://updates.velorin.app/appcast.xml", "https://UPDATES.velorin.app:8443/appcast.xml", true},
@@ -101,9 +102,14 @@ TEST(UpdateSocketRedirects, StayOnTheHostAndNeverLoseHttps)
         {"https://updates.velorin.app/appcast.xml", "https://updates.velorin.app.evil.example/appcast.xml", false},
         {"https://updates.velorin.app/appcast.xml", "file:///etc/passwd", false},
         {"https://updates.velorin.app/appcast.xml", "ftp://updates.velorin.app/appcast.xml", false},
+        // A package may come from a mirror, still never over less safe a road.
+        {"https://updates.velorin.app/p.deb", "https://mirror.example/p.deb", true, true},
+        {"https://updates.velorin.app/p.deb", "http://mirror.example/p.deb", false, true},
+        {"https://updates.velorin.app/p.deb", "file:///tmp/p.deb", false, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(UpdateHTTPSocket::RedirectAllowed(QUrl(c.from), QUrl(c.to)), c.allowed) << c.from << " -> " << c.to;
+        EXPECT_EQ(UpdateHTTPSocket::RedirectAllowed(QUrl(c.from), QUrl(c.to), c.toOtherHosts), c.allowed)
+            << c.from << " -> " << c.to;
 }
 
 TEST_F(UpdateSocket, WritesTheBodyToTheDeviceAsItArrives)

@@ -151,6 +151,19 @@ TEST_F(UpdateDownload, AGoodPackageIsWrittenPrivatelyAndOpened)
     EXPECT_FALSE(server.requestLines.join('\n').contains("remote.png")) << "the notes load nothing remote";
 }
 
+TEST_F(UpdateDownload, APackageMayComeFromAMirror)
+{
+    const QByteArray body = package();
+    LocalHttpServer mirror;
+    mirror.routes["/install.deb"] = {200, body};
+    server.routes["/install.deb"] = {
+        302, {}, false, -1, mirror.url("/install.deb").replace("127.0.0.1", "localhost").toLatin1()};
+    download(offerFor(body));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(mirror.requestLines.size(), 1);
+    EXPECT_EQ(opened.urls.size(), 1);
+}
+
 TEST_F(UpdateDownload, FailedTestsNeverOpenAnything)
 {
     const QByteArray body = package();

@@ -196,6 +196,24 @@ TEST_F(UpdateCheck, FailedRequestsAndMissingHosts)
     EXPECT_EQ(messages.size(), 3) << "no check at all";
 }
 
+TEST_F(UpdateCheck, TheFeedIsReadOnlyFromItsOwnHost)
+{
+    engine.setSecondLaunchFlag(true);
+    // Another host, even the same machine by another name, is not followed.
+    LocalHttpServer elsewhere;
+    elsewhere.routes["/appcast.xml"] = {200, feedOf({{"en", {{"9.9.9"}}}})};
+    server.routes["/moved.xml"] = {302, {}, false, -1, elsewhere.url("/appcast.xml").replace("127.0.0.1", "localhost").toLatin1()};
+    server.routes["/here.xml"] = {301, {}, false, -1, "/appcast.xml"};
+    server.routes["/appcast.xml"] = {200, feedOf({{"en", {{"5.0.10"}}}})};
+    for (const char* path : {"/moved.xml", "/here.xml"}) {
+        engine.Init(server.url(path), true, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 10000));
+    }
+    EXPECT_TRUE(elsewhere.requestLines.isEmpty());
+    EXPECT_TRUE(offers.empty());
+    EXPECT_EQ(messages, (QStringList{"Failed to find an update.", "You have the current version."}));
+}
+
 TEST_F(UpdateCheck, StoredValuesLiveBesideTheSettings)
 {
     EXPECT_FALSE(engine.SecondLaunchFlag());
