@@ -1,5 +1,6 @@
 #include "support/UpdateHTTPSocket.h"
 
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -30,11 +31,33 @@ UpdateHTTPSocket::~UpdateHTTPSocket()
     Close();
 }
 
+bool UpdateHTTPSocket::RedirectAllowed(const QUrl& requested, const QUrl& target, bool toOtherHosts)
+{
+    if (!isWebAddress(target))
+        return false;
+    if (!toOtherHosts && target.host().compare(requested.host(), Qt::CaseInsensitive) != 0)
+        return false;
+    return !(requested.scheme().toLower() == u"https" && target.scheme().toLower() != u"https");
+}
+
 void UpdateHTTPSocket::Get(const QUrl& address, qint64 maxBytes)
+{
+    start(address, maxBytes, nullptr);
+}
+
+void UpdateHTTPSocket::GetInto(const QUrl& address, qint64 maxBytes, QIODevice* device)
+{
+    start(address, maxBytes, device);
+}
+
+void UpdateHTTPSocket::start(const QUrl& address, qint64 maxBytes, QIODevice* device)
 {
     Close();
     body.clear();
+    sink = device;
+    received = 0;
     limit = maxBytes;
+    requested = address;
     if (!isWebAddress(address)) {
         QTimer::singleShot(0, this, [this] { fail(kUnsupportedAddress); });
         return;
@@ -45,19 +68,33 @@ void UpdateHTTPSocket::Get(const QUrl& address, qint64 maxBytes)
         manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, HTTPProxyAddress,
                                         quint16(HTTPProxyPort > 0 && HTTPProxyPort < 65536 ? HTTPProxyPort : 80)));
     QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Each redirect is looked at before it is followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(kTransferTimeoutMs);
     reply = manager->get(request);
+    // Qt reads no further ahead than this; the rest waits in the connection.
+    reply->setReadBufferSize(kReadBufferBytes);
+    connect(reply, &QNetworkReply::redirected, this, [this](const QUrl& target) {
+        if (!reply)
+            return;
+        if (RedirectAllowed(requested, requested.resolved(target), redirectsToOtherHosts)) {
+            // The body that counts is the next response's.
+            received = 0;
+            body.clear();
+            emit reply->redirectAllowed();
+        } else
+            fail(kRedirectRefused);
+    });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
         const QVariant announced = reply ? reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
         if (announced.isValid() && announced.toLongLong() > limit)
             fail(kBodyTooLong);
     });
     connect(reply, &QNetworkReply::readyRead, this, &UpdateHTTPSocket::readSome);
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 got, qint64 total) {
         if (ReceiveProgress)
-            ReceiveProgress(received, total);
+            ReceiveProgress(got, total);
     });
     connect(reply, &QNetworkReply::finished, this, &UpdateHTTPSocket::finish);
 }
@@ -72,13 +109,32 @@ void UpdateHTTPSocket::Close()
     }
 }
 
+bool UpdateHTTPSocket::failureStatus() const
+{
+    const int status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+    return status != 0 && (status < 200 || status > 299);
+}
+
 void UpdateHTTPSocket::readSome()
 {
     if (!reply)
         return;
-    body += reply->readAll();
-    if (body.size() > limit)
-        fail(kBodyTooLong);
+    while (reply && reply->bytesAvailable() > 0) {
+        const QByteArray chunk = reply->read(64 * 1024);
+        if (chunk.isEmpty())
+            break;
+        received += chunk.size();
+        if (received > limit) {
+            fail(kBodyTooLong);
+            return;
+        }
+        if (!sink) {
+            body += chunk;
+        } else if (!failureStatus() && sink->write(chunk) != chunk.size()) {
+            fail(kWriteFailed);
+            return;
+        }
+    }
 }
 
 void UpdateHTTPSocket::finish()
@@ -99,6 +155,12 @@ void UpdateHTTPSocket::finish()
         return;
     }
     Close();
+    if (sink) {
+        sink = nullptr;
+        if (BodyWritten)
+            BodyWritten(received);
+        return;
+    }
     const QByteArray page = std::move(body);
     body.clear();
     if (PageReceived)
@@ -109,6 +171,7 @@ void UpdateHTTPSocket::fail(int errorNumber)
 {
     Close();
     body.clear();
+    sink = nullptr;
     if (Error)
         Error(errorNumber);
 }

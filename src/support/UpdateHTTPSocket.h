@@ -1,11 +1,15 @@
 #pragma once
 // The updater's HTTP client: one GET at a time through a
 // QNetworkAccessManager, with the proxy the updater found for it, delivering
-// the whole body, progress and failures as events on the event loop.
+// the body (whole, or written to a device as it arrives), progress and
+// failures as events on the event loop.
 //
-// Only http and https addresses are fetched; a redirect never leads from
-// https to http; a status outside 200-299 is a failure; a body longer than
-// the caller's cap is aborted as soon as it is seen to be too long.
+// Only http and https addresses are fetched; a redirect is followed only to
+// the host the request was made for (unless the owner allows other hosts),
+// and never from https to http; a status
+// outside 200-299 is a failure; a body longer than the caller's cap is
+// aborted as soon as it is seen to be too long. Qt holds at most
+// kReadBufferBytes of a body that has not been handed on.
 
 #include <QByteArray>
 #include <QObject>
@@ -16,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -25,7 +30,10 @@ public:
     enum : int {
         kUnsupportedAddress = -1,  // not an http or https address
         kBodyTooLong = -2,         // more bytes than the caller allowed
+        kWriteFailed = -3,         // the device did not take the bytes
+        kRedirectRefused = -4,     // a redirect to another host or from https to http
     };
+    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
     explicit UpdateHTTPSocket(QObject* parent = nullptr);
     ~UpdateHTTPSocket() override;
@@ -34,30 +42,47 @@ public:
     // directly. Read when a request starts.
     QString HTTPProxyAddress;
     int HTTPProxyPort = 0;
+    // Whether a redirect may lead to another host (still never from https
+    // to http). Off for what is not signed, as the feed.
+    bool redirectsToOtherHosts = false;
 
     // Starts a GET of the address, replacing a request under way. A body
     // longer than maxBytes is aborted (kBodyTooLong). An address that is not
     // http or https raises Error(kUnsupportedAddress) on the event loop.
     void Get(const QUrl& address, qint64 maxBytes);
+    // The same, writing the body to the open device as it arrives instead of
+    // keeping it; BodyWritten follows a complete body. Bytes of a failure
+    // status are not written. The device must outlive the request.
+    void GetInto(const QUrl& address, qint64 maxBytes, QIODevice* sink);
     // Ends the request under way; no event of it follows.
     void Close();
     bool IsBusy() const { return !reply.isNull(); }
 
     // Events; an empty one is not raised.
     std::function<void(const QByteArray& body)> PageReceived;
+    // The number of bytes written to the device of GetInto.
+    std::function<void(qint64 bytes)> BodyWritten;
     // The HTTP status when the server answered with a failure status, else a
     // Qt network error number or one of the numbers above.
     std::function<void(int errorNumber)> Error;
     // Bytes so far and the announced total (-1 when the server gave none).
     std::function<void(qint64 received, qint64 total)> ReceiveProgress;
 
+    // True when a request for `requested` may follow a redirect to `target`.
+    static bool RedirectAllowed(const QUrl& requested, const QUrl& target, bool toOtherHosts = false);
+
 private:
+    void start(const QUrl& address, qint64 maxBytes, QIODevice* sink);
     void readSome();
     void finish();
     void fail(int errorNumber);
+    bool failureStatus() const;
 
     std::unique_ptr<QNetworkAccessManager> manager;
     QPointer<QNetworkReply> reply;
+    QUrl requested;
     QByteArray body;
+    QIODevice* sink = nullptr;
+    qint64 received = 0;
     qint64 limit = 0;
 };

@@ -1,6 +1,7 @@
 #include "support/UpdateWindow.h"
 
 #include "support/UpdateHTTPSocket.h"
+#include "support/UpdatePackage.h"
 #include "support/UpdatePublicKey.h"
 #include "support/UpdateSignature.h"
 
@@ -9,6 +10,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -30,6 +32,19 @@ QString kDownloadingDots() { return trWindow("Downloading..."); }
 QString kNetworkError() { return trWindow("Download failed with a network error: %"); }
 QString kFailedToDownloadFile() { return trWindow("Failed to download file. We got less bytes than we should."); }
 QString kFailedToDownloadFile2() { return trWindow("Failed to download file. The file does not match the checksum."); }
+QString kFailedToDownloadFileLonger() { return trWindow("Failed to download file. We got more bytes than we should."); }
+QString kSignatureNotVerified()
+{
+    return trWindow("Failed to download file. Its signature does not verify: the file is not the update we published.");
+}
+QString kPackageVersionRefused()
+{
+    return trWindow("The downloaded package holds version %, not the newer version offered. No update was installed.");
+}
+QString kPackageVersionUnknown()
+{
+    return trWindow("The downloaded package does not tell its version. No update was installed.");
+}
 QString kFailedToWriteUpdater() { return trWindow("Failed to write the updater to disc. No update was installed. "); }
 QString kFailedToLaunchUpdater() { return trWindow("Failed to launch the updater. Error %"); }
 
@@ -96,8 +111,10 @@ UpdateWindow::UpdateWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     layoutControls();
 
     sock = new UpdateHTTPSocket(this);
+    // The package may come from a mirror: what counts is its signature.
+    sock->redirectsToOtherHosts = true;
     sock->Error = [this](int errorNumber) { SockError(errorNumber); };
-    sock->PageReceived = [this](const QByteArray& body) { SockPageReceived(body); };
+    sock->BodyWritten = [this](qint64 bytes) { SockPackageWritten(bytes); };
     sock->ReceiveProgress = [this](qint64 received, qint64 total) { SockReceiveProgress(received, total); };
     notesSock = new UpdateHTTPSocket(this);
     notesSock->PageReceived = [this](const QByteArray& page) { notes->setHtml(QString::fromUtf8(page)); };
@@ -116,6 +133,7 @@ UpdateWindow::UpdateWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     forgetOfferedVersion = [] { UpdaterEngine::shared().setLastUpdateVersion(QString()); };
     publicKey = QByteArray(kUpdatePublicKey);
     temporaryRoot = QDir::tempPath();
+    runningVersion = QCoreApplication::applicationVersion();
 }
 
 UpdateWindow::~UpdateWindow() = default;
@@ -135,6 +153,7 @@ void UpdateWindow::Init(const UpdateOffer& offer)
     DownloadLength = offer.length;
     DownloadCheckSum = offer.checksum;
     DownloadSignature = offer.signature;
+    DownloadVersion = offer.version;
     headline->setText(withValue(kNewUpdateFound(), offer.version));
     notes->clear();
     const QUrl notesAddress(offer.notesAddress);
@@ -162,6 +181,7 @@ void UpdateWindow::closeEvent(QCloseEvent* event)
 {
     // Closing the window gives up the download.
     sock->Close();
+    discardPackage();
     notesSock->Close();
     event->accept();
 }
@@ -171,14 +191,20 @@ void UpdateWindow::InstallButton_Action()
     install->setEnabled(false);
     install->setText(kDownloadingDots());
     progress->show();
+    if (!openPackageFile()) {
+        forgetOfferedVersion();
+        showMessage(kFailedToWriteUpdater());
+        return;
+    }
     UpdaterEngine::SetSocketProxy(*sock, QUrl(DownloadURL));
     // Never more than the expected bytes: a longer body is aborted.
-    sock->Get(QUrl(DownloadURL), std::max<qint64>(DownloadLength, 0));
+    sock->GetInto(QUrl(DownloadURL), std::clamp<qint64>(DownloadLength, 0, kMaxPackageBytes), packageFile.get());
 }
 
 void UpdateWindow::CancelButton_Action()
 {
     sock->Close();
+    discardPackage();
     close();
 }
 
@@ -194,33 +220,67 @@ void UpdateWindow::SockReceiveProgress(qint64 received, qint64 total)
 
 void UpdateWindow::SockError(int errorNumber)
 {
+    discardPackage();
     if (errorNumber == UpdateHTTPSocket::kBodyTooLong) {
-        showMessage(kFailedToDownloadFile());
+        showMessage(kFailedToDownloadFileLonger());
         return;
     }
     forgetOfferedVersion();
+    if (errorNumber == UpdateHTTPSocket::kWriteFailed) {
+        showMessage(kFailedToWriteUpdater());
+        return;
+    }
     showMessage(withValue(kNetworkError(), QString::number(errorNumber)));
 }
 
-void UpdateWindow::SockPageReceived(const QByteArray& body)
+void UpdateWindow::SockPackageWritten(qint64 bytes)
 {
-    if (body.size() != qsizetype(DownloadLength)) {
-        showMessage(kFailedToDownloadFile());
+    if (!packageFile)
         return;
-    }
-    if (!DownloadCheckSum.isEmpty() && !UpdateSignature::ChecksumMatches(body, DownloadCheckSum)) {
-        showMessage(kFailedToDownloadFile2());
-        return;
-    }
-    if (!UpdateSignature::SignatureMatches(body, DownloadSignature, publicKey)) {
-        showMessage(kFailedToDownloadFile2());
-        return;
-    }
-    if (!writePackage(body)) {
+    const QString path = packageFile->fileName();
+    const bool complete = packageFile->flush() && packageFile->error() == QFileDevice::NoError;
+    packageFile->close();
+    if (!complete) {
+        discardPackage();
         forgetOfferedVersion();
         showMessage(kFailedToWriteUpdater());
         return;
     }
+    if (bytes != qint64(DownloadLength) || QFileInfo(path).size() != bytes) {
+        discardPackage();
+        showMessage(kFailedToDownloadFile());
+        return;
+    }
+    if (!DownloadCheckSum.isEmpty() && !UpdateSignature::FileChecksumMatches(path, DownloadCheckSum)) {
+        discardPackage();
+        showMessage(kFailedToDownloadFile2());
+        return;
+    }
+    if (!UpdateSignature::FileSignatureMatches(path, DownloadSignature, publicKey)) {
+        discardPackage();
+        showMessage(kSignatureNotVerified());
+        return;
+    }
+    // The feed's version is not signed; the package's own is.
+    const std::optional<QString> version = UpdatePackage::Version(path);
+    if (!version) {
+        discardPackage();
+        showMessage(kPackageVersionUnknown());
+        return;
+    }
+    const QString upstream = UpdatePackage::UpstreamVersion(*version);
+    const bool asOffered =
+        !UpdaterEngine::VersionIsNewer(upstream, DownloadVersion) && !UpdaterEngine::VersionIsNewer(DownloadVersion, upstream);
+    if (!asOffered || !UpdaterEngine::VersionIsNewer(runningVersion, upstream)) {
+        discardPackage();
+        showMessage(withValue(kPackageVersionRefused(), *version));
+        return;
+    }
+    // The folder stays for the installer.
+    packageFolder->setAutoRemove(false);
+    packageFolder.reset();
+    packageFile.reset();
+    written = path;
     if (!openFile(QUrl::fromLocalFile(written))) {
         showMessage(withValue(kFailedToLaunchUpdater(), QStringLiteral("1")));
         return;
@@ -228,25 +288,27 @@ void UpdateWindow::SockPageReceived(const QByteArray& body)
     quitApplication();
 }
 
-bool UpdateWindow::writePackage(const QByteArray& body)
+bool UpdateWindow::openPackageFile()
 {
+    discardPackage();
     written.clear();
     if (temporaryRoot.isEmpty() || !QDir(temporaryRoot).exists())
         return false;
     // A fresh folder only we can enter (0700), left for the installer.
-    QTemporaryDir folder(temporaryRoot + QStringLiteral("/velorin-update-XXXXXX"));
-    if (!folder.isValid())
+    auto folder = std::make_unique<QTemporaryDir>(temporaryRoot + QStringLiteral("/velorin-update-XXXXXX"));
+    if (!folder->isValid())
         return false;
-    const QString path = folder.filePath(QStringLiteral("install.deb"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    auto file = std::make_unique<QFile>(folder->filePath(QStringLiteral("install.deb")));
+    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
-    }
-    const bool complete = file.write(body) == body.size() && file.flush();
-    file.close();
-    if (!complete || file.error() != QFileDevice::NoError)
-        return false;  // the folder and its partial file are removed
-    folder.setAutoRemove(false);
-    written = path;
+    packageFolder = std::move(folder);
+    packageFile = std::move(file);
     return true;
+}
+
+void UpdateWindow::discardPackage()
+{
+    // The folder takes the partial file with it.
+    packageFile.reset();
+    packageFolder.reset();
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The window that offers a newer version: its headline and release notes,
-// Install and Cancel, and a progress bar while the package downloads. A
-// download is written only after its length, checksum (when the feed gives
-// one) and signature pass; it is then written as "install.deb" into a fresh
-// private temporary folder and handed to the desktop, whose package
-// installer asks the user to confirm. The window executes nothing itself.
+// Install and Cancel, and a progress bar while the package downloads. The
+// download is written as it arrives to "install.deb" in a fresh private
+// temporary folder, never past the length the feed announced (nor
+// kMaxPackageBytes). It is handed to the desktop, whose package installer
+// asks the user to confirm, only after its length, checksum (when the feed
+// gives one) and signature pass and the version the package itself carries
+// is the one offered and newer than ours; otherwise the folder goes. The
+// window executes nothing itself.
 
 #include "support/UpdaterEngine.h"
 
@@ -16,8 +19,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class QFile;
 class QLabel;
+class QTemporaryDir;
 class QProgressBar;
 class QPushButton;
 class UpdateHTTPSocket;
@@ -52,8 +58,12 @@ public:
     QByteArray publicKey;
     // Where the private download folder is made (default: the system's temporary folder).
     QString temporaryRoot;
+    // The version running now; a package must be newer (default: the application's).
+    QString runningVersion;
     // Largest release-notes page read.
     static constexpr qint64 kMaxNotesBytes = 1024 * 1024;
+    // Largest package downloaded, whatever the feed announces.
+    static constexpr qint64 kMaxPackageBytes = qint64(512) * 1024 * 1024;
 
     // ---- Controls
     QLabel* StaticText1() const { return headline; }
@@ -68,7 +78,8 @@ public:
     void InstallButton_Action();
     void CancelButton_Action();
     void SockError(int errorNumber);
-    void SockPageReceived(const QByteArray& body);
+    // The whole package is in its file.
+    void SockPackageWritten(qint64 bytes);
     void SockReceiveProgress(qint64 received, qint64 total);
 
 protected:
@@ -77,7 +88,8 @@ protected:
 
 private:
     void layoutControls();
-    bool writePackage(const QByteArray& body);
+    bool openPackageFile();
+    void discardPackage();
 
     QLabel* headline = nullptr;
     UpdateNotesBrowser* notes = nullptr;
@@ -91,5 +103,9 @@ private:
     int32_t DownloadLength = 0;
     QString DownloadURL;
     QString DownloadSignature;
+    QString DownloadVersion;
     QString written;
+    // The private folder and file of the download under way.
+    std::unique_ptr<QTemporaryDir> packageFolder;
+    std::unique_ptr<QFile> packageFile;
 };

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
+#include <QTimer>
 
 #ifndef VELORIN_UPDATE_HOST
 #define VELORIN_UPDATE_HOST "updates.velorin.app"
@@ -46,7 +48,10 @@ UpdaterEngine& UpdaterEngine::shared()
     static UpdaterEngine engine;
     // Its network objects go before the application object does.
     static const bool releasedAtExit = [] {
-        qAddPostRoutine([] { UpdaterEngine::shared().updatesocket.reset(); });
+        qAddPostRoutine([] {
+            UpdaterEngine::shared().lookup.reset();
+            UpdaterEngine::shared().updatesocket.reset();
+        });
         return true;
     }();
     Q_UNUSED(releasedAtExit);
@@ -123,15 +128,55 @@ void UpdaterEngine::CheckUpdateMac()
     qCInfo(lcUpdater, "Can't find SparkleFramework");
 }
 
-bool UpdaterEngine::HasInternetConnection(bool behindProxy) const
+void UpdaterEngine::LookUpHostName(const QString& host, QObject* context, std::function<void(bool found)> done)
+{
+    // The system's resolver runs on Qt's look-up threads; the answer comes
+    // back on the event loop, and not at all once the context is gone.
+    const int id = QHostInfo::lookupHost(host, context, [done = std::move(done)](const QHostInfo& found) {
+        done(found.error() == QHostInfo::NoError && !found.addresses().isEmpty());
+    });
+    QObject::connect(context, &QObject::destroyed, [id] { QHostInfo::abortHostLookup(id); });
+}
+
+void UpdaterEngine::HasInternetConnection(bool behindProxy)
 {
     // Behind a proxy the proxy resolves the name.
-    if (behindProxy)
-        return true;
-    if (domainName.isEmpty())
-        return false;
-    const QHostInfo found = QHostInfo::fromName(domainName);
-    return found.error() == QHostInfo::NoError && !found.addresses().isEmpty();
+    if (behindProxy) {
+        FetchFeed();
+        return;
+    }
+    if (domainName.isEmpty()) {
+        LookupEnded(false);
+        return;
+    }
+    // The window goes on working while the name is looked up; a resolver
+    // that does not answer in time counts as no connection.
+    lookup = std::make_unique<QObject>();
+    QObject* const context = lookup.get();
+    QTimer::singleShot(std::max(lookupTimeoutMs, 0), context, [this, context] {
+        if (context == lookup.get())
+            LookupEnded(false);
+    });
+    const QPointer<QObject> guard(context);
+    (lookUpHost ? lookUpHost : HostLookup(&UpdaterEngine::LookUpHostName))(
+        domainName, context, [this, guard](bool found) {
+            if (guard && guard == lookup.get())
+                LookupEnded(found);
+        });
+}
+
+void UpdaterEngine::LookupEnded(bool found)
+{
+    // Ends the look-up's callbacks and time-out; it may be one of them calling.
+    if (lookup)
+        lookup.release()->deleteLater();
+    if (found) {
+        FetchFeed();
+        return;
+    }
+    qCInfo(lcUpdater).noquote() << "UpdaterEngine: no address for " + domainName;
+    if (Manually)
+        showMessage(trEngine("No Internet connection available."));
 }
 
 void UpdaterEngine::SearchUpdate(bool verbose)
@@ -139,13 +184,17 @@ void UpdaterEngine::SearchUpdate(bool verbose)
     Manually = verbose;
     if (verbose)
         setLastUpdateVersion(QString());
+    // A new check replaces one under way.
+    lookup.reset();
+    UpdateHTTPSocket probe;
+    SetSocketProxy(probe, QUrl(URL));
+    HasInternetConnection(!probe.HTTPProxyAddress.isEmpty());
+}
+
+void UpdaterEngine::FetchFeed()
+{
     auto socket = std::make_unique<UpdateHTTPSocket>();
     SetSocketProxy(*socket, QUrl(URL));
-    if (!HasInternetConnection(!socket->HTTPProxyAddress.isEmpty())) {
-        if (verbose)
-            showMessage(trEngine("No Internet connection available."));
-        return;
-    }
     socket->PageReceived = [this](const QByteArray& page) { GotXML(page); };
     socket->Error = [this](int errorNumber) {
         qCInfo(lcUpdater) << "UpdaterEngine: feed request failed:" << errorNumber;
@@ -158,7 +207,7 @@ void UpdaterEngine::SearchUpdate(bool verbose)
 
 bool UpdaterEngine::isFetching() const
 {
-    return updatesocket && updatesocket->IsBusy();
+    return lookup || (updatesocket && updatesocket->IsBusy());
 }
 
 void UpdaterEngine::FeedFailed()

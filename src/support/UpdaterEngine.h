@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class UpdateHTTPSocket;
 
 Q_DECLARE_LOGGING_CATEGORY(lcUpdater)
@@ -54,7 +55,7 @@ public:
     void Init(const QString& address, bool check, bool verbose);
     // Handles the feed's text (the reply of the feed request).
     void GotXML(const QByteArray& text);
-    // True while a feed request is under way.
+    // True while the name look-up or the feed request is under way.
     bool isFetching() const;
 
     // True when candidate is a later version than older: runs of digits
@@ -64,6 +65,13 @@ public:
     // The feed address: the settings store's "UpdateFeedURL", else the
     // address built from the configured update host.
     static QString FeedURL();
+
+    // Looks the host name up and calls done with whether it has an address,
+    // later, on the event loop; done may never come. Callbacks whose context
+    // is gone are not delivered. The default asks the system's resolver
+    // without blocking; tests replace it.
+    using HostLookup = std::function<void(const QString& host, QObject* context, std::function<void(bool found)> done)>;
+    static void LookUpHostName(const QString& host, QObject* context, std::function<void(bool found)> done);
 
     // Copies the system's HTTP proxy for the address into the socket; leaves
     // the socket alone when there is none. Never throws.
@@ -84,6 +92,10 @@ public:
     std::function<void(const QString& message)> showMessage;
     // Offers an update (default: the shared update window's Init).
     std::function<void(const UpdateOffer& offer)> offerUpdate;
+    // The connectivity test's name look-up (default: LookUpHostName).
+    HostLookup lookUpHost;
+    // How long the look-up may take before the check gives up as offline.
+    int lookupTimeoutMs = 10000;
     // The application's own short version (default: the application version).
     QString shortVersion;
 
@@ -103,7 +115,11 @@ public:
 private:
     void CheckUpdateMac();
     void SearchUpdate(bool verbose);
-    bool HasInternetConnection(bool behindProxy) const;
+    // Starts the connectivity test; then calls FetchFeed or tells that there
+    // is no connection.
+    void HasInternetConnection(bool behindProxy);
+    void LookupEnded(bool found);
+    void FetchFeed();
     void FeedFailed();
     void MessageStep();
     bool WalkXML(const pugi::xml_node& document);
@@ -112,4 +128,7 @@ private:
     bool WalkItem(const pugi::xml_node& item);
 
     std::unique_ptr<UpdateHTTPSocket> updatesocket;
+    // Lives while a name look-up is under way: its callbacks and time-out
+    // are tied to it and go with it.
+    std::unique_ptr<QObject> lookup;
 };

@@ -22,6 +22,7 @@ public:
         bool endless = false;     // no length, bytes until the client leaves
         qint64 stallAfter = -1;   // announce the whole body, send this much, then wait
         QByteArray location;      // a Location header (redirects)
+        qint64 announced = -1;    // the Content-Length an endless body claims
     };
 
     LocalHttpServer()
@@ -40,6 +41,8 @@ public:
 
     std::map<QString, Response> routes;
     QStringList requestLines;
+    // Bytes of endless bodies handed to the connections.
+    qint64 endlessBytesSent = 0;
 
 private:
     void serve(QTcpSocket* client)
@@ -67,21 +70,27 @@ private:
         });
     }
 
-    static void respond(QTcpSocket* client, const Response& response)
+    void respond(QTcpSocket* client, const Response& response)
     {
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\nConnection: close\r\n";
         if (!response.location.isEmpty())
             head += "Location: " + response.location + "\r\n";
         if (!response.endless)
             head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        else if (response.announced >= 0)
+            head += "Content-Length: " + QByteArray::number(response.announced) + "\r\n";
         client->write(head + "\r\n");
         if (response.endless) {
-            auto* pump = new QTimer(client);
-            QObject::connect(pump, &QTimer::timeout, client, [client] {
-                if (client->bytesToWrite() < 1 << 20)
-                    client->write(QByteArray(64 * 1024, 'x'));
-            });
-            pump->start(2);
+            // Keeps a few megabytes queued for as long as the client reads.
+            const QByteArray chunk(1 << 20, 'x');
+            const auto topUp = [this, client, chunk] {
+                while (client->state() == QAbstractSocket::ConnectedState && client->bytesToWrite() < 4 << 20) {
+                    client->write(chunk);
+                    endlessBytesSent += chunk.size();
+                }
+            };
+            QObject::connect(client, &QTcpSocket::bytesWritten, client, topUp);
+            topUp();
             return;
         }
         if (response.stallAfter >= 0) {

@@ -3,11 +3,14 @@
 #include "app/settings/ZRB_Preferences.h"
 #include "support/SupportEntry.h"
 #include "support/UpdateWindow.h"
+#include "support/UpdaterEngine.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,5 +51,50 @@ TEST(SupportEntryPoints, TheUserAsksForAnUpdateCheck)
     ASSERT_TRUE(QTest::qWaitFor([] { return UpdateWindow::shared()->isVisible(); }, 10000));
     EXPECT_EQ(UpdateWindow::shared()->StaticText1()->text(), "An Update was found: 5.1");
     UpdateWindow::shared()->close();
+    ZRB_Preferences::Reset();
+}
+
+// The program's own path with a feed host whose name never resolves: the
+// check returns at once, the event loop keeps running, and the answer is the
+// time-out's message.
+TEST(SupportEntryPoints, AFeedHostThatNeverResolvesDoesNotFreezeTheWindow)
+{
+    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "no_proxy"})
+        qunsetenv(name);
+    ZRB_Preferences::setStringValue("UpdateFeedURL", "https://updates.held.test/downloads/velorin5/appcast.xml");
+    UpdaterEngine& engine = UpdaterEngine::shared();
+    QStringList asked;
+    engine.lookUpHost = [&](const QString& host, QObject*, std::function<void(bool)>) { asked << host; };
+    engine.lookupTimeoutMs = 1500;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+
+    ModalScript script({[](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), "No Internet connection available.");
+        ModalScript::press(box, "OK");
+    }});
+    SupportEntry::HandleCheckForUpdates(true);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_TRUE(engine.isFetching());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no wait cursor while the user works";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done() == 1; }, 10000));
+    EXPECT_GE(ticks, 10);
+
+    // The quiet check at start-up the same way, without a word.
+    engine.setSecondLaunchFlag(true);
+    ZRB_Preferences::setBooleanValue("CheckUpdatesAtStartup", true);
+    SupportEntry::HandleCheckForUpdates(false);
+    EXPECT_TRUE(engine.isFetching());
+    ticks = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 10000));
+    EXPECT_GE(ticks, 10);
+    EXPECT_EQ(asked, QStringList(2, "updates.held.test"));
+
+    engine.lookUpHost = nullptr;
+    engine.lookupTimeoutMs = 10000;
     ZRB_Preferences::Reset();
 }

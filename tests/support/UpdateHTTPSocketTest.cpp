@@ -2,6 +2,7 @@
 #include "support/UpdateHTTPSocket.h"
 #include "support/UpdaterEngine.h"
 
+#include <QBuffer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,9 @@ TEST_F(UpdateSocket, DeliversBodiesAndTurnsFailuresIntoErrors)
     server.routes["/big"] = {200, QByteArray(5000, 'b')};
     server.routes["/endless"] = {200, {}, true};
     server.routes["/hop"] = {302, {}, false, -1, server.url("/ok").toLatin1()};
+    server.routes["/hop-relative"] = {301, {}, false, -1, "/ok"};
+    // The same machine by another name is another host.
+    server.routes["/away"] = {302, {}, false, -1, server.url("/ok").replace("127.0.0.1", "localhost").toLatin1()};
     const struct {
         const char* name;
         QString address;
@@ -61,6 +65,8 @@ TEST_F(UpdateSocket, DeliversBodiesAndTurnsFailuresIntoErrors)
     } cases[] = {
         {"ok", server.url("/ok"), 100, QByteArray("feed text"), {}},
         {"redirect followed", server.url("/hop"), 100, QByteArray("feed text"), {}},
+        {"relative redirect followed", server.url("/hop-relative"), 100, QByteArray("feed text"), {}},
+        {"redirect to another host", server.url("/away"), 100, {}, int(UpdateHTTPSocket::kRedirectRefused)},
         {"404", server.url("/gone"), 100, {}, 404},
         {"500", server.url("/broken"), 100, {}, 500},
         {"longer than the cap", server.url("/big"), 4999, {}, int(UpdateHTTPSocket::kBodyTooLong)},
@@ -78,6 +84,72 @@ TEST_F(UpdateSocket, DeliversBodiesAndTurnsFailuresIntoErrors)
         EXPECT_EQ(outcome.error, c.error);
         EXPECT_FALSE(socket.IsBusy());
     }
+}
+
+TEST(UpdateSocketRedirects, StayOnTheHostAndNeverLoseHttps)
+{
+    const struct {
+        const char* from;
+        const char* to;
+        bool allowed;
+        bool toOtherHosts = false;
+    } cases[] = {
+        {"https://updates.velorin.app/appcast.xml", "https://updates.velorin.app/v5/appcast.xml", true},
+        {"https://updates.velorin.app/appcast.xml", "https://UPDATES.velorin.app:8443/appcast.xml", true},
+        {"http://updates.velorin.app/appcast.xml", "https://updates.velorin.app/appcast.xml", true},
+        {"https://updates.velorin.app/appcast.xml", "http://updates.velorin.app/appcast.xml", false},
+        {"https://updates.velorin.app/appcast.xml", "https://evil.example/appcast.xml", false},
+        {"https://updates.velorin.app/appcast.xml", "https://updates.velorin.app.evil.example/appcast.xml", false},
+        {"https://updates.velorin.app/appcast.xml", "file:///etc/passwd", false},
+        {"https://updates.velorin.app/appcast.xml", "ftp://updates.velorin.app/appcast.xml", false},
+        // A package may come from a mirror, still never over less safe a road.
+        {"https://updates.velorin.app/p.deb", "https://mirror.example/p.deb", true, true},
+        {"https://updates.velorin.app/p.deb", "http://mirror.example/p.deb", false, true},
+        {"https://updates.velorin.app/p.deb", "file:///tmp/p.deb", false, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UpdateHTTPSocket::RedirectAllowed(QUrl(c.from), QUrl(c.to), c.toOtherHosts), c.allowed)
+            << c.from << " -> " << c.to;
+}
+
+TEST_F(UpdateSocket, WritesTheBodyToTheDeviceAsItArrives)
+{
+    server.routes["/package"] = {200, QByteArray(3 * 1024 * 1024, 'k')};
+    server.routes["/gone"] = {404, QByteArray(100, 'g')};
+    server.routes["/moved"] = {302, "moved to /package", false, -1, "/package"};
+    QBuffer device;
+    device.open(QIODevice::WriteOnly);
+    UpdateHTTPSocket socket;
+    std::optional<qint64> written;
+    std::optional<int> error;
+    socket.BodyWritten = [&](qint64 bytes) { written = bytes; };
+    socket.Error = [&](int number) { error = number; };
+    for (const char* path : {"/package", "/moved"}) {
+        SCOPED_TRACE(path);
+        device.buffer().clear();
+        device.seek(0);
+        written.reset();
+        socket.GetInto(QUrl(server.url(path)), 3 * 1024 * 1024, &device);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return written || error; }, 10000));
+        EXPECT_EQ(written, 3 * 1024 * 1024);
+        EXPECT_EQ(device.data(), QByteArray(3 * 1024 * 1024, 'k')) << "only the final response's bytes";
+    }
+
+    device.buffer().clear();
+    device.seek(0);
+    written.reset();
+    socket.GetInto(QUrl(server.url("/gone")), 1000, &device);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return written || error; }, 10000));
+    EXPECT_EQ(error, 404);
+    EXPECT_TRUE(device.data().isEmpty()) << "a failure's body is not written";
+
+    // A device that takes nothing ends the request.
+    error.reset();
+    QBuffer full;
+    socket.GetInto(QUrl(server.url("/package")), 3 * 1024 * 1024, &full);  // not open: every write fails
+    ASSERT_TRUE(QTest::qWaitFor([&] { return written || error; }, 10000));
+    EXPECT_EQ(error, int(UpdateHTTPSocket::kWriteFailed));
+    EXPECT_FALSE(socket.IsBusy());
 }
 
 TEST_F(UpdateSocket, CloseEndsTheRequestWithoutEvents)

@@ -1,8 +1,10 @@
+#include "DebianPackageMaker.h"
 #include "LocalHttpServer.h"
 #include "UpdateSigning.h"
 #include "support/UpdateHTTPSocket.h"
 #include "support/UpdateSignature.h"
 #include "support/UpdateWindow.h"
+#include "support/UpdaterEngine.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -14,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 const UpdateSigningKey& testKey()
@@ -22,12 +26,21 @@ const UpdateSigningKey& testKey()
     return key;
 }
 
-QByteArray package()
+// A package of version 5.1 (or the one given) whose payload is not text.
+QByteArray package(const QString& version = "5.1")
 {
     QByteArray bytes(2048, 0);
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char((i * 131 + 7) & 0xff);
-    return bytes;
+    return DebianPackageMaker::make(version, bytes);
+}
+
+// The most memory this process has held so far, in bytes.
+qint64 peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
 }
 
 QString md5Of(const QByteArray& bytes)
@@ -62,6 +75,7 @@ protected:
         window->showMessage = [this](const QString& message) { messages << message; };
         window->quitApplication = [this] { ++quits; };
         window->forgetOfferedVersion = [this] { ++forgotten; };
+        window->runningVersion = "5.0.10";
     }
     void TearDown() override
     {
@@ -76,11 +90,27 @@ protected:
     }
 
     // Offers, presses Install and waits until the download has ended.
-    void download(const UpdateOffer& offer)
+    void download(const UpdateOffer& offer, int waitMs = 10000)
     {
         window->Init(offer);
         window->InstallButton()->click();
-        QTest::qWaitFor([&] { return !messages.isEmpty() || !opened.urls.isEmpty(); }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty() || !opened.urls.isEmpty(); }, waitMs));
+    }
+
+    // A fresh window, with nothing recorded.
+    void restart()
+    {
+        delete window.data();
+        SetUp();
+        messages.clear();
+        opened.urls.clear();
+        quits = 0;
+        forgotten = 0;
+    }
+
+    int downloadFolders() const
+    {
+        return int(QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
     }
 
     LocalHttpServer server;
@@ -121,6 +151,19 @@ TEST_F(UpdateDownload, AGoodPackageIsWrittenPrivatelyAndOpened)
     EXPECT_FALSE(server.requestLines.join('\n').contains("remote.png")) << "the notes load nothing remote";
 }
 
+TEST_F(UpdateDownload, APackageMayComeFromAMirror)
+{
+    const QByteArray body = package();
+    LocalHttpServer mirror;
+    mirror.routes["/install.deb"] = {200, body};
+    server.routes["/install.deb"] = {
+        302, {}, false, -1, mirror.url("/install.deb").replace("127.0.0.1", "localhost").toLatin1()};
+    download(offerFor(body));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(mirror.requestLines.size(), 1);
+    EXPECT_EQ(opened.urls.size(), 1);
+}
+
 TEST_F(UpdateDownload, FailedTestsNeverOpenAnything)
 {
     const QByteArray body = package();
@@ -130,23 +173,26 @@ TEST_F(UpdateDownload, FailedTestsNeverOpenAnything)
     server.routes["/gone.deb"] = {404, body};
     server.routes["/endless.deb"] = {200, {}, true};
     const QString tooFew = "Failed to download file. We got less bytes than we should.";
+    const QString tooMany = "Failed to download file. We got more bytes than we should.";
     const QString mismatch = "Failed to download file. The file does not match the checksum.";
+    const QString unsigned_ = "Failed to download file. Its signature does not verify: the file is not the update we "
+                              "published.";
     const struct {
         const char* name;
         std::function<void(UpdateOffer&)> change;
         QString message;
         int forgotten;
     } cases[] = {
-        {"expects fewer bytes", [](UpdateOffer& o) { o.length -= 1; }, tooFew, 0},
+        {"expects fewer bytes", [](UpdateOffer& o) { o.length -= 1; }, tooMany, 0},
         {"expects more bytes", [](UpdateOffer& o) { o.length += 1; }, tooFew, 0},
         {"wrong checksum", [&](UpdateOffer& o) { o.checksum = md5Of(other); }, mismatch, 0},
-        {"empty signature", [](UpdateOffer& o) { o.signature.clear(); }, mismatch, 0},
-        {"empty signature, no checksum", [](UpdateOffer& o) { o.signature.clear(); o.checksum.clear(); }, mismatch, 0},
-        {"signature of other bytes", [&](UpdateOffer& o) { o.signature = testKey().sign(other); }, mismatch, 0},
-        {"signature not Base64", [](UpdateOffer& o) { o.signature = "%%%not base64%%%"; }, mismatch, 0},
+        {"empty signature", [](UpdateOffer& o) { o.signature.clear(); }, unsigned_, 0},
+        {"empty signature, no checksum", [](UpdateOffer& o) { o.signature.clear(); o.checksum.clear(); }, unsigned_, 0},
+        {"signature of other bytes", [&](UpdateOffer& o) { o.signature = testKey().sign(other); }, unsigned_, 0},
+        {"signature not Base64", [](UpdateOffer& o) { o.signature = "%%%not base64%%%"; }, unsigned_, 0},
         {"failure status of the right length", [&](UpdateOffer& o) { o.downloadAddress = server.url("/gone.deb"); },
          "Download failed with a network error: 404", 1},
-        {"endless body", [&](UpdateOffer& o) { o.downloadAddress = server.url("/endless.deb"); }, tooFew, 0},
+        {"endless body", [&](UpdateOffer& o) { o.downloadAddress = server.url("/endless.deb"); }, tooMany, 0},
         {"no temporary folder", [&](UpdateOffer&) { window->temporaryRoot = temp.filePath("missing"); },
          "Failed to write the updater to disc. No update was installed. ", 1},
     };
@@ -174,12 +220,119 @@ TEST_F(UpdateDownload, ClosingTheWindowGivesUpTheDownload)
     window->Init(offerFor(body));
     window->InstallButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestLines.filter("install.deb").size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return downloadFolders() == 1; }, 5000)) << "the download has its folder";
     window->close();
     QTest::qWait(300);
     EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(downloadFolders(), 0) << "the partial download goes with the window";
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(opened.urls.isEmpty());
     EXPECT_EQ(quits, 0);
+}
+
+TEST_F(UpdateDownload, OnlyThePackagesOwnNewerVersionIsInstalled)
+{
+    const QString refused = "The downloaded package holds version %1, not the newer version offered. No update was "
+                            "installed.";
+    const struct {
+        const char* name;
+        QString packageVersion;
+        QString offered;
+        QString message;  // empty: installed
+    } cases[] = {
+        {"old package offered as 9.9.9", "5.0.2", "9.9.9", refused.arg("5.0.2")},
+        {"the running version offered as newer", "5.0.10", "5.1", refused.arg("5.0.10")},
+        {"the running version offered as itself", "5.0.10", "5.0.10", refused.arg("5.0.10")},
+        {"older than offered", "5.1", "5.2", refused.arg("5.1")},
+        {"newer than offered", "5.3", "5.2", refused.arg("5.3")},
+        {"no version", "", "5.1", "The downloaded package does not tell its version. No update was installed."},
+        {"as offered", "5.1", "5.1", ""},
+        {"as offered, with epoch and revision", "1:5.1-2", "5.1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        const int foldersBefore = downloadFolders();
+        const QByteArray body = package(c.packageVersion);
+        server.routes["/install.deb"] = {200, body};
+        UpdateOffer offer = offerFor(body);
+        offer.version = c.offered;
+        download(offer);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+            EXPECT_EQ(opened.urls.size(), 1);
+            EXPECT_EQ(quits, 1);
+        } else {
+            EXPECT_EQ(messages, QStringList{c.message});
+            EXPECT_TRUE(opened.urls.isEmpty());
+            EXPECT_EQ(quits, 0);
+            EXPECT_EQ(downloadFolders(), foldersBefore) << "a refused package is not kept";
+        }
+    }
+}
+
+TEST_F(UpdateDownload, AnOldSignedPackageTheFeedCallsNewerIsNeverOpened)
+{
+    // The whole road: the feed (unsigned) offers 9.9.9, the package is an
+    // old one we really signed.
+    const QByteArray old = package("5.0.2");
+    server.routes["/old.deb"] = {200, old};
+    const UpdateOffer signedOld = offerFor(old, "/old.deb");
+    server.routes["/appcast.xml"] = {
+        200, "<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel><language>en"
+             "</language><item><description>" + server.url("/notes.html").toUtf8() +
+                 "</description><enclosure sparkle:version=\"9.9.9\" urlWin32=\"" + signedOld.downloadAddress.toUtf8() +
+                 "\" lengthWin32=\"" + QByteArray::number(old.size()) + "\" MD5Win32=\"" + signedOld.checksum.toUtf8() +
+                 "\" sparkle:dsaSignature=\"" + signedOld.signature.toUtf8() + "\"/></item></channel></rss>"};
+    UpdaterEngine engine;
+    engine.storedValuesPath = temp.filePath("updates.ini");
+    engine.shortVersion = "5.0.10";
+    engine.showMessage = [this](const QString& message) { messages << message; };
+    engine.offerUpdate = [this](const UpdateOffer& offer) {
+        window->Init(offer);
+        window->InstallButton()->click();
+    };
+    engine.Init(server.url("/appcast.xml"), true, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty() || !opened.urls.isEmpty(); }, 10000));
+    EXPECT_EQ(window->StaticText1()->text(), "An Update was found: 9.9.9");
+    EXPECT_EQ(messages, QStringList{"The downloaded package holds version 5.0.2, not the newer version offered. No "
+                                    "update was installed."});
+    EXPECT_TRUE(opened.urls.isEmpty());
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(downloadFolders(), 0);
+}
+
+TEST_F(UpdateDownload, AnEndlessPackageStopsAtTheAnnouncedSizeInBoundedMemory)
+{
+    constexpr qint64 MB = 1024 * 1024;
+    server.routes["/endless.deb"] = {200, {}, true};
+    server.routes["/huge.deb"] = {200, {}, true, -1, {}, 2000000000};
+    const struct {
+        const char* name;
+        QString path;
+        int32_t announced;  // by the feed
+        qint64 leastSent, mostSent;
+    } cases[] = {
+        {"1 MB announced, endless body", "/endless.deb", int32_t(MB), MB, 64 * MB},
+        {"256 MB announced, endless body", "/endless.deb", int32_t(256 * MB), 256 * MB, 2048 * MB},
+        {"2,000,000,000 bytes announced by feed and server", "/huge.deb", 2000000000, 0, 64 * MB},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        server.endlessBytesSent = 0;
+        const qint64 peakBefore = peakResidentBytes();
+        UpdateOffer offer = offerFor(package(), c.path);
+        offer.length = c.announced;
+        download(offer, 120000);
+        EXPECT_EQ(messages, QStringList{"Failed to download file. We got more bytes than we should."});
+        EXPECT_GE(server.endlessBytesSent, c.leastSent) << "the client took the stream up to the announced size";
+        EXPECT_LE(server.endlessBytesSent, c.mostSent) << "and stopped there";
+        const qint64 growth = peakResidentBytes() - peakBefore;
+        EXPECT_LT(growth, 64 * MB) << "the peak grew by " << growth / MB << " MB";
+        EXPECT_EQ(downloadFolders(), 0) << "the partial file is removed";
+        EXPECT_TRUE(opened.urls.isEmpty());
+    }
 }
 
 TEST_F(UpdateDownload, ProgressIsAPercentOrBusy)
@@ -202,6 +355,18 @@ TEST(UpdateSignatureCheck, OnlyTheRightKeyVerifies)
     EXPECT_FALSE(UpdateSignature::SignatureMatches(body, signature, stranger.publicPem()));
     EXPECT_FALSE(UpdateSignature::SignatureMatches(body, signature, "not a key"));
     EXPECT_FALSE(UpdateSignature::SignatureMatches(body, signature, QByteArray()));
+
+    // The file forms read the file in pieces to the same answers.
+    const QTemporaryDir folder;
+    QFile file(folder.filePath("install.deb"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(body);
+    file.close();
+    EXPECT_TRUE(UpdateSignature::FileSignatureMatches(file.fileName(), signature, testKey().publicPem()));
+    EXPECT_FALSE(UpdateSignature::FileSignatureMatches(file.fileName(), signature, stranger.publicPem()));
+    EXPECT_FALSE(UpdateSignature::FileSignatureMatches(folder.filePath("missing"), signature, testKey().publicPem()));
+    EXPECT_TRUE(UpdateSignature::FileChecksumMatches(file.fileName(), md5Of(body).toUpper()));
+    EXPECT_FALSE(UpdateSignature::FileChecksumMatches(folder.filePath("missing"), md5Of(QByteArray())));
 }
 
 #include "UpdateWindowTest.moc"

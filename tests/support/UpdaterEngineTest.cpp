@@ -2,6 +2,7 @@
 #include "support/UpdaterEngine.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -188,11 +189,29 @@ TEST_F(UpdateCheck, FailedRequestsAndMissingHosts)
     messages.clear();
     for (const char* address : {"no address", "http:///appcast.xml", "http://nonexistent.invalid/appcast.xml"}) {
         engine.Init(address, true, true);
-        EXPECT_FALSE(engine.isFetching());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 30000)) << address;
     }
     EXPECT_EQ(messages, QStringList(3, "No Internet connection available."));
     engine.Init("http://nonexistent.invalid/appcast.xml", false, true);
     EXPECT_EQ(messages.size(), 3) << "no check at all";
+}
+
+TEST_F(UpdateCheck, TheFeedIsReadOnlyFromItsOwnHost)
+{
+    engine.setSecondLaunchFlag(true);
+    // Another host, even the same machine by another name, is not followed.
+    LocalHttpServer elsewhere;
+    elsewhere.routes["/appcast.xml"] = {200, feedOf({{"en", {{"9.9.9"}}}})};
+    server.routes["/moved.xml"] = {302, {}, false, -1, elsewhere.url("/appcast.xml").replace("127.0.0.1", "localhost").toLatin1()};
+    server.routes["/here.xml"] = {301, {}, false, -1, "/appcast.xml"};
+    server.routes["/appcast.xml"] = {200, feedOf({{"en", {{"5.0.10"}}}})};
+    for (const char* path : {"/moved.xml", "/here.xml"}) {
+        engine.Init(server.url(path), true, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 10000));
+    }
+    EXPECT_TRUE(elsewhere.requestLines.isEmpty());
+    EXPECT_TRUE(offers.empty());
+    EXPECT_EQ(messages, (QStringList{"Failed to find an update.", "You have the current version."}));
 }
 
 TEST_F(UpdateCheck, StoredValuesLiveBesideTheSettings)
@@ -218,4 +237,59 @@ TEST_F(UpdateCheck, BehindAProxyTheNameIsNotLookedUp)
     qunsetenv("http_proxy");
     EXPECT_EQ(proxy.requestLines, QStringList{"GET http://updates.nonexistent.invalid/appcast.xml HTTP/1.1"});
     EXPECT_EQ(messages, QStringList{"You have the current version."});
+}
+
+TEST_F(UpdateCheck, ANameThatNeverResolvesLeavesTheWindowWorking)
+{
+    engine.setSecondLaunchFlag(true);
+    // The test's resolver holds the name and never answers.
+    QStringList asked;
+    engine.lookUpHost = [&](const QString& host, QObject*, std::function<void(bool)>) { asked << host; };
+    engine.lookupTimeoutMs = 1500;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+
+    for (const bool verbose : {true, false}) {
+        SCOPED_TRACE(verbose ? "from the menu" : "quiet at start-up");
+        messages.clear();
+        ticks = 0;
+        engine.Init("http://updates.held.test/appcast.xml", true, verbose);
+        EXPECT_TRUE(engine.isFetching()) << "Init returns while the name is looked up";
+        EXPECT_EQ(ticks, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 10000));
+        EXPECT_GE(ticks, 10) << "the event loop ran all along";
+        EXPECT_EQ(messages, verbose ? QStringList{"No Internet connection available."} : QStringList{});
+    }
+    EXPECT_EQ(asked, QStringList(2, "updates.held.test"));
+    EXPECT_TRUE(server.requestLines.isEmpty());
+}
+
+TEST_F(UpdateCheck, TheFeedIsFetchedOnceTheNameIsFound)
+{
+    engine.setSecondLaunchFlag(true);
+    // A resolver that answers a little later, and one that answers "no" at once.
+    std::vector<std::function<void(bool)>> pending;
+    engine.lookUpHost = [&](const QString&, QObject*, std::function<void(bool)> done) { pending.push_back(done); };
+    server.routes["/appcast.xml"] = {200, feedOf({{"en", {{"5.0.10"}}}})};
+    engine.Init(server.url("/appcast.xml"), true, true);
+    ASSERT_EQ(pending.size(), 1u);
+    QTest::qWait(50);
+    EXPECT_TRUE(server.requestLines.isEmpty()) << "nothing is fetched before the name is found";
+    pending[0](true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 10000));
+    EXPECT_EQ(server.requestLines.size(), 1);
+    EXPECT_EQ(messages, QStringList{"You have the current version."});
+
+    // An answer that comes after a newer check started counts for nothing.
+    messages.clear();
+    engine.Init(server.url("/appcast.xml"), true, true);
+    engine.lookUpHost = [](const QString&, QObject*, std::function<void(bool)> done) { done(false); };
+    engine.Init(server.url("/appcast.xml"), true, true);
+    ASSERT_EQ(pending.size(), 2u);
+    pending[1](true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 10000));
+    EXPECT_EQ(messages, QStringList{"No Internet connection available."});
+    EXPECT_EQ(server.requestLines.size(), 1);
 }
