@@ -110,9 +110,9 @@ UpdateWindow::UpdateWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     setTabOrder(install, cancel);
     layoutControls();
 
+    // Like the feed, the package follows redirects only on the host it was
+    // asked of.
     sock = new UpdateHTTPSocket(this);
-    // The package may come from a mirror: what counts is its signature.
-    sock->redirectsToOtherHosts = true;
     sock->Error = [this](int errorNumber) { SockError(errorNumber); };
     sock->BodyWritten = [this](qint64 bytes) { SockPackageWritten(bytes); };
     sock->ReceiveProgress = [this](qint64 received, qint64 total) { SockReceiveProgress(received, total); };

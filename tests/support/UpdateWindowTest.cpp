@@ -151,7 +151,7 @@ TEST_F(UpdateDownload, AGoodPackageIsWrittenPrivatelyAndOpened)
     EXPECT_FALSE(server.requestLines.join('\n').contains("remote.png")) << "the notes load nothing remote";
 }
 
-TEST_F(UpdateDownload, APackageMayComeFromAMirror)
+TEST_F(UpdateDownload, APackageIsNeverFetchedFromAnotherHost)
 {
     const QByteArray body = package();
     LocalHttpServer mirror;
@@ -159,9 +159,9 @@ TEST_F(UpdateDownload, APackageMayComeFromAMirror)
     server.routes["/install.deb"] = {
         302, {}, false, -1, mirror.url("/install.deb").replace("127.0.0.1", "localhost").toLatin1()};
     download(offerFor(body));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_EQ(mirror.requestLines.size(), 1);
-    EXPECT_EQ(opened.urls.size(), 1);
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(mirror.requestLines.isEmpty());
+    EXPECT_TRUE(opened.urls.isEmpty());
 }
 
 TEST_F(UpdateDownload, FailedTestsNeverOpenAnything)
