@@ -12,6 +12,7 @@
 #include "textengine/core/FTUtilities.h"
 #include "textengine/paragraph/FTLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -96,8 +97,18 @@ void clsPrompter::FindCurrentWordBounds(int32_t& left, int32_t& width)
     const int32_t n = static_cast<int32_t>(text.size());
     if (n == 0)
         return;
-    const int32_t k = line->findOffset(px, 1.0);
-    if (k < 0 || k >= n || FTUtilities::isWordDivider(text[k]))
+    int32_t k = std::max(line->findOffset(px, 1.0), 0);
+    // Past the line's last word (the cue at the line's end, as when the
+    // caret's line has just been put at the cue, or a short line), the last
+    // word stands highlighted.
+    int32_t last = n - 1;
+    while (last >= 0 && FTUtilities::isWordDivider(text[last]))
+        --last;
+    if (last < 0)
+        return;
+    if (k > last)
+        k = last;
+    if (FTUtilities::isWordDivider(text[k]))
         return;
     int32_t e = k; // the word's last character, 0-based
     while (e + 1 < n && !FTUtilities::isWordDivider(text[e + 1]))
@@ -107,4 +118,42 @@ void clsPrompter::FindCurrentWordBounds(int32_t& left, int32_t& width)
         --s;
     left = static_cast<int32_t>(std::floor(line->getOffsetWidth(s, 1.0)) + lmw);
     width = static_cast<int32_t>(lmw + std::ceil(line->getOffsetWidth(e + 1, 1.0)) - left);
+}
+
+clsPrompter::FrameState clsPrompter::CurrentFrameState() const
+{
+    FrameState s;
+    s.position = m_dYPosition;
+    s.width = Width;
+    s.height = Height;
+    s.cue = mCueposition;
+    s.generation = m_iDisplayGeneration;
+    s.margin = Margin;
+    s.background = BackgroundColor.rgb;
+    s.cueColor = CueColor.rgb;
+    s.pointerType = PointerType;
+    s.lineTop = m_iLineTop;
+    s.lineHeight = m_iLineHeight;
+    s.linePosition = m_dLinePosition;
+    s.showTime = ShowTimeElapsed || ShowTimeRemaining;
+    s.timeSeconds = s.showTime ? TimeBoxSeconds() : 0;
+    s.showProgress = ShowProgress;
+    s.scriptPosition = m_dScriptPosition;
+    s.controlsHeight = ControlsHeight();
+    s.cueAdjustment = InCueAdjustmentRegion();
+    s.mouseY = s.cueAdjustment ? MouseY : 0;
+    s.controlsVisible = AreControlsVisible();
+    s.running = IsRunning();
+    if (const clsPrompterToolbar* strip = m_oControls.get()) {
+        s.stripDirty = strip->IsUpdateRequired();
+        s.stripVersion = strip->Version();
+    }
+    if (m_oScript && m_oScript->ScriptManager) {
+        s.hasNextScript = m_oScript->ScriptManager->HasNextScript(m_oScript.get());
+        s.hasPreviousScript = m_oScript->ScriptManager->HasPreviousScript(m_oScript.get());
+    }
+    s.mirrorHorizontal = MirrorHorizontal;
+    s.mirrorVertical = MirrorVertical;
+    s.document = m_oDoc.lock().get();
+    return s;
 }
