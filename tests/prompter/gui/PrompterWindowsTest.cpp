@@ -316,12 +316,13 @@ TEST_F(PrompterWindowsTest, TheOpenGLWindowPacesFramesMirrorsWithTheStripUpright
     const int textBottom = countWith(plain, QRect(60, cue, width - 100, h - 50 - cue), bright);
     EXPECT_GT(textTop, 0);
 
-    // Frames follow one another while the text moves.
+    // Frames follow one another while the text moves; back where it stood.
+    const double position = engine.Position();
     const int64_t frames = w->FramesRendered();
     engine.PromptToggle();
     EXPECT_TRUE(waitFor([&] { return w->FramesRendered() > frames + 3; }));
-    engine.PromptToggle();
     engine.Stop();
+    engine.setPosition(position);
 
     ZRB_Preferences::setBooleanValue("HorizontalMirror", true);
     ZRB_Preferences::setBooleanValue("VerticalMirror", true);
