@@ -10,7 +10,9 @@
 #include "prompter/clsPrompterButton.h"
 #include "prompter/clsPrompterToolbar.h"
 #include "textengine/core/FTUtilities.h"
+#include "prompter/clsPrompterDoc.h"
 #include "textengine/paragraph/FTLine.h"
+#include "textengine/paragraph/FTParagraph.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,20 +89,31 @@ void clsPrompter::FindCurrentWordBounds(int32_t& left, int32_t& width)
 {
     left = 0;
     width = 0;
-    const std::shared_ptr<FTLine> line = FindLine(CuePosition());
+    int32_t top = 0;
+    int32_t height = 0;
+    int32_t paragraphIndex = -1;
+    int32_t lineIndex = -1;
+    FindCurrentLineAt(CuePosition(), top, height, paragraphIndex, lineIndex);
+    const auto doc = m_oDoc.lock();
+    if (!doc || paragraphIndex < 0 || lineIndex < 0)
+        return;
+    const std::shared_ptr<FTParagraph> paragraph = doc->getParagraph(paragraphIndex);
+    const std::shared_ptr<FTLine> line = paragraph ? paragraph->getLine(lineIndex) : nullptr;
     if (!line)
         return;
     const double lmw = LeftMarginWidth();
     const double textWidth = Width - lmw - RightMarginWidth();
-    const int32_t px = static_cast<int32_t>(textWidth * LinePosition());
+    // Where the line's text starts in the text area: the page's and the
+    // paragraph's margins, the first indent and the alignment, as drawn.
+    const double lineLeft = doc->LineLeft(*paragraph, lineIndex);
+    const int32_t px = static_cast<int32_t>(textWidth * LinePosition() - lineLeft);
     const std::u32string text = line->getText();
     const int32_t n = static_cast<int32_t>(text.size());
     if (n == 0)
         return;
     int32_t k = std::max(line->findOffset(px, 1.0), 0);
-    // Past the line's last word (the cue at the line's end, as when the
-    // caret's line has just been put at the cue, or a short line), the last
-    // word stands highlighted.
+    // Past the line's last word (a short line, or the cue at the line's
+    // end) the last word stands highlighted.
     int32_t last = n - 1;
     while (last >= 0 && FTUtilities::isWordDivider(text[last]))
         --last;
@@ -116,8 +129,8 @@ void clsPrompter::FindCurrentWordBounds(int32_t& left, int32_t& width)
     int32_t s = k; // the characters before the word
     while (s > 0 && !FTUtilities::isWordDivider(text[s - 1]))
         --s;
-    left = static_cast<int32_t>(std::floor(line->getOffsetWidth(s, 1.0)) + lmw);
-    width = static_cast<int32_t>(lmw + std::ceil(line->getOffsetWidth(e + 1, 1.0)) - left);
+    left = static_cast<int32_t>(std::floor(lineLeft + line->getOffsetWidth(s, 1.0)) + lmw);
+    width = static_cast<int32_t>(lmw + std::ceil(lineLeft + line->getOffsetWidth(e + 1, 1.0)) - left);
 }
 
 clsPrompter::FrameState clsPrompter::CurrentFrameState() const

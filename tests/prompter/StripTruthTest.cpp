@@ -2,7 +2,7 @@
 // after reverse, fit-to-time and speed keys past the slider's end; a time
 // that cannot be fitted is said so; a dialog opened from the strip leaves
 // no tooltip behind; the speed settings of the preferences reach the
-// engine; the Highlight-Word cue has a word from the first frame on.
+// engine.
 
 #include "ContainerFixture.h"
 
@@ -170,20 +170,4 @@ TEST_F(StripTruthTest, ThePreferencesSpeedSettingsReachTheEngine)
     container().Reload();
     EXPECT_DOUBLE_EQ(engine().MaxSpeedPPS(), 0.15 * 288 + 144);
     EXPECT_DOUBLE_EQ(engine().Acceleration, 0.08);
-}
-
-TEST_F(StripTruthTest, TheHighlightWordCueHasAWordAtTheFirstFrame)
-{
-    // The caret's line is put at the cue: the cue stands at its end.
-    engine().PointerType = clsPrompter::PointerHighlightWord;
-    editor->doc->setInsertionPoint(5, 3, true);
-    holder->DisplayScript(script, editor->doc);
-    container().PrompterResized(618, 400);
-    engine().AdvancePrompter(0);
-    int32_t left = 0;
-    int32_t width = 0;
-    engine().FindCurrentWordBounds(left, width);
-    EXPECT_GT(width, 0) << "a word is framed before the text moved";
-    EXPECT_GE(left, engine().LeftMarginWidth());
-    EXPECT_LE(left + width, engine().Width - engine().RightMarginWidth() + 1);
 }

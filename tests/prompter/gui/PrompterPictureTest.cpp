@@ -277,3 +277,44 @@ TEST_F(PrompterPictureTest, APausedPrompterDrawsNothingUntilSomethingChanges)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+TEST_F(PrompterPictureTest, TheHighlightWordCueFramesAWordFromTheFirstFrame)
+{
+    ZRB_Preferences::setIntegerValue("PrompterCue", clsPrompter::PointerHighlightWord);
+    for (int kind = 0; kind < 2; ++kind) {
+        const bool gl = kind == 0;
+        QWidget* w = gl ? static_cast<QWidget*>(open<winPrompter>()) : open<winPrompterDirect>();
+        ccScriptPrompter* c = gl ? static_cast<winPrompter*>(w)->ccPrompter() : static_cast<winPrompterDirect*>(w)->ccPrompter();
+        QTRY_VERIFY_WITH_TIMEOUT(c->AnimationResting(), 10000);
+        const QImage frame = gl ? saveShot(static_cast<winPrompter*>(w)->OpenGLSurface1()->grabFramebuffer(),
+                                           QStringLiteral("highlight-word-opengl"))
+                                : saveShot(static_cast<winPrompterDirect*>(w)->cvPrompter()->grab().toImage(),
+                                           QStringLiteral("highlight-word-direct"));
+        const clsPrompter& engine = c->oPrompter();
+        EXPECT_FALSE(engine.IsStarted());
+        const QRect text(static_cast<int>(engine.LeftMarginWidth()), 60, frame.width() - 100, frame.height() - 60);
+        EXPECT_GT(share(frame, text, green), 0.0005) << (gl ? "OpenGL" : "direct") << ": a framed word";
+        // The cue stands at the end of the caret's line: its last word, the
+        // line's last glyphs, lies inside the frame.
+        int left = frame.width(), right = -1, top = frame.height(), bottom = -1;
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x)
+                if (green(frame.pixel(x, y))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GT(right, left);
+        const auto brightInk = [](QRgb p) { return qRed(p) > 120 && qGreen(p) > 120 && qBlue(p) > 120; };
+        int inside = 0, after = 0;
+        for (int y = top + 2; y <= bottom - 2; ++y)
+            for (int x = left + 1; x < frame.width(); ++x)
+                if (brightInk(frame.pixel(x, y)))
+                    (x < right ? inside : after) += 1;
+        EXPECT_GT(inside, 20) << (gl ? "OpenGL" : "direct") << ": glyphs in the frame";
+        EXPECT_EQ(after, 0) << (gl ? "OpenGL" : "direct") << ": no glyph of the line right of the frame";
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
