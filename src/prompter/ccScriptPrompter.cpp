@@ -70,6 +70,7 @@ ccScriptPrompter::ccScriptPrompter(QWidget* parent, bool mini) : QWidget(parent)
     m_ftcPrompter->openControl();
 
     BindScriptLink();
+    m_oPrompter.changed = [this] { WakeAnimation(); };
     Event_Open();
 }
 

@@ -77,6 +77,14 @@ public:
     void PrompterResized(int32_t width, int32_t height);
     // The holder's frame reached the screen (OpenGL surfaces): the next tick.
     void FramePresented();
+    // Something may have changed what the display shows: a resting frame
+    // timer ticks at its own pace again.
+    void WakeAnimation();
+    // True once the frame timer rests: the last frame drawn shows the
+    // prompter as it stands.
+    bool AnimationResting() const;
+    // Frame timer ticks since construction (drawn or not).
+    int64_t AnimationTicks() const { return m_iTicks; }
     // The holder closes: the stop position from the hidden view first, then
     // the timer stops, "LastSpeed" takes the speed's magnitude and the script
     // is told where prompting stopped. Runs once.
@@ -155,6 +163,7 @@ private:
     // The hidden view's width for the engine's width and margins.
     int32_t TextWidth(int32_t width) const;
     void PromptReverse();
+    void DismissStripTooltip();
     void RunCommand(int32_t command, bool byKey);
     void ftcPrompter_Close();
     void OnTimerFailed(const std::exception_ptr& error);
@@ -172,6 +181,9 @@ private:
     // Stopped timers kept until no tick of theirs runs.
     std::vector<std::unique_ptr<clsPrompterTimer>> m_retiredTimers;
     std::shared_ptr<clsScript> m_oScript;
+    // What the last frame of the running timer showed.
+    std::optional<clsPrompter::FrameState> m_lastFrameState;
+    int64_t m_iTicks = 0;
     IPrompterWindow* m_wPrompter = nullptr;
     Color m_promptTextColor{0x000000};
     bool m_bClosed = false;

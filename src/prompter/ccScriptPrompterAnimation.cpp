@@ -25,6 +25,16 @@ void ccScriptPrompter::StartAnimation()
         prepareFrame();
     m_oPrompterTimer = std::make_unique<clsPrompterTimer>(m_wPrompter, clock);
     m_oPrompterTimer->failed = [this](const std::exception_ptr& error) { OnTimerFailed(error); };
+    // A new timer draws its first frame whatever the last one showed.
+    m_lastFrameState.reset();
+    m_oPrompterTimer->needsFrame = [this] {
+        ++m_iTicks;
+        clsPrompter::FrameState state = m_oPrompter.CurrentFrameState();
+        if (m_lastFrameState && *m_lastFrameState == state)
+            return false;
+        m_lastFrameState = state;
+        return true;
+    };
     int period = 0;
     if (framePeriod) {
         period = framePeriod();
@@ -54,6 +64,14 @@ void ccScriptPrompter::FramePresented()
     if (m_oPrompterTimer)
         m_oPrompterTimer->FramePresented();
 }
+
+void ccScriptPrompter::WakeAnimation()
+{
+    if (m_oPrompterTimer)
+        m_oPrompterTimer->Wake();
+}
+
+bool ccScriptPrompter::AnimationResting() const { return m_oPrompterTimer && m_oPrompterTimer->Idle(); }
 
 void ccScriptPrompter::OnTimerFailed(const std::exception_ptr& error)
 {

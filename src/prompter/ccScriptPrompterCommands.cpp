@@ -9,6 +9,7 @@
 #include "app/scripts/IScriptEditorWindow.h"
 #include "app/scripts/clsScript.h"
 #include "app/scripts/mPrompter.h"
+#include "prompter/clsPrompterToolbar.h"
 #include "prompter/winTime.h"
 
 
@@ -24,6 +25,7 @@ void ccScriptPrompter::HandleKeyCode(int32_t code)
 {
     if (code < 0)
         return; // "no key" matches nothing
+    WakeAnimation();
     // Read at every key: a new binding counts at once; the lower command wins.
     for (int32_t command = 0; command < mKeys::CommandCount; ++command)
         if (mKeys::GetKeyCode(command) == code) {
@@ -36,6 +38,7 @@ void ccScriptPrompter::HandleMouse(mKeys::enMouse gesture)
 {
     if (gesture == mKeys::None)
         return;
+    WakeAnimation();
     for (int32_t command = 0; command < mKeys::CommandCount; ++command)
         if (mKeys::GetMouseCode(command) == gesture) {
             RunCommand(command, false);
@@ -95,8 +98,10 @@ void ccScriptPrompter::RunCommand(int32_t command, bool byKey)
 
 void ccScriptPrompter::PromptReverse()
 {
-    if (m_oPrompter.IsRunning())
+    if (m_oPrompter.IsRunning()) {
         m_oPrompter.Speed = -m_oPrompter.Speed;
+        m_oPrompter.SpeedChanged(); // the strip shows the new direction
+    }
 }
 
 void ccScriptPrompter::ChangeCuePosition(int32_t y)
@@ -112,9 +117,17 @@ void ccScriptPrompter::ChangeCuePosition(int32_t y)
     StartAnimation();
 }
 
+void ccScriptPrompter::DismissStripTooltip()
+{
+    // The dialog takes the pointer: the strip would never hear it leave.
+    if (clsPrompterToolbar* strip = m_oPrompter.Toolbar())
+        strip->DismissTooltip();
+}
+
 void ccScriptPrompter::PromptFitToTime()
 {
     m_oPrompter.Pause();
+    DismissStripTooltip();
     QWidget* holder = HolderWidget();
     QWidget* parent = holder ? holder->window() : nullptr;
     if (bMiniPrompter) {
@@ -132,6 +145,7 @@ void ccScriptPrompter::PromptSettings()
     if (!m_oPrompter.Script())
         return;
     m_oPrompter.Pause();
+    DismissStripTooltip();
     if (preferencesHook()) {
         QWidget* holder = HolderWidget();
         preferencesHook()(holder ? holder->window() : nullptr);

@@ -10,6 +10,7 @@
 #include "textengine/core/FTGeometryLimits.h"
 #include "textengine/pages/FTPage.h"
 
+#include <algorithm>
 #include <cmath>
 
 clsPrompter::clsPrompter() = default;
@@ -42,7 +43,9 @@ void clsPrompter::setCurrentSpeed(double value)
     if (bMiniPrompter) {
         mCurrentSpeed = value;
         if (value != 0)
-            Speed = value / 5;
+            Speed = std::clamp(value / 5, -kMaxSpeed, kMaxSpeed);
+        if (changed)
+            changed();
         return;
     }
     if (m_oControls && value != m_oControls->CurrentSpeed()) {
@@ -180,8 +183,9 @@ bool clsPrompter::IsStarted() const { return m_bStarted; }
 
 void clsPrompter::Faster()
 {
+    // The speed stays where the strip's slider can show it.
     const double step = Acceleration * 0.1125 + 0.0125;
-    Speed = Speed + step > 5 ? 5 : Speed + step;
+    Speed = Speed + step > kMaxSpeed ? kMaxSpeed : Speed + step;
     if (!IsRunning())
         Resume();
     OnStateChanged();
@@ -190,7 +194,7 @@ void clsPrompter::Faster()
 void clsPrompter::Slower()
 {
     const double step = Acceleration * 0.1125 + 0.0125;
-    Speed = Speed - step < -5 ? -5 : Speed - step;
+    Speed = Speed - step < -kMaxSpeed ? -kMaxSpeed : Speed - step;
     if (!IsRunning())
         Resume();
     OnStateChanged();
@@ -214,6 +218,8 @@ void clsPrompter::OnStateChanged()
     }
     if (bMiniPrompter && m_oScript && scriptLink.editorChangeSpeed)
         scriptLink.editorChangeSpeed(m_oScript, Speed * 5);
+    if (changed)
+        changed();
 }
 
 void clsPrompter::InitSpeedSlider()

@@ -206,6 +206,9 @@ public:
     // Sets Speed so that the rest of the text takes that many seconds; a
     // time of 0 or less changes nothing.
     virtual void FitSpeedToTimeRemaining(int32_t seconds);
+    // The whole seconds the rest of the text takes at the highest speed:
+    // a shorter time cannot be fitted.
+    int32_t ShortestTimeRemainingSec() const;
     // The line at display height y among the visible slices; out values
     // untouched (and paragraph and line -1) when none stands there.
     void FindCurrentLineAt(int32_t y, int32_t& lineTop, int32_t& lineHeight, int32_t& paragraph,
@@ -224,6 +227,41 @@ public:
 
     // Pixels a second at Speed 1.
     double MaxSpeedPPS() const;
+    // The largest speed factor either way: the strip's slider runs from
+    // -5 to 5, Speed x 5.
+    static constexpr double kMaxSpeed = 1.0;
+
+    // --- what a frame shows ------------------------------------------------------------
+    // Everything a frame of either render path is drawn from. Two equal
+    // states draw the same frame, so a display that drew the one need not
+    // draw the other.
+    struct FrameState {
+        double position = 0;
+        int32_t width = 0, height = 0, cue = 0, generation = 0, margin = 0;
+        uint32_t background = 0, cueColor = 0;
+        int32_t pointerType = 0, lineTop = 0, lineHeight = 0;
+        double linePosition = 0;
+        bool showTime = false;
+        int32_t timeSeconds = 0;
+        bool showProgress = false;
+        double scriptPosition = 0;
+        int32_t controlsHeight = 0;
+        bool cueAdjustment = false;
+        int32_t mouseY = 0;
+        bool controlsVisible = false, running = false, stripDirty = false, hasNextScript = false,
+             hasPreviousScript = false;
+        int32_t stripVersion = 0;
+        bool mirrorHorizontal = false, mirrorVertical = false;
+        const void* document = nullptr;
+        bool operator==(const FrameState&) const = default;
+    };
+    FrameState CurrentFrameState() const;
+    // Raised when the pointer or the running state changed, so a display
+    // resting between frames draws again at once.
+    std::function<void()> changed;
+    // Shows Speed and the running state on the strip (and the mini
+    // prompter's editor); for whoever changed Speed directly.
+    void SpeedChanged() { OnStateChanged(); }
 
 private:
     void DrawText(clsDisplayContext& context);

@@ -1,5 +1,6 @@
 #include "prompter/clsPrompterCanvas.h"
 
+#include "app/settings/mPreferences.h"
 #include "platform/Graphics.h"
 #include "prompter/clsPrompterDirectRenderer.h"
 
@@ -9,6 +10,7 @@ clsPrompterCanvas::clsPrompterCanvas(QWidget* parent) : Canvas(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    Background = mPreferences::PrompterBackgroundColor();
 }
 
 clsPrompterCanvas::~clsPrompterCanvas() = default;
@@ -44,13 +46,13 @@ void clsPrompterCanvas::RenderFrames(clsPrompterDirectRenderer& renderer, clsPro
 void clsPrompterCanvas::Event_Paint(Graphics& g)
 {
     if (m_frame.isNull()) {
-        g.setForeColor(Color(0x000000));
+        g.setForeColor(Background);
         g.fillRect(0, 0, width(), height());
         return;
     }
     g.drawPicture(m_frame, 0, 0);
     // Beyond a frame smaller than the canvas (between a resize and its frame).
-    g.setForeColor(Color(0x000000));
+    g.setForeColor(Background);
     if (width() > m_frame.width())
         g.fillRect(m_frame.width(), 0, width() - m_frame.width(), height());
     if (height() > m_frame.height())

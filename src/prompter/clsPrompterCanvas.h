@@ -24,6 +24,9 @@ public:
     static void RenderFrames(clsPrompterDirectRenderer& renderer, clsPrompterCanvas& output, clsPrompterCanvas& talent,
                              int width, int height);
     const Picture& Frame() const { return m_frame; }
+    // What shows before the first frame and beyond a smaller one: the
+    // prompter's background (of the settings when made).
+    Color Background;
     // Frames composed since construction.
     int64_t FramesRendered() const { return m_frames; }
 

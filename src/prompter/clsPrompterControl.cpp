@@ -95,7 +95,12 @@ void clsPrompterControl::MouseDrag(int32_t x, int32_t y) { Event_MouseDrag(x, y)
 
 void clsPrompterControl::MouseUp(int32_t x, int32_t y)
 {
+    const int32_t dismissals = Toolbar ? Toolbar->TooltipDismissals() : 0;
     Event_MouseUp(x, y);
+    // An action that opened a dialog dismissed the tooltips: none comes
+    // back under the dialog.
+    if (Toolbar && Toolbar->TooltipDismissals() != dismissals)
+        return;
     if (ContainsPoint(x, y))
         StartTooltipTimeout();
 }

@@ -141,12 +141,15 @@ void clsPrompterDirectRenderer::Render(Graphics& g, Graphics* talent)
 
     Graphics& b = BufferGraphics();
     RenderCues(b);
+    // The time box and the progress marker's travel start below the strip,
+    // as on the OpenGL path, so the strip never covers them.
+    const int32_t stripHeight = m_oPrompter.ControlsHeight();
     if (m_oPrompter.ShowProgress) {
         b.setForeColor(m_oPrompter.CueColor);
-        DrawProgress(b, m_oPrompter.ScriptPosition(), 0, 0, 20, height - m_oPrompter.ControlsHeight());
+        DrawProgress(b, m_oPrompter.ScriptPosition(), 0, stripHeight, 20, height - stripHeight);
     }
     if (m_oPrompter.ShowTimeElapsed || m_oPrompter.ShowTimeRemaining)
-        m_oPrompter.DrawTime(b, width - 80, 0, 80, 32);
+        m_oPrompter.DrawTime(b, width - 80, stripHeight, 80, 32);
     if (m_oPrompter.InCueAdjustmentRegion()) {
         // The marker stands under the pointer on the output: drawn flipped
         // only when this frame is mirrored top to bottom, where row y shows

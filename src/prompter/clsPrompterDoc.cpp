@@ -171,3 +171,25 @@ void clsPrompterDoc::drawLines(FTParagraphProxy& slice, Graphics& g, bool drawBe
         }
     }
 }
+
+double clsPrompterDoc::LineLeft(FTParagraph& paragraph, int32_t lineIndex)
+{
+    // As drawLines places the line (one page: a slice's first line is its
+    // paragraph's first line).
+    const double x0 = getLeftMarginWidth() + paragraph.getLeftMarginWidth();
+    const double indent = paragraph.getFirstIndentWidth(1.0);
+    const double wrap = paragraph.getWrapWidth();
+    const std::shared_ptr<FTLine> line = paragraph.getLine(lineIndex);
+    const double w = line ? line->getWidth(1.0) : 0.0;
+    switch (paragraph.getAlignment()) {
+    case 2: {
+        const double x = lineIndex == 0 ? x0 + indent + (wrap - indent - w) / 2 : x0 + (wrap - w) / 2;
+        return x < x0 ? x0 : x;
+    }
+    case 3:
+        return x0 + (wrap - w);
+    default:
+        // The line's own drawing adds the first indent to a paragraph's first line.
+        return lineIndex == 0 ? x0 + FTLine::whole(indent) : x0;
+    }
+}

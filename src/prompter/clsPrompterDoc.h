@@ -16,6 +16,8 @@ class Graphics;
 class FTPage;
 class FTParagraphProxy;
 
+class FTParagraph;
+
 class clsPrompterDoc : public FTDocument {
 public:
     explicit clsPrompterDoc(FormattedText* view);
@@ -25,6 +27,10 @@ public:
     // top + height, the band's top at g's y = 0 and the text's left reference
     // at g's x = left. The caller fills the background first.
     virtual void DrawText(Graphics& g, int32_t top, int32_t left, int32_t height);
+    // Where DrawText puts the start of the paragraph's line (its first
+    // glyph's left edge) for a left reference of 0: margins, first indent
+    // and alignment.
+    double LineLeft(FTParagraph& paragraph, int32_t lineIndex);
 
     // The scroll position at which the top of the first slice is drawn: the
     // prompter keeps it equal to its cue position.

@@ -10,8 +10,11 @@
 #include "prompter/clsPrompterButton.h"
 #include "prompter/clsPrompterToolbar.h"
 #include "textengine/core/FTUtilities.h"
+#include "prompter/clsPrompterDoc.h"
 #include "textengine/paragraph/FTLine.h"
+#include "textengine/paragraph/FTParagraph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -86,18 +89,39 @@ void clsPrompter::FindCurrentWordBounds(int32_t& left, int32_t& width)
 {
     left = 0;
     width = 0;
-    const std::shared_ptr<FTLine> line = FindLine(CuePosition());
+    int32_t top = 0;
+    int32_t height = 0;
+    int32_t paragraphIndex = -1;
+    int32_t lineIndex = -1;
+    FindCurrentLineAt(CuePosition(), top, height, paragraphIndex, lineIndex);
+    const auto doc = m_oDoc.lock();
+    if (!doc || paragraphIndex < 0 || lineIndex < 0)
+        return;
+    const std::shared_ptr<FTParagraph> paragraph = doc->getParagraph(paragraphIndex);
+    const std::shared_ptr<FTLine> line = paragraph ? paragraph->getLine(lineIndex) : nullptr;
     if (!line)
         return;
     const double lmw = LeftMarginWidth();
     const double textWidth = Width - lmw - RightMarginWidth();
-    const int32_t px = static_cast<int32_t>(textWidth * LinePosition());
+    // Where the line's text starts in the text area: the page's and the
+    // paragraph's margins, the first indent and the alignment, as drawn.
+    const double lineLeft = doc->LineLeft(*paragraph, lineIndex);
+    const int32_t px = static_cast<int32_t>(textWidth * LinePosition() - lineLeft);
     const std::u32string text = line->getText();
     const int32_t n = static_cast<int32_t>(text.size());
     if (n == 0)
         return;
-    const int32_t k = line->findOffset(px, 1.0);
-    if (k < 0 || k >= n || FTUtilities::isWordDivider(text[k]))
+    int32_t k = std::max(line->findOffset(px, 1.0), 0);
+    // Past the line's last word (a short line, or the cue at the line's
+    // end) the last word stands highlighted.
+    int32_t last = n - 1;
+    while (last >= 0 && FTUtilities::isWordDivider(text[last]))
+        --last;
+    if (last < 0)
+        return;
+    if (k > last)
+        k = last;
+    if (FTUtilities::isWordDivider(text[k]))
         return;
     int32_t e = k; // the word's last character, 0-based
     while (e + 1 < n && !FTUtilities::isWordDivider(text[e + 1]))
@@ -105,6 +129,44 @@ void clsPrompter::FindCurrentWordBounds(int32_t& left, int32_t& width)
     int32_t s = k; // the characters before the word
     while (s > 0 && !FTUtilities::isWordDivider(text[s - 1]))
         --s;
-    left = static_cast<int32_t>(std::floor(line->getOffsetWidth(s, 1.0)) + lmw);
-    width = static_cast<int32_t>(lmw + std::ceil(line->getOffsetWidth(e + 1, 1.0)) - left);
+    left = static_cast<int32_t>(std::floor(lineLeft + line->getOffsetWidth(s, 1.0)) + lmw);
+    width = static_cast<int32_t>(lmw + std::ceil(lineLeft + line->getOffsetWidth(e + 1, 1.0)) - left);
+}
+
+clsPrompter::FrameState clsPrompter::CurrentFrameState() const
+{
+    FrameState s;
+    s.position = m_dYPosition;
+    s.width = Width;
+    s.height = Height;
+    s.cue = mCueposition;
+    s.generation = m_iDisplayGeneration;
+    s.margin = Margin;
+    s.background = BackgroundColor.rgb;
+    s.cueColor = CueColor.rgb;
+    s.pointerType = PointerType;
+    s.lineTop = m_iLineTop;
+    s.lineHeight = m_iLineHeight;
+    s.linePosition = m_dLinePosition;
+    s.showTime = ShowTimeElapsed || ShowTimeRemaining;
+    s.timeSeconds = s.showTime ? TimeBoxSeconds() : 0;
+    s.showProgress = ShowProgress;
+    s.scriptPosition = m_dScriptPosition;
+    s.controlsHeight = ControlsHeight();
+    s.cueAdjustment = InCueAdjustmentRegion();
+    s.mouseY = s.cueAdjustment ? MouseY : 0;
+    s.controlsVisible = AreControlsVisible();
+    s.running = IsRunning();
+    if (const clsPrompterToolbar* strip = m_oControls.get()) {
+        s.stripDirty = strip->IsUpdateRequired();
+        s.stripVersion = strip->Version();
+    }
+    if (m_oScript && m_oScript->ScriptManager) {
+        s.hasNextScript = m_oScript->ScriptManager->HasNextScript(m_oScript.get());
+        s.hasPreviousScript = m_oScript->ScriptManager->HasPreviousScript(m_oScript.get());
+    }
+    s.mirrorHorizontal = MirrorHorizontal;
+    s.mirrorVertical = MirrorVertical;
+    s.document = m_oDoc.lock().get();
+    return s;
 }

@@ -224,5 +224,15 @@ void clsPrompter::FitSpeedToTimeRemaining(int32_t seconds)
     const double m = MaxSpeedPPS();
     const double r = std::round(MeasureText() - m_dYPosition);
     const double n = r / seconds;
-    Speed = m < n ? 1 : n / m;
+    Speed = m < n ? kMaxSpeed : n / m;
+    OnStateChanged();
+}
+
+int32_t clsPrompter::ShortestTimeRemainingSec() const
+{
+    const double m = MaxSpeedPPS();
+    const double r = std::round(MeasureText() - m_dYPosition);
+    if (!(m > 0) || !(r > 0))
+        return 0;
+    return FTGeometryLimits::saturatedInt(std::ceil(r / m));
 }

@@ -23,6 +23,8 @@ bool clsPrompter::InCueAdjustmentRegion() const { return InCueAdjustmentRegion(M
 
 bool clsPrompter::MouseDown(int32_t x, int32_t y)
 {
+    if (changed)
+        changed();
     if (!AreControlsVisible())
         return false;
     return m_oControls->MouseDown(x, y);
@@ -30,12 +32,16 @@ bool clsPrompter::MouseDown(int32_t x, int32_t y)
 
 void clsPrompter::MouseDrag(int32_t x, int32_t y)
 {
+    if (changed)
+        changed();
     if (m_oControls)
         m_oControls->MouseDrag(x, y);
 }
 
 void clsPrompter::MouseUp(int32_t x, int32_t y)
 {
+    if (changed)
+        changed();
     if (m_oControls)
         m_oControls->MouseUp(x, y);
 }
@@ -44,6 +50,8 @@ void clsPrompter::MouseMove(int32_t x, int32_t y)
 {
     MouseX = x;
     MouseY = y;
+    if (changed)
+        changed();
     if (m_oControls)
         m_oControls->MouseMove(x, y);
 }
@@ -52,6 +60,8 @@ void clsPrompter::MouseExit()
 {
     MouseX = -1;
     MouseY = -1;
+    if (changed)
+        changed();
     if (m_oControls)
         m_oControls->MouseExit();
 }

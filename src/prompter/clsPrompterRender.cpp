@@ -237,7 +237,8 @@ void clsPrompter::DrawProgress(double position, int32_t height)
         return;
     const int32_t b = static_cast<int32_t>(position * (height - ControlsHeight() - 10));
     SetGLCueColor();
-    const float y = float(b + (ShowControls && m_oControls ? m_oControls->Height() : 0));
+    // Below the strip whenever it shows, where the travel above starts.
+    const float y = float(b + ControlsHeight());
     f->glBegin(GL_QUADS);
     f->glVertex2f(0, y);
     f->glVertex2f(20, y);

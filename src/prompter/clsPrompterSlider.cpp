@@ -88,10 +88,10 @@ int32_t clsPrompterSlider::XPositionFromValue(double v) const
 {
     const double travel = TrackWidth() - ThumbWidth();
     const double f = (v - mMinimum) / (mMaximum - mMinimum);
-    // Past the track the thumb is drawn where the value says, within reason;
-    // a value that is no number stands at the track's start.
+    // The thumb never leaves its track: a value past an end stands at that
+    // end; a value that is no number stands at the track's start.
     double offset = std::round(f * travel);
-    offset = std::isnan(offset) ? 0.0 : std::clamp(offset, -100000.0, 100000.0);
+    offset = std::isnan(offset) ? 0.0 : std::clamp(offset, 0.0, std::max(travel, 0.0));
     return Left() + 20 + static_cast<int32_t>(offset);
 }
 

@@ -3,7 +3,8 @@
 // labels, a thumb at the committed value and the value as text below. While
 // the user drags, a half-transparent thumb and the value under the pointer
 // follow the pointer; a release inside the drag area commits the value and
-// tells the strip. A Value outside the range draws the thumb past the track.
+// tells the strip. A Value outside the range draws the thumb at the track's
+// end.
 
 #include "prompter/clsPrompterControl.h"
 
@@ -25,7 +26,7 @@ public:
 
     // A drag is in progress with the pointer inside the drag area.
     bool Dragging() const { return m_bDragging; }
-    // The thumb's left edge for a value (not clamped), in strip coordinates.
+    // The thumb's left edge for a value, kept on the track, in strip coordinates.
     int32_t XPositionFromValue(double v) const;
     // The value for a thumb's left edge, clamped to the range.
     double ValueFromXPosition(int32_t x) const;

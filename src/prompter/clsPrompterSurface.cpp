@@ -1,12 +1,19 @@
 #include "prompter/clsPrompterSurface.h"
 
+#include "app/settings/mPreferences.h"
 #include "prompter/PrompterGL.h"
+#include "prompter/mPrompterScreens.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QSurfaceFormat>
 
-clsPrompterSurface::clsPrompterSurface(QWidget* parent) : QOpenGLWidget(parent) {}
+clsPrompterSurface::clsPrompterSurface(QWidget* parent) : QOpenGLWidget(parent)
+{
+    ClearColor = mPreferences::PrompterBackgroundColor().rgb;
+    // Under the surface until its first frame is composed.
+    mPrompter::PaintPrompterBackground(this);
+}
 
 clsPrompterSurface::~clsPrompterSurface() = default;
 
@@ -26,7 +33,8 @@ void clsPrompterSurface::paintGL()
     SetupViewport(); // the widget resets the viewport before every frame
     f->glMatrixMode(GL_PROJECTION);
     f->glLoadIdentity();
-    f->glClearColor(0, 0, 0, 0);
+    f->glClearColor(((ClearColor >> 16) & 0xFF) / 255.0f, ((ClearColor >> 8) & 0xFF) / 255.0f,
+                    (ClearColor & 0xFF) / 255.0f, 1.0f);
     f->glClear(GL_COLOR_BUFFER_BIT);
     if (onRender)
         onRender();

@@ -19,6 +19,9 @@ public:
     int32_t OffsetY = 0;
     int32_t PrompterHeight = 0;
     int32_t PrompterWidth = 0;
+    // What each frame is cleared to: the prompter's background, so the
+    // surface shows it before the first prompter frame.
+    uint32_t ClearColor = 0x000000;
 
     // Raised once the context exists, and for every frame with the
     // surface's context current.

@@ -16,10 +16,20 @@ clsPrompterTimer::~clsPrompterTimer() = default;
 
 void clsPrompterTimer::Start(int periodMs)
 {
-    m_timer.start(std::max(1, periodMs));
+    m_iPeriod = std::max(1, periodMs);
+    m_bIdle = false;
+    m_timer.start(m_iPeriod);
 }
 
 void clsPrompterTimer::Stop() { m_timer.stop(); }
+
+void clsPrompterTimer::Wake()
+{
+    if (!m_bIdle || !m_timer.isActive())
+        return;
+    m_bIdle = false;
+    m_timer.start(m_iPeriod);
+}
 
 void clsPrompterTimer::FramePresented()
 {
@@ -42,7 +52,16 @@ void clsPrompterTimer::Event_Action()
         const double elapsed = now - m_dLastFrameTimeUs;
         m_dLastFrameTimeUs = now;
         m_wPrompter->AdvancePrompter(elapsed / 1000.0);
-        m_wPrompter->Render();
+        if (!needsFrame || needsFrame()) {
+            m_wPrompter->Render();
+            if (m_bIdle) {
+                m_bIdle = false;
+                m_timer.start(m_iPeriod);
+            }
+        } else if (!m_bIdle && m_timer.isActive()) {
+            m_bIdle = true;
+            m_timer.start(kIdlePeriodMs);
+        }
     } catch (...) {
         // Still inside the tick: whoever owns the timer keeps it alive
         // until the tick has returned.

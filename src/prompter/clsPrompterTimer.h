@@ -12,6 +12,12 @@
 // minimised window ticking. As the distance is speed x measured time, the
 // pace changes how smooth the motion is, never how fast it goes.
 //
+// A tick whose frame would show nothing new (needsFrame says no: a paused
+// prompter that nobody touches) draws nothing, and the timer then idles at
+// a slow period until a tick has something to draw or Wake is called (a
+// key, the pointer, a change of the running state), when it goes back to
+// its own period at once. So a still prompter costs next to nothing.
+//
 // A failure escaping the holder during a tick stops the timer and goes to
 // failed (the container reports it); nothing escapes into the event loop.
 
@@ -38,7 +44,18 @@ public:
     bool IsActive() const { return m_timer.isActive(); }
     // True while a tick runs (the timer must outlive it).
     bool InTick() const { return m_bInTick; }
-    int Period() const { return m_timer.interval(); }
+    // The period while frames are drawn.
+    int Period() const { return m_iPeriod; }
+    // True while the timer rests at its idle period.
+    bool Idle() const { return m_bIdle; }
+    // Back to the own period at once, from rest.
+    void Wake();
+    // The period of a resting timer, in ms.
+    static constexpr int kIdlePeriodMs = 100;
+
+    // Asked after each advance whether the frame would differ from the
+    // last one drawn; empty: every tick draws.
+    std::function<bool()> needsFrame;
 
     // One tick: measure, advance, render.
     void Event_Action();
@@ -57,4 +74,6 @@ private:
     QTimer m_timer;
     double m_dLastFrameTimeUs = 0;
     bool m_bInTick = false;
+    bool m_bIdle = false;
+    int m_iPeriod = 1;
 };

@@ -315,6 +315,15 @@ void clsPrompterToolbar::HideTooltip()
     }
 }
 
+void clsPrompterToolbar::DismissTooltip()
+{
+    ++m_iTooltipDismissals;
+    m_oActiveControl.reset();
+    for (const auto& control : m_aroControl)
+        control->MouseExit();
+    HideTooltip();
+}
+
 void clsPrompterToolbar::DrawTooltip(Graphics& g, const Text& text, int32_t x)
 {
     PrompterFonts::apply(g, QStringLiteral("SmallSystem"), 0);

@@ -72,6 +72,11 @@ public:
     // --- tooltips -----------------------------------------------------------------------
     void ShowTooltip(clsPrompterControl& control);
     void HideTooltip();
+    // Hides the tooltip and forgets every pending one (a dialog opens over
+    // the strip).
+    void DismissTooltip();
+    // How many times DismissTooltip ran.
+    int32_t TooltipDismissals() const { return m_iTooltipDismissals; }
     const Text& Tooltip() const { return m_sTooltip; }
     int32_t TooltipX() const { return m_iTooltipX; }
 
@@ -126,6 +131,7 @@ private:
     std::vector<std::shared_ptr<clsPrompterControl>> m_aroControl;
     bool m_bCueState = true;
     int32_t m_iTooltipX = 0;
+    int32_t m_iTooltipDismissals = 0;
     int32_t m_iVersion = 0;
     std::shared_ptr<clsPrompterControl> m_oActiveControl;
     clsPrompterButton* m_oFitToTime = nullptr;

@@ -1,5 +1,7 @@
 #include "prompter/mPrompterScreens.h"
 
+#include "app/settings/mPreferences.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -60,13 +62,20 @@ void MakeScreenWindow(QWidget* window, const QSize& size)
 {
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     window->setWindowTitle(QStringLiteral("Untitled"));
-    QPalette pal = window->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    window->setPalette(pal);
-    window->setAutoFillBackground(true);
+    PaintPrompterBackground(window);
     window->resize(size);
     window->setMinimumSize(64, 64);
     window->setMaximumSize(32000, 32000);
+}
+
+void PaintPrompterBackground(QWidget* widget)
+{
+    const QColor background = QColor::fromRgb(0xFF000000u | mPreferences::PrompterBackgroundColor().rgb);
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, background);
+    pal.setColor(QPalette::Base, background);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
 }
 
 bool IsSnowLeopard() { return true; }

@@ -31,9 +31,13 @@ bool ScreenExists(int32_t index);
 QRect ScreenRect(int32_t index);
 
 // Makes the window what every window covering a screen is: a plain box
-// without title bar (titled "Untitled"), a black background, the given size
-// to start with, 64 x 64 at the smallest. It covers a screen by its bounds.
+// without title bar (titled "Untitled"), the prompter's background colour,
+// the given size to start with, 64 x 64 at the smallest. It covers a screen
+// by its bounds.
 void MakeScreenWindow(QWidget* window, const QSize& size);
+// Fills the widget with the prompter's background colour of the settings
+// from its very first paint, before any prompter frame exists.
+void PaintPrompterBackground(QWidget* widget);
 
 // Whether the OpenGL windows may set their surfaces' vertical sync: always
 // on this platform.

@@ -260,10 +260,11 @@ void winPrompterFullScreen::RestartPrompting()
 
 void winPrompterFullScreen::cvFrame_Paint(Graphics& g)
 {
-    // The canvas paints opaque: black wherever the still picture is not.
+    // The canvas paints opaque: the prompter's background wherever the still
+    // picture is not.
     const int w = m_cvFrame->width();
     const int h = m_cvFrame->height();
-    g.setForeColor(Color(0x000000));
+    g.setForeColor(m_ccPrompter->oPrompter().BackgroundColor);
     if (!m_pictFrame) {
         g.fillRect(0, 0, w, h);
         return;

@@ -93,6 +93,19 @@ void winTime::ZRB_ccOKCancel1_OKClicked()
 {
     iTimeSec = TotalSeconds(m_efMinutes->text(), m_efSeconds->text());
     if (iTimeSec > 0) {
+        // A time shorter than the highest speed allows is said so, with
+        // that shortest time offered in the fields, and nothing changes.
+        const int32_t shortest = m_oPrompter ? m_oPrompter->ShortestTimeRemainingSec() : 0;
+        if (iTimeSec < shortest) {
+            ZRB::Alert(ZRB::Note,
+                       QStringLiteral("The rest of the script cannot be prompted in %1").arg(ZRB::FormatTime(iTimeSec)),
+                       QStringLiteral("At the highest speed it takes %1.").arg(ZRB::FormatTime(shortest)));
+            m_efMinutes->setText(QString::number(shortest / 60));
+            m_efSeconds->setText(QString::number(shortest % 60));
+            m_efMinutes->setFocus();
+            m_efMinutes->selectAll();
+            return;
+        }
         if (m_oPrompter)
             m_oPrompter->FitSpeedToTimeRemaining(iTimeSec);
         m_done = true;

@@ -171,7 +171,7 @@ TEST_F(DirectRendererTest, OneOutputIsMirroredAsAskedWithTheStripUpright)
         {
             Graphics g(&expected);
             g.setForeColor(Color(kCue));
-            g.fillRect(0, 0, 20, 10); // the progress marker at the start
+            g.fillRect(0, 50, 20, 10); // the progress marker at the start, below the strip
         }
         expected = withStrip(expected.mirrored(c.horizontal, c.vertical));
         EXPECT_EQ(frameDifference(frame, expected), "") << c.horizontal << c.vertical;
@@ -256,7 +256,7 @@ TEST_F(DirectRendererTest, HighlightWordFramesTheWordUnderTheTravellingPosition)
         {6, 0, 0},    // px 37: the hyphen divides
         {9, 68, 16},  // px 55: "ef"
         {15, 92, 40}, // px 93: the apostrophe belongs to "don't"
-        {19, 0, 0},   // px 117: past the line's end
+        {19, 92, 40}, // px 117: past the line's end, its last word
     };
     for (const Case& c : cases) {
         prompter.setPosition(c.position);

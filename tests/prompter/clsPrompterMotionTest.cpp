@@ -6,6 +6,7 @@
 #include "app/pictures/HIDPIPicture.h"
 #include "platform/Picture.h"
 #include "prompter/clsPrompterButton.h"
+#include "prompter/clsPrompterSlider.h"
 #include "prompter/clsPrompterToolbar.h"
 
 #include <cmath>
@@ -133,13 +134,15 @@ TEST_F(clsPrompterMotionTest, StateChangesShowOnThePlayButtonAndTheSlider)
     EXPECT_FALSE(prompter.IsStarted());
     EXPECT_EQ(play.Icon()->pixels(), namedPixels("picPlay", 25, 25));
 
-    // Steps stop at +-5 and cross zero freely.
-    prompter.Speed = 4.99;
+    // Steps stop at +-1, the slider's ends (+-5 shown), and cross zero freely.
+    prompter.Speed = 0.99;
     prompter.Faster();
-    EXPECT_EQ(prompter.Speed, 5);
-    prompter.Speed = -4.99;
+    EXPECT_EQ(prompter.Speed, 1);
+    EXPECT_EQ(prompter.Toolbar()->Slider()->Value(), 5);
+    prompter.Speed = -0.99;
     prompter.Slower();
-    EXPECT_EQ(prompter.Speed, -5);
+    EXPECT_EQ(prompter.Speed, -1);
+    EXPECT_EQ(prompter.Toolbar()->Slider()->Value(), -5);
     prompter.Speed = 0.01;
     prompter.Slower();
     EXPECT_DOUBLE_EQ(prompter.Speed, -0.0115);

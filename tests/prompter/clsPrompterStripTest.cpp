@@ -175,8 +175,8 @@ TEST_F(clsPrompterStripTest, SliderGeometryAndCommits)
         double value;
         int32_t x;
     };
-    for (const Pos& p : {Pos{-5, L + 20}, Pos{0, L + 72}, Pos{5, L + 124}, Pos{2.4, L + 97}, Pos{6, L + 134},
-                         Pos{std::nan(""), L + 20}, Pos{1e300, L + 20 + 100000}})
+    for (const Pos& p : {Pos{-5, L + 20}, Pos{0, L + 72}, Pos{5, L + 124}, Pos{2.4, L + 97}, Pos{6, L + 124},
+                         Pos{-6.8, L + 20}, Pos{std::nan(""), L + 20}, Pos{1e300, L + 124}})
         EXPECT_EQ(slider().XPositionFromValue(p.value), p.x) << p.value;
 
     // Presses within 9 px of the thumb's centre column start a drag, at any height.

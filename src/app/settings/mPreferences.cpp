@@ -8,12 +8,25 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace mPreferences {
 
 using namespace ZRB_Preferences;
 
-double Acceleration() { return 0.08; }
-double OverallSpeed() { return 0.15; }
+namespace {
+// A stored fraction of the preferences window's slider, 0 to 1; anything
+// else (a hand-edited file, another kind of value) reads as the default.
+double fraction(const char* key, double fallback)
+{
+    const double v = DoubleValue(key, fallback);
+    return std::isfinite(v) && v >= 0.0 && v <= 1.0 ? v : fallback;
+}
+} // namespace
+
+double Acceleration() { return fraction("Acceleration", 0.08); }
+double OverallSpeed() { return fraction("OverallSpeed", 0.15); }
 
 bool Bold() { return BooleanValue("StyleBold", false); }
 int32_t ChangeCase() { return IntegerValue("ChangeCase", 0); }
@@ -33,7 +46,10 @@ bool Italic() { return BooleanValue("StyleItalic", false); }
 double LastSpeed()
 {
     const double speed = DoubleValue("LastSpeed", 0);
-    return speed == 0 ? 0.5 : speed;
+    if (speed == 0 || !std::isfinite(speed))
+        return 0.5;
+    // The prompter's speed runs from -1 to 1 (the strip's -5 to 5).
+    return std::clamp(speed, -1.0, 1.0);
 }
 
 double LineSpacing() { return DoubleValue("LineSpacing", 1.0); }

@@ -12,8 +12,8 @@
 
 namespace mPreferences {
 
-// Constants: the keys "Acceleration" and "OverallSpeed" are written by the
-// preferences window but never read.
+// Fractions of the preferences window's sliders, 0 to 1; a value outside
+// that range reads as the default.
 double Acceleration();          // 0.08
 double OverallSpeed();          // 0.15
 
@@ -31,7 +31,7 @@ int32_t FontSize();             // "StyleTextSize", 12
 bool FullScreenMode();          // true
 bool HorizontalMirror();        // true
 bool Italic();                  // "StyleItalic", false
-double LastSpeed();             // 0.5 in place of a stored (or missing) 0
+double LastSpeed();             // 0.5 in place of a stored (or missing) 0; held to -1 to 1
 double LineSpacing();           // 1.0
 bool OpenGL();                  // true
 Color PrompterBackgroundColor();  // "BackgroundColor", 000000

@@ -69,9 +69,11 @@ const std::vector<Accessor>& prefAccessors()
         {"FullScreenMode", [] { return Value(FullScreenMode()); }, "FullScreenMode", true, false},
         {"HorizontalMirror", [] { return Value(HorizontalMirror()); }, "HorizontalMirror", true, false},
         {"Italic", [] { return Value(Italic()); }, "StyleItalic", false, true},
-        {"LastSpeed", [] { return Value(LastSpeed()); }, "LastSpeed", 0.5, 1.75},
+        {"LastSpeed", [] { return Value(LastSpeed()); }, "LastSpeed", 0.5, 0.75},
         {"LineSpacing", [] { return Value(LineSpacing()); }, "LineSpacing", 1.0, 1.5},
         {"OpenGL", [] { return Value(OpenGL()); }, "OpenGL", true, false},
+        {"OverallSpeed", [] { return Value(OverallSpeed()); }, "OverallSpeed", 0.15, 0.6},
+        {"Acceleration", [] { return Value(Acceleration()); }, "Acceleration", 0.08, 0.3},
         {"PrompterBackgroundColor", [] { return Value(PrompterBackgroundColor()); }, "BackgroundColor", Color(0x000000), Color(0x202020)},
         {"PrompterCue", [] { return Value(PrompterCue()); }, "PrompterCue", int32_t(2), int32_t(7)},
         {"PrompterFontSize", [] { return Value(PrompterFontSize()); }, "PrompterFontSize", int32_t(100), int32_t(150)},
@@ -118,15 +120,22 @@ TEST_F(mPreferencesTest, CorrectionsOnRead)
     };
     const Case cases[] = {
         {"LastSpeed", 0.0, [] { return Value(mPreferences::LastSpeed()); }, 0.5},
-        {"LastSpeed", -1.25, [] { return Value(mPreferences::LastSpeed()); }, -1.25},
+        {"LastSpeed", -1.25, [] { return Value(mPreferences::LastSpeed()); }, -1.0},
+        {"LastSpeed", 1.36, [] { return Value(mPreferences::LastSpeed()); }, 1.0},
+        {"LastSpeed", -0.75, [] { return Value(mPreferences::LastSpeed()); }, -0.75},
         {"LastSpeed", 0.0001, [] { return Value(mPreferences::LastSpeed()); }, 0.0001},
         {"PrompterCue", int32_t(-1), [] { return Value(mPreferences::PrompterCue()); }, int32_t(2)},
         {"PrompterCue", int32_t(-7), [] { return Value(mPreferences::PrompterCue()); }, int32_t(2)},
         {"PrompterCue", int32_t(0), [] { return Value(mPreferences::PrompterCue()); }, int32_t(0)},
         {"PrompterCue", int32_t(10), [] { return Value(mPreferences::PrompterCue()); }, int32_t(10)},
         {"PrompterCue", int32_t(25), [] { return Value(mPreferences::PrompterCue()); }, int32_t(25)},
-        {"OverallSpeed", 0.9, [] { return Value(mPreferences::OverallSpeed()); }, 0.15},
-        {"Acceleration", 0.5, [] { return Value(mPreferences::Acceleration()); }, 0.08},
+        {"OverallSpeed", 0.9, [] { return Value(mPreferences::OverallSpeed()); }, 0.9},
+        {"OverallSpeed", 0.0, [] { return Value(mPreferences::OverallSpeed()); }, 0.0},
+        {"OverallSpeed", 1.5, [] { return Value(mPreferences::OverallSpeed()); }, 0.15},
+        {"OverallSpeed", -0.2, [] { return Value(mPreferences::OverallSpeed()); }, 0.15},
+        {"Acceleration", 0.5, [] { return Value(mPreferences::Acceleration()); }, 0.5},
+        {"Acceleration", 1.0, [] { return Value(mPreferences::Acceleration()); }, 1.0},
+        {"Acceleration", 7.0, [] { return Value(mPreferences::Acceleration()); }, 0.08},
     };
     for (const Case& c : cases) {
         ZRB_Preferences::Reset();

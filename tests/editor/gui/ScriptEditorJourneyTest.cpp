@@ -206,8 +206,15 @@ TEST_P(ScriptEditorJourneyTest, OpenPreviewPromptReturnAndSaveAs)
     ASSERT_TRUE(mini);
     ASSERT_TRUE(mini->isVisible());
     EXPECT_TRUE(mini->ccPrompter()->Timer()) << "the preview animates";
+    // Frames go on while the preview moves; a still one rests once drawn.
+    const auto drawn = [mini](int64_t frames, int64_t ticks) {
+        return mini->cvPrompter()->FramesRendered() > frames + 2
+               || (mini->cvPrompter()->FramesRendered() > 0 && mini->ccPrompter()->AnimationTicks() > ticks + 1
+                   && mini->ccPrompter()->AnimationResting());
+    };
     const int64_t miniFrames = mini->cvPrompter()->FramesRendered();
-    ASSERT_TRUE(journeyWait([&] { return mini->cvPrompter()->FramesRendered() > miniFrames + 2; }));
+    const int64_t miniTicks = mini->ccPrompter()->AnimationTicks();
+    ASSERT_TRUE(journeyWait([&] { return drawn(miniFrames, miniTicks); }));
     shot = journeyShot(editor->content(), QStringLiteral("journey-%1-setup").arg(name));
     const QRect miniArea = inContent(editor, mini);
     EXPECT_GT(miniArea.width(), 1000);
@@ -270,7 +277,8 @@ TEST_P(ScriptEditorJourneyTest, OpenPreviewPromptReturnAndSaveAs)
     journeyShot(editor->content(), QStringLiteral("journey-%1-back").arg(name));
     clickTab(editor, 2);
     const int64_t again = mini->cvPrompter()->FramesRendered();
-    ASSERT_TRUE(journeyWait([&] { return mini->cvPrompter()->FramesRendered() > again + 2; }));
+    const int64_t againTicks = mini->ccPrompter()->AnimationTicks();
+    ASSERT_TRUE(journeyWait([&] { return drawn(again, againTicks); }));
     shot = journeyShot(editor->content(), QStringLiteral("journey-%1-back-setup").arg(name));
     EXPECT_GT(journeyCount(shot, inContent(editor, mini), 0xC0C0C0, 40), 100);
     EXPECT_EQ(reports, 0);

@@ -71,8 +71,16 @@ protected:
 
     QImage miniFrame()
     {
+        // Frames go on while the preview moves; a still one rests once drawn.
         const int64_t frames = mini->cvPrompter()->FramesRendered();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return mini->cvPrompter()->FramesRendered() > frames + 1; }, 3000));
+        const int64_t ticks = mini->ccPrompter()->AnimationTicks();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return mini->cvPrompter()->FramesRendered() > frames + 1
+                       || (mini->cvPrompter()->FramesRendered() > 0 && mini->ccPrompter()->AnimationTicks() > ticks + 1
+                           && mini->ccPrompter()->AnimationResting());
+            },
+            10000));
         return mini->cvPrompter()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 

@@ -70,8 +70,12 @@ protected:
 
     QImage frame(const QString& name)
     {
-        const int64_t frames = mini->cvPrompter()->FramesRendered();
-        EXPECT_TRUE(waitUntil([&] { return mini->cvPrompter()->FramesRendered() > frames + 1; }));
+        // Once the display drew what changed and rests.
+        const int64_t ticks = mini->ccPrompter()->AnimationTicks();
+        EXPECT_TRUE(waitUntil([&] {
+            return mini->ccPrompter()->AnimationTicks() > ticks + 1 && mini->ccPrompter()->AnimationResting();
+        }));
+        EXPECT_GT(mini->cvPrompter()->FramesRendered(), 0);
         const QImage image = mini->cvPrompter()->grab().toImage();
         const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
         QDir().mkpath(dir);

@@ -118,18 +118,25 @@ protected:
         return w;
     }
 
+    // The frame once the display drew what changed and rests: a tick
+    // after this call found nothing new to draw.
+    static bool settled(ccScriptPrompter* c)
+    {
+        const int64_t ticks = c->AnimationTicks();
+        return waitFor([&] { return c->AnimationTicks() > ticks + 1 && c->AnimationResting(); }, 10000);
+    }
+
     QImage directFrame(winPrompterDirect* w, const QString& name)
     {
-        const int64_t frames = w->cvPrompter()->FramesRendered();
-        EXPECT_TRUE(waitFor([&] { return w->cvPrompter()->FramesRendered() > frames + 1; }));
-        QTest::qWait(20);
+        EXPECT_TRUE(settled(w->ccPrompter()));
+        EXPECT_GT(w->cvPrompter()->FramesRendered(), 0);
         return saveFrame(w->cvPrompter()->grab().toImage(), name);
     }
 
     QImage glFrame(winPrompter* w, const QString& name)
     {
-        const int64_t frames = w->FramesRendered();
-        EXPECT_TRUE(waitFor([&] { return w->FramesRendered() > frames + 1; }));
+        EXPECT_TRUE(settled(w->ccPrompter()));
+        EXPECT_GT(w->FramesRendered(), 0);
         return saveFrame(w->OpenGLSurface1()->grabFramebuffer(), name);
     }
 
@@ -309,10 +316,13 @@ TEST_F(PrompterWindowsTest, TheOpenGLWindowPacesFramesMirrorsWithTheStripUpright
     const int textBottom = countWith(plain, QRect(60, cue, width - 100, h - 50 - cue), bright);
     EXPECT_GT(textTop, 0);
 
-    // Frames follow one another while the window shows.
+    // Frames follow one another while the text moves; back where it stood.
+    const double position = engine.Position();
     const int64_t frames = w->FramesRendered();
-    QTest::qWait(300);
-    EXPECT_GT(w->FramesRendered(), frames + 3);
+    engine.PromptToggle();
+    EXPECT_TRUE(waitFor([&] { return w->FramesRendered() > frames + 3; }));
+    engine.Stop();
+    engine.setPosition(position);
 
     ZRB_Preferences::setBooleanValue("HorizontalMirror", true);
     ZRB_Preferences::setBooleanValue("VerticalMirror", true);

@@ -109,9 +109,8 @@ TEST_F(FullScreenDirectTest, CoversBothScreensAndMirrorsOnlyTheTalentsFrame)
     EXPECT_EQ(engine.CuePosition(), 384);
     EXPECT_TRUE(engine.ShowControls);
 
-    const int64_t frames = talent->cvPrompter()->FramesRendered();
-    ASSERT_TRUE(waitUntil([&] { return talent->cvPrompter()->FramesRendered() > frames + 1; }));
-    QTest::qWait(30);
+    ASSERT_TRUE(waitUntil([&] { return w->ccPrompter()->AnimationResting(); }));
+    ASSERT_GT(talent->cvPrompter()->FramesRendered(), 0);
     save(w->grab().toImage(), QStringLiteral("fullscreen-direct-operator"));
     save(talent->grab().toImage(), QStringLiteral("fullscreen-direct-talent"));
     const QImage out = w->cvPrompter()->Frame().image().convertToFormat(QImage::Format_RGB32);

@@ -110,8 +110,11 @@ protected:
 
     QImage frameOf(clsPrompterGLScreen* screen, const QString& name)
     {
-        const int64_t frames = screen->FramesRendered();
-        EXPECT_TRUE(waitForFrames([&] { return screen->FramesRendered() > frames + 2; }));
+        // Once the display drew what changed and rests.
+        ccScriptPrompter* c = window->ccPrompter();
+        const int64_t ticks = c->AnimationTicks();
+        EXPECT_TRUE(waitForFrames([&] { return c->AnimationTicks() > ticks + 1 && c->AnimationResting(); }));
+        EXPECT_GT(screen->FramesRendered(), 0);
         return saved(screen->OpenGLSurface1()->grabFramebuffer(), name);
     }
 
