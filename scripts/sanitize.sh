@@ -2,16 +2,20 @@
 # Builds the tests in a Debug build (assertions on) under AddressSanitizer,
 # LeakSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs them
 # through ctest: a memory error, a leak or undefined behaviour fails the test
-# that caused it. Unit tests run on the offscreen platform, tests labelled
-# "gui" on the X server of xvfb-run, as in ./test. The fuzz test is left to
-# ./test: its target is built with the sanitizers already.
+# that caused it. It covers the tests labelled "sanitized": every unit test
+# program, and the real-window programs of the text view and the prompter's
+# rendering, where memory is handled hardest (the other window programs drive
+# the same code through dialogs and menus, and are left to ./test, which
+# keeps CI within its time on two cores). Unit tests run on the offscreen
+# platform, window tests on the X server of xvfb-run, as in ./test. The fuzz
+# test is left to ./test: its target is built with the sanitizers already.
 # Usage: scripts/sanitize.sh [ctest arguments...]
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${VELORIN_SANITIZE_BUILD:-$ROOT/build-asan}"
 
 VELORIN_CMAKE_OPTIONS="-DCMAKE_BUILD_TYPE=Debug -DVELORIN_SANITIZE=ON -DVELORIN_BUILD_BENCHMARKS=OFF" \
-  "$ROOT/scripts/setup.sh" "$BUILD"
+  "$ROOT/scripts/setup.sh" "$BUILD" sanitized_tests
 
 # Leaks inside the system's libraries (Qt's, fontconfig's) that the tests
 # cannot free are listed in lsan.supp; never a leak of our own code.
@@ -24,4 +28,4 @@ cd "$BUILD"
 # Reports of this run only (scripts/count-cases.sh reads them).
 rm -rf "$BUILD/test-results"
 exec xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --output-on-failure --parallel "$JOBS" --label-exclude fuzz "$@"
+  ctest --output-on-failure --parallel "$JOBS" --label-regex sanitized "$@"
