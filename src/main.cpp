@@ -1,9 +1,15 @@
 // Velorin: entry point. Builds the application object and its menu bar,
 // connects the layers above the application core to it, and runs the event
 // loop; start-up proper is the application object's Event_Open.
+//
+// The start-up tests compile this file with VELORIN_STARTUP_ONLY, without
+// main(), and run _EarlyStartup as the program does.
 
 #include "app/application/Velorin.h"
 #include "app/application/VelorinApplication.h"
+#include "VelorinStartup.h"
+#include "app/files/ImageFileTypes.h"
+#include "app/files/ImportFileTypes.h"
 #include "app/files/VelorinFileTypes.h"
 #include "app/menus/VelorinMenuBar.h"
 #include "editor/spelling/SpellCheckUtilities.h"
@@ -21,12 +27,15 @@
 #include <QFile>
 #include <QTimer>
 
-namespace {
+namespace VelorinStartup {
 
 // The file types, the application object, its menu bar and menu handlers.
 void _EarlyStartup(Velorin& app)
 {
+    // Every kind of file the dialogs offer: import types, the script type, image types.
+    ImportFileTypes::_Initialize();
     VelorinFileTypes::_Initialize();
+    ImageFileTypes::_Initialize();
     VelorinMenuBar::instance();
     app.AddMenuHandlers();
 
@@ -74,6 +83,11 @@ void _EarlyStartup(Velorin& app)
                                        [](QAction* item, bool on) { VelorinMenuBar::instance().setAutoEnable(item, on); }};
 }
 
+} // namespace VelorinStartup
+
+#ifndef VELORIN_STARTUP_ONLY
+namespace {
+
 int _Main(int argc, char** argv)
 {
     VelorinApplication::setDefaultSurfaceFormat();
@@ -86,7 +100,7 @@ int _Main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     Velorin app;
-    _EarlyStartup(app);
+    VelorinStartup::_EarlyStartup(app);
     QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app] { app.Event_Close(); });
 
     const QStringList files = QCoreApplication::arguments().mid(1);
@@ -97,3 +111,4 @@ int _Main(int argc, char** argv)
 } // namespace
 
 int main(int argc, char** argv) { return _Main(argc, argv); }
+#endif

@@ -371,8 +371,20 @@ void Velorin::HandleCheckForUpdates(bool manual)
 
 void Velorin::HandleOpenRecent(const QString& file)
 {
-    if (!file.isEmpty() && QFileInfo::exists(file))
-        m_oScriptManager->FileOpenRecentAction(file);
+    if (file.isEmpty())
+        return;
+    if (!QFileInfo::exists(file)) {
+        const int answer = ZRB::Alert(
+            ZRB::Caution, QStringLiteral("\u201C%1\u201D could not be found.").arg(QFileInfo(file).fileName()),
+            QStringLiteral("\u201C%1\u201D may have been moved, renamed or deleted. Do you want to remove it from the "
+                           "recent files?")
+                .arg(QDir::toNativeSeparators(file)),
+            QStringLiteral("Remove"), QStringLiteral("Cancel"));
+        if (answer == 1)
+            mRecents::RemoveRecent(file);
+        return;
+    }
+    m_oScriptManager->FileOpenRecentAction(file);
 }
 
 void Velorin::ShowHelp()

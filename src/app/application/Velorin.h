@@ -103,7 +103,8 @@ public:
     // in open preferences windows and runs the check.
     virtual void HandleCheckForUpdates(bool manual);
     // Opens or imports the file through the script manager when it still
-    // exists; otherwise does nothing and shows nothing.
+    // exists; otherwise says that it could not be found and offers to take
+    // it out of the recent files.
     virtual void HandleOpenRecent(const QString& file);
     virtual void ReportBug(const std::exception_ptr& error);
     // Opens the help document in the desktop's viewer.

@@ -123,6 +123,27 @@ void AddRecent(const QString& file, bool refresh)
     }
 }
 
+void RemoveRecent(const QString& file)
+{
+    State& s = state();
+    const QString reference = referenceOf(file);
+    const auto entry = std::find_if(s.entries.begin(), s.entries.end(), [&](clsRecentMenu* item) {
+        return item->fRecent && referenceOf(item->fRecent->filePath()) == reference;
+    });
+    if (entry == s.entries.end())
+        return;
+    dropItem(*entry);
+    s.entries.erase(entry);
+    // The separator and "Clear Menu" stand only below entries.
+    if (s.entries.empty()) {
+        dropItem(s.separator);
+        dropItem(s.clearMenu);
+        s.separator = nullptr;
+        s.clearMenu = nullptr;
+    }
+    RefreshRecentsList();
+}
+
 void LoadRecents()
 {
     State& s = state();

@@ -30,6 +30,10 @@ clsRecentMenu* oClearMenu();
 // oldest of ten); with refresh, the editors' lists follow and "Clear Menu"
 // is added when missing.
 void AddRecent(const QString& file, bool refresh);
+// Takes the file's entry out of the list and the submenu (with the
+// separator and "Clear Menu" when it was the last), and the editors' lists
+// follow. Nothing when the file is not listed.
+void RemoveRecent(const QString& file);
 // Rebuilds the list from the settings store: "Recent0" ends at the top;
 // entries whose file no longer exists are dropped.
 void LoadRecents();

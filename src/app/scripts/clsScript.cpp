@@ -1,7 +1,10 @@
 #include "app/scripts/clsScript.h"
 
 #include "app/convert/mScriptUtil.h"
-#include "app/convert/mWord.h"
+#include "app/convert/WordConversion.h"
+#include "app/convert/winWordConversion.h"
+#include "app/files/ImageFileTypes.h"
+#include "app/files/ImportFileTypes.h"
 #include "app/files/VelorinFileTypes.h"
 #include "app/recents/mRecents.h"
 #include "app/scripts/IPrompterWindow.h"
@@ -37,6 +40,11 @@ void caution(const QString& message)
     ScriptDialogs::alert(ZRB::Caution, message, QString(), QString(), QString(), QString());
 }
 
+void wordAlert(const QString& message, const QString& explanation)
+{
+    ScriptDialogs::alert(ZRB::Caution, message, explanation, QString(), QString(), QString());
+}
+
 enum class TextForm { Xml, Rtf };
 
 // Whether the text loads: it is read into a document of its own, so that a
@@ -66,6 +74,29 @@ QByteArray readWholeFile(const QString& file, bool& ok)
     QByteArray bytes = f.readAll();
     ok = f.error() == QFileDevice::NoError;
     return bytes;
+}
+
+// The file name a script is saved under for the name chosen: it ends in
+// the script's extension.
+QString withScriptExtension(const QString& file)
+{
+    const FileType* type = VelorinFileTypes::Velorin5Script();
+    const QString ending = type ? type->extensions.section(QLatin1Char(';'), 0, 0) : QStringLiteral(".vl5s");
+    if (file.endsWith(ending, Qt::CaseInsensitive))
+        return file;
+    // The ending of another kind of file the program knows is replaced (a
+    // script named "speech.rtf" is "speech.vl5s"); any other dot in the name
+    // is part of the name ("Take 1.2" is "Take 1.2.vl5s").
+    QStringList others{QStringLiteral(".vl4s")};
+    for (const FileType* t : {ImportFileTypes::pText(), ImportFileTypes::pTextRTF(), ImportFileTypes::pWord97(),
+                              ImportFileTypes::pWord2007(), ImageFileTypes::pJpeg(), ImageFileTypes::pPng()})
+        if (t)
+            others += t->extensions.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QFileInfo info(file);
+    const QString suffix = QLatin1Char('.') + info.suffix();
+    if (!info.suffix().isEmpty() && !info.completeBaseName().isEmpty() && others.contains(suffix, Qt::CaseInsensitive))
+        return file.left(file.size() - suffix.size()) + ending;
+    return (file.endsWith(QLatin1Char('.')) ? file.chopped(1) : file) + ending;
 }
 
 } // namespace
@@ -222,12 +253,35 @@ bool clsScript::OnImport(const QString& file)
         // The converted copy lives in a folder of its own, removed with it.
         QTemporaryDir temp;
         const QString rtf = temp.isValid() ? temp.filePath(QStringLiteral("converted.rtf")) : QString();
-        if (rtf.isEmpty() || !mWord::ConvertWordToRTF(file, rtf)) {
-            caution(QStringLiteral("Unable to read the Word document (1)"));
+        const QString name = QFileInfo(file).fileName();
+        if (rtf.isEmpty()) {
+            wordAlert(QStringLiteral("Unable to convert the Word document \u201C%1\u201D.").arg(name),
+                      QStringLiteral("No temporary folder could be made for the conversion."));
+            return false;
+        }
+        // The converter runs while the event loop goes on, with a progress
+        // window whose Cancel stops it.
+        IScriptEditorWindow* owner = Editor();
+        if (!owner && ScriptManager)
+            owner = ScriptManager->GetCurrentEditor();
+        QString detail;
+        switch (winWordConversion::Convert(owner ? owner->widget() : nullptr, file, rtf, detail)) {
+        case WordConversion::Outcome::Converted:
+            break;
+        case WordConversion::Outcome::Cancelled:
+            return false;
+        case WordConversion::Outcome::NoConverter:
+            wordAlert(QStringLiteral("Velorin cannot open the Word document \u201C%1\u201D.").arg(name),
+                      detail + QStringLiteral(" Word documents are converted by LibreOffice Writer: install it (the "
+                                              "package libreoffice-writer) and try again."));
+            return false;
+        default:
+            wordAlert(QStringLiteral("Unable to convert the Word document \u201C%1\u201D.").arg(name), detail);
             return false;
         }
         if (!ImportReadFile(rtf, QStringLiteral("rtf"), rejected)) {
-            caution(QStringLiteral("Unable to read the Word document (2)"));
+            wordAlert(QStringLiteral("Unable to read the Word document \u201C%1\u201D.").arg(name),
+                      QStringLiteral("LibreOffice converted it, but its result could not be read."));
             return false;
         }
     } else if (!ImportReadFile(file, extension, rejected)) {
@@ -335,9 +389,25 @@ QString clsScript::PromptForSave()
     const FileType* type = VelorinFileTypes::Velorin5Script();
     const QString filter = type ? type->dialogFilter() : QString();
     IScriptEditorWindow* editor = Editor();
-    return ScriptDialogs::saveFile(editor ? editor->widget() : nullptr, QStringLiteral("Save"),
-                                   QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), suggested,
-                                   filter);
+    const QString chosen = ScriptDialogs::saveFile(editor ? editor->widget() : nullptr, QStringLiteral("Save"),
+                                                   QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                                   suggested, filter);
+    if (chosen.isEmpty())
+        return chosen;
+    // The script's XML goes into a script file, whatever ending was typed.
+    const QString file = withScriptExtension(chosen);
+    if (file != chosen && QFileInfo::exists(file)) {
+        // The dialog asked about the name typed, not about this one.
+        const int answer = ScriptDialogs::alert(
+            ZRB::Caution,
+            QStringLiteral("\u201C%1\u201D already exists. Do you want to replace it?").arg(QFileInfo(file).fileName()),
+            QStringLiteral("A script is saved with the ending \u201C.vl5s\u201D. Replacing the file overwrites its "
+                           "contents."),
+            QStringLiteral("Replace"), QStringLiteral("Cancel"), QString());
+        if (answer != 1)
+            return QString();
+    }
+    return file;
 }
 
 bool clsScript::OnSave(const QString& file)

@@ -148,8 +148,35 @@ int32_t clsScriptSearch::ReplaceAll(const Text& term, const Text& replacement)
     } catch (...) {
         // Clearing the selection is a courtesy: the replacements go on.
     }
-    FTInsertionOffset from(doc, 0, 0, true);
+    // The paragraphs that hold an occurrence, first to last: one undo step
+    // keeps them as they were and as they become.
+    const FTInsertionOffset begin(doc, 0, 0, true);
+    const FTInsertionOffset first = Find(doc, begin, EndOfDocument(doc), term);
+    if (searchSamePlace(first, EndOfDocument(doc)))
+        return 0;
+    int32_t lastParagraph = first.paragraph;
+    for (FTInsertionOffset at = first;;) {
+        const FTInsertionOffset to = EndOfDocument(doc);
+        at = Find(doc, FTInsertionOffset(doc, at.paragraph, at.offset + searchTermLength(term), false), to, term);
+        if (searchSamePlace(at, to))
+            break;
+        lastParagraph = at.paragraph;
+    }
+    const auto paragraphEnd = [&](int32_t i) {
+        const std::shared_ptr<FTParagraph> paragraph = doc->getParagraph(i);
+        return FTInsertionOffset(doc, i, paragraph ? paragraph->getLength() : 0, false);
+    };
+    const FTInsertionOffset spanStart(doc, first.paragraph, 0, true);
+    const FTInsertionOffset spanEnd = paragraphEnd(lastParagraph);
+    const std::string before = doc->getXML(spanStart, spanEnd);
+    FTUtilities::ParagraphAttributes attributes;
+    if (const auto paragraph = doc->getParagraph(first.paragraph))
+        attributes = paragraph->getParagraphAttributes();
+    const int32_t paragraphsBefore = doc->getParagraphCount();
+
+    FTInsertionOffset from = begin;
     int32_t count = 0;
+    int32_t lastTouched = first.paragraph;
     for (;;) {
         const FTInsertionOffset to = EndOfDocument(doc);
         FTInsertionOffset found = Find(doc, from, to, term);
@@ -162,11 +189,23 @@ int32_t clsScriptSearch::ReplaceAll(const Text& term, const Text& replacement)
         // Go on from where the insertion left the caret: after the inserted
         // text, wherever a carriage return or a dropped character put it.
         from = doc->getInsertionOffset();
+        lastTouched = from.paragraph;
     }
     if (count > 0) {
-        // The history's offsets no longer fit the text.
-        if (FTCUndoManager* undo = v->getUndoManager())
-            undo->clear();
+        if (FTCUndoManager* undo = v->getUndoManager()) {
+            // The span as it is now: its last paragraph moved by the
+            // paragraphs the replacements added or took away.
+            const int32_t lastAfter = lastParagraph + doc->getParagraphCount() - paragraphsBefore;
+            if (lastTouched <= lastAfter) {
+                const FTInsertionOffset newEnd = paragraphEnd(lastAfter);
+                undo->saveCustomInsertion(U"Replace All", spanStart, spanEnd, newEnd, before,
+                                          doc->getXML(spanStart, newEnd), attributes);
+            } else {
+                // Changes beyond the span the step keeps: the history's
+                // offsets no longer fit the text.
+                undo->clear();
+            }
+        }
         v->update(true, true);
         markModified();
     }

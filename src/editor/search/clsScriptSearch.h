@@ -51,10 +51,11 @@ public:
     // Replaces every occurrence from the beginning on; the search goes on
     // after each inserted replacement, so one that holds the term is not met
     // again. The selection goes; the caret stands after the last replacement.
-    // With anything replaced the undo history is emptied (its steps' offsets
-    // would no longer fit), the view redraws once (not after every single
-    // replacement, which costs a recomposition each) and the script is
-    // marked modified.
+    // With anything replaced one undo step "Replace All" takes every
+    // replacement back (it keeps the paragraphs from the first occurrence's
+    // to the last one's, before and after), the view redraws once (not after
+    // every single replacement, which costs a recomposition each) and the
+    // script is marked modified.
     int32_t ReplaceAll(const Text& term, const Text& replacement);
     // Gives every occurrence the colour; selection and caret stay. The view
     // redraws once and the script is marked modified when any was coloured.

@@ -320,8 +320,8 @@ public:
     // The size on the selection, the caret's word or the typing style; the
     // focus returns to the text.
     void changeFontSize(int32_t points);
-    // Every paragraph of the script takes the spacing; a change marks the
-    // script modified; no undo step.
+    // Every paragraph of the script takes the spacing; a change is one undo
+    // step ("Line Spacing") and marks the script modified.
     void setLineSpacing(double spacing);
     // Fills the style from the font settings: name, bold, italic,
     // strike-through, underline, size and line spacing, nothing else.

@@ -11,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/Printer.h"
 #include "textengine/document/FTDocument.h"
+#include "textengine/undo/FTCUndoManager.h"
 
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -141,6 +142,18 @@ std::string winScriptEditor::getXML() { return getDoc()->getXML(); }
 
 void winScriptEditor::SetDefaultMargins() { m_ftcScript->setMargins(0.1, 0.1, 0.1, 0.1); }
 
+namespace {
+
+// The margins a loaded text is shown with are no edit of the user's: a file
+// opens with an empty history.
+void forgetLoadingSteps(FormattedText& view)
+{
+    if (FTCUndoManager* undo = view.getUndoManager())
+        undo->clear();
+}
+
+} // namespace
+
 void winScriptEditor::RefreshScript() { m_ftcScript->update(true, true); }
 
 void winScriptEditor::setXML(std::string_view xml)
@@ -153,6 +166,7 @@ void winScriptEditor::setXML(std::string_view xml)
     try {
         m_ftcScript->setXML(xml);
         SetDefaultMargins();
+        forgetLoadingSteps(*m_ftcScript);
     } catch (const XmlException&) {
         // Nothing of a rejected document stays in the editor.
         m_ftcScript->setInhibitUpdates(inhibited);
@@ -172,6 +186,7 @@ void winScriptEditor::setRTF(std::string_view rtf)
     m_ftcScript->deleteAll();
     m_ftcScript->setRTF(rtf);
     SetDefaultMargins();
+    forgetLoadingSteps(*m_ftcScript);
     tmrUpdateUI->setMode(Timer::Mode::Multiple);
 }
 
@@ -181,6 +196,7 @@ void winScriptEditor::setText(const Text& text)
     m_ftcScript->deleteAll();
     m_ftcScript->setText(text);
     SetDefaultMargins();
+    forgetLoadingSteps(*m_ftcScript);
     tmrUpdateUI->setMode(Timer::Mode::Multiple);
 }
 

@@ -9,13 +9,17 @@
 #include "editor/controls/clsEditorPictureButton.h"
 #include "editor/controls/clsPictureButton.h"
 #include "editor/util/EditorPopupMenu.h"
+#include "editor/view/clsLineSpacingUndo.h"
 #include "editor/view/ftcScriptEditor.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTParagraphStyle.h"
 #include "textengine/pages/FTInsertionOffset.h"
 #include "textengine/paragraph/FTParagraph.h"
+#include "textengine/undo/FTCUndoManager.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -399,18 +403,25 @@ void winScriptEditor::setLineSpacing(double spacing)
     if (!doc)
         return;
     bool changed = false;
+    std::vector<double> before;
+    before.reserve(static_cast<size_t>(std::max(0, doc->getParagraphCount())));
+    double applied = spacing;
     for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
         const auto paragraph = doc->getParagraph(i);
+        before.push_back(paragraph ? paragraph->getLineSpacing() : spacing);
         if (!paragraph)
             continue;
-        const double before = paragraph->getLineSpacing();
         paragraph->setLineSpacing(spacing);
-        changed = changed || paragraph->getLineSpacing() != before;
+        applied = paragraph->getLineSpacing();
+        changed = changed || applied != before.back();
     }
     m_ftcScript->update(true, true);
-    // No undo step, but the script has changed: closing must ask.
-    if (changed)
+    if (changed) {
+        // One undo step for the whole script.
+        if (FTCUndoManager* undo = m_ftcScript->getUndoManager())
+            undo->appendItem(std::make_shared<clsLineSpacingUndo>(doc, std::move(before), applied));
         m_ftcScript->callTextChanged();
+    }
 }
 
 void winScriptEditor::ApplyDefaultParagraphStyle(FTParagraphStyle& style)

@@ -746,8 +746,8 @@ public:
     void showAutoComplete(const Text& prefix, const std::vector<Text>& options);
     void hideAutoComplete();
     FTAutoCompleteWindow* getAutoCompleteWindow() const;
-    // Inserts a chosen completion at the caret; no undo step, so the history
-    // is emptied.
+    // Inserts a chosen completion at the caret as one undo step ("Typing");
+    // the history before it stays.
     void insertCompletion(const Text& text);
     // A key typed into the completion list goes to the view's key path;
     // true when the view took it.

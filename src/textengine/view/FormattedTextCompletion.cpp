@@ -126,10 +126,21 @@ void FormattedText::insertCompletion(const Text& text)
 {
     if (!m_doc || ReadOnly || text.empty())
         return;
+    // One undo step, as if the completion had been typed: it takes the
+    // inserted text (and a selection it replaced) back, and the history
+    // before it stays.
+    FTInsertionOffset start = m_doc->getInsertionOffset();
+    FTInsertionOffset end = start;
+    std::string replaced;
+    if (m_doc->isSelected())
+        replaced = m_doc->getSelectedXML(start, end);
+    FTUtilities::ParagraphAttributes attributes;
+    if (const auto paragraph = m_doc->getParagraph(start.paragraph))
+        attributes = paragraph->getParagraphAttributes();
     insertText(text);
-    // No step of its own: a kept step would replay at shifted positions.
+    const FTInsertionOffset caret = m_doc->getInsertionOffset();
     if (undo)
-        undo->clear();
+        undo->saveCustomInsertion(U"Typing", start, end, caret, replaced, m_doc->getXML(start, caret), attributes);
 }
 
 void FormattedText::showAutoComplete(const Text& prefix, const std::vector<Text>& options)

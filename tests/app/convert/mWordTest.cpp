@@ -4,6 +4,7 @@
 // and .doc into RTF that the engine imports.
 
 #include "app/convert/mScriptUtil.h"
+#include "app/convert/WordConversion.h"
 #include "app/convert/mWord.h"
 #include "platform/Text.h"
 #include "textengine/EngineFixture.h"
@@ -15,12 +16,16 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
 #include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <sys/types.h>
 
 namespace {
@@ -82,6 +87,15 @@ protected:
         return text.split('\n');
     }
 
+    // The folder named by the converter's "-env:UserInstallation=" argument.
+    static QString profileOf(const QStringList& args)
+    {
+        for (const QString& a : args)
+            if (a.startsWith("-env:UserInstallation="))
+                return QUrl(a.mid(int(strlen("-env:UserInstallation=")))).toLocalFile();
+        return QString();
+    }
+
     QString source(const QString& name = QStringLiteral("script.docx"))
     {
         const QString p = path(name);
@@ -113,11 +127,17 @@ TEST_F(FakeConverter, ItsRtfIsMovedToTheDestinationAndTheWorkFolderRemoved)
     EXPECT_TRUE(args[2].startsWith("-env:UserInstallation=file:///")) << args[2].toStdString();
     EXPECT_EQ(args.mid(3, 3), (QStringList{"--convert-to", "rtf", "--outdir"}));
     EXPECT_EQ(args[7], src);
-    // The private profile and the output folder lived in one temporary
-    // folder, which is gone.
+    // The output folder lived in a temporary folder of the conversion's own,
+    // which is gone; the private profile stays for the session, readable by
+    // the user alone, and the next conversion is given the same one.
     const QString work = QFileInfo(args[6]).absolutePath();
-    EXPECT_TRUE(args[2].contains(QUrl::fromLocalFile(work).toString()));
     EXPECT_FALSE(QFileInfo::exists(work));
+    const QString profile = profileOf(args);
+    EXPECT_FALSE(profile.startsWith(work));
+    EXPECT_TRUE(QFileInfo(profile).isDir());
+    EXPECT_EQ(QFileInfo(profile).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    ASSERT_TRUE(mWord::ConvertWordToRTF(src, dest));
+    EXPECT_EQ(profileOf(arguments()), profile);
 }
 
 TEST_F(FakeConverter, FailuresGiveFalseAndLeaveTheDestinationAlone)
@@ -158,6 +178,39 @@ TEST_F(FakeConverter, AConverterThatHangsIsKilledWithItsChildren)
     EXPECT_TRUE(processIsGone(child));
     if (!processIsGone(child))
         ::kill(static_cast<pid_t>(child), SIGKILL);
+    // What the killed converter may have left of its profile is dropped.
+    const QString profile = profileOf(arguments());
+    ASSERT_FALSE(profile.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(profile));
+}
+
+TEST_F(FakeConverter, AConversionRunsWhileTheEventLoopGoesOnAndCancelKillsIt)
+{
+    useConverter("sleep 30 &\necho $! > '" + path("child.pid").toUtf8() + "'\nwait\n" + kWrite);
+    WordConversion conversion(source(), path("out.rtf"));
+    QList<WordConversion::Outcome> outcomes;
+    QObject::connect(&conversion, &WordConversion::finished, [&](WordConversion::Outcome o) { outcomes << o; });
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ticks >= 5 && QFileInfo::exists(path("child.pid")))
+            conversion.cancel();
+    });
+    ticker.start(10);
+    conversion.start();
+    EXPECT_TRUE(conversion.isRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 20000);
+    EXPECT_EQ(outcomes[0], WordConversion::Outcome::Cancelled) << conversion.detail().toStdString();
+    EXPECT_EQ(conversion.outcome(), WordConversion::Outcome::Cancelled);
+    EXPECT_GE(ticks, 5);
+    EXPECT_FALSE(conversion.isRunning());
+    EXPECT_TRUE(processIsGone(readAll(path("child.pid")).trimmed().toLongLong()));
+    EXPECT_FALSE(QFileInfo::exists(path("out.rtf")));
+    // Cancelling twice, or after the end, changes nothing.
+    conversion.cancel();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(outcomes.size(), 1);
 }
 
 TEST_F(FakeConverter, FileNamesArriveAsOneArgumentAndRunNothing)

@@ -5,6 +5,7 @@
 #include "scripts/ScriptFixture.h"
 
 #include "app/application/Velorin.h"
+#include "app/ui/ZRB.h"
 
 namespace {
 
@@ -148,7 +149,15 @@ TEST_F(RecentsTest, AnEntryOpensItsFileThroughTheApplication)
     mRecents::AddRecent(file, true);
     QFile::remove(deleted);
 
-    mRecents::aroRecents()[1]->trigger();  // its file is gone: nothing happens, it stays
+    // Its file is gone: the user is told; with Cancel nothing happens and it stays.
+    QStringList told;
+    ZRB::setAlertHandler([&](int, const QString& message, const QString&) {
+        told << message;
+        return 2;
+    });
+    mRecents::aroRecents()[1]->trigger();
+    ZRB::setAlertHandler({});
+    EXPECT_EQ(told, QStringList{QString::fromUtf8("\u201CDeleted.vl5s\u201D could not be found.")});
     EXPECT_TRUE(openEditors().empty());
     EXPECT_EQ(recentNames(), (QStringList{"Talk", "Deleted"}));
 

@@ -135,8 +135,11 @@ TEST_F(ScriptFileTest, ImportTable)
             open[0]->Close();
             flushDeletes();
         }
-        // The converted copy of a Word document does not stay behind.
-        EXPECT_TRUE(QDir(path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        // The converted copy of a Word document does not stay behind (the
+        // converter's profile does, for the next conversion).
+        QStringList left = QDir(path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        left.removeIf([](const QString& name) { return name.startsWith("velorin-converter-"); });
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     }
 }
 
@@ -344,4 +347,51 @@ TEST_F(ScriptFileTest, AnImportThatFailsInTheEditorClosesItUnmodified)
         EXPECT_EQ(manager.ScriptList().ItemCount(), 0);
         editors.clear();
     }
+}
+
+TEST_F(ScriptFileTest, SaveAsAlwaysWritesAScriptFile)
+{
+    const QString original = path("News.vl5s");
+    writeFile(original, nativeXml(testData("convert/sample.rtf")));
+    manager.FileOpenRecentAction(original);
+    ASSERT_EQ(openEditors().size(), 1u);
+    FakeEditorWindow* editor = openEditors()[0];
+    std::shared_ptr<clsScript> script = editor->Script();
+    const struct {
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {"speech.rtf", "speech.vl5s"},     {"talk.RTF", "talk.vl5s"},   {"notes.txt", "notes.vl5s"},
+        {"letter.docx", "letter.vl5s"},    {"old.vl4s", "old.vl5s"},        {"Take 1.2", "Take 1.2.vl5s"},
+        {"plain", "plain.vl5s"},           {"ends.", "ends.vl5s"},          {"Same.VL5S", "Same.VL5S"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        alerts.clear();
+        saveAnswer = path(c.typed);
+        script->setModified(true);
+        ASSERT_TRUE(script->SaveAs());
+        EXPECT_EQ(script->File(), path(c.saved));
+        EXPECT_EQ(script->Title(), c.saved);
+        EXPECT_EQ(readFile(path(c.saved)), QByteArray::fromStdString(editor->getXML()));
+        EXPECT_FALSE(QFileInfo::exists(path(c.typed)) && QString(c.typed) != QString(c.saved));
+        EXPECT_TRUE(alerts.empty());
+    }
+
+    // A script file of that name exists already: replace only when the user says so.
+    const QByteArray earlier = "<earlier script/>";
+    writeFile(path("kept.vl5s"), earlier);
+    saveAnswer = path("kept.rtf");
+    alertAnswer = 2;
+    script->setModified(true);
+    EXPECT_FALSE(script->SaveAs());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QString::fromUtf8("\u201Ckept.vl5s\u201D already exists. Do you want to replace it?"));
+    EXPECT_EQ(readFile(path("kept.vl5s")), earlier);
+    EXPECT_TRUE(script->Modified());
+    EXPECT_EQ(script->File(), path("Same.VL5S"));
+    alertAnswer = 1;
+    ASSERT_TRUE(script->SaveAs());
+    EXPECT_EQ(readFile(path("kept.vl5s")), QByteArray::fromStdString(editor->getXML()));
+    EXPECT_EQ(script->File(), path("kept.vl5s"));
 }

@@ -188,6 +188,59 @@ TEST_F(ShellTest, FilesFromTheCommandLineOpenInPlaceOfTheNewScript)
     VelorinMenuBar::instance().frontWindow = {};
 }
 
+TEST_F(ShellTest, ARecentFileThatWasMovedIsToldAndCanBeTakenOffTheList)
+{
+    const QString moved = writeScript("Moved.vl5s", "one");
+    const QString kept = writeScript("Kept.vl5s", "two");
+    app.Start({});
+    mRecents::AddRecent(moved, true);
+    mRecents::AddRecent(kept, true);
+    ASSERT_TRUE(QFile::rename(moved, path("elsewhere.vl5s")));
+    const QStringList windows = editorTitles();
+    int answer = 2;
+    ZRB::setAlertHandler([&](int kind, const QString& message, const QString& explanation) {
+        shellAlerts << message + QStringLiteral(" | ") + explanation;
+        EXPECT_EQ(kind, ZRB::Caution);
+        return answer;
+    });
+    const auto menuTexts = [] {
+        QStringList texts;
+        for (QAction* a : mRecents::menu()->actions())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return texts;
+    };
+
+    // Cancel: the user is told, nothing opens, the entry stays.
+    app.HandleOpenRecent(moved);
+    ASSERT_EQ(shellAlerts.size(), 1);
+    EXPECT_TRUE(shellAlerts[0].startsWith(QString::fromUtf8("\u201CMoved.vl5s\u201D could not be found. | ")))
+        << shellAlerts[0].toStdString();
+    EXPECT_TRUE(shellAlerts[0].contains(moved));
+    EXPECT_EQ(editorTitles(), windows);
+    EXPECT_EQ(recentNames(), (QStringList{"Kept", "Moved"}));
+
+    // Remove, chosen from the Open Recent menu: the entry leaves the list,
+    // the menu and the editors' lists.
+    answer = 1;
+    ASSERT_FALSE(openEditors().empty());
+    openEditors()[0]->calls.clear();
+    clsRecentMenu* item = mRecents::aroRecents()[1];
+    item->trigger();
+    EXPECT_EQ(shellAlerts.size(), 2);
+    EXPECT_EQ(recentNames(), QStringList{"Kept"});
+    EXPECT_EQ(menuTexts(), (QStringList{"Kept", "-", "Clear Menu"}));
+    EXPECT_EQ(editorTitles(), windows);
+    EXPECT_TRUE(openEditors()[0]->calls.contains("RefreshRecents"));
+
+    // The last entry removed: the separator and "Clear Menu" go with it.
+    ASSERT_TRUE(QFile::remove(kept));
+    app.HandleOpenRecent(kept);
+    EXPECT_TRUE(recentNames().isEmpty());
+    EXPECT_TRUE(menuTexts().isEmpty());
+    EXPECT_EQ(mRecents::oClearMenu(), nullptr);
+    flushDeletes();
+}
+
 TEST_F(ShellTest, OnlyTheLastDocumentBeforeStartUpOpens)
 {
     const QString a = writeScript("First.vl5s", "one");

@@ -162,7 +162,7 @@ TEST_F(ScriptEditorDocumentTest, RejectedXmlEmptiesTheEditorRestoresTheInhibitio
     }
 }
 
-TEST_F(ScriptEditorDocumentTest, LoadingSetsTheDefaultMarginsWithOneMarginsStepOnlyWhenTheyDiffered)
+TEST_F(ScriptEditorDocumentTest, LoadingSetsTheDefaultMarginsAndLeavesNoUndoStep)
 {
     winScriptEditor* editor = openScript();
     ASSERT_TRUE(editor);
@@ -173,33 +173,34 @@ TEST_F(ScriptEditorDocumentTest, LoadingSetsTheDefaultMarginsWithOneMarginsStepO
                                    doc->getBottomMargin()};
     };
     const std::vector<double> tenth(4, 0.1);
-    // The file's margins are 1 inch: one step, the reset, and Undo puts them back.
+    // The file's margins are 1 inch: shown at 0.1 inch, and no step to undo.
     EXPECT_EQ(margins(), tenth);
-    ASSERT_EQ(text->getUndoManager()->getUndoCount(), 1);
-    EXPECT_EQ(text->getUndoManager()->getUndoName(), Text(U"Margins"));
+    EXPECT_EQ(text->getUndoManager()->getUndoCount(), 0);
+    EXPECT_FALSE(text->isUndoActionAvailable());
     const std::string atTenth = editor->getXML();
-    text->editUndoAction();
-    EXPECT_EQ(margins(), std::vector<double>(4, 1.0));
+    doc->setMargins(1.0, 1.0, 1.0, 1.0);
     const std::string atOne = editor->getXML();
 
     struct Load {
         const char* name;
         std::function<void()> run;
-        int steps;
     };
     const Load loads[] = {
-        {"xml with 1 inch", [&] { editor->setXML(atOne); }, 1},
-        {"xml with 0.1 inch", [&] { editor->setXML(atTenth); }, 0},
-        {"rtf with 1 inch", [&] { editor->setRTF("{\\rtf1\\margl1440\\margr1440\\margt1440\\margb1440 A\\par}"); }, 1},
-        {"text", [&] { editor->setText(U"Plain words"); }, 1},
+        {"xml with 1 inch", [&] { editor->setXML(atOne); }},
+        {"xml with 0.1 inch", [&] { editor->setXML(atTenth); }},
+        {"rtf with 1 inch", [&] { editor->setRTF("{\\rtf1\\margl1440\\margr1440\\margt1440\\margb1440 A\\par}"); }},
+        {"text", [&] { editor->setText(U"Plain words"); }},
     };
     for (const Load& load : loads) {
         SCOPED_TRACE(load.name);
-        // Whatever came before, the load starts from 1 inch.
+        // Whatever came before, the load starts from 1 inch and a step in the history.
         doc->setMargins(1.0, 1.0, 1.0, 1.0);
+        text->InsertTextWithUndo(U"x");
+        ASSERT_TRUE(text->isUndoActionAvailable());
         load.run();
         EXPECT_EQ(margins(), tenth);
-        EXPECT_EQ(text->getUndoManager()->getUndoCount(), load.steps);
+        EXPECT_EQ(text->getUndoManager()->getUndoCount(), 0);
+        EXPECT_FALSE(text->getUndoManager()->isRedoable());
         EXPECT_EQ(editor->tmrUpdateUI->mode(), Timer::Mode::Multiple);
     }
 }

@@ -190,7 +190,6 @@ TEST_F(ScriptEditorUserWalkTest, HomeCommandsFindAndSetup)
         const char* name;
         std::function<void()> run;
         std::function<bool()> done;
-        bool undoable = true;  // else the step clears the history
     };
     const Step steps[] = {
         {"change-case", [&] { doc->selectSegment(0, 0, 0, 3); walkClick(editor->btnChangeCaseArrow); },
@@ -218,7 +217,7 @@ TEST_F(ScriptEditorUserWalkTest, HomeCommandsFindAndSetup)
              window->close();
              activate(editor);
          },
-         [&] { return doc->getText().find(U"cat") == Text::npos; }, false},
+         [&] { return doc->getText().find(U"cat") == Text::npos; }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -229,10 +228,6 @@ TEST_F(ScriptEditorUserWalkTest, HomeCommandsFindAndSetup)
         EXPECT_TRUE(script->Modified());
         editor->runCommand(QStringLiteral("UpdateUI"));
         walkShot(editor, step.name);
-        if (!step.undoable) {
-            EXPECT_FALSE(editor->btnUndo->isEnabled()) << "no step of the text before survives";
-            continue;
-        }
         ASSERT_TRUE(editor->btnUndo->isEnabled());
         walkClick(editor->btnUndo);
         EXPECT_EQ(editor->getXML(), before) << "one Undo takes the step back";

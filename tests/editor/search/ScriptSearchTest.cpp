@@ -127,13 +127,27 @@ TEST_P(ReplaceAllCases, ReplacesEachOccurrenceOnceAndStops)
     view->getUndoManager()->saveTyping(U"z", doc()->getInsertionOffset());  // a step in the history
     ASSERT_TRUE(view->getUndoManager()->canUndo());
     select(0, 0, 0, 1);
+    const std::string before = doc()->getXML();
     EXPECT_EQ(search.ReplaceAll(c.term, c.replacement), c.count);
     EXPECT_EQ(text(), c.after);
     EXPECT_FALSE(doc()->isSelected());
-    // Anything replaced: the history goes (its offsets no longer fit) and
-    // the script is marked modified; nothing replaced: both stay as they were.
-    EXPECT_EQ(view->getUndoManager()->canUndo(), c.count == 0);
+    // Anything replaced: one undo step on top of the history, and the script
+    // is marked modified; nothing replaced: both stay as they were.
+    FTCUndoManager* undo = view->getUndoManager();
     EXPECT_EQ(modifiedMarks, c.count > 0 ? 1 : 0);
+    EXPECT_EQ(undo->getUndoCount(), c.count > 0 ? 2 : 1);
+    if (c.count == 0)
+        return;
+    // Undo brings back exactly what was there; redo replaces again.
+    EXPECT_EQ(undo->getUndoName(), U"Replace All");
+    const std::string after = doc()->getXML();
+    undo->undo();
+    EXPECT_EQ(text(), c.text);
+    EXPECT_EQ(doc()->getXML(), before);
+    EXPECT_EQ(undo->getUndoCount(), 1);
+    undo->redo();
+    EXPECT_EQ(text(), c.after);
+    EXPECT_EQ(doc()->getXML(), after);
 }
 
 const ReplaceAllCase kReplaceAllCases[] = {

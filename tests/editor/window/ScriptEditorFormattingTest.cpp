@@ -343,7 +343,7 @@ TEST_F(ScriptEditorFormattingFixture, LineSpacingItemsSetEveryParagraphAndMarkTh
         for (int i = 0; i < 3; ++i)
             EXPECT_DOUBLE_EQ(doc()->getParagraph(i)->getLineSpacing(), spacing) << name << " " << i;
         EXPECT_EQ(script->Modified(), spacing != 1.0) << name;
-        EXPECT_FALSE(view->isUndoActionAvailable()) << name;
+        EXPECT_EQ(view->isUndoActionAvailable(), spacing != 1.0) << name;
     }
 
     // Line Spacing 2 everywhere; again: nothing changes, the script stays as it was.

@@ -114,15 +114,50 @@ TEST_F(FormattedTextCompletionTest, TabInsertsTheOneCompletionOrATabOrOpensTheLi
     }
 }
 
-TEST_F(FormattedTextCompletionTest, ACompletionLeavesNoStaleUndoStep)
+TEST_F(FormattedTextCompletionTest, ACompletionIsOneUndoStepAndTheHistoryStays)
 {
-    openWith(U"");
-    view->commitIncompleteText(U"say hel", std::nullopt);
-    ASSERT_TRUE(view->getUndoManager()->isUndoable());
-    view->handleAutoCompleteKey();
-    EXPECT_EQ(plain(), "say hello");
-    EXPECT_FALSE(view->getUndoManager()->isUndoable());
-    EXPECT_FALSE(view->getUndoManager()->isRedoable());
+    // Tab with one completion, and Return in the list: the same step.
+    const struct {
+        const char32_t* typed;
+        const char* completed;
+        bool fromList;
+    } cases[] = {
+        {U" say hel", "Intro say hello", false},
+        {U" say apr", "Intro say apricot", false},
+        {U" say ap", "Intro say apple", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.completed);
+        view = std::make_unique<CompletionView>();
+        openWith(U"");
+        FTCUndoManager* undo = view->getUndoManager();
+        view->InsertTextWithUndo(U"Intro");
+        const std::string start = view->getDoc()->getXML();
+        view->commitIncompleteText(c.typed, std::nullopt);
+        const std::string typed = view->getDoc()->getXML();
+        view->handleAutoCompleteKey();
+        if (c.fromList) {
+            ASSERT_NE(view->getAutoCompleteWindow(), nullptr);
+            key(Qt::Key_Return);
+        }
+        ASSERT_EQ(plain(), c.completed);
+        const std::string completed = view->getDoc()->getXML();
+        EXPECT_EQ(undo->getUndoName(), U"Typing");
+
+        undo->undo();
+        EXPECT_EQ(view->getDoc()->getXML(), typed);
+        undo->undo();
+        EXPECT_EQ(view->getDoc()->getXML(), start);
+        undo->undo();
+        EXPECT_EQ(plain(), "");
+        EXPECT_FALSE(undo->isUndoable());
+
+        undo->redo();
+        undo->redo();
+        undo->redo();
+        EXPECT_EQ(view->getDoc()->getXML(), completed);
+        EXPECT_FALSE(undo->isRedoable());
+    }
 }
 
 TEST_F(FormattedTextCompletionTest, OwnersHandlerAnswersForTheStoredList)
