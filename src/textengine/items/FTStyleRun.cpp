@@ -240,6 +240,28 @@ void FTStyleRun::appendText(const Text& s)
     setSaveState(false);
 }
 
+void FTStyleRun::appendTextsOf(const std::vector<std::shared_ptr<FTObject>>& items, size_t first, size_t end)
+{
+    // Should a text fail to be read, the run keeps the characters it had.
+    const FTRunText before = text;
+    const int32_t lengthBefore = length;
+    try {
+        for (size_t i = first; i < end && i < items.size(); ++i) {
+            if (!items[i] || !items[i]->styleRun())
+                continue;
+            const Text more = items[i]->getText(false);
+            length += countOf(more);
+            text.append(more);
+        }
+    } catch (...) {
+        text = before;
+        length = lengthBefore;
+        throw;
+    }
+    reset();
+    setSaveState(false);
+}
+
 void FTStyleRun::insertText(int32_t offset, const Text& s)
 {
     // The run's characters before the insertion point, the inserted ones and

@@ -99,6 +99,9 @@ public:
     // Changing the text
     void setText(const Text& newText, int32_t newLength);
     void appendText(const Text& s);
+    // Appends the characters of the style runs items[first..end) in order,
+    // as appendText of each would, copying every character once.
+    void appendTextsOf(const std::vector<std::shared_ptr<FTObject>>& items, size_t first, size_t end);
     // Inserts at a paragraph offset (0 = before the paragraph's first
     // character). Leaves the caches to the paragraph, which marks itself dirty.
     void insertText(int32_t offset, const Text& s) override;

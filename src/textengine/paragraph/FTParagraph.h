@@ -547,6 +547,8 @@ private:
     // addObject without marking the paragraph dirty, for appending many items
     // in a row; answers whether an item was appended (not merged or refused).
     bool appendItem(const std::shared_ptr<FTObject>& item);
+    // addObject of every item, the paragraph marked dirty once at the end.
+    void appendItems(const std::vector<std::shared_ptr<FTObject>>& newItems);
 
     // State
     // Wider members first, then the narrow ones together: a document holds

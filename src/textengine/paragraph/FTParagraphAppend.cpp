@@ -62,11 +62,23 @@ void FTParagraph::addObjectFast(const std::shared_ptr<FTObject>& item)
     items.push_back(item);
 }
 
+// Appending many items marks the paragraph dirty once at the end (marking
+// drops every item's caches), so that the cost grows with the items added.
+void FTParagraph::appendItems(const std::vector<std::shared_ptr<FTObject>>& newItems)
+{
+    bool appended = false;
+    for (const auto& item : newItems)
+        appended = appendItem(item) || appended;
+    if (appended) {
+        makeDirty();
+        makeSpellingDirty();
+    }
+}
+
 void FTParagraph::addObjects(const std::vector<std::shared_ptr<FTObject>>& newItems)
 {
     length = -1;
-    for (const auto& item : newItems)
-        addObject(item);
+    appendItems(newItems);
     makeDirty();
     updatePositions(false);
 }
@@ -74,8 +86,7 @@ void FTParagraph::addObjects(const std::vector<std::shared_ptr<FTObject>>& newIt
 void FTParagraph::addParagraph(const FTParagraph& other)
 {
     const std::vector<std::shared_ptr<FTObject>> taken = other.items;
-    for (const auto& item : taken)
-        addObject(item);
+    appendItems(taken);
     updatePositions(false);
     makeDirty();
 }
@@ -91,8 +102,7 @@ void FTParagraph::addText(const Text& text, int32_t textLength)
     const int32_t runLength = cleaned.size() == text.size() ? textLength : -1;
     auto run = std::make_shared<FTStyleRun>(&requireParentControl(), cleaned, true, runLength);
     run->updateWithStyle(findParagraphStyle().get());
-    for (const auto& piece : run->splitOnTabs())
-        addObject(piece);
+    appendItems(run->splitOnTabs());
 }
 
 std::vector<std::shared_ptr<FTObject>> FTParagraph::getLeftOvers(int32_t position)

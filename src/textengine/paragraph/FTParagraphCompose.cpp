@@ -118,10 +118,23 @@ double FTParagraph::getFirstLineWidth(double scale) const
 
 double FTParagraph::findTabStop(double x)
 {
-    for (const auto& stop : getTabStops())
+    // The stops getTabStops lists, read where they are: the paragraph's own,
+    // then the document's default stops beyond the last of them. A copy of
+    // the default stops in every paragraph with a tab would cost each some
+    // hundred pointers.
+    FTDocument& document = composedDocumentOf(*this);
+    double limit = 0.0;
+    for (const auto& stop : tabStops) {
+        if (stop->isDefault)
+            continue;
         if (stop->getTabStop() * 72 > x)
             return stop->getTabStop();
-    return composedDocumentOf(*this).getMarginWidth();
+        limit = stop->getTabStop();
+    }
+    for (const auto& stop : document.getDefaultTabStops())
+        if (stop->getTabStop() > limit && stop->getTabStop() * 72 > x)
+            return stop->getTabStop();
+    return document.getMarginWidth();
 }
 
 // --- composing ----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "textengine/items/FTItemKind.h"
 #include "textengine/items/FTStyleRun.h"
 
+#include <algorithm>
 #include <cassert>
 #include <typeinfo>
 
@@ -50,35 +51,80 @@ void FTParagraph::normaliseItems()
     // 1. The run to use should the paragraph hold no item at all.
     const std::shared_ptr<FTStyleRun> spare = newStyledRun();
 
-    // 2. Needless empty runs.
+    // Steps 2 and 3 each take one pass over the items: a paragraph of tens
+    // of thousands of runs (what revision marks leave of a Word file) is
+    // normalised on every save.
+
+    // 2. Needless empty runs. Walked from the end: an empty run is judged
+    // by the item before it as it stands and by the nearest item after it
+    // that stays, as dropping the runs one by one from the end would judge it.
     const int32_t lastAtStart = getItemCount() - 1;
-    for (int32_t i = lastAtStart; i >= 0; --i) {
-        if (i >= getItemCount())
-            continue;
-        FTObject* item = items[static_cast<size_t>(i)].get();
-        if (!isEmptyUnsavedRun(item))
-            continue;
-        const auto* run = asRun(item);
-        FTObject* prev = i > 0 ? items[static_cast<size_t>(i - 1)].get() : nullptr;
-        FTObject* next = i + 1 < getItemCount() ? items[static_cast<size_t>(i + 1)].get() : nullptr;
-        const FTStyleRun* prevRun = prev ? asRun(prev) : nullptr;
-        const FTStyleRun* nextRun = next ? asRun(next) : nullptr;
-        const bool drop = (prevRun && nextRun) || (prevRun && prevRun->isSameStyle(*run))
-                          || (nextRun && nextRun->isSameStyle(*run)) || (prev && isPicture(prev) && nextRun)
-                          || (prevRun && next && isPicture(next)) || (i == 0 && nextRun)
-                          || (i == lastAtStart && prevRun);
-        if (drop)
-            removeItemAt(i);
+    {
+        std::vector<std::shared_ptr<FTObject>> kept;
+        kept.reserve(items.size());
+        for (int32_t i = lastAtStart; i >= 0; --i) {
+            FTObject* item = items[static_cast<size_t>(i)].get();
+            if (isEmptyUnsavedRun(item)) {
+                const auto* run = asRun(item);
+                FTObject* prev = i > 0 ? items[static_cast<size_t>(i - 1)].get() : nullptr;
+                FTObject* next = kept.empty() ? nullptr : kept.back().get();
+                const FTStyleRun* prevRun = prev ? asRun(prev) : nullptr;
+                const FTStyleRun* nextRun = next ? asRun(next) : nullptr;
+                const bool drop = (prevRun && nextRun) || (prevRun && prevRun->isSameStyle(*run))
+                                  || (nextRun && nextRun->isSameStyle(*run)) || (prev && isPicture(prev) && nextRun)
+                                  || (prevRun && next && isPicture(next)) || (i == 0 && nextRun)
+                                  || (i == lastAtStart && prevRun);
+                if (drop)
+                    continue;
+            }
+            kept.push_back(std::move(items[static_cast<size_t>(i)]));
+        }
+        std::reverse(kept.begin(), kept.end());
+        items = std::move(kept);
     }
 
-    // 3. Neighbouring runs of the same style become one.
-    for (int32_t i = getItemCount() - 1; i >= 1; --i) {
-        FTStyleRun* run = asRun(items[static_cast<size_t>(i)].get());
-        FTStyleRun* before = asRun(items[static_cast<size_t>(i - 1)].get());
-        if (run && before && run->isSameStyle(*before)) {
-            before->appendText(run->getText(false));
-            removeItemAt(i);
+    // 3. Neighbouring runs of the same style become one: the first run of
+    // each group takes the characters of the others, in order. The groups
+    // are found from the end, as merging each run into the one before it
+    // from the end finds them: a run that took in the runs after it is
+    // compared as it then stands (an empty run that took in only empty runs
+    // has lost its misspelling mark).
+    if (items.size() >= 2) {
+        std::vector<bool> joinsPrevious(items.size(), false);
+        size_t groupCharacters = 0;  // the characters of the run at i and the runs it takes in
+        for (size_t i = items.size() - 1; i >= 1; --i) {
+            FTStyleRun* run = asRun(items[i].get());
+            FTStyleRun* before = asRun(items[i - 1].get());
+            groupCharacters = (i + 1 < items.size() && joinsPrevious[i + 1] ? groupCharacters : 0)
+                              + (run ? run->runText().size() : 0);
+            if (run && before && run->isSameStyle(*before)) {
+                joinsPrevious[i] = true;
+                if (before->getLength() + static_cast<int64_t>(groupCharacters) == 0)
+                    before->changeMisspelledWord(false);
+            }
         }
+        // Should a run's text fail to be read, the groups merged so far stay
+        // merged and the others stay as they were.
+        const size_t count = items.size();
+        size_t out = 0;
+        size_t i = 0;
+        try {
+            while (i < count) {
+                size_t end = i + 1;
+                while (end < count && joinsPrevious[end])
+                    ++end;
+                if (end > i + 1)
+                    asRun(items[i].get())->appendTextsOf(items, i + 1, end);
+                items[out++] = std::move(items[i]);
+                i = end;
+            }
+        } catch (...) {
+            std::move(items.begin() + static_cast<std::ptrdiff_t>(i), items.end(),
+                      items.begin() + static_cast<std::ptrdiff_t>(out));
+            items.resize(out + (count - i));
+            throw;
+        }
+        items.resize(out);
     }
 
     // 4. The ends.
@@ -101,17 +147,13 @@ void FTParagraph::normaliseItems()
 
 void FTParagraph::removeEmptyStyleRuns()
 {
-    for (int32_t i = getItemCount() - 1; i >= 0; --i)
-        if (isEmptyUnsavedRun(items[static_cast<size_t>(i)].get()))
-            removeItemAt(i);
+    std::erase_if(items, [](const auto& item) { return isEmptyUnsavedRun(item.get()); });
     optimizeParagraph();
 }
 
 void FTParagraph::removeMarkers()
 {
-    for (int32_t i = getItemCount() - 1; i >= 0; --i)
-        if (isMarker(items[static_cast<size_t>(i)].get()))
-            removeItemAt(i);
+    std::erase_if(items, [](const auto& item) { return isMarker(item.get()); });
     optimizeParagraph();
 }
 

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 
+// The items' spans are numbered in order (see updatePositions): starts and
+// ends never decrease from item to item, so the lookups below search them
+// by halves, and a line costs the same in a paragraph of many items.
+
 void FTParagraph::findRunItem(int32_t position, int32_t& item, int32_t& place) const
 {
     if (position <= 0) {
@@ -19,14 +23,14 @@ void FTParagraph::findRunItem(int32_t position, int32_t& item, int32_t& place) c
     place = -1;
     if (items.size() == 1 && items.front()->getLength() == 0)
         return;
-    for (int32_t i = 0; i < getItemCount(); ++i) {
-        const FTObject& candidate = *items[static_cast<size_t>(i)];
-        if (candidate.getStartPosition() <= position && position <= candidate.getEndPosition()) {
-            item = i;
-            place = position - candidate.getStartPosition() + 1;
-            return;
-        }
-    }
+    // The first item that ends at or after the position holds it, if any does.
+    const auto at = std::partition_point(items.begin(), items.end(), [position](const auto& candidate) {
+        return candidate->getEndPosition() < position;
+    });
+    if (at == items.end() || (*at)->getStartPosition() > position)
+        return;
+    item = static_cast<int32_t>(at - items.begin());
+    place = position - (*at)->getStartPosition() + 1;
 }
 
 int32_t FTParagraph::findItem(int32_t n, bool preferEmpty) const
@@ -35,12 +39,20 @@ int32_t FTParagraph::findItem(int32_t n, bool preferEmpty) const
         return -1;
     if (items.back()->getEndPosition() < n)
         return getItemCount();
-    for (int32_t i = getItemCount() - 1; i >= 0; --i) {
-        const FTObject& candidate = *items[static_cast<size_t>(i)];
+    // The last item holding the caret offset; with preferEmpty an empty
+    // item right at it (which starts at n + 1) after that wins.
+    const auto after = std::partition_point(items.begin(), items.end(), [n](const auto& candidate) {
+        return candidate->getStartPosition() <= n + 1;
+    });
+    for (auto i = after; i != items.begin();) {
+        --i;
+        const FTObject& candidate = **i;
         if (preferEmpty && candidate.getLength() == 0 && candidate.getEndPosition() == n)
-            return i;
+            return static_cast<int32_t>(i - items.begin());
         if (candidate.getStartPosition() <= n && n <= candidate.getEndPosition())
-            return i;
+            return static_cast<int32_t>(i - items.begin());
+        if (candidate.getEndPosition() < n)
+            break;
     }
     return 0;
 }
