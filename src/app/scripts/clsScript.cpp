@@ -7,6 +7,7 @@
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/IScriptEditorWindow.h"
 #include "app/scripts/ScriptDialogs.h"
+#include "app/scripts/ScriptLoad.h"
 #include "app/scripts/ScriptWindows.h"
 #include "app/scripts/clsScriptManager.h"
 #include "app/settings/mPreferences.h"
@@ -24,8 +25,13 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <new>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -37,35 +43,79 @@ void caution(const QString& message)
     ScriptDialogs::alert(ZRB::Caution, message, QString(), QString(), QString(), QString());
 }
 
+QString quoted(const QString& file) { return QStringLiteral("\u201C") + QFileInfo(file).fileName() + QStringLiteral("\u201D"); }
+
+// Tells why a file that was not read could not be: the load's outcome.
+// False when there is nothing to tell (the user cancelled).
+void tellLoadFailed(ScriptLoad::Outcome outcome, const ScriptLoad& load, const QString& file)
+{
+    switch (outcome) {
+    case ScriptLoad::Outcome::Done:
+    case ScriptLoad::Outcome::Cancelled:
+        return;
+    case ScriptLoad::Outcome::OutOfMemory:
+        caution(QStringLiteral("Unable to open %1: there is not enough memory to load it.").arg(quoted(file)));
+        return;
+    case ScriptLoad::Outcome::Failed:
+        caution(QStringLiteral("Unable to open %1: %2.").arg(quoted(file), load.errorString()));
+        return;
+    }
+}
+
 enum class TextForm { Xml, Rtf };
 
 // Whether the text loads: it is read into a document of its own, so that a
-// text the reader rejects never reaches (and empties) the editor.
-bool loadsAsDocument(TextForm form, std::string_view text)
+// text the reader rejects never reaches (and empties) the editor. Runs
+// under the load's progress, which may cancel it.
+ScriptLoad::Outcome loadsAsDocument(ScriptLoad& load, TextForm form, std::string_view text)
 {
     FormattedText view;
     auto doc = std::make_shared<FTDocument>(&view);
     view.setDoc(doc);
-    try {
-        if (form == TextForm::Xml)
-            doc->setXML(text);
-        else
-            doc->setRTF(text);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    // The document's own timers stay off while it is half-built.
+    doc->releaseThreads();
+    return load.run(
+        [&] {
+            if (form == TextForm::Xml)
+                doc->setXML(text);
+            else
+                doc->setRTF(text);
+        },
+        true, QString());
 }
 
-QByteArray readWholeFile(const QString& file, bool& ok)
+bool containsNoCase(const QByteArray& bytes, QByteArrayView needle)
 {
-    QFile f(file);
-    ok = f.open(QIODevice::ReadOnly);
-    if (!ok)
-        return {};
-    QByteArray bytes = f.readAll();
-    ok = f.error() == QFileDevice::NoError;
-    return bytes;
+    // Without a lowered copy of a file that may be hundreds of megabytes.
+    const qsizetype n = needle.size();
+    for (qsizetype i = 0; i + n <= bytes.size(); ++i) {
+        if ((bytes[i] | 0x20) != needle[0])
+            continue;
+        if (QByteArrayView(bytes.constData() + i, n).compare(needle, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// An RTF file starts with "{\rtf" (after white space or a byte order mark).
+bool looksLikeRtf(const QByteArray& bytes)
+{
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    while (!view.isEmpty() && (view.front() == ' ' || view.front() == '\t' || view.front() == '\r' || view.front() == '\n'))
+        view = view.sliced(1);
+    return view.size() >= 5 && view.first(5).compare("{\\rtf", Qt::CaseInsensitive) == 0;
+}
+
+// Text with a NUL byte in its first 64 KB, unless a UTF-16 or UTF-32 byte
+// order mark explains it, is a program or other binary data, not text.
+bool looksBinary(const QByteArray& bytes)
+{
+    const QByteArrayView head = QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 64 * 1024));
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        return false;
+    return head.contains('\0');
 }
 
 } // namespace
@@ -129,18 +179,6 @@ void clsScript::UpdateEditorTitle()
 // ---------------------------------------------------------------------------
 // Opening
 
-bool clsScript::ReadDocumentXml(const QString& file, std::string& xml)
-{
-    if (file.isEmpty() || !QFileInfo(file).isFile())
-        return false;
-    bool ok = false;
-    const QByteArray bytes = readWholeFile(file, ok);
-    if (!ok)
-        return false;
-    xml = bytes.toStdString();
-    return bytes.toLower().contains("ftdocument");
-}
-
 bool clsScript::MakeEditor()
 {
     IScriptEditorWindow* editor = ScriptWindows::CreateEditorWindow();
@@ -163,10 +201,39 @@ void clsScript::CloseEditorMadeHere()
 bool clsScript::OnOpen(const QString& file)
 {
     const auto self = shared_from_this();  // the editor's close may drop the other owners
-    bool alerted = false;
+    if (file.isEmpty())
+        return false;
+    const QFileInfo info(file);
+    if (info.isDir()) {
+        caution(QStringLiteral("Unable to open %1: it is a folder, not a file.").arg(quoted(file)));
+        return true;
+    }
+    if (!info.isFile())
+        return false;
+
+    ScriptLoad load(file);
+    QByteArray bytes;
+    const ScriptLoad::Outcome read = load.readAll(bytes);
+    if (read != ScriptLoad::Outcome::Done) {
+        tellLoadFailed(read, load, file);
+        return true;
+    }
+    if (!containsNoCase(bytes, "ftdocument")) {
+        // Not a script: the import takes the bytes read.
+        ScriptLoad::leave(file, std::move(bytes));
+        return false;
+    }
+    const std::string_view xml(bytes.constData(), size_t(bytes.size()));
+    const ScriptLoad::Outcome checked = loadsAsDocument(load, TextForm::Xml, xml);
+    if (checked == ScriptLoad::Outcome::Cancelled)
+        return true;
+    if (checked == ScriptLoad::Outcome::OutOfMemory) {
+        tellLoadFailed(checked, load, file);
+        return true;
+    }
+
     bool madeHere = false;
-    std::string xml;
-    if (ReadDocumentXml(file, xml)) {
+    if (checked == ScriptLoad::Outcome::Done) {
         if (!Editor()) {
             if (MakeEditor()) {
                 madeHere = true;
@@ -174,25 +241,25 @@ bool clsScript::OnOpen(const QString& file)
             }
         }
         if (IScriptEditorWindow* editor = Editor()) {
-            bool loaded = loadsAsDocument(TextForm::Xml, xml);
-            if (loaded) {
-                try {
-                    editor->setXML(xml);
-                } catch (const std::exception&) {
-                    loaded = false;
-                }
-            }
-            if (loaded) {
+            const ScriptLoad::Outcome loaded =
+                load.run([&] { editor->setXML(xml); }, false, QStringLiteral("Laying out the text\u2026"));
+            if (loaded == ScriptLoad::Outcome::Done) {
+                bytes = QByteArray();
                 m_fFile = QFileInfo(file).absoluteFilePath();
                 setTitle(QFileInfo(file).fileName());
                 setModified(false);
+                RememberDiskState();
                 editor->SetTabPanel(1);
                 editor->RefreshScript();
                 return true;
             }
-            caution(kUnrecognizedOpen);
-            alerted = true;
+            if (loaded == ScriptLoad::Outcome::OutOfMemory)
+                tellLoadFailed(loaded, load, file);
+            else
+                caution(kUnrecognizedOpen);
         }
+    } else {
+        caution(kUnrecognizedOpen);
     }
     // An editor made for this call closes unmodified. A reused editor keeps
     // its text (nothing was handed to it), and with it its modified flag:
@@ -203,7 +270,7 @@ bool clsScript::OnOpen(const QString& file)
     }
     if (IScriptEditorWindow* editor = Editor())
         editor->SetTabPanel(1);
-    return alerted;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -212,10 +279,15 @@ bool clsScript::OnOpen(const QString& file)
 bool clsScript::OnImport(const QString& file)
 {
     const auto self = shared_from_this();
-    if (file.isEmpty() || !QFileInfo(file).isFile())
+    if (file.isEmpty())
+        return false;
+    if (QFileInfo(file).isDir()) {
+        caution(QStringLiteral("Unable to import %1: it is a folder, not a file.").arg(quoted(file)));
+        return false;
+    }
+    if (!QFileInfo(file).isFile())
         return false;
     const QString extension = mScriptUtil::GetFileTypeExtension(file);
-    bool rejected = false;
 
     const QString lower = extension.toLower();
     if (lower == QLatin1String("doc") || lower == QLatin1String("docx")) {
@@ -226,13 +298,25 @@ bool clsScript::OnImport(const QString& file)
             caution(QStringLiteral("Unable to read the Word document (1)"));
             return false;
         }
-        if (!ImportReadFile(rtf, QStringLiteral("rtf"), rejected)) {
+        switch (ImportReadFile(rtf, QStringLiteral("rtf"), file)) {
+        case ImportResult::Done:
+            break;
+        case ImportResult::Told:
+            return false;
+        case ImportResult::Rejected:
             caution(QStringLiteral("Unable to read the Word document (2)"));
             return false;
         }
-    } else if (!ImportReadFile(file, extension, rejected)) {
-        caution(kUnrecognizedImport);
-        return false;
+    } else {
+        switch (ImportReadFile(file, extension, file)) {
+        case ImportResult::Done:
+            break;
+        case ImportResult::Told:
+            return false;
+        case ImportResult::Rejected:
+            caution(kUnrecognizedImport);
+            return false;
+        }
     }
 
     setModified(true);
@@ -242,72 +326,148 @@ bool clsScript::OnImport(const QString& file)
     return true;
 }
 
-bool clsScript::ImportReadFile(const QString& file, const QString& extension, bool& rejected)
+clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QString& extension,
+                                                  const QString& shownFile)
 {
-    rejected = false;
-    bool ok = false;
-    const QByteArray bytes = readWholeFile(file, ok);
-    if (!ok)
-        return false;
+    ScriptLoad load(file);
+    QByteArray bytes;
+    const ScriptLoad::Outcome read = load.readAll(bytes);
+    if (read != ScriptLoad::Outcome::Done) {
+        tellLoadFailed(read, load, shownFile);
+        return ImportResult::Told;
+    }
 
     const QString kind = extension.toLower();
     const bool isRtf = kind == QLatin1String("rtf");
     const bool isXml = kind == QLatin1String("vl4s") || kind == QLatin1String("vl5s");
 
+    // A program or other binary data never imports as text.
+    if (isRtf && !looksLikeRtf(bytes)) {
+        caution(QStringLiteral("Unable to import %1: it is not an RTF file.").arg(quoted(shownFile)));
+        return ImportResult::Told;
+    }
+    if (!isRtf && looksBinary(bytes)) {
+        caution(QStringLiteral("Unable to import %1: it holds binary data, not text.").arg(quoted(shownFile)));
+        return ImportResult::Told;
+    }
+
     // RTF is read as its bytes; everything else as text: UTF-16 or UTF-32
     // by its byte order mark, UTF-8 when well-formed, else Windows-1252.
+    // One form of the text is kept at a time.
     Text text;
     std::string utf8;
-    if (!isRtf) {
-        if (!FTUtilities::readTextFile(std::filesystem::path(file.toStdU16String()), text))
-            return false;
-        utf8 = TextUtil::toUtf8(text);
+    try {
+        if (!isRtf) {
+            text = TextUtil::fromFileBytes(std::string_view(bytes.constData(), size_t(bytes.size())));
+            bytes = QByteArray();
+            if (isXml) {
+                utf8 = TextUtil::toUtf8(text);
+                text = Text();
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        tellLoadFailed(ScriptLoad::Outcome::OutOfMemory, load, shownFile);
+        return ImportResult::Told;
     }
-    const std::string content = isRtf ? bytes.toStdString() : utf8;
+    const std::string_view content =
+        isRtf ? std::string_view(bytes.constData(), size_t(bytes.size())) : std::string_view(utf8);
 
     // A text the reader rejects never reaches the editor.
-    if ((isRtf && !loadsAsDocument(TextForm::Rtf, content)) || (isXml && !loadsAsDocument(TextForm::Xml, content))) {
-        rejected = true;
-        return false;
+    if (isRtf || isXml) {
+        const ScriptLoad::Outcome checked = loadsAsDocument(load, isRtf ? TextForm::Rtf : TextForm::Xml, content);
+        if (checked == ScriptLoad::Outcome::Cancelled)
+            return ImportResult::Told;
+        if (checked == ScriptLoad::Outcome::OutOfMemory) {
+            tellLoadFailed(checked, load, shownFile);
+            return ImportResult::Told;
+        }
+        if (checked != ScriptLoad::Outcome::Done)
+            return ImportResult::Rejected;
     }
 
     bool madeHere = false;
     if (!Editor()) {
         if (!MakeEditor())
-            return false;
+            return ImportResult::Rejected;
         madeHere = true;
     }
     IScriptEditorWindow* editor = Editor();
-    try {
-        if (isRtf)
-            editor->setRTF(content);
-        else if (isXml)
-            editor->setXML(content);
-        else
-            editor->setText(text);
-    } catch (const std::exception&) {
-        rejected = true;
+    const ScriptLoad::Outcome loaded = load.run(
+        [&] {
+            if (isRtf)
+                editor->setRTF(content);
+            else if (isXml)
+                editor->setXML(content);
+            else
+                editor->setText(text);
+        },
+        false, QStringLiteral("Laying out the text\u2026"));
+    if (loaded != ScriptLoad::Outcome::Done) {
         if (madeHere) {
             // The part-loaded text is not the user's: closing asks nothing.
             setModified(false);
             CloseEditorMadeHere();
         }
-        return false;
+        if (loaded == ScriptLoad::Outcome::OutOfMemory) {
+            tellLoadFailed(loaded, load, shownFile);
+            return ImportResult::Told;
+        }
+        return ImportResult::Rejected;
     }
     editor->Show();
-    return true;
+    return ImportResult::Done;
 }
 
 // ---------------------------------------------------------------------------
 // Saving
 
+clsScript::DiskState clsScript::DiskStateOf(const QString& file)
+{
+    DiskState state;
+    struct stat info {};
+    if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return state;
+    state.known = true;
+    state.size = qint64(info.st_size);
+    state.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    state.inode = quint64(info.st_ino);
+    state.device = quint64(info.st_dev);
+    return state;
+}
+
+void clsScript::RememberDiskState() { m_diskState = DiskStateOf(m_fFile); }
+
+bool clsScript::ConfirmOverwriteChangedFile(bool& saved)
+{
+    saved = false;
+    const DiskState now = DiskStateOf(m_fFile);
+    // A file that is gone holds no other version; one unchanged is ours.
+    if (!now.known || !m_diskState.known || now == m_diskState)
+        return true;
+    const int answer = ScriptDialogs::alert(
+        ZRB::Caution,
+        QStringLiteral("%1 changed on disk since it was opened or last saved.").arg(quoted(m_fFile)),
+        QStringLiteral("Another program changed the file. Overwrite it with this version, or save this version "
+                       "elsewhere and keep the other?"),
+        QStringLiteral("Overwrite"), QStringLiteral("Cancel"), QStringLiteral("Save Elsewhere"));
+    if (answer == 1)
+        return true;
+    if (answer == 3)
+        saved = SaveAs();
+    return false;
+}
+
 bool clsScript::Save()
 {
     if (m_fFile.isEmpty())
         return SaveAs();
+    bool savedElsewhere = false;
+    if (!ConfirmOverwriteChangedFile(savedElsewhere))
+        return savedElsewhere;
     if (!OnSave(m_fFile))
         return false;
     setModified(false);
+    RememberDiskState();
     return true;
 }
 
@@ -320,6 +480,7 @@ bool clsScript::SaveAs()
         return false;
     m_fFile = QFileInfo(file).absoluteFilePath();
     setModified(false);
+    RememberDiskState();
     setTitle(QFileInfo(file).fileName());
     mRecents::AddRecent(m_fFile, true);
     if (ScriptManager)
@@ -346,6 +507,7 @@ bool clsScript::OnSave(const QString& file)
     // The file is replaced only once the whole text is written: any failure
     // leaves it, and the script, as they were.
     bool saved = false;
+    int error = 0;
     if (editor) {
         try {
             const std::string xml = editor->getXML();
@@ -353,19 +515,33 @@ bool clsScript::OnSave(const QString& file)
             // QSaveFile::commit renames the file into place even when its
             // final flush failed part-way (a full disk, a file-size limit):
             // the flush is checked first, and a failure discards the copy.
-            saved = out.open(QIODevice::WriteOnly)
-                    && out.write(xml.data(), qint64(xml.size())) == qint64(xml.size()) && out.flush()
-                    && out.error() == QFileDevice::NoError;
-            if (saved)
+            // Each step's system error is kept to name the cause.
+            errno = 0;
+            saved = out.open(QIODevice::WriteOnly);
+            if (saved) {
+                saved = out.write(xml.data(), qint64(xml.size())) == qint64(xml.size());
+                if (saved)
+                    saved = out.flush();
+                saved = saved && out.error() == QFileDevice::NoError;
+            }
+            if (!saved)
+                error = errno;
+            if (saved) {
                 saved = out.commit();
-            else
+                if (!saved)
+                    error = errno;
+            } else {
                 out.cancelWriting();
+            }
+        } catch (const std::bad_alloc&) {
+            saved = false;
+            error = ENOMEM;
         } catch (const std::exception&) {
             saved = false;
         }
     }
     if (!saved) {
-        PromptSaveFailed();
+        PromptSaveFailed(file, error);
         return false;
     }
     // The type and creator codes of the script type have no place in this
@@ -375,11 +551,34 @@ bool clsScript::OnSave(const QString& file)
     return true;
 }
 
-void clsScript::PromptSaveFailed()
+void clsScript::PromptSaveFailed(const QString& file, int error)
 {
-    ScriptDialogs::alert(ZRB::Stop, QStringLiteral("Save Failed"),
-                         QStringLiteral("The file may be locked or in use by another program."), QStringLiteral("OK"),
-                         QString(), QString());
+    const QFileInfo info(file);
+    const QString folder = QDir::toNativeSeparators(info.absolutePath());
+    const QFileInfo folderInfo(info.absolutePath());
+    QString cause;
+    if (!folderInfo.exists())
+        cause = QStringLiteral("The folder \u201C%1\u201D does not exist.").arg(folder);
+    else if (!folderInfo.isDir())
+        cause = QStringLiteral("\u201C%1\u201D is a file, not a folder.").arg(folder);
+    else if (error == EACCES || error == EPERM)
+        cause = QStringLiteral("Permission denied: \u201C%1\u201D may not be written in the folder \u201C%2\u201D.")
+                    .arg(info.fileName(), folder);
+    else if (error == EROFS)
+        cause = QStringLiteral("The disk holding \u201C%1\u201D is read-only.").arg(folder);
+    else if (error == ENOSPC || error == EDQUOT)
+        cause = QStringLiteral("The disk is full: \u201C%1\u201D did not fit.").arg(info.fileName());
+    else if (error == EFBIG)
+        cause = QStringLiteral("The disk is full or does not take a file this large: \u201C%1\u201D did not fit.")
+                    .arg(info.fileName());
+    else if (error == ENOMEM)
+        cause = QStringLiteral("There is not enough memory to write \u201C%1\u201D.").arg(info.fileName());
+    else if (error != 0)
+        cause = QStringLiteral("\u201C%1\u201D could not be written: %2.")
+                    .arg(info.fileName(), QString::fromLocal8Bit(std::strerror(error)));
+    else
+        cause = QStringLiteral("The file may be locked or in use by another program.");
+    ScriptDialogs::alert(ZRB::Stop, QStringLiteral("Save Failed"), cause, QStringLiteral("OK"), QString(), QString());
 }
 
 bool clsScript::Revert()
