@@ -1,7 +1,8 @@
 // Opening big files in real editor windows, through the script manager as
 // the File menu does, each kind in a process of its own:
 //   bench_big_file_load text|rtf|script <size>
-//     text: <size> MB of plain text; rtf: <size> MB of RTF, one paragraph a
+//     text: <size> MB of plain text; paragraph: <size> tenths of a MB of
+//     plain text in one paragraph; rtf: <size> MB of RTF, one paragraph a
 //     line; script: a native script of <size> thousand one-word paragraphs.
 //   bench_big_file_load windows <count>
 //     opens <count> small scripts one after another and prints the time each
@@ -66,6 +67,18 @@ QString makeFile(const QTemporaryDir& dir, const std::string& kind, int size)
         });
         return path;
     }
+    if (kind == "paragraph") {
+        const QString path = dir.filePath("paragraph.txt");
+        writeFile(path, [&](QFile& f) {
+            QByteArray block;
+            int i = 0;
+            while (block.size() < (1 << 20) / 10)
+                block += QByteArray(kWords[i++ % 8]) + " words of one long paragraph, ";
+            for (int m = 0; m < size; ++m)
+                f.write(block);
+        });
+        return path;
+    }
     if (kind == "rtf") {
         const QString path = dir.filePath("big.rtf");
         writeFile(path, [&](QFile& f) {
@@ -96,7 +109,7 @@ QString makeFile(const QTemporaryDir& dir, const std::string& kind, int size)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s text|rtf|script|windows <size>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s text|paragraph|rtf|script|windows <size>\n", argv[0]);
         return 2;
     }
     QTemporaryDir home;

@@ -13,13 +13,15 @@
 #include "app/settings/mPreferences.h"
 #include "app/ui/ZRB.h"
 #include "app/ui/ZRB_Debug.h"
-#include "textengine/core/FTUtilities.h"
+#include "platform/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
+#include "textengine/paragraph/FTParagraph.h"
 #include "textengine/view/FormattedText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -64,11 +66,14 @@ void tellLoadFailed(ScriptLoad::Outcome outcome, const ScriptLoad& load, const Q
 
 enum class TextForm { Xml, Rtf };
 
+qsizetype longestParagraph(const FTDocument& doc);
+
 // Whether the text loads: it is read into a document of its own, so that a
 // text the reader rejects never reaches (and empties) the editor. Runs
 // under the load's progress, which may cancel it.
-ScriptLoad::Outcome loadsAsDocument(ScriptLoad& load, TextForm form, std::string_view text)
+ScriptLoad::Outcome loadsAsDocument(ScriptLoad& load, TextForm form, std::string_view text, qsizetype& longest)
 {
+    longest = 0;
     FormattedText view;
     auto doc = std::make_shared<FTDocument>(&view);
     view.setDoc(doc);
@@ -80,6 +85,7 @@ ScriptLoad::Outcome loadsAsDocument(ScriptLoad& load, TextForm form, std::string
                 doc->setXML(text);
             else
                 doc->setRTF(text);
+            longest = longestParagraph(*doc);
         },
         true, QString());
 }
@@ -116,6 +122,71 @@ bool looksBinary(const QByteArray& bytes)
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
         return false;
     return head.contains('\0');
+}
+
+// The text of a text file's bytes (as TextUtil::fromFileBytes reads them),
+// decoded a slice at a time with the event loop running between slices.
+// The bytes are released as soon as the text holds them.
+void decodeText(QByteArray& bytes, Text& text)
+{
+    std::string_view all(bytes.constData(), size_t(bytes.size()));
+    using namespace std::string_view_literals;
+    const auto starts = [&](std::string_view mark) { return all.substr(0, mark.size()) == mark; };
+    if (starts("\xFF\xFE"sv) || starts("\xFE\xFF"sv) || starts("\x00\x00\xFE\xFF"sv)) {
+        text = TextUtil::fromFileBytes(all);
+    } else {
+        if (starts("\xEF\xBB\xBF"sv))
+            all.remove_prefix(3);
+        const bool utf8 = TextUtil::isValidUtf8(all);
+        text.reserve(all.size());  // never fewer bytes than characters
+        constexpr size_t kSlice = 1 << 20;
+        while (!all.empty()) {
+            // A slice ends after a line feed: no character of UTF-8 spans it.
+            size_t end = std::min(all.size(), kSlice);
+            if (end < all.size()) {
+                const size_t feed = all.find('\n', end);
+                end = feed == std::string_view::npos ? all.size() : feed + 1;
+            }
+            const std::string_view slice = all.substr(0, end);
+            text += utf8 ? TextUtil::fromUtf8(slice) : TextUtil::fromWindows1252(slice);
+            all.remove_prefix(end);
+            WorkPulse::tick();
+        }
+    }
+    bytes = QByteArray();
+}
+
+// The length in characters of the longest paragraph of a text (paragraphs
+// end at a carriage return or a line feed).
+qsizetype longestParagraph(const Text& text)
+{
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (const char32_t c : text) {
+        if (c == U'\r' || c == U'\n') {
+            longest = std::max(longest, run);
+            run = 0;
+        } else {
+            ++run;
+        }
+    }
+    return std::max(longest, run);
+}
+
+qsizetype longestParagraph(const FTDocument& doc)
+{
+    qsizetype longest = 0;
+    for (int32_t i = 0; i < doc.getParagraphCount(); ++i)
+        longest = std::max<qsizetype>(longest, doc.getParagraph(i)->getLength());
+    return longest;
+}
+
+void tellParagraphTooLong(const QString& file, qsizetype length)
+{
+    const QLocale locale;
+    caution(QStringLiteral("Unable to open %1: one of its paragraphs holds %2 characters, more than the %3 "
+                           "characters a paragraph may hold.")
+                .arg(quoted(file), locale.toString(length), locale.toString(clsScript::kMaxParagraphLength)));
 }
 
 } // namespace
@@ -224,11 +295,16 @@ bool clsScript::OnOpen(const QString& file)
         return false;
     }
     const std::string_view xml(bytes.constData(), size_t(bytes.size()));
-    const ScriptLoad::Outcome checked = loadsAsDocument(load, TextForm::Xml, xml);
+    qsizetype longest = 0;
+    const ScriptLoad::Outcome checked = loadsAsDocument(load, TextForm::Xml, xml, longest);
     if (checked == ScriptLoad::Outcome::Cancelled)
         return true;
     if (checked == ScriptLoad::Outcome::OutOfMemory) {
         tellLoadFailed(checked, load, file);
+        return true;
+    }
+    if (checked == ScriptLoad::Outcome::Done && longest > kMaxParagraphLength) {
+        tellParagraphTooLong(file, longest);
         return true;
     }
 
@@ -356,25 +432,36 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
     // One form of the text is kept at a time.
     Text text;
     std::string utf8;
-    try {
-        if (!isRtf) {
-            text = TextUtil::fromFileBytes(std::string_view(bytes.constData(), size_t(bytes.size())));
-            bytes = QByteArray();
+    if (!isRtf) {
+        const ScriptLoad::Outcome decoded = load.run([&] { decodeText(bytes, text); }, true, QString());
+        if (decoded != ScriptLoad::Outcome::Done) {
+            tellLoadFailed(decoded, load, shownFile);
+            return ImportResult::Told;
+        }
+        try {
             if (isXml) {
                 utf8 = TextUtil::toUtf8(text);
                 text = Text();
             }
+        } catch (const std::bad_alloc&) {
+            tellLoadFailed(ScriptLoad::Outcome::OutOfMemory, load, shownFile);
+            return ImportResult::Told;
         }
-    } catch (const std::bad_alloc&) {
-        tellLoadFailed(ScriptLoad::Outcome::OutOfMemory, load, shownFile);
-        return ImportResult::Told;
+        if (!isXml) {
+            if (const qsizetype longest = longestParagraph(text); longest > kMaxParagraphLength) {
+                tellParagraphTooLong(shownFile, longest);
+                return ImportResult::Told;
+            }
+        }
     }
     const std::string_view content =
         isRtf ? std::string_view(bytes.constData(), size_t(bytes.size())) : std::string_view(utf8);
 
     // A text the reader rejects never reaches the editor.
     if (isRtf || isXml) {
-        const ScriptLoad::Outcome checked = loadsAsDocument(load, isRtf ? TextForm::Rtf : TextForm::Xml, content);
+        qsizetype longest = 0;
+        const ScriptLoad::Outcome checked =
+            loadsAsDocument(load, isRtf ? TextForm::Rtf : TextForm::Xml, content, longest);
         if (checked == ScriptLoad::Outcome::Cancelled)
             return ImportResult::Told;
         if (checked == ScriptLoad::Outcome::OutOfMemory) {
@@ -383,6 +470,10 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
         }
         if (checked != ScriptLoad::Outcome::Done)
             return ImportResult::Rejected;
+        if (longest > kMaxParagraphLength) {
+            tellParagraphTooLong(shownFile, longest);
+            return ImportResult::Told;
+        }
     }
 
     bool madeHere = false;

@@ -29,6 +29,11 @@ class clsScript : public std::enable_shared_from_this<clsScript> {
 public:
     virtual ~clsScript();
 
+    // The most characters one paragraph of an opened or imported file may
+    // hold: laying out a paragraph takes time in proportion to its length,
+    // in one piece (about 3 s for this many), and a longer one is refused.
+    static constexpr qsizetype kMaxParagraphLength = 5'000'000;
+
     // Windows and manager
     // The editor window; null before it is made and after it closed.
     IScriptEditorWindow* Editor() const;

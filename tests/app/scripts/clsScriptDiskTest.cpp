@@ -6,6 +6,8 @@
 
 #include "app/scripts/ScriptLoad.h"
 
+#include <QLocale>
+
 #include <new>
 
 namespace {
@@ -147,6 +149,10 @@ TEST_F(ScriptDiskTest, FilesThatCannotLoadAreRefusedByName)
         {"noise.rtf", noise, "Unable to import \u201Cnoise.rtf\u201D: it is not an RTF file."},
         {"program.txt", program, "Unable to import \u201Cprogram.txt\u201D: it holds binary data, not text."},
         {"locked.txt", {}, "Unable to open \u201Clocked.txt\u201D: Permission denied.", {}, lockHolds},
+        {"long.txt", QByteArray("Short one.\n") + QByteArray(5'000'001, 'a'),
+         QStringLiteral("Unable to open \u201Clong.txt\u201D: one of its paragraphs holds %1 characters, more "
+                        "than the %2 characters a paragraph may hold.")
+             .arg(QLocale().toString(5'000'001), QLocale().toString(5'000'000))},
         {"huge.txt", "any text", "Unable to open \u201Chuge.txt\u201D: there is not enough memory to load it.",
          outOfMemory},
         {"huge.vl5s", nativeXml(testData("convert/sample.rtf")),
