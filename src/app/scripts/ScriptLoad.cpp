@@ -3,10 +3,12 @@
 #include "platform/WorkPulse.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QWidget>
 
 #include <exception>
 #include <new>
@@ -24,6 +26,22 @@ QPointer<QProgressDialog>& shownWindow()
     static QPointer<QProgressDialog> window;
     return window;
 }
+
+// While a load goes on, the window system's requests to close a window wait:
+// the window may be the one the text goes into. (Once the progress window
+// shows, being modal, it holds them off itself.)
+class CloseHold : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && event->spontaneous() && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->isWindow()) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+};
 
 struct LeftBytes {
     QString file;
@@ -53,6 +71,10 @@ QProgressDialog* ScriptLoad::progressWindow() { return shownWindow().data(); }
 
 ScriptLoad::ScriptLoad(const QString& file) : m_file(file)
 {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        m_closeHold = std::make_unique<CloseHold>();
+        app->installEventFilter(m_closeHold.get());
+    }
     m_label = QStringLiteral("Opening \u201C%1\u201D\u2026").arg(QFileInfo(file).fileName());
     m_started.start();
 }

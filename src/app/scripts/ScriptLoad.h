@@ -15,6 +15,7 @@
 #include <memory>
 
 class QIODevice;
+class QObject;
 class QProgressDialog;
 
 class ScriptLoad {
@@ -63,6 +64,7 @@ private:
     QString m_error;
     QElapsedTimer m_started;
     QElapsedTimer m_lastPump;
+    std::unique_ptr<QObject> m_closeHold;
     std::unique_ptr<QProgressDialog> m_dialog;
     QString m_label;
     bool m_cancellable = true;

@@ -164,6 +164,9 @@ void ccScriptFileMenu::LoadRecents()
     }
     while (lstRecents->topLevelItemCount() > count)
         delete lstRecents->takeTopLevelItem(lstRecents->topLevelItemCount() - 1);
+    // As a list built afresh: nothing selected.
+    lstRecents->clearSelection();
+    lstRecents->setCurrentItem(nullptr);
 }
 
 QString ccScriptFileMenu::RowFile(int row, const QTreeWidget* list)
