@@ -58,12 +58,12 @@ void ccScriptList::Load(const std::shared_ptr<clsScript>& script)
     const int count = int(list.ItemCount());
     for (int i = 0; i < count; ++i) {
         const auto item = list.Item(i);
-        const QVariant key = QVariant::fromValue(quintptr(item.get()));
+        const quintptr key = quintptr(item.get());
         QListWidgetItem* row = i < lst->count() ? lst->item(i) : nullptr;
         if (!row)
             row = new QListWidgetItem(lst);
-        if (row->data(kScriptRole) != key)
-            row->setData(kScriptRole, key);
+        if (row->data(kScriptRole).value<quintptr>() != key)
+            row->setData(kScriptRole, QVariant::fromValue(key));
         if (row->text() != item->Title()) {
             row->setText(item->Title());
             row->setToolTip(item->Title());
