@@ -4,6 +4,7 @@
 #include "rtf/RTFReader.h"
 
 #include "platform/NumberText.h"
+#include "platform/WorkPulse.h"
 #include "rtf/RTFCharacterStyle.h"
 #include "rtf/RTFParagraphStyle.h"
 
@@ -36,8 +37,10 @@ void RTFReader::parse(std::string_view rtf)
     StartOfParsing();
     mLexer = std::make_unique<RTFLexer>(rtf);
     Token token;
-    while (mLexer->NextToken(token))
+    while (mLexer->NextToken(token)) {
         dispatch(token);
+        WorkPulse::tick();
+    }
     // A list item's marker in a text cut off inside it is kept.
     releaseListText(false);
     EndOfParsing(oDocumentAttributes);

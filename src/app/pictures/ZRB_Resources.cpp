@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QStringList>
 
@@ -47,12 +48,24 @@ std::shared_ptr<Picture> GetPNG(const QString& path)
     const auto file = GetResource(path);
     if (!file)
         return nullptr;
+    // The pictures built into the program are decoded once: every editor
+    // window shows the same few hundred, and a window then shares them
+    // (a picture drawn into gets a copy of its own) instead of decoding and
+    // holding them again.
+    static QHash<QString, QImage> builtIn;
+    const bool cacheable = file->startsWith(QLatin1String(":/"));
+    if (cacheable)
+        if (const auto it = builtIn.constFind(*file); it != builtIn.constEnd())
+            return std::make_shared<Picture>(*it);
     QImage image;
     if (!image.load(*file, "PNG")) {
         ZRB_Debug::Assert(false, QStringLiteral("invalid picture"));
         return nullptr;
     }
-    return std::make_shared<Picture>(std::move(image));
+    auto picture = std::make_shared<Picture>(std::move(image));
+    if (cacheable)
+        builtIn.insert(*file, picture->image());
+    return picture;
 }
 
 } // namespace ZRB_Resources

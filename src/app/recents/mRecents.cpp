@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -187,9 +189,14 @@ void AddClearMenu()
 
 void RefreshRecentsList()
 {
+    // The shown windows only, through their native windows: the list of
+    // top-level widgets walks every widget of every window, a cost that
+    // would grow with each window opened.
     QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        windows.append(w);
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible() && window->handle())
+            if (QWidget* w = QWidget::find(window->winId()))
+                windows.append(w);
     for (const QPointer<QWidget>& w : windows)
         if (w && w->isVisible())
             if (auto* editor = dynamic_cast<IScriptEditorWindow*>(w.data()))

@@ -10,25 +10,33 @@
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/IScriptEditorWindow.h"
 #include "app/scripts/ScriptDialogs.h"
+#include "app/scripts/ScriptLoad.h"
 #include "app/scripts/ScriptWindows.h"
 #include "app/scripts/clsScriptManager.h"
 #include "app/settings/mPreferences.h"
 #include "app/ui/ZRB.h"
 #include "app/ui/ZRB_Debug.h"
-#include "textengine/core/FTUtilities.h"
+#include "platform/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
+#include "textengine/paragraph/FTParagraph.h"
 #include "textengine/view/FormattedText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <new>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,35 +53,148 @@ void wordAlert(const QString& message, const QString& explanation)
     ScriptDialogs::alert(ZRB::Caution, message, explanation, QString(), QString(), QString());
 }
 
-enum class TextForm { Xml, Rtf };
+QString quoted(const QString& file) { return QStringLiteral("\u201C") + QFileInfo(file).fileName() + QStringLiteral("\u201D"); }
 
-// Whether the text loads: it is read into a document of its own, so that a
-// text the reader rejects never reaches (and empties) the editor.
-bool loadsAsDocument(TextForm form, std::string_view text)
+// Tells why a file that was not read could not be: the load's outcome.
+// False when there is nothing to tell (the user cancelled).
+void tellLoadFailed(ScriptLoad::Outcome outcome, const ScriptLoad& load, const QString& file)
 {
-    FormattedText view;
-    auto doc = std::make_shared<FTDocument>(&view);
-    view.setDoc(doc);
-    try {
-        if (form == TextForm::Xml)
-            doc->setXML(text);
-        else
-            doc->setRTF(text);
-        return true;
-    } catch (const std::exception&) {
-        return false;
+    switch (outcome) {
+    case ScriptLoad::Outcome::Done:
+    case ScriptLoad::Outcome::Cancelled:
+        return;
+    case ScriptLoad::Outcome::OutOfMemory:
+        caution(QStringLiteral("Unable to open %1: there is not enough memory to load it.").arg(quoted(file)));
+        return;
+    case ScriptLoad::Outcome::Failed:
+        caution(QStringLiteral("Unable to open %1: %2.").arg(quoted(file), load.errorString()));
+        return;
     }
 }
 
-QByteArray readWholeFile(const QString& file, bool& ok)
+enum class TextForm { Xml, Rtf };
+
+qsizetype longestParagraph(const FTDocument& doc);
+
+// Whether the text loads: it is read into a document of its own, so that a
+// text the reader rejects never reaches (and empties) the editor. Runs
+// under the load's progress, which may cancel it.
+ScriptLoad::Outcome loadsAsDocument(ScriptLoad& load, TextForm form, std::string_view text, qsizetype& longest)
 {
-    QFile f(file);
-    ok = f.open(QIODevice::ReadOnly);
-    if (!ok)
-        return {};
-    QByteArray bytes = f.readAll();
-    ok = f.error() == QFileDevice::NoError;
-    return bytes;
+    longest = 0;
+    FormattedText view;
+    auto doc = std::make_shared<FTDocument>(&view);
+    view.setDoc(doc);
+    // The document's own timers stay off while it is half-built.
+    doc->releaseThreads();
+    return load.run(
+        [&] {
+            if (form == TextForm::Xml)
+                doc->setXML(text);
+            else
+                doc->setRTF(text);
+            longest = longestParagraph(*doc);
+        },
+        true, QString());
+}
+
+bool containsNoCase(const QByteArray& bytes, QByteArrayView needle)
+{
+    // Without a lowered copy of a file that may be hundreds of megabytes.
+    const qsizetype n = needle.size();
+    for (qsizetype i = 0; i + n <= bytes.size(); ++i) {
+        if ((bytes[i] | 0x20) != needle[0])
+            continue;
+        if (QByteArrayView(bytes.constData() + i, n).compare(needle, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// An RTF file starts with "{\rtf" (after white space or a byte order mark).
+bool looksLikeRtf(const QByteArray& bytes)
+{
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    while (!view.isEmpty() && (view.front() == ' ' || view.front() == '\t' || view.front() == '\r' || view.front() == '\n'))
+        view = view.sliced(1);
+    return view.size() >= 5 && view.first(5).compare("{\\rtf", Qt::CaseInsensitive) == 0;
+}
+
+// Text with a NUL byte in its first 64 KB, unless a UTF-16 or UTF-32 byte
+// order mark explains it, is a program or other binary data, not text.
+bool looksBinary(const QByteArray& bytes)
+{
+    const QByteArrayView head = QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 64 * 1024));
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        return false;
+    return head.contains('\0');
+}
+
+// The text of a text file's bytes (as TextUtil::fromFileBytes reads them),
+// decoded a slice at a time with the event loop running between slices.
+// The bytes are released as soon as the text holds them.
+void decodeText(QByteArray& bytes, Text& text)
+{
+    std::string_view all(bytes.constData(), size_t(bytes.size()));
+    using namespace std::string_view_literals;
+    const auto starts = [&](std::string_view mark) { return all.substr(0, mark.size()) == mark; };
+    if (starts("\xFF\xFE"sv) || starts("\xFE\xFF"sv) || starts("\x00\x00\xFE\xFF"sv)) {
+        text = TextUtil::fromFileBytes(all);
+    } else {
+        if (starts("\xEF\xBB\xBF"sv))
+            all.remove_prefix(3);
+        const bool utf8 = TextUtil::isValidUtf8(all);
+        text.reserve(all.size());  // never fewer bytes than characters
+        constexpr size_t kSlice = 1 << 20;
+        while (!all.empty()) {
+            // A slice ends after a line feed: no character of UTF-8 spans it.
+            size_t end = std::min(all.size(), kSlice);
+            if (end < all.size()) {
+                const size_t feed = all.find('\n', end);
+                end = feed == std::string_view::npos ? all.size() : feed + 1;
+            }
+            const std::string_view slice = all.substr(0, end);
+            text += utf8 ? TextUtil::fromUtf8(slice) : TextUtil::fromWindows1252(slice);
+            all.remove_prefix(end);
+            WorkPulse::tick();
+        }
+    }
+    bytes = QByteArray();
+}
+
+// The length in characters of the longest paragraph of a text (paragraphs
+// end at a carriage return or a line feed).
+qsizetype longestParagraph(const Text& text)
+{
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (const char32_t c : text) {
+        if (c == U'\r' || c == U'\n') {
+            longest = std::max(longest, run);
+            run = 0;
+        } else {
+            ++run;
+        }
+    }
+    return std::max(longest, run);
+}
+
+qsizetype longestParagraph(const FTDocument& doc)
+{
+    qsizetype longest = 0;
+    for (int32_t i = 0; i < doc.getParagraphCount(); ++i)
+        longest = std::max<qsizetype>(longest, doc.getParagraph(i)->getLength());
+    return longest;
+}
+
+void tellParagraphTooLong(const QString& file, qsizetype length)
+{
+    const QLocale locale;
+    caution(QStringLiteral("Unable to open %1: one of its paragraphs holds %2 characters, more than the %3 "
+                           "characters a paragraph may hold.")
+                .arg(quoted(file), locale.toString(length), locale.toString(clsScript::kMaxParagraphLength)));
 }
 
 // The file name a script is saved under for the name chosen: it ends in
@@ -160,18 +281,6 @@ void clsScript::UpdateEditorTitle()
 // ---------------------------------------------------------------------------
 // Opening
 
-bool clsScript::ReadDocumentXml(const QString& file, std::string& xml)
-{
-    if (file.isEmpty() || !QFileInfo(file).isFile())
-        return false;
-    bool ok = false;
-    const QByteArray bytes = readWholeFile(file, ok);
-    if (!ok)
-        return false;
-    xml = bytes.toStdString();
-    return bytes.toLower().contains("ftdocument");
-}
-
 bool clsScript::MakeEditor()
 {
     IScriptEditorWindow* editor = ScriptWindows::CreateEditorWindow();
@@ -194,10 +303,44 @@ void clsScript::CloseEditorMadeHere()
 bool clsScript::OnOpen(const QString& file)
 {
     const auto self = shared_from_this();  // the editor's close may drop the other owners
-    bool alerted = false;
+    if (file.isEmpty())
+        return false;
+    const QFileInfo info(file);
+    if (info.isDir()) {
+        caution(QStringLiteral("Unable to open %1: it is a folder, not a file.").arg(quoted(file)));
+        return true;
+    }
+    if (!info.isFile())
+        return false;
+
+    ScriptLoad load(file);
+    QByteArray bytes;
+    const ScriptLoad::Outcome read = load.readAll(bytes);
+    if (read != ScriptLoad::Outcome::Done) {
+        tellLoadFailed(read, load, file);
+        return true;
+    }
+    if (!containsNoCase(bytes, "ftdocument")) {
+        // Not a script: the import takes the bytes read.
+        ScriptLoad::leave(file, std::move(bytes));
+        return false;
+    }
+    const std::string_view xml(bytes.constData(), size_t(bytes.size()));
+    qsizetype longest = 0;
+    const ScriptLoad::Outcome checked = loadsAsDocument(load, TextForm::Xml, xml, longest);
+    if (checked == ScriptLoad::Outcome::Cancelled)
+        return true;
+    if (checked == ScriptLoad::Outcome::OutOfMemory) {
+        tellLoadFailed(checked, load, file);
+        return true;
+    }
+    if (checked == ScriptLoad::Outcome::Done && longest > kMaxParagraphLength) {
+        tellParagraphTooLong(file, longest);
+        return true;
+    }
+
     bool madeHere = false;
-    std::string xml;
-    if (ReadDocumentXml(file, xml)) {
+    if (checked == ScriptLoad::Outcome::Done) {
         if (!Editor()) {
             if (MakeEditor()) {
                 madeHere = true;
@@ -205,25 +348,25 @@ bool clsScript::OnOpen(const QString& file)
             }
         }
         if (IScriptEditorWindow* editor = Editor()) {
-            bool loaded = loadsAsDocument(TextForm::Xml, xml);
-            if (loaded) {
-                try {
-                    editor->setXML(xml);
-                } catch (const std::exception&) {
-                    loaded = false;
-                }
-            }
-            if (loaded) {
+            const ScriptLoad::Outcome loaded =
+                load.run([&] { editor->setXML(xml); }, false, QStringLiteral("Laying out the text\u2026"));
+            if (loaded == ScriptLoad::Outcome::Done) {
+                bytes = QByteArray();
                 m_fFile = QFileInfo(file).absoluteFilePath();
                 setTitle(QFileInfo(file).fileName());
                 setModified(false);
+                RememberDiskState();
                 editor->SetTabPanel(1);
                 editor->RefreshScript();
                 return true;
             }
-            caution(kUnrecognizedOpen);
-            alerted = true;
+            if (loaded == ScriptLoad::Outcome::OutOfMemory)
+                tellLoadFailed(loaded, load, file);
+            else
+                caution(kUnrecognizedOpen);
         }
+    } else {
+        caution(kUnrecognizedOpen);
     }
     // An editor made for this call closes unmodified. A reused editor keeps
     // its text (nothing was handed to it), and with it its modified flag:
@@ -234,7 +377,7 @@ bool clsScript::OnOpen(const QString& file)
     }
     if (IScriptEditorWindow* editor = Editor())
         editor->SetTabPanel(1);
-    return alerted;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -243,10 +386,15 @@ bool clsScript::OnOpen(const QString& file)
 bool clsScript::OnImport(const QString& file)
 {
     const auto self = shared_from_this();
-    if (file.isEmpty() || !QFileInfo(file).isFile())
+    if (file.isEmpty())
+        return false;
+    if (QFileInfo(file).isDir()) {
+        caution(QStringLiteral("Unable to import %1: it is a folder, not a file.").arg(quoted(file)));
+        return false;
+    }
+    if (!QFileInfo(file).isFile())
         return false;
     const QString extension = mScriptUtil::GetFileTypeExtension(file);
-    bool rejected = false;
 
     const QString lower = extension.toLower();
     if (lower == QLatin1String("doc") || lower == QLatin1String("docx")) {
@@ -279,14 +427,26 @@ bool clsScript::OnImport(const QString& file)
             wordAlert(QStringLiteral("Unable to convert the Word document \u201C%1\u201D.").arg(name), detail);
             return false;
         }
-        if (!ImportReadFile(rtf, QStringLiteral("rtf"), rejected)) {
+        switch (ImportReadFile(rtf, QStringLiteral("rtf"), file)) {
+        case ImportResult::Done:
+            break;
+        case ImportResult::Told:
+            return false;
+        case ImportResult::Rejected:
             wordAlert(QStringLiteral("Unable to read the Word document \u201C%1\u201D.").arg(name),
                       QStringLiteral("LibreOffice converted it, but its result could not be read."));
             return false;
         }
-    } else if (!ImportReadFile(file, extension, rejected)) {
-        caution(kUnrecognizedImport);
-        return false;
+    } else {
+        switch (ImportReadFile(file, extension, file)) {
+        case ImportResult::Done:
+            break;
+        case ImportResult::Told:
+            return false;
+        case ImportResult::Rejected:
+            caution(kUnrecognizedImport);
+            return false;
+        }
     }
 
     setModified(true);
@@ -296,72 +456,163 @@ bool clsScript::OnImport(const QString& file)
     return true;
 }
 
-bool clsScript::ImportReadFile(const QString& file, const QString& extension, bool& rejected)
+clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QString& extension,
+                                                  const QString& shownFile)
 {
-    rejected = false;
-    bool ok = false;
-    const QByteArray bytes = readWholeFile(file, ok);
-    if (!ok)
-        return false;
+    ScriptLoad load(file);
+    QByteArray bytes;
+    const ScriptLoad::Outcome read = load.readAll(bytes);
+    if (read != ScriptLoad::Outcome::Done) {
+        tellLoadFailed(read, load, shownFile);
+        return ImportResult::Told;
+    }
 
     const QString kind = extension.toLower();
     const bool isRtf = kind == QLatin1String("rtf");
     const bool isXml = kind == QLatin1String("vl4s") || kind == QLatin1String("vl5s");
 
+    // A program or other binary data never imports as text.
+    if (isRtf && !looksLikeRtf(bytes)) {
+        caution(QStringLiteral("Unable to import %1: it is not an RTF file.").arg(quoted(shownFile)));
+        return ImportResult::Told;
+    }
+    if (!isRtf && looksBinary(bytes)) {
+        caution(QStringLiteral("Unable to import %1: it holds binary data, not text.").arg(quoted(shownFile)));
+        return ImportResult::Told;
+    }
+
     // RTF is read as its bytes; everything else as text: UTF-16 or UTF-32
     // by its byte order mark, UTF-8 when well-formed, else Windows-1252.
+    // One form of the text is kept at a time.
     Text text;
     std::string utf8;
     if (!isRtf) {
-        if (!FTUtilities::readTextFile(std::filesystem::path(file.toStdU16String()), text))
-            return false;
-        utf8 = TextUtil::toUtf8(text);
+        const ScriptLoad::Outcome decoded = load.run([&] { decodeText(bytes, text); }, true, QString());
+        if (decoded != ScriptLoad::Outcome::Done) {
+            tellLoadFailed(decoded, load, shownFile);
+            return ImportResult::Told;
+        }
+        try {
+            if (isXml) {
+                utf8 = TextUtil::toUtf8(text);
+                text = Text();
+            }
+        } catch (const std::bad_alloc&) {
+            tellLoadFailed(ScriptLoad::Outcome::OutOfMemory, load, shownFile);
+            return ImportResult::Told;
+        }
+        if (!isXml) {
+            if (const qsizetype longest = longestParagraph(text); longest > kMaxParagraphLength) {
+                tellParagraphTooLong(shownFile, longest);
+                return ImportResult::Told;
+            }
+        }
     }
-    const std::string content = isRtf ? bytes.toStdString() : utf8;
+    const std::string_view content =
+        isRtf ? std::string_view(bytes.constData(), size_t(bytes.size())) : std::string_view(utf8);
 
     // A text the reader rejects never reaches the editor.
-    if ((isRtf && !loadsAsDocument(TextForm::Rtf, content)) || (isXml && !loadsAsDocument(TextForm::Xml, content))) {
-        rejected = true;
-        return false;
+    if (isRtf || isXml) {
+        qsizetype longest = 0;
+        const ScriptLoad::Outcome checked =
+            loadsAsDocument(load, isRtf ? TextForm::Rtf : TextForm::Xml, content, longest);
+        if (checked == ScriptLoad::Outcome::Cancelled)
+            return ImportResult::Told;
+        if (checked == ScriptLoad::Outcome::OutOfMemory) {
+            tellLoadFailed(checked, load, shownFile);
+            return ImportResult::Told;
+        }
+        if (checked != ScriptLoad::Outcome::Done)
+            return ImportResult::Rejected;
+        if (longest > kMaxParagraphLength) {
+            tellParagraphTooLong(shownFile, longest);
+            return ImportResult::Told;
+        }
     }
 
     bool madeHere = false;
     if (!Editor()) {
         if (!MakeEditor())
-            return false;
+            return ImportResult::Rejected;
         madeHere = true;
     }
     IScriptEditorWindow* editor = Editor();
-    try {
-        if (isRtf)
-            editor->setRTF(content);
-        else if (isXml)
-            editor->setXML(content);
-        else
-            editor->setText(text);
-    } catch (const std::exception&) {
-        rejected = true;
+    const ScriptLoad::Outcome loaded = load.run(
+        [&] {
+            if (isRtf)
+                editor->setRTF(content);
+            else if (isXml)
+                editor->setXML(content);
+            else
+                editor->setText(text);
+        },
+        false, QStringLiteral("Laying out the text\u2026"));
+    if (loaded != ScriptLoad::Outcome::Done) {
         if (madeHere) {
             // The part-loaded text is not the user's: closing asks nothing.
             setModified(false);
             CloseEditorMadeHere();
         }
-        return false;
+        if (loaded == ScriptLoad::Outcome::OutOfMemory) {
+            tellLoadFailed(loaded, load, shownFile);
+            return ImportResult::Told;
+        }
+        return ImportResult::Rejected;
     }
     editor->Show();
-    return true;
+    return ImportResult::Done;
 }
 
 // ---------------------------------------------------------------------------
 // Saving
 
+clsScript::DiskState clsScript::DiskStateOf(const QString& file)
+{
+    DiskState state;
+    struct stat info {};
+    if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return state;
+    state.known = true;
+    state.size = qint64(info.st_size);
+    state.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    state.inode = quint64(info.st_ino);
+    state.device = quint64(info.st_dev);
+    return state;
+}
+
+void clsScript::RememberDiskState() { m_diskState = DiskStateOf(m_fFile); }
+
+bool clsScript::ConfirmOverwriteChangedFile(bool& saved)
+{
+    saved = false;
+    const DiskState now = DiskStateOf(m_fFile);
+    // A file that is gone holds no other version; one unchanged is ours.
+    if (!now.known || !m_diskState.known || now == m_diskState)
+        return true;
+    const int answer = ScriptDialogs::alert(
+        ZRB::Caution,
+        QStringLiteral("%1 changed on disk since it was opened or last saved.").arg(quoted(m_fFile)),
+        QStringLiteral("Another program changed the file. Overwrite it with this version, or save this version "
+                       "elsewhere and keep the other?"),
+        QStringLiteral("Overwrite"), QStringLiteral("Cancel"), QStringLiteral("Save Elsewhere"));
+    if (answer == 1)
+        return true;
+    if (answer == 3)
+        saved = SaveAs();
+    return false;
+}
+
 bool clsScript::Save()
 {
     if (m_fFile.isEmpty())
         return SaveAs();
+    bool savedElsewhere = false;
+    if (!ConfirmOverwriteChangedFile(savedElsewhere))
+        return savedElsewhere;
     if (!OnSave(m_fFile))
         return false;
     setModified(false);
+    RememberDiskState();
     return true;
 }
 
@@ -374,6 +625,7 @@ bool clsScript::SaveAs()
         return false;
     m_fFile = QFileInfo(file).absoluteFilePath();
     setModified(false);
+    RememberDiskState();
     setTitle(QFileInfo(file).fileName());
     mRecents::AddRecent(m_fFile, true);
     if (ScriptManager)
@@ -416,6 +668,7 @@ bool clsScript::OnSave(const QString& file)
     // The file is replaced only once the whole text is written: any failure
     // leaves it, and the script, as they were.
     bool saved = false;
+    int error = 0;
     if (editor) {
         try {
             const std::string xml = editor->getXML();
@@ -423,19 +676,33 @@ bool clsScript::OnSave(const QString& file)
             // QSaveFile::commit renames the file into place even when its
             // final flush failed part-way (a full disk, a file-size limit):
             // the flush is checked first, and a failure discards the copy.
-            saved = out.open(QIODevice::WriteOnly)
-                    && out.write(xml.data(), qint64(xml.size())) == qint64(xml.size()) && out.flush()
-                    && out.error() == QFileDevice::NoError;
-            if (saved)
+            // Each step's system error is kept to name the cause.
+            errno = 0;
+            saved = out.open(QIODevice::WriteOnly);
+            if (saved) {
+                saved = out.write(xml.data(), qint64(xml.size())) == qint64(xml.size());
+                if (saved)
+                    saved = out.flush();
+                saved = saved && out.error() == QFileDevice::NoError;
+            }
+            if (!saved)
+                error = errno;
+            if (saved) {
                 saved = out.commit();
-            else
+                if (!saved)
+                    error = errno;
+            } else {
                 out.cancelWriting();
+            }
+        } catch (const std::bad_alloc&) {
+            saved = false;
+            error = ENOMEM;
         } catch (const std::exception&) {
             saved = false;
         }
     }
     if (!saved) {
-        PromptSaveFailed();
+        PromptSaveFailed(file, error);
         return false;
     }
     // The type and creator codes of the script type have no place in this
@@ -445,11 +712,34 @@ bool clsScript::OnSave(const QString& file)
     return true;
 }
 
-void clsScript::PromptSaveFailed()
+void clsScript::PromptSaveFailed(const QString& file, int error)
 {
-    ScriptDialogs::alert(ZRB::Stop, QStringLiteral("Save Failed"),
-                         QStringLiteral("The file may be locked or in use by another program."), QStringLiteral("OK"),
-                         QString(), QString());
+    const QFileInfo info(file);
+    const QString folder = QDir::toNativeSeparators(info.absolutePath());
+    const QFileInfo folderInfo(info.absolutePath());
+    QString cause;
+    if (!folderInfo.exists())
+        cause = QStringLiteral("The folder \u201C%1\u201D does not exist.").arg(folder);
+    else if (!folderInfo.isDir())
+        cause = QStringLiteral("\u201C%1\u201D is a file, not a folder.").arg(folder);
+    else if (error == EACCES || error == EPERM)
+        cause = QStringLiteral("Permission denied: \u201C%1\u201D may not be written in the folder \u201C%2\u201D.")
+                    .arg(info.fileName(), folder);
+    else if (error == EROFS)
+        cause = QStringLiteral("The disk holding \u201C%1\u201D is read-only.").arg(folder);
+    else if (error == ENOSPC || error == EDQUOT)
+        cause = QStringLiteral("The disk is full: \u201C%1\u201D did not fit.").arg(info.fileName());
+    else if (error == EFBIG)
+        cause = QStringLiteral("The disk is full or does not take a file this large: \u201C%1\u201D did not fit.")
+                    .arg(info.fileName());
+    else if (error == ENOMEM)
+        cause = QStringLiteral("There is not enough memory to write \u201C%1\u201D.").arg(info.fileName());
+    else if (error != 0)
+        cause = QStringLiteral("\u201C%1\u201D could not be written: %2.")
+                    .arg(info.fileName(), QString::fromLocal8Bit(std::strerror(error)));
+    else
+        cause = QStringLiteral("The file may be locked or in use by another program.");
+    ScriptDialogs::alert(ZRB::Stop, QStringLiteral("Save Failed"), cause, QStringLiteral("OK"), QString(), QString());
 }
 
 bool clsScript::Revert()

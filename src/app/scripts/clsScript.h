@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 #include <string>
@@ -27,6 +28,11 @@ class clsScriptManager;
 class clsScript : public std::enable_shared_from_this<clsScript> {
 public:
     virtual ~clsScript();
+
+    // The most characters one paragraph of an opened or imported file may
+    // hold: laying out a paragraph takes time in proportion to its length,
+    // in one piece (about 3 s for this many), and a longer one is refused.
+    static constexpr qsizetype kMaxParagraphLength = 5'000'000;
 
     // Windows and manager
     // The editor window; null before it is made and after it closed.
@@ -82,11 +88,32 @@ private:
     // when no editor window can be made.
     bool MakeEditor();
     void CloseEditorMadeHere();
-    bool ImportReadFile(const QString& file, const QString& extension, bool& rejected);
+    // Done: the editor holds the file's text. Told: the user was told why
+    // not (or cancelled). Rejected: the caller tells that the format is
+    // not recognized.
+    enum class ImportResult { Done, Told, Rejected };
+    ImportResult ImportReadFile(const QString& file, const QString& extension, const QString& shownFile);
     bool OnSave(const QString& file);
     QString PromptForSave();
-    void PromptSaveFailed();
-    static bool ReadDocumentXml(const QString& file, std::string& xml);
+    // Tells why a save failed: the system's error number (0: unknown) of
+    // the step that failed.
+    void PromptSaveFailed(const QString& file, int error);
+    // What the file on disk looked like when the script last read or wrote
+    // it, so that a change by another program is noticed before a save.
+    struct DiskState {
+        bool known = false;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        quint64 inode = 0;
+        quint64 device = 0;
+        bool operator==(const DiskState&) const = default;
+    };
+    static DiskState DiskStateOf(const QString& file);
+    void RememberDiskState();
+    // Asks before saving in place over a file another program changed:
+    // true to go on with the save; false when the user saved elsewhere or
+    // cancelled (saved tells which).
+    bool ConfirmOverwriteChangedFile(bool& saved);
     void UpdateEditorTitle();
 
     IScriptEditorWindow* m_editor = nullptr;
@@ -98,4 +125,5 @@ private:
     QString m_fFile;
     QString m_sTitle;
     bool m_bModified = false;
+    DiskState m_diskState;
 };

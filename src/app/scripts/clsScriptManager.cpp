@@ -7,6 +7,7 @@
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/IScriptEditorWindow.h"
 #include "app/scripts/ScriptDialogs.h"
+#include "app/scripts/ScriptLoad.h"
 #include "app/scripts/ScriptWindows.h"
 #include "app/scripts/clsScript.h"
 #include "app/scripts/mPrompter.h"
@@ -97,6 +98,7 @@ void clsScriptManager::FileOpenRecentAction(const QString& file)
         return;
     if (!OpenScript(file))
         ImportScript(file);
+    ScriptLoad::leave(QString(), QByteArray());  // what the import did not take
     RefreshScriptList();
     mRecents::AddRecent(file, true);
 }

@@ -19,7 +19,15 @@ void clsScriptEditorDoc::insertString(const Text& text, const FTCharacterStyle* 
     FTDocument::insertString(StripIllegalChars(text), style);
 }
 
-void clsScriptEditorDoc::setText(const Text& text) { FTDocument::setText(StripIllegalChars(text)); }
+void clsScriptEditorDoc::setText(const Text& text)
+{
+    // A big text is seldom anything but legal: it is copied only when
+    // something must go (a 200 MB file is 800 MB as code points).
+    if (std::all_of(text.begin(), text.end(), isXmlChar))
+        FTDocument::setText(text);
+    else
+        FTDocument::setText(StripIllegalChars(text));
+}
 
 Text clsScriptEditorDoc::StripIllegalChars(const Text& text)
 {

@@ -146,13 +146,27 @@ void ccScriptFileMenu::HideRecents()
 
 void ccScriptFileMenu::LoadRecents()
 {
-    lstRecents->clear();
+    // Every open editor reloads the list whenever a file opens: rows that
+    // already show the entry stay as they are.
+    int count = 0;
     for (const clsRecentMenu* entry : mRecents::aroRecents()) {
         if (entry == nullptr)
             continue;
-        auto* row = new QTreeWidgetItem(lstRecents, {entry->text()});
-        row->setData(0, kFileRole, entry->fRecent ? entry->fRecent->absoluteFilePath() : QString());
+        const QString file = entry->fRecent ? entry->fRecent->absoluteFilePath() : QString();
+        QTreeWidgetItem* row = lstRecents->topLevelItem(count);
+        if (!row)
+            row = new QTreeWidgetItem(lstRecents);
+        if (row->text(0) != entry->text())
+            row->setText(0, entry->text());
+        if (row->data(0, kFileRole).toString() != file)
+            row->setData(0, kFileRole, file);
+        ++count;
     }
+    while (lstRecents->topLevelItemCount() > count)
+        delete lstRecents->takeTopLevelItem(lstRecents->topLevelItemCount() - 1);
+    // As a list built afresh: nothing selected.
+    lstRecents->clearSelection();
+    lstRecents->setCurrentItem(nullptr);
 }
 
 QString ccScriptFileMenu::RowFile(int row, const QTreeWidget* list)

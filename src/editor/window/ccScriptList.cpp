@@ -45,17 +45,32 @@ void ccScriptList::resizeEvent(QResizeEvent* event)
 void ccScriptList::Load(const std::shared_ptr<clsScript>& script)
 {
     m_oScript = script;
-    lst->clear();
     clsScriptManager* manager = script ? script->ScriptManager : nullptr;
-    if (manager == nullptr)
+    if (manager == nullptr) {
+        lst->clear();
         return;
-    const clsScriptList& list = manager->ScriptList();
-    for (int32_t i = 0; i < list.ItemCount(); ++i) {
-        const auto item = list.Item(i);
-        auto* row = new QListWidgetItem(item->Title(), lst);
-        row->setData(kScriptRole, QVariant::fromValue(quintptr(item.get())));
-        row->setToolTip(item->Title());
     }
+    // Every open editor reloads its list whenever a script opens, closes or
+    // is renamed: rows that still name the same script with the same title
+    // stay, so that each reload costs a comparison per row rather than a new
+    // row (opening the n-th window stays as quick as the first).
+    const clsScriptList& list = manager->ScriptList();
+    const int count = int(list.ItemCount());
+    for (int i = 0; i < count; ++i) {
+        const auto item = list.Item(i);
+        const quintptr key = quintptr(item.get());
+        QListWidgetItem* row = i < lst->count() ? lst->item(i) : nullptr;
+        if (!row)
+            row = new QListWidgetItem(lst);
+        if (row->data(kScriptRole).value<quintptr>() != key)
+            row->setData(kScriptRole, QVariant::fromValue(key));
+        if (row->text() != item->Title()) {
+            row->setText(item->Title());
+            row->setToolTip(item->Title());
+        }
+    }
+    while (lst->count() > count)
+        delete lst->takeItem(lst->count() - 1);
     lst->clearSelection();
     lst->setCurrentRow(-1);
 }

@@ -180,6 +180,10 @@ public:
     void setRTF(std::string_view rtf) override;
     void setText(const Text& text) override;
     void setXML(std::string_view xml) override;
+    // Empties the view and runs the load with the view's updates held, then
+    // lays the text out once.
+    void loadWithoutUpdates(const std::function<void()>& load);
+    void composeHeld();
     void Show() override { WindowMenuWindow::Show(); }
     // The Edit menu's Undo, Redo, Cut, Copy, Paste, Delete and Select All go
     // to the text view while it has the focus; everything else to the

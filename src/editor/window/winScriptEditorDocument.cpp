@@ -167,6 +167,7 @@ void winScriptEditor::setXML(std::string_view xml)
         m_ftcScript->setXML(xml);
         SetDefaultMargins();
         forgetLoadingSteps(*m_ftcScript);
+        composeHeld();
     } catch (const XmlException&) {
         // Nothing of a rejected document stays in the editor.
         m_ftcScript->setInhibitUpdates(inhibited);
@@ -182,22 +183,43 @@ void winScriptEditor::setXML(std::string_view xml)
 
 void winScriptEditor::setRTF(std::string_view rtf)
 {
-    tmrUpdateUI->setMode(Timer::Mode::Off);
-    m_ftcScript->deleteAll();
-    m_ftcScript->setRTF(rtf);
-    SetDefaultMargins();
-    forgetLoadingSteps(*m_ftcScript);
-    tmrUpdateUI->setMode(Timer::Mode::Multiple);
+    loadWithoutUpdates([&] { m_ftcScript->setRTF(rtf); });
 }
 
 void winScriptEditor::setText(const Text& text)
 {
+    loadWithoutUpdates([&] { m_ftcScript->setText(text); });
+}
+
+void winScriptEditor::loadWithoutUpdates(const std::function<void()>& load)
+{
     tmrUpdateUI->setMode(Timer::Mode::Off);
     m_ftcScript->deleteAll();
-    m_ftcScript->setText(text);
-    SetDefaultMargins();
-    forgetLoadingSteps(*m_ftcScript);
+    // A big text loads while the event loop runs (the windows paint on): the
+    // view neither lays out nor draws the part-built text meanwhile.
+    const bool inhibited = m_ftcScript->setInhibitUpdates(true);
+    try {
+        load();
+        SetDefaultMargins();
+        forgetLoadingSteps(*m_ftcScript);
+    } catch (...) {
+        m_ftcScript->setInhibitUpdates(inhibited);
+        throw;
+    }
+    composeHeld();
+    m_ftcScript->setInhibitUpdates(inhibited);
+    m_ftcScript->update(true, true);
     tmrUpdateUI->setMode(Timer::Mode::Multiple);
+}
+
+void winScriptEditor::composeHeld()
+{
+    // The whole text is laid out while the view's updates are still held:
+    // the event loop may run between paragraphs (a big text) without the
+    // view drawing, or laying out again, a text half laid out.
+    const std::shared_ptr<FTDocument> doc = getDoc();
+    doc->markAllParagraphsDirty();
+    doc->compose();
 }
 
 // --- file commands ------------------------------------------------------------------------

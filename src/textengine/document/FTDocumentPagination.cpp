@@ -11,6 +11,7 @@
 #include "textengine/core/FTGeometryLimits.h"
 
 #include "platform/Errors.h"
+#include "platform/WorkPulse.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/pages/FTPage.h"
@@ -181,6 +182,7 @@ void FTDocument::composeParagraphs(int32_t& first, int32_t& last, bool& changed)
             changed = true;
         first = std::min(first, paragraph->getAbsoluteIndex());
         last = std::max(last, paragraph->getAbsoluteIndex());
+        WorkPulse::tick();
     }
     dirtyParagraphs.clear();
     dirtyParagraphs.insert(failed.begin(), failed.end());

@@ -6,6 +6,7 @@
 
 #include "textengine/core/FTUtilities.h"
 #include "textengine/paragraph/FTParagraph.h"
+#include "platform/WorkPulse.h"
 
 void FTDocument::setText(const Text& text)
 {
@@ -23,6 +24,7 @@ void FTDocument::setText(const Text& text)
         const std::shared_ptr<FTParagraph> paragraph = addNewParagraph(nullptr);
         if (!piece.empty())
             paragraph->addText(piece, -1);
+        WorkPulse::tick();
         if (cr == Text::npos)
             break;
         from = cr + 1;

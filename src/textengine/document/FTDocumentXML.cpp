@@ -7,6 +7,7 @@
 #include "textengine/document/FTDocument.h"
 
 #include "platform/Errors.h"
+#include "platform/WorkPulse.h"
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/items/FTParagraphStyle.h"
@@ -312,5 +313,6 @@ void FTDocument::xmlHandleAddParagraphs(pugi::xml_node element)
         const std::shared_ptr<FTParagraph> paragraph = addNewParagraph(nullptr);
         paragraph->clearItems(-1);
         paragraph->addXmlNode(child);
+        WorkPulse::tick();
     }
 }

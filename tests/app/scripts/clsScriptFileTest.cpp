@@ -195,12 +195,17 @@ TEST_F(ScriptFailureTest, FailedSavesChangeNothing)
         const char* what;
         QString target;                  // empty: Save in place
         std::function<void()> during;    // runs before the save
+        QString cause;                   // the explanation names it
         bool applies = true;
     };
     const Case cases[] = {
-        {"into a read-only folder", readOnly + "/New.vl5s", {}, readOnlyHolds},
-        {"into a folder that vanished", vanished + "/New.vl5s", {}},
-        {"into a path whose folder is a file", file + "/New.vl5s", {}},
+        {"into a read-only folder", readOnly + "/New.vl5s", {},
+         "Permission denied: \u201CNew.vl5s\u201D may not be written in the folder \u201C" + readOnly + "\u201D.",
+         readOnlyHolds},
+        {"into a folder that vanished", vanished + "/New.vl5s", {},
+         "The folder \u201C" + vanished + "\u201D does not exist."},
+        {"into a path whose folder is a file", file + "/New.vl5s", {},
+         "\u201C" + file + "\u201D is a file, not a folder."},
         {"in place, the disk filling up part-way", QString(), [] {
              // Writes beyond 100 bytes fail (EFBIG) rather than end the process.
              std::signal(SIGXFSZ, SIG_IGN);
@@ -208,7 +213,8 @@ TEST_F(ScriptFailureTest, FailedSavesChangeNothing)
              ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
              limit.rlim_cur = 100;  // the soft limit only, so that it can be raised again
              ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-         }},
+         },
+         "The disk is full or does not take a file this large: \u201CScript.vl5s\u201D did not fit."},
     };
     rlimit original{};
     getrlimit(RLIMIT_FSIZE, &original);
@@ -227,7 +233,7 @@ TEST_F(ScriptFailureTest, FailedSavesChangeNothing)
         ASSERT_EQ(alerts.size(), 1u);
         EXPECT_EQ(alerts[0].kind, 0);
         EXPECT_EQ(alerts[0].message, "Save Failed");
-        EXPECT_EQ(alerts[0].explanation, "The file may be locked or in use by another program.");
+        EXPECT_EQ(alerts[0].explanation, c.cause);
         EXPECT_EQ(alerts[0].action, "OK");
         EXPECT_TRUE(script->Modified());
         expectUnchanged();

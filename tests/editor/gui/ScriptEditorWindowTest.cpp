@@ -195,6 +195,39 @@ TEST_F(EditorWindowFixture, AReorderInOneScriptListReachesTheManagerAndEveryPane
     EXPECT_GT(countRgb(rows, QRect(0, 0, rows.width(), 40), 0xCDCDCD, 30), 5);
 }
 
+// Every open editor's script list follows each window that opens or
+// closes: the rows already there stay (a reload compares them), so the
+// n-th window costs the others a comparison per row, not n new rows.
+TEST_F(EditorWindowFixture, AnotherWindowKeepsTheRowsOfEveryScriptListAlreadyOpen)
+{
+    winScriptEditor* first = openScript();
+    ASSERT_TRUE(first);
+    manager.FileNewAction();
+    manager.FileNewAction();
+    QListWidget* list = first->oScriptList->lst;
+    ASSERT_EQ(list->count(), 3);
+    const QList<QListWidgetItem*> rows{list->item(0), list->item(1), list->item(2)};
+
+    manager.FileNewAction();
+    ASSERT_EQ(list->count(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(list->item(i), rows[i]) << "row " << i;
+    EXPECT_EQ(first->oScriptList->titles().value(3), manager.ScriptList().Item(3)->Title());
+
+    // A window that closes takes its row; the others keep theirs, titled as
+    // their scripts are.
+    IScriptEditorWindow* third = manager.ScriptList().Item(2)->Editor();
+    ASSERT_TRUE(third);
+    third->widget()->close();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0), rows[0]);
+    EXPECT_EQ(list->item(1), rows[1]);
+    QStringList titles;
+    for (int32_t i = 0; i < manager.ScriptList().ItemCount(); ++i)
+        titles << manager.ScriptList().Item(i)->Title();
+    EXPECT_EQ(first->oScriptList->titles(), titles);
+}
+
 // With a scale of 2 the palette takes its "@2x" pictures (a child process:
 // the scale is fixed when the application starts).
 TEST_F(EditorWindowFixture, AtScaleTwoThePaletteShowsTheDoubledPictures)

@@ -1,0 +1,176 @@
+// Opening big files in real editor windows, through the script manager as
+// the File menu does, each kind in a process of its own:
+//   bench_big_file_load text|rtf|script <size>
+//     text: <size> MB of plain text; paragraph: <size> tenths of a MB of
+//     plain text in one paragraph; rtf: <size> MB of RTF, one paragraph a
+//     line; script: a native script of <size> thousand one-word paragraphs.
+//   bench_big_file_load windows <count>
+//     opens <count> small scripts one after another and prints the time each
+//     tenth window took.
+// Prints the time the open took, the longest pause of a 10 ms timer during
+// it (how long the windows could not paint), whether the progress window
+// showed, and the process's peak memory. Run it under a display (xvfb-run).
+
+#include "app/recents/mRecents.h"
+#include "app/scripts/ScriptLoad.h"
+#include "app/scripts/clsScript.h"
+#include "app/scripts/clsScriptManager.h"
+#include "app/settings/ZRB_Preferences.h"
+#include "app/files/VelorinFileTypes.h"
+#include "app/files/ImportFileTypes.h"
+#include "editor/window/winScriptEditor.h"
+#include "textengine/document/FTDocument.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+double peakMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void writeFile(const QString& path, const std::function<void(QFile&)>& write)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        std::exit(1);
+    write(f);
+}
+
+const char* kWords[] = {"prompter", "evening", "news", "weather", "report", "speech", "camera", "studio"};
+
+QString makeFile(const QTemporaryDir& dir, const std::string& kind, int size)
+{
+    if (kind == "text") {
+        const QString path = dir.filePath("big.txt");
+        writeFile(path, [&](QFile& f) {
+            QByteArray block;
+            int i = 0;
+            while (block.size() < (1 << 20))
+                block += QByteArray(kWords[i++ % 8]) + " line of the script, read aloud by the host.\n";
+            for (int m = 0; m < size; ++m)
+                f.write(block);
+        });
+        return path;
+    }
+    if (kind == "paragraph") {
+        const QString path = dir.filePath("paragraph.txt");
+        writeFile(path, [&](QFile& f) {
+            QByteArray block;
+            int i = 0;
+            while (block.size() < (1 << 20) / 10)
+                block += QByteArray(kWords[i++ % 8]) + " words of one long paragraph, ";
+            for (int m = 0; m < size; ++m)
+                f.write(block);
+        });
+        return path;
+    }
+    if (kind == "rtf") {
+        const QString path = dir.filePath("big.rtf");
+        writeFile(path, [&](QFile& f) {
+            f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24 ");
+            QByteArray block;
+            int i = 0;
+            while (block.size() < (1 << 20))
+                block += QByteArray("{\\b ") + kWords[i++ % 8] + "} line of the script, read aloud.\\par\n";
+            for (int m = 0; m < size; ++m)
+                f.write(block);
+            f.write("}");
+        });
+        return path;
+    }
+    const QString path = dir.filePath("big.vl5s");
+    writeFile(path, [&](QFile& f) {
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><FTDocument/><Paragraphs>");
+        for (int i = 0; i < size * 1000; ++i)
+            f.write(QByteArray("<FTParagraph><FTStyleRun f=\"Liberation Sans\" s=\"12\" t=\"") + kWords[i % 8]
+                    + "\"/></FTParagraph>");
+        f.write("</Paragraphs></root>");
+    });
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s text|paragraph|rtf|script|windows <size>\n", argv[0]);
+        return 2;
+    }
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    QApplication app(argc, argv);
+    ZRB_Preferences::Reset();
+    ImportFileTypes::_Initialize();
+    VelorinFileTypes::_Initialize();
+    winScriptEditor::registerFactory();
+    const std::string kind = argv[1];
+    const int size = std::atoi(argv[2]);
+    clsScriptManager manager;
+
+    if (kind == "windows") {
+        const QString path = home.filePath("small.vl5s");
+        writeFile(path, [](QFile& f) {
+            f.write("<root><FTDocument/><Paragraphs><FTParagraph><FTStyleRun f=\"Liberation Sans\" s=\"12\" "
+                    "t=\"Short script\"/></FTParagraph></Paragraphs></root>");
+        });
+        QElapsedTimer tenth;
+        tenth.start();
+        for (int i = 1; i <= size; ++i) {
+            manager.FileOpenRecentAction(path);
+            QApplication::processEvents();
+            if (i % 10 == 0) {
+                std::printf("windows %4d..%4d: %6.1f ms a window\n", i - 9, i, double(tenth.nsecsElapsed()) / 1e7);
+                tenth.restart();
+            }
+        }
+        std::printf("peak memory: %.0f MB\n", peakMB());
+        return 0;
+    }
+
+    const QString file = makeFile(home, kind, size);
+    const double before = peakMB();
+    qint64 longestGapMs = 0;
+    QElapsedTimer sinceTick;
+    bool progressShown = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (sinceTick.isValid())
+            longestGapMs = std::max(longestGapMs, sinceTick.elapsed());
+        sinceTick.start();
+        if (QProgressDialog* progress = ScriptLoad::progressWindow(); progress && progress->isVisible())
+            progressShown = true;
+    });
+    timer.start();
+    sinceTick.start();
+    QElapsedTimer took;
+    took.start();
+    manager.FileOpenRecentAction(file);
+    const qint64 ms = took.elapsed();
+    longestGapMs = std::max(longestGapMs, sinceTick.elapsed());
+    timer.stop();
+    auto* editor = manager.ScriptList().ItemCount() ? manager.ScriptList().Item(0)->Editor() : nullptr;
+    std::printf("%s %d: opened in %lld ms, %d paragraphs; longest pause of the event loop %lld ms; progress window "
+                "%s; peak memory %.0f MB (%.0f MB before)\n",
+                kind.c_str(), size, static_cast<long long>(ms),
+                editor ? editor->getDoc()->getParagraphCount() : -1, static_cast<long long>(longestGapMs),
+                progressShown ? "shown" : "not shown", peakMB(), before);
+    return 0;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Opening or importing a file without freezing the windows. The file is
+// read in slices, and the reader's work on it runs with WorkPulse ticks:
+// between slices and ticks the event loop runs, so every window keeps
+// painting and every timer keeps firing. A load that takes longer than half
+// a second shows a progress window (modal: nothing else is edited
+// meanwhile) whose Cancel abandons the load; whatever the load built is
+// dropped, and the editor stays as it was.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QIODevice;
+class QObject;
+class QProgressDialog;
+
+class ScriptLoad {
+public:
+    enum class Outcome { Done, Cancelled, Failed, OutOfMemory };
+
+    explicit ScriptLoad(const QString& file);
+    ~ScriptLoad();
+    ScriptLoad(const ScriptLoad&) = delete;
+    ScriptLoad& operator=(const ScriptLoad&) = delete;
+
+    // Reads the whole file into bytes (one copy, sized once). Failed sets
+    // errorString to the system's reason.
+    Outcome readAll(QByteArray& bytes);
+    // Runs work (which calls WorkPulse::tick between its steps) with the
+    // progress window and the event loop alive. A cancellable work is
+    // abandoned by the Cancel button (WorkPulse::Cancelled is thrown out of
+    // its next tick); other work only keeps the windows painting. Failed:
+    // the work threw (its exception's text in errorString).
+    Outcome run(const std::function<void()>& work, bool cancellable, const QString& label);
+
+    QString errorString() const { return m_error; }
+    // A file read to be opened and found not to be a script is left here for
+    // its import, which takes it instead of reading the file again. Leaving
+    // another file (or an empty name) drops what was left.
+    static void leave(const QString& file, QByteArray bytes);
+
+    // The progress window, once shown (tests look at it).
+    static QProgressDialog* progressWindow();
+
+    // Reads at most `most` bytes of the file into `into`: the count, 0 at
+    // the end, -1 on an error. Tests put a slow or failing reader here.
+    using SliceReader = std::function<qint64(QIODevice& file, char* into, qint64 most)>;
+    static SliceReader sliceReader;
+    static void restoreDefaults();
+    // The slice read at once, and how long before the progress window shows.
+    static constexpr qint64 kSliceBytes = 1 << 20;
+    static constexpr int kShowAfterMs = 500;
+
+private:
+    // Lets the event loop run, showing the progress window once the load is
+    // old enough; false once the user cancelled.
+    bool pump(double done);
+
+    QString m_file;
+    QString m_error;
+    QElapsedTimer m_started;
+    QElapsedTimer m_lastPump;
+    std::unique_ptr<QObject> m_closeHold;
+    std::unique_ptr<QProgressDialog> m_dialog;
+    QString m_label;
+    bool m_cancellable = true;
+    bool m_cancelled = false;
+};

@@ -1,0 +1,67 @@
+#include "platform/WorkPulse.h"
+
+#include <QElapsedTimer>
+
+namespace WorkPulse {
+namespace {
+
+// How often the handler runs: often enough for a smooth repaint, seldom
+// enough that the work itself dominates.
+constexpr qint64 kPeriodMs = 30;
+
+Handler& current()
+{
+    static Handler handler;
+    return handler;
+}
+
+QElapsedTimer& sinceLast()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
+
+unsigned& calls()
+{
+    static unsigned n = 0;
+    return n;
+}
+
+} // namespace
+
+namespace detail {
+bool active = false;
+
+void pulse()
+{
+    // The clock is read once every 64 steps: a step may be tiny.
+    if ((++calls() & 63u) != 0)
+        return;
+    QElapsedTimer& timer = sinceLast();
+    if (timer.isValid() && timer.elapsed() < kPeriodMs)
+        return;
+    timer.restart();
+    // The handler runs the event loop: it is not entered again from there.
+    const Handler handler = current();
+    active = false;
+    struct Restore {
+        ~Restore() { active = static_cast<bool>(current()); }
+    } restore;
+    handler();
+}
+} // namespace detail
+
+Scope::Scope(Handler handler) : m_previous(std::move(current()))
+{
+    current() = std::move(handler);
+    detail::active = static_cast<bool>(current());
+    sinceLast().start();
+}
+
+Scope::~Scope()
+{
+    current() = std::move(m_previous);
+    detail::active = static_cast<bool>(current());
+}
+
+} // namespace WorkPulse

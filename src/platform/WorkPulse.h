@@ -1,0 +1,45 @@
+#pragma once
+// Long work on the GUI thread (loading a big file) calls WorkPulse::tick()
+// between its steps. While a handler is installed, tick() calls it every
+// few tens of milliseconds: the handler lets the event loop run (so the
+// windows paint and the timers fire) and shows progress. A handler may
+// throw WorkPulse::Cancelled to abandon the work; code that calls tick()
+// is written so that an exception leaves its object as a failed load would.
+// Without a handler tick() costs one test.
+
+#include <exception>
+#include <functional>
+
+namespace WorkPulse {
+
+struct Cancelled : std::exception {
+    const char* what() const noexcept override { return "the work was cancelled"; }
+};
+
+using Handler = std::function<void()>;
+
+// Installs the handler for the lifetime of the object; the one before is
+// put back when it goes. Nested scopes are allowed.
+class Scope {
+public:
+    explicit Scope(Handler handler);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    Handler m_previous;
+};
+
+namespace detail {
+extern bool active;
+void pulse();
+} // namespace detail
+
+inline void tick()
+{
+    if (detail::active)
+        detail::pulse();
+}
+
+} // namespace WorkPulse

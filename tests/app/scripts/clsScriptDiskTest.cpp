@@ -1,0 +1,192 @@
+// Scripts and the disk: a file another program changed is never overwritten
+// without a question, and a file that cannot be opened or imported is
+// refused with a message that names it and the cause.
+
+#include "ScriptFixture.h"
+
+#include "app/scripts/ScriptLoad.h"
+
+#include <QLocale>
+
+#include <new>
+
+namespace {
+
+class ScriptDiskTest : public ScriptFixture {
+protected:
+    void TearDown() override { ScriptLoad::restoreDefaults(); }
+
+    // Opens a native script and edits it.
+    void openEdited()
+    {
+        file = path("Script.vl5s");
+        writeFile(file, nativeXml(testData("convert/sample.rtf")));
+        manager.FileOpenRecentAction(file);
+        ASSERT_EQ(openEditors().size(), 1u);
+        editor = openEditors()[0];
+        script = editor->Script();
+        editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0 Our version\\par}");
+        script->setModified(true);
+        alerts.clear();
+    }
+
+    // Another program writes its own version: a new file renamed over ours,
+    // as editors and version control do.
+    void replaceOnDisk(const QByteArray& bytes)
+    {
+        const QString other = path("other.tmp");
+        writeFile(other, bytes);
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+    }
+
+    QString file;
+    FakeEditorWindow* editor = nullptr;
+    std::shared_ptr<clsScript> script;
+};
+
+TEST_F(ScriptDiskTest, SavingOverAFileChangedOnDiskAsksFirst)
+{
+    openEdited();
+    // Unchanged on disk: saved without a question, and again after that.
+    ASSERT_TRUE(script->Save());
+    script->setModified(true);
+    ASSERT_TRUE(script->Save());
+    EXPECT_TRUE(alerts.empty());
+    const std::string ours = editor->getXML();
+
+    const QByteArray theirs = nativeXml("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0 Their version\\par}");
+    replaceOnDisk(theirs);
+    script->setModified(true);
+
+    // Cancel: nothing is written.
+    alertAnswer = 2;
+    EXPECT_FALSE(script->Save());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, "\u201CScript.vl5s\u201D changed on disk since it was opened or last saved.");
+    EXPECT_EQ(alerts[0].action, "Overwrite");
+    EXPECT_EQ(alerts[0].cancel, "Cancel");
+    EXPECT_EQ(alerts[0].alternate, "Save Elsewhere");
+    EXPECT_EQ(readFile(file), theirs);
+    EXPECT_TRUE(script->Modified());
+
+    // Save elsewhere: their version stays, ours goes to the new file, which
+    // the script now stands for.
+    alerts.clear();
+    alertAnswer = 3;
+    const QString elsewhere = path("Ours.vl5s");
+    saveAnswer = elsewhere;
+    EXPECT_TRUE(script->Save());
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(saveDialogs.size(), 1u);
+    EXPECT_EQ(readFile(file), theirs);
+    EXPECT_EQ(readFile(elsewhere).toStdString(), ours);
+    EXPECT_EQ(script->File(), elsewhere);
+    EXPECT_FALSE(script->Modified());
+
+    // A change in place (same file, new size) counts too; Overwrite writes.
+    {
+        QFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("\n");
+    }
+    file = elsewhere;
+    script->setModified(true);
+    alerts.clear();
+    alertAnswer = 1;
+    EXPECT_TRUE(script->Save());
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(readFile(elsewhere).toStdString(), ours);
+    EXPECT_FALSE(script->Modified());
+
+    // A file that another program deleted holds no other version: the save
+    // puts ours back without a question.
+    QFile::remove(elsewhere);
+    script->setModified(true);
+    alerts.clear();
+    EXPECT_TRUE(script->Save());
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(readFile(elsewhere).toStdString(), ours);
+}
+
+TEST_F(ScriptDiskTest, RevertTakesTheVersionOnDiskAsTheNewBase)
+{
+    openEdited();
+    const QByteArray theirs = nativeXml("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0 Their version\\par}");
+    replaceOnDisk(theirs);
+    alertAnswer = 1;  // "Revert"
+    ASSERT_TRUE(script->Revert());
+    EXPECT_EQ(paragraphs(editor->doc), std::vector<std::string>{"Their version"});
+    script->setModified(true);
+    alerts.clear();
+    EXPECT_TRUE(script->Save());
+    EXPECT_TRUE(alerts.empty()) << "the version reverted to is the one on disk";
+}
+
+TEST_F(ScriptDiskTest, FilesThatCannotLoadAreRefusedByName)
+{
+    QDir().mkpath(path("folder.rtf"));
+    QByteArray program("\x7f" "ELF\x02\x01\x01", 7);
+    program.append(QByteArray(4096, '\0'));
+    QByteArray noise;
+    for (int i = 0; i < 8192; ++i)
+        noise.append(char((i * 7919 + 13) % 251));
+    const QString locked = path("locked.txt");
+    writeFile(locked, "text");
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    const bool lockHolds = !QFile(locked).open(QIODevice::ReadOnly);  // not for root
+
+    struct Case {
+        QString name;
+        QByteArray bytes;                   // written unless the name is a folder
+        QString alert;
+        ScriptLoad::SliceReader reader = {};  // the stand-in reader, if any
+        bool applies = true;
+    };
+    const ScriptLoad::SliceReader outOfMemory = [](QIODevice&, char*, qint64) -> qint64 { throw std::bad_alloc(); };
+    const Case cases[] = {
+        {"folder.rtf", {}, "Unable to open \u201Cfolder.rtf\u201D: it is a folder, not a file."},
+        {"program.rtf", program, "Unable to import \u201Cprogram.rtf\u201D: it is not an RTF file."},
+        {"noise.rtf", noise, "Unable to import \u201Cnoise.rtf\u201D: it is not an RTF file."},
+        {"program.txt", program, "Unable to import \u201Cprogram.txt\u201D: it holds binary data, not text."},
+        {"locked.txt", {}, "Unable to open \u201Clocked.txt\u201D: Permission denied.", {}, lockHolds},
+        {"long.txt", QByteArray("Short one.\n") + QByteArray(5'000'001, 'a'),
+         QStringLiteral("Unable to open \u201Clong.txt\u201D: one of its paragraphs holds %1 characters, more "
+                        "than the %2 characters a paragraph may hold.")
+             .arg(QLocale().toString(5'000'001), QLocale().toString(5'000'000))},
+        {"huge.txt", "any text", "Unable to open \u201Chuge.txt\u201D: there is not enough memory to load it.",
+         outOfMemory},
+        {"huge.vl5s", nativeXml(testData("convert/sample.rtf")),
+         "Unable to open \u201Chuge.vl5s\u201D: there is not enough memory to load it.", outOfMemory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        if (!c.applies)
+            continue;
+        alerts.clear();
+        if (!c.bytes.isEmpty())
+            writeFile(path(c.name), c.bytes);
+        ScriptLoad::sliceReader = c.reader ? c.reader : ScriptLoad::SliceReader(ScriptLoad::sliceReader);
+        if (!c.reader)
+            ScriptLoad::restoreDefaults();
+
+        manager.FileOpenRecentAction(path(c.name));
+
+        EXPECT_EQ(alertMessages(), QStringList{c.alert});
+        EXPECT_TRUE(openEditors().empty()) << "no window opens for a file refused";
+        EXPECT_EQ(manager.ScriptList().ItemCount(), 0);
+    }
+    ScriptLoad::restoreDefaults();
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // A text file in UTF-16 holds NUL bytes and still imports: its byte
+    // order mark tells.
+    alerts.clear();
+    const QString wide = path("wide.txt");
+    writeFile(wide, QByteArray("\xFF\xFEH\0i\0", 6));
+    manager.FileOpenRecentAction(wide);
+    EXPECT_TRUE(alerts.empty());
+    ASSERT_EQ(openEditors().size(), 1u);
+    EXPECT_EQ(openEditors()[0]->plainText, Text(U"Hi"));
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// Opening a big file in the real editor: the event loop keeps running while
+// the file is read (a timer keeps firing), a progress window shows after
+// about half a second, and its Cancel leaves every open editor as it was.
+// A stand-in reader makes the 20 MB file slow to read on any machine.
+
+#include "EditorWindowFixture.h"
+
+#include "app/scripts/ScriptLoad.h"
+#include "editor/view/ftcScriptEditor.h"
+#include "platform/Text.h"
+#include "textengine/document/FTDocument.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+class ScriptLoadProgressTest : public EditorWindowFixture {
+protected:
+    ScriptLoadProgressTest()
+    {
+        // 20 MB of lines, 64 KB a slice, 3 ms a slice: about 1 s to read.
+        bigFile = temp.filePath("big.txt");
+        QFile f(bigFile);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray line("The quick brown fox jumps over the lazy dog, line after line.\n");
+        QByteArray block;
+        while (block.size() < (1 << 20))
+            block += line;
+        for (int i = 0; i < 20; ++i)
+            f.write(block);
+        f.close();
+        ScriptLoad::sliceReader = [this](QIODevice& file, char* into, qint64 most) -> qint64 {
+            ++slicesRead;
+            QThread::msleep(3);
+            return file.read(into, std::min<qint64>(most, 64 * 1024));
+        };
+    }
+    ~ScriptLoadProgressTest() override { ScriptLoad::restoreDefaults(); }
+
+    QTemporaryDir temp;
+    QString bigFile;
+    int slicesRead = 0;
+};
+
+TEST_F(ScriptLoadProgressTest, TheWindowsLiveDuringALoadAndCancelLeavesTheEditorAsItWas)
+{
+    winScriptEditor* editor = openScript();
+    ASSERT_TRUE(editor);
+    const std::shared_ptr<clsScript> script = manager.ScriptList().Item(0);
+    // An unsaved edit, which must survive the cancelled load.
+    editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0 Unsaved words\\par}");
+    script->setModified(true);
+    const std::string xmlBefore = editor->getXML();
+    const QString titleBefore = editor->windowTitle();
+
+    int ticks = 0;
+    int ticksWhileShown = 0;
+    bool clicked = false;
+    QString label;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        QProgressDialog* progress = ScriptLoad::progressWindow();
+        if (!progress || !progress->isVisible() || clicked)
+            return;
+        if (++ticksWhileShown < 10)
+            return;
+        label = progress->labelText();
+        progress->grab().save(outputPath("load-progress.png"));
+        // The user's click on Cancel.
+        QPushButton* cancel = progress->findChild<QPushButton*>();
+        ASSERT_TRUE(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        clicked = true;
+    });
+    timer.start();
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    manager.FileOpenRecentAction(bigFile);
+
+    timer.stop();
+    EXPECT_TRUE(clicked) << "the progress window showed";
+    EXPECT_EQ(label, "Opening \u201Cbig.txt\u201D\u2026");
+    // The timer fired all along: before the window showed and after.
+    EXPECT_GE(ticks, 20);
+    EXPECT_GE(ticksWhileShown, 10);
+    EXPECT_LT(slicesRead, 320) << "the reading stopped at the Cancel";
+    EXPECT_EQ(ScriptLoad::progressWindow(), nullptr) << "the progress window is gone";
+
+    // Nothing half-open: no new window, the editor's text, title and state as before.
+    EXPECT_EQ(manager.ScriptList().ItemCount(), 1);
+    EXPECT_EQ(editor->getXML(), xmlBefore);
+    EXPECT_EQ(editor->windowTitle(), titleBefore);
+    EXPECT_TRUE(script->Modified());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ScriptLoadProgressTest, AFinishedLoadOpensTheWholeFile)
+{
+    // A 2 MB part of the file, read as slowly: the progress window comes and
+    // goes, and the text arrives whole in a new window.
+    QFile big(bigFile);
+    ASSERT_TRUE(big.open(QIODevice::ReadOnly));
+    const QByteArray part = big.read(2 << 20);
+    const QString file = temp.filePath("part.txt");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(part);
+    out.close();
+
+    int ticks = 0;
+    qint64 longestGapMs = 0;
+    QElapsedTimer sinceTick;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (sinceTick.isValid())
+            longestGapMs = std::max(longestGapMs, sinceTick.elapsed());
+        sinceTick.start();
+    });
+    timer.start();
+    manager.FileOpenRecentAction(file);
+    timer.stop();
+    std::printf("2 MB text: %d ticks, longest gap between ticks %lld ms\n", ticks, static_cast<long long>(longestGapMs));
+
+    ASSERT_EQ(manager.ScriptList().ItemCount(), 1);
+    auto* editor = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(0)->Editor());
+    ASSERT_TRUE(editor);
+    EXPECT_GT(ticks, 5);
+    EXPECT_EQ(ScriptLoad::progressWindow(), nullptr);
+    const std::shared_ptr<FTDocument> doc = editor->getDoc();
+    EXPECT_EQ(doc->getParagraphCount(), part.count('\n') + 1);
+    EXPECT_EQ(editor->windowTitle(), "* part");
+}
+
+} // namespace
