@@ -152,4 +152,41 @@ BENCHMARK(BM_SetXMLRunsInOneParagraph)->Arg(10000)->Arg(40000)->Unit(benchmark::
 void BM_SetXMLNamedStyles(benchmark::State& state) { loadBench(state, stylesScript); }
 BENCHMARK(BM_SetXMLNamedStyles)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// A script of a few hundred bytes holding one blank picture of 5,792 x 5,792 pixels
+// (its "d" left out: a blank picture of that size): the time to save it and
+// the size of the saved text, then the time to load that text again.
+const std::string blankPictureScript =
+    "<root><Paragraphs><FTParagraph ls=\"1\" a=\"1\"><FTStyleRun f=\"Liberation Sans\" s=\"12\" t=\"\"/>"
+    "<FTPicture w=\"5792\" h=\"5792\" sw=\"400\" sh=\"400\"/><FTStyleRun f=\"Liberation Sans\" s=\"12\" t=\"\"/>"
+    "</FTParagraph></Paragraphs></root>";
+
+void BM_SaveBlankPicture(benchmark::State& state)
+{
+    BenchDocument bench;
+    bench.view.AllowPictures = true;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.document->setXML(blankPictureScript);  // a picture whose text is not built yet
+        state.ResumeTiming();
+        const std::string text = bench.document->getXML();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["saved_bytes"] = double(bytes);
+}
+BENCHMARK(BM_SaveBlankPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadSavedBlankPicture(benchmark::State& state)
+{
+    BenchDocument bench;
+    bench.view.AllowPictures = true;
+    bench.document->setXML(blankPictureScript);
+    const std::string saved = bench.document->getXML();
+    for (auto _ : state)
+        bench.document->setXML(saved);
+    state.counters["saved_bytes"] = double(saved.size());
+}
+BENCHMARK(BM_LoadSavedBlankPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace

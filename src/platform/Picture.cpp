@@ -111,6 +111,59 @@ std::optional<Picture> Picture::fromPNG(std::string_view bytes)
     return Picture(std::move(img));
 }
 
+std::string Picture::toOpaquePNG() const
+{
+    const QImage& source = image();
+    if (source.isNull())
+        return {};
+    bool opaque = true;
+    for (int y = 0; y < source.height() && opaque; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        opaque = std::all_of(line, line + source.width(), [](QRgb c) { return qAlpha(c) == 255; });
+    }
+    QImage rgb;
+    if (opaque) {
+        // Opaque pixels read the same premultiplied or not: the picture's
+        // memory is read as it is.
+        rgb = QImage(source.constBits(), source.width(), source.height(), source.bytesPerLine(),
+                     QImage::Format_RGB32);
+    } else {
+        rgb = source.convertToFormat(QImage::Format_ARGB32);
+        if (rgb.isNull())
+            throw std::bad_alloc();
+        for (int y = 0; y < rgb.height(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(rgb.scanLine(y));
+            for (int x = 0; x < rgb.width(); ++x)
+                line[x] |= 0xff000000u;
+        }
+        rgb.reinterpretAsFormat(QImage::Format_RGB32);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!rgb.save(&buffer, "PNG"))
+        return {};
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+std::optional<Picture> Picture::fromOpaquePNG(std::string_view bytes)
+{
+    QImage img;
+    if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG"))
+        return std::nullopt;
+    if (img.format() != QImage::Format_RGB32)
+        img.convertTo(QImage::Format_RGB32);
+    // RGB32 pixels are opaque ARGB32 ones: the picture takes the memory over.
+    img.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return Picture(std::move(img));
+}
+
+bool Picture::looksLikePNG(std::string_view bytes)
+{
+    static constexpr std::string_view signature("\x89PNG\r\n\x1a\n", 8);
+    return bytes.substr(0, signature.size()) == signature;
+}
+
 std::optional<Picture> Picture::fromData(std::string_view bytes)
 {
     QImage img;

@@ -56,6 +56,15 @@ public:
 
     std::string toPNG() const;
     static std::optional<Picture> fromPNG(std::string_view bytes);
+    // The picture's colours without its alpha (each pixel's straight red,
+    // green and blue, as pixels() gives them) as an RGB PNG. An opaque
+    // picture is encoded from its own memory, without a copy.
+    std::string toOpaquePNG() const;
+    // A PNG read as an opaque picture (any alpha in it dropped); none when
+    // the bytes are no PNG Qt can read.
+    static std::optional<Picture> fromOpaquePNG(std::string_view bytes);
+    // Whether the bytes begin with the PNG signature.
+    static bool looksLikePNG(std::string_view bytes);
     // Any format Qt reads (PNG, JPEG, GIF, TIFF where present).
     static std::optional<Picture> fromData(std::string_view bytes);
     // The width and height that the data's header gives, without decoding the

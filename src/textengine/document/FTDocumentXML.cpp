@@ -14,6 +14,7 @@
 #include "textengine/items/FTPicture.h"
 #include "textengine/core/FTGeometryLimits.h"
 #include "textengine/core/FTXmlAttributes.h"
+#include "textengine/core/FTXmlWellFormed.h"
 #include "textengine/view/FormattedText.h"
 
 #include <cmath>
@@ -71,11 +72,19 @@ pugi::xml_node FTDocument::parseXml(pugi::xml_document& xml, std::string_view te
     // entity of the text's own, internal or external, stays as it is written.
     // parse_fragment keeps text outside the document element, which the
     // check below refuses (the parser would drop it unseen).
-    const pugi::xml_parse_result result = xml.load_buffer(text.data(), text.size(),
-                                                          pugi::parse_default | pugi::parse_fragment, pugi::encoding_auto);
-    if (!result)
-        throw XmlException(std::string("XML error at offset ") + std::to_string(result.offset) + ": "
-                           + result.description());
+    const auto parse = [&xml, text](unsigned int options) {
+        const pugi::xml_parse_result result = xml.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
+        if (!result)
+            throw XmlException(std::string("XML error at offset ") + std::to_string(result.offset) + ": "
+                               + result.description());
+    };
+    // The parser takes some texts that are not XML (an attribute given
+    // twice, an unknown entity, a '<' in an attribute value): the text is
+    // read once with its references as written and checked, then for use.
+    parse(FTXmlWellFormed::ParseOptions);
+    FTXmlWellFormed::check(xml);
+    xml.reset();
+    parse(pugi::parse_default | pugi::parse_fragment);
     pugi::xml_node root = xml.document_element();
     if (!root)
         throw XmlException("the XML text has no document element");

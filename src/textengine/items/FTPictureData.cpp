@@ -1,10 +1,14 @@
 // The picture item's outside forms: the pixel text of its XML element with
 // the element's reader and writer, the RTF picture group and the debug lines.
 //
-// Pixel text: for each column x from the left, for each row y from the top,
-// the red, green and blue bytes of pixel (x, y), as one line of Base64. The
-// reader also takes a layout of (W + 1) x (H + 1) cells in the same column
-// order, whose extra last column and row are dropped.
+// Pixel text: the picture's red, green and blue as a PNG, in one line of
+// Base64, so that a file's size follows what its pictures show (a blank
+// picture of 5,792 x 5,792 pixels takes some kilobytes, not 134 MB). The
+// reader also takes the pixel text of earlier files: for each column x from
+// the left, for each row y from the top, the red, green and blue bytes of
+// pixel (x, y); or a layout of (W + 1) x (H + 1) cells in the same column
+// order, whose extra last column and row are dropped. Either form holds no
+// alpha: a picture reads back opaque.
 
 #include "textengine/items/FTPicture.h"
 
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 using FTPictureSupport::toInt;
@@ -26,21 +31,7 @@ std::string FTPicture::getPictureHexData()
 {
     if (!hexPictureCache.empty() || !originalPicture)
         return hexPictureCache;
-    const std::vector<uint32_t> pixels = originalPicture->pixels();
-    const int w = originalPicture->width();
-    const int h = originalPicture->height();
-    std::string bytes(size_t(3) * size_t(w) * size_t(h), '\0');
-    size_t k = 0;
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) {
-            const uint32_t c = pixels[size_t(y) * size_t(w) + size_t(x)];
-            bytes[k] = char((c >> 16) & 0xff);
-            bytes[k + 1] = char((c >> 8) & 0xff);
-            bytes[k + 2] = char(c & 0xff);
-            k += 3;
-        }
-    }
-    hexPictureCache = Base64::encode(bytes);
+    hexPictureCache = Base64::encode(originalPicture->toOpaquePNG());
     return hexPictureCache;
 }
 
@@ -51,6 +42,15 @@ void FTPicture::setPictureHexData(int32_t width, int32_t height, const std::stri
         return;
     }
     const std::string bytes = Base64::decode(text);
+    // A PNG of the picture's own size; a PNG of another size, or one that
+    // does not decode, is read as pixel bytes like any other text.
+    if (Picture::looksLikePNG(bytes) && Picture::sizeOfData(bytes) == std::make_pair(int(width), int(height))) {
+        if (auto picture = Picture::fromOpaquePNG(bytes); picture && picture->width() == width
+                                                          && picture->height() == height) {
+            takeOriginal(std::make_shared<Picture>(std::move(*picture)));
+            return;
+        }
+    }
     // The pixels are opaque, so the list becomes the original as it is: a
     // load holds one full-size copy of a picture, not two.
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0xffffffffu);  // opaque white

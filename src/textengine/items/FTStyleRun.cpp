@@ -310,14 +310,15 @@ void FTStyleRun::deleteText(int32_t p)
     setText(t, length - 1);
 }
 
-void FTStyleRun::removeLineEndings()
+void FTStyleRun::lineEndingsToSpaces()
 {
     Text t;
     t.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
-        if (c != U'\r' && c != U'\n')
-            t.push_back(c);
+        if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
+            continue;  // CR LF is one line ending
+        t.push_back(c == U'\r' || c == U'\n' ? U' ' : c);
     }
     setText(t, -1);
 }

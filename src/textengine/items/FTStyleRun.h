@@ -113,7 +113,9 @@ public:
     void deleteMid(int32_t a, int32_t b) override;
     // Removes the character at paragraph position p.
     void deleteText(int32_t p) override;
-    void removeLineEndings();
+    // A run holds no line ending: each one (CR LF, CR or LF) becomes a
+    // space, so that the words on either side stay apart.
+    void lineEndingsToSpaces();
     void changeToLowerCase();
     void changeToUpperCase();
     // 'preceding' is the text before the run, context for where words start.

@@ -10,6 +10,9 @@
 #include "textengine/core/FTXmlAttributes.h"
 #include "textengine/view/FormattedText.h"
 
+#include <cmath>
+#include <limits>
+
 using namespace FTUtilities;
 
 using namespace FTXml;
@@ -22,7 +25,13 @@ FTStyleRun::FTStyleRun(FormattedText* control, pugi::xml_node element, bool newI
     setFont(TextUtil::fromUtf8(element.attribute("f").value()));
     italic = boolOf(element, "i");
     setFontSize(NumberText::parseInt(element.attribute("s").value()));
+    // The size before a script level: 0 for none. One that is no usable size
+    // (negative, not finite, beyond what a size can hold) is repaired as an
+    // unusable "s" is: the run keeps the size it shows.
     originalFontSize = realOf(element, "os");
+    if (!(std::isfinite(originalFontSize) && originalFontSize >= 0
+          && originalFontSize <= double(std::numeric_limits<int32_t>::max())))
+        originalFontSize = fontSize();
     characterStyle = NumberText::parseInt(element.attribute("cs").value());
 
     // A run's link colours fall back to the view's, not to white.

@@ -541,6 +541,10 @@ private:
     void addXMLParagraphAttributes(pugi::xml_node element);
     // Replaces the tab stops by those of "ts".
     void addXMLTabstops(pugi::xml_node element);
+    // Whether an empty style run read between prev and next (either null at
+    // an end of the paragraph) is one that normalisation keeps; false for
+    // any other item.
+    static bool normalFormKeepsEmptyRun(const FTObject* prev, const FTObject* item, const FTObject* next);
     // The item a child element stands for; null (after telling the view) for
     // an element no item is built from.
     std::shared_ptr<FTObject> itemFromXml(pugi::xml_node child);

@@ -40,7 +40,7 @@ bool FTParagraph::appendItem(const std::shared_ptr<FTObject>& item)
         // run carrying the typing style keeps its saved state.
         const Text t = run->getText(false);
         if (std::any_of(t.begin(), t.end(), isLineEnd))
-            run->removeLineEndings();
+            run->lineEndingsToSpaces();
     }
     if (run && !items.empty()) {
         if (FTStyleRun* lastRun = asRun(items.back().get()); lastRun && run->isSameStyle(*lastRun)) {

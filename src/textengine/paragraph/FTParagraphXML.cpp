@@ -16,6 +16,7 @@
 #include "textengine/core/FTXmlAttributes.h"
 #include "textengine/view/FormattedText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -83,12 +84,46 @@ void FTParagraph::getXML(pugi::xml_document& xml, pugi::xml_node element)
     if (!stops.empty())
         FTXml::setText(element, "ts", stops);
 
-    for (const auto& item : items)
-        item->getXML(xml, element);
+    // An empty run that carries the typing style waiting at the caret is no
+    // such run once read back, and the normal form would then drop it and
+    // join its neighbours: the items are written as they will read back, so
+    // that a saved file reads and saves again to the same text.
+    const auto carriesTypingStyle = [](const std::shared_ptr<FTObject>& item) {
+        const FTStyleRun* run = asRun(item.get());
+        return run && run->getLength() == 0 && run->isSaved();
+    };
+    if (std::any_of(items.begin(), items.end(), carriesTypingStyle)) {
+        const std::shared_ptr<FTParagraph> asRead = cloneParagraph();
+        for (const auto& item : asRead->items)
+            if (FTStyleRun* run = asRun(item.get()))
+                run->setSaveState(false);
+        asRead->optimizeParagraph();
+        for (const auto& item : asRead->items)
+            item->getXML(xml, element);
+    } else {
+        for (const auto& item : items)
+            item->getXML(xml, element);
+    }
     getXMLTagData(element);
 }
 
 // --- reading ------------------------------------------------------------------------
+
+bool FTParagraph::normalFormKeepsEmptyRun(const FTObject* prev, const FTObject* item, const FTObject* next)
+{
+    // The rule by which normalisation drops a needless empty run (that is
+    // not saved, as no run read from a file is), asked of the items around
+    // it as they stand once read.
+    const FTStyleRun* run = asRun(item);
+    if (!run || run->getLength() != 0)
+        return false;
+    const FTStyleRun* prevRun = asRun(prev);
+    const FTStyleRun* nextRun = asRun(next);
+    const bool needless = (prevRun && nextRun) || (prevRun && prevRun->isSameStyle(*run))
+                          || (nextRun && nextRun->isSameStyle(*run)) || (prev && isPicture(prev) && nextRun)
+                          || (prevRun && next && isPicture(next)) || (!prev && nextRun) || (!next && prevRun);
+    return !needless;
+}
 
 void FTParagraph::addXMLParagraphAttributes(pugi::xml_node element)
 {
@@ -165,12 +200,25 @@ void FTParagraph::addXmlNode(pugi::xml_node element)
     addXMLParagraphAttributes(element);
     requireParentControl().callXmlDecodeTag(std::string(FTXml::textOf(element, "tg")), *this);
     addXMLTabstops(element);
+    std::vector<std::shared_ptr<FTObject>> read;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         // Text and comments between the items are no items.
         if (child.type() != pugi::node_element)
             continue;
         if (std::shared_ptr<FTObject> item = itemFromXml(child))
-            appendItem(item);
+            read.push_back(std::move(item));
+    }
+    for (size_t k = 0; k < read.size(); ++k) {
+        // An empty run that the normal form keeps (after a trailing tab,
+        // between two tabs) stays: the paragraph reads back as it was
+        // written. Other empty items go as they always did.
+        const FTObject* next = k + 1 < read.size() ? read[k + 1].get() : nullptr;
+        if (normalFormKeepsEmptyRun(items.empty() ? nullptr : items.back().get(), read[k].get(), next)) {
+            length = -1;
+            addObjectFast(read[k]);
+        } else {
+            appendItem(read[k]);
+        }
     }
     // A paragraph always holds an item to type into: an element without
     // items (or with none the view takes) gives one in the paragraph's style.

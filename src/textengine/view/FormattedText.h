@@ -386,11 +386,12 @@ public:
     int32_t getTripleClickTime() const { return tripleClickTime; }
 
     // --- word completion ----------------------------------------------------------
-    // As far as drawing uses it: the handler fills the completions of the
-    // word before the caret (an empty list means none); the window position
-    // is where the completion window was last placed.
+    // As far as drawing uses it: the handler may fill the completions of the
+    // word before the caret and answer true (an empty list then means none);
+    // answering false leaves the completions to the stored word list. The
+    // window position is where the completion window was last placed.
     bool m_bAutoCompleteVisible = false;
-    std::function<void(Text& prefix, std::vector<Text>& options)> AutoCompleteOptions;
+    std::function<bool(Text& prefix, std::vector<Text>& options)> AutoCompleteOptions;
     void getAutoCompleteOptions(Text& prefix, std::vector<Text>& options);
     void PositionAutoCompleteWindow(int32_t x, int32_t y);
     int32_t autoCompleteX = 0;
@@ -910,7 +911,7 @@ protected:
     virtual void raiseXmlDecodeTag(const std::string& data, FTBase& object);
     virtual std::string raiseXmlEncodeTag(const FTBase& object);
     virtual std::shared_ptr<FTObject> raiseXmlObjectCreate(pugi::xml_node element);
-    virtual void raiseAutoCompleteOptions(Text& prefix, std::vector<Text>& options);
+    virtual bool raiseAutoCompleteOptions(Text& prefix, std::vector<Text>& options);
 
     // --- protected operations ----------------------------------------------------------
     void adjustDisplayPicture();

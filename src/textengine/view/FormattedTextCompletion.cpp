@@ -78,11 +78,11 @@ Text FormattedText::getAutoCompletePrefix(const FTInsertionOffset& caret, const 
 void FormattedText::getAutoCompleteOptions(Text& prefix, std::vector<Text>& options)
 {
     options.clear();
-    // An owner's handler answers for the stored list.
-    if (AutoCompleteOptions) {
-        raiseAutoCompleteOptions(prefix, options);
+    // An owner's handler that answers true stands for the stored list; one
+    // that declines leaves the completions to it.
+    if (raiseAutoCompleteOptions(prefix, options))
         return;
-    }
+    options.clear();
     if (!m_doc)
         return;
     prefix = getAutoCompletePrefix(m_doc->getInsertionOffset(), U"\\w", U".");

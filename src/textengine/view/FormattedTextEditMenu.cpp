@@ -191,8 +191,11 @@ bool FormattedText::isPasteActionAvailable() const
     for (const auto type : FTClipboardFlavours::RtfTypes)
         if (mime->hasFormat(QString::fromLatin1(type.data())))
             return true;
-    // Qt counts a file list as text; a file list alone does not make Paste available.
-    return mime->hasFormat(QString::fromLatin1(FTClipboardFlavours::PlainText.data())) || mime->hasImage();
+    // Qt counts a file list as text; a file list alone does not make Paste
+    // available, nor does an empty text: Paste offered pastes something.
+    const bool text = mime->hasFormat(QString::fromLatin1(FTClipboardFlavours::PlainText.data()))
+                      && !mime->text().isEmpty();
+    return text || mime->hasImage();
 }
 
 void FormattedText::editUndoAction()

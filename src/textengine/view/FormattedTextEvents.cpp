@@ -72,10 +72,9 @@ void FormattedText::callDrawLine(FTParagraphProxy* proxy, FTLine& line, Graphics
 
 // --- raising the events ----------------------------------------------------------
 
-void FormattedText::raiseAutoCompleteOptions(Text& prefix, std::vector<Text>& options)
+bool FormattedText::raiseAutoCompleteOptions(Text& prefix, std::vector<Text>& options)
 {
-    if (AutoCompleteOptions)
-        AutoCompleteOptions(prefix, options);
+    return AutoCompleteOptions && AutoCompleteOptions(prefix, options);
 }
 
 void FormattedText::raiseClose()

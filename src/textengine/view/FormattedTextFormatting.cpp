@@ -47,7 +47,7 @@ void changeRecorded(FormattedText& view, const Text& name, const FTInsertionOffs
 // The shape every character command shares. Without a binding step the
 // command changes nothing when there is no range (the case changes).
 void formatCharacters(FormattedText& view, const Text& name, const ViewRangeChange& change,
-                      const ViewBindingChange& bind, bool raise = true)
+                      const ViewBindingChange& bind)
 {
     const auto doc = view.getDoc();
     if (view.ReadOnly || !doc)
@@ -63,8 +63,7 @@ void formatCharacters(FormattedText& view, const Text& name, const ViewRangeChan
         if (style)
             bind(*style);
     }
-    if (raise)
-        view.callTextChanged();
+    view.callTextChanged();
     view.update(true, true);
 }
 
@@ -76,8 +75,10 @@ void formatHyperLink(FormattedText& view, const Text& name, const ViewRangeChang
         return;
     FTInsertionOffset start = FTInsertionOffset::unset(doc);
     FTInsertionOffset end = FTInsertionOffset::unset(doc);
-    if (doc->findHyperLinkBoundaryAtOffset(doc->getInsertionOffset(), start, end))
+    if (doc->findHyperLinkBoundaryAtOffset(doc->getInsertionOffset(), start, end)) {
         changeRecorded(view, name, start, end, change);
+        view.callTextChanged();
+    }
     view.update(true, true);
 }
 
@@ -136,10 +137,12 @@ void FormattedText::changeHyperLink(const Text& url, bool inNewWindow)
         m_doc->getSelectionRange(start, end);
     else
         found = m_doc->findHyperLinkBoundaryAtOffset(m_doc->getInsertionOffset(), start, end);
-    if (found)
+    if (found) {
         changeRecorded(*this, U"hyperlink", start, end, [&](FTDocument& d, const auto& s, const auto& e) {
             d.ChangeHyperLink(s, e, url, inNewWindow);
         });
+        raiseTextChanged();
+    }
     update(true, true);
 }
 
@@ -279,13 +282,13 @@ void FormattedText::changeUnderlineStyle()
 void FormattedText::makeFontBigger()
 {
     formatCharacters(*this, U"Size", [](FTDocument& d, const auto& s, const auto& e) { d.makeFontBigger(s, e); },
-                     [](FTCharacterStyle& b) { b.makeFontBigger(); }, false);
+                     [](FTCharacterStyle& b) { b.makeFontBigger(); });
 }
 
 void FormattedText::makeFontSmaller()
 {
     formatCharacters(*this, U"Size", [](FTDocument& d, const auto& s, const auto& e) { d.makeFontSmaller(s, e); },
-                     [](FTCharacterStyle& b) { b.makeFontSmaller(); }, false);
+                     [](FTCharacterStyle& b) { b.makeFontSmaller(); });
 }
 
 void FormattedText::removeHyperLink()

@@ -298,7 +298,7 @@ void FormattedText::Event_SetIncompleteText(const Text& text, std::optional<Text
     }
     if (m_doc->isSelected()) {
         // The text the composition replaces goes as one step of its own.
-        saveUndoDelete(U"Typing");
+        saveUndoDelete(U"Delete");
         m_doc->deleteSelected();
     }
     const int32_t location = TIC_GetOffsetFromInsertionOffset(m_doc->getInsertionOffset());
@@ -331,7 +331,7 @@ void FormattedText::typeText(const Text& text)
     if (!m_doc)
         return;
     if (m_doc->isSelected()) {
-        saveUndoDelete(U"Typing");
+        saveUndoDelete(U"Delete");
         m_doc->deleteSelected();
     }
     std::shared_ptr<FTCharacterStyle> style;

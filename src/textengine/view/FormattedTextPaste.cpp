@@ -97,13 +97,30 @@ void FormattedText::pasteWithUndo(const std::function<void()>& insert)
     FTUtilities::ParagraphAttributes attributes{};
     if (const auto paragraph = m_doc->getParagraph(start.paragraph))
         attributes = paragraph->getParagraphAttributes();
-    const std::string document = m_doc->getXML();
+    // What tells afterwards whether the insertion changed anything: read
+    // from the place of the insertion, never from the whole document, so
+    // that a paste costs what it inserts whatever the script's length.
+    const bool wasSelected = m_doc->isSelected();
+    const FTInsertionOffset caretBefore = m_doc->getInsertionOffset();
+    const int32_t paragraphsBefore = m_doc->getParagraphCount();
+    const auto startParagraph = m_doc->getParagraph(start.paragraph);
+    const int32_t startLengthBefore = startParagraph ? startParagraph->getLength() : -1;
 
     insert();
     if (!m_doc)
         return;
 
     FTInsertionOffset caret = m_doc->getInsertionOffset();
+    // Every insertion replaces the selection and leaves the caret after what
+    // it put in: one that changed nothing left the selection, the caret, the
+    // paragraphs and the length of the paragraph it stood in as they were.
+    // Such an insertion files no step: its undo would put a never deleted
+    // selection back a second time.
+    const auto startParagraphAfter = m_doc->getParagraph(start.paragraph);
+    const bool changed = (wasSelected && !m_doc->isSelected()) || m_doc->getParagraphCount() != paragraphsBefore
+                         || caret.paragraph != caretBefore.paragraph || caret.offset != caretBefore.offset
+                         || startParagraphAfter != startParagraph
+                         || (startParagraphAfter && startParagraphAfter->getLength() != startLengthBefore);
     if (const auto paragraph = m_doc->getParagraph(caret.paragraph)) {
         const int32_t excess = caret.offset - paragraph->getLength();
         if (excess > 0) {
@@ -114,9 +131,7 @@ void FormattedText::pasteWithUndo(const std::function<void()>& insert)
                 start.offset = std::max(0, start.offset - excess);
         }
     }
-    // An insertion that changed nothing files no step: its undo would put a
-    // never deleted selection back a second time.
-    if (undo && m_doc->getXML() != document)
+    if (undo && changed)
         undo->savePaste(start, end, caret, before, m_doc->getXML(start, caret), attributes);
 }
 
@@ -144,10 +159,12 @@ bool FormattedText::pasteFromClipboard()
             return true;
         }
     }
-    if (mime->hasUrls()) {
-        // Files: only local ones; a list of nothing but missing or remote
-        // files inserts nothing.
-        for (const QUrl& url : mime->urls())
+    // Files: only local ones. A list without a local file (a web link,
+    // which browsers put beside its text) is no file: the text goes in.
+    const QList<QUrl> urls = mime->hasUrls() ? mime->urls() : QList<QUrl>();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); })) {
+        // A list of nothing but missing local files inserts nothing.
+        for (const QUrl& url : urls)
             if (url.isLocalFile())
                 insertFile(std::filesystem::path(QFile::encodeName(url.toLocalFile()).toStdString()));
         return true;

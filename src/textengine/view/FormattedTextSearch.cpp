@@ -109,12 +109,16 @@ void FormattedText::replaceAll(const Text& find, const Text& replacement, const 
         p = after.paragraph;
         from = after.offset;
     }
-    if (undo && m_doc->getXML() != document) {
+    // Every change reaches the owner: the script is modified.
+    const bool changed = m_doc->getXML() != document;
+    if (undo && changed) {
         const FTInsertionOffset newEnd(m_doc, r.endParagraph, m_doc->getParagraph(r.endParagraph)->getLength(),
                                        false);
         undo->saveCustomInsertion(U"Replace All", stepStart, stepEnd, newEnd, before, m_doc->getXML(stepStart, newEnd),
                                   attributes);
     }
+    if (changed)
+        raiseTextChanged();
     update(true, true);
 }
 

@@ -111,12 +111,11 @@ struct InsertionStart {
     FTInsertionOffset end;
     std::string before;
     FTUtilities::ParagraphAttributes attributes;
-    std::string document;
 };
 
 InsertionStart readInsertionStart(FTDocument& doc)
 {
-    InsertionStart s{doc.getInsertionOffset(), doc.getInsertionOffset(), {}, {}, {}};
+    InsertionStart s{doc.getInsertionOffset(), doc.getInsertionOffset(), {}, {}};
     if (doc.isSelected())
         s.before = doc.getSelectedXML(s.start, s.end);
     if (const auto paragraph = doc.getParagraph(s.start.paragraph))
@@ -126,43 +125,19 @@ InsertionStart readInsertionStart(FTDocument& doc)
 
 } // namespace
 
-template <class Insert>
-static void insertWithUndo(FormattedText& view, FTDocument& doc, FTCUndoManager* undo, Insert insert)
-{
-    InsertionStart s = readInsertionStart(doc);
-    s.document = doc.getXML();
-    insert();
-    FTInsertionOffset caret = doc.getInsertionOffset();
-    if (const auto paragraph = doc.getParagraph(caret.paragraph)) {
-        const int32_t excess = caret.offset - paragraph->getLength();
-        if (excess > 0) {
-            // Only the caret is pulled back; a start in another paragraph
-            // stays where it is.
-            caret.offset -= excess;
-            if (s.start.paragraph == caret.paragraph)
-                s.start.offset = std::max(0, s.start.offset - excess);
-        }
-    }
-    // An insertion that changed nothing files no step: its undo would put
-    // back a selection that was never deleted.
-    if (undo && doc.getXML() != s.document)
-        undo->savePaste(s.start, s.end, caret, s.before, doc.getXML(s.start, caret), s.attributes);
-    (void)view;
-}
-
 void FormattedText::InsertTextWithUndo(const Text& text)
 {
-    if (ReadOnly)
+    if (ReadOnly || !m_doc)
         return;
-    insertWithUndo(*this, *m_doc, undo.get(), [&] { insertText(text); });
+    pasteWithUndo([&] { insertText(text); });
     raiseTextChanged();
 }
 
 void FormattedText::InsertRTFWithUndo(std::string_view rtf)
 {
-    if (ReadOnly)
+    if (ReadOnly || !m_doc)
         return;
-    insertWithUndo(*this, *m_doc, undo.get(), [&] { insertRTF(rtf); });
+    pasteWithUndo([&] { insertRTF(rtf); });
     raiseTextChanged();
 }
 

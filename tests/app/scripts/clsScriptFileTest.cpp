@@ -104,6 +104,11 @@ TEST_F(ScriptFileTest, ImportTable)
         {"notes", "just text", "notes", true, "just text", {}, ""},
         {"broken.vl5s", "<root><FTDocument><Paragraphs>", "", false, {}, {}, unrecognizedOpen},
         {"broken.vl4s", "<root><Paragraphs><FTParagraph>", "", false, {}, {}, unrecognizedImport},
+        // Texts the XML parser takes but XML does not allow.
+        {"twice.vl5s", R"(<root><FTDocument pw="5" pw="6"/></root>)", "", false, {}, {}, unrecognizedOpen},
+        {"entity.vl5s", R"(<root><version c="&nope;"/><FTDocument pw="5"/></root>)", "", false, {}, {},
+         unrecognizedOpen},
+        {"less.vl5s", R"(<root><version c="a<b"/><FTDocument pw="5"/></root>)", "", false, {}, {}, unrecognizedOpen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());

@@ -2,7 +2,9 @@
 // from a file, and what a failed load leaves behind.
 
 #include "FTDocumentXMLFixture.h"
+#include "platform/Base64.h"
 #include "platform/Errors.h"
+#include "platform/NumberText.h"
 
 #include <chrono>
 #include <cstdio>
@@ -205,6 +207,13 @@ TEST_F(FTDocumentXMLReaderTest, AFailedLoadLeavesOneEmptyParagraphAndTheOldState
         {head + "<Paragraphs/></root>trailing words", true},  // text after the document element
         {"stray words<root><Paragraphs/></root>", true},      // text before it
         {"<root>&undefined;</root", true},
+        // What the parser lets pass and XML does not.
+        {R"(<root><FTDocument pw="5" pw="6"/></root>)", true},       // an attribute given twice
+        {R"(<root><version c="&nope;"/></root>)", true},             // an entity never defined
+        {R"(<root><version c="a<b"/></root>)", true},                // '<' in an attribute value
+        {R"(<root><version c="fish & chips"/></root>)", true},       // an '&' that begins no reference
+        {"<root><Paragraphs><FTParagraph>a &amp b</FTParagraph></Paragraphs></root>", true},
+        {head + R"(<Paragraphs><FTParagraph><FTStyleRun t="x" t="y"/></FTParagraph></Paragraphs></root>)", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -304,6 +313,85 @@ TEST_F(FTDocumentXMLReaderTest, EntitiesOfTheTextAreNeverExpanded)
     // The predefined entities and character references are read.
     EXPECT_EQ(doc->getXMLFileType(), U"<AB");
     std::remove(secretPath.c_str());
+}
+
+TEST_F(FTDocumentXMLReaderTest, WellFormedReferencesAndEntitiesStillRead)
+{
+    // References of every kind XML allows, and an entity that the text
+    // declares (which is left as written, never expanded).
+    doc->setXML("<!DOCTYPE root [<!ENTITY mine \"x\">]><root><version c=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x42;\" "
+                "ft=\"&mine;\" fv=\"a > b\"/></root>");
+    EXPECT_EQ(doc->getXMLCreator(), U"&<>\"'AB");
+    EXPECT_EQ(doc->getXMLFileVersion(), U"a > b");
+}
+
+TEST_F(FTDocumentXMLReaderTest, RunSizesAndLineEndsFromAFileAreRepaired)
+{
+    // Each file holds one run; what it reads as and writes back.
+    struct Case {
+        const char* name;
+        std::string run;
+        std::u32string text;
+        int32_t size;
+        double originalSize;
+    };
+    const std::string lineEnds = Base64::encode("one\r\ntwo\nthree");
+    const Case cases[] = {
+        {"negative original size", R"(<FTStyleRun s="12" os="-5" t="a"/>)", U"a", 12, 12},
+        {"original size below any int", R"(<FTStyleRun s="12" os="-2147483649" t="a"/>)", U"a", 12, 12},
+        {"original size beyond any int", R"(<FTStyleRun s="14" os="99999999999" t="a"/>)", U"a", 14, 14},
+        {"original size not a number", R"(<FTStyleRun s="14" os="NaN" t="a"/>)", U"a", 14, 0},
+        {"no original size", R"(<FTStyleRun s="12" t="a"/>)", U"a", 12, 0},
+        {"a superscript's original size", R"(<FTStyleRun s="8" os="17" sps="true" t="a"/>)", U"a", 8, 17},
+        {"line ends as references", R"(<FTStyleRun s="12" t="one&#13;&#10;two&#10;three&#13;four"/>)",
+         U"one two three four", 12, 0},
+        {"line ends in Base64", R"(<FTStyleRun s="12" te="true" t=")" + lineEnds + R"("/>)", U"one two three", 12,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->setXML("<root><Paragraphs><FTParagraph>" + c.run + "</FTParagraph></Paragraphs></root>");
+        ASSERT_EQ(doc->getParagraphCount(), 1);
+        const auto* run = dynamic_cast<const FTStyleRun*>(doc->getParagraph(0)->getItem(0).get());
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->getText(false), c.text);
+        EXPECT_EQ(run->fontSize(), c.size);
+        EXPECT_EQ(run->getOriginalFontSize(), c.originalSize);
+        // What was repaired is written repaired.
+        pugi::xml_document written;
+        ASSERT_TRUE(written.load_string(doc->getXML().c_str()));
+        const pugi::xml_node element = written.child("root").child("Paragraphs").child("FTParagraph").child("FTStyleRun");
+        EXPECT_EQ(NumberText::parseReal(element.attribute("os").value()), c.originalSize);
+        EXPECT_EQ(NumberText::parseInt(element.attribute("s").value()), c.size);
+    }
+}
+
+TEST_F(FTDocumentXMLReaderTest, EmptyRunsTheNormalFormKeepsReadBackSoSavingIsAFixedPoint)
+{
+    // Paragraphs (the children of one "FTParagraph") with the number of
+    // items they hold once read.
+    const std::string serif = R"(<FTStyleRun f="Liberation Serif" s="12" t=""/>)";
+    const std::string plain = R"(<FTStyleRun f="Liberation Sans" s="12" t="a"/>)";
+    const std::string sansEmpty = R"(<FTStyleRun f="Liberation Sans" s="12" t=""/>)";
+    const std::pair<std::string, int32_t> cases[] = {
+        {plain + "<FTTab/>" + serif, 3},                       // empty run after a trailing tab
+        {plain + "<FTTab/>" + serif + "<FTTab/>", 4},           // between two tabs
+        {"<FTTab/>" + serif, 2},                                // after a leading tab
+        {plain + "<FTTab/>" + sansEmpty + plain, 3},            // needless before a run of its own style
+        {plain + "<FTTab/>" + serif + plain, 4},                // kept before a run of another style
+        {plain + serif + "<FTTab/>" + plain, 4},                // kept between a run of another style and a tab
+        {plain + serif, 1},                                     // needless at the end after a run
+    };
+    for (const auto& [items, count] : cases) {
+        SCOPED_TRACE(items);
+        doc->setXML("<root><Paragraphs><FTParagraph>" + items + "</FTParagraph></Paragraphs></root>");
+        doc->getParagraph(0)->optimizeParagraph();
+        EXPECT_EQ(doc->getParagraph(0)->getItemCount(), count);
+        const std::string once = doc->getXML();
+        other->setXML(once);
+        EXPECT_EQ(other->getParagraph(0)->getItemCount(), count);
+        EXPECT_EQ(other->getXML(), once);
+    }
 }
 
 TEST_F(FTDocumentXMLReaderTest, AcceptsAByteOrderMarkAndDeclaredEncodings)

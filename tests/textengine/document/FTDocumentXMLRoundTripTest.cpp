@@ -297,3 +297,34 @@ TEST_F(FTDocumentXMLRoundTripTest, DocumentsOfRTFLoadsComeBackUnchangedThroughTh
                                << "\n  twice: " << twice.substr(from, 240);
     }
 }
+
+TEST_F(FTDocumentXMLRoundTripTest, ATypingStyleWaitingAtTheCaretSavesAsTheFileReadsBack)
+{
+    // A style chosen with nothing selected waits at the caret in an empty
+    // run of its own, splitting the run it stands in. Saved, the file must
+    // read back and save again to the same text, and the open document keeps
+    // its waiting style.
+    const auto boldStyle = std::make_shared<FTCharacterStyle>(view.get(), Text());
+    boldStyle->setBold(true);
+    for (const int32_t offset : {3, 7, 0}) {
+        SCOPED_TRACE(offset);
+        doc->clearParagraphs();
+        auto paragraph = paragraphOf({run(U"one two")});
+        paragraph->addObject(tab());
+        add(paragraph);
+        doc->insertStyleAtInsertion(paragraph, offset, boldStyle.get());
+        const auto waitingRuns = [&] {
+            int count = 0;
+            for (int32_t i = 0; i < paragraph->getItemCount(); ++i)
+                if (const auto* r = dynamic_cast<const FTStyleRun*>(paragraph->getItem(i).get()))
+                    count += r->getLength() == 0 && r->isSaved() ? 1 : 0;
+            return count;
+        };
+        ASSERT_EQ(waitingRuns(), 1);
+        const std::string once = doc->getXML();
+        EXPECT_EQ(waitingRuns(), 1);
+        other->setXML(once);
+        EXPECT_EQ(other->getXML(), once);
+        EXPECT_EQ(other->getText(), U"one two\t");
+    }
+}

@@ -66,22 +66,55 @@ protected:
     pugi::xml_document xml;
 };
 
-TEST_F(FTPictureDataTest, PixelTextRunsColumnByColumnTopToBottom)
+TEST_F(FTPictureDataTest, PixelTextIsAPngAndEarlierPixelBytesStillRead)
 {
     auto picture = std::make_shared<FTPicture>(view.get(), fourColours(), true, false);
     const std::string text = picture->getPictureHexData();
-    EXPECT_EQ(text, "/wAAAAD/AP8A////");
-    EXPECT_EQ(Base64::decode(text), bytesOf({0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF}));
+    EXPECT_TRUE(Picture::looksLikePNG(Base64::decode(text)));
     // Asked again, the cache answers with the same text.
     EXPECT_EQ(picture->getPictureHexData(), text);
 
-    auto back = read("<FTPicture w=\"2\" h=\"2\" d=\"/wAAAAD/AP8A////\"/>");
-    const Picture* original = back->getOriginalPicture();
-    ASSERT_NE(original, nullptr);
-    EXPECT_EQ(original->pixel(0, 0), Colors::Red);
-    EXPECT_EQ(original->pixel(1, 0), Color(0x00FF00));
-    EXPECT_EQ(original->pixel(0, 1), Colors::Blue);
-    EXPECT_EQ(original->pixel(1, 1), Colors::White);
+    // Both forms read back to the same four pixels: the PNG written now, and
+    // the column-by-column bytes (FF 00 00, 00 00 FF, 00 FF 00, FF FF FF) of
+    // earlier files.
+    for (const std::string& d : {text, std::string("/wAAAAD/AP8A////")}) {
+        SCOPED_TRACE(d);
+        auto back = read("<FTPicture w=\"2\" h=\"2\" d=\"" + d + "\"/>");
+        const Picture* original = back->getOriginalPicture();
+        ASSERT_NE(original, nullptr);
+        EXPECT_EQ(original->pixel(0, 0), Colors::Red);
+        EXPECT_EQ(original->pixel(1, 0), Color(0x00FF00));
+        EXPECT_EQ(original->pixel(0, 1), Colors::Blue);
+        EXPECT_EQ(original->pixel(1, 1), Colors::White);
+    }
+}
+
+TEST_F(FTPictureDataTest, SavedSizeFollowsWhatThePictureShows)
+{
+    // A blank picture of 2,000 x 2,000 pixels took 16 MB of pixel text.
+    Picture blank(2000, 2000);
+    blank.fill(Colors::White);
+    auto picture = std::make_shared<FTPicture>(view.get(), blank, true, false);
+    EXPECT_LT(picture->getPictureHexData().size(), 100000u);
+
+    // Alpha is not kept, as the pixel bytes never kept it: each pixel reads
+    // back as the straight red, green and blue it had.
+    Picture translucent(3, 1);
+    translucent.fill(Color(0x336699, 128));
+    translucent.setPixel(0, 0, Color::fromRGB(200, 100, 50));
+    translucent.setPixel(2, 0, Color(0x0A141E, 255));
+    auto source = std::make_shared<FTPicture>(view.get(), translucent, true, false);
+    const std::vector<uint32_t> straight = source->getOriginalPicture()->pixels();
+    auto back = read("<FTPicture w=\"3\" h=\"1\" d=\"" + source->getPictureHexData() + "\"/>");
+    const std::vector<uint32_t> readBack = back->getOriginalPicture()->pixels();
+    ASSERT_EQ(readBack.size(), straight.size());
+    for (size_t i = 0; i < readBack.size(); ++i)
+        EXPECT_EQ(readBack[i], straight[i] | 0xff000000u) << i;
+
+    // A PNG of another size than the element's is read as pixel bytes.
+    auto other = read("<FTPicture w=\"5\" h=\"5\" d=\"" + picture->getPictureHexData() + "\"/>");
+    EXPECT_EQ(other->getOriginalPicture()->width(), 5);
+    EXPECT_EQ(other->getOriginalPicture()->height(), 5);
 }
 
 TEST_F(FTPictureDataTest, ExactLayoutOfThreeByTwoReadsCellsInColumnOrder)

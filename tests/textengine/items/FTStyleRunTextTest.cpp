@@ -90,10 +90,11 @@ TEST_F(FTStyleRunTextTest, DeletionsKeepTheRightCharacters)
     EXPECT_EQ(r->getText(false), Text(U"a"));
     EXPECT_EQ(r->getLength(), 1);
 
-    r = run(U"a\r\nb\nc\rd");
-    r->removeLineEndings();
-    EXPECT_EQ(r->getText(false), Text(U"abcd"));
-    EXPECT_EQ(r->getLength(), 4);
+    // Each line ending (CR LF counts one) becomes a space: words stay apart.
+    r = run(U"a\r\nb\nc\rd\n\n");
+    r->lineEndingsToSpaces();
+    EXPECT_EQ(r->getText(false), Text(U"a b c d  "));
+    EXPECT_EQ(r->getLength(), 9);
 }
 
 TEST_F(FTStyleRunTextTest, PositionalEditsCountFromTheParagraph)

@@ -172,6 +172,7 @@ TEST_F(FTParagraphProxyDrawTest, CaretStopsAtTheRightMarginAndShowsCompletions)
         ++asked;
         prefix = U"abc";
         options.push_back(U"abcdef");
+        return true;
     };
     focus();
     doc->setInsertionPoint(0, 12, true);  // behind the line's 72 pixels

@@ -41,18 +41,19 @@ TEST_F(FTParagraphAppendTest, AppendingMergesRunsOfOneStyleAndDropsStrayEmptyIte
     auto second = run(U"cd\r\ne");
     q->addObject(first);
     q->addObject(second);
-    EXPECT_EQ(describe(*q), "abcde");
+    // A line ending inside a run becomes a space: the words stay apart.
+    EXPECT_EQ(describe(*q), "abcd e");
     EXPECT_EQ(q->getItem(0), first);
     EXPECT_EQ(second->getParagraph(), nullptr);
     q->addObject(tab());
     q->addObject(picture());
-    EXPECT_EQ(describe(*q), "abcde|T|P");
-    EXPECT_EQ(spans(*q), "1-5 6-6 7-7");
+    EXPECT_EQ(describe(*q), "abcd e|T|P");
+    EXPECT_EQ(spans(*q), "1-6 7-7 8-8");
     EXPECT_TRUE(q->isDirty());
 
     view->AllowPictures = false;
     q->addObject(picture());
-    EXPECT_EQ(describe(*q), "abcde|T|P");
+    EXPECT_EQ(describe(*q), "abcd e|T|P");
 
     // A saved typing-style run keeps its state when appended.
     auto typing = bold(U"");

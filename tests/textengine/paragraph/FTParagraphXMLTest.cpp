@@ -296,10 +296,16 @@ TEST_F(FTParagraphXMLTest, CustomObjectWithoutItsOwnElementReadsBackAsAPicture)
     EXPECT_FALSE(std::dynamic_pointer_cast<FTCustom>(item));
 }
 
-TEST_F(FTParagraphXMLTest, AnEmptyRunElementIsDroppedOnceTheParagraphHoldsTwoItems)
+TEST_F(FTParagraphXMLTest, AnEmptyRunElementStaysWhereTheNormalFormKeepsIt)
 {
+    // Between a tab and a run of another style the normal form keeps it, so
+    // the paragraph reads back as it was written.
     auto p = read(parse("<P ls='1'><FTStyleRun t='one' f='Arial' s='12'/><FTTab/>"
                         "<FTStyleRun t='' f='Arial' s='12' b='true'/><FTStyleRun t='two' f='Arial' s='12'/></P>"));
+    EXPECT_EQ(describe(*p), "one|T|**|two");
+    // Before a run of its own style it is needless, and goes.
+    p = read(parse("<P ls='1'><FTStyleRun t='one' f='Arial' s='12'/><FTTab/>"
+                   "<FTStyleRun t='' f='Arial' s='12'/><FTStyleRun t='two' f='Arial' s='12'/></P>"));
     EXPECT_EQ(describe(*p), "one|T|two");
 }
 

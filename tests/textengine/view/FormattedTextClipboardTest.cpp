@@ -20,6 +20,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
 
 QString flavourType(std::string_view t) { return QString::fromLatin1(t.data(), qsizetype(t.size())); }
@@ -218,6 +220,92 @@ TEST_F(FormattedTextClipboardTest, PastedFilesGoInByTheirKind)
     }
 }
 
+TEST_F(FormattedTextClipboardTest, EachFlavourPastesWhatItHoldsAndUndoesToTheSameBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return QUrl::fromLocalFile(dir.filePath(name));
+    };
+    const QUrl first = write("first.txt", "one ");
+    const QUrl second = write("second.txt", "two");
+    const QUrl webLink(QStringLiteral("https://example.com/page"));
+
+    struct Case {
+        const char* name;
+        std::function<QMimeData*()> clipboard;
+        Text inserted;  // between "A" and "B"; U"<picture>" for a picture
+    };
+    const std::vector<Case> cases{
+        // A browser's link: a URL list beside its text, and no file in it.
+        {"web link",
+         [&] {
+             auto* mime = new QMimeData;
+             mime->setUrls({webLink});
+             mime->setText(webLink.toString());
+             return mime;
+         },
+         U"https://example.com/page"},
+        {"file URL", [&] { auto* mime = new QMimeData; mime->setUrls({first}); return mime; }, U"one "},
+        {"several files", [&] { auto* mime = new QMimeData; mime->setUrls({first, second}); return mime; },
+         U"one two"},
+        {"a file beside a web link",
+         [&] {
+             auto* mime = new QMimeData;
+             mime->setUrls({webLink, second});
+             return mime;
+         },
+         U"two"},
+        {"text", [] { auto* mime = new QMimeData; mime->setText(QStringLiteral("plain words")); return mime; },
+         U"plain words"},
+        {"RTF",
+         [] {
+             auto* mime = new QMimeData;
+             mime->setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi Rich \\b bold\\b0}");
+             mime->setText(QStringLiteral("plain"));
+             return mime;
+         },
+         U"Rich bold"},
+        {"picture",
+         [] {
+             auto* mime = new QMimeData;
+             QImage image(20, 10, QImage::Format_RGB32);
+             image.fill(Qt::red);
+             mime->setImageData(image);
+             return mime;
+         },
+         U"<picture>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->setText(U"AB");
+        doc()->setInsertionPoint(0, 1, true);
+        putOnClipboard(c.clipboard());
+        const bool available = view->isPasteActionAvailable();
+        const std::string before = xml();
+        view->editPasteAction();
+        if (c.inserted == U"<picture>") {
+            EXPECT_TRUE(doc()->getPictureAtOffset(doc()->newInsertionOffset(0, 2)));
+            EXPECT_EQ(doc()->getParagraph(0)->getLength(), 3);
+        } else {
+            EXPECT_EQ(text(), U"A" + c.inserted + U"B");
+        }
+        // Paste offered means something went in, as one step.
+        if (available)
+            EXPECT_NE(xml(), before);
+        ASSERT_EQ(view->getUndoManager()->getUndoCount(), 1);
+        EXPECT_EQ(view->getUndoManager()->getUndoName(), U"Paste");
+        const std::string after = xml();
+        view->editUndoAction();
+        EXPECT_EQ(xml(), before);
+        view->editRedoAction();
+        EXPECT_EQ(xml(), after);
+    }
+}
+
 TEST_F(FormattedTextClipboardTest, ACopyOfAResizedPicturePutsThePicture)
 {
     doc()->setInsertionPoint(1, 0, true);
@@ -361,6 +449,11 @@ TEST_F(EditMenuTest, AFileListAloneDoesNotMakePasteAvailable)
 {
     auto* mime = new QMimeData;
     mime->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.txt"))});
+    putOnClipboard(mime);
+    EXPECT_FALSE(view->isPasteActionAvailable());
+    // Nor does an empty text: Paste would put nothing in.
+    mime = new QMimeData;
+    mime->setText(QString());
     putOnClipboard(mime);
     EXPECT_FALSE(view->isPasteActionAvailable());
     mime = new QMimeData;

@@ -168,10 +168,39 @@ TEST_F(FormattedTextCompletionTest, OwnersHandlerAnswersForTheStoredList)
         ++calls;
         prefix = U"xy";
         options = {U"XYlophone"};
+        return true;
     };
     view->handleAutoCompleteKey();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(plain(), "so xylophone");
+}
+
+TEST_F(FormattedTextCompletionTest, AHandlerThatDeclinesLeavesTheWordList)
+{
+    openWith(U"say hel");
+    int calls = 0;
+    // Whatever a declining handler left in the list does not count.
+    view->AutoCompleteOptions = [&](Text& prefix, std::vector<Text>& options) {
+        ++calls;
+        prefix = U"zz";
+        options = {U"zzz", U"zzzz"};
+        return false;
+    };
+    Text prefix;
+    std::vector<Text> options;
+    view->getAutoCompleteOptions(prefix, options);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(prefix, Text(U"hel"));
+    EXPECT_EQ(options, std::vector<Text>{U"hello"});
+    view->handleAutoCompleteKey();
+    EXPECT_EQ(plain(), "say hello");
+
+    // Answering true with no completions means none: Tab puts in a tab.
+    view->setText(U"say hel");
+    view->getDoc()->setInsertionPoint(0, 7, false);
+    view->AutoCompleteOptions = [](Text&, std::vector<Text>&) { return true; };
+    view->handleAutoCompleteKey();
+    EXPECT_EQ(plain(), "say hel\t");
 }
 
 TEST_F(FormattedTextCompletionTest, ListKeysMoveChooseCloseAndTypeThrough)

@@ -34,6 +34,11 @@ TEST_F(FormattedTextFormattingTest, EachCommandIsOneNamedStepThatUndoesExactly)
         // Gives the command something to change.
         std::function<void(FormattedText&)> prepare = nullptr;
     };
+    // The link commands act on the link around the caret.
+    const auto linkWithCaretInside = [](FormattedText& v) {
+        v.changeHyperLink(U"https://example.org", false);
+        v.getDoc()->setInsertionPoint(0, 4, true);
+    };
     const std::vector<Row> rows = {
         {U"Background Color", [](FormattedText& v) { v.changeBackgroundColor(Color(0x00FF00)); }},
         {U"Bold", [](FormattedText& v) { v.changeBoldStyle(); }},
@@ -45,6 +50,7 @@ TEST_F(FormattedTextFormattingTest, EachCommandIsOneNamedStepThatUndoesExactly)
         {U"Font", [](FormattedText& v) { v.changeFont(U"Liberation Serif"); }},
         {U"Size", [](FormattedText& v) { v.changeSize(30); }},
         {U"Size", [](FormattedText& v) { v.makeFontBigger(); }},
+        {U"Size", [](FormattedText& v) { v.makeFontSmaller(); }},
         {U"Text Color", [](FormattedText& v) { v.changeTextColor(Color(0xFF0000)); }},
         {U"Mark", [](FormattedText& v) { v.changeMark(Color(0xFFFF00)); }},
         {U"Plain", [](FormattedText& v) { v.changePlainStyle(); }, [](FormattedText& v) { v.changeBoldStyle(); }},
@@ -54,6 +60,13 @@ TEST_F(FormattedTextFormattingTest, EachCommandIsOneNamedStepThatUndoesExactly)
         {U"Lower Case", [](FormattedText& v) { v.changeToLowerCase(); }},
         {U"Title Case", [](FormattedText& v) { v.changeToTitleCase(); }},
         {U"hyperlink", [](FormattedText& v) { v.changeHyperLink(U"https://example.org", false); }},
+        {U"hyperlink", [](FormattedText& v) { v.removeHyperLink(); }, linkWithCaretInside},
+        {U"hyperlinkcolor",
+         [](FormattedText& v) {
+             v.changeHyperLinkColor(Color(0xFF0000), Color(0x00FF00), Color(0x0000FF), Color(0x808080), true, true,
+                                    true, true);
+         },
+         linkWithCaretInside},
         {U"Left Alignment", [](FormattedText& v) { v.changeLeftAlignment(); },
          [](FormattedText& v) { v.changeRightAlignment(); }},
         {U"Center Alignment", [](FormattedText& v) { v.changeCenterAlignment(); }},
@@ -83,6 +96,8 @@ TEST_F(FormattedTextFormattingTest, EachCommandIsOneNamedStepThatUndoesExactly)
         EXPECT_EQ(doc()->getXML(), before);
         undo->redo();
         EXPECT_EQ(doc()->getXML(), after);
+        // Every change reaches the owner, which marks the script modified.
+        EXPECT_GE(changes, 1);
         view->TextChanged = nullptr;
     }
 }

@@ -155,6 +155,29 @@ TEST_F(FormattedTextInputMethodTest, GrowingPreeditThenCommitLeavesOneTypingStep
     EXPECT_EQ(plain(), "a漢b");
 }
 
+TEST_F(FormattedTextInputMethodTest, CompositionOverASelectionIsADeleteStepThenATypingStep)
+{
+    // The Edit menu names the two steps apart: "Undo Typing", then "Undo Delete".
+    openWith(U"");
+    for (const bool throughPreedit : {true, false}) {
+        view->setText(U"hello world");
+        view->updateFull();
+        const std::string start = doc()->getXML();
+        doc()->selectSegment(0, 0, 0, 5);
+        if (throughPreedit)
+            preedit(QStringLiteral("hi"));
+        commit(QStringLiteral("hi"));
+        SCOPED_TRACE(throughPreedit ? "preedit, then commit" : "commit alone");
+        EXPECT_EQ(plain(), "hi world");
+        ASSERT_EQ(view->getUndoManager()->getUndoCount(), 2);
+        EXPECT_EQ(view->getUndoManager()->getUndoName(), U"Typing");
+        view->editUndoAction();
+        EXPECT_EQ(view->getUndoManager()->getUndoName(), U"Delete");
+        view->editUndoAction();
+        EXPECT_EQ(doc()->getXML(), start);
+    }
+}
+
 TEST_F(FormattedTextInputMethodTest, DiscardRestoresAndACaretMoveEndsTheComposition)
 {
     openWith(U"hello world");
