@@ -153,7 +153,7 @@ void AddClearMenu()
     State& s = state();
     if (s.entries.empty() || s.clearMenu)
         return;
-    s.separator = new clsRecentMenu(QStringLiteral("-"), nullptr);
+    s.separator = new clsRecentMenu(QString(), nullptr);
     s.separator->setSeparator(true);
     s.clearMenu = new clsRecentMenu(QStringLiteral("Clear Menu"), nullptr);
     clsRecentMenu* clear = s.clearMenu;
@@ -169,8 +169,9 @@ void RefreshRecentsList()
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
         windows.append(w);
+    // Hidden editors too (a full-screen prompter hides its editor).
     for (const QPointer<QWidget>& w : windows)
-        if (w && w->isVisible())
+        if (w)
             if (auto* editor = dynamic_cast<IScriptEditorWindow*>(w.data()))
                 editor->RefreshRecents();
 }
