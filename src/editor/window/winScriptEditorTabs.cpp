@@ -94,7 +94,10 @@ void winScriptEditor::ScriptListShow()
 void winScriptEditor::ScriptListHide()
 {
     oScriptList->hide();
+    // The window may be narrowed again to the design width.
     m_content->setMinimumWidth(kMinWidth);
+    if (layout())
+        layout()->activate();
     QRect page = ppMain->geometry();
     page.setWidth(page.width() + oScriptList->width() + 10);
     m_anchors->place(ppMain, page);

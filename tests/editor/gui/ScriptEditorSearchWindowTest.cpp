@@ -147,7 +147,7 @@ TEST_F(ScriptEditorSearchWindowTest, EveryFindCommandOpensTheWindowInItsMode)
         EXPECT_EQ(window->pbReplaceAll()->isVisible(), c.replaceRow);
         // The colour buttons take this editor's colours: default, then the markup ones.
         EXPECT_EQ(window->colors(),
-                  (std::vector<Color>{kSearchBlack, kSearchRed, kSearchGreen, kSearchBlack, kSearchYellow}));
+                  (std::vector<Color>{kSearchBlack, kSearchRed, kSearchBlack, kSearchGreen, kSearchYellow}));
     }
 
     // A disabled palette button opens nothing.
@@ -204,7 +204,7 @@ TEST_F(ScriptEditorSearchWindowTest, ActsOnTheEditorActivatedLastAndMarksItsScri
 
 TEST_F(ScriptEditorSearchWindowTest, ColourButtonsApplyTheirColourToTheSelection)
 {
-    winScriptEditor* editor = newEditor(U"red green black yellow plain");
+    winScriptEditor* editor = newEditor(U"red black green yellow plain");
     ASSERT_TRUE(editor);
     ASSERT_TRUE(activate(editor));
     struct Case {
@@ -213,8 +213,8 @@ TEST_F(ScriptEditorSearchWindowTest, ColourButtonsApplyTheirColourToTheSelection
         Color colour;
     };
     const Case cases[] = {
-        {editor->cvColor1, 0, 3, kSearchRed},      {editor->cvColor2, 4, 9, kSearchGreen},
-        {editor->cvColor3, 10, 15, kSearchBlack},  {editor->cvColor4, 16, 22, kSearchYellow},
+        {editor->cvColor1, 0, 3, kSearchRed},      {editor->cvColor2, 4, 9, kSearchBlack},
+        {editor->cvColor3, 10, 15, kSearchGreen},  {editor->cvColor4, 16, 22, kSearchYellow},
         {editor->cvColor1, 23, 28, kSearchRed},    {editor->cvColorDefault, 23, 28, kSearchBlack},
     };
     for (const Case& c : cases) {

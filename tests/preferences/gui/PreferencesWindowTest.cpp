@@ -390,7 +390,8 @@ TEST_F(PreferencesWindow, FromTheMenuNoOtherWindowTakesAClick)
         EXPECT_TRUE(dialog);
         EXPECT_EQ(modal->windowModality(), Qt::ApplicationModal);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        // Through the window system, as a user's click comes.
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
         QApplication::processEvents();
         EXPECT_EQ(clicks, 0) << "the other window took the click";
         snap(modal, QStringLiteral("preferences-from-menu"));
@@ -404,8 +405,8 @@ TEST_F(PreferencesWindow, FromTheMenuNoOtherWindowTakesAClick)
     EXPECT_TRUE(checked);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // Closed again, the other window takes its clicks.
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 10000));
 }
 
 } // namespace
