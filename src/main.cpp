@@ -49,11 +49,7 @@ void _EarlyStartup(Velorin& app)
         SpellCheckUtilities::setIgnoreDictionary(QFile::encodeName(file).toStdString());
     };
     services.writeOutUserDictionary = [] { SpellCheckUtilities::writeOutUserDictionary(); };
-    services.showPreferences = [] {
-        winPreferences window;
-        window.Display();
-        window.exec();
-    };
+    services.showPreferences = &winPreferences::ShowFromMenu;
     winScriptEditor::registerFactory();
     // The editor's Control Settings button: the key and mouse settings, modal within the editor.
     winScriptEditor::ShowControlSettings = [](QWidget* editor) {

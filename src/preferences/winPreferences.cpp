@@ -134,7 +134,9 @@ winPreferences::winPreferences(QWidget* parent)
     setObjectName(QStringLiteral("winPreferences"));
     setWindowTitle(QStringLiteral("Preferences"));
     setFixedSize(673, 539);
-    setWindowModality(Qt::WindowModal);
+    // Modal to the whole application: no other window takes a click meanwhile,
+    // so a second dialog cannot open and write back what it loaded earlier.
+    setWindowModality(Qt::ApplicationModal);
 
     m_tbPrefs = new QTabWidget(this);
     m_tbPrefs->setObjectName(QStringLiteral("tbPrefs"));
@@ -408,6 +410,14 @@ void winPreferences::btnUpdateCheck_Action()
 {
     if (Velorin* app = App())
         app->HandleCheckForUpdates(true);
+}
+
+void winPreferences::ShowFromMenu()
+{
+    winPreferences window;
+    window.setWindowModality(Qt::ApplicationModal);
+    window.Display();
+    window.exec();
 }
 
 void winPreferences::Display()

@@ -35,6 +35,10 @@ public:
     explicit winPreferences(QWidget* parent = nullptr);
     ~winPreferences() override;
 
+    // The application's Preferences command: a new dialog, loaded and run
+    // modal to the whole application; returns when it has closed.
+    static void ShowFromMenu();
+
     // Loads the settings; the opener calls exactly one of these, then shows.
     void Display();
     // Opened over a prompter: the full-screen, dual-screen and OpenGL boxes

@@ -124,8 +124,8 @@ void UpdaterEngine::Init(const QString& address, bool check, bool verbose)
 
 void UpdaterEngine::CheckUpdateMac()
 {
-    // No update framework ships with the Linux build.
-    qCInfo(lcUpdater, "Can't find SparkleFramework");
+    // No update framework ships with the Linux build, and none is looked for:
+    // the check below is the whole of it (and says nothing on every start).
 }
 
 void UpdaterEngine::LookUpHostName(const QString& host, QObject* context, std::function<void(bool found)> done)

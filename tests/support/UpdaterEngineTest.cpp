@@ -164,6 +164,8 @@ TEST_F(UpdateCheck, QuietChecksStartFromTheSecondAndSkipTheOfferedVersion)
     check(feed, false);
     EXPECT_TRUE(server.requestLines.isEmpty()) << "the first quiet check stays silent";
     EXPECT_TRUE(engine.SecondLaunchFlag());
+    // Nothing is written on a start either (no update framework to look for).
+    EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
 
     check(feed, false);
     ASSERT_EQ(offers.size(), 1u);

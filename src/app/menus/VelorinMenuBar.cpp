@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -189,6 +190,11 @@ QMenu* VelorinMenuBar::addMenu(const QString& name, const QString& caption, QMen
     m_allMenus << menu;
     // Opening any menu brings the items up to date first.
     connect(menu, &QMenu::aboutToShow, this, &VelorinMenuBar::enableMenuItems);
+    if (parent == nullptr) {
+        connect(menu, &QMenu::aboutToShow, this, &VelorinMenuBar::rememberFocus);
+        // Once the menu is gone (and no other opened in its place).
+        connect(menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, &VelorinMenuBar::menuClosed); });
+    }
     if (parent != nullptr)
         parent->addMenu(menu);
     return menu;
@@ -212,8 +218,11 @@ QAction* VelorinMenuBar::buildItem(const ItemSpec& row)
     } else {
         action = new QAction(QString::fromUtf8(row.caption), parent);
         action->setObjectName(name);
-        if (row.kind == Kind::Separator || qstrcmp(row.caption, "-") == 0)
+        if (row.kind == Kind::Separator || qstrcmp(row.caption, "-") == 0) {
+            // A separator with a text shows that text as a label in the menu.
+            action->setText(QString());
             action->setSeparator(true);
+        }
         switch (row.kind) {
         case Kind::Quit: action->setMenuRole(QAction::QuitRole); break;
         case Kind::Preferences: action->setMenuRole(QAction::PreferencesRole); break;
@@ -291,6 +300,32 @@ void VelorinMenuBar::enableMenuItems()
     QWidget* front = frontWindow ? frontWindow() : nullptr;
     if (auto* window = qobject_cast<WindowMenuWindow*>(front))
         window->Event_EnableMenuItems(menu(QString::fromLatin1(kWindow.name)));
+}
+
+void VelorinMenuBar::rememberFocus()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && qobject_cast<QMenuBar*>(focus) == nullptr && qobject_cast<QMenu*>(focus) == nullptr)
+        m_focusBeforeMenu = focus;
+}
+
+void VelorinMenuBar::menuClosed()
+{
+    // Moving from one menu to the next closes one and opens another.
+    if (QApplication::activePopupWidget() != nullptr)
+        return;
+    // Escape leaves the bar holding the keyboard, where letters would pick
+    // menus: the keys go back to the widget that had them.
+    auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget());
+    if (bar == nullptr)
+        return;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &escape);
+    const QPointer<QWidget> before = m_focusBeforeMenu;
+    if (QApplication::focusWidget() == bar && before && before->window() == bar->window() && before->isVisible())
+        before->setFocus(Qt::MenuBarFocusReason);
+    // The items follow the widget that has the keys again.
+    enableMenuItems();
 }
 
 bool VelorinMenuBar::eventFilter(QObject* watched, QEvent* event)

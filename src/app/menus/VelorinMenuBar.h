@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -94,6 +95,10 @@ private:
     void HelpMenu();
     void buildMenu(const char* menuName, const char* caption);
     QAction* buildItem(const ItemSpec& row);
+    // A top-level menu opens: the widget that has the keys is noted.
+    void rememberFocus();
+    // A top-level menu closed: the keys return to that widget.
+    void menuClosed();
     QMenu* addMenu(const QString& name, const QString& caption, QMenu* parent);
 
     QList<QMenu*> m_topMenus;
@@ -105,4 +110,5 @@ private:
     QSet<int> m_shortcutKeys;
     MenuHandlerTable m_appHandlers;
     int m_passes = 0;
+    QPointer<QWidget> m_focusBeforeMenu;
 };

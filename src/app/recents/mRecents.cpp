@@ -176,7 +176,7 @@ void AddClearMenu()
     State& s = state();
     if (s.entries.empty() || s.clearMenu)
         return;
-    s.separator = new clsRecentMenu(QStringLiteral("-"), nullptr);
+    s.separator = new clsRecentMenu(QString(), nullptr);
     s.separator->setSeparator(true);
     s.clearMenu = new clsRecentMenu(QStringLiteral("Clear Menu"), nullptr);
     clsRecentMenu* clear = s.clearMenu;
@@ -189,16 +189,17 @@ void AddClearMenu()
 
 void RefreshRecentsList()
 {
-    // The shown windows only, through their native windows: the list of
-    // top-level widgets walks every widget of every window, a cost that
-    // would grow with each window opened.
+    // Through the native windows: the list of top-level widgets walks every
+    // widget of every window, a cost that would grow with each window opened.
     QList<QPointer<QWidget>> windows;
+    // Hidden editors too (a full-screen prompter hides its editor): every
+    // window that was ever shown has its native window.
     for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (window->isVisible() && window->handle())
+        if (window->handle())
             if (QWidget* w = QWidget::find(window->winId()))
                 windows.append(w);
     for (const QPointer<QWidget>& w : windows)
-        if (w && w->isVisible())
+        if (w)
             if (auto* editor = dynamic_cast<IScriptEditorWindow*>(w.data()))
                 editor->RefreshRecents();
 }

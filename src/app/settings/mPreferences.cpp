@@ -80,13 +80,18 @@ void Update()
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
         windows.append(w);
+    // Every open editor hears of the change, also one that is hidden while a
+    // full-screen prompter runs; a prompter reloads only while it is shown
+    // (a hidden one is closing, and a reload would restart its animation).
     for (const QPointer<QWidget>& w : windows) {
-        if (!w || !w->isVisible())
+        if (!w)
             continue;
-        if (auto* prompter = dynamic_cast<IPrompterWindow*>(w.data()))
-            prompter->Reload();
-        else if (auto* editor = dynamic_cast<IScriptEditorWindow*>(w.data()))
+        if (auto* prompter = dynamic_cast<IPrompterWindow*>(w.data())) {
+            if (w->isVisible())
+                prompter->Reload();
+        } else if (auto* editor = dynamic_cast<IScriptEditorWindow*>(w.data())) {
             editor->PreferencesChanged();
+        }
     }
 }
 

@@ -96,16 +96,23 @@ void cboFontComboBox::ProcessChange()
     if (m_processing)
         return;
     const QScopedValueRollback guard(m_processing, true);
-    const QString t = currentText().trimmed();
+    QString t = currentText().trimmed();
     if (t.isEmpty()) {
         SetTextAndSelect(m_sFont);
         return;
     }
-    if (t == m_sFont)
+    // A font of the list goes by the list's spelling.
+    const int row = FindListItem(t);
+    if (row >= 0)
+        t = itemText(row);
+    // The same font in another spelling is no change: the box shows it again.
+    if (sameName(t, m_sFont)) {
+        SetTextAndSelect(m_sFont);
         return;
+    }
     const QString old = m_sFont;
     m_sFont = t;
-    if (FindListItem(t) >= 0 || ShouldUseUnavailableFont()) {
+    if (row >= 0 || ShouldUseUnavailableFont()) {
         OnFontChanged();
     } else {
         m_sFont = old;

@@ -19,12 +19,19 @@ cboFontSizeComboBox::cboFontSizeComboBox(QWidget* parent) : QComboBox(parent)
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] { ProcessChange(); });
 }
 
+namespace {
+
+// A selection of mixed sizes has none (0): the box shows nothing then.
+QString shownSize(int32_t size) { return size > 0 ? QString::number(size) : QString(); }
+
+} // namespace
+
 void cboFontSizeComboBox::setFontSize(int32_t size)
 {
     if (size == m_iFontSize)
         return;
     m_iFontSize = size;
-    SetTextAndSelect(QString::number(size));
+    SetTextAndSelect(shownSize(size));
 }
 
 void cboFontSizeComboBox::SetTextAndSelect(const QString& text)
@@ -66,13 +73,13 @@ void cboFontSizeComboBox::ProcessChange()
 {
     const auto n = sizeFromText(currentText());
     if (!n) {
-        SetTextAndSelect(QString::number(m_iFontSize));
+        SetTextAndSelect(shownSize(m_iFontSize));
         return;
     }
     if (*n == m_iFontSize) {
         // "012" or " 12 " for 12: show the stored form.
-        if (currentText() != QString::number(m_iFontSize))
-            SetTextAndSelect(QString::number(m_iFontSize));
+        if (currentText() != shownSize(m_iFontSize))
+            SetTextAndSelect(shownSize(m_iFontSize));
         return;
     }
     m_iFontSize = *n;

@@ -13,7 +13,8 @@ std::array<Color, 4> clsMarkupColors::KeyDefaults()
 
 std::array<Color, 4> clsMarkupColors::BuiltInColors()
 {
-    return {Color(0xFF0000), Color(0x00FF00), Color(0x000000), Color(0xFFFF00)};
+    // The keys' own defaults: the buttons and the dialog show one order.
+    return KeyDefaults();
 }
 
 std::string clsMarkupColors::Key(int index) { return "Markup" + std::to_string(index + 1); }

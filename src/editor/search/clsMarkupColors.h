@@ -7,8 +7,9 @@
 //
 // Settings: "Markup1".."Markup4". A new window takes the stored colours when
 // any of the four is stored (each missing one then its default: red, black,
-// green, yellow) and the built-in set red, green, black, yellow only when
-// none is, so the user's choice reaches every window opened after it. After
+// green, yellow) and the built-in set, the same four in the same order, when
+// none is, so the user's choice reaches every window opened after it and the
+// buttons and the dialog always list the colours alike. After
 // the dialog's OK only the window whose arrow was pressed reloads its colours
 // from the store; nothing is broadcast.
 

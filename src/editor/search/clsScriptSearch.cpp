@@ -82,7 +82,11 @@ bool clsScriptSearch::FindNext(const Text& term)
     FTInsertionOffset to = EndOfDocument(doc);
     FTInsertionOffset found = Find(doc, start, to, term);
     if (searchSamePlace(found, to) && !start.isBeginning()) {
+        // From the top round to the start, and on past it by what an
+        // occurrence the start stands inside needs to end.
         to = start;
+        if (const std::shared_ptr<FTParagraph> paragraph = doc->getParagraph(start.paragraph))
+            to.offset = std::min(paragraph->getLength(), start.offset + std::max(0, searchTermLength(term) - 1));
         found = Find(doc, FTInsertionOffset(doc, 0, 0, true), to, term);
     }
     if (searchSamePlace(found, to))

@@ -77,6 +77,8 @@ public:
     static constexpr int kDesignHeight = 547;
     static constexpr int kMinWidth = 1091;
     static constexpr int kMinHeight = 64;
+    // The room between the page's edge and the controls on it.
+    static constexpr int kPageMargin = 10;
     // The page panel's origin in the content area.
     static constexpr int kPageLeft = 10;
     static constexpr int kPageTop = 73;

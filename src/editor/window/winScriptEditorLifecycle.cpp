@@ -259,7 +259,10 @@ void winScriptEditor::btnInfo_Action() { winAbout::showWindow(); }
 
 void winScriptEditor::PreferencesChanged()
 {
-    mPrompter::ShowStandBy(this);
+    // A hidden editor (a full-screen prompter runs over it) takes the new
+    // settings but leaves the screens to the prompter.
+    if (isVisible())
+        mPrompter::ShowStandBy(this);
     const auto doc = getDoc();
     if (!doc)
         return;

@@ -15,6 +15,7 @@
 #include "app/ui/EventCanvas.h"
 #include "editor/view/ftcScriptEditor.h"
 
+#include <QLayout>
 #include <QStackedWidget>
 #include <algorithm>
 
@@ -59,6 +60,22 @@ void winScriptEditor::btnScriptList_Action()
 
 void winScriptEditor::ScriptListShow()
 {
+    // The list takes its width from the page; the Home buttons (Find,
+    // Replace, the cue point, fixed to the left) keep theirs: where the page
+    // would end left of them, the window grows by the difference first.
+    int buttonsRight = 0;
+    for (QWidget* button : {static_cast<QWidget*>(btnFind), static_cast<QWidget*>(btnReplace),
+                            static_cast<QWidget*>(btnCuePoint)})
+        buttonsRight = std::max(buttonsRight, button->mapTo(m_content, QPoint(button->width(), 0)).x());
+    const QRect current = ppMain->geometry();
+    const int pageRightWithList = current.x() + current.width() - oScriptList->width() - 10;
+    const int missing = buttonsRight + kPageMargin - pageRightWithList;
+    if (missing > 0) {
+        m_content->setMinimumWidth(std::max(kMinWidth, m_content->width() + missing));
+        // The window takes its new minimum now, so the page below is measured on it.
+        if (layout())
+            layout()->activate();
+    }
     QRect page = ppMain->geometry();
     page.setWidth(page.width() - oScriptList->width() - 10);
     m_anchors->place(ppMain, page);
@@ -77,6 +94,10 @@ void winScriptEditor::ScriptListShow()
 void winScriptEditor::ScriptListHide()
 {
     oScriptList->hide();
+    // The window may be narrowed again to the design width.
+    m_content->setMinimumWidth(kMinWidth);
+    if (layout())
+        layout()->activate();
     QRect page = ppMain->geometry();
     page.setWidth(page.width() + oScriptList->width() + 10);
     m_anchors->place(ppMain, page);

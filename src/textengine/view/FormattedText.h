@@ -941,6 +941,9 @@ protected:
     // leaves the view.
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Notes why the focus goes: to a menu that opens (it comes back when the
+    // menu closes), the view keeps the Edit menu's items.
+    void focusOutEvent(QFocusEvent* event) override;
     // The steps every key begins and ends with (FormattedTextKeyHold.h).
     class KeyHold;
 
@@ -1006,6 +1009,8 @@ private:
     bool m_relayoutPending = false;
     bool m_openStarted = false;
     bool m_focusState = false;
+    // The focus is away while a menu is open.
+    bool m_focusInMenu = false;
     bool cursorVisible = true;
     std::optional<Qt::CursorShape> m_pointerShape;
     int32_t tripleClickTime = 0;

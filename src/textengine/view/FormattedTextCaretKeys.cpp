@@ -26,6 +26,28 @@ bool atSamePlace(const FTInsertionOffset& a, const FTInsertionOffset& b)
     return a.paragraph == b.paragraph && a.offset == b.offset;
 }
 
+// The end of the selection that Shift moves (the caret's end): the start with
+// the anchor on the left, the end with it on the right; a selection made
+// otherwise (the mouse, Select All) moves the end the caret stands on, else
+// its end. Without a selection, the caret.
+FTInsertionOffset movingEnd(FTDocument& doc)
+{
+    const FTInsertionOffset caret = doc.getInsertionOffset();
+    if (!doc.isSelected())
+        return caret;
+    FTInsertionOffset start = FTInsertionOffset::unset(caret.getDoc());
+    FTInsertionOffset end = start;
+    doc.getSelectionRange(start, end);
+    switch (doc.getAnchor()) {
+    case FTDocument::AnchorLeft:
+        return start;
+    case FTDocument::AnchorRight:
+        return end;
+    default:
+        return atSamePlace(caret, start) ? start : end;
+    }
+}
+
 } // namespace
 
 // --- caret placement -----------------------------------------------------------------
@@ -308,7 +330,13 @@ void FormattedText::handleHomeKey()
         update(true, true);
         return;
     }
+    // Ctrl+Home: the selection goes and the caret moves to the top.
+    deselectAll();
     m_doc->moveInsertionPointToBeginning(true);
+    m_doc->setAnchor();
+    if (undo)
+        undo->startNewInsertion(m_doc->getInsertionOffset());
+    setStyleBinding(nullptr);
     m_doc->moveToPage(0);
 }
 
@@ -332,10 +360,15 @@ void FormattedText::handleLineBoundaryKey(bool end)
 {
     if (!m_doc)
         return;
-    const FTInsertionOffset c = m_doc->getInsertionOffset();
+    // The line is the one of the selection's moving end (the caret's end),
+    // whichever way the selection was made.
+    const bool selected = m_doc->isSelected();
+    const FTInsertionOffset c = movingEnd(*m_doc);
     const bool shift = keyContext.shift;
     if (!shift)
         deselectAll();
+    if (selected)
+        m_doc->setInsertionPoint(&c, true);
     if (end)
         m_doc->moveInsertionPointToLineEnd(true);
     else

@@ -1,6 +1,7 @@
 // Text view: Backspace, Delete and their word forms. A selection goes as one
 // Delete step; single characters go as backspace and forward-delete steps,
-// which grow while the keys follow one another.
+// which grow while the keys follow one another. A word form at a paragraph's
+// start (Backspace) or end (Delete) joins the two paragraphs and no more.
 
 #include "textengine/view/FormattedText.h"
 
@@ -76,6 +77,17 @@ void deleteOneCharacter(FormattedText& view, FTDocument& doc, bool forward)
     }
 }
 
+// The caret stands where a word delete would only cross a paragraph break:
+// at a paragraph's start (backward) or end (forward).
+bool atParagraphBreak(FTDocument& doc, bool forward)
+{
+    const FTInsertionOffset caret = doc.getInsertionOffset();
+    if (!forward)
+        return caret.offset == 0;
+    const auto paragraph = doc.getParagraph(caret.paragraph);
+    return paragraph && caret.offset >= paragraph->getLength();
+}
+
 } // namespace
 
 void FormattedText::handleBackwardDelete()
@@ -88,7 +100,7 @@ void FormattedText::handleBackwardDelete()
         deleteSelected();
         if (m_doc->getLength() == 0)
             setStyleBinding(nullptr);
-    } else if (isOptionKeyPressed() && !m_doc->isInResizeMode()) {
+    } else if (isOptionKeyPressed() && !m_doc->isInResizeMode() && !atParagraphBreak(*m_doc, false)) {
         handleOptionDeleteWord(false);
     } else {
         deleteOneCharacter(*this, *m_doc, false);
@@ -106,7 +118,7 @@ void FormattedText::handleForwardDelete()
         deleteSelected();
         if (m_doc->getLength() == 0)
             setStyleBinding(nullptr);
-    } else if (isOptionKeyPressed() && !m_doc->isInResizeMode()) {
+    } else if (isOptionKeyPressed() && !m_doc->isInResizeMode() && !atParagraphBreak(*m_doc, true)) {
         handleOptionDeleteWord(true);
     } else {
         deleteOneCharacter(*this, *m_doc, true);

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QWheelEvent>
 
 void FormattedText::Event_Open()
@@ -101,6 +102,13 @@ void FormattedText::closeSequence(bool raise)
 
 void FormattedText::Event_GotFocus() { callGotFocus(); }
 
+void FormattedText::focusOutEvent(QFocusEvent* event)
+{
+    m_focusInMenu = event->reason() == Qt::PopupFocusReason;
+    TextInputCanvas::focusOutEvent(event);
+    m_focusInMenu = false;
+}
+
 void FormattedText::Event_LostFocus()
 {
     finishComposition();
@@ -141,7 +149,10 @@ void FormattedText::callLostFocus()
         if (const auto custom = std::dynamic_pointer_cast<FTCustom>(m_doc->getResizePicture()))
             custom->callLostFocus();
     m_focusState = false;
-    setEditMenuAutoEnable(true);
+    // A menu opening takes the focus for as long as it is open: its Undo,
+    // Cut, Copy and Paste stay the text's.
+    if (!m_focusInMenu)
+        setEditMenuAutoEnable(true);
     raiseLostFocus();
     update(false, true);
     setVisibleCursorState(true);

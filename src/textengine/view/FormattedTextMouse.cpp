@@ -3,9 +3,10 @@
 // pictures, custom objects and links, and the drag and Shift selection.
 //
 // Clicks are counted in ticks (1/60 s) of the view's clock (tickClock). A
-// press that finds the selection older than 120 ticks removes it; a drag that
-// begins more than 14 ticks after the last press that found nothing selected
-// drags the selection (or the picture in resize mode) instead of selecting.
+// press inside the selection keeps it, however old the selection is; a drag
+// that begins more than 14 ticks after the last press that found nothing
+// selected drags the selection (or the picture in resize mode) instead of
+// selecting.
 
 #include "textengine/view/FormattedText.h"
 
@@ -24,9 +25,7 @@
 
 namespace {
 
-// How long a selection stays draggable after the press that made it, and how
-// long a press must be held before its drag moves content, in ticks.
-constexpr int64_t KeepSelectionTicks = 120;
+// How long after the press that made a selection a drag moves it, in ticks.
 constexpr int64_t DragStartTicks = 14;
 
 bool sameMousePlace(const FTInsertionOffset& a, const FTInsertionOffset& b) { return a.operator_compare(&b) == 0; }
@@ -148,9 +147,9 @@ void FormattedText::handleMouseDown(int32_t x, int32_t y)
         blinkCaret(true);
         return;
     }
-    const bool keep = m_doc->isPositionSelected(*anchorOffset)
-                      && tickClock() - absoluteMouseDownTime <= KeepSelectionTicks;
-    if (!keep) {
+    // A press inside the selection keeps it for a drag; released without
+    // one, the single click collapses it at the click.
+    if (!m_doc->isPositionSelected(*anchorOffset)) {
         m_doc->deselectAll();
         update(true, true);
     }

@@ -157,7 +157,10 @@ void FormattedText::endPictureResize()
         targetResizePicture->callResized();
         if (const auto paragraph = m_doc->getResizeParagraph())
             paragraph->makeDirty();
-        raiseTextChanged();
+        // A click that only selected the picture changed nothing.
+        if (imageResizeOffset
+            && (imageResizeWidthNew != imageResizeWidthOld || imageResizeHeightNew != imageResizeHeightOld))
+            raiseTextChanged();
         update(true, true);
     }
     if (imageResizeOffset && undo) {

@@ -7,12 +7,24 @@
 #include "textengine/document/FTDocument.h"
 
 #include <QPrinter>
+#include <functional>
 #include <limits>
+#include <utility>
 
 void FormattedText::print(Printer* job, int32_t first, int32_t last)
 {
     if (!job || !m_doc)
         return;
+    // Printing lays the text out for the printer's pages and back, which
+    // changes nothing of the text: the owner hears of no change meanwhile.
+    struct QuietText {
+        std::function<void()>& slot;
+        std::function<void()> saved;
+        explicit QuietText(std::function<void()>& s) : slot(s), saved(std::exchange(s, nullptr)) {}
+        ~QuietText() { slot = std::move(saved); }
+        QuietText(const QuietText&) = delete;
+        QuietText& operator=(const QuietText&) = delete;
+    } quiet(TextChanged);
     const int mode = Mode;
     const bool continuous = isEditViewMode() || isSingleViewMode();
     const FTUtilities::DisplayMargins margins = m_doc->getDisplayMargins();

@@ -146,28 +146,38 @@ TEST_F(FontBox, UnknownFontIsPutToTheUser)
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(storedRecentFonts()[0], QStringLiteral("No Such Font 123"));
 
-    // Now a recent row: no question the next time.
+    // Now a recent row: no question the next time, and the row's spelling.
     type(fonts[1]);
     type(QStringLiteral("no such font 123"));
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(changes, 3);
+    EXPECT_EQ(box->Font(), QStringLiteral("No Such Font 123"));
 
     // An empty entry shows the current font again.
     box->setEditText(QStringLiteral("   "));
     QTest::keyClick(box.get(), Qt::Key_Return);
-    EXPECT_EQ(box->currentText(), QStringLiteral("no such font 123"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("No Such Font 123"));
     EXPECT_EQ(changes, 3);
 }
 
-TEST_F(FontBox, LowerCaseNameIsTakenAsTypedAndReplacesItsOtherSpelling)
+// Names are compared without case: a font of the list typed in other letters
+// goes by the list's spelling, and the current font in other letters is no
+// change at all.
+TEST_F(FontBox, ANameInOtherLettersGoesByTheListsSpelling)
 {
     const QStringList fonts = installedFonts();
     type(fonts[1]);
     type(fonts[0]);
     type(fonts[1].toLower());
     EXPECT_EQ(questions, 0);
-    EXPECT_EQ(box->Font(), fonts[1].toLower());
-    EXPECT_EQ(storedRecentFonts(), (QStringList{fonts[1].toLower(), fonts[0], "<none>", "<none>", "<none>"}));
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(box->Font(), fonts[1]);
+    EXPECT_EQ(storedRecentFonts(), (QStringList{fonts[1], fonts[0], "<none>", "<none>", "<none>"}));
+
+    type(fonts[1].toUpper());
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(box->currentText(), fonts[1]);
+    EXPECT_EQ(storedRecentFonts(), (QStringList{fonts[1], fonts[0], "<none>", "<none>", "<none>"}));
 }
 
 TEST_F(FontBox, WritesFromCodeRaiseNothing)

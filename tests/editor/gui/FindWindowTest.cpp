@@ -177,7 +177,7 @@ TEST_F(FindWindowTest, ShowsBothModesAtTheirPlaces)
     EXPECT_TRUE(findWindowDrawsIn(image, w->pbNext()->geometry()));
 
     // The same window in replace mode: every control, the colour buttons in
-    // the editor's default and markup colours (black; red, green, black, yellow).
+    // the editor's default and markup colours (black; red, black, green, yellow).
     w->efFind()->setText(QStringLiteral("typed"));
     open(true);
     EXPECT_EQ(window.data(), w);
@@ -187,7 +187,7 @@ TEST_F(FindWindowTest, ShowsBothModesAtTheirPlaces)
     EXPECT_TRUE(w->efReplaceWith()->isVisible());
     EXPECT_TRUE(findWindowDrawsIn(image, w->efReplaceWith()->geometry()));
     EXPECT_TRUE(findWindowDrawsIn(image, w->pbReplaceAll()->geometry()));
-    const QRgb expected[5] = {0x000000, 0xFF0000, 0x00FF00, 0x000000, 0xFFFF00};
+    const QRgb expected[5] = {0x000000, 0xFF0000, 0x000000, 0x00FF00, 0xFFFF00};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(findWindowControlCentre(image, w->cvColor(i)), expected[i]) << "colour button " << i + 1;
 }

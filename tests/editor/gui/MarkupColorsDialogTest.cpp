@@ -68,8 +68,9 @@ QRgb markupSwatchCentre(const QImage& image, const QWidget* swatch)
 
 TEST_F(MarkupColorsTest, OkWithNothingStoredStoresTheKeyDefaults)
 {
+    // The buttons start in the order the dialog lists the colours.
     clsMarkupColors colours;
-    EXPECT_EQ(colours.MarkupColors(), (Colours{kRed, kGreen, kBlack, kYellow}));
+    EXPECT_EQ(colours.MarkupColors(), (Colours{kRed, kBlack, kGreen, kYellow}));
     EXPECT_EQ(colours.DefaultColor(), kBlack);
     int redraws = 0;
     colours.markupColorsChanged = [&] { ++redraws; };
@@ -122,7 +123,7 @@ TEST_F(MarkupColorsTest, DefaultsThenCancelStoresNothing)
     });
     EXPECT_FALSE(confirmed);
     EXPECT_FALSE(clsMarkupColors::AnyStored());
-    EXPECT_EQ(colours.MarkupColors(), (Colours{kRed, kGreen, kBlack, kYellow}));
+    EXPECT_EQ(colours.MarkupColors(), (Colours{kRed, kBlack, kGreen, kYellow}));
 }
 
 TEST_F(MarkupColorsTest, OnlyThisEditorReloadsAndNewEditorsTakeTheStoredColours)
@@ -145,7 +146,7 @@ TEST_F(MarkupColorsTest, OnlyThisEditorReloadsAndNewEditorsTakeTheStoredColours)
         QTest::keyClick(dialog.okCancel()->OkButton(), Qt::Key_Return);
     }));
     EXPECT_EQ(first.MarkupColors(), (Colours{kRed, kBlack, kGreen, kBlue}));
-    EXPECT_EQ(second.MarkupColors(), (Colours{kRed, kGreen, kBlack, kYellow}));
+    EXPECT_EQ(second.MarkupColors(), (Colours{kRed, kBlack, kGreen, kYellow}));
     clsMarkupColors opened;
     EXPECT_EQ(opened.MarkupColors(), (Colours{kRed, kBlack, kGreen, kBlue}));
 
@@ -170,7 +171,7 @@ TEST_F(MarkupColorsTest, ButtonsHandTheirColourToTheView)
     for (int i = 0; i < 4; ++i)
         colours.cvColor_Action(i);
     colours.cvColor_Action(4);
-    EXPECT_EQ(applied, (std::vector<Color>{kBlack, kRed, kGreen, kBlack, kYellow}));
+    EXPECT_EQ(applied, (std::vector<Color>{kBlack, kRed, kBlack, kGreen, kYellow}));
 }
 
 // On every screen Qt reports (two on a two-monitor display), the dialog of

@@ -181,12 +181,19 @@ TEST_F(EditorWindowFixture, TheScriptListTakesItsWidthFromThePagesAndGivesItBack
     editor->btnScriptList_Action();
     EXPECT_TRUE(editor->m_bScriptListOpened);
     EXPECT_TRUE(editor->oScriptList->isVisible());
-    EXPECT_EQ(editor->ppMain->geometry(), QRect(10, 73, 782, 453));
-    EXPECT_EQ(editor->ccTabMain->width(), 782);
-    EXPECT_EQ(editor->oScriptList->geometry(), QRect(807, 73, 253, 453));
+    // At the design width the page would end at 792, left of Replace and the
+    // cue point (which end at 863): the window grows by 81 so that the page
+    // keeps them, 10 to spare.
+    EXPECT_EQ(editor->content()->width(), 1091 + 81);
+    EXPECT_EQ(editor->ppMain->geometry(), QRect(10, 73, 863, 453));
+    EXPECT_EQ(editor->ccTabMain->width(), 863);
+    EXPECT_EQ(editor->oScriptList->geometry(), QRect(888, 73, 253, 453));
     // The text view follows its page.
     auto* text = editor->content()->findChild<FormattedText*>(QStringLiteral("ftcScript"));
-    EXPECT_EQ(text->width(), 1025 - 263);
+    EXPECT_EQ(text->width(), 1025 - 263 + 81);
+    // Not narrower while the list is open.
+    resizeContent(*editor, 1091, 547);
+    EXPECT_EQ(editor->content()->width(), 1091 + 81);
 
     // A resize in between: closing gives back what the window would have had.
     resizeContent(*editor, 1291, 647);

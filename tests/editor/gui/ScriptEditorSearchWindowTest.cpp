@@ -147,7 +147,7 @@ TEST_F(ScriptEditorSearchWindowTest, EveryFindCommandOpensTheWindowInItsMode)
         EXPECT_EQ(window->pbReplaceAll()->isVisible(), c.replaceRow);
         // The colour buttons take this editor's colours: default, then the markup ones.
         EXPECT_EQ(window->colors(),
-                  (std::vector<Color>{kSearchBlack, kSearchRed, kSearchGreen, kSearchBlack, kSearchYellow}));
+                  (std::vector<Color>{kSearchBlack, kSearchRed, kSearchBlack, kSearchGreen, kSearchYellow}));
     }
 
     // A disabled palette button opens nothing.
@@ -204,7 +204,7 @@ TEST_F(ScriptEditorSearchWindowTest, ActsOnTheEditorActivatedLastAndMarksItsScri
 
 TEST_F(ScriptEditorSearchWindowTest, ColourButtonsApplyTheirColourToTheSelection)
 {
-    winScriptEditor* editor = newEditor(U"red green black yellow plain");
+    winScriptEditor* editor = newEditor(U"red black green yellow plain");
     ASSERT_TRUE(editor);
     ASSERT_TRUE(activate(editor));
     struct Case {
@@ -213,8 +213,8 @@ TEST_F(ScriptEditorSearchWindowTest, ColourButtonsApplyTheirColourToTheSelection
         Color colour;
     };
     const Case cases[] = {
-        {editor->cvColor1, 0, 3, kSearchRed},      {editor->cvColor2, 4, 9, kSearchGreen},
-        {editor->cvColor3, 10, 15, kSearchBlack},  {editor->cvColor4, 16, 22, kSearchYellow},
+        {editor->cvColor1, 0, 3, kSearchRed},      {editor->cvColor2, 4, 9, kSearchBlack},
+        {editor->cvColor3, 10, 15, kSearchGreen},  {editor->cvColor4, 16, 22, kSearchYellow},
         {editor->cvColor1, 23, 28, kSearchRed},    {editor->cvColorDefault, 23, 28, kSearchBlack},
     };
     for (const Case& c : cases) {
@@ -234,35 +234,42 @@ TEST_F(ScriptEditorSearchWindowTest, MarkupColorsOkRecoloursOnlyThisEditorAndRea
     winScriptEditor* second = newEditor(U"four five");
     ASSERT_TRUE(first && second);
     ASSERT_TRUE(activate(first));
-    const std::array<QRgb, 4> builtIn = {0xFF0000, 0x00FF00, 0x000000, 0xFFFF00};
+    const std::array<QRgb, 4> builtIn = {0xFF0000, 0x000000, 0x00FF00, 0xFFFF00};
     EXPECT_EQ(markupSwatches(first, snapEditor(first, QStringLiteral("editor-markup-before"))), builtIn);
 
+    // Colour #2 becomes blue.
+    winScriptMarkupColor::setColorChooser([](Color& c, const QString&) {
+        c = kSearchBlue;
+        return true;
+    });
     runMarkupDialog(first, [&](winScriptMarkupColor& dialog) {
         // Centred over its editor, 50 below its top edge.
         const QRect frame = first->frameGeometry();
         EXPECT_EQ(dialog.pos(), QPoint(frame.left() + first->width() / 2 - 210, frame.top() + 50));
+        // The dialog lists the colours in the buttons' order.
         EXPECT_EQ(dialog.colors(), (std::array<Color, 4>{kSearchRed, kSearchBlack, kSearchGreen, kSearchYellow}));
+        QTest::mouseClick(dialog.cvColor(1), Qt::LeftButton);
         dialog.okCancel()->OkButton()->click();
     });
 
-    // This editor's buttons #2 and #3 turn black and green, and the Find
-    // window opened from it shows them. (Buttons of an inactive window look
-    // disabled, and without a window manager nothing gives the editor back
-    // its activation when the dialog closes.)
+    // This editor's button #2 turns blue, and the Find window opened from it
+    // shows it. (Buttons of an inactive window look disabled, and without a
+    // window manager nothing gives the editor back its activation when the
+    // dialog closes.)
     ASSERT_TRUE(activate(first));
-    const std::array<QRgb, 4> stored = {0xFF0000, 0x000000, 0x00FF00, 0xFFFF00};
+    const std::array<QRgb, 4> stored = {0xFF0000, 0x0000FF, 0x00FF00, 0xFFFF00};
     EXPECT_EQ(markupSwatches(first, snapEditor(first, QStringLiteral("editor-markup-after-ok"))), stored);
-    EXPECT_EQ(first->MarkupColors(), (std::vector<Color>{kSearchRed, kSearchBlack, kSearchGreen, kSearchYellow}));
+    EXPECT_EQ(first->MarkupColors(), (std::vector<Color>{kSearchRed, kSearchBlue, kSearchGreen, kSearchYellow}));
     first->runCommand(QStringLiteral("_EditFindAndReplace_Action"));
     EXPECT_EQ(openedFindWindow()->colors(),
-              (std::vector<Color>{kSearchBlack, kSearchRed, kSearchBlack, kSearchGreen, kSearchYellow}));
+              (std::vector<Color>{kSearchBlack, kSearchRed, kSearchBlue, kSearchGreen, kSearchYellow}));
     delete findWindow;
-    // Button #2 now applies black.
+    // Button #2 now applies blue.
     first->getDoc()->selectSegment(0, 0, 0, 3);
     QTest::mouseClick(first->cvColor2, Qt::LeftButton);
     first->getDoc()->selectSegment(0, 0, 0, 3);
     bool uniform = false;
-    EXPECT_EQ(view(first)->selectionFontColor(uniform), kSearchBlack);
+    EXPECT_EQ(view(first)->selectionFontColor(uniform), kSearchBlue);
 
     // The second editor keeps its colours; one opened now takes the stored ones.
     ASSERT_TRUE(activate(second));
@@ -289,7 +296,7 @@ TEST_F(ScriptEditorSearchWindowTest, MarkupColorsCancelChangesNothing)
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     EXPECT_FALSE(clsMarkupColors::AnyStored());
-    EXPECT_EQ(editor->MarkupColors(), (std::vector<Color>{kSearchRed, kSearchGreen, kSearchBlack, kSearchYellow}));
+    EXPECT_EQ(editor->MarkupColors(), (std::vector<Color>{kSearchRed, kSearchBlack, kSearchGreen, kSearchYellow}));
 }
 
 // Only some keys stored (a settings file edited by hand): a new window takes

@@ -45,8 +45,11 @@ const FindCase kFindCases[] = {
     {"AfterTheCaretNotTheFirstInTheDocument", U"cat dog cat", 0, 5, 0, 5, false, U"cat", true, "0.8-0.11"},
     {"WrapsOnceToTheFirst", U"cat dog cat", 0, 11, 0, 11, false, U"cat", true, "0.0-0.3"},
     {"SingleOccurrenceFoundAgain", U"one word here", 0, 4, 0, 8, true, U"word", true, "0.4-0.8"},
-    {"CaretInsideTheOnlyOccurrence", U"a word", 0, 4, 0, 4, false, U"word", false, ""},
-    {"AcrossTheSearchStartIsNotFound", U"abcdef", 0, 3, 0, 3, false, U"cdef", false, ""},
+    // The search starts inside an occurrence: coming round it finds that one.
+    {"CaretInsideTheOnlyOccurrence", U"a word", 0, 4, 0, 4, false, U"word", true, "0.2-0.6"},
+    {"AcrossTheSearchStartIsFound", U"abcdef", 0, 3, 0, 3, false, U"cdef", true, "0.2-0.6"},
+    {"SelectionEndingInsideTheOnlyOccurrence", U"one word", 0, 0, 0, 6, true, U"word", true, "0.4-0.8"},
+    {"InsideTheLastOfTwoFindsTheFirst", U"word, word", 0, 8, 0, 8, false, U"word", true, "0.0-0.4"},
     {"MissKeepsTheSelection", U"hello there", 0, 1, 0, 3, true, U"xyz", false, ""},
     {"MixedCase", U"The WORD is here", 0, 0, 0, 0, false, U"word", true, "0.4-0.8"},
     {"CaseOutsideLatin", U"Gr\u00f6\u00dfe \u00c4RGER \u0414\u041e\u041c", 0, 0, 0, 0, false, U"\u00e4rger \u0434\u043e\u043c",

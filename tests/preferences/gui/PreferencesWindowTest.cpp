@@ -22,6 +22,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -355,6 +356,57 @@ TEST_F(PreferencesWindow, CancelWritesNothingButKeepsChangedBindings)
     EXPECT_EQ(mKeys::GetKeyCode(mKeys::Forward), 12);
     EXPECT_FALSE(anyStored());
     EXPECT_EQ(probe.reloads, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The Preferences command's dialog holds the whole application: a click on
+// another window does not get through (and so no second dialog can open and
+// later write back what it loaded before the first one's OK).
+TEST_F(PreferencesWindow, FromTheMenuNoOtherWindowTakesAClick)
+{
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Another window"));
+    other.setGeometry(40, 40, 240, 120);
+    auto* button = new QPushButton(QStringLiteral("Preferences..."), &other);
+    button->setGeometry(20, 20, 200, 40);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        // Runs inside the dialog's own event loop.
+        QWidget* modal = nullptr;
+        if (!QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr && modal->isVisible(); },
+                             10000)) {
+            ADD_FAILURE() << "the dialog did not show";
+            return;
+        }
+        auto* dialog = qobject_cast<winPreferences*>(modal);
+        EXPECT_TRUE(dialog);
+        EXPECT_EQ(modal->windowModality(), Qt::ApplicationModal);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+        // Through the window system, as a user's click comes.
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        QApplication::processEvents();
+        EXPECT_EQ(clicks, 0) << "the other window took the click";
+        snap(modal, QStringLiteral("preferences-from-menu"));
+        checked = true;
+        if (dialog)
+            QTest::mouseClick(dialog->ZRB_ccOKCancel1()->CancelButton(), Qt::LeftButton);
+        else
+            modal->close();
+    });
+    winPreferences::ShowFromMenu();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Closed again, the other window takes its clicks.
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 10000));
 }
 
 } // namespace

@@ -207,3 +207,125 @@ TEST_F(KeysWindow, EditingKeysBeatMenuShortcutsAndTabStays)
 }
 
 } // namespace
+
+namespace {
+
+// Select All as the editor's menu gives it: a window shortcut on Ctrl+A.
+void addSelectAll(QWidget& window, FormattedText* view)
+{
+    auto* selectAll = new QAction(&window);
+    selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    selectAll->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(selectAll, &QAction::triggered, view, [view] { view->selectAll(); });
+    window.addAction(selectAll);
+}
+
+} // namespace
+
+// After Ctrl+A every caret key without Shift drops the selection and moves
+// the caret, so the next typed key inserts instead of replacing the text.
+TEST_F(KeysWindow, EveryCaretKeyCollapsesSelectAll)
+{
+    addSelectAll(window, view);
+    const Qt::KeyboardModifiers C = Qt::ControlModifier;
+    const struct {
+        Press key;
+        const char* caret;
+    } rows[] = {
+        {{Qt::Key_Left}, "0:0"},      {{Qt::Key_Right}, "2:3"},    {{Qt::Key_Up}, "0:0"},
+        {{Qt::Key_Down}, "2:3"},      {{Qt::Key_Home}, "2:0"},     {{Qt::Key_End}, "2:3"},
+        {{Qt::Key_Home, C}, "0:0"},   {{Qt::Key_End, C}, "2:3"},   {{Qt::Key_Left, C}, "0:0"},
+        {{Qt::Key_Right, C}, "2:3"},  {{Qt::Key_Up, C}, "0:0"},    {{Qt::Key_Down, C}, "2:3"},
+    };
+    for (const auto& r : rows) {
+        setText(U"one two three\rfour five\rsix");
+        view->setInsertionPoint(1, 2, true);
+        doc()->setAnchor();
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(doc()->isSelected());
+        QTest::keyClick(view, Qt::Key(r.key.key), r.key.modifiers);
+        EXPECT_EQ(state(), std::string(r.caret) + " anchor 2") << "key " << r.key.key << " mods " << r.key.modifiers;
+        QTest::keyClicks(view, "X");
+        EXPECT_EQ(plain().size(), std::string("one two three\rfour five\rsix").size() + 1) << "key " << r.key.key;
+    }
+}
+
+// Shift+Home and Shift+End extend from the selection's moving end, also right
+// after Shift+Down or Shift+Up, across paragraphs and inside a wrapped one.
+TEST_F(KeysWindow, ShiftHomeAndEndExtendFromTheMovingEnd)
+{
+    const Qt::KeyboardModifiers S = Qt::ShiftModifier;
+    const struct {
+        int paragraph, offset;
+        std::vector<Press> keys;
+        const char* selection;
+    } rows[] = {
+        {0, 5, {{Qt::Key_Down, S}, {Qt::Key_End, S}}, "sel 0:5-1:9"},
+        {0, 5, {{Qt::Key_Down, S}, {Qt::Key_Home, S}}, "sel 0:5-1:0"},
+        {0, 5, {{Qt::Key_Down, S}, {Qt::Key_Down, S}, {Qt::Key_End, S}}, "sel 0:5-2:3"},
+        {1, 5, {{Qt::Key_Up, S}, {Qt::Key_Home, S}}, "sel 0:0-1:5"},
+        {1, 5, {{Qt::Key_Up, S}, {Qt::Key_End, S}}, "sel 0:13-1:5"},
+        {0, 5, {{Qt::Key_Right, S}, {Qt::Key_Down, S}, {Qt::Key_End, S}}, "sel 0:5-1:9"},
+        {0, 5, {{Qt::Key_Down, S}, {Qt::Key_End, S}, {Qt::Key_Left, S}}, "sel 0:5-1:8"},
+    };
+    for (const auto& r : rows) {
+        setText(U"one two three\rfour five\rsix");
+        view->setInsertionPoint(r.paragraph, r.offset, true);
+        doc()->setAnchor();
+        for (const Press& p : r.keys)
+            QTest::keyClick(view, Qt::Key(p.key), p.modifiers);
+        const std::string s = state();
+        EXPECT_NE(s.find(r.selection), std::string::npos) << s << " from " << r.paragraph << ":" << r.offset;
+    }
+
+    // One paragraph wrapped over several lines: Shift+Down, then Shift+End
+    // reaches the end of the second line, not of the first.
+    setText(U"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho sigma tau "
+            U"upsilon phi chi psi omega, and once more alpha beta gamma delta epsilon zeta eta theta iota kappa");
+    const auto paragraph = doc()->getParagraph(0);
+    ASSERT_GE(paragraph->getLineCount(), 3);
+    view->setInsertionPoint(0, 2, true);
+    doc()->setAnchor();
+    QTest::keyClick(view, Qt::Key_Down, S);
+    QTest::keyClick(view, Qt::Key_End, S);
+    const int32_t secondLineEnd = paragraph->getLineLength(0, 1);
+    FTInsertionOffset a = FTInsertionOffset::unset(doc());
+    FTInsertionOffset b = a;
+    ASSERT_TRUE(doc()->isSelected());
+    doc()->getSelectionRange(a, b);
+    EXPECT_EQ(a.offset, 2);
+    EXPECT_EQ(b.paragraph, 0);
+    EXPECT_EQ(b.offset, secondLineEnd);
+}
+
+// Ctrl+Delete at a paragraph's end and Ctrl+Backspace at its start join the
+// two paragraphs and delete nothing more; one undo step brings the break back.
+TEST_F(KeysWindow, WordDeleteAtAParagraphBreakOnlyJoins)
+{
+    const Qt::KeyboardModifiers C = Qt::ControlModifier;
+    const struct {
+        int paragraph, offset;
+        Press key;
+        const char* after;
+    } rows[] = {
+        {0, 7, {Qt::Key_Delete, C}, "abc defghi jkl"},
+        {1, 0, {Qt::Key_Backspace, C}, "abc defghi jkl"},
+        // Inside a paragraph they still delete a word.
+        {0, 7, {Qt::Key_Backspace, C}, "abc \rghi jkl"},
+        {1, 0, {Qt::Key_Delete, C}, "abc def\r jkl"},
+        // At the document's ends there is nothing to join.
+        {1, 7, {Qt::Key_Delete, C}, "abc def\rghi jkl"},
+        {0, 0, {Qt::Key_Backspace, C}, "abc def\rghi jkl"},
+    };
+    for (const auto& r : rows) {
+        setText(U"abc def\rghi jkl");
+        view->getUndoManager()->clear();
+        view->setInsertionPoint(r.paragraph, r.offset, true);
+        QTest::keyClick(view, Qt::Key(r.key.key), r.key.modifiers);
+        EXPECT_EQ(plain(), r.after) << r.paragraph << ":" << r.offset << " key " << r.key.key;
+        if (plain() != "abc def\rghi jkl") {
+            view->getUndoManager()->undo();
+            EXPECT_EQ(plain(), "abc def\rghi jkl") << r.paragraph << ":" << r.offset << " key " << r.key.key;
+        }
+    }
+}

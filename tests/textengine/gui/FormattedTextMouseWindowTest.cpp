@@ -222,22 +222,57 @@ TEST_F(MouseWindow, ClicksDragsAndShiftPressesSelect)
     clickAt(pointAt(0, 2), 50600, Qt::ShiftModifier);
     EXPECT_EQ(selection(), "0,2-0,7");
 
-    // A press inside the selection keeps it within 120 ticks of the press that
-    // made it, and a click without a drag collapses it.
-    clickAt(pointAt(1, 3), 59000);
-    pressAt(pointAt(0, 2), 60000);
-    dragTo(pointAt(0, 9), 60001);
-    releaseAt(pointAt(0, 9));
-    pressAt(pointAt(0, 5), 60100);
-    EXPECT_EQ(selection(), "0,2-0,9");
-    releaseAt(pointAt(0, 5));
-    EXPECT_EQ(selection(), "none");
-    pressAt(pointAt(0, 2), 70000);
-    dragTo(pointAt(0, 9), 70001);
-    releaseAt(pointAt(0, 9));
-    pressAt(pointAt(0, 5), 70130);
-    EXPECT_EQ(selection(), "none");
-    releaseAt(pointAt(0, 5));
+    // A press inside the selection keeps it however long ago the selection
+    // was made, and a click without a drag collapses it.
+    for (const int64_t later : {100, 130, 300, 36000}) {
+        const int64_t t = 60000 + 100000 * later;
+        clickAt(pointAt(1, 3), t - 1000);
+        pressAt(pointAt(0, 2), t);
+        dragTo(pointAt(0, 9), t + 1);
+        releaseAt(pointAt(0, 9));
+        pressAt(pointAt(0, 5), t + later);
+        EXPECT_EQ(selection(), "0,2-0,9") << later << " ticks later";
+        releaseAt(pointAt(0, 5));
+        EXPECT_EQ(selection(), "none");
+    }
+}
+
+// A drag that starts inside the selection moves it, also 5 s (300 ticks)
+// or a minute after the selection was made; a drag that starts outside it
+// selects.
+TEST_F(MouseWindow, APressInsideAnOldSelectionDragsIt)
+{
+    int drags = 0;
+    view->dragExecutor = [&](QDrag&) {
+        ++drags;
+        return Qt::IgnoreAction;
+    };
+    const struct {
+        int64_t later;
+        int32_t pressOffset;
+        bool drags;
+        const char* after;
+    } rows[] = {
+        {300, 5, true, "0,2-0,9"},
+        {3600, 5, true, "0,2-0,9"},
+        {300, 11, false, "0,11-1,3"},
+    };
+    int64_t t = 100000;
+    for (const auto& r : rows) {
+        t += 100000;
+        drags = 0;
+        clickAt(pointAt(1, 3), t - 1000);
+        pressAt(pointAt(0, 2), t);
+        dragTo(pointAt(0, 9), t + 1);
+        releaseAt(pointAt(0, 9));
+        ASSERT_EQ(selection(), "0,2-0,9");
+        pressAt(pointAt(0, r.pressOffset), t + r.later);
+        dragTo(pointAt(1, 3), t + r.later + 20);
+        EXPECT_EQ(drags, r.drags ? 1 : 0) << r.later << " ticks later, pressed at " << r.pressOffset;
+        releaseAt(pointAt(1, 3));
+        EXPECT_EQ(selection(), r.after) << r.later << " ticks later, pressed at " << r.pressOffset;
+    }
+    view->dragExecutor = nullptr;
 }
 
 TEST_F(MouseWindow, APictureIsResizedByItsCornerInOneStep)

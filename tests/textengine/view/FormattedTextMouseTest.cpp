@@ -167,16 +167,16 @@ TEST_F(FormattedTextMouseTest, ShiftPressesExtendFromTheCaretOrTheSelection)
     release(pointAt(1, 2));
 }
 
-TEST_F(FormattedTextMouseTest, APressInsideASelectionKeepsItFor120Ticks)
+TEST_F(FormattedTextMouseTest, APressInsideASelectionKeepsItHoweverOld)
 {
-    for (const int64_t later : {100, 130}) {
-        const int64_t t = 1000 * later;
+    for (const int64_t later : {100, 130, 300, 3600}) {
+        const int64_t t = 10000 * later;
         press(pointAt(0, 2), t);
         drag(pointAt(0, 9), t + 1);
         release(pointAt(0, 9));
         ASSERT_EQ(selection(), "0,2-0,9");
         press(pointAt(0, 5), t + later);
-        EXPECT_EQ(selection(), later <= 120 ? "0,2-0,9" : "none") << later;
+        EXPECT_EQ(selection(), "0,2-0,9") << later;
         // Released without a drag, the click collapses it at the click.
         release(pointAt(0, 5));
         EXPECT_EQ(selection(), "none");

@@ -82,7 +82,8 @@ TEST_F(FormattedTextPointerTest, AHandleDragResizesThePictureInOneUndoStep)
     view->TextChanged = [&] { ++changes; };
     click(middle, 1000);
     ASSERT_TRUE(doc()->isInResizeMode());
-    EXPECT_EQ(changes, 1);
+    // Selecting the picture changes nothing of the text.
+    EXPECT_EQ(changes, 0);
     EXPECT_EQ(pointerAt(pointAt(0, 3)), std::nullopt);
     const QPoint corner = topLeft + QPoint(197, 97);
     EXPECT_EQ(pointerAt(corner), std::nullopt);
@@ -90,6 +91,7 @@ TEST_F(FormattedTextPointerTest, AHandleDragResizesThePictureInOneUndoStep)
     // Pressing and releasing a handle without moving makes no step.
     click(corner, 2000);
     EXPECT_FALSE(view->getUndoManager()->isUndoable());
+    EXPECT_EQ(changes, 0);
 
     // The corner handle dragged: its pointer while held, the handles hidden.
     press(corner, 3000);
@@ -104,6 +106,7 @@ TEST_F(FormattedTextPointerTest, AHandleDragResizesThePictureInOneUndoStep)
     EXPECT_TRUE(picture->getDrawHandles());
     EXPECT_EQ(view->getMouseCursor(), std::nullopt);
     EXPECT_EQ(size(*picture), std::make_pair(300, 150));
+    EXPECT_EQ(changes, 1);
 
     EXPECT_EQ(view->getUndoManager()->getUndoName(), Text(U"Image Resize"));
     view->editUndoAction();

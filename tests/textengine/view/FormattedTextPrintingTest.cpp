@@ -60,8 +60,12 @@ TEST_F(FormattedTextPrintingTest, ThreePagesFromEditView)
     EXPECT_EQ(job.sheets, 3);
     EXPECT_EQ(printing, (std::vector<bool>{true, true, true}));
     EXPECT_GT(QFileInfo(dir.filePath("three.pdf")).size(), 0);
-    EXPECT_GE(textChanges, 1);
+    // Printing changes nothing of the text: its owner hears of no change,
+    // and hears of the next real one.
+    EXPECT_EQ(textChanges, 0);
     expectRestored(page);
+    view->callTextChanged();
+    EXPECT_EQ(textChanges, 1);
 
     // A range from 2: the second and third pages.
     CountingPrinter range(pdf("range.pdf"));

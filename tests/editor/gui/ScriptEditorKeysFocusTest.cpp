@@ -1,0 +1,373 @@
+// The editor window as a new user meets it, with real key and mouse events:
+// Select All then a caret key, Shift+Down then Shift+End, the keys after a
+// menu closed by Escape, a click on a picture and printing (which change
+// nothing), the font and size boxes, the menus' separators, the script list
+// beside the Home buttons, and settings that reach a hidden editor.
+
+#include "EditorWindowFixture.h"
+
+#include "app/menus/VelorinMenuBar.h"
+#include "app/settings/mPreferences.h"
+#include "editor/controls/cboFontComboBox.h"
+#include "editor/controls/cboFontSizeComboBox.h"
+#include "editor/controls/clsEditorPictureButton.h"
+#include "editor/view/ftcScriptEditor.h"
+#include "editor/window/ccScriptList.h"
+#include "platform/Picture.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/items/FTPicture.h"
+#include "textengine/items/FTStyleRun.h"
+#include "textengine/pages/FTPage.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/undo/FTCUndoManager.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace {
+
+class ScriptEditorKeysFocusTest : public EditorWindowFixture {
+protected:
+    ScriptEditorKeysFocusTest()
+    {
+        // The text views find the Edit items in the shared bar, as the program sets it up.
+        m_editAccess = FormattedText::editMenuAccess();
+        FormattedText::editMenuAccess() = {
+            [](const QWidget*, const QString& name) { return VelorinMenuBar::instance().item(name); },
+            [](const QAction* item) { return VelorinMenuBar::instance().autoEnable(item); },
+            [](QAction* item, bool on) { VelorinMenuBar::instance().setAutoEnable(item, on); }};
+    }
+    ~ScriptEditorKeysFocusTest() override
+    {
+        FormattedText::editMenuAccess() = m_editAccess;
+        winScriptEditor::printDialogHook() = m_print;
+    }
+
+    static ftcScriptEditor* view(winScriptEditor* editor)
+    {
+        return editor->content()->findChild<ftcScriptEditor*>(QStringLiteral("ftcScript"));
+    }
+
+    // An editor in front with the text and the keyboard in its text view.
+    winScriptEditor* editorWith(const Text& text)
+    {
+        winScriptEditor* editor = openScript();
+        if (!editor || !activate(editor))
+            return nullptr;
+        editor->setText(text);
+        view(editor)->setFocus();
+        if (!QTest::qWaitFor([&] { return view(editor)->hasFocus(); }, 10000))
+            return nullptr;
+        editor->Script()->setModified(false);
+        return editor;
+    }
+
+    // A widget point that puts the caret at (paragraph, offset).
+    static QPoint pointOf(FormattedText* text, int32_t paragraph, int32_t offset)
+    {
+        const auto doc = text->getDoc();
+        for (int y = 0; y < text->height(); y += 2)
+            for (int x = 0; x < text->width(); ++x)
+                if (const auto at = doc->findInsertionOffset(x, y))
+                    if (at->paragraph == paragraph && at->offset == offset)
+                        return {x, y + 3};
+        ADD_FAILURE() << "no point for " << paragraph << ":" << offset;
+        return {};
+    }
+
+    static std::string selection(const std::shared_ptr<FTDocument>& doc)
+    {
+        const FTInsertionOffset c = doc->getInsertionOffset();
+        std::string s = std::to_string(c.paragraph) + ":" + std::to_string(c.offset);
+        if (doc->isSelected()) {
+            FTInsertionOffset a = FTInsertionOffset::unset(doc);
+            FTInsertionOffset b = a;
+            doc->getSelectionRange(a, b);
+            s += " sel " + std::to_string(a.paragraph) + ":" + std::to_string(a.offset) + "-" +
+                 std::to_string(b.paragraph) + ":" + std::to_string(b.offset);
+        }
+        return s;
+    }
+
+    // Keys as the keyboard delivers them: to the widget that has the focus.
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(static_cast<QWidget*>(nullptr), k, m); }
+
+    static QString plain(winScriptEditor* editor) { return TextUtil::toQString(editor->getDoc()->getText()); }
+
+    FormattedText::EditMenuAccess m_editAccess;
+    winScriptEditor::PrintDialogHook m_print = winScriptEditor::printDialogHook();
+};
+
+TEST_F(ScriptEditorKeysFocusTest, SelectAllThenACaretKeyTypesInsteadOfReplacing)
+{
+    winScriptEditor* editor = editorWith(U"one two three\rfour five\rsix");
+    ASSERT_TRUE(editor);
+    const auto doc = editor->getDoc();
+    const Qt::KeyboardModifiers C = Qt::ControlModifier;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* caret;
+        const char* text;
+    } rows[] = {
+        {Qt::Key_Home, C, "0:0", "xone two three\rfour five\rsix"},
+        {Qt::Key_End, C, "2:3", "one two three\rfour five\rsixx"},
+        {Qt::Key_Left, {}, "0:0", "xone two three\rfour five\rsix"},
+        {Qt::Key_Down, {}, "2:3", "one two three\rfour five\rsixx"},
+    };
+    for (const auto& r : rows) {
+        editor->setText(U"one two three\rfour five\rsix");
+        QTest::mouseClick(view(editor), Qt::LeftButton, {}, pointOf(view(editor), 1, 2));
+        key(Qt::Key_A, C);
+        ASSERT_TRUE(doc->isSelected()) << "Select All through its shortcut";
+        key(r.key, r.modifiers);
+        EXPECT_EQ(selection(doc), r.caret) << QKeySequence(r.key | r.modifiers).toString().toStdString();
+        key(Qt::Key_X);
+        EXPECT_EQ(plain(editor), QLatin1String(r.text)) << QKeySequence(r.key | r.modifiers).toString().toStdString();
+    }
+}
+
+TEST_F(ScriptEditorKeysFocusTest, ShiftDownThenShiftEndExtendsToTheNewLine)
+{
+    winScriptEditor* editor = editorWith(U"one two three\rfour five\rsix");
+    ASSERT_TRUE(editor);
+    const auto doc = editor->getDoc();
+    const Qt::KeyboardModifiers S = Qt::ShiftModifier;
+    const struct {
+        int32_t paragraph, offset;
+        std::vector<Qt::Key> keys;
+        const char* after;
+    } rows[] = {
+        {0, 5, {Qt::Key_Down, Qt::Key_End}, "1:9 sel 0:5-1:9"},
+        {0, 5, {Qt::Key_Down, Qt::Key_Down, Qt::Key_End}, "2:3 sel 0:5-2:3"},
+        {1, 5, {Qt::Key_Up, Qt::Key_Home}, "0:0 sel 0:0-1:5"},
+        {0, 5, {Qt::Key_Right, Qt::Key_Down, Qt::Key_End}, "1:9 sel 0:5-1:9"},
+    };
+    for (const auto& r : rows) {
+        // A click elsewhere first, so that the next one is a single click.
+        QTest::mouseClick(view(editor), Qt::LeftButton, {}, pointOf(view(editor), 2, 1));
+        QTest::mouseClick(view(editor), Qt::LeftButton, {}, pointOf(view(editor), r.paragraph, r.offset));
+        ASSERT_EQ(selection(doc), std::to_string(r.paragraph) + ":" + std::to_string(r.offset));
+        for (Qt::Key k : r.keys)
+            key(k, S);
+        EXPECT_EQ(selection(doc), r.after) << "from " << r.paragraph << ":" << r.offset;
+    }
+}
+
+TEST_F(ScriptEditorKeysFocusTest, KeysAfterEscapeClosesAMenuGoToTheText)
+{
+    winScriptEditor* editor = editorWith(U"");
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "abc");
+    ASSERT_EQ(plain(editor), QStringLiteral("abc"));
+    auto* bar = editor->findChild<QMenuBar*>();
+    ASSERT_TRUE(bar);
+    QMenu* edit = VelorinMenuBar::instance().menu(QStringLiteral("EditMenu"));
+    ASSERT_TRUE(edit);
+
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == edit; }, 10000));
+        // The menu shows the text's Undo.
+        EXPECT_TRUE(VelorinMenuBar::instance().item(QStringLiteral("EditUndo"))->isEnabled());
+        QTest::keyClick(edit, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view(editor)->hasFocus(); }, 10000));
+        EXPECT_TRUE(VelorinMenuBar::instance().item(QStringLiteral("EditUndo"))->isEnabled());
+        // A letter types into the text, not into the menu bar.
+        key(round == 0 ? Qt::Key_D : Qt::Key_E);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    EXPECT_EQ(plain(editor), QStringLiteral("abcde"));
+    // Ctrl+Z reaches Undo at once.
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(plain(editor), QStringLiteral(""));
+}
+
+TEST_F(ScriptEditorKeysFocusTest, ClickingAPictureAndPrintingChangeNothing)
+{
+    winScriptEditor* editor = editorWith(U"Before\r\rAfter");
+    ASSERT_TRUE(editor);
+    ftcScriptEditor* text = view(editor);
+    const auto doc = editor->getDoc();
+    doc->setInsertionPoint(1, 0, true);
+    QImage red(120, 60, QImage::Format_ARGB32_Premultiplied);
+    red.fill(Qt::red);
+    const Picture picture(red);
+    text->insertPicture(&picture);
+    const auto item = doc->getPictureAtOffset(doc->newInsertionOffset(1, 1));
+    ASSERT_TRUE(item);
+    text->update(true, true);
+    editor->Script()->setModified(false);
+
+    std::shared_ptr<FTPage> page;
+    int32_t px = 0, py = 0, dx = 0, dy = 0;
+    ASSERT_TRUE(text->findPictureCoordinates(item, page, px, py));
+    text->convertPageToDisplayCoordinates(page->getAbsolutePage(), px, py, dx, dy);
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(dx + 30, dy + 20));
+    EXPECT_EQ(doc->getResizePicture(), item) << "the click selected the picture";
+    EXPECT_FALSE(editor->Script()->Modified()) << "a click on a picture";
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
+    winScriptEditor::printDialogHook() = [&](QWidget*, QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_GT(QFileInfo(pdf).size(), 0) << "Ctrl+P printed";
+    EXPECT_FALSE(editor->Script()->Modified()) << "printing";
+    // The text is still edited as before.
+    QTest::mouseClick(text, Qt::LeftButton, {}, pointOf(text, 2, 5));
+    key(Qt::Key_Exclam, Qt::ShiftModifier);
+    EXPECT_TRUE(editor->Script()->Modified());
+}
+
+TEST_F(ScriptEditorKeysFocusTest, TheFontBoxComparesNamesWithoutCase)
+{
+    winScriptEditor* editor = editorWith(U"Some words");
+    ASSERT_TRUE(editor);
+    const auto doc = editor->getDoc();
+    doc->selectAll();
+    QLineEdit* box = editor->cboFont->lineEdit();
+    const auto enter = [&](const QString& name) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, name);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    enter(QStringLiteral("DejaVu Sans"));
+    ASSERT_EQ(editor->cboFont->currentText(), QStringLiteral("DejaVu Sans"));
+    ASSERT_EQ(ZRB_Preferences::StringValue("FontMRU_1", ""), "DejaVu Sans");
+    editor->Script()->setModified(false);
+
+    int changes = 0;
+    const auto before = editor->cboFont->FontChanged;
+    editor->cboFont->FontChanged = [&] {
+        ++changes;
+        if (before)
+            before();
+    };
+    // The same font in other letters: no change, the list's spelling stays.
+    enter(QStringLiteral("dejavu sans"));
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(editor->cboFont->currentText(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(ZRB_Preferences::StringValue("FontMRU_1", ""), "DejaVu Sans");
+    EXPECT_TRUE(ZRB_Preferences::StringValue("FontMRU_2", "").empty());
+    EXPECT_FALSE(editor->Script()->Modified());
+    // Another installed font typed in small letters goes by the list's spelling.
+    enter(QStringLiteral("liberation serif"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(ZRB_Preferences::StringValue("FontMRU_1", ""), "Liberation Serif");
+    EXPECT_EQ(ZRB_Preferences::StringValue("FontMRU_2", ""), "DejaVu Sans");
+    editor->cboFont->FontChanged = before;
+}
+
+TEST_F(ScriptEditorKeysFocusTest, TheSizeBoxShowsNothingForMixedSizesAndTakesWhatIsTyped)
+{
+    winScriptEditor* editor = editorWith(U"small big");
+    ASSERT_TRUE(editor);
+    const auto doc = editor->getDoc();
+    cboFontSizeComboBox* sizes = editor->cboFontSize;
+    QLineEdit* box = sizes->lineEdit();
+    const auto enter = [&](const char* typed) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        const QString shown = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+        return shown;
+    };
+    doc->selectSegment(0, 6, 0, 9);
+    const int32_t before = view(editor)->selectionFontSize();
+    ASSERT_NE(before, 9);
+    EXPECT_EQ(enter("9"), QStringLiteral("9"));
+    EXPECT_EQ(view(editor)->selectionFontSize(), 9);
+
+    // Both sizes selected: the box is empty, not "0".
+    QTest::mouseClick(view(editor), Qt::LeftButton, {}, pointOf(view(editor), 0, 2));
+    key(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(doc->isSelected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sizes->currentText().isEmpty(); }, 10000))
+        << sizes->currentText().toStdString();
+    editor->content()->grab().save(outputPath(QStringLiteral("keys-focus-mixed-sizes.png")));
+
+    // Typing 14 shows 14 while it is typed, and sets 14.
+    for (const char* typed : {"1", "14"})
+        EXPECT_EQ(enter(typed), QLatin1String(typed));
+    EXPECT_EQ(view(editor)->selectionFontSize(), 14);
+}
+
+TEST_F(ScriptEditorKeysFocusTest, MenuSeparatorsCarryNoLabel)
+{
+    winScriptEditor* editor = editorWith(U"text");
+    ASSERT_TRUE(editor);
+    int separators = 0;
+    for (QAction* item : VelorinMenuBar::instance().items())
+        if (item->isSeparator()) {
+            ++separators;
+            EXPECT_TRUE(item->text().isEmpty()) << item->objectName().toStdString();
+        }
+    EXPECT_GE(separators, 10);
+
+    // The File menu as it shows: a separator row is a thin line, never a "-".
+    auto* bar = editor->findChild<QMenuBar*>();
+    QMenu* file = VelorinMenuBar::instance().menu(QStringLiteral("FileMenu"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 10000));
+    const QImage shot = file->grab().toImage();
+    shot.save(outputPath(QStringLiteral("keys-focus-file-menu.png")));
+    QAction* separator = VelorinMenuBar::instance().item(QStringLiteral("UntitledSeparator2"));
+    const QRect row = file->actionGeometry(separator);
+    EXPECT_LT(row.height(), 16) << "a separator row, not a labelled one";
+    QTest::keyClick(file, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !file->isVisible(); }, 10000));
+}
+
+TEST_F(ScriptEditorKeysFocusTest, TheScriptListLeavesTheHomeButtonsFree)
+{
+    winScriptEditor* editor = editorWith(U"text");
+    ASSERT_TRUE(editor);
+    QTest::mouseClick(editor->btnScriptList, Qt::LeftButton, {}, editor->btnScriptList->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->oScriptList->isVisible(); }, 10000));
+    QApplication::processEvents();
+    const QImage shot = editor->content()->grab().toImage();
+    shot.save(outputPath(QStringLiteral("keys-focus-script-list.png")));
+    const QRect list(editor->oScriptList->mapTo(editor->content(), QPoint(0, 0)), editor->oScriptList->size());
+    for (QWidget* button : {static_cast<QWidget*>(editor->btnFind), static_cast<QWidget*>(editor->btnReplace),
+                            static_cast<QWidget*>(editor->btnCuePoint)}) {
+        const QRect at(button->mapTo(editor->content(), QPoint(0, 0)), button->size());
+        EXPECT_FALSE(at.intersects(list)) << button->objectName().toStdString();
+        // Shown whole: nothing clips it.
+        EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect()) << button->objectName().toStdString();
+    }
+    QTest::mouseClick(editor->btnScriptList, Qt::LeftButton, {}, editor->btnScriptList->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->oScriptList->isVisible(); }, 10000));
+}
+
+TEST_F(ScriptEditorKeysFocusTest, ChangedSettingsReachAHiddenEditor)
+{
+    winScriptEditor* editor = editorWith(U"one\rtwo");
+    ASSERT_TRUE(editor);
+    // A full-screen prompter hides the editor while it runs.
+    editor->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 10000));
+    const int shown = standByShown;
+    ZRB_Preferences::setDoubleValue("LineSpacing", 2.0);
+    mPreferences::Update();
+    const auto doc = editor->getDoc();
+    for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+        EXPECT_EQ(doc->getParagraph(i)->getLineSpacing(), 2.0) << i;
+    EXPECT_EQ(standByShown, shown) << "a hidden editor leaves the screens to the prompter";
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 10000));
+}
+
+} // namespace
