@@ -117,19 +117,25 @@ struct Driver {
     struct Step {
         int waitMs;
         std::function<void()> run;
+        bool holds;
     };
     std::vector<Step> steps;
     size_t next = 0;
 
-    void then(int waitMs, std::function<void()> run) { steps.push_back({waitMs, std::move(run)}); }
+    void then(int waitMs, std::function<void()> run, bool holds = false)
+    {
+        steps.push_back({waitMs, std::move(run), holds});
+    }
     void go()
     {
         if (next >= steps.size())
             return;
         const Step& step = steps[next++];
-        QTimer::singleShot(step.waitMs, qApp, [this, run = step.run] {
+        QTimer::singleShot(step.waitMs, qApp, [this, run = step.run, holds = step.holds] {
             run();
-            go();
+            // A step that holds the chain calls go() itself when it is done.
+            if (!holds)
+                go();
         });
     }
 };
@@ -169,23 +175,36 @@ void clickTab(winScriptEditor* editor, int tab)
     QTest::mouseClick(editor->ccTabMain, Qt::LeftButton, {}, QPoint(25 + 90 * tab + 45, 16));
 }
 
+// Looks for the editor every 200 ms, up to 60 s; once it is there, the
+// steps go on (they were held by an empty step that waits for nothing).
+void waitForEditor(int tries)
+{
+    winScriptEditor* editor = theEditor();
+    if (!editor || !editor->isActiveWindow()) {
+        if (editor) {
+            editor->raise();
+            editor->activateWindow();
+        }
+        if (tries > 300) {
+            std::fprintf(stderr, "no editor window opened\n");
+            QCoreApplication::exit(1);
+            return;
+        }
+        QTimer::singleShot(200, qApp, [tries] { waitForEditor(tries + 1); });
+        return;
+    }
+    std::printf("editor open: %d paragraphs, %zu characters\n", editor->getDoc()->getParagraphCount(),
+                editor->getDoc()->getText().size());
+    std::fflush(stdout);
+    g_driver->go();
+}
+
 void startBench()
 {
     auto* d = new Driver;
     g_driver = d;
     // Start-up: the editor shows the script and becomes active.
-    d->then(3000, [] {
-        winScriptEditor* editor = theEditor();
-        if (!editor) {
-            std::fprintf(stderr, "no editor window opened\n");
-            QCoreApplication::exit(1);
-            return;
-        }
-        editor->raise();
-        editor->activateWindow();
-        std::printf("editor open: %d paragraphs, %zu characters\n", editor->getDoc()->getParagraphCount(),
-                    editor->getDoc()->getText().size());
-    });
+    d->then(0, [] { waitForEditor(0); }, true);
     measure(*d, "editor, Home tab");
     d->then(0, [] { clickTab(theEditor(), 2); });
     measure(*d, "editor, Setup tab (mini prompter)");

@@ -205,9 +205,9 @@ TEST_P(ScriptEditorJourneyTest, OpenPreviewPromptReturnAndSaveAs)
     ccPrompterDirect* mini = editor->MiniPrompter();
     ASSERT_TRUE(mini);
     ASSERT_TRUE(mini->isVisible());
-    EXPECT_TRUE(mini->ccPrompter()->Timer()) << "the preview animates";
-    const int64_t miniFrames = mini->cvPrompter()->FramesRendered();
-    ASSERT_TRUE(journeyWait([&] { return mini->cvPrompter()->FramesRendered() > miniFrames + 2; }));
+    EXPECT_TRUE(mini->ccPrompter()->Timer()) << "the preview draws the script";
+    // A preview that is not started draws the script once and then rests.
+    ASSERT_TRUE(journeyWait([&] { return mini->cvPrompter()->FramesRendered() > 0 && !mini->ccPrompter()->Timer(); }));
     shot = journeyShot(editor->content(), QStringLiteral("journey-%1-setup").arg(name));
     const QRect miniArea = inContent(editor, mini);
     EXPECT_GT(miniArea.width(), 1000);
@@ -246,6 +246,7 @@ TEST_P(ScriptEditorJourneyTest, OpenPreviewPromptReturnAndSaveAs)
         scrollToOffset(offset);
     };
     QPointer<QWidget> prompterWidget(window);
+    const int64_t previewFrames = mini->cvPrompter()->FramesRendered();
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(engine.IsStarted());
     QTest::keyClick(window, Qt::Key_Escape);
@@ -264,13 +265,14 @@ TEST_P(ScriptEditorJourneyTest, OpenPreviewPromptReturnAndSaveAs)
     const double caretBottom = slice->getYPosition() + slice->findLineHeightToOffset(caret.offset, false, view->getScale());
     EXPECT_GE(caretBottom, std::abs(view->getYDisplayPosition()));
     EXPECT_LE(caretBottom, std::abs(view->getYDisplayPosition()) + view->getDisplayHeight());
-    EXPECT_TRUE(mini->ccPrompter()->Timer()) << "the preview animates again";
+    EXPECT_TRUE(journeyWait([&] { return mini->cvPrompter()->FramesRendered() > previewFrames; }))
+        << "the preview draws again";
     ASSERT_TRUE(activate(editor));
     QTest::qWait(50);
     journeyShot(editor->content(), QStringLiteral("journey-%1-back").arg(name));
     clickTab(editor, 2);
     const int64_t again = mini->cvPrompter()->FramesRendered();
-    ASSERT_TRUE(journeyWait([&] { return mini->cvPrompter()->FramesRendered() > again + 2; }));
+    ASSERT_TRUE(journeyWait([&] { return mini->cvPrompter()->FramesRendered() > again; }));
     shot = journeyShot(editor->content(), QStringLiteral("journey-%1-back-setup").arg(name));
     EXPECT_GT(journeyCount(shot, inContent(editor, mini), 0xC0C0C0, 40), 100);
     EXPECT_EQ(reports, 0);

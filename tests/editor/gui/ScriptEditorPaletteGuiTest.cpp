@@ -72,7 +72,7 @@ protected:
     QImage miniFrame()
     {
         const int64_t frames = mini->cvPrompter()->FramesRendered();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return mini->cvPrompter()->FramesRendered() > frames + 1; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return mini->cvPrompter()->FramesRendered() > frames; }, 3000));
         return mini->cvPrompter()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
