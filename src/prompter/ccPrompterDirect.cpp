@@ -75,6 +75,9 @@ void ccPrompterDirect::Event_Open()
     m_ccPrompter->SetPrompterWindow(this);
     m_oRenderer = std::make_unique<clsPrompterDirectRenderer>(m_ccPrompter->oPrompter());
     m_ccPrompter->prepareFrame = [this] {
+        // Every start of the frame timer (a display, a reload, the end of
+        // prompting) shows its first tick.
+        m_bFramePending = true;
         if (m_oRenderer)
             m_oRenderer->PrepareBands();
     };
