@@ -71,7 +71,12 @@ protected:
     QImage frame(const QString& name)
     {
         const int64_t frames = mini->cvPrompter()->FramesRendered();
-        EXPECT_TRUE(waitUntil([&] { return mini->cvPrompter()->FramesRendered() > frames + 1; }));
+        // Frames keep coming while the text moves; a preview at rest has
+        // drawn the last change and stopped its timer.
+        EXPECT_TRUE(waitUntil([&] {
+            return mini->cvPrompter()->FramesRendered() > frames + 1 ||
+                   (mini->cvPrompter()->FramesRendered() > 0 && !mini->ccPrompter()->Timer());
+        }));
         const QImage image = mini->cvPrompter()->grab().toImage();
         const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
         QDir().mkpath(dir);
