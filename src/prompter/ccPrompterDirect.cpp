@@ -5,6 +5,8 @@
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/clsPrompterCanvas.h"
 #include "prompter/clsPrompterDirectRenderer.h"
+#include "prompter/clsPrompterTimer.h"
+#include "app/scripts/clsScript.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -34,16 +36,31 @@ ccPrompterDirect::ccPrompterDirect(QWidget* parent) : QWidget(parent)
 
     clsPrompter& engine = m_ccPrompter->oPrompter();
     m_cvPrompter->mouseDown = [this](int x, int y) {
-        return m_ccPrompter->HolderMouseDown(x, y, m_cvPrompter->x(), m_cvPrompter->y(), width(), height(),
-                                             m_cvPrompter->isContextualClick());
+        const bool taken = m_ccPrompter->HolderMouseDown(x, y, m_cvPrompter->x(), m_cvPrompter->y(), width(),
+                                                         height(), m_cvPrompter->isContextualClick());
+        FrameChanged();
+        return taken;
     };
-    m_cvPrompter->mouseDrag = [&engine](int x, int y) { engine.MouseDrag(x, y); };
-    m_cvPrompter->mouseUp = [&engine](int x, int y) { engine.MouseUp(x, y); };
+    m_cvPrompter->mouseDrag = [this, &engine](int x, int y) {
+        engine.MouseDrag(x, y);
+        FrameChanged();
+    };
+    m_cvPrompter->mouseUp = [this, &engine](int x, int y) {
+        engine.MouseUp(x, y);
+        FrameChanged();
+    };
     m_cvPrompter->mouseMove = [this, &engine](int x, int y) {
         engine.MouseMove(x - m_cvPrompter->x(), y - m_cvPrompter->y());
+        FrameChanged();
     };
-    m_cvPrompter->mouseExit = [&engine] { engine.MouseExit(); };
-    m_cvPrompter->mouseWheel = [this](int deltaY) { m_ccPrompter->HolderMouseWheel(deltaY); };
+    m_cvPrompter->mouseExit = [this, &engine] {
+        engine.MouseExit();
+        FrameChanged();
+    };
+    m_cvPrompter->mouseWheel = [this](int deltaY) {
+        m_ccPrompter->HolderMouseWheel(deltaY);
+        FrameChanged();
+    };
 }
 
 ccPrompterDirect::~ccPrompterDirect()
@@ -58,6 +75,9 @@ void ccPrompterDirect::Event_Open()
     m_ccPrompter->SetPrompterWindow(this);
     m_oRenderer = std::make_unique<clsPrompterDirectRenderer>(m_ccPrompter->oPrompter());
     m_ccPrompter->prepareFrame = [this] {
+        // Every start of the frame timer (a display, a reload, the end of
+        // prompting) shows its first tick.
+        m_bFramePending = true;
         if (m_oRenderer)
             m_oRenderer->PrepareBands();
     };
@@ -78,11 +98,26 @@ void ccPrompterDirect::setCurrentSpeed(double value)
         return;
     mCurrentSpeed = value;
     m_ccPrompter->setCurrentSpeed(mCurrentSpeed);
+    FrameChanged();
+}
+
+void ccPrompterDirect::FrameChanged()
+{
+    m_bFramePending = true;
+    if (!m_opened || !m_oRenderer || m_ccPrompter->Timer())
+        return;
+    if (const std::shared_ptr<clsScript> script = m_script.lock(); script && script->Prompter())
+        return;
+    m_ccPrompter->StartAnimation();
 }
 
 void ccPrompterDirect::AdvancePrompter(double elapsedMs) { m_ccPrompter->oPrompter().AdvancePrompter(elapsedMs); }
 
-void ccPrompterDirect::ChangeSpeed(double value) { m_ccPrompter->setCurrentSpeed(value); }
+void ccPrompterDirect::ChangeSpeed(double value)
+{
+    m_ccPrompter->setCurrentSpeed(value);
+    FrameChanged();
+}
 
 void ccPrompterDirect::Close() { close(); }
 
@@ -95,6 +130,7 @@ void ccPrompterDirect::DisplayScript(const std::shared_ptr<clsScript>& script, c
     // The engine takes the script as a new one: scroll position, elapsed
     // time and end of text start again, also for the same script.
     m_ccPrompter->oPrompter().setScript(nullptr);
+    m_script = script;
     m_ccPrompter->DisplayScript(script, document, 0);
     PositionControls();
 }
@@ -103,6 +139,7 @@ void ccPrompterDirect::PausePrompting()
 {
     m_ccPrompter->oPrompter().Pause();
     m_ccPrompter->update();
+    FrameChanged();
 }
 
 void ccPrompterDirect::PositionControls()
@@ -111,6 +148,7 @@ void ccPrompterDirect::PositionControls()
     m_cvPrompter->setGeometry(0, 0, width(), height());
     m_ccPrompter->PrompterResized(m_cvPrompter->width(), m_cvPrompter->height());
     m_efKeyPress->setFocus();
+    FrameChanged();
 }
 
 void ccPrompterDirect::Reload()
@@ -123,8 +161,22 @@ void ccPrompterDirect::Render()
 {
     if (!m_oRenderer)
         throw NilObjectException("ccPrompterDirect::Render without a renderer");
-    const clsPrompter& engine = m_ccPrompter->oPrompter();
-    m_cvPrompter->RenderFrame(*m_oRenderer, engine.Width, engine.Height);
+    clsPrompter& engine = m_ccPrompter->oPrompter();
+    // A tick of the frame timer draws only what can differ from the last
+    // frame; a call from elsewhere always draws.
+    const clsPrompterTimer* timer = m_ccPrompter->Timer();
+    const bool tick = timer && timer->InTick();
+    const bool timeShown = engine.ShowTimeElapsed || engine.ShowTimeRemaining;
+    const bool changed = m_bFramePending || engine.IsRunning() || (timeShown && engine.TimeBoxSeconds() != m_iTimeShown);
+    if (!tick || changed) {
+        m_bFramePending = false;
+        m_iTimeShown = engine.TimeBoxSeconds();
+        m_cvPrompter->RenderFrame(*m_oRenderer, engine.Width, engine.Height);
+    }
+    // Not started, nothing moves until the next change; a started preview
+    // keeps its clock going, paused or not.
+    if (tick && !engine.IsStarted())
+        m_ccPrompter->StopAnimation();
 }
 
 void ccPrompterDirect::ShowFitToTime() { m_ccPrompter->PromptFitToTime(); }
@@ -134,6 +186,7 @@ void ccPrompterDirect::ShowSettings() { m_ccPrompter->PromptSettings(); }
 void ccPrompterDirect::HandleKey(QKeyEvent* event)
 {
     m_ccPrompter->HandleKeyEvent(event);
+    FrameChanged();
 }
 
 void ccPrompterDirect::keyPressEvent(QKeyEvent* event) { HandleKey(event); }
@@ -154,12 +207,17 @@ void ccPrompterDirect::resizeEvent(QResizeEvent* event)
         PositionControls();
 }
 
-void ccPrompterDirect::Event_Activate() { m_ccPrompter->update(); }
+void ccPrompterDirect::Event_Activate()
+{
+    m_ccPrompter->update();
+    FrameChanged();
+}
 
 void ccPrompterDirect::Event_Deactivate()
 {
     m_ccPrompter->oPrompter().Pause();
     m_ccPrompter->update();
+    FrameChanged();
 }
 
 bool ccPrompterDirect::event(QEvent* event)

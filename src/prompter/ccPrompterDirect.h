@@ -5,6 +5,12 @@
 // the editor places it, feeds it the script and steers its speed. Every
 // DisplayScript starts the preview afresh, and it pauses when its window
 // stops being active.
+//
+// The preview draws a frame only when it can differ from the last one: the
+// text moves, the time it shows moves on, or a call or an input came in
+// (FrameChanged). While the preview is not started it stands still: its
+// frame timer stops after the frame that shows a change, and the next change
+// starts it again. So a preview at rest costs nothing.
 
 #include "app/scripts/IPrompterWindow.h"
 
@@ -54,6 +60,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Something may look different now: the next tick draws a frame, and
+    // the frame timer runs for it (unless the script's prompter window plays:
+    // the preview waits for it, see winScriptEditor::BeginPrompting).
+    void FrameChanged();
     void Event_Open();
     void Event_Activate();
     void Event_Deactivate();
@@ -66,4 +76,9 @@ private:
     double mCurrentSpeed = 0;
     bool m_opened = false;
     bool m_windowActive = false;
+    // A change waits for its frame.
+    bool m_bFramePending = true;
+    // The seconds the time box showed in the last frame.
+    int32_t m_iTimeShown = -1;
+    std::weak_ptr<clsScript> m_script;
 };

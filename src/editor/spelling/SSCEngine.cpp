@@ -64,8 +64,8 @@ bool isAllLower(const Text& word) { return TextUtil::lower(word) == word; }
 
 } // namespace
 
-SSCEngine::SSCEngine() = default;
-SSCEngine::~SSCEngine() = default;
+SSCEngine::SSCEngine() { ++s_lexiconChanges; }
+SSCEngine::~SSCEngine() { ++s_lexiconChanges; }
 
 SSCEngine::Lexicon* SSCEngine::lexicon(int32_t lexId)
 {
@@ -86,6 +86,7 @@ int32_t SSCEngine::addLexicon(Lexicon lexicon)
 
 int32_t SSCEngine::OpenLex(const QString& name)
 {
+    ++s_lexiconChanges;
     if (name != QLatin1String(kMainLexiconName))
         return SSCE_UNKNOWN_LEX_ERR;
     if (m_main)
@@ -115,6 +116,7 @@ int32_t SSCEngine::OpenLex(const QString& name)
 
 int32_t SSCEngine::OpenLex(const QString& fileShellPath, int32_t /*memBudget*/)
 {
+    ++s_lexiconChanges;
     QFile file(fileShellPath);
     if (fileShellPath.isEmpty() || !file.open(QIODevice::ReadOnly))
         return SSCE_FILE_OPEN_ERR;
@@ -144,6 +146,7 @@ int32_t SSCEngine::OpenLex(const QString& fileShellPath, int32_t /*memBudget*/)
 
 int32_t SSCEngine::CreateLex(const QString& shellPath, int32_t lang)
 {
+    ++s_lexiconChanges;
     Lexicon lex;
     lex.path = shellPath;
     lex.lang = lang;
@@ -152,6 +155,7 @@ int32_t SSCEngine::CreateLex(const QString& shellPath, int32_t lang)
 
 int32_t SSCEngine::CloseLex(int32_t lexId)
 {
+    ++s_lexiconChanges;
     if (lexId >= 0 && lexId == m_mainId) {
         m_main.reset();
         m_mainId = -1;
@@ -189,6 +193,7 @@ int32_t SSCEngine::SyncLex(int32_t lexId)
 
 int32_t SSCEngine::AddToLex(int32_t lexId, const Text& word, int32_t /*action*/, const Text& /*otherWord*/)
 {
+    ++s_lexiconChanges;
     Lexicon* lex = lexicon(lexId);
     if (!lex)
         return lexId == m_mainId && lexId >= 0 ? SSCE_READ_ONLY_LEX_ERR : SSCE_BAD_LEX_ID_ERR;
@@ -204,6 +209,7 @@ int32_t SSCEngine::AddToLex(int32_t lexId, const Text& word, int32_t /*action*/,
 
 int32_t SSCEngine::DelFromLex(int32_t lexId, const Text& word)
 {
+    ++s_lexiconChanges;
     Lexicon* lex = lexicon(lexId);
     if (!lex)
         return SSCE_BAD_LEX_ID_ERR;
@@ -217,6 +223,7 @@ int32_t SSCEngine::DelFromLex(int32_t lexId, const Text& word)
 
 int32_t SSCEngine::ClearLex(int32_t lexId)
 {
+    ++s_lexiconChanges;
     Lexicon* lex = lexicon(lexId);
     if (!lex)
         return SSCE_BAD_LEX_ID_ERR;

@@ -95,6 +95,12 @@ public:
     // True while the main lexicon is open.
     bool hasMainLexicon() const { return m_main != nullptr; }
 
+    // A count that grows with every change that may change what any engine
+    // answers: an engine made or destroyed, a lexicon opened, created, closed
+    // or cleared, a word added or taken out. Who keeps results of checks
+    // compares it to know whether they still hold.
+    static uint64_t lexiconChanges() { return s_lexiconChanges; }
+
 private:
     struct Lexicon {
         QString path;  // empty: kept in memory only
@@ -122,4 +128,6 @@ private:
     // Words were taken out of a word lexicon: the main lexicon's run-time
     // words are rebuilt before the next check (Hunspell cannot forget a word).
     bool m_mainStale = false;
+
+    static inline uint64_t s_lexiconChanges = 0;
 };

@@ -21,6 +21,11 @@ std::vector<FTSpellCheckWord> ftcScriptEditor::raiseSpellCheckParagraph(const Te
     return SpellCheckUtilities::misspelledWords(SpellCheckUtilities::getSpellChecker(), text);
 }
 
+std::optional<uint64_t> ftcScriptEditor::spellCheckVersion() const
+{
+    return SSCEngine::lexiconChanges() * 2 + (SpellCheckEnabled ? 1 : 0);
+}
+
 void ftcScriptEditor::EditSelectAllAction()
 {
     const auto doc = getDoc();

@@ -71,6 +71,8 @@ public:
 
     // The word the spelling menu was last built for.
     const Text& selectedWord() const { return sSelectedWord; }
+    // Changes with the spell checker's lexicons and with SpellCheckEnabled.
+    std::optional<uint64_t> spellCheckVersion() const override;
 
 protected:
     // --- the base's events, answered here -----------------------------------------------

@@ -447,6 +447,10 @@ public:
     // Composition
     // Lays out the dirty paragraphs and rebuilds the slices and the page.
     virtual void compose();
+    // How many compositions (compose calls that got to work) all documents
+    // of the process have run: a program at rest runs none, which tests and
+    // benches watch through this count.
+    static uint64_t compositionCount() { return s_compositions; }
     // Page view: the dirty paragraphs are composed into lines and cut into
     // slices page by page (points at zoom 1 below the text area's top); only
     // the pages around them are refilled unless a paragraph changed its line
@@ -637,8 +641,9 @@ public:
 
     // Spelling
     // In the background: one more pass of the spell-check timer over the
-    // paragraphs (a pass already running finishes first). Otherwise every
-    // paragraph is checked now.
+    // paragraphs (a pass already running finishes first), when any paragraph
+    // is not current (FTParagraph::isSpellCheckCurrent); otherwise nothing.
+    // Not in the background: every paragraph is checked now.
     void checkSpelling(bool inBackground);
     // Clears every run's misspelling mark and marks every paragraph dirty.
     void clearMisspelledIndicators();
@@ -958,6 +963,7 @@ public:
     FTRunFormats& getRunFormats();
 
 private:
+    static inline uint64_t s_compositions = 0;
     // Printing
     Printer* printer = nullptr;
 

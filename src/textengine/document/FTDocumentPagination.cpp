@@ -65,6 +65,7 @@ void FTDocument::compose()
     FormattedText* view = getParentControl();
     if (!view || isDrawing())
         return;
+    ++s_compositions;
     bindOwnParts();
     // A paragraph that came in without being marked has no slice yet: it is
     // composed now rather than left out of the pages.

@@ -8,11 +8,20 @@
 #include "textengine/document/FTSpellCheckTimer.h"
 #include "textengine/view/FormattedText.h"
 
+#include <algorithm>
 #include <vector>
 
 void FTDocument::checkSpelling(bool inBackground)
 {
     if (inBackground) {
+        // A pass only when a paragraph's text or the view's dictionaries
+        // changed since that paragraph was last checked: an idle document
+        // is not checked over and over.
+        const bool stale = std::any_of(paragraphs.begin(), paragraphs.end(), [](const auto& paragraph) {
+            return paragraph->getLength() > 0 && !paragraph->isSpellCheckCurrent();
+        });
+        if (!stale)
+            return;
         if (FTSpellCheckTimer* timer = getSpellCheckTimer())
             timer->restart();
         return;

@@ -7,4 +7,10 @@ FTSpellCheckTimer::FTSpellCheckTimer(const std::shared_ptr<FTDocument>& document
 {
 }
 
-void FTSpellCheckTimer::workOn(FTParagraph& paragraph) { paragraph.spellCheckParagraph(true); }
+void FTSpellCheckTimer::workOn(FTParagraph& paragraph)
+{
+    // A paragraph checked before with the same text and dictionaries would
+    // get the same answer.
+    if (!paragraph.isSpellCheckCurrent())
+        paragraph.spellCheckParagraph(true);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The document's background spell check: one paragraph per tick, each
 // checked through the view's SpellCheckParagraph event and redrawn when a
-// word was marked.
+// mark came or went. A paragraph whose text and the view's dictionaries are
+// as at its last check is passed over.
 
 #include "textengine/document/FTBaseTimer.h"
 

@@ -22,6 +22,12 @@ void FTInsertionPointTimer::stop()
 
 void FTInsertionPointTimer::Event_Action()
 {
+    // A view without the focus shows no caret: the timer rests until the
+    // focus comes (the view's focus handler starts it).
+    if (parentControl && !parentControl->getFocusState()) {
+        setMode(Mode::Off);
+        return;
+    }
     if (parentControl)
         parentControl->blinkCaret(state);
     state = !state;

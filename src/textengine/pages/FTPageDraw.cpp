@@ -140,19 +140,32 @@ void FTPage::drawNormalViewMode(Graphics& g, FTDocument& document, int32_t x, in
 void FTPage::drawPage(Graphics& g, Picture& picture, int32_t x, int32_t y, double scale)
 {
     FormattedText& view = requireView(*this);
+    // A caret placed on the surface goes where the surface's pixels go.
+    const auto placeCaret = [&](double width, double height) {
+        if (picture.width() > 0 && picture.height() > 0)
+            view.placeCaretOnDisplay(x, y, width / picture.width(), height / picture.height());
+    };
     if (view.isPageViewMode()) {
-        if (scale < 1)
-            g.drawPicture(picture, x, y, FTGeometryLimits::saturatedInt(scale * picture.width()),
-                          FTGeometryLimits::saturatedInt(scale * picture.height()), 0, 0, picture.width(), picture.height());
-        else
+        if (scale < 1) {
+            const int32_t width = FTGeometryLimits::saturatedInt(scale * picture.width());
+            const int32_t height = FTGeometryLimits::saturatedInt(scale * picture.height());
+            g.drawPicture(picture, x, y, width, height, 0, 0, picture.width(), picture.height());
+            placeCaret(width, height);
+        } else {
             g.drawPicture(picture, x, y);
+            placeCaret(picture.width(), picture.height());
+        }
         return;
     }
     const std::shared_ptr<FTDocument> document = requireDocument();
     g.setForeColor(document->getPageBackgroundColor());
     g.fillRect(0, 0, g.width(), g.height());
-    if (scale < 1)
+    y = 0;
+    if (scale < 1) {
         g.drawPicture(picture, x, 0, g.width(), g.height(), 0, 0, picture.width(), picture.height());
-    else
+        placeCaret(g.width(), g.height());
+    } else {
         g.drawPicture(picture, x, 0);
+        placeCaret(picture.width(), picture.height());
+    }
 }

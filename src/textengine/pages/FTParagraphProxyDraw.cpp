@@ -7,6 +7,7 @@
 #include "textengine/core/FTGeometryLimits.h"
 
 #include "platform/Graphics.h"
+#include "platform/Picture.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
@@ -130,9 +131,13 @@ void FTParagraphProxy::drawInsertionPoint(Graphics& g, double x, double baseline
     view->TIC_xCaret = static_cast<int32_t>(x);
     view->TIC_yCaret = static_cast<int32_t>(baseline - ascent);
 
-    if (caret->getCaretState()) {
+    const int pen = view->IsHiDPT ? 2 : 1;
+    if (&g == &document->getClippingPage().graphics()) {
+        // On the view's page surface the caret is only placed: the view draws
+        // it over its picture, so that a blink touches nothing else.
+        view->placeCaret({x, baseline - ascent, static_cast<double>(pen), ascent + descent + pen});
+    } else if (caret->getCaretState()) {
         g.setForeColor(view->CaretColor);
-        const int pen = view->IsHiDPT ? 2 : 1;
         g.setPenWidth(pen);
         g.setPenHeight(pen);
         g.drawLine(x, baseline + descent, x, baseline - ascent);

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -43,6 +44,7 @@ class FTObject;
 class FTParagraphProxy;
 class FTParagraphStyle;
 class FTPicture;
+struct FTSpellCheckWord;
 class FTStyleRun;
 class FTTabStop;
 class Picture;
@@ -450,8 +452,13 @@ public:
     // Spelling and background data update
     // Sends the text to the view's SpellCheckParagraph event and marks the
     // words it answers; with redraw the view is laid out and drawn again when
-    // anything was marked. An empty or blank paragraph is not sent.
+    // a mark came or went. Marks that already stand as answered are left
+    // alone: the paragraph is then neither composed nor drawn again. An empty
+    // or blank paragraph is not sent.
     void spellCheckParagraph(bool redraw);
+    // True when the paragraph's text and the view's spellCheckVersion are
+    // what they were at its last check: a check now would answer the same.
+    bool isSpellCheckCurrent() const;
     // Sets the misspelling flag on the style runs of characters start..end.
     void changeMisspelledWord(int32_t start, int32_t end, bool flag);
     void clearMisspelledIndicators();
@@ -485,6 +492,16 @@ private:
     // What a line shows of an item: a picture (or custom object) itself, a
     // copy of any other item.
     static std::shared_ptr<FTObject> cloneItem(const std::shared_ptr<FTObject>& item);
+
+    // Spelling
+    // The text a check sends: one character per character position (a
+    // picture reads as a space; an item without characters adds nothing).
+    Text spellCheckText() const;
+    // The key of a check of that text: none when the view keeps no version.
+    std::optional<std::pair<size_t, uint64_t>> spellCheckKeyFor(const Text& text) const;
+    // True when the runs' misspelling flags mark exactly the characters of
+    // these words (positions from 1 in a text of that length).
+    bool marksShow(const std::vector<FTSpellCheckWord>& words, size_t length) const;
 
     // Lines
     // Cuts the line list back to lines 0..last.
@@ -588,4 +605,6 @@ private:
     bool dirty = false;
     bool positionsChanged = false;
     bool spellingDirty = false;
+    // What the last check saw: a hash of the text and the view's version.
+    std::optional<std::pair<size_t, uint64_t>> spellCheckedKey;
 };

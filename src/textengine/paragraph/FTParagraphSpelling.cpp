@@ -9,7 +9,53 @@
 #include "textengine/core/FTSpellCheckWord.h"
 #include "textengine/view/FormattedText.h"
 
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
 using namespace FTItemKind;
+
+Text FTParagraph::spellCheckText() const
+{
+    Text text;
+    for (const auto& item : items)
+        if (item->getLength() > 0)
+            text += item->getText(false);
+    return text;
+}
+
+std::optional<std::pair<size_t, uint64_t>> FTParagraph::spellCheckKeyFor(const Text& text) const
+{
+    const std::optional<uint64_t> version = requireParentControl().spellCheckVersion();
+    if (!version)
+        return std::nullopt;
+    return std::make_pair(std::hash<std::u32string_view>{}(text), *version);
+}
+
+bool FTParagraph::isSpellCheckCurrent() const
+{
+    if (!spellCheckedKey)
+        return false;
+    return spellCheckKeyFor(spellCheckText()) == spellCheckedKey;
+}
+
+bool FTParagraph::marksShow(const std::vector<FTSpellCheckWord>& words, size_t length) const
+{
+    std::vector<bool> wanted(length, false);
+    for (const FTSpellCheckWord& word : words)
+        for (int64_t p = std::max<int64_t>(word.wordStart, 1); p <= std::min<int64_t>(word.wordEnd, length); ++p)
+            wanted[static_cast<size_t>(p - 1)] = true;
+    size_t position = 0;
+    for (const auto& item : items) {
+        const size_t n = static_cast<size_t>(std::max(item->getLength(), 0));
+        if (const FTStyleRun* run = asRun(item.get()))
+            for (size_t i = position; i < std::min(position + n, length); ++i)
+                if (wanted[i] != run->misspelled)
+                    return false;
+        position += n;
+    }
+    return true;
+}
 
 void FTParagraph::spellCheckParagraph(bool redraw)
 {
@@ -17,24 +63,23 @@ void FTParagraph::spellCheckParagraph(bool redraw)
         return;
     spellingDirty = false;
 
-    // The text the view checks has one character per character position: a
-    // picture reads as a space, and an item without characters (a marker)
-    // adds nothing, so the positions answered are positions of the paragraph.
-    Text text;
-    for (const auto& item : items)
-        if (item->getLength() > 0)
-            text += item->getText(false);
-    if (TextUtil::trim(text).empty())
+    // The text the view checks has one character per character position, so
+    // the positions answered are positions of the paragraph.
+    const Text text = spellCheckText();
+    if (TextUtil::trim(text).empty()) {
+        spellCheckedKey = spellCheckKeyFor(text);
         return;
-
-    for (const auto& item : items)
-        if (FTStyleRun* run = asRun(item.get()))
-            run->changeMisspelledWord(false);
+    }
 
     FormattedText& view = requireParentControl();
     const std::vector<FTSpellCheckWord> words = view.callSpellCheckParagraphEvent(text);
-    if (words.empty())
+    spellCheckedKey = spellCheckKeyFor(text);
+    // Marks that stand as answered stay: nothing to lay out or draw again.
+    if (marksShow(words, text.size()))
         return;
+    for (const auto& item : items)
+        if (FTStyleRun* run = asRun(item.get()))
+            run->changeMisspelledWord(false);
     for (const FTSpellCheckWord& word : words)
         changeMisspelledWord(word.wordStart, word.wordEnd, true);
     optimizeParagraph();
@@ -68,6 +113,7 @@ void FTParagraph::changeMisspelledWord(int32_t start, int32_t end, bool flag)
 
 void FTParagraph::clearMisspelledIndicators()
 {
+    spellCheckedKey.reset();
     for (const auto& item : items)
         if (FTStyleRun* run = asRun(item.get()))
             run->changeMisspelledWord(false);

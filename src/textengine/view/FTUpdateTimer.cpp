@@ -12,6 +12,7 @@ FTUpdateTimer::~FTUpdateTimer() { parentControl = nullptr; }
 
 void FTUpdateTimer::start()
 {
+    idle = false;
     setMode(Mode::Multiple);
     if (parentControl)
         parentControl->update(true, true);
@@ -19,6 +20,7 @@ void FTUpdateTimer::start()
 
 void FTUpdateTimer::stop()
 {
+    idle = false;
     setMode(Mode::Off);
     if (parentControl)
         parentControl->update(true, true);
@@ -26,6 +28,19 @@ void FTUpdateTimer::stop()
 
 void FTUpdateTimer::Event_Action()
 {
-    if (parentControl)
-        parentControl->updateDraw();
+    if (!parentControl)
+        return;
+    parentControl->updateDraw();
+    if (parentControl && !parentControl->updateFlag && !parentControl->scrollToCaretFlag) {
+        idle = true;
+        setMode(Mode::Off);
+    }
+}
+
+void FTUpdateTimer::wake()
+{
+    if (!idle)
+        return;
+    idle = false;
+    setMode(Mode::Multiple);
 }

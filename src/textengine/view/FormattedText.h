@@ -25,6 +25,7 @@
 #include "platform/TextInputCanvas.h"
 
 #include <QPointer>
+#include <QRect>
 #include <array>
 #include <filesystem>
 #include <cstdint>
@@ -34,6 +35,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class DragData;
@@ -367,6 +369,27 @@ public:
     // The caret's top point as last drawn, in the drawing's pixels.
     int32_t TIC_xCaret = 0;
     int32_t TIC_yCaret = 0;
+    // The rectangle of the caret's line, in pixels.
+    struct CaretLine {
+        double x = 0;
+        double top = 0;
+        double width = 1;
+        double height = 0;
+    };
+    // The live caret is not drawn into the display picture: the drawing
+    // places it (placeCaret on the page surface, then placeCaretOnDisplay as
+    // the page goes onto the display picture) and every paint draws it over
+    // the picture while it shows. So a blink repaints the caret's rectangle
+    // only, and the picture, the pages and the layout stay as they are.
+    void placeCaret(const CaretLine& onSurface) { caretOnSurface = onSurface; }
+    // Takes the line placed on the surface just drawn to the display picture
+    // at (x, y), each surface pixel scaled by sx, sy.
+    void placeCaretOnDisplay(double x, double y, double sx, double sy);
+    // Where the last drawing put the caret in the display picture; none when
+    // it drew no caret (no focus, a selection, read-only, out of sight).
+    const std::optional<CaretLine>& caretOnDisplay() const { return caretLine; }
+    // The widget's rectangle that the caret's line covers, empty when none.
+    QRect caretWidgetRect() const;
     std::optional<TextRange> TIC_m_incompleteTextRange;
     // The scroll position (0 or negative) in display pixels.
     int32_t xDisplayPosition = 0;
@@ -486,6 +509,13 @@ public:
     // The handler's words; an empty list without a handler. What the handler
     // throws reaches the caller.
     std::vector<FTSpellCheckWord> callSpellCheckParagraphEvent(const Text& text);
+    // A number that changes whenever raiseSpellCheckParagraph may answer
+    // otherwise for the same text (another dictionary, a word learned,
+    // checking switched on or off). The background check passes over a
+    // paragraph whose text and this number are what they were at its last
+    // check. None (the default): the answers may change at any time, and
+    // every pass checks every paragraph.
+    virtual std::optional<uint64_t> spellCheckVersion() const { return std::nullopt; }
     std::shared_ptr<FTObject> callXmlObjectCreate(pugi::xml_node element);
     void callUnrecognizedXmlObject(pugi::xml_node element);
     // Nothing before Open has finished; then InsertionPointChanged and the
@@ -920,6 +950,10 @@ protected:
     void constrainToDisplay(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
     void drawBorder(Graphics& g);
     void drawCorner(Graphics& g);
+    // The caret's line over the picture, while the caret shows.
+    void drawCaret(Graphics& g);
+    // caretOnDisplay in widget pixels, inside the picture; empty when none.
+    QRectF caretOnWidget() const;
     void mouseWheelScroll(FTScrollbar* hbar, FTScrollbar* vbar, int32_t deltaX, int32_t deltaY, int32_t factor);
     void openScrollbars();
     // Hides the mouse pointer while typing (never in a read-only view, and
@@ -1011,6 +1045,12 @@ private:
     bool m_focusState = false;
     // The focus is away while a menu is open.
     bool m_focusInMenu = false;
+    // The caret as the drawing in progress placed it on a page surface, and
+    // as the last drawing left it in the display picture.
+    std::optional<CaretLine> caretOnSurface;
+    std::optional<CaretLine> caretLine;
+    // The caret's position (paragraph, offset, bias) at the last drawing.
+    std::tuple<int32_t, int32_t, bool> caretDrawnAt{-1, -1, false};
     bool cursorVisible = true;
     std::optional<Qt::CursorShape> m_pointerShape;
     int32_t tripleClickTime = 0;

@@ -6,7 +6,10 @@
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 #include "textengine/document/FTDocument.h"
+#include "textengine/pages/FTInsertionOffset.h"
+#include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/view/FTScrollbar.h"
+#include "textengine/view/FTUpdateTimer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +109,11 @@ void FormattedText::draw()
 {
     if (inhibitUpdates || !m_doc)
         return;
+    // The caret is placed again by the drawing, where it is in sight.
+    caretOnSurface.reset();
+    caretLine.reset();
+    const FTInsertionOffset caret = m_doc->getInsertionOffset();
+    caretDrawnAt = {caret.paragraph, caret.offset, caret.bias};
     hasMoved = hasMoved || lastYDisplayPosition != yDisplayPosition || lastXDisplayPosition != xDisplayPosition;
     drawBackground();
     Graphics& g = getDisplay();
@@ -130,8 +138,11 @@ void FormattedText::drawBackground()
 
 void FormattedText::update()
 {
-    if (!inhibitUpdates)
-        updateFlag = true;
+    if (inhibitUpdates)
+        return;
+    updateFlag = true;
+    if (updateTimer)
+        updateTimer->wake();
 }
 
 void FormattedText::update(bool compose, bool redraw)
@@ -238,9 +249,45 @@ void FormattedText::Event_Paint(Graphics& g)
         else
             g.drawPicture(*picDisplay, 1, 1);
     }
+    drawCaret(g);
     drawCorner(g);
     drawBorder(g);
     raisePaint(g);
+}
+
+void FormattedText::placeCaretOnDisplay(double x, double y, double sx, double sy)
+{
+    if (!caretOnSurface)
+        return;
+    const CaretLine c = *caretOnSurface;
+    caretOnSurface.reset();
+    caretLine = CaretLine{x + c.x * sx, y + c.top * sy, std::max(1.0, c.width * sx), c.height * sy};
+}
+
+QRectF FormattedText::caretOnWidget() const
+{
+    if (!caretLine || !picDisplay)
+        return {};
+    // The picture stands at (1, 1), at half its size on a dense screen.
+    const double r = IsHiDPT ? 0.5 : 1.0;
+    const QRectF line(1 + caretLine->x * r, 1 + caretLine->top * r, caretLine->width * r, caretLine->height * r);
+    return line.intersected(QRectF(1, 1, picDisplay->width() * r, picDisplay->height() * r));
+}
+
+QRect FormattedText::caretWidgetRect() const { return caretOnWidget().toAlignedRect(); }
+
+void FormattedText::drawCaret(Graphics& g)
+{
+    if (!caretLine || !m_openStarted || !m_doc)
+        return;
+    if (ReadOnly || !m_focusState || m_doc->isSelected() || m_doc->isInResizeMode())
+        return;
+    const std::shared_ptr<FTInsertionPoint> caret = m_doc->getInsertionPoint();
+    if (!caret || !caret->getCaretState())
+        return;
+    const QRectF r = caretOnWidget();
+    g.setForeColor(CaretColor);
+    g.fillRect(r.x(), r.y(), r.width(), r.height());
 }
 
 void FormattedText::drawCorner(Graphics& g)

@@ -16,7 +16,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -68,6 +71,52 @@ QString itemText(const char* verb, const Text& stepName)
 {
     const QString name = TextUtil::toQString(stepName).trimmed();
     return name.isEmpty() ? QString::fromLatin1(verb) : QString::fromLatin1(verb) + QLatin1Char(' ') + name;
+}
+
+bool mimeOffersPaste(const QMimeData* mime)
+{
+    if (!mime)
+        return false;
+    if (mime->hasFormat(QString::fromLatin1(FTClipboardFlavours::Xml.data())))
+        return true;
+    for (const auto type : FTClipboardFlavours::RtfTypes)
+        if (mime->hasFormat(QString::fromLatin1(type.data())))
+            return true;
+    // Qt counts a file list as text; a file list alone does not make Paste
+    // available, nor does an empty text: Paste offered pastes something.
+    const bool text = mime->hasFormat(QString::fromLatin1(FTClipboardFlavours::PlainText.data()))
+                      && !mime->text().isEmpty();
+    return text || mime->hasImage();
+}
+
+// Whether the clipboard offers something to paste, asked of the clipboard
+// once per change of its contents: on X every question is a round trip to
+// the clipboard's owner, and the windows ask several times a second.
+struct PasteOffer {
+    QPointer<QClipboard> watched;
+    std::optional<bool> answer;
+};
+
+PasteOffer& pasteOffer()
+{
+    static PasteOffer offer;
+    return offer;
+}
+
+bool clipboardOffersPaste()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    PasteOffer& offer = pasteOffer();
+    if (offer.watched != clipboard) {
+        offer.watched = clipboard;
+        offer.answer.reset();
+        QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [] { pasteOffer().answer.reset(); });
+    }
+    if (!offer.answer)
+        offer.answer = mimeOffersPaste(clipboard->mimeData());
+    return *offer.answer;
 }
 
 } // namespace
@@ -183,19 +232,7 @@ bool FormattedText::isPasteActionAvailable() const
 {
     if (ReadOnly)
         return false;
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime)
-        return false;
-    if (mime->hasFormat(QString::fromLatin1(FTClipboardFlavours::Xml.data())))
-        return true;
-    for (const auto type : FTClipboardFlavours::RtfTypes)
-        if (mime->hasFormat(QString::fromLatin1(type.data())))
-            return true;
-    // Qt counts a file list as text; a file list alone does not make Paste
-    // available, nor does an empty text: Paste offered pastes something.
-    const bool text = mime->hasFormat(QString::fromLatin1(FTClipboardFlavours::PlainText.data()))
-                      && !mime->text().isEmpty();
-    return text || mime->hasImage();
+    return clipboardOffersPaste();
 }
 
 void FormattedText::editUndoAction()

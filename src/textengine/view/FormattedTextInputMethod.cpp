@@ -19,6 +19,7 @@
 #include "textengine/paragraph/FTParagraphProxy.h"
 #include "textengine/undo/FTCUndoManager.h"
 #include "textengine/view/FormattedText.h"
+#include "textengine/view/FTUpdateTimer.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -371,6 +372,8 @@ void FormattedText::commitIncompleteText(const Text& text, std::optional<TextRan
     raiseTextChanged();
     update(true, true);
     scrollToCaretFlag = true;
+    if (updateTimer)
+        updateTimer->wake();
     textInputStateChanged();
 }
 

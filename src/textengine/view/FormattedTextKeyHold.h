@@ -9,6 +9,7 @@
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/view/FormattedText.h"
+#include "textengine/view/FTUpdateTimer.h"
 
 #include <algorithm>
 
@@ -44,6 +45,8 @@ public:
         v.setInhibitUpdates(m_saved);
         v.updateFlag = true;
         v.scrollToCaretFlag = scrollToCaret;
+        if (v.updateTimer)
+            v.updateTimer->wake();
     }
     // The update state back, nothing requested.
     void restore()

@@ -8,6 +8,7 @@
 #include "textengine/core/FTUtilities.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTCustom.h"
+#include "textengine/pages/FTInsertionOffset.h"
 #include "textengine/pages/FTInsertionPointTimer.h"
 #include "textengine/undo/FTCUndoManager.h"
 #include "textengine/view/FTScrollbar.h"
@@ -164,7 +165,17 @@ void FormattedText::blinkCaret(bool state)
     if (ReadOnly || !m_focusState || !m_doc || m_doc->isSelected() || inMouseDrag || m_doc->isInResizeMode())
         return;
     m_doc->blinkCaret(state);
-    update();
+    // The caret is drawn over the picture: while it stands where the last
+    // drawing placed it, a blink repaints its rectangle and nothing else.
+    // A caret that moved since is placed by a new drawing.
+    const FTInsertionOffset at = m_doc->getInsertionOffset();
+    if (caretDrawnAt != std::make_tuple(at.paragraph, at.offset, at.bias)) {
+        update();
+        return;
+    }
+    const QRect r = caretWidgetRect();
+    if (!r.isEmpty())
+        QWidget::update(r);
 }
 
 bool FormattedText::Event_MouseWheel(int x, int y, int deltaX, int deltaY)

@@ -205,12 +205,14 @@ TEST_P(ScriptEditorJourneyTest, OpenPreviewPromptReturnAndSaveAs)
     ccPrompterDirect* mini = editor->MiniPrompter();
     ASSERT_TRUE(mini);
     ASSERT_TRUE(mini->isVisible());
-    EXPECT_TRUE(mini->ccPrompter()->Timer()) << "the preview animates";
-    // Frames go on while the preview moves; a still one rests once drawn.
+    EXPECT_TRUE(mini->ccPrompter()->Timer()) << "the preview draws the script";
+    // Frames go on while the preview moves; a still one draws the script once
+    // and then rests (its timer idles or stops).
     const auto drawn = [mini](int64_t frames, int64_t ticks) {
-        return mini->cvPrompter()->FramesRendered() > frames + 2
-               || (mini->cvPrompter()->FramesRendered() > 0 && mini->ccPrompter()->AnimationTicks() > ticks + 1
-                   && mini->ccPrompter()->AnimationResting());
+        const int64_t now = mini->cvPrompter()->FramesRendered();
+        return now > frames + 2
+               || (now > frames && !mini->ccPrompter()->Timer())
+               || (now > 0 && mini->ccPrompter()->AnimationTicks() > ticks + 1 && mini->ccPrompter()->AnimationResting());
     };
     const int64_t miniFrames = mini->cvPrompter()->FramesRendered();
     const int64_t miniTicks = mini->ccPrompter()->AnimationTicks();
@@ -253,6 +255,7 @@ TEST_P(ScriptEditorJourneyTest, OpenPreviewPromptReturnAndSaveAs)
         scrollToOffset(offset);
     };
     QPointer<QWidget> prompterWidget(window);
+    const int64_t previewFrames = mini->cvPrompter()->FramesRendered();
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(engine.IsStarted());
     QTest::keyClick(window, Qt::Key_Escape);
@@ -271,7 +274,8 @@ TEST_P(ScriptEditorJourneyTest, OpenPreviewPromptReturnAndSaveAs)
     const double caretBottom = slice->getYPosition() + slice->findLineHeightToOffset(caret.offset, false, view->getScale());
     EXPECT_GE(caretBottom, std::abs(view->getYDisplayPosition()));
     EXPECT_LE(caretBottom, std::abs(view->getYDisplayPosition()) + view->getDisplayHeight());
-    EXPECT_TRUE(mini->ccPrompter()->Timer()) << "the preview animates again";
+    EXPECT_TRUE(journeyWait([&] { return mini->cvPrompter()->FramesRendered() > previewFrames; }))
+        << "the preview draws again";
     ASSERT_TRUE(activate(editor));
     QTest::qWait(50);
     journeyShot(editor->content(), QStringLiteral("journey-%1-back").arg(name));
@@ -299,6 +303,9 @@ TEST_P(ScriptEditorJourneyTest, OpenPreviewPromptReturnAndSaveAs)
     app.Event_OpenDocument(target);
     winScriptEditor* reopened = editorAt(0);
     ASSERT_TRUE(reopened);
+    // The spelling marks split runs: the reopened script shows them once its
+    // background check has passed.
+    EXPECT_TRUE(journeyWait([&] { return reopened->getXML() == xml; }, 10000));
     EXPECT_EQ(reopened->getXML(), xml);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" | ").toStdString();
 }

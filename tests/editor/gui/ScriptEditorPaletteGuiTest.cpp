@@ -76,8 +76,9 @@ protected:
         const int64_t ticks = mini->ccPrompter()->AnimationTicks();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                return mini->cvPrompter()->FramesRendered() > frames + 1
-                       || (mini->cvPrompter()->FramesRendered() > 0 && mini->ccPrompter()->AnimationTicks() > ticks + 1
+                const int64_t now = mini->cvPrompter()->FramesRendered();
+                return now > frames + 1 || (now > frames && !mini->ccPrompter()->Timer())
+                       || (now > 0 && mini->ccPrompter()->AnimationTicks() > ticks + 1
                            && mini->ccPrompter()->AnimationResting());
             },
             10000));

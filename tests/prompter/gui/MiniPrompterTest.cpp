@@ -70,10 +70,14 @@ protected:
 
     QImage frame(const QString& name)
     {
-        // Once the display drew what changed and rests.
+        // Frames keep coming while the text moves; a preview at rest has
+        // drawn the last change and then idles or stops its timer.
+        const int64_t frames = mini->cvPrompter()->FramesRendered();
         const int64_t ticks = mini->ccPrompter()->AnimationTicks();
         EXPECT_TRUE(waitUntil([&] {
-            return mini->ccPrompter()->AnimationTicks() > ticks + 1 && mini->ccPrompter()->AnimationResting();
+            const int64_t now = mini->cvPrompter()->FramesRendered();
+            return now > frames + 1 || (now > 0 && !mini->ccPrompter()->Timer())
+                   || (mini->ccPrompter()->AnimationTicks() > ticks + 1 && mini->ccPrompter()->AnimationResting());
         }));
         EXPECT_GT(mini->cvPrompter()->FramesRendered(), 0);
         const QImage image = mini->cvPrompter()->grab().toImage();

@@ -93,3 +93,101 @@ TEST_F(FTSpellCheckTimerTest, AParagraphWhoseCheckFailsDoesNotStopThePass)
     EXPECT_TRUE(marked(*last, U"xc"));
     EXPECT_EQ(reports, (std::vector<std::string>{"the background spell check: checker failed"}));
 }
+
+namespace {
+
+// A view whose owner keeps a version of its spelling answers.
+class VersionedSpellingView : public FormattedText {
+public:
+    std::optional<uint64_t> spellCheckVersion() const override { return version; }
+    uint64_t version = 1;
+};
+
+} // namespace
+
+// A document at rest is not checked over and over: a pass runs only for
+// paragraphs whose text or dictionaries changed since their last check, and
+// marks that stand as answered are left alone, so nothing is composed again.
+class FTSpellCheckAtRestTest : public FTSpellCheckTimerTest {
+protected:
+    FTSpellCheckAtRestTest()
+    {
+        auto own = std::make_unique<VersionedSpellingView>();
+        own->setDefaultFont(U"Liberation Sans");
+        own->setDefaultFontSize(12);
+        own->spellCheckParagraph = view->spellCheckParagraph;
+        versioned = own.get();
+        doc = std::make_shared<FTDocument>(own.get());
+        own->setDoc(doc);
+        view = std::move(own);
+    }
+    // Asks the document for a background pass and runs it to its end.
+    bool backgroundPass()
+    {
+        doc->checkSpelling(true);
+        FTSpellCheckTimer* timer = doc->getSpellCheckTimer();
+        QElapsedTimer clock;
+        clock.start();
+        while (timer->mode() != Timer::Mode::Off && clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return timer->mode() == Timer::Mode::Off;
+    }
+
+    VersionedSpellingView* versioned = nullptr;
+};
+
+TEST_F(FTSpellCheckAtRestTest, OnlyChangedTextOrDictionariesAreCheckedAgain)
+{
+    auto a = add(U"good xbad good");
+    auto b = add(U"plain words");
+    ASSERT_TRUE(backgroundPass());
+    EXPECT_EQ(checked, (std::vector<std::string>{"good xbad good", "plain words"}));
+    EXPECT_TRUE(marked(*a, U"xbad"));
+    doc->compose();
+    EXPECT_TRUE(a->isSpellCheckCurrent());
+
+    // Nothing changed: no pass starts, nothing is asked, nothing composed.
+    checked.clear();
+    const uint64_t compositions = FTDocument::compositionCount();
+    doc->checkSpelling(true);
+    EXPECT_EQ(doc->getSpellCheckTimer()->mode(), Timer::Mode::Off);
+    ASSERT_TRUE(backgroundPass());
+    doc->compose();
+    EXPECT_TRUE(checked.empty());
+    EXPECT_EQ(FTDocument::compositionCount(), compositions + 1) << "only the compose call of the test";
+    EXPECT_FALSE(doc->hasDirtyParagraphs());
+
+    // A changed paragraph is checked again, the other is not.
+    b->insertString(0, U"xnew ");
+    doc->compose();
+    ASSERT_TRUE(backgroundPass());
+    EXPECT_EQ(checked, (std::vector<std::string>{"xnew plain words"}));
+    EXPECT_TRUE(marked(*b, U"xnew"));
+
+    // Another dictionary (a word learned): every paragraph is checked again;
+    // the mark the new answer drops goes, and that paragraph is laid out anew.
+    doc->compose();
+    checked.clear();
+    versioned->version = 2;
+    view->spellCheckParagraph = [this](const Text& text) {
+        checked.push_back(TextUtil::toUtf8(text));
+        return std::vector<FTSpellCheckWord>{};
+    };
+    ASSERT_TRUE(backgroundPass());
+    EXPECT_EQ(checked.size(), 2u);
+    EXPECT_FALSE(marked(*a, U"xbad"));
+    EXPECT_TRUE(a->isDirty()) << "the underline goes at once";
+}
+
+TEST_F(FTSpellCheckAtRestTest, AnUnchangedAnswerLeavesTheParagraphAsItIs)
+{
+    auto a = add(U"one xtwo three");
+    a->spellCheckParagraph(false);
+    ASSERT_TRUE(marked(*a, U"xtwo"));
+    doc->compose();
+    const int32_t items = a->getItemCount();
+    a->spellCheckParagraph(true);
+    EXPECT_FALSE(a->isDirty()) << "marks that stand are not set again";
+    EXPECT_EQ(a->getItemCount(), items);
+    EXPECT_TRUE(marked(*a, U"xtwo"));
+}

@@ -143,13 +143,21 @@ TEST_F(FTParagraphProxyDrawTest, CaretIsDrawnWhereTheParagraphPlacesIt)
     EXPECT_EQ(view->TIC_xCaret, 72 + 30);
     const int32_t top = view->TIC_yCaret;
     EXPECT_EQ(top, 72);
-    EXPECT_EQ(at(72 + 30, top + 5), Color(0xFF0000));
+    // The live caret is placed, not drawn into the page: the view draws it
+    // over its picture, so that a blink repaints nothing but the caret.
+    ASSERT_TRUE(view->caretOnDisplay().has_value());
+    EXPECT_EQ(view->caretOnDisplay()->x, 72 + 30);
+    EXPECT_EQ(view->caretOnDisplay()->top, top);
+    EXPECT_EQ(view->caretOnDisplay()->width, 1);
+    EXPECT_GT(view->caretOnDisplay()->height, 10);
+    EXPECT_NE(at(72 + 30, top + 5), Color(0xFF0000));
 
     // In the hidden phase the place is still reported.
     doc->getInsertionPoint()->setCaretState(false);
     doc->setInsertionPoint(0, 2, true);
     drawPage();
     EXPECT_EQ(view->TIC_xCaret, 72 + 12);
+    EXPECT_EQ(view->caretOnDisplay()->x, 72 + 12);
     EXPECT_NE(at(72 + 12, top + 5), Color(0xFF0000));
 
     // A read-only view draws no caret and reports nothing new.

@@ -73,12 +73,13 @@ TEST_F(FTParagraphSpellingTest, ANewCheckReplacesTheOldMarks)
     p->spellCheckParagraph(false);
     EXPECT_EQ(marks(*p), "one twoo |[three]");
 
-    // No words: every mark goes, and the paragraph is not marked dirty.
+    // No words: every mark goes, the runs join again, and the paragraph is
+    // laid out anew, so that the underline leaves the screen at once.
     auto q = make({run(U"one "), misspelt(U"twoo")});
     answer.clear();
     q->spellCheckParagraph(false);
-    EXPECT_EQ(marks(*q), "one |twoo");
-    EXPECT_FALSE(q->isDirty());
+    EXPECT_EQ(marks(*q), "one twoo");
+    EXPECT_TRUE(q->isDirty());
 }
 
 TEST_F(FTParagraphSpellingTest, PicturesTabsAndMarkersKeepThePositionsOfTheWords)

@@ -1,0 +1,217 @@
+// A script open in its editor and nobody touching anything: once the editor
+// has settled (the first spell check has passed over the text), nothing is
+// composed, the view repaints the caret's rectangle only as it blinks, and
+// the mini prompter on the Setup page shows the script without drawing frame
+// after frame; a change (a speed from the slider) still gets its frame.
+
+#include "CloseEditors.h"
+#include "app/application/Velorin.h"
+#include "app/files/VelorinFileTypes.h"
+#include "app/recents/mRecents.h"
+#include "app/scripts/ScriptDialogs.h"
+#include "app/scripts/ScriptWindows.h"
+#include "app/scripts/clsScriptManager.h"
+#include "app/scripts/mPrompter.h"
+#include "app/settings/ZRB_Preferences.h"
+#include "app/ui/ZRB.h"
+#include "editor/controls/cCustomTabs.h"
+#include "editor/window/winScriptEditor.h"
+#include "prompter/PrompterWindows.h"
+#include "prompter/ccPrompterDirect.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/clsPrompterCanvas.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/document/FTSpellCheckTimer.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/view/FormattedText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPaintEvent>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Paragraphs of prose in the program's own file format, a few words in each
+// unknown to the dictionary (so the spell checker has marks to show).
+QByteArray idleScript(int paragraphs)
+{
+    static const char* const words[] = {"the", "prompter", "scrolls", "while", "talent", "reads", "every",
+                                        "line", "smoothly", "camera", "cue", "pause", "Okonkwo", "recieve"};
+    QFile sample(QStringLiteral(VELORIN_TEST_DATA_DIR) + QStringLiteral("/editor/evening-news.vl5s"));
+    if (!sample.open(QIODevice::ReadOnly))
+        return {};
+    // The sample's head (its settings and styles), then paragraphs of our own.
+    const QByteArray head = sample.readAll();
+    QByteArray xml = head.left(head.indexOf("<Paragraphs>") + 12);
+    unsigned seed = 3;
+    for (int p = 0; p < paragraphs; ++p) {
+        std::string text = "Paragraph";
+        for (int w = 0; w < 40; ++w) {
+            seed = seed * 1103515245u + 12345u;
+            text += ' ';
+            text += words[(seed >> 16) % (sizeof words / sizeof words[0])];
+        }
+        text += '.';
+        xml += "<FTParagraph as=\"0.15\" ls=\"1\" a=\"1\" ps=\"\"><FTStyleRun cuto=\"0\" f=\"Liberation Sans\" "
+               "s=\"24\" os=\"0\" te=\"true\" t=\"" +
+               QByteArray::fromStdString(text).toBase64() + "\"/></FTParagraph>";
+    }
+    return xml + "</Paragraphs></root>";
+}
+
+// The rectangles a widget repaints.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    std::vector<QRect> rects;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+};
+
+class IdleEditorTest : public ::testing::Test {
+protected:
+    IdleEditorTest()
+    {
+        ZRB_Preferences::Reset();
+        VelorinFileTypes::_Initialize();
+        winScriptEditor::registerFactory();
+        PrompterWindows::registerFactory();
+        mPrompter::setStandByHooks([](QWidget*) {}, [] {});
+        saved = Velorin::services();
+        Velorin::Services& s = Velorin::services();
+        s.showSplash = [] {};
+        s.checkForUpdates = [](bool) { return QString(); };
+        s.setUserDictionary = [](const QString&) {};
+        s.setIgnoreDictionary = [](const QString&) {};
+        s.writeOutUserDictionary = [] {};
+        s.quit = [] {};
+        s.reportBug = [this](const std::exception_ptr&) { ++reports; };
+        ZRB::setAlertHandler([](int, const QString&, const QString&) { return 1; });
+        app.AddMenuHandlers();
+    }
+    ~IdleEditorTest() override
+    {
+        closeEveryEditor(app.ScriptManager());
+        mRecents::ClearRecentsMenu_Action(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScriptDialogs::restoreDefaults();
+        ZRB::setAlertHandler({});
+        mPrompter::setStandByHooks({}, {});
+        ScriptWindows::setEditorFactory({});
+        ScriptWindows::setPrompterFactory({});
+        Velorin::services() = saved;
+        ZRB_Preferences::Reset();
+    }
+
+    // True once the background spell check has nothing left to do.
+    static bool settled(const std::shared_ptr<FTDocument>& doc)
+    {
+        if (FTSpellCheckTimer* timer = doc->getSpellCheckTimer(); timer && timer->mode() != Timer::Mode::Off)
+            return false;
+        for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+            if (doc->getParagraph(i)->getLength() > 0 && !doc->getParagraph(i)->isSpellCheckCurrent())
+                return false;
+        return true;
+    }
+
+    Velorin app;
+    Velorin::Services saved;
+    int reports = 0;
+    QTemporaryDir folder;
+};
+
+TEST_F(IdleEditorTest, NothingIsComposedOrDrawnWhileNothingChanges)
+{
+    const QString file = folder.filePath(QStringLiteral("idle.vl5s"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(idleScript(120));
+    }
+    ZRB_Preferences::setBooleanValue("OpenGL", false);
+    app.Start({file});
+    ASSERT_EQ(app.ScriptManager().ScriptList().ItemCount(), 1);
+    auto* editor = dynamic_cast<winScriptEditor*>(app.ScriptManager().ScriptList().Item(0)->Editor());
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    editor->raise();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    auto* view = editor->findChild<FormattedText*>(QStringLiteral("ftcScript"));
+    ASSERT_TRUE(view);
+    view->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(view->getFocusState(), 10000);
+    const auto doc = editor->getDoc();
+    ASSERT_EQ(doc->getParagraphCount(), 120);
+
+    // The first check marks the unknown words; after it the text rests.
+    QTRY_VERIFY_WITH_TIMEOUT(settled(doc), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->updateFlag, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->caretOnDisplay().has_value(), 10000);
+
+    // Two seconds at rest on the Home page: several blinks, each repainting
+    // the caret's rectangle and nothing else; no composition at all.
+    PaintWatch paints(view);
+    const uint64_t compositions = FTDocument::compositionCount();
+    QTest::qWait(2000);
+    EXPECT_EQ(FTDocument::compositionCount(), compositions) << "an editor at rest composes nothing";
+    EXPECT_GE(paints.rects.size(), 2u) << "the caret blinks";
+    const QRect caret = view->caretWidgetRect();
+    EXPECT_FALSE(caret.isEmpty());
+    for (const QRect& r : paints.rects)
+        EXPECT_TRUE(caret.contains(r)) << "a blink repaints " << r.x() << "," << r.y() << " " << r.width() << "x"
+                                       << r.height() << ", the caret is " << caret.x() << "," << caret.y() << " "
+                                       << caret.width() << "x" << caret.height();
+
+    // The Setup page: the mini prompter shows the script, then stands still.
+    QTest::mouseClick(editor->ccTabMain, Qt::LeftButton, {}, QPoint(25 + 90 * 2 + 45, 16));
+    ASSERT_EQ(editor->ppMain->currentIndex(), 2);
+    ccPrompterDirect* mini = editor->MiniPrompter();
+    ASSERT_TRUE(mini);
+    QTRY_VERIFY_WITH_TIMEOUT(mini->cvPrompter()->FramesRendered() > 0 && !mini->ccPrompter()->Timer(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(doc), 20000);
+    const int64_t frames = mini->cvPrompter()->FramesRendered();
+    const uint64_t before = FTDocument::compositionCount();
+    QTest::qWait(2000);
+    EXPECT_EQ(FTDocument::compositionCount(), before) << "the Setup page at rest composes nothing";
+    EXPECT_EQ(mini->cvPrompter()->FramesRendered(), frames) << "a preview at rest draws no frames";
+
+    // What the preview shows stays on screen: the prompter's black page with
+    // the script's text in the prompter's colour.
+    const QImage shot = editor->content()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
+    QDir().mkpath(dir);
+    shot.save(dir + QStringLiteral("/idle-setup.png"));
+    const QRect area(mini->mapTo(editor->content(), QPoint(0, 0)), mini->size());
+    int dark = 0, light = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            const QRgb p = shot.pixel(x, y);
+            if (qGray(p) < 16)
+                ++dark;
+            else if (qGray(p) > 120)
+                ++light;
+        }
+    EXPECT_GT(dark, light) << "the prompter's black page";
+    EXPECT_GT(light, 50) << "the script's text";
+
+    // A change gets its frame, and the preview rests again.
+    mini->ChangeSpeed(3);
+    QTRY_VERIFY_WITH_TIMEOUT(mini->cvPrompter()->FramesRendered() > frames, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!mini->ccPrompter()->Timer(), 10000);
+    EXPECT_EQ(reports, 0);
+}
+
+} // namespace
