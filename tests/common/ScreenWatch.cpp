@@ -50,9 +50,13 @@ int main(int argc, char** argv)
     const QString folder = argc > 6 ? QString::fromLocal8Bit(argv[6]) : QString();
     if (!folder.isEmpty())
         QDir().mkpath(folder);
-    QScreen* screen = QGuiApplication::primaryScreen();
+    // The monitor that holds the area; grabs are placed from its corner.
+    QScreen* screen = QGuiApplication::screenAt(area.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     if (!screen || area.isEmpty())
         return 2;
+    const QPoint corner = screen->geometry().topLeft();
     std::printf("ready\n");
     std::fflush(stdout);
     QImage last;
@@ -61,7 +65,8 @@ int main(int argc, char** argv)
     running.start();
     while (!inputWaiting() && running.elapsed() < 60000) {
         const qint64 start = nowMs();
-        const QImage grab = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        const QImage grab = screen->grabWindow(0, area.x() - corner.x(), area.y() - corner.y(), area.width(),
+                                                   area.height())
                                 .toImage()
                                 .convertToFormat(QImage::Format_RGB32);
         const qint64 end = nowMs();
