@@ -7,6 +7,7 @@
 #include "app/settings/mPreferences.h"
 #include "prompter/clsPrompterDoc.h"
 #include "prompter/clsPrompterToolbar.h"
+#include "prompter/mPrompterScreens.h"
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/pages/FTInsertionPoint.h"
@@ -158,6 +159,9 @@ void ccScriptPrompter::DisplayScript(const std::shared_ptr<clsScript>& script, c
                                      int32_t width)
 {
     StopAnimation();
+    // The window shows its background, not what lay behind it, while the
+    // script is copied in and laid out.
+    mPrompter::PaintNow({HolderWidget()});
     m_keptPlace.reset();
     if (m_wPrompter)
         m_wPrompter->ResetDisplay();

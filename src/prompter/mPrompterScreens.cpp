@@ -2,9 +2,16 @@
 
 #include "app/settings/mPreferences.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <vector>
 
 namespace mPrompter {
 
@@ -76,6 +83,35 @@ void PaintPrompterBackground(QWidget* widget)
     pal.setColor(QPalette::Base, background);
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
+}
+
+void PaintNow(std::initializer_list<QWidget*> windows)
+{
+    // How long a window manager may take to map a window before the work
+    // goes on regardless.
+    constexpr int kMapWaitMs = 500;
+    std::vector<QPointer<QWidget>> shown;
+    for (QWidget* w : windows)
+        if (w && w->isWindow() && w->isVisible() && w->windowHandle())
+            shown.emplace_back(w);
+    const auto allExposed = [&shown] {
+        for (const QPointer<QWidget>& w : shown)
+            if (w && w->windowHandle() && !w->windowHandle()->isExposed())
+                return false;
+        return true;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!allExposed() && waited.elapsed() < kMapWaitMs) {
+        // A few milliseconds of the event loop at a time: the server's
+        // expose events arrive through it.
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    for (const QPointer<QWidget>& w : shown)
+        if (w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed())
+            w->repaint();
 }
 
 bool IsSnowLeopard() { return true; }

@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class QWidget;
@@ -38,6 +39,12 @@ void MakeScreenWindow(QWidget* window, const QSize& size);
 // Fills the widget with the prompter's background colour of the settings
 // from its very first paint, before any prompter frame exists.
 void PaintPrompterBackground(QWidget* widget);
+// Has the shown windows among these paint now, before the long work that
+// follows (copying and laying out a script): a window the X server maps
+// holds no picture of its own until it paints, so what lay behind it (the
+// editor's white page) would show through. Waits a moment at most for the
+// server to map them; user input waits meanwhile.
+void PaintNow(std::initializer_list<QWidget*> windows);
 
 // Whether the OpenGL windows may set their surfaces' vertical sync: always
 // on this platform.

@@ -90,6 +90,8 @@ void winPrompterFullScreen::DisplayScript(const std::shared_ptr<clsScript>& scri
         m_ccPrompter->oPrompter().AutoHide = true;
     PositionWindow();
     CreateOutputWindow();
+    // Every screen shows the background while the script is copied in.
+    mPrompter::PaintNow({m_wTalentScreen.data(), m_wOutputWindow.data(), this});
     m_ccPrompter->DisplayScript(script, document, m_iPrompterWidth);
 }
 

@@ -104,6 +104,8 @@ void winPrompterFullScreenDirect::DisplayScript(const std::shared_ptr<clsScript>
     else
         m_ccPrompter->oPrompter().AutoHide = true;
     PositionWindow();
+    // Every screen shows the background while the script is copied in.
+    mPrompter::PaintNow({m_wTalentScreen.data(), this});
     m_ccPrompter->DisplayScript(script, document, m_iPrompterWidth);
 }
 
