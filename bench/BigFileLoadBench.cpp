@@ -11,6 +11,7 @@
 // it (how long the windows could not paint), whether the progress window
 // showed, and the process's peak memory. Run it under a display (xvfb-run).
 
+#include "ProcessFigures.h"
 #include "app/recents/mRecents.h"
 #include "app/scripts/ScriptLoad.h"
 #include "app/scripts/clsScript.h"
@@ -35,13 +36,6 @@
 #include <string>
 
 namespace {
-
-double peakMB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 void writeFile(const QString& path, const std::function<void(QFile&)>& write)
 {

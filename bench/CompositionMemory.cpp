@@ -10,6 +10,7 @@
 // offsets' widths, as drawing and caret placement do. "read" (engine only)
 // then reads every paragraph's text, as a search or a word count does.
 
+#include "ProcessFigures.h"
 #include "CompositionTexts.h"
 #include "textengine/paragraph/FTLine.h"
 
@@ -23,23 +24,6 @@
 #include <string>
 
 namespace {
-
-double residentMB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-
-double peakMB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 } // namespace
 

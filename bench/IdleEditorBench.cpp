@@ -14,6 +14,7 @@
 //
 // Run by hand: xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_idle_editor [words] [seconds]
 
+#include "ProcessFigures.h"
 #include "app/application/Velorin.h"
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/clsScript.h"
@@ -48,13 +49,6 @@ namespace {
 
 int g_words = 37000;
 int g_seconds = 10;
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
-}
 
 // A script file in the program's own format: paragraphs of 20 to 90 words
 // of prose, one style run each, 12-point Arial as a new script has. A few

@@ -7,6 +7,8 @@
 //
 // Run by hand: xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_prompter_window
 
+#include "ProcessFigures.h"
+#include "PrompterScript.h"
 #include "app/application/VelorinApplication.h"
 #include "app/scripts/clsScript.h"
 #include "app/settings/ZRB_Preferences.h"
@@ -35,26 +37,6 @@
 
 namespace {
 
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
-}
-
-// The editor's document: 400 paragraphs of prose at 12 points.
-std::shared_ptr<FTDocument> scriptDocument(FormattedText& view)
-{
-    auto doc = std::make_shared<FTDocument>(&view);
-    view.setDoc(doc);
-    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}";
-    for (int i = 0; i < 400; ++i)
-        rtf += "\\pard\\plain\\f0\\fs24 Paragraph " + std::to_string(i)
-               + " of the evening script, with enough words in it to wrap over a few lines at prompting size.\\par";
-    rtf += "}";
-    doc->setRTF(rtf);
-    return doc;
-}
 
 template <class W>
 QWidget* drawingArea(W* w);

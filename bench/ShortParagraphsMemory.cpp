@@ -10,6 +10,7 @@
 // every paragraph is a word, a tab and a word, laid out on the default
 // stops every half inch that an opened view sets.
 
+#include "ProcessFigures.h"
 #include "BenchDocument.h"
 
 #include <QApplication>
@@ -25,23 +26,6 @@
 #include <vector>
 
 namespace {
-
-double residentMB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-
-double peakMB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 size_t heapInUse() { return mallinfo2().uordblks; }
 
