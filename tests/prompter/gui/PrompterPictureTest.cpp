@@ -67,7 +67,7 @@ double share(const QImage& image, const QRect& area, const std::function<bool(QR
 
 bool white(QRgb c) { return qRed(c) > 235 && qGreen(c) > 235 && qBlue(c) > 235; }
 bool background(QRgb c) { return near(c, kBackground); }
-bool green(QRgb c) { return qGreen(c) > 160 && qRed(c) < 100 && qBlue(c) < 100; }
+bool isGreen(QRgb c) { return qGreen(c) > 160 && qRed(c) < 100 && qBlue(c) < 100; }
 
 } // namespace
 
@@ -231,7 +231,7 @@ TEST_F(PrompterPictureTest, TheTimeBoxAndTheProgressMarkerStandBelowTheStripOnBo
         EXPECT_GT(edge, 0.8) << kind;
         // The progress marker at the top of its travel, below the strip.
         const QRect marker(2, strip, 16, 10);
-        EXPECT_GT(share(frame, marker, green), 0.8) << kind;
+        EXPECT_GT(share(frame, marker, isGreen), 0.8) << kind;
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -293,13 +293,13 @@ TEST_F(PrompterPictureTest, TheHighlightWordCueFramesAWordFromTheFirstFrame)
         const clsPrompter& engine = c->oPrompter();
         EXPECT_FALSE(engine.IsStarted());
         const QRect text(static_cast<int>(engine.LeftMarginWidth()), 60, frame.width() - 100, frame.height() - 60);
-        EXPECT_GT(share(frame, text, green), 0.0005) << (gl ? "OpenGL" : "direct") << ": a framed word";
+        EXPECT_GT(share(frame, text, isGreen), 0.0005) << (gl ? "OpenGL" : "direct") << ": a framed word";
         // The cue stands at the end of the caret's line: its last word, the
         // line's last glyphs, lies inside the frame.
         int left = frame.width(), right = -1, top = frame.height(), bottom = -1;
         for (int y = text.top(); y <= text.bottom(); ++y)
             for (int x = text.left(); x <= text.right(); ++x)
-                if (green(frame.pixel(x, y))) {
+                if (isGreen(frame.pixel(x, y))) {
                     left = std::min(left, x);
                     right = std::max(right, x);
                     top = std::min(top, y);
