@@ -329,7 +329,11 @@ TEST_F(UpdateDownload, AnEndlessPackageStopsAtTheAnnouncedSizeInBoundedMemory)
         EXPECT_GE(server.endlessBytesSent, c.leastSent) << "the client took the stream up to the announced size";
         EXPECT_LE(server.endlessBytesSent, c.mostSent) << "and stopped there";
         const qint64 growth = peakResidentBytes() - peakBefore;
+#ifndef __SANITIZE_ADDRESS__
+        // (The address sanitizer holds freed memory in quarantine, up to
+        // 256 MB: the peak says nothing there; the Release run checks it.)
         EXPECT_LT(growth, 64 * MB) << "the peak grew by " << growth / MB << " MB";
+#endif
         EXPECT_EQ(downloadFolders(), 0) << "the partial file is removed";
         EXPECT_TRUE(opened.urls.isEmpty());
     }
