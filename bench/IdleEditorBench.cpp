@@ -12,7 +12,7 @@
 // Each figure is CPU seconds per wall second, in per cent of one core. The
 // settings and user files live in a temporary folder.
 //
-// Run by hand: xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_idle_editor [words] [seconds]
+// Run by hand: xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_idle_editor [words] [seconds] [prompter]
 
 #include "ProcessFigures.h"
 #include "app/application/Velorin.h"
@@ -23,6 +23,7 @@
 #include "editor/controls/cCustomTabs.h"
 #include "editor/controls/clsEditorPictureButton.h"
 #include "editor/window/winScriptEditor.h"
+#include "prompter/clsPrompterGLScreen.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ namespace {
 
 int g_words = 37000;
 int g_seconds = 10;
+bool g_prompterOnly = false;
 
 // A script file in the program's own format: paragraphs of 20 to 90 words
 // of prose, one style run each, 12-point Arial as a new script has. A few
@@ -147,10 +149,22 @@ winScriptEditor* theEditor()
     return nullptr;
 }
 
+// Frames drawn so far by the OpenGL prompter windows, if any are open.
+int64_t glFrames()
+{
+    int64_t frames = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* screen = dynamic_cast<clsPrompterGLScreen*>(w))
+            frames += screen->FramesRendered();
+    return frames;
+}
+int64_t g_framesStart = 0;
+
 // Measures the next g_seconds of idleness under a name: settles first.
 void measure(Driver& d, const std::string& name, int settleMs = 4000)
 {
     d.then(settleMs, [] {
+        g_framesStart = glFrames();
         g_cpuStart = cpuSeconds();
         g_wall.restart();
     });
@@ -159,7 +173,10 @@ void measure(Driver& d, const std::string& name, int settleMs = 4000)
         const double wall = g_wall.nsecsElapsed() / 1e9;
         const double percent = 100.0 * cpu / wall;
         g_results.emplace_back(name, percent);
-        std::printf("%-44s %7.3f s CPU in %5.2f s  = %6.2f %% of a core\n", name.c_str(), cpu, wall, percent);
+        std::printf("%-44s %7.3f s CPU in %5.2f s  = %6.2f %% of a core", name.c_str(), cpu, wall, percent);
+        if (const int64_t frames = glFrames() - g_framesStart)
+            std::printf(", %lld OpenGL frames", static_cast<long long>(frames));
+        std::printf("\n");
         std::fflush(stdout);
     });
 }
@@ -199,19 +216,21 @@ void startBench()
     g_driver = d;
     // Start-up: the editor shows the script and becomes active.
     d->then(0, [] { waitForEditor(0); }, true);
-    measure(*d, "editor, Home tab");
-    d->then(0, [] { clickTab(theEditor(), 2); });
-    measure(*d, "editor, Setup tab (mini prompter)");
-    d->then(0, [] { clickTab(theEditor(), 1); });
-    measure(*d, "editor, Home tab after Setup");
-    d->then(0, [] { theEditor()->showMinimized(); });
-    measure(*d, "editor minimised");
-    d->then(0, [] {
-        winScriptEditor* editor = theEditor();
-        editor->showNormal();
-        editor->raise();
-        editor->activateWindow();
-    });
+    if (!g_prompterOnly) {
+        measure(*d, "editor, Home tab");
+        d->then(0, [] { clickTab(theEditor(), 2); });
+        measure(*d, "editor, Setup tab (mini prompter)");
+        d->then(0, [] { clickTab(theEditor(), 1); });
+        measure(*d, "editor, Home tab after Setup");
+        d->then(0, [] { theEditor()->showMinimized(); });
+        measure(*d, "editor minimised");
+        d->then(0, [] {
+            winScriptEditor* editor = theEditor();
+            editor->showNormal();
+            editor->raise();
+            editor->activateWindow();
+        });
+    }
     d->then(2000, [] {
         winScriptEditor* editor = theEditor();
         QTest::mouseClick(editor->btnPrompt, Qt::LeftButton, {}, editor->btnPrompt->rect().center());
@@ -225,6 +244,7 @@ void startBench()
         if (QWidget* w = QApplication::activeWindow()) {
             QTest::keyClick(w, Qt::Key_Space);
             std::printf("prompter window: %s\n", typeid(*w).name());
+            std::fflush(stdout);
         }
     });
     measure(*d, "prompter window, paused");
@@ -251,6 +271,8 @@ int main(int argc, char** argv)
         g_words = std::max(100, std::atoi(argv[1]));
     if (argc > 2)
         g_seconds = std::max(1, std::atoi(argv[2]));
+    // "prompter": only the paused prompter, for profiling it by hand.
+    g_prompterOnly = argc > 3 && std::string(argv[3]) == "prompter";
 
     // A home of its own: settings, recent files and dictionaries.
     QTemporaryDir home;

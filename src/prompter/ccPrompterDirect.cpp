@@ -6,6 +6,7 @@
 #include "prompter/clsPrompterCanvas.h"
 #include "prompter/clsPrompterDirectRenderer.h"
 #include "prompter/clsPrompterTimer.h"
+#include "prompter/mPrompterScreens.h"
 #include "app/scripts/clsScript.h"
 
 #include <QEvent>
@@ -24,10 +25,7 @@ ccPrompterDirect::ccPrompterDirect(QWidget* parent) : QWidget(parent)
     m_ccPrompter->setObjectName(QStringLiteral("ccPrompter"));
     m_ccPrompter->setGeometry(9, -94, 550, 34);
 
-    m_efKeyPress = new QLineEdit(this);
-    m_efKeyPress->setObjectName(QStringLiteral("efKeyPress"));
-    m_efKeyPress->setGeometry(0, -27, 80, 22);
-    m_efKeyPress->installEventFilter(this);
+    m_efKeyPress = mPrompter::MakeKeyField(this, this, QRect(0, -27, 80, 22));
 
     m_cvPrompter = new clsPrompterCanvas(this);
     m_cvPrompter->setObjectName(QStringLiteral("cvPrompter"));

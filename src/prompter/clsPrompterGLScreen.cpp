@@ -34,10 +34,7 @@ clsPrompterGLScreen::clsPrompterGLScreen(bool withStrip, const QSize& size, cons
             ccPrompter->oPrompter().Render(m_oDisplayContext.get());
     };
 
-    m_efKeyPress = new QLineEdit(this);
-    m_efKeyPress->setObjectName(QStringLiteral("efKeyPress"));
-    m_efKeyPress->setGeometry(0, keyFieldTop, 80, 22);
-    m_efKeyPress->installEventFilter(this);
+    m_efKeyPress = mPrompter::MakeKeyField(this, this, QRect(0, keyFieldTop, 80, 22));
     m_efKeyPress->setFocus();
 }
 

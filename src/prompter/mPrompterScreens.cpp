@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -73,6 +74,18 @@ void MakeScreenWindow(QWidget* window, const QSize& size)
     window->resize(size);
     window->setMinimumSize(64, 64);
     window->setMaximumSize(32000, 32000);
+}
+
+QLineEdit* MakeKeyField(QWidget* parent, QObject* filter, const QRect& geometry)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QStringLiteral("efKeyPress"));
+    field->setGeometry(geometry);
+    // Read-only: no caret and no blink timer; the filter takes every key
+    // before the field would.
+    field->setReadOnly(true);
+    field->installEventFilter(filter);
+    return field;
 }
 
 void PaintPrompterBackground(QWidget* widget)

@@ -9,6 +9,9 @@
 #include <initializer_list>
 #include <vector>
 
+class QLineEdit;
+class QObject;
+
 class QWidget;
 
 namespace mPrompter {
@@ -36,6 +39,12 @@ QRect ScreenRect(int32_t index);
 // the given size to start with, 64 x 64 at the smallest. It covers a screen
 // by its bounds.
 void MakeScreenWindow(QWidget* window, const QSize& size);
+// The hidden field that takes a prompter window's keys (its owner filters
+// them): placed out of sight at the given place, named "efKeyPress", the
+// owner's event filter installed. It never shows a caret: a blinking caret
+// would repaint, and over an OpenGL surface recompose, the whole window
+// twice a second while the prompter rests.
+QLineEdit* MakeKeyField(QWidget* parent, QObject* filter, const QRect& geometry);
 // Fills the widget with the prompter's background colour of the settings
 // from its very first paint, before any prompter frame exists.
 void PaintPrompterBackground(QWidget* widget);

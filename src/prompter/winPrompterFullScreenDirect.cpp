@@ -25,10 +25,7 @@ winPrompterFullScreenDirect::winPrompterFullScreenDirect(QWidget* parent) : Wind
     setCentralWidget(content);
     m_ccPrompter = new ccScriptPrompter(content);
     m_ccPrompter->setGeometry(0, -53, 550, 34);
-    m_efKeyPress = new QLineEdit(content);
-    m_efKeyPress->setObjectName(QStringLiteral("efKeyPress"));
-    m_efKeyPress->setGeometry(-102, -7, 80, 22);
-    m_efKeyPress->installEventFilter(this);
+    m_efKeyPress = mPrompter::MakeKeyField(content, this, QRect(-102, -7, 80, 22));
     m_cvPrompter = new clsPrompterCanvas(content);
     m_cvPrompter->setGeometry(115, 82, 336, 313);
 

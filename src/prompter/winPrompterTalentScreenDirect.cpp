@@ -23,10 +23,7 @@ winPrompterTalentScreenDirect::winPrompterTalentScreenDirect(QWidget* parent)
             ccPrompter->HolderMouseWheel(deltaY);
     };
 
-    m_efKeyPress = new QLineEdit(this);
-    m_efKeyPress->setObjectName(QStringLiteral("efKeyPress"));
-    m_efKeyPress->setGeometry(0, -45, 80, 22);
-    m_efKeyPress->installEventFilter(this);
+    m_efKeyPress = mPrompter::MakeKeyField(this, this, QRect(0, -45, 80, 22));
     m_efKeyPress->setFocus();
 }
 

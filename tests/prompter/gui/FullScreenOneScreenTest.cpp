@@ -1,6 +1,7 @@
 // The full-screen prompters on one screen with the dual-screen setting on:
 // no talent window, the picture the screen's size, the single output not
-// mirrored (the dual-screen setting asks for an upright operator's view).
+// mirrored (the dual-screen setting asks for an upright operator's view);
+// at rest, started and paused, neither kind repaints anything.
 
 #include "ContainerFixture.h"
 
@@ -10,12 +11,41 @@
 #include "prompter/winPrompterFullScreen.h"
 #include "prompter/winPrompterFullScreenDirect.h"
 
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
 
 namespace {
+
+// Counts the paints and update requests of every widget in the given windows.
+class RepaintCounter : public QObject {
+public:
+    explicit RepaintCounter(std::vector<QWidget*> windows) : m_windows(std::move(windows))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~RepaintCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+    QString last;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)
+            if (auto* w = qobject_cast<QWidget*>(watched))
+                if (std::find(m_windows.begin(), m_windows.end(), w->window()) != m_windows.end()) {
+                    ++count;
+                    last = w->objectName() + QLatin1Char(' ') + QString::fromLatin1(w->metaObject()->className());
+                }
+        return false;
+    }
+
+private:
+    std::vector<QWidget*> m_windows;
+};
 
 class FullScreenOneScreenTest : public ::testing::Test {
 protected:
@@ -56,6 +86,22 @@ protected:
         return w;
     }
 
+    // Started, paused and settled: nothing is painted in the windows for
+    // two seconds (a blinking caret anywhere in them would be).
+    void expectNoRepaintsAtRest(ccScriptPrompter* container, QWidget* keys, std::vector<QWidget*> windows)
+    {
+        QTRY_VERIFY(container->AnimationResting());
+        QTest::keyClick(keys, Qt::Key_Space);
+        QTRY_VERIFY(container->oPrompter().IsRunning());
+        QTest::qWait(300);
+        QTest::keyClick(keys, Qt::Key_Space);
+        QTRY_VERIFY(!container->oPrompter().IsRunning() && container->AnimationResting());
+        QTest::qWait(500);
+        RepaintCounter counter(std::move(windows));
+        QTest::qWait(2000);
+        EXPECT_EQ(counter.count, 0) << "last painted: " << counter.last.toStdString();
+    }
+
     std::unique_ptr<EditorStandIn> editor;
     std::shared_ptr<clsScript> script;
     std::vector<QPointer<QWidget>> windows;
@@ -80,6 +126,24 @@ TEST_F(FullScreenOneScreenTest, NoTalentWindowAndTheSingleOutputUpright)
     EXPECT_EQ(direct->TalentScreen(), nullptr);
     EXPECT_EQ(direct->geometry(), screen);
     EXPECT_EQ(direct->PrompterWidth(), screen.width());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FullScreenOneScreenTest, PausedEitherKindRepaintsNothing)
+{
+    winPrompterFullScreen* gl = open<winPrompterFullScreen>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gl->OutputWindow()));
+    gl->OutputWindow()->activateWindow();
+    expectNoRepaintsAtRest(gl->ccPrompter(), gl->OutputWindow()->efKeyPress(), {gl, gl->OutputWindow()});
+    gl->close();
+
+    winPrompterFullScreenDirect* direct = open<winPrompterFullScreenDirect>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(direct));
+    direct->activateWindow();
+    expectNoRepaintsAtRest(direct->ccPrompter(), direct->efKeyPress(), {direct});
 }
 
 } // namespace
