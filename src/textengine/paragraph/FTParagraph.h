@@ -553,8 +553,10 @@ private:
     // State
     // Wider members first, then the narrow ones together: a document holds
     // one paragraph per paragraph of its text.
+    // The text of the last getText, in the form it was asked for (both forms
+    // when the paragraph holds nothing but style runs, whose text is the
+    // same in either); empty while stale.
     mutable FTRunText currentText;
-    mutable FTRunText currentTextWithPictures;
     std::vector<std::shared_ptr<FTObject>> items;
     std::vector<std::shared_ptr<FTLine>> lines;
     std::vector<std::shared_ptr<FTTabStop>> tabStops;
@@ -584,4 +586,6 @@ private:
     bool dirty = false;
     bool positionsChanged = false;
     bool spellingDirty = false;
+    mutable bool currentTextWithPictures = false;
+    mutable bool currentTextBothForms = false;
 };
