@@ -83,10 +83,14 @@ void FTObject::copy(FTBase& base) const
     target->strikeThrough = strikeThrough;
     target->marked = marked;
     target->markColor = markColor;
-    target->selectX = selectX;
-    target->selectY = selectY;
-    target->selectWidth = selectWidth;
-    target->selectHeight = selectHeight;
+    if (drawn || target->drawn) {
+        const DrawnPlace& from = drawnPlace();
+        DrawnPlace& to = target->drawnPlaceToWrite();
+        to.selectX = from.selectX;
+        to.selectY = from.selectY;
+        to.selectWidth = from.selectWidth;
+        to.selectHeight = from.selectHeight;
+    }
     target->HyperLink = HyperLink;
     target->inNewWindow = inNewWindow;
     target->hyperLinkColor = hyperLinkColor;

@@ -209,6 +209,12 @@ public:
     bool useCustomHyperLinkColor = false;
 
 protected:
+    bool noHyperlinkUlRollover = false;
+    bool noHyperlinkUlVisited = false;
+
+public:
+
+protected:
     // Construction
     // Items are made only of the kinds. With newId true the item takes the
     // next id of the engine's counter; otherwise its id stays 0.
@@ -239,25 +245,34 @@ protected:
     {
     }
 
+    // (The flags follow the public ones above, so that together they fill
+    // one word.)
     bool noHyperlinkUlDisabled = false;
     bool noHyperlinkUlNormal = false;
-    bool noHyperlinkUlRollover = false;
-    bool noHyperlinkUlVisited = false;
     bool useBackgroundColorFlag = false;
     bool emptySelect = false;
     // The paragraph that holds the item (a back reference).
     std::weak_ptr<FTParagraph> paragraph;
 
     Color backgroundColor{0xFFFFFF};
-    int32_t lastDrawnPage = 0;
-    int32_t lastDrawnX = -11;
-    int32_t lastDrawnY = 0;
-    int32_t selectHeight = 0;
-    int32_t selectWidth = 0;
-    int32_t selectX = 0;
-    int32_t selectY = 0;
 
 private:
+    // Where the item was last drawn and the box of its last selection
+    // highlight: only drawn items have them, so they live apart and come
+    // into being on the first drawing; until then they read as below.
+    struct DrawnPlace {
+        int32_t lastDrawnPage = 0;
+        int32_t lastDrawnX = -11;
+        int32_t lastDrawnY = 0;
+        int32_t selectHeight = 0;
+        int32_t selectWidth = 0;
+        int32_t selectX = 0;
+        int32_t selectY = 0;
+    };
+    const DrawnPlace& drawnPlace() const;
+    DrawnPlace& drawnPlaceToWrite();
+
+    std::unique_ptr<DrawnPlace> drawn;
     int32_t id = 0;
     int32_t startPosition = 0;
     int32_t endPosition = 0;

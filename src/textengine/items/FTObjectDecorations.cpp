@@ -37,9 +37,7 @@ void FTObject::drawForeground(Graphics& g, int32_t page, int32_t x, int32_t base
                               int32_t rightEdge, double spaceBefore, double spaceAfter, bool printing, double scale)
 {
     Event_PaintForeground(g, x, baseline, leftEdge, rightEdge, spaceBefore, spaceAfter, printing, scale);
-    lastDrawnPage = page;
-    lastDrawnX = x;
-    lastDrawnY = baseline;
+    setLastDrawnCoordinates(page, x, baseline);
 }
 
 void FTObject::drawObjectBackground(Graphics& g, int32_t x, int32_t rightEdge, double top, double height,
@@ -89,7 +87,8 @@ void FTObject::drawSelectedBackground(Graphics& g, int32_t x, int32_t rightEdge,
     saveSelectDimensions(sx, trunc32(top), w, trunc32(height));
     ColorKeeper keep(g);
     g.setForeColor(getObjectColor());
-    g.fillRect(selectX, selectY, selectWidth, selectHeight);
+    const DrawnPlace& box = drawnPlace();
+    g.fillRect(box.selectX, box.selectY, box.selectWidth, box.selectHeight);
 }
 
 void FTObject::drawMark(Graphics& g, int32_t width, int32_t x, int32_t y, bool printing, double scale)

@@ -71,7 +71,11 @@ FTStyleRun::FTStyleRun(FormattedText* control, const Text& newText, bool newId, 
 
 FTStyleRun::~FTStyleRun() = default;
 
-void FTStyleRun::initialize() { widthCache.clear(); }
+void FTStyleRun::initialize()
+{
+    if (extras)
+        extras->widthCache.clear();
+}
 
 std::shared_ptr<FTBase> FTStyleRun::clone() { return cloneWithText(text, length); }
 
@@ -158,8 +162,8 @@ std::shared_ptr<FTStyleRun> FTStyleRun::cloneWithText(const FTRunText& part, int
     run->textCacheScale = textCacheScale;
     run->textHeight = textHeight;
     run->textAscent = textAscent;
-    if (defaultCharacterStyle && withSavedStyle)
-        run->defaultCharacterStyle = defaultCharacterStyle->cloneStyle();
+    if (extras && extras->defaultCharacterStyle && withSavedStyle)
+        run->extrasToWrite().defaultCharacterStyle = extras->defaultCharacterStyle->cloneStyle();
     return run;
 }
 

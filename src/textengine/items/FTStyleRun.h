@@ -240,23 +240,33 @@ private:
     bool sameFontName(const FTStyleRun& other, bool ignoringCase) const;
     double getOriginalDescent(double scale);
 
+    // What a run holds only while it is measured or while it follows a
+    // named style: apart from the run, made on first use and let go when
+    // its composition ends with nothing left in it, so that a document's
+    // many runs at rest carry one pointer for all of it.
+    struct Extras {
+        // The run's own format, kept to return to from a named style.
+        std::shared_ptr<FTCharacterStyle> defaultCharacterStyle;
+        // Widths of character ranges keyed by first << 32 | last, searched in
+        // order; emptied when full, so it keeps serving the ranges of the line
+        // being composed. A few entries at most on a line's piece.
+        std::vector<std::pair<int64_t, double>> widthCache;
+        // The widths of the run's parts at scale 1 (see TextPrefix), made once
+        // for a composition and kept across its lines; null or empty when not
+        // made (a line's piece never makes them).
+        std::unique_ptr<TextPrefix> prefixes;
+    };
+    Extras& extrasToWrite();
+
     // Wider members first, so that the many copies a document's lines hold
     // carry no padding.
-    std::shared_ptr<FTCharacterStyle> defaultCharacterStyle;
+    std::unique_ptr<Extras> extras;
     // The font's name, shared by every run of that font (null: unset).
     mutable const FontName* mfont = nullptr;
     FTRunText text;
     double originalFontSize = 0.0;
     double textAscent = -1.0;
     double textHeight = -1.0;
-    // Widths of character ranges keyed by first << 32 | last, searched in
-    // order; emptied when full, so it keeps serving the ranges of the line
-    // being composed. A few entries at most on a line's piece.
-    std::vector<std::pair<int64_t, double>> widthCache;
-    // The widths of the run's parts at scale 1 (see TextPrefix), made once
-    // for a composition and kept across its lines; null or empty when not
-    // made (a line's piece never makes them).
-    std::unique_ptr<TextPrefix> prefixes;
     int32_t characterStyle = 0;
     int32_t length = 0;
     mutable int32_t mfontSize = 0;

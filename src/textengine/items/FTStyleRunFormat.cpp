@@ -131,8 +131,9 @@ void FTStyleRun::copyStyleData(const RTFStyleAttributes& attributes)
 
 void FTStyleRun::saveDefaultCharacterStyle()
 {
-    defaultCharacterStyle = std::make_shared<FTCharacterStyle>(getParentControl(), Text());
-    copyStyleData(*defaultCharacterStyle);
+    auto saved = std::make_shared<FTCharacterStyle>(getParentControl(), Text());
+    copyStyleData(*saved);
+    extrasToWrite().defaultCharacterStyle = std::move(saved);
 }
 
 void FTStyleRun::changeCharacterStyle(int32_t id)
@@ -145,8 +146,8 @@ void FTStyleRun::changeCharacterStyle(int32_t id)
         if (document)
             style = document->getCharacterStyle(id);
     } else {
-        style = defaultCharacterStyle;
-        defaultCharacterStyle.reset();
+        if (extras)
+            style = std::move(extras->defaultCharacterStyle);
     }
     characterStyle = id;
     updateWithStyle(style.get());

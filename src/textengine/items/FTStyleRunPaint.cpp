@@ -64,11 +64,20 @@ void FTStyleRun::reset()
 {
     textHeight = -1.0;
     textAscent = -1.0;
-    widthCache.clear();
-    if (prefixes)
-        prefixes->clear();
+    if (extras) {
+        extras->widthCache.clear();
+        if (extras->prefixes)
+            extras->prefixes->clear();
+    }
     if (length == 0)
         misspelled = false;
+}
+
+FTStyleRun::Extras& FTStyleRun::extrasToWrite()
+{
+    if (!extras)
+        extras = std::make_unique<Extras>();
+    return *extras;
 }
 
 void FTStyleRun::checkScale(double scale)
@@ -110,16 +119,18 @@ double FTStyleRun::lookupWidth(int32_t start, int32_t end, double scale)
 {
     // Widths, like the ascent and height, belong to the scale they were measured at.
     checkScale(scale);
-    if (scale == 1.0 && prefixes && !prefixes->empty()) {
+    if (scale == 1.0 && extras && extras->prefixes && !extras->prefixes->empty()) {
         const double known = knownWidth(start, end);
         if (known >= 0)
             return known;
     }
     const int64_t key = (static_cast<int64_t>(start) << 32) + static_cast<int64_t>(end);
-    for (const auto& [range, width] : widthCache)
-        if (range == key)
-            return width;
+    if (extras)
+        for (const auto& [range, width] : extras->widthCache)
+            if (range == key)
+                return width;
     const double w = FTUtilities::getStringWidth(*this, start, end, scale);
+    std::vector<std::pair<int64_t, double>>& widthCache = extrasToWrite().widthCache;
     if (widthCache.size() >= kWidthCacheLimit)
         widthCache.clear();
     widthCache.emplace_back(key, w);
@@ -128,6 +139,7 @@ double FTStyleRun::lookupWidth(int32_t start, int32_t end, double scale)
 
 const TextPrefix& FTStyleRun::prefixWidths()
 {
+    std::unique_ptr<TextPrefix>& prefixes = extrasToWrite().prefixes;
     if (!prefixes)
         prefixes = std::make_unique<TextPrefix>(takeSparePrefixes());
     if (prefixes->empty() || prefixes->size() != static_cast<int32_t>(text.size())) {
@@ -162,7 +174,7 @@ bool FTStyleRun::surelyWiderThan(int32_t start, int32_t end, double limit)
     // The estimate may be off inside words that shape in ways the prefix
     // widths do not see: the shortest part estimated past the bound is
     // measured, and its width decides.
-    const std::vector<double>& prefix = prefixes->prefix;
+    const std::vector<double>& prefix = prefixWidths().prefix;
     const auto first = prefix.begin() + (start - 1);
     const double target = prefix[static_cast<size_t>(start - 1)] + bound;
     const auto past = std::upper_bound(first, prefix.begin() + end + 1, target);
@@ -194,14 +206,20 @@ void FTStyleRun::shareTextOf(const FTStyleRun& source, int32_t place)
 
 void FTStyleRun::releasePrefixWidths()
 {
-    if (prefixes) {
-        keepSparePrefixes(std::move(*prefixes));
-        prefixes.reset();
+    if (!extras)
+        return;
+    if (extras->prefixes) {
+        keepSparePrefixes(std::move(*extras->prefixes));
+        extras->prefixes.reset();
     }
     // The ranges probed for the breaks serve no one after the composition:
     // the next one follows a reset, which empties the cache.
-    widthCache.clear();
-    widthCache.shrink_to_fit();
+    if (!extras->defaultCharacterStyle) {
+        extras.reset();
+        return;
+    }
+    extras->widthCache.clear();
+    extras->widthCache.shrink_to_fit();
 }
 
 double FTStyleRun::getOriginalAscent(double scale)

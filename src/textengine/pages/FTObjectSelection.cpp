@@ -109,32 +109,49 @@ bool FTObject::isLastPositionSelected()
     return end >= getLength();
 }
 
+const FTObject::DrawnPlace& FTObject::drawnPlace() const
+{
+    static const DrawnPlace never;
+    return drawn ? *drawn : never;
+}
+
+FTObject::DrawnPlace& FTObject::drawnPlaceToWrite()
+{
+    if (!drawn)
+        drawn = std::make_unique<DrawnPlace>();
+    return *drawn;
+}
+
 void FTObject::saveSelectDimensions(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    selectX = x;
-    selectY = y;
-    selectWidth = width;
-    selectHeight = height;
+    DrawnPlace& place = drawnPlaceToWrite();
+    place.selectX = x;
+    place.selectY = y;
+    place.selectWidth = width;
+    place.selectHeight = height;
 }
 
 void FTObject::getSelectionDimensions(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const
 {
-    x = selectX;
-    y = selectY;
-    width = selectWidth;
-    height = selectHeight;
+    const DrawnPlace& place = drawnPlace();
+    x = place.selectX;
+    y = place.selectY;
+    width = place.selectWidth;
+    height = place.selectHeight;
 }
 
 void FTObject::setLastDrawnCoordinates(int32_t page, int32_t x, int32_t y)
 {
-    lastDrawnPage = page;
-    lastDrawnX = x;
-    lastDrawnY = y;
+    DrawnPlace& place = drawnPlaceToWrite();
+    place.lastDrawnPage = page;
+    place.lastDrawnX = x;
+    place.lastDrawnY = y;
 }
 
 void FTObject::getLastDrawnCoordinates(int32_t& page, int32_t& x, int32_t& y) const
 {
-    page = lastDrawnPage;
-    x = lastDrawnX;
-    y = lastDrawnY;
+    const DrawnPlace& place = drawnPlace();
+    page = place.lastDrawnPage;
+    x = place.lastDrawnX;
+    y = place.lastDrawnY;
 }

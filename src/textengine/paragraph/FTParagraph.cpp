@@ -160,7 +160,6 @@ bool FTParagraph::containsPicture(const FTObject& picture) const
 void FTParagraph::clearItems(int32_t last)
 {
     currentText = FTRunText();
-    currentTextWithPictures = FTRunText();
     if (last < getItemCount() - 1)
         items.resize(static_cast<size_t>(std::max(last + 1, 0)));
 }
@@ -373,7 +372,6 @@ void FTParagraph::reset()
     wordCountCache = -1;
     length = -1;
     currentText = FTRunText();
-    currentTextWithPictures = FTRunText();
 }
 
 void FTParagraph::makeSpellingDirty()

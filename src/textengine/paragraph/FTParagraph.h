@@ -574,8 +574,10 @@ private:
     // State
     // Wider members first, then the narrow ones together: a document holds
     // one paragraph per paragraph of its text.
+    // The text of the last getText, in the form it was asked for (both forms
+    // when the paragraph holds nothing but style runs, whose text is the
+    // same in either); empty while stale.
     mutable FTRunText currentText;
-    mutable FTRunText currentTextWithPictures;
     std::vector<std::shared_ptr<FTObject>> items;
     std::vector<std::shared_ptr<FTLine>> lines;
     std::vector<std::shared_ptr<FTTabStop>> tabStops;
@@ -605,6 +607,8 @@ private:
     bool dirty = false;
     bool positionsChanged = false;
     bool spellingDirty = false;
+    mutable bool currentTextWithPictures = false;
+    mutable bool currentTextBothForms = false;
     // What the last check saw: a hash of the text and the view's version.
     std::optional<std::pair<size_t, uint64_t>> spellCheckedKey;
 };

@@ -8,13 +8,17 @@
 Text FTParagraph::getText(bool withPictures) const
 {
     // Kept as a run's characters are: one byte each for most scripts.
-    FTRunText& cached = withPictures ? currentTextWithPictures : currentText;
-    if (!cached.empty())
-        return cached.str();
+    if (!currentText.empty() && (currentTextBothForms || currentTextWithPictures == withPictures))
+        return currentText.str();
     Text text;
-    for (const auto& item : items)
+    bool onlyRuns = true;
+    for (const auto& item : items) {
         text += item->getText(withPictures);
-    cached = FTRunText(text);
+        onlyRuns = onlyRuns && item->itemKind() == FTObject::Kind::Run;
+    }
+    currentText = FTRunText(text);
+    currentTextWithPictures = withPictures;
+    currentTextBothForms = onlyRuns;
     return text;
 }
 

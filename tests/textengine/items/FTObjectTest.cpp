@@ -19,16 +19,25 @@ public:
         copy(*copyItem);
         return copyItem;
     }
-    int32_t drawnX() const { return lastDrawnX; }
-    void setLastDrawn(int32_t x) { lastDrawnX = x; }
-    void setSelectRect(int32_t x, int32_t y, int32_t w, int32_t h)
+    int32_t drawnX() const
     {
-        selectX = x;
-        selectY = y;
-        selectWidth = w;
-        selectHeight = h;
+        int32_t page = 0, x = 0, y = 0;
+        getLastDrawnCoordinates(page, x, y);
+        return x;
     }
-    int32_t selectRectWidth() const { return selectWidth; }
+    void setLastDrawn(int32_t x)
+    {
+        int32_t page = 0, oldX = 0, y = 0;
+        getLastDrawnCoordinates(page, oldX, y);
+        setLastDrawnCoordinates(page, x, y);
+    }
+    void setSelectRect(int32_t x, int32_t y, int32_t w, int32_t h) { saveSelectDimensions(x, y, w, h); }
+    int32_t selectRectWidth() const
+    {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        getSelectionDimensions(x, y, w, h);
+        return w;
+    }
 
 protected:
     double Event_Ascent(double scale) override { return 9 * scale; }
