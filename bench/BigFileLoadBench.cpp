@@ -162,9 +162,9 @@ int main(int argc, char** argv)
     timer.stop();
     auto* editor = manager.ScriptList().ItemCount() ? manager.ScriptList().Item(0)->Editor() : nullptr;
     std::printf("%s %d: opened in %lld ms, %d paragraphs; longest pause of the event loop %lld ms; progress window "
-                "%s; peak memory %.0f MB (%.0f MB before)\n",
+                "%s; peak memory %.0f MB (%.0f MB before), resident after %.0f MB\n",
                 kind.c_str(), size, static_cast<long long>(ms),
                 editor ? editor->getDoc()->getParagraphCount() : -1, static_cast<long long>(longestGapMs),
-                progressShown ? "shown" : "not shown", peakMB(), before);
+                progressShown ? "shown" : "not shown", peakMB(), before, residentMB());
     return 0;
 }

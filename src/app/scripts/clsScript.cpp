@@ -145,16 +145,27 @@ void decodeText(QByteArray& bytes, Text& text)
     } else {
         if (starts("\xEF\xBB\xBF"sv))
             all.remove_prefix(3);
-        const bool utf8 = TextUtil::isValidUtf8(all);
-        text.reserve(all.size());  // never fewer bytes than characters
-        constexpr size_t kSlice = 1 << 20;
-        while (!all.empty()) {
-            // A slice ends after a line feed: no character of UTF-8 spans it.
-            size_t end = std::min(all.size(), kSlice);
-            if (end < all.size()) {
-                const size_t feed = all.find('\n', end);
-                end = feed == std::string_view::npos ? all.size() : feed + 1;
+        // Slices end after a line feed: no character of UTF-8 spans two.
+        const auto sliceEnd = [](std::string_view rest) {
+            constexpr size_t kSlice = 1 << 20;
+            size_t end = std::min(rest.size(), kSlice);
+            if (end < rest.size()) {
+                const size_t feed = rest.find('\n', end);
+                end = feed == std::string_view::npos ? rest.size() : feed + 1;
             }
+            return end;
+        };
+        // UTF-8 only when the whole file is well-formed UTF-8.
+        bool utf8 = true;
+        for (std::string_view rest = all; utf8 && !rest.empty();) {
+            const size_t end = sliceEnd(rest);
+            utf8 = TextUtil::isValidUtf8(rest.substr(0, end));
+            rest.remove_prefix(end);
+            WorkPulse::tick();
+        }
+        text.reserve(all.size());  // never fewer bytes than characters
+        while (!all.empty()) {
+            const size_t end = sliceEnd(all);
             const std::string_view slice = all.substr(0, end);
             text += utf8 ? TextUtil::fromUtf8(slice) : TextUtil::fromWindows1252(slice);
             all.remove_prefix(end);

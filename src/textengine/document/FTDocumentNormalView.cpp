@@ -5,6 +5,7 @@
 #include "textengine/document/FTDocument.h"
 
 #include "platform/Errors.h"
+#include "platform/WorkPulse.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/pages/FTPage.h"
 #include "textengine/paragraph/FTParagraph.h"
@@ -52,8 +53,11 @@ void FTDocument::composeNormalViewPages()
 void FTDocument::composeNormalProxies(int32_t first, int32_t last)
 {
     const int32_t lastIndex = getParagraphCount() - 1;
-    for (int32_t i = std::max(first, 0); i <= std::min(last, lastIndex); ++i)
+    for (int32_t i = std::max(first, 0); i <= std::min(last, lastIndex); ++i) {
+        if (i % 4096 == 0)
+            WorkPulse::tick();  // a long load lets the windows paint now and then
         paragraphs[static_cast<size_t>(i)]->addFullProxy(0, -1.0);
+    }
 }
 
 void FTDocument::composeNormalPages()
@@ -64,7 +68,10 @@ void FTDocument::composeNormalPages()
     page->doc = std::static_pointer_cast<FTDocument>(weak_from_this().lock());
     pages.push_back(page);
     page->setAbsolutePage(0);
-    for (const auto& paragraph : paragraphs) {
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+        if (i % 4096 == 0)
+            WorkPulse::tick();
+        const std::shared_ptr<FTParagraph>& paragraph = paragraphs[i];
         // A paragraph that was never composed (it came in without being
         // marked) is composed now rather than left without a slice; one
         // still cut into page-view slices gets its one slice over all lines.

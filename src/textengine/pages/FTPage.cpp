@@ -5,6 +5,7 @@
 #include "textengine/core/FTGeometryLimits.h"
 
 #include "platform/Errors.h"
+#include "platform/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraph.h"
@@ -172,6 +173,8 @@ double FTPage::computePositions()
     size_t k = 0;
     for (int32_t j = 0; j < n; ++j) {
         if (j % BlockSize == 0) {
+            // A long load lets the windows paint now and then.
+            WorkPulse::tick();
             positions[k] = FTGeometryLimits::saturatedInt(blockSum);
             blockSum = 0;
             ++k;
