@@ -33,6 +33,8 @@ void FTBaseTimer::Action()
     const std::shared_ptr<FTDocument> document = doc.lock();
     std::shared_ptr<FTParagraph> paragraph = document ? document->getParagraph(index) : nullptr;
     if (!paragraph) {
+        if (document)
+            passEnded();
         index = 0;
         if (!needsRestart)
             setMode(Mode::Off);

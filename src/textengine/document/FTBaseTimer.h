@@ -34,6 +34,8 @@ protected:
     virtual void workOn(FTParagraph& paragraph) = 0;
     // What the pass is called where a failure of its work is reported.
     virtual const char* passName() const { return "a background pass over the paragraphs"; }
+    // The pass reached the end of the paragraphs (another may follow).
+    virtual void passEnded() {}
 
     // The document whose paragraphs are walked. The document owns its timers,
     // so the timer does not keep it alive.

@@ -26,10 +26,15 @@ void FTDocument::checkSpelling(bool inBackground)
             timer->restart();
         return;
     }
-    // Each check may update the view, which may compose: the list is walked
-    // by index so that it is looked at afresh after every paragraph.
+    // The marks of every paragraph first, then one layout and drawing of the
+    // view: laying the whole document out after each paragraph would cost
+    // the square of its length.
+    bool changed = false;
     for (int32_t i = 0; i < getParagraphCount(); ++i)
-        getParagraph(i)->spellCheckParagraph(true);
+        changed = getParagraph(i)->spellCheckParagraph(false) || changed;
+    if (changed)
+        if (FormattedText* view = getParentControl())
+            view->update(true, true);
 }
 
 void FTDocument::clearMisspelledIndicators()

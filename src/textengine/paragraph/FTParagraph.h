@@ -454,8 +454,9 @@ public:
     // words it answers; with redraw the view is laid out and drawn again when
     // a mark came or went. Marks that already stand as answered are left
     // alone: the paragraph is then neither composed nor drawn again. An empty
-    // or blank paragraph is not sent.
-    void spellCheckParagraph(bool redraw);
+    // or blank paragraph is not sent. Answers whether a mark came or went
+    // (the paragraph then waits to be composed again).
+    bool spellCheckParagraph(bool redraw);
     // True when the paragraph's text and the view's spellCheckVersion are
     // what they were at its last check: a check now would answer the same.
     bool isSpellCheckCurrent() const;

@@ -57,10 +57,10 @@ bool FTParagraph::marksShow(const std::vector<FTSpellCheckWord>& words, size_t l
     return true;
 }
 
-void FTParagraph::spellCheckParagraph(bool redraw)
+bool FTParagraph::spellCheckParagraph(bool redraw)
 {
     if (getLength() == 0)
-        return;
+        return false;
     spellingDirty = false;
 
     // The text the view checks has one character per character position, so
@@ -68,7 +68,7 @@ void FTParagraph::spellCheckParagraph(bool redraw)
     const Text text = spellCheckText();
     if (TextUtil::trim(text).empty()) {
         spellCheckedKey = spellCheckKeyFor(text);
-        return;
+        return false;
     }
 
     FormattedText& view = requireParentControl();
@@ -76,7 +76,7 @@ void FTParagraph::spellCheckParagraph(bool redraw)
     spellCheckedKey = spellCheckKeyFor(text);
     // Marks that stand as answered stay: nothing to lay out or draw again.
     if (marksShow(words, text.size()))
-        return;
+        return false;
     for (const auto& item : items)
         if (FTStyleRun* run = asRun(item.get()))
             run->changeMisspelledWord(false);
@@ -86,6 +86,7 @@ void FTParagraph::spellCheckParagraph(bool redraw)
     makeDirty();
     if (redraw)
         view.update(true, true);
+    return true;
 }
 
 void FTParagraph::changeMisspelledWord(int32_t start, int32_t end, bool flag)

@@ -22,6 +22,7 @@
 #include "prompter/clsPrompterCanvas.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/document/FTSpellCheckTimer.h"
+#include "textengine/items/FTStyleRun.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/view/FormattedText.h"
 
@@ -156,10 +157,27 @@ TEST_F(IdleEditorTest, NothingIsComposedOrDrawnWhileNothingChanges)
     const auto doc = editor->getDoc();
     ASSERT_EQ(doc->getParagraphCount(), 120);
 
-    // The first check marks the unknown words; after it the text rests.
+    // The first check marks the unknown words (nearly every paragraph has
+    // some), laying the view out a few times in all, not once a paragraph;
+    // after it the text rests.
+    const uint64_t beforeCheck = FTDocument::compositionCount();
     QTRY_VERIFY_WITH_TIMEOUT(settled(doc), 20000);
+    EXPECT_LT(FTDocument::compositionCount() - beforeCheck, 30u);
+    int32_t marked = 0;
+    for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+        for (int32_t k = 0; k < doc->getParagraph(i)->getItemCount(); ++k)
+            if (const auto* run = dynamic_cast<const FTStyleRun*>(doc->getParagraph(i)->getItem(k).get());
+                run && run->misspelled) {
+                ++marked;
+                break;
+            }
+    EXPECT_GT(marked, 100) << "the paragraphs with unknown words show their marks";
+    EXPECT_FALSE(doc->hasDirtyParagraphs()) << "every mark is laid out";
     QTRY_VERIFY_WITH_TIMEOUT(!view->updateFlag, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(view->caretOnDisplay().has_value(), 10000);
+    // The check's last drawing (at the end of its pass) reaches the screen.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 
     // Two seconds at rest on the Home page: several blinks, each repainting
     // the caret's rectangle and nothing else; no composition at all.
