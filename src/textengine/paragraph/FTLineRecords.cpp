@@ -10,6 +10,7 @@
 #include "textengine/items/FTRunFormats.h"
 #include "textengine/paragraph/FTParagraph.h"
 
+#include <new>
 #include <string>
 
 namespace {
@@ -43,13 +44,14 @@ FTLine::Pieces& FTLine::pieces() const
 {
     if (made)
         return *made;
-    auto list = std::make_shared<Pieces>();
+    const std::span<const PieceRecord> records = recordList();
+    auto list = std::make_unique<Pieces>();
     list->reserve(records.size());
     const std::shared_ptr<FTParagraph> owner = paragraph.lock();
     int32_t p = paragraphOffset;
     for (const PieceRecord& record : records) {
         std::shared_ptr<FTObject> piece = record.item;
-        if (record.run) {
+        if (record.run()) {
             std::shared_ptr<FTStyleRun> run =
                 static_cast<FTStyleRun&>(*record.item).pieceWithText(record.text, record.length, record.itemId);
             if (owner)
@@ -86,8 +88,46 @@ void FTLine::rememberPieces() const
 
 void FTLine::releasePieces() const
 {
-    if (!records.empty())
+    if (recordMode != NoRecords)
         made.reset();
+}
+
+std::span<FTLine::PieceRecord> FTLine::recordList()
+{
+    switch (recordMode) {
+    case OneRecord:
+        return {&records.one, 1};
+    case ManyRecords:
+        return records.many;
+    default:
+        return {};
+    }
+}
+
+std::span<const FTLine::PieceRecord> FTLine::recordList() const
+{
+    return const_cast<FTLine*>(this)->recordList();
+}
+
+void FTLine::clearRecords()
+{
+    if (recordMode == OneRecord)
+        records.one.~PieceRecord();
+    else if (recordMode == ManyRecords)
+        records.many.~vector();
+    recordMode = NoRecords;
+}
+
+void FTLine::setRecords(std::vector<PieceRecord>&& list)
+{
+    clearRecords();
+    if (list.size() == 1) {
+        new (&records.one) PieceRecord(std::move(list.front()));
+        recordMode = OneRecord;
+    } else if (!list.empty()) {
+        new (&records.many) std::vector<PieceRecord>(std::move(list));
+        recordMode = ManyRecords;
+    }
 }
 
 FTLine::PieceView FTLine::viewPiece(int32_t index) const
@@ -100,10 +140,10 @@ FTLine::PieceView FTLine::viewPiece(int32_t index) const
         view.item = item;
         view.length = item->getLength();
     } else {
-        const PieceRecord& record = records[static_cast<size_t>(index)];
+        const PieceRecord& record = recordList()[static_cast<size_t>(index)];
         view.item = record.item.get();
-        view.length = record.run ? record.length : record.item->getLength();
-        if (record.run) {
+        view.length = record.run() ? record.length : record.item->getLength();
+        if (record.run()) {
             view.text = &record.text;
             view.run = true;
             return view;
@@ -135,12 +175,12 @@ void FTLine::keepPieces(const std::vector<std::shared_ptr<FTObject>>& paragraphI
         return same;
     };
 
-    if (!records.empty()) {
+    if (recordMode != NoRecords) {
         // A line kept across an edit: its characters from the runs as they are now.
         int32_t p = paragraphOffset;
-        for (PieceRecord& record : records) {
-            const int32_t n = record.run ? record.length : record.item->getLength();
-            if (record.run && n > 0)
+        for (PieceRecord& record : recordList()) {
+            const int32_t n = record.run() ? record.length : record.item->getLength();
+            if (record.run() && n > 0)
                 record.text = shared(p, n, record.text);
             p += n;
         }
@@ -157,7 +197,6 @@ void FTLine::keepPieces(const std::vector<std::shared_ptr<FTObject>>& paragraphI
         PieceRecord record;
         FTStyleRun* run = FTItemKind::asRun(item.get());
         if (run && run->getLength() > 0 && static_cast<int32_t>(run->runText().size()) == run->getLength()) {
-            record.run = true;
             record.length = run->getLength();
             record.itemId = run->getId();
             record.text = shared(run->getStartPosition(), record.length, run->runText());
@@ -167,6 +206,6 @@ void FTLine::keepPieces(const std::vector<std::shared_ptr<FTObject>>& paragraphI
         }
         kept.push_back(std::move(record));
     }
-    records = std::move(kept);
+    setRecords(std::move(kept));
     made.reset();
 }
