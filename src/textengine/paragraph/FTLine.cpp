@@ -14,7 +14,7 @@
 
 FTLine::FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& owner, int32_t offset,
                double spacing)
-    : parentControl(control), paragraph(owner), id(FTUtilities::getNewID()), paragraphOffset(offset)
+    : paragraph(owner), id(FTUtilities::getNewID()), paragraphOffset(offset)
 {
     if (!control)
         throw std::invalid_argument("a line needs its text view");
@@ -26,11 +26,16 @@ FTLine::FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& owner
 
 FTLine::~FTLine() { clearRecords(); }
 
-FormattedText* FTLine::getParentControl() const { return parentControl.data(); }
+FormattedText* FTLine::getParentControl() const
+{
+    // The paragraph makes its lines with its own view.
+    const std::shared_ptr<FTParagraph> owner = paragraph.lock();
+    return owner ? owner->getParentControl() : nullptr;
+}
 
 FormattedText& FTLine::requireParentControl() const
 {
-    FormattedText* view = parentControl.data();
+    FormattedText* view = getParentControl();
     if (!view)
         throw NilObjectException("the line has no text view");
     return *view;
@@ -38,11 +43,8 @@ FormattedText& FTLine::requireParentControl() const
 
 std::shared_ptr<FTDocument> FTLine::getDoc() const
 {
-    if (const std::shared_ptr<FTParagraph> owner = paragraph.lock())
-        return owner->getDoc();
-    if (FormattedText* view = parentControl.data())
-        return view->getDoc();
-    return nullptr;
+    const std::shared_ptr<FTParagraph> owner = paragraph.lock();
+    return owner ? owner->getDoc() : nullptr;
 }
 
 void FTLine::addObject(const std::shared_ptr<FTObject>& item)

@@ -40,16 +40,19 @@ public:
     static constexpr int32_t OnlyLine = 4;
 
     // Construction
-    // A middle line starting at the paragraph position 'offset' (1-based),
-    // holding one empty placeholder run until the first item comes.
+    // A middle line of the paragraph starting at the paragraph position
+    // 'offset' (1-based), holding one empty placeholder run until the first
+    // item comes. The view is the paragraph's; the line asks its paragraph
+    // for it later.
     FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& paragraph, int32_t offset,
            double lineSpacing);
     ~FTLine();
     FTLine(const FTLine&) = delete;
     FTLine& operator=(const FTLine&) = delete;
 
-    // The text view that owns the line's document (a back reference), and
-    // the document of the line's paragraph.
+    // The text view that owns the line's document: its paragraph's view (a
+    // paragraph makes its lines with its own view), and the document of the
+    // line's paragraph.
     FormattedText* getParentControl() const;
     // The text view; a nil-object failure when the line has none.
     FormattedText& requireParentControl() const;
@@ -257,7 +260,6 @@ private:
     // The pieces as objects: while the line is composed, then made from the
     // records while the line is in use.
     mutable std::unique_ptr<Pieces> made;
-    QPointer<FormattedText> parentControl;
     RecordStore records;
     double afterSpace = 0;
     // The ascent and the height, each -1 until measured, both at
