@@ -24,7 +24,11 @@ FTLine::FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& owner
     setLineSpacing(spacing);
 }
 
-FTLine::~FTLine() { clearRecords(); }
+FTLine::~FTLine()
+{
+    leaveKeptRing();
+    clearRecords();
+}
 
 FormattedText* FTLine::getParentControl() const
 {

@@ -31,7 +31,7 @@ class FTParagraph;
 class FTParagraphProxy;
 class Graphics;
 
-class FTLine : public std::enable_shared_from_this<FTLine> {
+class FTLine {
 public:
     // Line types.
     static constexpr int32_t FirstLine = 1;
@@ -230,6 +230,8 @@ private:
     // Among the lines most recently used, whose pieces are kept; the
     // pieces of the least recent one are let go.
     void rememberPieces() const;
+    // Empties the slots that remember the line, for a line going away.
+    void leaveKeptRing() const;
     struct PieceRecord {
         // A run's format carrier, or the item itself.
         std::shared_ptr<FTObject> item;
@@ -282,6 +284,9 @@ private:
     // FirstLine..OnlyLine.
     int8_t lineType = MiddleLine;
     uint8_t recordMode = NoRecords;
+    // How many slots of the most recently used lines remember the line (at
+    // most all of them).
+    mutable uint16_t keptSlots = 0;
     bool drawBeforeSpace = false;
     bool endOfDoc = false;
     bool selectPilcrow = false;

@@ -19,11 +19,13 @@ namespace {
 // screen or a prompter frame shows, so that drawing makes each line's pieces
 // once while it stays in sight.
 constexpr size_t KeptLines = 1024;
+static_assert(KeptLines <= UINT16_MAX, "a line counts its slots in 16 bits");
 
 struct KeptPieces {
     // The line, and the pieces it was given then: a line given new pieces
-    // since is remembered again in a later slot.
-    std::weak_ptr<const FTLine> line;
+    // since is remembered again in a later slot. A line going away empties
+    // its slots.
+    const FTLine* line = nullptr;
     const void* pieces = nullptr;
 };
 
@@ -34,8 +36,9 @@ struct KeptRing {
 
 KeptRing& keptRing()
 {
-    static KeptRing ring;
-    return ring;
+    // Never destroyed: a line let go at exit still finds it.
+    static KeptRing* const ring = new KeptRing;
+    return *ring;
 }
 
 } // namespace
@@ -70,20 +73,29 @@ FTLine::Pieces& FTLine::pieces() const
 
 void FTLine::rememberPieces() const
 {
-    std::weak_ptr<const FTLine> self = weak_from_this();
-    // A line that no shared pointer holds keeps its pieces.
-    if (self.expired())
-        return;
     KeptRing& ring = keptRing();
     KeptPieces& slot = ring.kept[ring.next];
-    if (const std::shared_ptr<const FTLine> old = slot.line.lock()) {
-        const FTLine& line = *old;
-        if (line.made.get() == slot.pieces && &line != this)
-            line.releasePieces();
+    if (const FTLine* old = slot.line) {
+        --old->keptSlots;
+        if (old->made.get() == slot.pieces && old != this)
+            old->releasePieces();
     }
-    slot.line = std::move(self);
+    slot.line = this;
     slot.pieces = made.get();
+    ++keptSlots;
     ring.next = (ring.next + 1) % KeptLines;
+}
+
+void FTLine::leaveKeptRing() const
+{
+    if (keptSlots == 0)
+        return;
+    for (KeptPieces& slot : keptRing().kept)
+        if (slot.line == this) {
+            slot.line = nullptr;
+            slot.pieces = nullptr;
+        }
+    keptSlots = 0;
 }
 
 void FTLine::releasePieces() const
