@@ -14,23 +14,32 @@
 
 FTLine::FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& owner, int32_t offset,
                double spacing)
-    : parentControl(control), paragraph(owner), id(FTUtilities::getNewID()), paragraphOffset(offset)
+    : paragraph(owner), id(FTUtilities::getNewID()), paragraphOffset(offset)
 {
     if (!control)
         throw std::invalid_argument("a line needs its text view");
     lineType = MiddleLine;
-    made = std::make_shared<Pieces>();
+    made = std::make_unique<Pieces>();
     addObject(std::make_shared<FTStyleRun>(control, true));
     setLineSpacing(spacing);
 }
 
-FTLine::~FTLine() = default;
+FTLine::~FTLine()
+{
+    leaveKeptRing();
+    clearRecords();
+}
 
-FormattedText* FTLine::getParentControl() const { return parentControl.data(); }
+FormattedText* FTLine::getParentControl() const
+{
+    // The paragraph makes its lines with its own view.
+    const std::shared_ptr<FTParagraph> owner = paragraph.lock();
+    return owner ? owner->getParentControl() : nullptr;
+}
 
 FormattedText& FTLine::requireParentControl() const
 {
-    FormattedText* view = parentControl.data();
+    FormattedText* view = getParentControl();
     if (!view)
         throw NilObjectException("the line has no text view");
     return *view;
@@ -38,11 +47,8 @@ FormattedText& FTLine::requireParentControl() const
 
 std::shared_ptr<FTDocument> FTLine::getDoc() const
 {
-    if (const std::shared_ptr<FTParagraph> owner = paragraph.lock())
-        return owner->getDoc();
-    if (FormattedText* view = parentControl.data())
-        return view->getDoc();
-    return nullptr;
+    const std::shared_ptr<FTParagraph> owner = paragraph.lock();
+    return owner ? owner->getDoc() : nullptr;
 }
 
 void FTLine::addObject(const std::shared_ptr<FTObject>& item)
@@ -81,10 +87,12 @@ void FTLine::computeDecent()
 bool FTLine::containsPicture(const FTObject& picture) const
 {
     const int32_t wanted = picture.getId();
-    if (!made)
-        return std::any_of(records.begin(), records.end(), [wanted](const PieceRecord& record) {
-            return (record.run ? record.itemId : record.item->getId()) == wanted;
+    if (!made) {
+        const std::span<const PieceRecord> list = recordList();
+        return std::any_of(list.begin(), list.end(), [wanted](const PieceRecord& record) {
+            return (record.run() ? record.itemId : record.item->getId()) == wanted;
         });
+    }
     return std::any_of(made->begin(), made->end(), [wanted](const auto& item) { return item->getId() == wanted; });
 }
 
@@ -93,8 +101,12 @@ bool FTLine::containsPicture(const FTObject& picture) const
 double FTLine::getAscent(double scale)
 {
     Pieces& items = pieces();
-    if (ascent < 0 || scale != ascentScale) {
-        ascentScale = scale;
+    if (scale != metricsScale) {
+        metricsScale = scale;
+        height = -1;
+        ascent = -1;
+    }
+    if (ascent < 0) {
         ascent = 0;
         for (const auto& item : items)
             ascent = std::max(ascent, item->getAscent(scale));
@@ -105,8 +117,12 @@ double FTLine::getAscent(double scale)
 double FTLine::getHeight(double scale)
 {
     Pieces& items = pieces();
-    if (height < 0 || scale != heightScale) {
-        heightScale = scale;
+    if (scale != metricsScale) {
+        metricsScale = scale;
+        ascent = -1;
+        height = -1;
+    }
+    if (height < 0) {
         height = 0;
         for (const auto& item : items)
             height = std::max(height, item->getHeight(scale));
@@ -147,8 +163,8 @@ Text FTLine::getText()
     Text text;
     if (!made) {
         // From the records: a search through the lines makes no pieces.
-        for (const PieceRecord& record : records)
-            if (record.run)
+        for (const PieceRecord& record : recordList())
+            if (record.run())
                 record.text.appendTo(text);
             else
                 text += record.item->getText(false);
@@ -169,9 +185,11 @@ bool FTLine::isEmpty(bool strict) const
 
 bool FTLine::hasTabs() const
 {
-    if (!made)
-        return std::any_of(records.begin(), records.end(),
+    if (!made) {
+        const std::span<const PieceRecord> list = recordList();
+        return std::any_of(list.begin(), list.end(),
                            [](const PieceRecord& record) { return FTItemKind::isTab(record.item.get()); });
+    }
     return std::any_of(made->begin(), made->end(), [](const auto& item) { return FTItemKind::isTab(item.get()); });
 }
 
@@ -190,7 +208,7 @@ void FTLine::getDrawnPosition(int32_t& x, int32_t& y) const
 
 void FTLine::setLineType(int32_t type, double spaceBefore, double spaceAfter)
 {
-    lineType = type;
+    lineType = static_cast<int8_t>(type);
     beforeSpace = spaceBefore;
     afterSpace = spaceAfter;
 }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ class FTParagraph;
 class FTParagraphProxy;
 class Graphics;
 
-class FTLine : public std::enable_shared_from_this<FTLine> {
+class FTLine {
 public:
     // Line types.
     static constexpr int32_t FirstLine = 1;
@@ -39,16 +40,19 @@ public:
     static constexpr int32_t OnlyLine = 4;
 
     // Construction
-    // A middle line starting at the paragraph position 'offset' (1-based),
-    // holding one empty placeholder run until the first item comes.
+    // A middle line of the paragraph starting at the paragraph position
+    // 'offset' (1-based), holding one empty placeholder run until the first
+    // item comes. The view is the paragraph's; the line asks its paragraph
+    // for it later.
     FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& paragraph, int32_t offset,
            double lineSpacing);
     ~FTLine();
     FTLine(const FTLine&) = delete;
     FTLine& operator=(const FTLine&) = delete;
 
-    // The text view that owns the line's document (a back reference), and
-    // the document of the line's paragraph.
+    // The text view that owns the line's document: its paragraph's view (a
+    // paragraph makes its lines with its own view), and the document of the
+    // line's paragraph.
     FormattedText* getParentControl() const;
     // The text view; a nil-object failure when the line has none.
     FormattedText& requireParentControl() const;
@@ -67,7 +71,7 @@ public:
     std::shared_ptr<FTObject> getItem(int32_t index) const;
     int32_t getItemCount() const
     {
-        return static_cast<int32_t>(made ? made->size() : records.size());
+        return static_cast<int32_t>(made ? made->size() : recordList().size());
     }
     // A piece as composition compares it, without making it: the item that
     // shows its format (a run's format carrier, or the item), its
@@ -89,7 +93,7 @@ public:
     // Lets go of the pieces made from the records (nothing when the line has
     // no records yet).
     void releasePieces() const;
-    bool keepsRecords() const { return !records.empty(); }
+    bool keepsRecords() const { return recordMode != NoRecords; }
     int32_t getLength() const { return length; }
 
     // Metrics
@@ -226,28 +230,46 @@ private:
     // Among the lines most recently used, whose pieces are kept; the
     // pieces of the least recent one are let go.
     void rememberPieces() const;
+    // Empties the slots that remember the line, for a line going away.
+    void leaveKeptRing() const;
     struct PieceRecord {
         // A run's format carrier, or the item itself.
         std::shared_ptr<FTObject> item;
         FTRunText text;
+        // A run piece's length and id; 0 for any other item (a run kept as
+        // a record is never empty).
         int32_t length = 0;
         int32_t itemId = 0;
-        bool run = false;
+        bool run() const { return length > 0; }
     };
+    // The records: a line of one piece (most lines) keeps it in place, a
+    // line of more pieces keeps them in a vector.
+    union RecordStore {
+        RecordStore() {}
+        ~RecordStore() {}
+        PieceRecord one;
+        std::vector<PieceRecord> many;
+    };
+    enum : uint8_t { NoRecords, OneRecord, ManyRecords };
+    std::span<PieceRecord> recordList();
+    std::span<const PieceRecord> recordList() const;
+    // Keeps the records of the list (none when it is empty).
+    void setRecords(std::vector<PieceRecord>&& list);
+    void clearRecords();
 
     // State
     // Wider members first: a document holds one line per laid-out line.
     // The pieces as objects: while the line is composed, then made from the
     // records while the line is in use.
-    mutable std::shared_ptr<Pieces> made;
-    QPointer<FormattedText> parentControl;
-    std::vector<PieceRecord> records;
+    mutable std::unique_ptr<Pieces> made;
+    RecordStore records;
     double afterSpace = 0;
+    // The ascent and the height, each -1 until measured, both at
+    // metricsScale: a measure at another scale lets both go.
     double ascent = -1;
-    double ascentScale = 0;
     double beforeSpace = 0;
     double height = -1;
-    double heightScale = 0;
+    double metricsScale = 0;
     double lineSpacing = 1.0;
     double width = -1;
     std::weak_ptr<FTParagraph> paragraph;
@@ -255,11 +277,16 @@ private:
     int32_t paragraphOffset = 0;
     int32_t bottom = 0;
     int32_t length = 0;
-    int32_t lineType = MiddleLine;
     int32_t parsedFrom = -1;
     int32_t top = 0;
     int32_t xPos = 0;
     int32_t yPos = 0;
+    // FirstLine..OnlyLine.
+    int8_t lineType = MiddleLine;
+    uint8_t recordMode = NoRecords;
+    // How many slots of the most recently used lines remember the line (at
+    // most all of them).
+    mutable uint16_t keptSlots = 0;
     bool drawBeforeSpace = false;
     bool endOfDoc = false;
     bool selectPilcrow = false;

@@ -61,8 +61,8 @@ int32_t FTLine::draw(FTParagraphProxy* proxy, Graphics& g, bool withBeforeSpace,
         for (const auto& item : *made)
             item->setLastDrawnCoordinates(page, whole(x), whole(y + a));
     } else {
-        for (const PieceRecord& record : records)
-            if (!record.run)
+        for (const PieceRecord& record : recordList())
+            if (!record.run())
                 record.item->setLastDrawnCoordinates(page, whole(x), whole(y + a));
     }
 

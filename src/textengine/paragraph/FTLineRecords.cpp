@@ -10,6 +10,7 @@
 #include "textengine/items/FTRunFormats.h"
 #include "textengine/paragraph/FTParagraph.h"
 
+#include <new>
 #include <string>
 
 namespace {
@@ -18,11 +19,13 @@ namespace {
 // screen or a prompter frame shows, so that drawing makes each line's pieces
 // once while it stays in sight.
 constexpr size_t KeptLines = 1024;
+static_assert(KeptLines <= UINT16_MAX, "a line counts its slots in 16 bits");
 
 struct KeptPieces {
     // The line, and the pieces it was given then: a line given new pieces
-    // since is remembered again in a later slot.
-    std::weak_ptr<const FTLine> line;
+    // since is remembered again in a later slot. A line going away empties
+    // its slots.
+    const FTLine* line = nullptr;
     const void* pieces = nullptr;
 };
 
@@ -33,8 +36,9 @@ struct KeptRing {
 
 KeptRing& keptRing()
 {
-    static KeptRing ring;
-    return ring;
+    // Never destroyed: a line let go at exit still finds it.
+    static KeptRing* const ring = new KeptRing;
+    return *ring;
 }
 
 } // namespace
@@ -43,13 +47,14 @@ FTLine::Pieces& FTLine::pieces() const
 {
     if (made)
         return *made;
-    auto list = std::make_shared<Pieces>();
+    const std::span<const PieceRecord> records = recordList();
+    auto list = std::make_unique<Pieces>();
     list->reserve(records.size());
     const std::shared_ptr<FTParagraph> owner = paragraph.lock();
     int32_t p = paragraphOffset;
     for (const PieceRecord& record : records) {
         std::shared_ptr<FTObject> piece = record.item;
-        if (record.run) {
+        if (record.run()) {
             std::shared_ptr<FTStyleRun> run =
                 static_cast<FTStyleRun&>(*record.item).pieceWithText(record.text, record.length, record.itemId);
             if (owner)
@@ -68,26 +73,73 @@ FTLine::Pieces& FTLine::pieces() const
 
 void FTLine::rememberPieces() const
 {
-    std::weak_ptr<const FTLine> self = weak_from_this();
-    // A line that no shared pointer holds keeps its pieces.
-    if (self.expired())
-        return;
     KeptRing& ring = keptRing();
     KeptPieces& slot = ring.kept[ring.next];
-    if (const std::shared_ptr<const FTLine> old = slot.line.lock()) {
-        const FTLine& line = *old;
-        if (line.made.get() == slot.pieces && &line != this)
-            line.releasePieces();
+    if (const FTLine* old = slot.line) {
+        --old->keptSlots;
+        if (old->made.get() == slot.pieces && old != this)
+            old->releasePieces();
     }
-    slot.line = std::move(self);
+    slot.line = this;
     slot.pieces = made.get();
+    ++keptSlots;
     ring.next = (ring.next + 1) % KeptLines;
+}
+
+void FTLine::leaveKeptRing() const
+{
+    if (keptSlots == 0)
+        return;
+    for (KeptPieces& slot : keptRing().kept)
+        if (slot.line == this) {
+            slot.line = nullptr;
+            slot.pieces = nullptr;
+        }
+    keptSlots = 0;
 }
 
 void FTLine::releasePieces() const
 {
-    if (!records.empty())
+    if (recordMode != NoRecords)
         made.reset();
+}
+
+std::span<FTLine::PieceRecord> FTLine::recordList()
+{
+    switch (recordMode) {
+    case OneRecord:
+        return {&records.one, 1};
+    case ManyRecords:
+        return records.many;
+    default:
+        return {};
+    }
+}
+
+std::span<const FTLine::PieceRecord> FTLine::recordList() const
+{
+    return const_cast<FTLine*>(this)->recordList();
+}
+
+void FTLine::clearRecords()
+{
+    if (recordMode == OneRecord)
+        records.one.~PieceRecord();
+    else if (recordMode == ManyRecords)
+        records.many.~vector();
+    recordMode = NoRecords;
+}
+
+void FTLine::setRecords(std::vector<PieceRecord>&& list)
+{
+    clearRecords();
+    if (list.size() == 1) {
+        new (&records.one) PieceRecord(std::move(list.front()));
+        recordMode = OneRecord;
+    } else if (!list.empty()) {
+        new (&records.many) std::vector<PieceRecord>(std::move(list));
+        recordMode = ManyRecords;
+    }
 }
 
 FTLine::PieceView FTLine::viewPiece(int32_t index) const
@@ -100,10 +152,10 @@ FTLine::PieceView FTLine::viewPiece(int32_t index) const
         view.item = item;
         view.length = item->getLength();
     } else {
-        const PieceRecord& record = records[static_cast<size_t>(index)];
+        const PieceRecord& record = recordList()[static_cast<size_t>(index)];
         view.item = record.item.get();
-        view.length = record.run ? record.length : record.item->getLength();
-        if (record.run) {
+        view.length = record.run() ? record.length : record.item->getLength();
+        if (record.run()) {
             view.text = &record.text;
             view.run = true;
             return view;
@@ -135,12 +187,12 @@ void FTLine::keepPieces(const std::vector<std::shared_ptr<FTObject>>& paragraphI
         return same;
     };
 
-    if (!records.empty()) {
+    if (recordMode != NoRecords) {
         // A line kept across an edit: its characters from the runs as they are now.
         int32_t p = paragraphOffset;
-        for (PieceRecord& record : records) {
-            const int32_t n = record.run ? record.length : record.item->getLength();
-            if (record.run && n > 0)
+        for (PieceRecord& record : recordList()) {
+            const int32_t n = record.run() ? record.length : record.item->getLength();
+            if (record.run() && n > 0)
                 record.text = shared(p, n, record.text);
             p += n;
         }
@@ -157,7 +209,6 @@ void FTLine::keepPieces(const std::vector<std::shared_ptr<FTObject>>& paragraphI
         PieceRecord record;
         FTStyleRun* run = FTItemKind::asRun(item.get());
         if (run && run->getLength() > 0 && static_cast<int32_t>(run->runText().size()) == run->getLength()) {
-            record.run = true;
             record.length = run->getLength();
             record.itemId = run->getId();
             record.text = shared(run->getStartPosition(), record.length, run->runText());
@@ -167,6 +218,6 @@ void FTLine::keepPieces(const std::vector<std::shared_ptr<FTObject>>& paragraphI
         }
         kept.push_back(std::move(record));
     }
-    records = std::move(kept);
+    setRecords(std::move(kept));
     made.reset();
 }

@@ -16,8 +16,8 @@
 
 FTParagraphProxy::FTParagraphProxy(FormattedText* view, const std::shared_ptr<FTParagraph>& paragraph,
                                    int32_t onPage, int32_t firstLine, int32_t lastLine, double position)
-    : FTBase(view), composePosition(position), id(FTUtilities::getNewID()), lineEnd(lastLine),
-      lineStart(firstLine), page(onPage >= 0 ? onPage : 0), parent(paragraph)
+    : FTBase(view), composePosition(position), parent(paragraph), id(FTUtilities::getNewID()), lineEnd(lastLine),
+      lineStart(firstLine), page(onPage >= 0 ? onPage : 0)
 {
 }
 
@@ -55,12 +55,13 @@ double FTParagraphProxy::getHeight(bool includeBeforeSpace, double scale) const
     if (!paragraph)
         return 0;
     if (scale == 1.0) {
-        FTUtilities::DoubleCache& cache = heightCache[includeBeforeSpace ? 1 : 0];
-        if (cache.key == 0) {
-            cache.key = 1;
-            cache.value = paragraph->getHeight(includeBeforeSpace, lineStart, lineEnd, 1.0);
-        }
-        return std::floor(cache.value);
+        int32_t& cache = heightCache[includeBeforeSpace ? 1 : 0];
+        if (cache != NoHeight)
+            return cache;
+        const double h = std::floor(paragraph->getHeight(includeBeforeSpace, lineStart, lineEnd, 1.0));
+        if (h > NoHeight && h <= INT32_MAX)
+            cache = static_cast<int32_t>(h);
+        return h;
     }
     return std::floor(paragraph->getHeight(includeBeforeSpace, lineStart, lineEnd, scale));
 }

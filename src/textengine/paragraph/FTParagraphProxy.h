@@ -12,6 +12,7 @@
 #include "textengine/core/FTBase.h"
 #include "textengine/core/FTRecords.h"
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -111,16 +112,20 @@ private:
     // The view's display scale; 1 without a view.
     double displayScale() const;
 
+    // A document holds one slice per paragraph and page: wider members first.
     double composePosition = 0;
-    bool drawBeforeSpace = false;
-    // The heights at scale 1 without and with the space before (key 0 = not
-    // computed yet).
-    mutable FTUtilities::DoubleCache heightCache[2];
-    int32_t id = 0;
-    int32_t lineEnd = 0;
-    int32_t lineStart = 0;
-    int32_t page = 0;
     std::weak_ptr<FTParagraph> parent;
     double xPos = 0;
     double yPos = 0;
+    int32_t id = 0;
+    int32_t lineEnd = 0;
+    int32_t lineStart = 0;
+    // The heights at scale 1 in whole pixels without and with the space
+    // before; NoHeight until computed (a height outside the range of the
+    // cache is computed each time).
+    static constexpr int32_t NoHeight = INT32_MIN;
+    mutable int32_t heightCache[2] = {NoHeight, NoHeight};
+    // A page number (never negative) shares its word with the flag.
+    int32_t page : 31 = 0;
+    bool drawBeforeSpace : 1 = false;
 };

@@ -165,3 +165,26 @@ TEST_F(FTLineRecordsTest, LinesNotUsedForAWhileLetTheirPiecesGo)
     EXPECT_NE(p->getLine(0)->getItem(0), firstPiece) << "the first line's pieces were let go";
     EXPECT_EQ(p->getLine(0)->getItem(0)->getText(false), firstPiece->getText(false));
 }
+
+TEST_F(FTLineRecordsTest, LinesGoneWhileInUseLeaveNoTraceForLaterLines)
+{
+    // The lines of a paragraph let go while their pieces are kept; other
+    // lines' use then passes over the places that remembered them.
+    {
+        auto gone = paragraphOf({run(recordWords(60, 5)), bold(recordWords(40, 6))});
+        gone->makeDirty();
+        gone->composeLines();
+        ASSERT_GT(gone->getLineCount(), 2);
+        for (int32_t i = 0; i < gone->getLineCount(); ++i)
+            gone->getLine(i)->getItem(0);
+        gone->clear();
+    }
+    auto p = paragraphOf({run(recordWords(6000, 7))});
+    p->makeDirty();
+    p->composeLines();
+    ASSERT_GT(p->getLineCount(), 1100);
+    const std::shared_ptr<FTObject> firstPiece = p->getLine(0)->getItem(0);
+    for (int32_t i = 1; i < p->getLineCount(); ++i)
+        EXPECT_EQ(p->getLine(i)->getItem(0)->getParagraph(), p);
+    EXPECT_NE(p->getLine(0)->getItem(0), firstPiece);
+}
