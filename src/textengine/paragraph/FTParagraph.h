@@ -309,8 +309,6 @@ public:
     void checkPictureSizes();
     // Whether a page slice of the paragraph begins with the line of that id.
     bool hasLineId(int32_t lineId) const;
-    // Handed to line drawing as the selected state of the paragraph mark.
-    bool selectPilcrow = false;
 
     // Text
     // The whole text; a picture or marker reads as NUL with pictures, as a
@@ -634,5 +632,12 @@ private:
     // Whether spellCheckedKey holds what the last check saw: a hash of the
     // text and the view's version.
     bool spellChecked = false;
+
+public:
+    // Handed to line drawing as the selected state of the paragraph mark
+    // (kept with the narrow members above).
+    bool selectPilcrow = false;
+
+private:
     std::pair<size_t, uint64_t> spellCheckedKey{};
 };

@@ -332,6 +332,10 @@ void FTParagraph::composeAllLines()
         lines.back()->setLineType(FTLine::LastLine, 0, after);
     }
     trimLines();
+    // The list stays as long as the paragraph is: room for more lines would
+    // be kept by every paragraph of a document until its next composition.
+    if (lines.capacity() > lines.size())
+        lines.shrink_to_fit();
     computeHeight();
     keepLinePieces();
     characterInsertionPoint = -1;

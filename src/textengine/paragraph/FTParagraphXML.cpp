@@ -208,6 +208,8 @@ void FTParagraph::addXmlNode(pugi::xml_node element)
         if (std::shared_ptr<FTObject> item = itemFromXml(child))
             read.push_back(std::move(item));
     }
+    // Sized once: a loaded document keeps every paragraph's list as read.
+    items.reserve(items.size() + read.size());
     for (size_t k = 0; k < read.size(); ++k) {
         // An empty run that the normal form keeps (after a trailing tab,
         // between two tabs) stays: the paragraph reads back as it was
