@@ -384,7 +384,6 @@ void FTParagraph::reset()
     for (const auto& item : items)
         item->reset();
     wrapWidthCache = -1;
-    singleLineWidth = -1;
     wordCountCache = -1;
     length = -1;
     currentText = FTRunText();

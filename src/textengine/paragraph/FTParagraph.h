@@ -198,7 +198,7 @@ public:
     double getHeight(bool withBeforeSpace, int32_t first, int32_t last, double scale) const;
     // Baseline of line first - 1 to baseline of line last at the view's scale.
     double getBaseLineOffset(int32_t first, int32_t last) const;
-    // The width of all items on one line, cached.
+    // The width of all items on one line; computed on every call.
     double getSingleLineWidth();
     // Null outside the lines.
     std::shared_ptr<FTLine> getLine(int32_t index) const;
@@ -531,14 +531,26 @@ private:
     static bool isSameItem(const FTObject& a, const FTObject& b);
 
     // Line composition
-    // Held by a composition on its stack while it runs: the characters by
-    // position (a view of the run's own characters when the paragraph is one
-    // run, else of a buffer composition reuses) and the last tab's item index.
+    // Held by a composition on its stack while it runs, and found through
+    // the thread's chain of compositions under way (no paragraph keeps a
+    // field for it): the characters by position (a view of the run's own
+    // characters when the paragraph is one run, else of a buffer composition
+    // reuses) and the last tab's item index.
     struct ComposeScratch {
+        const FTParagraph* owner = nullptr;
+        ComposeScratch* outer = nullptr;
         std::u32string_view characters;
         int32_t lastTabItem = -1;
     };
-    std::u32string_view composeText() const { return composing ? composing->characters : std::u32string_view(); }
+    // The compositions under way on this thread, the latest first.
+    static thread_local ComposeScratch* innermostComposition;
+    // The paragraph's composition under way; null between compositions.
+    const ComposeScratch* composing() const;
+    std::u32string_view composeText() const
+    {
+        const ComposeScratch* scratch = composing();
+        return scratch ? scratch->characters : std::u32string_view();
+    }
     void composeAllLines();
     // One line from the 1-based position 'offset' (advanced past the line);
     // null when nothing is left or the width is not positive.
@@ -606,12 +618,9 @@ private:
     // Own stops (and the default stops merged in behind them), made on first
     // use: nearly every paragraph has none.
     std::unique_ptr<TabStopList> tabStops;
-    // What a composition under way reads (null between compositions).
-    ComposeScratch* composing = nullptr;
     // Shared with the paragraphs of equal attributes.
     FTParagraphAttributesRef pa{viewDefaultAttributes()};
     double height = -1;
-    double singleLineWidth = -1;
     double wrapWidthCache = -1;
     // The widths the present lines were composed for.
     double composedWrapWidth = -1;

@@ -139,6 +139,16 @@ double FTParagraph::findTabStop(double x)
 
 // --- composing ----------------------------------------------------------------------
 
+thread_local FTParagraph::ComposeScratch* FTParagraph::innermostComposition = nullptr;
+
+const FTParagraph::ComposeScratch* FTParagraph::composing() const
+{
+    for (const ComposeScratch* s = innermostComposition; s; s = s->outer)
+        if (s->owner == this)
+            return s;
+    return nullptr;
+}
+
 void FTParagraph::composeLines()
 {
     if (!dirty)
@@ -194,17 +204,19 @@ void FTParagraph::composeAllLines()
     // Read only while composing: the view is dropped on every way out, and
     // so are the runs' prefix widths, which serve one composition.
     struct ForgetCharacters {
-        ComposeScratch*& scratch;
+        ComposeScratch& scratch;
         std::vector<std::shared_ptr<FTObject>>& items;
         ~ForgetCharacters()
         {
-            scratch = nullptr;
+            innermostComposition = scratch.outer;
             for (const auto& item : items)
                 if (FTStyleRun* run = FTItemKind::asRun(item.get()))
                     run->releasePrefixWidths();
         }
-    } forget{composing, items};
-    composing = &scratch;
+    } forget{scratch, items};
+    scratch.owner = this;
+    scratch.outer = innermostComposition;
+    innermostComposition = &scratch;
     for (int32_t i = getItemCount() - 1; i >= 0; --i) {
         if (FTItemKind::isTab(items[static_cast<size_t>(i)].get())) {
             scratch.lastTabItem = i;
@@ -552,7 +564,8 @@ void FTParagraph::moveEndOfLastLine(int32_t end)
 
 void FTParagraph::populateTabs(int32_t item, int32_t place, double width)
 {
-    const int32_t lastTabItem = composing ? composing->lastTabItem : -1;
+    const ComposeScratch* scratch = composing();
+    const int32_t lastTabItem = scratch ? scratch->lastTabItem : -1;
     if (item > lastTabItem)
         return;
     FTObject& first = *items[static_cast<size_t>(item)];

@@ -44,13 +44,10 @@ double FTParagraph::getBaseLineOffset(int32_t first, int32_t last) const
 
 double FTParagraph::getSingleLineWidth()
 {
-    if (singleLineWidth < 0) {
-        double w = 0;
-        for (const auto& item : items)
-            w += item->getWidth(1.0, 0.0);
-        singleLineWidth = w;
-    }
-    return singleLineWidth;
+    double w = 0;
+    for (const auto& item : items)
+        w += item->getWidth(1.0, 0.0);
+    return w;
 }
 
 std::shared_ptr<FTLine> FTParagraph::getLine(int32_t index) const
