@@ -11,15 +11,16 @@ namespace FTUtilities {
 
 // The layout attributes of one paragraph. Lengths in inches.
 struct ParagraphAttributes {
-    int32_t alignment = 0;      // 1 left, 2 centre, 3 right
+    // Widest members first: every paragraph refers to one of these records.
     double lineSpacing = 0;     // factor on each line's height, 1 = single
-    int32_t paragraphStyle = 0; // id of the paragraph style followed
     double afterSpace = 0;
     double beforeSpace = 0;
     double firstIndent = 0;
     double leftMargin = 0;
     double rightMargin = 0;
     Color backgroundColor{0};   // &cFFFFFF means none
+    int32_t alignment = 0;      // 1 left, 2 centre, 3 right
+    int32_t paragraphStyle = 0; // id of the paragraph style followed
     bool pageBreak = false;     // in page view the paragraph starts a new page
 
     bool operator==(const ParagraphAttributes&) const = default;

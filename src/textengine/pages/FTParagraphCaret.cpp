@@ -91,7 +91,7 @@ void FTParagraph::getInsertionPoint(int32_t firstLine, const FTInsertionPoint& c
         y += getBeforeParagraphSpaceLength() * s;
 
     const double w = line.getWidth(s);
-    switch (pa.alignment) {
+    switch (pa->alignment) {
     case 1:
         if (lineIndex == 0)
             x += getFirstIndentWidth(s);

@@ -112,5 +112,4 @@ void FTParagraph::clear()
     // Measures taken from the items that are gone.
     length = -1;
     wordCountCache = -1;
-    singleLineWidth = -1;
 }

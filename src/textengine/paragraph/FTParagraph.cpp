@@ -21,6 +21,8 @@
 
 namespace {
 
+using Attributes = FTUtilities::ParagraphAttributes;
+
 FTDocument& requireDocument(const FTParagraph& paragraph)
 {
     const std::shared_ptr<FTDocument> document = paragraph.getDoc();
@@ -88,12 +90,18 @@ std::shared_ptr<FTParagraph> FTParagraph::create(FormattedText* control, int32_t
 
 FTParagraph::~FTParagraph() = default;
 
+FTUtilities::ParagraphAttributes FTParagraph::viewDefaultAttributes()
+{
+    Attributes defaults;
+    defaults.alignment = 1;
+    defaults.lineSpacing = 1.0;
+    defaults.backgroundColor = Color(0xFFFFFF);
+    return defaults;
+}
+
 void FTParagraph::initialiseAttributes()
 {
-    pa = FTUtilities::ParagraphAttributes{};
-    pa.alignment = 1;
-    pa.lineSpacing = 1.0;
-    pa.backgroundColor = Color(0xFFFFFF);
+    pa.assign(viewDefaultAttributes());
 }
 
 std::shared_ptr<FTBase> FTParagraph::clone() { return cloneParagraph(); }
@@ -209,61 +217,58 @@ void FTParagraph::removeItemAt(int32_t index)
 
 // --- attributes -------------------------------------------------------------------
 
+// Computed on every call: a product is cheaper to keep than a cached copy in
+// every paragraph.
 double FTParagraph::getAfterParagraphSpaceLength() const
 {
-    if (afterParagraphSpaceCache == -1)
-        afterParagraphSpaceCache = FTUtilities::getScaledLength(pa.afterSpace, 1, 72);
-    return afterParagraphSpaceCache;
+    return FTUtilities::getScaledLength(pa->afterSpace, 1, 72);
 }
 
 double FTParagraph::getBeforeParagraphSpaceLength() const
 {
-    if (beforeParagraphSpaceCache == -1)
-        beforeParagraphSpaceCache = FTUtilities::getScaledLength(pa.beforeSpace, 1, 72);
-    return beforeParagraphSpaceCache;
+    return FTUtilities::getScaledLength(pa->beforeSpace, 1, 72);
 }
 
-double FTParagraph::getFirstIndentWidth(double scale) const { return scale * (pa.firstIndent * 72); }
+double FTParagraph::getFirstIndentWidth(double scale) const { return scale * (pa->firstIndent * 72); }
 
-double FTParagraph::getLeftMarginWidth() const { return pa.leftMargin * 72; }
+double FTParagraph::getLeftMarginWidth() const { return pa->leftMargin * 72; }
 
-double FTParagraph::getRightMarginWidth() const { return pa.rightMargin * 72; }
+double FTParagraph::getRightMarginWidth() const { return pa->rightMargin * 72; }
 
 void FTParagraph::setAlignment(int32_t alignment)
 {
-    pa.alignment = (alignment >= 1 && alignment <= 3) ? alignment : 1;
+    pa.update([alignment](Attributes& a) { a.alignment = (alignment >= 1 && alignment <= 3) ? alignment : 1; });
     makeDirty();
 }
 
 void FTParagraph::setLineSpacing(double spacing)
 {
-    pa.lineSpacing = FTGeometryLimits::boundLineSpacing(spacing);
+    pa.update([&](Attributes& a) { a.lineSpacing = FTGeometryLimits::boundLineSpacing(spacing); });
     makeDirty();
 }
 
 void FTParagraph::setBeforeSpace(double inches)
 {
-    pa.beforeSpace = FTGeometryLimits::boundSpace(inches);
+    pa.update([&](Attributes& a) { a.beforeSpace = FTGeometryLimits::boundSpace(inches); });
     makeDirty();
 }
 
 void FTParagraph::setAfterSpace(double inches)
 {
-    pa.afterSpace = FTGeometryLimits::boundSpace(inches);
-    afterParagraphSpaceCache = -1;
+    pa.update([&](Attributes& a) { a.afterSpace = FTGeometryLimits::boundSpace(inches); });
     makeDirty();
 }
 
 void FTParagraph::setFirstIndent(double inches)
 {
-    pa.firstIndent = FTGeometryLimits::boundIndent(inches);
+    pa.update([&](Attributes& a) { a.firstIndent = FTGeometryLimits::boundIndent(inches); });
     wrapWidthCache = -1;
     makeDirty();
 }
 
 void FTParagraph::setLeftMargin(double inches)
 {
-    pa.leftMargin = FTGeometryLimits::boundMargin(inches);
+    pa.update([&](Attributes& a) { a.leftMargin = FTGeometryLimits::boundMargin(inches); });
     wrapWidthCache = -1;
     if (!requireView(*this).isSingleViewMode())
         makeDirty();
@@ -271,20 +276,26 @@ void FTParagraph::setLeftMargin(double inches)
 
 void FTParagraph::setRightMargin(double inches)
 {
-    pa.rightMargin = FTGeometryLimits::boundMargin(inches);
+    pa.update([&](Attributes& a) { a.rightMargin = FTGeometryLimits::boundMargin(inches); });
     wrapWidthCache = -1;
     if (!requireView(*this).isSingleViewMode())
         makeDirty();
 }
 
-void FTParagraph::setBackgroundColor() { pa.backgroundColor = Color(0xFFFFFF); }
+void FTParagraph::setBackgroundColor()
+{
+    pa.update([](Attributes& a) { a.backgroundColor = Color(0xFFFFFF); });
+}
 
-void FTParagraph::setBackgroundColor(Color c) { pa.backgroundColor = c; }
+void FTParagraph::setBackgroundColor(Color c)
+{
+    pa.update([c](Attributes& a) { a.backgroundColor = c; });
+}
 
 std::shared_ptr<FTParagraphStyle> FTParagraph::findParagraphStyle() const
 {
     const std::shared_ptr<FTDocument> document = getDoc();
-    return document ? document->getParagraphStyle(pa.paragraphStyle) : nullptr;
+    return document ? document->getParagraphStyle(pa->paragraphStyle) : nullptr;
 }
 
 std::shared_ptr<FTStyleRun> FTParagraph::newStyledRun() const
@@ -296,7 +307,7 @@ std::shared_ptr<FTStyleRun> FTParagraph::newStyledRun() const
 
 void FTParagraph::setParagraphStyle(int32_t styleId, bool withItems)
 {
-    pa.paragraphStyle = styleId;
+    pa.update([&](Attributes& a) { a.paragraphStyle = styleId; });
     const std::shared_ptr<FTParagraphStyle> style = findParagraphStyle();
     if (!style)
         return;
@@ -307,7 +318,8 @@ void FTParagraph::setParagraphStyle(int32_t styleId, bool withItems)
     setLeftMargin(style->isLeftMarginDefined() ? style->getLeftMargin() : 0.0);
     setRightMargin(style->isRightMarginDefined() ? style->getRightMargin() : 0.0);
     // Stored as the style gives it, not through setAlignment.
-    pa.alignment = style->isAlignmentDefined() ? style->getAlignment() : 1;
+    const int32_t alignment = style->isAlignmentDefined() ? style->getAlignment() : 1;
+    pa.update([alignment](Attributes& a) { a.alignment = alignment; });
     setBeforeSpace(style->getBeforeSpace());
     setAfterSpace(style->getAfterSpace());
     setLineSpacing(style->getLineSpacing());
@@ -319,35 +331,41 @@ void FTParagraph::copyParagraphStyle(const FTParagraph& source, bool style)
     if (style)
         setParagraphStyle(source.getParagraphStyle(), false);
     pa = source.pa;
-    tabStops.clear();
-    tabStops.reserve(source.tabStops.size());
-    for (const auto& stop : source.tabStops)
-        tabStops.push_back(stop->cloneStop());
+    const TabStopList& from = source.ownTabStops();
+    if (from.empty() && !tabStops)
+        return;
+    TabStopList& to = tabStopList();
+    to.clear();
+    to.reserve(from.size());
+    for (const auto& stop : from)
+        to.push_back(stop->cloneStop());
 }
 
 void FTParagraph::verifyAttibutes()
 {
     const FTDocument& document = requireDocument(*this);
-    if (pa.leftMargin + pa.rightMargin < document.getMarginWidth())
+    if (pa->leftMargin + pa->rightMargin < document.getMarginWidth())
         return;
-    switch (pa.alignment) {
+    Attributes repaired = *pa;
+    switch (repaired.alignment) {
     case 1:
-        pa.rightMargin = 0;
+        repaired.rightMargin = 0;
         break;
     case 2:
-        pa.leftMargin = 0;
-        pa.rightMargin = 0;
+        repaired.leftMargin = 0;
+        repaired.rightMargin = 0;
         break;
     case 3:
-        pa.leftMargin = 0;
+        repaired.leftMargin = 0;
         break;
     default:
         break;
     }
-    if (pa.leftMargin + pa.rightMargin >= document.getMarginWidth()) {
-        pa.leftMargin = 0;
-        pa.rightMargin = 0;
+    if (repaired.leftMargin + repaired.rightMargin >= document.getMarginWidth()) {
+        repaired.leftMargin = 0;
+        repaired.rightMargin = 0;
     }
+    pa.assign(repaired);
     reset();
 }
 
@@ -366,9 +384,6 @@ void FTParagraph::reset()
     for (const auto& item : items)
         item->reset();
     wrapWidthCache = -1;
-    beforeParagraphSpaceCache = -1;
-    afterParagraphSpaceCache = -1;
-    singleLineWidth = -1;
     wordCountCache = -1;
     length = -1;
     currentText = FTRunText();
@@ -382,6 +397,19 @@ void FTParagraph::makeSpellingDirty()
 
 // --- tab stops ------------------------------------------------------------------
 
+const FTParagraph::TabStopList& FTParagraph::ownTabStops() const
+{
+    static const TabStopList none;
+    return tabStops ? *tabStops : none;
+}
+
+FTParagraph::TabStopList& FTParagraph::tabStopList()
+{
+    if (!tabStops)
+        tabStops = std::make_unique<TabStopList>();
+    return *tabStops;
+}
+
 namespace {
 
 void removeDefaultStops(std::vector<std::shared_ptr<FTTabStop>>& stops)
@@ -394,6 +422,7 @@ void removeDefaultStops(std::vector<std::shared_ptr<FTTabStop>>& stops)
 
 void FTParagraph::addTabStop(int32_t type, double position)
 {
+    TabStopList& tabStops = tabStopList();
     removeDefaultStops(tabStops);
     addDefaultTabStops = true;
     auto stop = std::make_shared<FTTabStop>(&requireView(*this), type, position, false);
@@ -420,25 +449,29 @@ void FTParagraph::setTabStops(std::vector<std::pair<int32_t, double>> stops)
     if (stops.size() > maximumTabStops)
         stops.resize(maximumTabStops);
     FormattedText* view = &requireView(*this);
-    tabStops.clear();
-    tabStops.reserve(stops.size());
-    for (const auto& [type, position] : stops)
-        tabStops.push_back(std::make_shared<FTTabStop>(view, type, position, false));
+    if (!stops.empty() || tabStops) {
+        TabStopList& list = tabStopList();
+        list.clear();
+        list.reserve(stops.size());
+        for (const auto& [type, position] : stops)
+            list.push_back(std::make_shared<FTTabStop>(view, type, position, false));
+    }
     addDefaultTabStops = true;
     makeDirty();
 }
 
 void FTParagraph::clearTabStops()
 {
-    if (tabStops.empty())
+    if (ownTabStops().empty())
         return;
-    tabStops.clear();
+    tabStops->clear();
     addDefaultTabStops = true;
     makeDirty();
 }
 
 const std::vector<std::shared_ptr<FTTabStop>>& FTParagraph::getTabStops()
 {
+    TabStopList& tabStops = tabStopList();
     if (addDefaultTabStops) {
         removeDefaultStops(tabStops);
         const double limit = tabStops.empty() ? 0.0 : tabStops.back()->getTabStop();

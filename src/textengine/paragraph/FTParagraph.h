@@ -25,6 +25,7 @@
 #include "platform/Color.h"
 #include "platform/Text.h"
 #include "textengine/core/FTBase.h"
+#include "textengine/core/FTParagraphAttributesRef.h"
 #include "textengine/core/FTRecords.h"
 #include "textengine/items/FTRunText.h"
 
@@ -104,19 +105,19 @@ public:
     void clearItems(int32_t last);
 
     // Paragraph attributes
-    int32_t getAlignment() const { return pa.alignment; }
-    double getLineSpacing() const { return pa.lineSpacing; }
-    int32_t getParagraphStyle() const { return pa.paragraphStyle; }
-    double getAfterParagraphSpace() const { return pa.afterSpace; }
-    double getBeforeParagraphSpace() const { return pa.beforeSpace; }
-    double getFirstIndent() const { return pa.firstIndent; }
-    double getLeftMargin() const { return pa.leftMargin; }
-    double getRightMargin() const { return pa.rightMargin; }
-    Color getBackgroundColor() const { return pa.backgroundColor; }
-    bool getPageBreak() const { return pa.pageBreak; }
-    FTUtilities::ParagraphAttributes getParagraphAttributes() const { return pa; }
+    int32_t getAlignment() const { return pa->alignment; }
+    double getLineSpacing() const { return pa->lineSpacing; }
+    int32_t getParagraphStyle() const { return pa->paragraphStyle; }
+    double getAfterParagraphSpace() const { return pa->afterSpace; }
+    double getBeforeParagraphSpace() const { return pa->beforeSpace; }
+    double getFirstIndent() const { return pa->firstIndent; }
+    double getLeftMargin() const { return pa->leftMargin; }
+    double getRightMargin() const { return pa->rightMargin; }
+    Color getBackgroundColor() const { return pa->backgroundColor; }
+    bool getPageBreak() const { return pa->pageBreak; }
+    FTUtilities::ParagraphAttributes getParagraphAttributes() const { return *pa; }
 
-    // Points at scale 1, cached.
+    // Points at scale 1.
     double getAfterParagraphSpaceLength() const;
     double getBeforeParagraphSpaceLength() const;
     // Points x scale, and points; computed on every call.
@@ -138,9 +139,12 @@ public:
     // No background (white); neither marks the paragraph dirty.
     void setBackgroundColor();
     void setBackgroundColor(Color c);
-    void setPageBreak(bool flag) { pa.pageBreak = flag; }
+    void setPageBreak(bool flag)
+    {
+        pa.update([flag](FTUtilities::ParagraphAttributes& a) { a.pageBreak = flag; });
+    }
     // Overwrites the whole record unchecked; marks nothing.
-    void setParagraphAttributes(const FTUtilities::ParagraphAttributes& attributes) { pa = attributes; }
+    void setParagraphAttributes(const FTUtilities::ParagraphAttributes& attributes) { pa.assign(attributes); }
 
     // Takes the document's paragraph style with that id (its default style
     // when none has it): its indents, margins and alignment where it defines
@@ -194,7 +198,7 @@ public:
     double getHeight(bool withBeforeSpace, int32_t first, int32_t last, double scale) const;
     // Baseline of line first - 1 to baseline of line last at the view's scale.
     double getBaseLineOffset(int32_t first, int32_t last) const;
-    // The width of all items on one line, cached.
+    // The width of all items on one line; computed on every call.
     double getSingleLineWidth();
     // Null outside the lines.
     std::shared_ptr<FTLine> getLine(int32_t index) const;
@@ -305,8 +309,6 @@ public:
     void checkPictureSizes();
     // Whether a page slice of the paragraph begins with the line of that id.
     bool hasLineId(int32_t lineId) const;
-    // Handed to line drawing as the selected state of the paragraph mark.
-    bool selectPilcrow = false;
 
     // Text
     // The whole text; a picture or marker reads as NUL with pictures, as a
@@ -479,7 +481,17 @@ public:
     std::string dumpLines() const;
 
 private:
+    // Tab stops
+    using TabStopList = std::vector<std::shared_ptr<FTTabStop>>;
+    // The list as it stands (empty when the paragraph never had one).
+    const TabStopList& ownTabStops() const;
+    // The list, made on first use.
+    TabStopList& tabStopList();
+
     // Items
+    // The view's default attributes: left, single spacing, no background,
+    // style id 0.
+    static FTUtilities::ParagraphAttributes viewDefaultAttributes();
     void initialiseAttributes();
     // The paragraph's document paragraph style (the default one for an
     // unknown id); null only without a document.
@@ -500,6 +512,8 @@ private:
     Text spellCheckText() const;
     // The key of a check of that text: none when the view keeps no version.
     std::optional<std::pair<size_t, uint64_t>> spellCheckKeyFor(const Text& text) const;
+    // Keeps the key of a check (none: the paragraph counts as unchecked).
+    void rememberSpellCheck(const std::optional<std::pair<size_t, uint64_t>>& key);
     // True when the runs' misspelling flags mark exactly the characters of
     // these words (positions from 1 in a text of that length).
     bool marksShow(const std::vector<FTSpellCheckWord>& words, size_t length) const;
@@ -518,6 +532,26 @@ private:
     static bool isSameItem(const FTObject& a, const FTObject& b);
 
     // Line composition
+    // Held by a composition on its stack while it runs, and found through
+    // the thread's chain of compositions under way (no paragraph keeps a
+    // field for it): the characters by position (a view of the run's own
+    // characters when the paragraph is one run, else of a buffer composition
+    // reuses) and the last tab's item index.
+    struct ComposeScratch {
+        const FTParagraph* owner = nullptr;
+        ComposeScratch* outer = nullptr;
+        std::u32string_view characters;
+        int32_t lastTabItem = -1;
+    };
+    // The compositions under way on this thread, the latest first.
+    static thread_local ComposeScratch* innermostComposition;
+    // The paragraph's composition under way; null between compositions.
+    const ComposeScratch* composing() const;
+    std::u32string_view composeText() const
+    {
+        const ComposeScratch* scratch = composing();
+        return scratch ? scratch->characters : std::u32string_view();
+    }
     void composeAllLines();
     // One line from the 1-based position 'offset' (advanced past the line);
     // null when nothing is left or the width is not positive.
@@ -581,17 +615,13 @@ private:
     mutable FTRunText currentText;
     std::vector<std::shared_ptr<FTObject>> items;
     std::vector<std::shared_ptr<FTLine>> lines;
-    std::vector<std::shared_ptr<FTTabStop>> tabStops;
     std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
-    // The characters by position while composing (a view of the run's own
-    // characters when the paragraph is one run, else of a buffer composition
-    // reuses; empty between compositions); the last tab's item index.
-    std::u32string_view composeCharacters;
-    FTUtilities::ParagraphAttributes pa;
-    mutable double afterParagraphSpaceCache = -1;
-    mutable double beforeParagraphSpaceCache = -1;
+    // Own stops (and the default stops merged in behind them), made on first
+    // use: nearly every paragraph has none.
+    std::unique_ptr<TabStopList> tabStops;
+    // Shared with the paragraphs of equal attributes.
+    FTParagraphAttributesRef pa{viewDefaultAttributes()};
     double height = -1;
-    double singleLineWidth = -1;
     double wrapWidthCache = -1;
     // The widths the present lines were composed for.
     double composedWrapWidth = -1;
@@ -603,13 +633,21 @@ private:
     mutable int32_t wordCountCache = -1;
     // The number of items when the present lines were composed.
     int32_t composedItemCount = -1;
-    int32_t lastTabItem = -1;
     bool addDefaultTabStops = true;
     bool dirty = false;
     bool positionsChanged = false;
     bool spellingDirty = false;
     mutable bool currentTextWithPictures = false;
     mutable bool currentTextBothForms = false;
-    // What the last check saw: a hash of the text and the view's version.
-    std::optional<std::pair<size_t, uint64_t>> spellCheckedKey;
+    // Whether spellCheckedKey holds what the last check saw: a hash of the
+    // text and the view's version.
+    bool spellChecked = false;
+
+public:
+    // Handed to line drawing as the selected state of the paragraph mark
+    // (kept with the narrow members above).
+    bool selectPilcrow = false;
+
+private:
+    std::pair<size_t, uint64_t> spellCheckedKey{};
 };

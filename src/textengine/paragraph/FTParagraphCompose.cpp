@@ -102,7 +102,7 @@ private:
 double FTParagraph::getWrapWidth()
 {
     if (wrapWidthCache == -1) {
-        const double room = composedDocumentOf(*this).getMarginWidth() - pa.leftMargin - pa.rightMargin;
+        const double room = composedDocumentOf(*this).getMarginWidth() - pa->leftMargin - pa->rightMargin;
         // Margins that leave no room still leave a sliver, so that every
         // character finds a line.
         wrapWidthCache = std::max(FTUtilities::getScaledLength(room, 1, 72), MinimumLineWidth);
@@ -112,7 +112,7 @@ double FTParagraph::getWrapWidth()
 
 double FTParagraph::getFirstLineWidth(double scale) const
 {
-    const double room = composedDocumentOf(*this).getMarginWidth() - pa.leftMargin - pa.rightMargin - pa.firstIndent;
+    const double room = composedDocumentOf(*this).getMarginWidth() - pa->leftMargin - pa->rightMargin - pa->firstIndent;
     return std::max(room * 72 * scale, MinimumLineWidth * scale);
 }
 
@@ -124,7 +124,7 @@ double FTParagraph::findTabStop(double x)
     // hundred pointers.
     FTDocument& document = composedDocumentOf(*this);
     double limit = 0.0;
-    for (const auto& stop : tabStops) {
+    for (const auto& stop : ownTabStops()) {
         if (stop->isDefault)
             continue;
         if (stop->getTabStop() * 72 > x)
@@ -138,6 +138,16 @@ double FTParagraph::findTabStop(double x)
 }
 
 // --- composing ----------------------------------------------------------------------
+
+thread_local FTParagraph::ComposeScratch* FTParagraph::innermostComposition = nullptr;
+
+const FTParagraph::ComposeScratch* FTParagraph::composing() const
+{
+    for (const ComposeScratch* s = innermostComposition; s; s = s->outer)
+        if (s->owner == this)
+            return s;
+    return nullptr;
+}
 
 void FTParagraph::composeLines()
 {
@@ -172,11 +182,12 @@ void FTParagraph::composeAllLines()
 
     // A one-run paragraph is read in place; composition changes no item's text.
     ComposeCharacterBuffer gathered;
+    ComposeScratch scratch;
     const FTStyleRun* onlyRun = items.size() == 1 ? FTItemKind::asRun(items.front().get()) : nullptr;
     if (onlyRun) {
         // In place when the run keeps UTF-32, else widened into the buffer.
         const std::u32string_view all = onlyRun->runText().view(gathered.text());
-        composeCharacters = all.substr(0, static_cast<size_t>(std::max(onlyRun->getLength(), 0)));
+        scratch.characters = all.substr(0, static_cast<size_t>(std::max(onlyRun->getLength(), 0)));
     } else {
         Text& characters = gathered.text();
         for (const auto& item : items) {
@@ -188,31 +199,34 @@ void FTParagraph::composeAllLines()
             else
                 characters.append(item->getText(true).substr(0, static_cast<size_t>(n)));
         }
-        composeCharacters = characters;
+        scratch.characters = characters;
     }
     // Read only while composing: the view is dropped on every way out, and
     // so are the runs' prefix widths, which serve one composition.
     struct ForgetCharacters {
-        std::u32string_view& view;
+        ComposeScratch& scratch;
         std::vector<std::shared_ptr<FTObject>>& items;
         ~ForgetCharacters()
         {
-            view = {};
+            innermostComposition = scratch.outer;
             for (const auto& item : items)
                 if (FTStyleRun* run = FTItemKind::asRun(item.get()))
                     run->releasePrefixWidths();
         }
-    } forget{composeCharacters, items};
-    lastTabItem = -1;
+    } forget{scratch, items};
+    scratch.owner = this;
+    scratch.outer = innermostComposition;
+    innermostComposition = &scratch;
     for (int32_t i = getItemCount() - 1; i >= 0; --i) {
         if (FTItemKind::isTab(items[static_cast<size_t>(i)].get())) {
-            lastTabItem = i;
+            scratch.lastTabItem = i;
             break;
         }
     }
 
     // Whether the characters from the 0-based start on are all spaces and tabs.
-    const auto onlyBlanks = [this](int32_t start, int32_t length) {
+    const std::u32string_view composeCharacters = scratch.characters;
+    const auto onlyBlanks = [composeCharacters](int32_t start, int32_t length) {
         if (start < 0 || length <= 0 || start + length > static_cast<int32_t>(composeCharacters.size()))
             return false;
         return std::all_of(composeCharacters.begin() + start, composeCharacters.begin() + start + length,
@@ -330,6 +344,10 @@ void FTParagraph::composeAllLines()
         lines.back()->setLineType(FTLine::LastLine, 0, after);
     }
     trimLines();
+    // The list stays as long as the paragraph is: room for more lines would
+    // be kept by every paragraph of a document until its next composition.
+    if (lines.capacity() > lines.size())
+        lines.shrink_to_fit();
     computeHeight();
     keepLinePieces();
     characterInsertionPoint = -1;
@@ -340,6 +358,7 @@ void FTParagraph::composeAllLines()
 
 bool FTParagraph::linesShowText(int32_t count)
 {
+    const std::u32string_view composeCharacters = composeText();
     int32_t position = 1;
     for (int32_t i = 0; i < count; ++i) {
         FTLine& line = *lines[static_cast<size_t>(i)];
@@ -412,6 +431,7 @@ bool FTParagraph::resumeOldLines(const std::vector<std::shared_ptr<FTLine>>& old
 
 bool FTParagraph::oldLinesShowText(const std::vector<std::shared_ptr<FTLine>>& old, size_t first, int32_t shift)
 {
+    const std::u32string_view composeCharacters = composeText();
     const FTLine& last = *old.back();
     if (last.getParagraphOffset() + last.getLength() - 1 + shift != getLength())
         return false;
@@ -477,7 +497,7 @@ void FTParagraph::computeHeight()
 void FTParagraph::trimLines()
 {
     for (const auto& line : lines)
-        line->trim(pa.alignment);
+        line->trim(pa->alignment);
 }
 
 // --- one line -----------------------------------------------------------------------
@@ -544,6 +564,8 @@ void FTParagraph::moveEndOfLastLine(int32_t end)
 
 void FTParagraph::populateTabs(int32_t item, int32_t place, double width)
 {
+    const ComposeScratch* scratch = composing();
+    const int32_t lastTabItem = scratch ? scratch->lastTabItem : -1;
     if (item > lastTabItem)
         return;
     FTObject& first = *items[static_cast<size_t>(item)];
@@ -614,6 +636,7 @@ bool FTParagraph::isSpace(char32_t c) { return c <= 32; }
 
 char32_t FTParagraph::composeCharacterAt(int32_t position) const
 {
+    const std::u32string_view composeCharacters = composeText();
     if (position < 1 || position > static_cast<int32_t>(composeCharacters.size()))
         return U' ';
     return composeCharacters[static_cast<size_t>(position - 1)];
@@ -625,7 +648,7 @@ void FTParagraph::trimStartPosition(int32_t& item, int32_t& place)
         return;
     const int32_t b = getPosition(item, place);
     int32_t start = b;
-    if (pa.alignment == 3) {
+    if (pa->alignment == 3) {
         // Spaces behind the previous line's last printable character lead
         // this line; the previous line keeps at least its first character.
         const int32_t floor = lines.empty() ? 1 : std::max(lines.back()->getParagraphOffset(), 1);
@@ -659,7 +682,7 @@ void FTParagraph::trimEndPosition(int32_t startItem, int32_t startPlace, int32_t
         return;  // the line may end right before a picture
     int32_t end = l;
     const char32_t last = composeCharacterAt(l);
-    if (isSpace(last) && pa.alignment == 1) {
+    if (isSpace(last) && pa->alignment == 1) {
         // The line takes all the spaces of the break; a tab is not extended.
         if (last == 9)
             return;
@@ -681,7 +704,7 @@ void FTParagraph::trimEndPosition(int32_t startItem, int32_t startPlace, int32_t
         if (space < 0)
             return;  // one word, or part of one: cut where the width was reached
         end = space;
-        if (pa.alignment == 3) {
+        if (pa->alignment == 3) {
             // The spaces of the break go to the next line.
             for (int32_t j = space; j >= s; --j) {
                 if (!isSpace(composeCharacterAt(j))) {

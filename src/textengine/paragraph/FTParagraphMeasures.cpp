@@ -19,12 +19,12 @@ double FTParagraph::getHeight(bool withBeforeSpace, int32_t first, int32_t last,
 {
     if (last < first)
         return 0;
-    double sum = withBeforeSpace ? pa.beforeSpace * 72 : 0.0;
+    double sum = withBeforeSpace ? pa->beforeSpace * 72 : 0.0;
     const int32_t lastLine = getLineCount() - 1;
     for (int32_t i = std::max(first, 0); i <= last && i <= lastLine; ++i)
         sum += lines[static_cast<size_t>(i)]->getHeight(1.0);
     if (last == lastLine)
-        sum += pa.afterSpace * 72;
+        sum += pa->afterSpace * 72;
     return scale * sum;
 }
 
@@ -44,13 +44,10 @@ double FTParagraph::getBaseLineOffset(int32_t first, int32_t last) const
 
 double FTParagraph::getSingleLineWidth()
 {
-    if (singleLineWidth < 0) {
-        double w = 0;
-        for (const auto& item : items)
-            w += item->getWidth(1.0, 0.0);
-        singleLineWidth = w;
-    }
-    return singleLineWidth;
+    double w = 0;
+    for (const auto& item : items)
+        w += item->getWidth(1.0, 0.0);
+    return w;
 }
 
 std::shared_ptr<FTLine> FTParagraph::getLine(int32_t index) const

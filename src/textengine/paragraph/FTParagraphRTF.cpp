@@ -34,15 +34,15 @@ const FTStyleRun* typingRun(const std::vector<std::shared_ptr<FTObject>>& items)
 void FTParagraph::getRTF(RTFWriter& writer)
 {
     writer.newParagraph();
-    if (pa.pageBreak)
+    if (pa->pageBreak)
         writer.setPageBreak();
-    if (pa.paragraphStyle > 0) {
+    if (pa->paragraphStyle > 0) {
         FormattedText* view = &requireParentControl();
         const std::shared_ptr<FTDocument> document = view->getDoc();
-        if (const auto style = document ? document->getParagraphStyle(pa.paragraphStyle) : nullptr)
+        if (const auto style = document ? document->getParagraphStyle(pa->paragraphStyle) : nullptr)
             writer.setParagraphStyle(style->getStyleName());
     }
-    switch (pa.alignment) {
+    switch (pa->alignment) {
     case 1:
         writer.setAlignment(RTFUtilities::RTFAlignment::Left);
         break;
@@ -55,16 +55,16 @@ void FTParagraph::getRTF(RTFWriter& writer)
     default:
         break;
     }
-    writer.setBeforeSpace(pa.beforeSpace);
-    writer.setAfterSpace(pa.afterSpace);
-    writer.setLineSpacing(pa.lineSpacing);
-    writer.setLeftMargin(pa.leftMargin);
-    writer.setRightMargin(pa.rightMargin);
-    writer.setFirstIndent(pa.firstIndent);
-    writer.setParagraphBackgroundColor(pa.backgroundColor);
+    writer.setBeforeSpace(pa->beforeSpace);
+    writer.setAfterSpace(pa->afterSpace);
+    writer.setLineSpacing(pa->lineSpacing);
+    writer.setLeftMargin(pa->leftMargin);
+    writer.setRightMargin(pa->rightMargin);
+    writer.setFirstIndent(pa->firstIndent);
+    writer.setParagraphBackgroundColor(pa->backgroundColor);
     // The paragraph's own stops only; the document's default stops merged in
     // behind them would freeze into every pasted paragraph as own stops.
-    for (const auto& stop : tabStops)
+    for (const auto& stop : ownTabStops())
         if (!stop->isDefault)
             writer.addTabStop(stop->getTabStop());
 

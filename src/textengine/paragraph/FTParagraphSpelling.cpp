@@ -32,9 +32,15 @@ std::optional<std::pair<size_t, uint64_t>> FTParagraph::spellCheckKeyFor(const T
     return std::make_pair(std::hash<std::u32string_view>{}(text), *version);
 }
 
+void FTParagraph::rememberSpellCheck(const std::optional<std::pair<size_t, uint64_t>>& key)
+{
+    spellChecked = key.has_value();
+    spellCheckedKey = key.value_or(std::pair<size_t, uint64_t>{});
+}
+
 bool FTParagraph::isSpellCheckCurrent() const
 {
-    if (!spellCheckedKey)
+    if (!spellChecked)
         return false;
     return spellCheckKeyFor(spellCheckText()) == spellCheckedKey;
 }
@@ -67,13 +73,13 @@ bool FTParagraph::spellCheckParagraph(bool redraw)
     // the positions answered are positions of the paragraph.
     const Text text = spellCheckText();
     if (TextUtil::trim(text).empty()) {
-        spellCheckedKey = spellCheckKeyFor(text);
+        rememberSpellCheck(spellCheckKeyFor(text));
         return false;
     }
 
     FormattedText& view = requireParentControl();
     const std::vector<FTSpellCheckWord> words = view.callSpellCheckParagraphEvent(text);
-    spellCheckedKey = spellCheckKeyFor(text);
+    rememberSpellCheck(spellCheckKeyFor(text));
     // Marks that stand as answered stay: nothing to lay out or draw again.
     if (marksShow(words, text.size()))
         return false;
@@ -114,7 +120,7 @@ void FTParagraph::changeMisspelledWord(int32_t start, int32_t end, bool flag)
 
 void FTParagraph::clearMisspelledIndicators()
 {
-    spellCheckedKey.reset();
+    rememberSpellCheck(std::nullopt);
     for (const auto& item : items)
         if (FTStyleRun* run = asRun(item.get()))
             run->changeMisspelledWord(false);

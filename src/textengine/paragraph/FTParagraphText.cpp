@@ -2,7 +2,9 @@
 
 #include "textengine/paragraph/FTParagraph.h"
 
+#include "textengine/items/FTItemKind.h"
 #include "textengine/items/FTObject.h"
+#include "textengine/items/FTStyleRun.h"
 #include "textengine/core/FTUtilities.h"
 
 Text FTParagraph::getText(bool withPictures) const
@@ -10,6 +12,14 @@ Text FTParagraph::getText(bool withPictures) const
     // Kept as a run's characters are: one byte each for most scripts.
     if (!currentText.empty() && (currentTextBothForms || currentTextWithPictures == withPictures))
         return currentText.str();
+    // A paragraph of one run keeps the run's own characters (the run takes
+    // storage of its own when its text changes): no copy for every paragraph.
+    if (const FTStyleRun* only = items.size() == 1 ? FTItemKind::asRun(items.front().get()) : nullptr) {
+        currentText = only->runText();
+        currentTextWithPictures = withPictures;
+        currentTextBothForms = true;
+        return currentText.str();
+    }
     Text text;
     bool onlyRuns = true;
     for (const auto& item : items) {

@@ -50,31 +50,31 @@ void FTParagraph::getXML(pugi::xml_document& xml, pugi::xml_node element)
 {
     optimizeParagraph();
 
-    if (pa.afterSpace != 0)
-        FTXml::setReal(element, "as", pa.afterSpace);
-    if (pa.beforeSpace != 0)
-        FTXml::setReal(element, "bs", pa.beforeSpace);
-    FTXml::setReal(element, "ls", pa.lineSpacing);
-    FTXml::setInt(element, "a", pa.alignment);
-    if (pa.leftMargin != 0)
-        FTXml::setReal(element, "lm", pa.leftMargin);
-    if (pa.rightMargin != 0)
-        FTXml::setReal(element, "rm", pa.rightMargin);
-    if (pa.backgroundColor.rgb != 0xFFFFFF)
-        FTXml::setColor(element, "bc", pa.backgroundColor);
-    if (pa.firstIndent != 0)
-        FTXml::setReal(element, "fi", pa.firstIndent);
-    if (pa.pageBreak)
+    if (pa->afterSpace != 0)
+        FTXml::setReal(element, "as", pa->afterSpace);
+    if (pa->beforeSpace != 0)
+        FTXml::setReal(element, "bs", pa->beforeSpace);
+    FTXml::setReal(element, "ls", pa->lineSpacing);
+    FTXml::setInt(element, "a", pa->alignment);
+    if (pa->leftMargin != 0)
+        FTXml::setReal(element, "lm", pa->leftMargin);
+    if (pa->rightMargin != 0)
+        FTXml::setReal(element, "rm", pa->rightMargin);
+    if (pa->backgroundColor.rgb != 0xFFFFFF)
+        FTXml::setColor(element, "bc", pa->backgroundColor);
+    if (pa->firstIndent != 0)
+        FTXml::setReal(element, "fi", pa->firstIndent);
+    if (pa->pageBreak)
         FTXml::setBool(element, "pb", true);
     const std::shared_ptr<FTDocument> document = requireParentControl().getDoc();
-    if (const auto style = document ? document->getParagraphStyle(pa.paragraphStyle) : nullptr)
+    if (const auto style = document ? document->getParagraphStyle(pa->paragraphStyle) : nullptr)
         FTXml::setText(element, "ps", TextUtil::toUtf8(style->getStyleName()));
 
     // Only the paragraph's own stops: the document's default stops merged in
     // behind them are the document's, and would come back as a few hundred
     // own stops of every paragraph that ever held a tab.
     std::string stops;
-    for (const auto& stop : tabStops) {
+    for (const auto& stop : ownTabStops()) {
         if (stop->isDefault)
             continue;
         if (!stops.empty())
@@ -127,7 +127,7 @@ bool FTParagraph::normalFormKeepsEmptyRun(const FTObject* prev, const FTObject* 
 
 void FTParagraph::addXMLParagraphAttributes(pugi::xml_node element)
 {
-    FTUtilities::ParagraphAttributes read = pa;
+    FTUtilities::ParagraphAttributes read = *pa;
     read.afterSpace = lengthOf(element, "as");
     read.beforeSpace = lengthOf(element, "bs");
     read.lineSpacing = lengthOf(element, "ls");
@@ -146,9 +146,9 @@ void FTParagraph::addXMLParagraphAttributes(pugi::xml_node element)
     // with no or a zero line spacing would otherwise lay its lines on top of
     // each other, and a negative margin would push text off the page.
     setAlignment(FTXml::intOf(element, "a"));
-    setLineSpacing(pa.lineSpacing);
-    setLeftMargin(pa.leftMargin);
-    setRightMargin(pa.rightMargin);
+    setLineSpacing(pa->lineSpacing);
+    setLeftMargin(pa->leftMargin);
+    setRightMargin(pa->rightMargin);
     verifyAttibutes();
 }
 
@@ -208,6 +208,8 @@ void FTParagraph::addXmlNode(pugi::xml_node element)
         if (std::shared_ptr<FTObject> item = itemFromXml(child))
             read.push_back(std::move(item));
     }
+    // Sized once: a loaded document keeps every paragraph's list as read.
+    items.reserve(items.size() + read.size());
     for (size_t k = 0; k < read.size(); ++k) {
         // An empty run that the normal form keeps (after a trailing tab,
         // between two tabs) stays: the paragraph reads back as it was

@@ -147,6 +147,44 @@ TEST_F(FTParagraphModelTest, AFollowingParagraphCopiesAttributesAndOwnsItsTabSto
     EXPECT_EQ(source->getTabStops().front()->getTabStop(), 1.25);
 }
 
+TEST_F(FTParagraphModelTest, ParagraphsOfEqualAttributesChangeOneAtATime)
+{
+    // Paragraphs that follow one another, and paragraphs given equal values,
+    // share what they hold; every setter changes its own paragraph only.
+    auto source = placed();
+    auto next = FTParagraph::create(view.get(), 1, *source);
+    auto given = std::make_shared<FTParagraph>(view.get(), 2);
+    given->setParagraphAttributes(source->getParagraphAttributes());
+    const auto before = source->getParagraphAttributes();
+    const std::vector<std::function<void(FTParagraph&)>> changes = {
+        [](FTParagraph& p) { p.setAlignment(3); },
+        [](FTParagraph& p) { p.setLineSpacing(2); },
+        [](FTParagraph& p) { p.setBeforeSpace(0.5); },
+        [](FTParagraph& p) { p.setAfterSpace(0.25); },
+        [](FTParagraph& p) { p.setFirstIndent(0.3); },
+        [](FTParagraph& p) { p.setLeftMargin(0.4); },
+        [](FTParagraph& p) { p.setRightMargin(0.6); },
+        [](FTParagraph& p) { p.setBackgroundColor(Color(0x304050)); },
+        [](FTParagraph& p) { p.setPageBreak(true); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto changed = FTParagraph::create(view.get(), 3, *source);
+        doc->addParagraph(changed);
+        changes[i](*changed);
+        EXPECT_NE(changed->getParagraphAttributes(), before);
+        EXPECT_EQ(source->getParagraphAttributes(), before);
+        EXPECT_EQ(next->getParagraphAttributes(), before);
+        EXPECT_EQ(given->getParagraphAttributes(), before);
+    }
+    // The space lengths follow a change at once.
+    next->setAfterSpace(0.5);
+    next->setBeforeSpace(0.25);
+    EXPECT_EQ(next->getAfterParagraphSpaceLength(), 36);
+    EXPECT_EQ(next->getBeforeParagraphSpaceLength(), 18);
+    EXPECT_EQ(source->getAfterParagraphSpaceLength(), before.afterSpace * 72);
+}
+
 TEST_F(FTParagraphModelTest, SettersRepairAndMarkAsTheirTableSays)
 {
     using P = std::shared_ptr<FTParagraph>;
