@@ -127,7 +127,7 @@ public:
 
     // Flags and queries
     bool isEmpty(bool strict) const override;
-    bool isHyperlink() const { return !HyperLink.empty(); }
+    bool isHyperlink() const { return !hyperLink().empty(); }
     bool isMonolithic() const override { return false; }
     void setSaveState(bool flag) { saveRun = flag; }
     bool isSaved() const { return saveRun; }

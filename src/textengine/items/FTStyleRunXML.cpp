@@ -35,16 +35,18 @@ FTStyleRun::FTStyleRun(FormattedText* control, pugi::xml_node element, bool newI
     characterStyle = NumberText::parseInt(element.attribute("cs").value());
 
     // A run's link colours fall back to the view's, not to white.
-    HyperLink = writableTextOf(element, "cushl");
-    hyperLinkColor = colorOf(element, "cushlc", control->defaultHyperLinkColor);
-    hyperLinkColorRollover = colorOf(element, "cushlcr", control->defaultHyperLinkColorRollover);
-    hyperLinkColorVisited = colorOf(element, "cushlcv", control->defaultHyperLinkColorVisited);
-    hyperLinkColorDisabled = colorOf(element, "cushlcd", control->defaultHyperLinkColorDisabled);
-    useCustomHyperLinkColor = boolOf(element, "cushlucc");
-    noHyperlinkUlNormal = boolOf(element, "cushuln");
-    noHyperlinkUlRollover = boolOf(element, "cushulr");
-    noHyperlinkUlVisited = boolOf(element, "cushulv");
-    noHyperlinkUlDisabled = boolOf(element, "cushuld");
+    editRareAttributes([&](RareAttributes& a) {
+        a.hyperLink = writableTextOf(element, "cushl");
+        a.hyperLinkColor = colorOf(element, "cushlc", control->defaultHyperLinkColor);
+        a.hyperLinkColorRollover = colorOf(element, "cushlcr", control->defaultHyperLinkColorRollover);
+        a.hyperLinkColorVisited = colorOf(element, "cushlcv", control->defaultHyperLinkColorVisited);
+        a.hyperLinkColorDisabled = colorOf(element, "cushlcd", control->defaultHyperLinkColorDisabled);
+        a.useCustomHyperLinkColor = boolOf(element, "cushlucc");
+        a.noHyperlinkUlNormal = boolOf(element, "cushuln");
+        a.noHyperlinkUlRollover = boolOf(element, "cushulr");
+        a.noHyperlinkUlVisited = boolOf(element, "cushulv");
+        a.noHyperlinkUlDisabled = boolOf(element, "cushuld");
+    });
 
     // The saved size is already the reduced one; "os" holds the size before.
     if (boolOf(element, "sps"))
@@ -105,8 +107,8 @@ void FTStyleRun::getRTF(RTFWriter& writer)
         writer.setSubscript(fullSize);
     if (scriptLevel > 0)
         writer.setSuperscript(fullSize);
-    if (!HyperLink.empty())
-        writer.setHyperLink(HyperLink);
+    if (const Text& link = hyperLink(); !link.empty())
+        writer.setHyperLink(link);
     FTObject::getRTF(writer);
     writer.setText(text.str());
     writer.endGroup();
