@@ -111,7 +111,7 @@ TEST_F(FTObjectTest, CopyCarriesCommonFieldsButNotTheItemsOwnPlace)
     source->setColorOpacity(40);
     source->setHasShadow(true);
     source->setShadowAngle(45);
-    source->tag = 7;
+    source->setTag(7);
     source->setTrimSide(2);
     source->setSelectRect(1, 2, 30, 4);
     source->setLastDrawn(99);
@@ -134,7 +134,7 @@ TEST_F(FTObjectTest, CopyCarriesCommonFieldsButNotTheItemsOwnPlace)
     EXPECT_EQ(copy->shadowAngle(), 45);
     EXPECT_EQ(copy->getTrimSide(), 2);
     EXPECT_EQ(copy->selectRectWidth(), 30);
-    EXPECT_EQ(std::any_cast<int>(copy->tag), 7);
+    EXPECT_EQ(std::any_cast<int>(copy->tag()), 7);
     // Its own paragraph and last drawing place stay its own.
     EXPECT_EQ(copy->getParagraph(), nullptr);
     EXPECT_EQ(copy->drawnX(), -11);

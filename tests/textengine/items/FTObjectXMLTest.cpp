@@ -166,19 +166,19 @@ TEST_F(FTObjectXMLTest, FlagsGuardTheirValuesOnBothSides)
 TEST_F(FTObjectXMLTest, TagGoesThroughTheViewBothWays)
 {
     XmlItem item(view.get());
-    item.tag = std::string("cue-7");
-    view->xmlEncodeTag = [](const FTBase& o) { return std::any_cast<std::string>(o.tag); };
+    item.setTag(std::string("cue-7"));
+    view->xmlEncodeTag = [](const FTBase& o) { return std::any_cast<std::string>(o.tag()); };
     const pugi::xml_node element = write(item);
     EXPECT_STREQ(element.attribute("tg").value(), "Y3VlLTc=");
 
     int calls = 0;
     view->xmlDecodeTag = [&](const std::string& data, FTBase& o) {
         ++calls;
-        o.tag = data;
+        o.setTag(data);
     };
     XmlItem back(view.get(), element);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(std::any_cast<std::string>(back.tag), "cue-7");
+    EXPECT_EQ(std::any_cast<std::string>(back.tag()), "cue-7");
 
     XmlItem empty(view.get(), parse(R"(<r tg=""/>)"));
     EXPECT_EQ(calls, 1);

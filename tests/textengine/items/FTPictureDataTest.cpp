@@ -233,10 +233,10 @@ TEST_F(FTPictureDataTest, MissingOrNonPositiveShownSizeKeepsThatSide)
 TEST_F(FTPictureDataTest, XmlRoundTripKeepsPixelsSizeAndEveryAttribute)
 {
     view->xmlEncodeTag = [](const FTBase& object) {
-        const auto* s = std::any_cast<std::string>(&object.tag);
+        const auto* s = std::any_cast<std::string>(&object.tag());
         return s ? *s : std::string();
     };
-    view->xmlDecodeTag = [](const std::string& data, FTBase& object) { object.tag = data; };
+    view->xmlDecodeTag = [](const std::string& data, FTBase& object) { object.setTag(data); };
 
     Picture source(30, 20);
     for (int x = 0; x < 30; ++x)
@@ -261,7 +261,7 @@ TEST_F(FTPictureDataTest, XmlRoundTripKeepsPixelsSizeAndEveryAttribute)
     picture->setShadowOffset(2.25);
     picture->setShadowOpacity(40);
     picture->setShadowAngle(135);
-    picture->tag = std::string("my tag");
+    picture->setTag(std::string("my tag"));
 
     pugi::xml_document out;
     pugi::xml_node paragraph = out.append_child("FTParagraph");
@@ -298,8 +298,8 @@ TEST_F(FTPictureDataTest, XmlRoundTripKeepsPixelsSizeAndEveryAttribute)
     EXPECT_DOUBLE_EQ(back->shadowOffset(), 2.25);
     EXPECT_DOUBLE_EQ(back->shadowOpacity(), 40);
     EXPECT_DOUBLE_EQ(back->shadowAngle(), 135);
-    ASSERT_TRUE(back->tag.has_value());
-    EXPECT_EQ(std::any_cast<std::string>(back->tag), "my tag");
+    ASSERT_TRUE(back->tag().has_value());
+    EXPECT_EQ(std::any_cast<std::string>(back->tag()), "my tag");
 
     // Written again, the element is the same.
     pugi::xml_document again;

@@ -76,7 +76,7 @@ TEST_F(FTLineRecordsTest, PiecesShowTheFormatOfTheRunTheyWereCutFrom)
     });
     add([](FTStyleRun& r) { r.setHasShadow(true); r.setShadowBlur(2); r.setShadowColor(Color(0x808080)); });
     add([](FTStyleRun& r) { r.setColorOpacity(0.5); });
-    add([](FTStyleRun& r) { r.tag = std::string("the user's own value"); });
+    add([](FTStyleRun& r) { r.setTag(std::string("the user's own value")); });
     // Names that differ in case only, apart from their twins: the paragraph
     // keeps them as runs of their own.
     add([](FTStyleRun& r) { r.changeFont(U"liberation serif"); });
@@ -114,7 +114,7 @@ TEST_F(FTLineRecordsTest, PiecesShowTheFormatOfTheRunTheyWereCutFrom)
             EXPECT_EQ(piece->hyperLink(), run->hyperLink()) << where;
             EXPECT_EQ(piece->getId(), run->getId()) << where;
             EXPECT_EQ(piece->markColor(), run->markColor()) << where;
-            EXPECT_EQ(piece->tag.has_value(), run->tag.has_value()) << where;
+            EXPECT_EQ(piece->tag().has_value(), run->tag().has_value()) << where;
             const auto place = static_cast<size_t>(piece->getStartPosition() - run->getStartPosition());
             EXPECT_EQ(piece->getText(true), run->runText().substr(place, piece->runText().size())) << where;
         }
