@@ -102,7 +102,7 @@ void FTStyleRun::copyStyleData(FTCharacterStyle& style) const
 void FTStyleRun::copyStyleData(const RTFStyleAttributes& attributes)
 {
     bold = attributes.bold;
-    characterStyle = attributes.characterStyle;
+    setCharacterStyleId(attributes.characterStyle);
     setFont(attributes.font.font);
     italic = attributes.italic;
     setFontSize(attributes.fontSize);
@@ -138,7 +138,7 @@ void FTStyleRun::changeCharacterStyle(int32_t id)
         if (extras)
             style = std::move(extras->defaultCharacterStyle);
     }
-    characterStyle = id;
+    setCharacterStyleId(id);
     updateWithStyle(style.get());
 }
 
@@ -225,7 +225,7 @@ bool FTStyleRun::sameFormatAs(const FTStyleRun& other) const
         || a.hyperLinkColorRollover != b.hyperLinkColorRollover || a.hyperLinkColorVisited != b.hyperLinkColorVisited
         || a.hyperLinkColorDisabled != b.hyperLinkColorDisabled || backgroundColor != other.backgroundColor)
         return false;
-    return originalFontSize == other.originalFontSize && characterStyle == other.characterStyle
+    return originalFontSize == other.originalFontSize && getCharacterStyle() == other.getCharacterStyle()
            && getTrimSide() == other.getTrimSide() && textCacheScale == other.textCacheScale
            && textAscent == other.textAscent && textHeight == other.textHeight && saveRun == other.saveRun;
 }

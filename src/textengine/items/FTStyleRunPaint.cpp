@@ -73,6 +73,12 @@ void FTStyleRun::reset()
         misspelled = false;
 }
 
+void FTStyleRun::setCharacterStyleId(int32_t id)
+{
+    if (id != 0 || extras)
+        extrasToWrite().characterStyle = id;
+}
+
 FTStyleRun::Extras& FTStyleRun::extrasToWrite()
 {
     if (!extras)
@@ -214,7 +220,7 @@ void FTStyleRun::releasePrefixWidths()
     }
     // The ranges probed for the breaks serve no one after the composition:
     // the next one follows a reset, which empties the cache.
-    if (!extras->defaultCharacterStyle) {
+    if (!extras->defaultCharacterStyle && extras->characterStyle == 0) {
         extras.reset();
         return;
     }

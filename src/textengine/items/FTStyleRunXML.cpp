@@ -32,7 +32,7 @@ FTStyleRun::FTStyleRun(FormattedText* control, pugi::xml_node element, bool newI
     if (!(std::isfinite(originalFontSize) && originalFontSize >= 0
           && originalFontSize <= double(std::numeric_limits<int32_t>::max())))
         originalFontSize = fontSize();
-    characterStyle = NumberText::parseInt(element.attribute("cs").value());
+    setCharacterStyleId(NumberText::parseInt(element.attribute("cs").value()));
 
     // A run's link colours fall back to the view's, not to white.
     editRareAttributes([&](RareAttributes& a) {
@@ -64,8 +64,8 @@ void FTStyleRun::getXML(pugi::xml_document& xml, pugi::xml_node parent)
 {
     pugi::xml_node element = parent.append_child("FTStyleRun");
     getBaseXML(xml, element);
-    if (characterStyle != 0)
-        FTXml::setText(element, "cs", std::to_string(characterStyle));
+    if (const int32_t style = getCharacterStyle(); style != 0)
+        FTXml::setText(element, "cs", std::to_string(style));
     if (bold)
         FTXml::setText(element, "b", "true");
     if (italic)
@@ -84,10 +84,10 @@ void FTStyleRun::getXML(pugi::xml_document& xml, pugi::xml_node parent)
 void FTStyleRun::getRTF(RTFWriter& writer)
 {
     writer.startGroup();
-    if (characterStyle != 0) {
+    if (const int32_t styleId = getCharacterStyle(); styleId != 0) {
         FormattedText* view = getParentControl();
         const std::shared_ptr<FTDocument> document = view ? view->getDoc() : nullptr;
-        if (const auto style = document ? document->getCharacterStyle(characterStyle) : nullptr) {
+        if (const auto style = document ? document->getCharacterStyle(styleId) : nullptr) {
             writer.setCharacterStyle(style->getStyleName());
             // The run's own effects win over its style's: an effect the run
             // has switched off is written off after the style.
