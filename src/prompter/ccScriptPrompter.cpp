@@ -346,12 +346,12 @@ void ccScriptPrompter::FormatScriptForPrompting()
             if (!run)
                 continue;
             RunOrigin origin;
-            if (const auto* kept = std::any_cast<RunOrigin>(&run->tag); kept && kept->size != 0) {
+            if (const auto* kept = std::any_cast<RunOrigin>(&run->tag()); kept && kept->size != 0) {
                 origin = *kept;
                 run->setFontSize(origin.size);
             } else {
                 origin = {run->getFontSize(), run->textColor.rgb == 0};
-                run->tag = origin;
+                run->setTag(origin);
             }
             const Color saved = run->textColor;
             const int32_t id = run->getCharacterStyle();

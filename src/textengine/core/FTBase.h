@@ -4,7 +4,6 @@
 // of the view's user that the engine only copies and hands to the view when
 // the document's XML form is written or read.
 
-#include <QPointer>
 #include <any>
 #include <memory>
 #include <pugixml.hpp>
@@ -36,17 +35,27 @@ public:
     // the Base64 attribute "tg"; writes nothing for an empty text.
     void getXMLTagData(pugi::xml_node element) const;
 
-    std::shared_ptr<FTDocument> getDoc() const { return doc.lock(); }
+    // The document the object belongs to (a back reference: never owns),
+    // null when it has gone or the object has none.
+    std::shared_ptr<FTDocument> getDoc() const;
+    // The reference as held, for binding another object to the same document.
+    std::weak_ptr<FTDocument> docReference() const;
+    // Binds to the document; the view stays.
+    void setDoc(const std::weak_ptr<FTDocument>& document);
+    // The text view that owns the document (a back reference): null once
+    // the view is gone.
     FormattedText* getParentControl() const;
     // The text view; a nil-object failure when the object has none.
     FormattedText& requireParentControl() const;
+    // Binds to the view; the document stays.
+    void setParentControl(FormattedText* control);
+    // Binds to the view and the document.
+    void bind(FormattedText* control, const std::weak_ptr<FTDocument>& document);
 
-    // The document the object belongs to (a back reference: never owns).
-    std::weak_ptr<FTDocument> doc;
-    // The text view that owns the document (a back reference).
-    QPointer<FormattedText> parentControl;
-    // A free value of the view's user.
-    std::any tag;
+    // A free value of the view's user; empty unless set.
+    const std::any& tag() const;
+    // An empty value removes the tag.
+    void setTag(std::any value);
 
     // A shared pointer to this object as the given engine class.
     template <class T> std::shared_ptr<T> sharedAs() { return std::dynamic_pointer_cast<T>(shared_from_this()); }
@@ -54,4 +63,16 @@ public:
     {
         return std::dynamic_pointer_cast<const T>(shared_from_this());
     }
+
+private:
+    // The view and the document, which the many objects of one document
+    // share: one record holds both, so an object carries one pointer.
+    struct Binding;
+    struct BindingCache;
+    static Binding* bindingFor(FormattedText* control, const std::weak_ptr<FTDocument>& document);
+    static void release(Binding* binding);
+
+    Binding* binding = nullptr;
+    // Apart, as hardly any object has one.
+    std::unique_ptr<std::any> userTag;
 };

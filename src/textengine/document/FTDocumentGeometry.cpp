@@ -136,4 +136,4 @@ int32_t FTDocument::getLength() const
     return total;
 }
 
-void FTDocument::setParentControl(FormattedText* control) { parentControl = control; }
+void FTDocument::setParentControl(FormattedText* control) { FTBase::setParentControl(control); }

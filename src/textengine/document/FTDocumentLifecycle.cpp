@@ -181,12 +181,10 @@ void FTDocument::bindParagraph(FTParagraph& paragraph)
     const auto self = std::static_pointer_cast<FTDocument>(weak_from_this().lock());
     if (!view || !self)
         return;
-    paragraph.parentControl = view;
-    paragraph.doc = self;
+    paragraph.bind(view, self);
     for (int32_t i = 0; i < paragraph.getItemCount(); ++i) {
         const std::shared_ptr<FTObject> item = paragraph.getItem(i);
-        item->parentControl = view;
-        item->doc = self;
+        item->bind(view, self);
     }
 }
 
@@ -210,7 +208,7 @@ void FTDocument::dispose()
     threadsWanted = false;
     spellCheckTimer.reset();
     updateDataTimer.reset();
-    parentControl = nullptr;
+    FTBase::setParentControl(nullptr);
 
     defaultTabStops.clear();
     pages.clear();

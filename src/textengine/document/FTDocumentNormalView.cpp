@@ -65,7 +65,7 @@ void FTDocument::composeNormalPages()
     FormattedText* view = &requireParentControl();
     pages.clear();
     auto page = std::make_shared<FTPage>(view);
-    page->doc = std::static_pointer_cast<FTDocument>(weak_from_this().lock());
+    page->setDoc(std::static_pointer_cast<FTDocument>(weak_from_this().lock()));
     pages.push_back(page);
     page->setAbsolutePage(0);
     for (size_t i = 0; i < paragraphs.size(); ++i) {

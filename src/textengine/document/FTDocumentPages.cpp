@@ -54,7 +54,7 @@ std::shared_ptr<FTPage> FTDocument::addNewPage(int32_t index, bool force)
     if (!page)
         page = std::make_shared<FTPage>(view);
     // The page belongs to this document even when the view holds another one.
-    page->doc = std::static_pointer_cast<FTDocument>(weak_from_this().lock());
+    page->setDoc(std::static_pointer_cast<FTDocument>(weak_from_this().lock()));
     pages.push_back(page);
     page->setAbsolutePage(getNumberOfPages() - 1);
     return page;

@@ -332,7 +332,7 @@ void FTDocument::composePagePages(int32_t startPage, int32_t endPage, bool chang
     startPage = std::max(startPage, 0);
     auto appendPage = [&]() {
         auto page = std::make_shared<FTPage>(view);
-        page->doc = std::static_pointer_cast<FTDocument>(weak_from_this().lock());
+        page->setDoc(std::static_pointer_cast<FTDocument>(weak_from_this().lock()));
         pages.push_back(page);
         page->setAbsolutePage(getNumberOfPages() - 1);
     };

@@ -302,10 +302,10 @@ int32_t FTDocument::selectionOpacity(int32_t sought)
 {
     if (!isSelected()) {
         const std::shared_ptr<FTStyleRun> run = caretRun(*this);
-        return run ? static_cast<int32_t>(run->colorOpacity) : 0;
+        return run ? static_cast<int32_t>(run->colorOpacity()) : 0;
     }
     return static_cast<int32_t>(soughtRunValue<double>(
-        *this, static_cast<double>(sought), 0.0, [](FTStyleRun& r) { return r.colorOpacity; },
+        *this, static_cast<double>(sought), 0.0, [](FTStyleRun& r) { return r.colorOpacity(); },
         [](double a, double b) { return a == b; }));
 }
 
@@ -345,13 +345,13 @@ Text FTDocument::selectionHyperLink(bool& newWindow)
         const std::shared_ptr<FTStyleRun> run = caretRun(*this);
         if (!run)
             return Text();
-        newWindow = run->inNewWindow;
-        return run->HyperLink;
+        newWindow = run->inNewWindow();
+        return run->hyperLink();
     }
     Text link;
     forEachSelectedRun(*this, [&](FTStyleRun& r) {
-        newWindow = r.inNewWindow;
-        link = r.HyperLink;
+        newWindow = r.inNewWindow();
+        link = r.hyperLink();
         return true;
     });
     return link;
@@ -363,7 +363,7 @@ bool FTDocument::selectionHyperLinkColor(Color& normal, Color& rollover, Color& 
 {
     bool found = false;
     const auto take = [&](FTStyleRun& r) {
-        if (r.HyperLink.empty())
+        if (r.hyperLink().empty())
             return false;
         r.getHyperLinkColorAndUnderline(normal, rollover, visited, disabled, underlineNormal, underlineRollover,
                                         underlineVisited, underlineDisabled);
@@ -382,12 +382,12 @@ bool FTDocument::selectionShadow(Color& colour, double& blur, double& offset, do
                                  bool any)
 {
     const auto read = [&](const FTObject& item) {
-        colour = item.shadowColor;
-        blur = item.shadowBlur;
-        offset = item.shadowOffset;
-        angle = item.shadowAngle;
-        opacity = item.shadowOpacity;
-        return item.hasShadow;
+        colour = item.shadowColor();
+        blur = item.shadowBlur();
+        offset = item.shadowOffset();
+        angle = item.shadowAngle();
+        opacity = item.shadowOpacity();
+        return item.hasShadow();
     };
     if (isSelected())
         return anyOrAll(*this, Counted::Items, any, [&](FTObject& item) { return read(item); });

@@ -188,7 +188,7 @@ bool FTDocument::findHyperLinkBoundaryAtOffset(const FTInsertionOffset& position
     if (!run || !paragraph)
         return false;
 
-    const Text link = run->HyperLink;
+    const Text link = run->hyperLink();
     const int32_t i0 = paragraph->getAbsoluteIndex();
     const int32_t runIndex = paragraph->findItem(run->getStartPosition(), false);
     start = position;
@@ -199,7 +199,7 @@ bool FTDocument::findHyperLinkBoundaryAtOffset(const FTInsertionOffset& position
     auto sameLink = [&](const std::shared_ptr<FTObject>& item, bool& carries) {
         const auto r = std::dynamic_pointer_cast<FTStyleRun>(item);
         carries = r && r->getLength() > 0;
-        return !carries || TextUtil::equalsIgnoreCase(r->HyperLink, link);
+        return !carries || TextUtil::equalsIgnoreCase(r->hyperLink(), link);
     };
     bool stop = false;
     for (int32_t i = i0; i < getParagraphCount() && !stop; ++i) {

@@ -224,7 +224,7 @@ void FtcRtfReader::createNewParagraph(bool last)
         // from a paragraph that ends in a link is no link of its own.
         for (int32_t i = 0; i < currentParagraph->getItemCount(); ++i) {
             const std::shared_ptr<FTObject> item = currentParagraph->getItem(i);
-            if (item->getLength() == 0 && !item->HyperLink.empty())
+            if (item->getLength() == 0 && !item->hyperLink().empty())
                 item->removeHyperlinks();
         }
         inserted = true;

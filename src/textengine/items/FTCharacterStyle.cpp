@@ -71,7 +71,7 @@ FTCharacterStyle::FTCharacterStyle(FormattedText* control, const FTStyleRun& run
     textColorDefined = true;
     underline = run.underline;
     underlineDefined = true;
-    markColor = run.markColor;
+    markColor = run.markColor();
     markOn = run.marked;
     markColorDefined = run.marked;
 }

@@ -64,7 +64,7 @@ void FTCustom::PaintForeground(Graphics& g, int, int, int, int, double, double, 
 void FTCustom::updateContents()
 {
     repaintOriginal();
-    if (FormattedText* view = parentControl.data())
+    if (FormattedText* view = getParentControl())
         view->update(true, true);
 }
 
@@ -114,7 +114,7 @@ void FTCustom::callMouseDown(int32_t x, int32_t y)
     if (elapsed < doubleClickTicks()) {
         // The first click's time stays: every further click within the
         // double-click time of it counts as a double click again.
-        if (FormattedText* view = parentControl.data())
+        if (FormattedText* view = getParentControl())
             view->CallObjectDoubleClick(*this);
     } else {
         iLastClickTime = now;
@@ -142,7 +142,7 @@ bool FTCustom::callMouseWheel(int32_t x, int32_t y, int32_t deltaX, int32_t delt
 
 void FTCustom::convertToLocalCoordinates(int32_t& x, int32_t& y) const
 {
-    const FormattedText* view = parentControl.data();
+    const FormattedText* view = getParentControl();
     if (!view)
         return;
     const double s = view->getScale();
@@ -163,7 +163,7 @@ void FTCustom::convertToLocalCoordinates(int32_t& x, int32_t& y) const
 
 bool FTCustom::isPointOnSamePage(int32_t x, int32_t y) const
 {
-    const FormattedText* view = parentControl.data();
+    const FormattedText* view = getParentControl();
     if (!view || !view->isPageViewMode())
         return true;
     int32_t page = 0, px = 0, py = 0;

@@ -7,6 +7,9 @@
 #include "textengine/core/FTUtilities.h"
 #include "textengine/view/FormattedText.h"
 
+#include <array>
+#include <bit>
+
 FTObject::FTObject(FormattedText* control, bool newId)
     : FTBase(control), id(newId ? FTUtilities::getNewID() : 0)
 {
@@ -82,7 +85,6 @@ void FTObject::copy(FTBase& base) const
     target->underline = underline;
     target->strikeThrough = strikeThrough;
     target->marked = marked;
-    target->markColor = markColor;
     if (drawn || target->drawn) {
         const DrawnPlace& from = drawnPlace();
         DrawnPlace& to = target->drawnPlaceToWrite();
@@ -91,24 +93,160 @@ void FTObject::copy(FTBase& base) const
         to.selectWidth = from.selectWidth;
         to.selectHeight = from.selectHeight;
     }
-    target->HyperLink = HyperLink;
-    target->inNewWindow = inNewWindow;
-    target->hyperLinkColor = hyperLinkColor;
-    target->hyperLinkColorRollover = hyperLinkColorRollover;
-    target->hyperLinkColorVisited = hyperLinkColorVisited;
-    target->hyperLinkColorDisabled = hyperLinkColorDisabled;
-    target->useCustomHyperLinkColor = useCustomHyperLinkColor;
-    target->noHyperlinkUlNormal = noHyperlinkUlNormal;
-    target->noHyperlinkUlRollover = noHyperlinkUlRollover;
-    target->noHyperlinkUlVisited = noHyperlinkUlVisited;
-    target->noHyperlinkUlDisabled = noHyperlinkUlDisabled;
-    target->colorOpacity = colorOpacity;
-    target->hasShadow = hasShadow;
-    target->shadowColor = shadowColor;
-    target->shadowOffset = shadowOffset;
-    target->shadowBlur = shadowBlur;
-    target->shadowOpacity = shadowOpacity;
-    target->shadowAngle = shadowAngle;
+    target->copyRareAttributesFrom(*this);
+}
+
+// --- the attributes few items use ---------------------------------------------
+
+bool FTObject::RareAttributes::sameAs(const RareAttributes& o) const
+{
+    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    return hyperLink == o.hyperLink && same(colorOpacity, o.colorOpacity) && same(shadowAngle, o.shadowAngle)
+           && same(shadowBlur, o.shadowBlur) && same(shadowOffset, o.shadowOffset)
+           && same(shadowOpacity, o.shadowOpacity) && hyperLinkColor == o.hyperLinkColor
+           && hyperLinkColorDisabled == o.hyperLinkColorDisabled
+           && hyperLinkColorRollover == o.hyperLinkColorRollover
+           && hyperLinkColorVisited == o.hyperLinkColorVisited && markColor == o.markColor
+           && shadowColor == o.shadowColor && hasShadow == o.hasShadow && inNewWindow == o.inNewWindow
+           && useCustomHyperLinkColor == o.useCustomHyperLinkColor && noHyperlinkUlNormal == o.noHyperlinkUlNormal
+           && noHyperlinkUlRollover == o.noHyperlinkUlRollover && noHyperlinkUlVisited == o.noHyperlinkUlVisited
+           && noHyperlinkUlDisabled == o.noHyperlinkUlDisabled;
+}
+
+const FTObject::RareAttributes& FTObject::defaultRareAttributes(uint8_t set)
+{
+    static const std::array<RareAttributes, DefaultSets> sets = [] {
+        std::array<RareAttributes, DefaultSets> made{};
+        for (size_t i = 0; i < made.size(); ++i) {
+            switch (i % 3) {
+            case 1:
+                made[i].hyperLinkColor = Color(0xFFFFFF);
+                made[i].hyperLinkColorRollover = Color(0xFFFFFF);
+                made[i].hyperLinkColorVisited = Color(0xFFFFFF);
+                made[i].hyperLinkColorDisabled = Color(0xFFFFFF);
+                break;
+            case 2:
+                made[i].hyperLinkColorDisabled = Color(0xCCCCCC);
+                break;
+            default:
+                break;
+            }
+            if (i >= 3)
+                made[i].markColor = Color(0xFFFFFF);
+        }
+        return made;
+    }();
+    return sets[set < DefaultSets ? set : 0];
+}
+
+void FTObject::putRareAttributes(RareAttributes&& value)
+{
+    // The item's present set first: it is the likeliest.
+    if (value.sameAs(defaultRareAttributes(rareDefaults))) {
+        rare.reset();
+        return;
+    }
+    for (uint8_t set = 0; set < DefaultSets; ++set) {
+        if (value.sameAs(defaultRareAttributes(set))) {
+            rare.reset();
+            rareDefaults = set;
+            return;
+        }
+    }
+    if (rare)
+        *rare = std::move(value);
+    else
+        rare = std::make_unique<RareAttributes>(std::move(value));
+}
+
+void FTObject::copyRareAttributesFrom(const FTObject& source)
+{
+    if (&source == this)
+        return;
+    rareDefaults = source.rareDefaults;
+    if (!source.rare)
+        rare.reset();
+    else if (rare)
+        *rare = *source.rare;
+    else
+        rare = std::make_unique<RareAttributes>(*source.rare);
+}
+
+void FTObject::setHyperLink(const Text& target)
+{
+    editRareAttributes([&](RareAttributes& a) { a.hyperLink = target; });
+}
+void FTObject::setInNewWindow(bool on)
+{
+    editRareAttributes([&](RareAttributes& a) { a.inNewWindow = on; });
+}
+void FTObject::setHyperLinkColor(Color c)
+{
+    editRareAttributes([&](RareAttributes& a) { a.hyperLinkColor = c; });
+}
+void FTObject::setHyperLinkColorRollover(Color c)
+{
+    editRareAttributes([&](RareAttributes& a) { a.hyperLinkColorRollover = c; });
+}
+void FTObject::setHyperLinkColorVisited(Color c)
+{
+    editRareAttributes([&](RareAttributes& a) { a.hyperLinkColorVisited = c; });
+}
+void FTObject::setHyperLinkColorDisabled(Color c)
+{
+    editRareAttributes([&](RareAttributes& a) { a.hyperLinkColorDisabled = c; });
+}
+void FTObject::setUseCustomHyperLinkColor(bool on)
+{
+    editRareAttributes([&](RareAttributes& a) { a.useCustomHyperLinkColor = on; });
+}
+void FTObject::setNoHyperlinkUlNormal(bool on)
+{
+    editRareAttributes([&](RareAttributes& a) { a.noHyperlinkUlNormal = on; });
+}
+void FTObject::setNoHyperlinkUlRollover(bool on)
+{
+    editRareAttributes([&](RareAttributes& a) { a.noHyperlinkUlRollover = on; });
+}
+void FTObject::setNoHyperlinkUlVisited(bool on)
+{
+    editRareAttributes([&](RareAttributes& a) { a.noHyperlinkUlVisited = on; });
+}
+void FTObject::setNoHyperlinkUlDisabled(bool on)
+{
+    editRareAttributes([&](RareAttributes& a) { a.noHyperlinkUlDisabled = on; });
+}
+void FTObject::setHasShadow(bool on)
+{
+    editRareAttributes([&](RareAttributes& a) { a.hasShadow = on; });
+}
+void FTObject::setShadowColor(Color c)
+{
+    editRareAttributes([&](RareAttributes& a) { a.shadowColor = c; });
+}
+void FTObject::setShadowAngle(double v)
+{
+    editRareAttributes([&](RareAttributes& a) { a.shadowAngle = v; });
+}
+void FTObject::setShadowBlur(double v)
+{
+    editRareAttributes([&](RareAttributes& a) { a.shadowBlur = v; });
+}
+void FTObject::setShadowOffset(double v)
+{
+    editRareAttributes([&](RareAttributes& a) { a.shadowOffset = v; });
+}
+void FTObject::setShadowOpacity(double v)
+{
+    editRareAttributes([&](RareAttributes& a) { a.shadowOpacity = v; });
+}
+void FTObject::setColorOpacity(double percent)
+{
+    editRareAttributes([&](RareAttributes& a) { a.colorOpacity = percent; });
+}
+void FTObject::setMarkColor(Color c)
+{
+    editRareAttributes([&](RareAttributes& a) { a.markColor = c; });
 }
 
 // --- character attributes ---------------------------------------------------
@@ -126,48 +264,54 @@ void FTObject::changeBackgroundColor() { useBackgroundColorFlag = false; }
 void FTObject::changeMark(Color c)
 {
     marked = true;
-    markColor = c;
+    setMarkColor(c);
 }
 
 void FTObject::changeMark() { marked = false; }
 
-void FTObject::ChangeOpacity(double percent) { colorOpacity = percent; }
+void FTObject::ChangeOpacity(double percent) { setColorOpacity(percent); }
 
 void FTObject::ChangeShadow(bool on, Color colour, double offset, double blur, double opacity, double angle)
 {
-    hasShadow = on;
-    shadowColor = colour;
-    shadowOffset = offset;
-    shadowBlur = blur;
-    shadowOpacity = opacity;
-    shadowAngle = angle;
+    editRareAttributes([&](RareAttributes& a) {
+        a.hasShadow = on;
+        a.shadowColor = colour;
+        a.shadowOffset = offset;
+        a.shadowBlur = blur;
+        a.shadowOpacity = opacity;
+        a.shadowAngle = angle;
+    });
 }
 
 void FTObject::ChangeHyperLink(const Text& target, bool newWindow)
 {
-    HyperLink = target;
-    inNewWindow = newWindow;
+    editRareAttributes([&](RareAttributes& a) {
+        a.hyperLink = target;
+        a.inNewWindow = newWindow;
+    });
 }
 
 void FTObject::ChangeHyperLinkColor(Color normal, Color rollover, Color visited, Color disabled,
                                     bool underlineNormal, bool underlineRollover, bool underlineVisited,
                                     bool underlineDisabled)
 {
-    if (normal != hyperLinkColor || visited != hyperLinkColorVisited || rollover != hyperLinkColorRollover
-        || disabled != hyperLinkColorDisabled) {
-        useCustomHyperLinkColor = true;
-        hyperLinkColor = normal;
-        hyperLinkColorRollover = rollover;
-        hyperLinkColorVisited = visited;
-        hyperLinkColorDisabled = disabled;
-    } else {
-        // Giving the colours the item already has hands it back to the view's.
-        useCustomHyperLinkColor = false;
-    }
-    noHyperlinkUlNormal = !underlineNormal;
-    noHyperlinkUlRollover = !underlineRollover;
-    noHyperlinkUlVisited = !underlineVisited;
-    noHyperlinkUlDisabled = !underlineDisabled;
+    editRareAttributes([&](RareAttributes& a) {
+        if (normal != a.hyperLinkColor || visited != a.hyperLinkColorVisited || rollover != a.hyperLinkColorRollover
+            || disabled != a.hyperLinkColorDisabled) {
+            a.useCustomHyperLinkColor = true;
+            a.hyperLinkColor = normal;
+            a.hyperLinkColorRollover = rollover;
+            a.hyperLinkColorVisited = visited;
+            a.hyperLinkColorDisabled = disabled;
+        } else {
+            // Giving the colours the item already has hands it back to the view's.
+            a.useCustomHyperLinkColor = false;
+        }
+        a.noHyperlinkUlNormal = !underlineNormal;
+        a.noHyperlinkUlRollover = !underlineRollover;
+        a.noHyperlinkUlVisited = !underlineVisited;
+        a.noHyperlinkUlDisabled = !underlineDisabled;
+    });
 }
 
 void FTObject::changeStyle(int32_t code, bool on)
@@ -191,35 +335,38 @@ void FTObject::changeStyle(int32_t code, bool on)
 
 void FTObject::removeHyperlinks()
 {
-    HyperLink.clear();
     const FormattedText* view = getParentControl();
-    if (view) {
-        hyperLinkColor = view->defaultHyperLinkColor;
-        hyperLinkColorRollover = view->defaultHyperLinkColorRollover;
-        hyperLinkColorVisited = view->defaultHyperLinkColorVisited;
-        hyperLinkColorDisabled = view->defaultHyperLinkColorDisabled;
-    }
-    useCustomHyperLinkColor = false;
-    noHyperlinkUlNormal = false;
-    noHyperlinkUlRollover = false;
-    noHyperlinkUlVisited = false;
-    noHyperlinkUlDisabled = false;
+    editRareAttributes([&](RareAttributes& a) {
+        a.hyperLink.clear();
+        if (view) {
+            a.hyperLinkColor = view->defaultHyperLinkColor;
+            a.hyperLinkColorRollover = view->defaultHyperLinkColorRollover;
+            a.hyperLinkColorVisited = view->defaultHyperLinkColorVisited;
+            a.hyperLinkColorDisabled = view->defaultHyperLinkColorDisabled;
+        }
+        a.useCustomHyperLinkColor = false;
+        a.noHyperlinkUlNormal = false;
+        a.noHyperlinkUlRollover = false;
+        a.noHyperlinkUlVisited = false;
+        a.noHyperlinkUlDisabled = false;
+    });
 }
 
 Color FTObject::getHyperLinkColor(int32_t state) const
 {
     if (state < 0 || state > 3)
         return Color(0x000000);
-    if (useCustomHyperLinkColor) {
+    const RareAttributes& a = rareAttributes();
+    if (a.useCustomHyperLinkColor) {
         switch (state) {
         case 0:
-            return hyperLinkColor;
+            return a.hyperLinkColor;
         case 1:
-            return hyperLinkColorRollover;
+            return a.hyperLinkColorRollover;
         case 2:
-            return hyperLinkColorVisited;
+            return a.hyperLinkColorVisited;
         default:
-            return hyperLinkColorDisabled;
+            return a.hyperLinkColorDisabled;
         }
     }
     const FormattedText* view = getParentControl();
@@ -241,14 +388,15 @@ void FTObject::getHyperLinkColorAndUnderline(Color& normal, Color& rollover, Col
                                              bool& underlineNormal, bool& underlineRollover, bool& underlineVisited,
                                              bool& underlineDisabled) const
 {
-    normal = hyperLinkColor;
-    rollover = hyperLinkColorRollover;
-    visited = hyperLinkColorVisited;
-    disabled = hyperLinkColorDisabled;
-    underlineNormal = !noHyperlinkUlNormal;
-    underlineRollover = !noHyperlinkUlRollover;
-    underlineVisited = !noHyperlinkUlVisited;
-    underlineDisabled = !noHyperlinkUlDisabled;
+    const RareAttributes& a = rareAttributes();
+    normal = a.hyperLinkColor;
+    rollover = a.hyperLinkColorRollover;
+    visited = a.hyperLinkColorVisited;
+    disabled = a.hyperLinkColorDisabled;
+    underlineNormal = !a.noHyperlinkUlNormal;
+    underlineRollover = !a.noHyperlinkUlRollover;
+    underlineVisited = !a.noHyperlinkUlVisited;
+    underlineDisabled = !a.noHyperlinkUlDisabled;
 }
 
 Color FTObject::getObjectColor() const

@@ -186,33 +186,47 @@ public:
     void drawStrikethrough(Graphics& g, int32_t width, int32_t x, int32_t y, bool printing, double scale);
     void drawHyperLink(Graphics& g, int32_t width, int32_t x, int32_t y, bool printing, double scale);
 
-    // Character attributes (public as the item's users read them)
-    // (Wider members first, here and below: every line holds copies of items.)
-    double colorOpacity = 0.0;
-    double shadowAngle = 0.0;
-    double shadowBlur = 0.0;
-    double shadowOffset = 0.0;
-    double shadowOpacity = 0.0;
-    Text HyperLink;
-    Color hyperLinkColor{0x0000FF};
-    Color hyperLinkColorDisabled{0xC0C0C0};
-    Color hyperLinkColorRollover{0xFF0000};
-    Color hyperLinkColorVisited{0x800080};
-    Color markColor{0x000000};
-    Color shadowColor{0x000000};
-    Color textColor{0x000000};
-    bool hasShadow = false;
-    bool inNewWindow = false;
-    bool marked = false;
-    bool strikeThrough = false;
-    bool underline = false;
-    bool useCustomHyperLinkColor = false;
+    // The attributes only links, shadows, marks and see-through text use.
+    // Most items never set them, so they live apart and come into being on
+    // the first write of a value the item does not already have; until then
+    // they read as the item's defaults (see RareAttributes).
+    const Text& hyperLink() const { return rareAttributes().hyperLink; }
+    bool inNewWindow() const { return rareAttributes().inNewWindow; }
+    // The item's own link colours (see getHyperLinkColor for the one shown).
+    Color hyperLinkColor() const { return rareAttributes().hyperLinkColor; }
+    Color hyperLinkColorRollover() const { return rareAttributes().hyperLinkColorRollover; }
+    Color hyperLinkColorVisited() const { return rareAttributes().hyperLinkColorVisited; }
+    Color hyperLinkColorDisabled() const { return rareAttributes().hyperLinkColorDisabled; }
+    bool useCustomHyperLinkColor() const { return rareAttributes().useCustomHyperLinkColor; }
+    bool noHyperlinkUlNormal() const { return rareAttributes().noHyperlinkUlNormal; }
+    bool noHyperlinkUlRollover() const { return rareAttributes().noHyperlinkUlRollover; }
+    bool noHyperlinkUlVisited() const { return rareAttributes().noHyperlinkUlVisited; }
+    bool noHyperlinkUlDisabled() const { return rareAttributes().noHyperlinkUlDisabled; }
+    bool hasShadow() const { return rareAttributes().hasShadow; }
+    Color shadowColor() const { return rareAttributes().shadowColor; }
+    double shadowAngle() const { return rareAttributes().shadowAngle; }
+    double shadowBlur() const { return rareAttributes().shadowBlur; }
+    double shadowOffset() const { return rareAttributes().shadowOffset; }
+    double shadowOpacity() const { return rareAttributes().shadowOpacity; }
+    // A percentage: 0 opaque ... 100 invisible.
+    double colorOpacity() const { return rareAttributes().colorOpacity; }
+    Color markColor() const { return rareAttributes().markColor; }
 
-protected:
-    bool noHyperlinkUlRollover = false;
-    bool noHyperlinkUlVisited = false;
-
-public:
+    void setHyperLink(const Text& target);
+    void setInNewWindow(bool on);
+    void setHyperLinkColor(Color c);
+    void setHyperLinkColorRollover(Color c);
+    void setHyperLinkColorVisited(Color c);
+    void setHyperLinkColorDisabled(Color c);
+    void setUseCustomHyperLinkColor(bool on);
+    void setHasShadow(bool on);
+    void setShadowColor(Color c);
+    void setShadowAngle(double v);
+    void setShadowBlur(double v);
+    void setShadowOffset(double v);
+    void setShadowOpacity(double v);
+    void setColorOpacity(double percent);
+    void setMarkColor(Color c);
 
 protected:
     // Construction
@@ -245,16 +259,53 @@ protected:
     {
     }
 
-    // (The flags follow the public ones above, so that together they fill
-    // one word.)
-    bool noHyperlinkUlDisabled = false;
-    bool noHyperlinkUlNormal = false;
-    bool useBackgroundColorFlag = false;
-    bool emptySelect = false;
-    // The paragraph that holds the item (a back reference).
-    std::weak_ptr<FTParagraph> paragraph;
+    void setNoHyperlinkUlNormal(bool on);
+    void setNoHyperlinkUlRollover(bool on);
+    void setNoHyperlinkUlVisited(bool on);
+    void setNoHyperlinkUlDisabled(bool on);
 
-    Color backgroundColor{0xFFFFFF};
+    // The attributes few items use (see hyperLink() above).
+    struct RareAttributes {
+        Text hyperLink;
+        double colorOpacity = 0.0;
+        double shadowAngle = 0.0;
+        double shadowBlur = 0.0;
+        double shadowOffset = 0.0;
+        double shadowOpacity = 0.0;
+        Color hyperLinkColor{0x0000FF};
+        Color hyperLinkColorDisabled{0xC0C0C0};
+        Color hyperLinkColorRollover{0xFF0000};
+        Color hyperLinkColorVisited{0x800080};
+        Color markColor{0x000000};
+        Color shadowColor{0x000000};
+        bool hasShadow = false;
+        bool inNewWindow = false;
+        bool useCustomHyperLinkColor = false;
+        bool noHyperlinkUlNormal = false;
+        bool noHyperlinkUlRollover = false;
+        bool noHyperlinkUlVisited = false;
+        bool noHyperlinkUlDisabled = false;
+
+        // Every value equal, numbers compared bit for bit (so that -0 and a
+        // NaN a file held are kept as they were read).
+        bool sameAs(const RareAttributes& other) const;
+    };
+    const RareAttributes& rareAttributes() const { return rare ? *rare : defaultRareAttributes(rareDefaults); }
+    // Changes the attributes through 'change'; an item without its own
+    // record gets one only when the result differs from every default set.
+    template <class Change> void editRareAttributes(Change&& change)
+    {
+        if (rare) {
+            change(*rare);
+            return;
+        }
+        RareAttributes value = rareAttributes();
+        change(value);
+        putRareAttributes(std::move(value));
+    }
+    void putRareAttributes(RareAttributes&& value);
+    // Takes the source's attributes whole.
+    void copyRareAttributesFrom(const FTObject& source);
 
 private:
     // Where the item was last drawn and the box of its last selection
@@ -272,9 +323,46 @@ private:
     const DrawnPlace& drawnPlace() const;
     DrawnPlace& drawnPlaceToWrite();
 
+    // The defaults an item without its own record reads, one of six sets:
+    // set % 3 gives the link colours (0 those of RareAttributes, 1 white as
+    // the reader of the script file gives absent ones, 2 a view's standard
+    // ones); sets 3 to 5 have a white mark colour (the reader's) instead of
+    // black.
+    static constexpr uint8_t DefaultSets = 6;
+    static const RareAttributes& defaultRareAttributes(uint8_t set);
+
+    // The fields, widest first across the access sections, so that the
+    // many copies a document's lines hold carry no padding.
+protected:
+    // The paragraph that holds the item (a back reference).
+    std::weak_ptr<FTParagraph> paragraph;
+
+private:
     std::unique_ptr<DrawnPlace> drawn;
+    std::unique_ptr<RareAttributes> rare;
+
+public:
+    // Character attributes (public as the item's users read them)
+    Color textColor{0x000000};
+
+protected:
+    Color backgroundColor{0xFFFFFF};
+
+private:
     int32_t id = 0;
     int32_t startPosition = 0;
     int32_t endPosition = 0;
     int32_t trimSide = 0;
+
+public:
+    bool marked = false;
+    bool strikeThrough = false;
+    bool underline = false;
+
+protected:
+    bool useBackgroundColorFlag = false;
+    bool emptySelect = false;
+
+private:
+    uint8_t rareDefaults = 0;
 };

@@ -105,7 +105,7 @@ void FTObject::drawMark(Graphics& g, int32_t width, int32_t x, int32_t y, bool p
         ly = y + 1;
     }
     ColorKeeper keep(g);
-    g.setForeColor(markColor);
+    g.setForeColor(markColor());
     g.drawLine(x, ly, x + width, ly);
 }
 
@@ -145,7 +145,7 @@ void FTObject::drawStrikethrough(Graphics& g, int32_t width, int32_t x, int32_t 
 
 void FTObject::drawHyperLink(Graphics& g, int32_t width, int32_t x, int32_t y, bool printing, double scale)
 {
-    if (getLength() == 0 || noHyperlinkUlNormal || HyperLink.empty() || width <= 0)
+    if (getLength() == 0 || noHyperlinkUlNormal() || hyperLink().empty() || width <= 0)
         return;
     int32_t ly = 0;
     if (printing) {
@@ -159,8 +159,8 @@ void FTObject::drawHyperLink(Graphics& g, int32_t width, int32_t x, int32_t y, b
     }
     ColorKeeper keep(g);
     Color c = getHyperLinkColor(0);
-    if (colorOpacity > 0)
-        c = c.withAlpha(trunc32(colorOpacity / 100 * 255));
+    if (const double opacity = colorOpacity(); opacity > 0)
+        c = c.withAlpha(trunc32(opacity / 100 * 255));
     g.setForeColor(c);
     g.drawLine(x, ly, x + width, ly);
 }

@@ -20,7 +20,7 @@ FTObject::FTObject(FormattedText* control, pugi::xml_node element, bool newId)
 {
     backgroundColor = colorOf(element, "bc", Color(0xFFFFFF));
     useBackgroundColorFlag = boolOf(element, "bcd");
-    markColor = colorOf(element, "mc", Color(0xFFFFFF));
+    setMarkColor(colorOf(element, "mc", Color(0xFFFFFF)));
     marked = boolOf(element, "m");
     strikeThrough = boolOf(element, "st");
     textColor = colorOf(element, "tc", Color(0x000000));
@@ -28,31 +28,34 @@ FTObject::FTObject(FormattedText* control, pugi::xml_node element, bool newId)
 
     control->callXmlDecodeTag(element.attribute("tg").value(), *this);
 
-    HyperLink = writableTextOf(element, "cushl");
-    hyperLinkColor = colorOf(element, "cushlc", Color(0xFFFFFF));
-    hyperLinkColorRollover = colorOf(element, "cushlcr", Color(0xFFFFFF));
-    hyperLinkColorVisited = colorOf(element, "cushlcv", Color(0xFFFFFF));
-    hyperLinkColorDisabled = colorOf(element, "cushlcd", Color(0xFFFFFF));
+    // Read whole, then kept apart only when some value is not a default.
+    RareAttributes read = rareAttributes();
+    read.hyperLink = writableTextOf(element, "cushl");
+    read.hyperLinkColor = colorOf(element, "cushlc", Color(0xFFFFFF));
+    read.hyperLinkColorRollover = colorOf(element, "cushlcr", Color(0xFFFFFF));
+    read.hyperLinkColorVisited = colorOf(element, "cushlcv", Color(0xFFFFFF));
+    read.hyperLinkColorDisabled = colorOf(element, "cushlcd", Color(0xFFFFFF));
     // The link's look is part of what every kind writes, so every kind reads
     // it back: without these a saved link would lose its custom colours and
     // its missing underlines on the next load.
-    noHyperlinkUlNormal = boolOf(element, "cushuln");
-    noHyperlinkUlRollover = boolOf(element, "cushulr");
-    noHyperlinkUlVisited = boolOf(element, "cushulv");
-    noHyperlinkUlDisabled = boolOf(element, "cushuld");
-    useCustomHyperLinkColor = boolOf(element, "cushlucc");
+    read.noHyperlinkUlNormal = boolOf(element, "cushuln");
+    read.noHyperlinkUlRollover = boolOf(element, "cushulr");
+    read.noHyperlinkUlVisited = boolOf(element, "cushulv");
+    read.noHyperlinkUlDisabled = boolOf(element, "cushuld");
+    read.useCustomHyperLinkColor = boolOf(element, "cushlucc");
 
-    hasShadow = boolOf(element, "cuhs");
-    shadowColor = colorOf(element, "cusc", Color(0x000000));
-    shadowBlur = realOf(element, "cusb");
-    shadowOffset = realOf(element, "cuso");
-    shadowOpacity = realOf(element, "cusop");
-    shadowAngle = realOf(element, "cusa");
+    read.hasShadow = boolOf(element, "cuhs");
+    read.shadowColor = colorOf(element, "cusc", Color(0x000000));
+    read.shadowBlur = realOf(element, "cusb");
+    read.shadowOffset = realOf(element, "cuso");
+    read.shadowOpacity = realOf(element, "cusop");
+    read.shadowAngle = realOf(element, "cusa");
 
     // A percentage: a file's value outside 0..100 would paint past opaque or
     // wrap the alpha around.
     const double opacity = realOf(element, "cuto");
-    colorOpacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 100.0) : 0.0;
+    read.colorOpacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 100.0) : 0.0;
+    putRareAttributes(std::move(read));
 }
 
 void FTObject::getBaseXML(pugi::xml_document& /*xml*/, pugi::xml_node element) const
@@ -61,9 +64,10 @@ void FTObject::getBaseXML(pugi::xml_document& /*xml*/, pugi::xml_node element) c
         setColor(element, "bc", backgroundColor);
         setBool(element, "bcd", true);
     }
+    const RareAttributes& a = rareAttributes();
     if (marked) {
         setBool(element, "m", true);
-        setColor(element, "mc", markColor);
+        setColor(element, "mc", a.markColor);
     }
     if (strikeThrough)
         setBool(element, "st", true);
@@ -73,26 +77,26 @@ void FTObject::getBaseXML(pugi::xml_document& /*xml*/, pugi::xml_node element) c
         setBool(element, "u", true);
     // A link that writes as nothing is no link: its colours would come back
     // without it.
-    if (const std::string link = writableText(TextUtil::toUtf8(HyperLink)); !link.empty()) {
+    if (const std::string link = writableText(TextUtil::toUtf8(a.hyperLink)); !link.empty()) {
         setText(element, "cushl", link);
-        setColor(element, "cushlc", hyperLinkColor);
-        setColor(element, "cushlcr", hyperLinkColorRollover);
-        setColor(element, "cushlcv", hyperLinkColorVisited);
-        setColor(element, "cushlcd", hyperLinkColorDisabled);
-        setBool(element, "cushuln", noHyperlinkUlNormal);
-        setBool(element, "cushulr", noHyperlinkUlRollover);
-        setBool(element, "cushulv", noHyperlinkUlVisited);
-        setBool(element, "cushuld", noHyperlinkUlDisabled);
-        setBool(element, "cushlucc", useCustomHyperLinkColor);
+        setColor(element, "cushlc", a.hyperLinkColor);
+        setColor(element, "cushlcr", a.hyperLinkColorRollover);
+        setColor(element, "cushlcv", a.hyperLinkColorVisited);
+        setColor(element, "cushlcd", a.hyperLinkColorDisabled);
+        setBool(element, "cushuln", a.noHyperlinkUlNormal);
+        setBool(element, "cushulr", a.noHyperlinkUlRollover);
+        setBool(element, "cushulv", a.noHyperlinkUlVisited);
+        setBool(element, "cushuld", a.noHyperlinkUlDisabled);
+        setBool(element, "cushlucc", a.useCustomHyperLinkColor);
     }
-    setReal(element, "cuto", colorOpacity);
-    if (hasShadow) {
+    setReal(element, "cuto", a.colorOpacity);
+    if (a.hasShadow) {
         setBool(element, "cuhs", true);
-        setColor(element, "cusc", shadowColor);
-        setReal(element, "cusb", shadowBlur);
-        setReal(element, "cuso", shadowOffset);
-        setReal(element, "cusop", shadowOpacity);
-        setReal(element, "cusa", shadowAngle);
+        setColor(element, "cusc", a.shadowColor);
+        setReal(element, "cusb", a.shadowBlur);
+        setReal(element, "cuso", a.shadowOffset);
+        setReal(element, "cusop", a.shadowOpacity);
+        setReal(element, "cusa", a.shadowAngle);
     }
     getXMLTagData(element);
 }

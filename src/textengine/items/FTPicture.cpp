@@ -30,9 +30,9 @@ std::shared_ptr<FTBase> FTPicture::clone()
 {
     std::shared_ptr<FTPicture> copyItem;
     if (originalPicture) {
-        copyItem = std::make_shared<FTPicture>(parentControl.data(), *originalPicture, true, true);
+        copyItem = std::make_shared<FTPicture>(getParentControl(), *originalPicture, true, true);
     } else {
-        copyItem = std::make_shared<FTPicture>(parentControl.data(), Picture(), true, true);
+        copyItem = std::make_shared<FTPicture>(getParentControl(), Picture(), true, true);
     }
     copyItem->hexPictureCache = hexPictureCache;
     copyItem->rtfPictData = rtfPictData;
@@ -74,7 +74,7 @@ void FTPicture::getCurrentSize(int32_t& width, int32_t& height)
 
 double FTPicture::displayScale() const
 {
-    const FormattedText* view = parentControl.data();
+    const FormattedText* view = getParentControl();
     if (!view)
         return 1.0;
     const double s = view->getDisplayScale();

@@ -128,7 +128,7 @@ std::shared_ptr<Picture> FTPicture::selectImage(const Picture& picture, bool sel
 
 std::shared_ptr<Picture> FTPicture::getHighlightPicture(int32_t width, int32_t height)
 {
-    const FormattedText* view = parentControl.data();
+    const FormattedText* view = getParentControl();
     const Color colour = (view && view->getFocusState()) ? SystemInfo::highlightColor() : Color(0xDADADA);
     auto highlight = createNewPicture(width, height, 32);
     highlight->fill(colour.withAlpha(HighlightAlpha));

@@ -55,7 +55,7 @@ int32_t FTPicture::isPointInHandle(int32_t x, int32_t y) const
 
 void FTPicture::setCursor(std::optional<Qt::CursorShape> cursor)
 {
-    FormattedText* view = parentControl.data();
+    FormattedText* view = getParentControl();
     if (!view)
         return;
     // The view's default pointer is the arrow, set or not.
@@ -72,7 +72,7 @@ void FTPicture::resizePictureMouseDrag(int32_t handle, int32_t pictureX, int32_t
                                        int32_t mouseY, bool keepProportions)
 {
     const Picture* current = getPicture();
-    FormattedText* view = parentControl.data();
+    FormattedText* view = getParentControl();
     if (!current || !view)
         return;
     int32_t page = 0;

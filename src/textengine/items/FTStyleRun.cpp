@@ -153,7 +153,7 @@ std::shared_ptr<FTStyleRun> FTStyleRun::cloneWithText(const FTRunText& part, int
     run->originalFontSize = originalFontSize;
     run->scriptLevel = scriptLevel;
     run->misspelled = misspelled;
-    run->characterStyle = characterStyle;
+    run->setCharacterStyleId(getCharacterStyle());
     // As setText does, sharing the characters.
     run->text = part;
     run->length = partLength >= 0 ? partLength : countOf(part);

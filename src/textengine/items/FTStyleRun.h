@@ -127,11 +127,11 @@ public:
 
     // Flags and queries
     bool isEmpty(bool strict) const override;
-    bool isHyperlink() const { return !HyperLink.empty(); }
+    bool isHyperlink() const { return !hyperLink().empty(); }
     bool isMonolithic() const override { return false; }
     void setSaveState(bool flag) { saveRun = flag; }
     bool isSaved() const { return saveRun; }
-    int32_t getCharacterStyle() const { return characterStyle; }
+    int32_t getCharacterStyle() const { return extras ? extras->characterStyle : 0; }
 
     void dump(std::vector<std::string>& lines) const override;
 
@@ -198,11 +198,10 @@ public:
     void shareTextOf(const FTStyleRun& source, int32_t place);
     void drawMispelledIndicator(Graphics& g, int32_t x, int32_t baseline, bool printing, double scale);
 
+    // (The fields public as the run's users read them, placed among the
+    // others below so that the run carries no padding.)
     bool bold = false;
     bool italic = false;
-    bool misspelled = false;
-    // 0 normal, 1 superscript, -1 subscript.
-    int32_t scriptLevel = 0;
     // The scale the measurement caches belong to.
     double textCacheScale = 0.0;
 
@@ -245,6 +244,8 @@ private:
     // its composition ends with nothing left in it, so that a document's
     // many runs at rest carry one pointer for all of it.
     struct Extras {
+        // The named character style the run follows (0: none).
+        int32_t characterStyle = 0;
         // The run's own format, kept to return to from a named style.
         std::shared_ptr<FTCharacterStyle> defaultCharacterStyle;
         // Widths of character ranges keyed by first << 32 | last, searched in
@@ -257,6 +258,7 @@ private:
         std::unique_ptr<TextPrefix> prefixes;
     };
     Extras& extrasToWrite();
+    void setCharacterStyleId(int32_t id);
 
     // Wider members first, so that the many copies a document's lines hold
     // carry no padding.
@@ -267,8 +269,18 @@ private:
     double originalFontSize = 0.0;
     double textAscent = -1.0;
     double textHeight = -1.0;
-    int32_t characterStyle = 0;
+
+public:
+    // 0 normal, 1 superscript, -1 subscript.
+    int32_t scriptLevel = 0;
+
+private:
     int32_t length = 0;
     mutable int32_t mfontSize = 0;
+
+public:
+    bool misspelled = false;
+
+private:
     bool saveRun = false;
 };

@@ -78,23 +78,12 @@ void FTStyleRun::copyStyleData(FTStyleRun& target) const
     target.strikeThrough = strikeThrough;
     target.scriptLevel = scriptLevel;
     target.misspelled = misspelled;
-    target.HyperLink = HyperLink;
-    target.hyperLinkColor = hyperLinkColor;
-    target.hyperLinkColorDisabled = hyperLinkColorDisabled;
-    target.hyperLinkColorRollover = hyperLinkColorRollover;
-    target.hyperLinkColorVisited = hyperLinkColorVisited;
-    target.useCustomHyperLinkColor = useCustomHyperLinkColor;
-    target.noHyperlinkUlNormal = noHyperlinkUlNormal;
-    target.noHyperlinkUlRollover = noHyperlinkUlRollover;
-    target.noHyperlinkUlVisited = noHyperlinkUlVisited;
-    target.noHyperlinkUlDisabled = noHyperlinkUlDisabled;
-    target.hasShadow = hasShadow;
-    target.shadowColor = shadowColor;
-    target.shadowBlur = shadowBlur;
-    target.shadowOffset = shadowOffset;
-    target.shadowOpacity = shadowOpacity;
-    target.shadowAngle = shadowAngle;
-    target.colorOpacity = colorOpacity;
+    // The link and its look, the shadow and the opacity; the target keeps
+    // its own new-window choice and mark colour.
+    RareAttributes taken = rareAttributes();
+    taken.inNewWindow = target.inNewWindow();
+    taken.markColor = target.markColor();
+    target.putRareAttributes(std::move(taken));
     target.reset();
 }
 
@@ -113,13 +102,13 @@ void FTStyleRun::copyStyleData(FTCharacterStyle& style) const
 void FTStyleRun::copyStyleData(const RTFStyleAttributes& attributes)
 {
     bold = attributes.bold;
-    characterStyle = attributes.characterStyle;
+    setCharacterStyleId(attributes.characterStyle);
     setFont(attributes.font.font);
     italic = attributes.italic;
     setFontSize(attributes.fontSize);
     originalFontSize = attributes.fontSize;
     scriptLevel = attributes.scriptLevel;
-    HyperLink = attributes.hyperlink;
+    setHyperLink(attributes.hyperlink);
     if (scriptLevel != 0) {
         // Without a size of its own the run is reduced from the size it shows.
         if (originalFontSize <= 0)
@@ -149,7 +138,7 @@ void FTStyleRun::changeCharacterStyle(int32_t id)
         if (extras)
             style = std::move(extras->defaultCharacterStyle);
     }
-    characterStyle = id;
+    setCharacterStyleId(id);
     updateWithStyle(style.get());
 }
 
@@ -176,7 +165,7 @@ void FTStyleRun::updateWithStyle(const FTCharacterStyle* style)
     bool markOn = false;
     if (style->isMarkDefined(markOn)) {
         marked = markOn;
-        markColor = style->getMarkColor();
+        setMarkColor(style->getMarkColor());
     }
     reset();
 }
@@ -196,7 +185,7 @@ bool FTStyleRun::isSameCharacterStyle(const FTCharacterStyle& style) const
     if (style.isItalicDefined() && italic != style.getItalic())
         return false;
     bool markOn = false;
-    if (style.isMarkDefined(markOn) && markColor != style.getMarkColor())
+    if (style.isMarkDefined(markOn) && markColor() != style.getMarkColor())
         return false;
     if (style.isScriptLevelDefined() && scriptLevel != style.getScriptLevel())
         return false;
@@ -222,18 +211,21 @@ bool FTStyleRun::sameFontName(const FTStyleRun& other, bool ignoringCase) const
 bool FTStyleRun::sameFormatAs(const FTStyleRun& other) const
 {
     // A free value cannot be compared: a run that has one shares with none.
-    if (tag.has_value() || other.tag.has_value())
+    if (tag().has_value() || other.tag().has_value())
         return false;
     if (getParentControl() != other.getParentControl())
         return false;
-    if (!isSameStyle(other) || !sameFontName(other, false) || HyperLink != other.HyperLink)
+    if (!isSameStyle(other) || !sameFontName(other, false))
         return false;
-    if (markColor != other.markColor || hyperLinkColor != other.hyperLinkColor
-        || hyperLinkColorRollover != other.hyperLinkColorRollover
-        || hyperLinkColorVisited != other.hyperLinkColorVisited
-        || hyperLinkColorDisabled != other.hyperLinkColorDisabled || backgroundColor != other.backgroundColor)
+    const RareAttributes& a = rareAttributes();
+    const RareAttributes& b = other.rareAttributes();
+    if (a.hyperLink != b.hyperLink)
         return false;
-    return originalFontSize == other.originalFontSize && characterStyle == other.characterStyle
+    if (a.markColor != b.markColor || a.hyperLinkColor != b.hyperLinkColor
+        || a.hyperLinkColorRollover != b.hyperLinkColorRollover || a.hyperLinkColorVisited != b.hyperLinkColorVisited
+        || a.hyperLinkColorDisabled != b.hyperLinkColorDisabled || backgroundColor != other.backgroundColor)
+        return false;
+    return originalFontSize == other.originalFontSize && getCharacterStyle() == other.getCharacterStyle()
            && getTrimSide() == other.getTrimSide() && textCacheScale == other.textCacheScale
            && textAscent == other.textAscent && textHeight == other.textHeight && saveRun == other.saveRun;
 }
@@ -254,15 +246,17 @@ uint64_t FTStyleRun::formatHash() const
         | static_cast<uint64_t>(misspelled) << 5 | static_cast<uint64_t>(scriptLevel + 1) << 6);
     mix(textColor.rgb | static_cast<uint64_t>(textColor.alpha) << 24);
     mix(backgroundColor.rgb | static_cast<uint64_t>(useBackgroundColorFlag) << 24);
-    mix(HyperLink.size());
+    mix(hyperLink().size());
     return h;
 }
 
 bool FTStyleRun::isSameStyle(const FTStyleRun& other) const
 {
+    const RareAttributes& a = rareAttributes();
+    const RareAttributes& b = other.rareAttributes();
     if (marked != other.marked)
         return false;
-    if (marked && markColor != other.markColor)
+    if (marked && a.markColor != b.markColor)
         return false;
     if (bold != other.bold || !sameFontName(other, true) || italic != other.italic
         || fontSize() != other.fontSize() || textColor != other.textColor || underline != other.underline
@@ -272,22 +266,22 @@ bool FTStyleRun::isSameStyle(const FTStyleRun& other) const
     // A highlight must neither spread to nor vanish from a neighbour.
     if (getBackgroundColor() != other.getBackgroundColor() || useBackgroundColor() != other.useBackgroundColor())
         return false;
-    if (!TextUtil::equalsIgnoreCase(HyperLink, other.HyperLink) || inNewWindow != other.inNewWindow)
+    if (!TextUtil::equalsIgnoreCase(a.hyperLink, b.hyperLink) || a.inNewWindow != b.inNewWindow)
         return false;
     // The look of a link: its own colours while it has them, and its underlines.
-    if (useCustomHyperLinkColor != other.useCustomHyperLinkColor)
+    if (a.useCustomHyperLinkColor != b.useCustomHyperLinkColor)
         return false;
-    if (useCustomHyperLinkColor
-        && (hyperLinkColor != other.hyperLinkColor || hyperLinkColorRollover != other.hyperLinkColorRollover
-            || hyperLinkColorVisited != other.hyperLinkColorVisited
-            || hyperLinkColorDisabled != other.hyperLinkColorDisabled))
+    if (a.useCustomHyperLinkColor
+        && (a.hyperLinkColor != b.hyperLinkColor || a.hyperLinkColorRollover != b.hyperLinkColorRollover
+            || a.hyperLinkColorVisited != b.hyperLinkColorVisited
+            || a.hyperLinkColorDisabled != b.hyperLinkColorDisabled))
         return false;
-    if (noHyperlinkUlNormal != other.noHyperlinkUlNormal || noHyperlinkUlRollover != other.noHyperlinkUlRollover
-        || noHyperlinkUlVisited != other.noHyperlinkUlVisited || noHyperlinkUlDisabled != other.noHyperlinkUlDisabled)
+    if (a.noHyperlinkUlNormal != b.noHyperlinkUlNormal || a.noHyperlinkUlRollover != b.noHyperlinkUlRollover
+        || a.noHyperlinkUlVisited != b.noHyperlinkUlVisited || a.noHyperlinkUlDisabled != b.noHyperlinkUlDisabled)
         return false;
-    return hasShadow == other.hasShadow && shadowBlur == other.shadowBlur && shadowColor == other.shadowColor
-           && shadowOffset == other.shadowOffset && shadowOpacity == other.shadowOpacity
-           && shadowAngle == other.shadowAngle && colorOpacity == other.colorOpacity;
+    return a.hasShadow == b.hasShadow && a.shadowBlur == b.shadowBlur && a.shadowColor == b.shadowColor
+           && a.shadowOffset == b.shadowOffset && a.shadowOpacity == b.shadowOpacity
+           && a.shadowAngle == b.shadowAngle && a.colorOpacity == b.colorOpacity;
 }
 
 bool FTStyleRun::isSame(const FTObject& other) const
@@ -312,8 +306,8 @@ std::string FTStyleRun::findDifference(const FTStyleRun& other) const
         line("misspelled: ", flagText(misspelled), flagText(other.misspelled)),
         line("strikeThrough: ", flagText(strikeThrough), flagText(other.strikeThrough)),
         line("backgroundColor: ", "&c" + getBackgroundColor().toHex(), "&c" + other.getBackgroundColor().toHex()),
-        line("hyperlink: ", TextUtil::toUtf8(HyperLink), TextUtil::toUtf8(other.HyperLink)),
-        line("hyperlinkcolor: ", "&c" + hyperLinkColor.toHex(), "&c" + other.hyperLinkColor.toHex()),
+        line("hyperlink: ", TextUtil::toUtf8(hyperLink()), TextUtil::toUtf8(other.hyperLink())),
+        line("hyperlinkcolor: ", "&c" + hyperLinkColor().toHex(), "&c" + other.hyperLinkColor().toHex()),
     };
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i) {

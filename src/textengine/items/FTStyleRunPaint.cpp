@@ -73,6 +73,12 @@ void FTStyleRun::reset()
         misspelled = false;
 }
 
+void FTStyleRun::setCharacterStyleId(int32_t id)
+{
+    if (id != 0 || extras)
+        extrasToWrite().characterStyle = id;
+}
+
 FTStyleRun::Extras& FTStyleRun::extrasToWrite()
 {
     if (!extras)
@@ -214,7 +220,7 @@ void FTStyleRun::releasePrefixWidths()
     }
     // The ranges probed for the breaks serve no one after the composition:
     // the next one follows a reset, which empties the cache.
-    if (!extras->defaultCharacterStyle) {
+    if (!extras->defaultCharacterStyle && extras->characterStyle == 0) {
         extras.reset();
         return;
     }
@@ -326,8 +332,9 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
     else if (scriptLevel < 0)
         y = static_cast<int32_t>(baseline + getOriginalDescent(s) * 0.7);
 
+    const RareAttributes& rareLook = rareAttributes();
     double w = 0.0;
-    if (underline || marked || strikeThrough || !HyperLink.empty() || hasShadow)
+    if (underline || marked || strikeThrough || !rareLook.hyperLink.empty() || rareLook.hasShadow)
         w = getWidth(s, 0);
     const int32_t W = static_cast<int32_t>(w);
 
@@ -337,7 +344,8 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
     g.setTextFont(fontFamily());
     g.setBold(bold);
     g.setItalic(italic);
-    const Color base = HyperLink.empty() ? textColor : getHyperLinkColor(0);
+    const Color base = rareLook.hyperLink.empty() ? textColor : getHyperLinkColor(0);
+    const double colorOpacity = rareLook.colorOpacity;
     if (colorOpacity > 0)
         g.setForeColor(base.withAlpha(static_cast<int>(std::lround(colorOpacity / 100 * 255))));
     else
@@ -345,7 +353,7 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
     const double textSize = std::round(s * fontSize());
     g.setTextSize(textSize);
 
-    if (hasShadow && w > 0) {
+    if (rareLook.hasShadow && w > 0) {
         const int a = g.textAscent();
         Picture shape(W, static_cast<int>(getHeight(s)));
         Graphics& pg = shape.graphics();
@@ -356,11 +364,13 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
         pg.setTextSize(textSize);
         Text scratch;
         pg.drawString(text.view(scratch), 0, a);
-        const float opacity = static_cast<float>(shadowOpacity * (1 - colorOpacity / 100));
-        const Picture shadow = GraphicsStuff::GetPictureShadow(shape, shadowColor, shadowBlur, opacity);
-        const double theta = shadowAngle * 0.01745329252;
-        g.drawPicture(shadow, static_cast<int32_t>(x + shadowOffset * std::cos(theta)),
-                      static_cast<int32_t>(y - a - shadowOffset * std::sin(theta)));
+        const float opacity = static_cast<float>(rareLook.shadowOpacity * (1 - colorOpacity / 100));
+        const Picture shadow =
+            GraphicsStuff::GetPictureShadow(shape, rareLook.shadowColor, rareLook.shadowBlur, opacity);
+        const double theta = rareLook.shadowAngle * 0.01745329252;
+        const double offset = rareLook.shadowOffset;
+        g.drawPicture(shadow, static_cast<int32_t>(x + offset * std::cos(theta)),
+                      static_cast<int32_t>(y - a - offset * std::sin(theta)));
     }
 
     Text scratch;

@@ -32,19 +32,21 @@ FTStyleRun::FTStyleRun(FormattedText* control, pugi::xml_node element, bool newI
     if (!(std::isfinite(originalFontSize) && originalFontSize >= 0
           && originalFontSize <= double(std::numeric_limits<int32_t>::max())))
         originalFontSize = fontSize();
-    characterStyle = NumberText::parseInt(element.attribute("cs").value());
+    setCharacterStyleId(NumberText::parseInt(element.attribute("cs").value()));
 
     // A run's link colours fall back to the view's, not to white.
-    HyperLink = writableTextOf(element, "cushl");
-    hyperLinkColor = colorOf(element, "cushlc", control->defaultHyperLinkColor);
-    hyperLinkColorRollover = colorOf(element, "cushlcr", control->defaultHyperLinkColorRollover);
-    hyperLinkColorVisited = colorOf(element, "cushlcv", control->defaultHyperLinkColorVisited);
-    hyperLinkColorDisabled = colorOf(element, "cushlcd", control->defaultHyperLinkColorDisabled);
-    useCustomHyperLinkColor = boolOf(element, "cushlucc");
-    noHyperlinkUlNormal = boolOf(element, "cushuln");
-    noHyperlinkUlRollover = boolOf(element, "cushulr");
-    noHyperlinkUlVisited = boolOf(element, "cushulv");
-    noHyperlinkUlDisabled = boolOf(element, "cushuld");
+    editRareAttributes([&](RareAttributes& a) {
+        a.hyperLink = writableTextOf(element, "cushl");
+        a.hyperLinkColor = colorOf(element, "cushlc", control->defaultHyperLinkColor);
+        a.hyperLinkColorRollover = colorOf(element, "cushlcr", control->defaultHyperLinkColorRollover);
+        a.hyperLinkColorVisited = colorOf(element, "cushlcv", control->defaultHyperLinkColorVisited);
+        a.hyperLinkColorDisabled = colorOf(element, "cushlcd", control->defaultHyperLinkColorDisabled);
+        a.useCustomHyperLinkColor = boolOf(element, "cushlucc");
+        a.noHyperlinkUlNormal = boolOf(element, "cushuln");
+        a.noHyperlinkUlRollover = boolOf(element, "cushulr");
+        a.noHyperlinkUlVisited = boolOf(element, "cushulv");
+        a.noHyperlinkUlDisabled = boolOf(element, "cushuld");
+    });
 
     // The saved size is already the reduced one; "os" holds the size before.
     if (boolOf(element, "sps"))
@@ -62,8 +64,8 @@ void FTStyleRun::getXML(pugi::xml_document& xml, pugi::xml_node parent)
 {
     pugi::xml_node element = parent.append_child("FTStyleRun");
     getBaseXML(xml, element);
-    if (characterStyle != 0)
-        FTXml::setText(element, "cs", std::to_string(characterStyle));
+    if (const int32_t style = getCharacterStyle(); style != 0)
+        FTXml::setText(element, "cs", std::to_string(style));
     if (bold)
         FTXml::setText(element, "b", "true");
     if (italic)
@@ -82,10 +84,10 @@ void FTStyleRun::getXML(pugi::xml_document& xml, pugi::xml_node parent)
 void FTStyleRun::getRTF(RTFWriter& writer)
 {
     writer.startGroup();
-    if (characterStyle != 0) {
+    if (const int32_t styleId = getCharacterStyle(); styleId != 0) {
         FormattedText* view = getParentControl();
         const std::shared_ptr<FTDocument> document = view ? view->getDoc() : nullptr;
-        if (const auto style = document ? document->getCharacterStyle(characterStyle) : nullptr) {
+        if (const auto style = document ? document->getCharacterStyle(styleId) : nullptr) {
             writer.setCharacterStyle(style->getStyleName());
             // The run's own effects win over its style's: an effect the run
             // has switched off is written off after the style.
@@ -105,8 +107,8 @@ void FTStyleRun::getRTF(RTFWriter& writer)
         writer.setSubscript(fullSize);
     if (scriptLevel > 0)
         writer.setSuperscript(fullSize);
-    if (!HyperLink.empty())
-        writer.setHyperLink(HyperLink);
+    if (const Text& link = hyperLink(); !link.empty())
+        writer.setHyperLink(link);
     FTObject::getRTF(writer);
     writer.setText(text.str());
     writer.endGroup();

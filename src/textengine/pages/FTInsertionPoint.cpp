@@ -16,14 +16,14 @@ FTInsertionPoint::FTInsertionPoint(FormattedText* view, const std::shared_ptr<FT
 
 void FTInsertionPoint::bindDocument(const std::shared_ptr<FTDocument>& document)
 {
-    doc = document;
+    setDoc(document);
     io.doc = document;
     previousInsertionOffset.doc = document;
 }
 
 std::shared_ptr<FTDocument> FTInsertionPoint::requireDocument() const
 {
-    std::shared_ptr<FTDocument> document = doc.lock();
+    std::shared_ptr<FTDocument> document = getDoc();
     if (!document)
         throw NilObjectException("the caret has no document");
     return document;
@@ -103,7 +103,7 @@ std::shared_ptr<FTParagraph> FTInsertionPoint::getCurrentParagraph() const
 {
     if (!io.isSet())
         return nullptr;
-    const std::shared_ptr<FTDocument> document = doc.lock();
+    const std::shared_ptr<FTDocument> document = getDoc();
     return document ? document->getParagraph(io.paragraph) : nullptr;
 }
 
@@ -154,7 +154,7 @@ void FTInsertionPoint::findProxy()
         setProxy = true;
         return;
     }
-    const std::shared_ptr<FTDocument> document = doc.lock();
+    const std::shared_ptr<FTDocument> document = getDoc();
     const std::shared_ptr<FTParagraph> paragraph = document ? document->getParagraph(io.paragraph) : nullptr;
     if (!paragraph)
         return;

@@ -58,7 +58,7 @@ FTLine::Pieces& FTLine::pieces() const
             std::shared_ptr<FTStyleRun> run =
                 static_cast<FTStyleRun&>(*record.item).pieceWithText(record.text, record.length, record.itemId);
             if (owner)
-                run->doc = owner->doc;
+                run->setDoc(owner->docReference());
             piece = std::move(run);
         }
         piece->setParagraph(owner);

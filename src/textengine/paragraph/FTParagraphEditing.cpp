@@ -133,7 +133,7 @@ void FTParagraph::insertString(int32_t offset, const Text& text)
             // own at the caret (a link's attributes without the link).
             if (FTStyleRun* run = asRun(item); run && run->isHyperlink()) {
                 std::shared_ptr<FTStyleRun> piece = run->cloneRun();
-                piece->HyperLink.clear();
+                piece->setHyperLink({});
                 piece->setText(text, -1);
                 insertItemAt(a, piece);
                 makeDirty();
@@ -168,7 +168,7 @@ void FTParagraph::insertString(int32_t offset, const Text& text)
             // The caret stands in front of the link (behind a tab or picture):
             // the text goes there, in the link's attributes without the link.
             std::shared_ptr<FTStyleRun> piece = run->cloneRun();
-            piece->HyperLink.clear();
+            piece->setHyperLink({});
             piece->setText(text, -1);
             insertItemAt(r, piece);
             makeDirty();
@@ -181,7 +181,7 @@ void FTParagraph::insertString(int32_t offset, const Text& text)
                 pattern = nextRun->cloneRun();
             } else {
                 pattern = run->cloneRun();
-                pattern->HyperLink.clear();
+                pattern->setHyperLink({});
             }
             if (!pattern->isHyperlink()) {
                 pattern->setText(text, -1);

@@ -196,26 +196,27 @@ bool sameCommonAttributes(const FTObject& a, const FTObject& b)
         return false;
     if (a.useBackgroundColor() && a.getBackgroundColor() != b.getBackgroundColor())
         return false;
-    if (a.marked != b.marked || (a.marked && a.markColor != b.markColor))
+    if (a.marked != b.marked || (a.marked && a.markColor() != b.markColor()))
         return false;
     if (a.strikeThrough != b.strikeThrough || a.underline != b.underline || a.textColor != b.textColor)
         return false;
-    if (a.HyperLink != b.HyperLink || a.inNewWindow != b.inNewWindow)
+    if (a.hyperLink() != b.hyperLink() || a.inNewWindow() != b.inNewWindow())
         return false;
-    if (!a.HyperLink.empty()) {
+    if (!a.hyperLink().empty()) {
         Color an, ar, av, ad, bn, br, bv, bd;
         bool aun, aur, auv, aud, bun, bur, buv, bud;
         a.getHyperLinkColorAndUnderline(an, ar, av, ad, aun, aur, auv, aud);
         b.getHyperLinkColorAndUnderline(bn, br, bv, bd, bun, bur, buv, bud);
-        if (a.useCustomHyperLinkColor != b.useCustomHyperLinkColor || an != bn || ar != br || av != bv
+        if (a.useCustomHyperLinkColor() != b.useCustomHyperLinkColor() || an != bn || ar != br || av != bv
             || ad != bd || aun != bun || aur != bur || auv != buv || aud != bud)
             return false;
     }
-    if (a.colorOpacity != b.colorOpacity || a.hasShadow != b.hasShadow)
+    if (a.colorOpacity() != b.colorOpacity() || a.hasShadow() != b.hasShadow())
         return false;
-    if (a.hasShadow
-        && (a.shadowColor != b.shadowColor || a.shadowBlur != b.shadowBlur || a.shadowOffset != b.shadowOffset
-            || a.shadowOpacity != b.shadowOpacity || a.shadowAngle != b.shadowAngle))
+    if (a.hasShadow()
+        && (a.shadowColor() != b.shadowColor() || a.shadowBlur() != b.shadowBlur()
+            || a.shadowOffset() != b.shadowOffset() || a.shadowOpacity() != b.shadowOpacity()
+            || a.shadowAngle() != b.shadowAngle()))
         return false;
     return true;
 }

@@ -142,8 +142,8 @@ void FormattedText::handleMouseDown(int32_t x, int32_t y)
     if (!m_doc->isSelected()) {
         if (const auto at = m_doc->findXYOffset(x, y))
             if (const auto run = std::dynamic_pointer_cast<FTStyleRun>(m_doc->getObjectAtOffset(*at)))
-                if (!run->HyperLink.empty())
-                    raiseHyperlinkClick(run->HyperLink);
+                if (!run->hyperLink().empty())
+                    raiseHyperlinkClick(run->hyperLink());
         blinkCaret(true);
         return;
     }

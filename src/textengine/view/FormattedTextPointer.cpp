@@ -64,7 +64,7 @@ void FormattedText::setMousePointer(int32_t x, int32_t y)
     }
     if (const auto at = m_doc->findXYOffset(x, y))
         if (const auto run = std::dynamic_pointer_cast<FTStyleRun>(m_doc->getObjectAtOffset(*at)))
-            if (!run->HyperLink.empty()) {
+            if (!run->hyperLink().empty()) {
                 setMouseCursor(Qt::PointingHandCursor);
                 return;
             }

@@ -52,18 +52,55 @@ TEST_F(FTBaseTest, BackReferencesDoNotDangle)
     EXPECT_EQ(a->getDoc(), nullptr);
 }
 
+TEST_F(FTBaseTest, RebindingOneObjectLeavesTheOthersOfItsViewAndDocument)
+{
+    auto a = std::make_shared<Thing>(view.get());
+    auto b = std::make_shared<Thing>(view.get());
+    auto other = std::make_shared<FTDocument>(view.get());
+    a->setDoc(other);
+    EXPECT_EQ(a->getDoc(), other);
+    EXPECT_EQ(a->getParentControl(), view.get());
+    EXPECT_EQ(b->getDoc(), doc);
+    FormattedText otherView;
+    b->setParentControl(&otherView);
+    EXPECT_EQ(b->getParentControl(), &otherView);
+    EXPECT_EQ(b->getDoc(), doc);
+    EXPECT_EQ(a->getParentControl(), view.get());
+    b->bind(view.get(), other);
+    EXPECT_EQ(b->getParentControl(), view.get());
+    EXPECT_EQ(b->getDoc(), other);
+
+    // A view or document that has gone is not taken for one made after it,
+    // wherever the new one lies.
+    std::shared_ptr<Thing> orphan;
+    {
+        auto shortView = std::make_unique<FormattedText>();
+        auto shortDoc = std::make_shared<FTDocument>(shortView.get());
+        orphan = std::make_shared<Thing>(shortView.get(), shortDoc);
+    }
+    for (int i = 0; i < 8; ++i) {
+        auto newView = std::make_unique<FormattedText>();
+        auto newDoc = std::make_shared<FTDocument>(newView.get());
+        auto fresh = std::make_shared<Thing>(newView.get(), newDoc);
+        EXPECT_EQ(fresh->getParentControl(), newView.get());
+        EXPECT_EQ(fresh->getDoc(), newDoc);
+        EXPECT_EQ(orphan->getParentControl(), nullptr);
+        EXPECT_EQ(orphan->getDoc(), nullptr);
+    }
+}
+
 TEST_F(FTBaseTest, CopyReplacesOnlyTheTag)
 {
     auto source = std::make_shared<Thing>(view.get());
     auto other = std::make_shared<FTDocument>(view.get());
     FormattedText otherView;
     auto target = std::make_shared<Thing>(&otherView, other);
-    target->tag = 42;
+    target->setTag(42);
     source->copy(*target);
-    EXPECT_FALSE(target->tag.has_value());  // also replaced by an empty tag
-    source->tag = std::string("cue");
+    EXPECT_FALSE(target->tag().has_value());  // also replaced by an empty tag
+    source->setTag(std::string("cue"));
     source->copy(*target);
-    EXPECT_EQ(std::any_cast<std::string>(target->tag), "cue");
+    EXPECT_EQ(std::any_cast<std::string>(target->tag()), "cue");
     EXPECT_EQ(target->getDoc(), other);
     EXPECT_EQ(target->getParentControl(), &otherView);
 }
@@ -85,25 +122,25 @@ TEST_F(FTBaseTest, TagAttributeIsWrittenOnlyForANonEmptyText)
     object->getXMLTagData(element);
     EXPECT_STREQ(element.attribute("tg").value(), "IA==");
 
-    view->xmlEncodeTag = [](const FTBase& o) { return std::any_cast<std::string>(o.tag); };
-    object->tag = std::string("cue point \xE2\x9C\x93 with a long enough text to need several lines of Base64");
+    view->xmlEncodeTag = [](const FTBase& o) { return std::any_cast<std::string>(o.tag()); };
+    object->setTag(std::string("cue point \xE2\x9C\x93 with a long enough text to need several lines of Base64"));
     object->getXMLTagData(element);
     const std::string written = element.attribute("tg").value();
     EXPECT_EQ(written.find('\n'), std::string::npos);
-    EXPECT_EQ(Base64::decode(written), std::any_cast<std::string>(object->tag));
+    EXPECT_EQ(Base64::decode(written), std::any_cast<std::string>(object->tag()));
 
     // Read back through the view's decode event.
     auto readBack = std::make_shared<Thing>(view.get());
     int raised = 0;
     view->xmlDecodeTag = [&](const std::string& data, FTBase& o) {
         ++raised;
-        o.tag = data;
+        o.setTag(data);
     };
     view->callXmlDecodeTag("", *readBack);
     EXPECT_EQ(raised, 0);
     view->callXmlDecodeTag(written, *readBack);
     EXPECT_EQ(raised, 1);
-    EXPECT_EQ(std::any_cast<std::string>(readBack->tag), std::any_cast<std::string>(object->tag));
+    EXPECT_EQ(std::any_cast<std::string>(readBack->tag()), std::any_cast<std::string>(object->tag()));
 }
 
 TEST_F(FTBaseTest, EncodeHandlerFailurePassesOutAndWritesNothing)

@@ -150,9 +150,9 @@ TEST_F(FTDocumentFormattingTest, EachOperationOnThreeParagraphs)
         EXPECT_EQ(changed->marked, wanted->marked);
         EXPECT_EQ(changed->textColor.rgb, wanted->textColor.rgb);
         EXPECT_EQ(changed->useBackgroundColor(), wanted->useBackgroundColor());
-        EXPECT_EQ(changed->HyperLink, wanted->HyperLink);
-        EXPECT_EQ(changed->colorOpacity, wanted->colorOpacity);
-        EXPECT_EQ(changed->hasShadow, wanted->hasShadow);
+        EXPECT_EQ(changed->hyperLink(), wanted->hyperLink());
+        EXPECT_EQ(changed->colorOpacity(), wanted->colorOpacity());
+        EXPECT_EQ(changed->hasShadow(), wanted->hasShadow());
         EXPECT_EQ(changed->font(), wanted->font());
         EXPECT_EQ(changed->getFontSize(), wanted->getFontSize());
         // The untouched head of the first and tail of the third paragraph.
@@ -161,8 +161,8 @@ TEST_F(FTDocumentFormattingTest, EachOperationOnThreeParagraphs)
             doc->getParagraph(2)->getItem(doc->getParagraph(2)->getItemCount() - 1));
         EXPECT_EQ(TextUtil::toUtf8(head->getText(true)), "one ");
         EXPECT_EQ(TextUtil::toUtf8(tail->getText(true)), " five");
-        EXPECT_FALSE(head->bold || head->underline || head->hasShadow || head->getFontSize() != 12);
-        EXPECT_FALSE(tail->bold || tail->underline || tail->hasShadow || tail->getFontSize() != 12);
+        EXPECT_FALSE(head->bold || head->underline || head->hasShadow() || head->getFontSize() != 12);
+        EXPECT_FALSE(tail->bold || tail->underline || tail->hasShadow() || tail->getFontSize() != 12);
     }
 }
 

@@ -132,7 +132,7 @@ TEST_F(FTDocumentLifecycleTest, CloneCopiesTheParagraphsOnly)
     addLaidOut({3});
     doc->addParagraphStyle(std::make_shared<FTParagraphStyle>(view.get(), Text(U"Heading")));
     doc->setPageSize(5, 7);
-    doc->tag = 7;
+    doc->setTag(7);
 
     FormattedText other;
     other.BackgroundColor = Color(0xFFFFFF);
@@ -143,7 +143,7 @@ TEST_F(FTDocumentLifecycleTest, CloneCopiesTheParagraphsOnly)
     EXPECT_EQ(copy->operator_compare(doc.get()), 0);
     EXPECT_TRUE(copy->getParagraphStyles().empty());
     EXPECT_EQ(copy->getPageWidth(), 8.5);
-    EXPECT_FALSE(copy->tag.has_value());
+    EXPECT_FALSE(copy->tag().has_value());
     EXPECT_EQ(copy->getParentControl(), &other);
     EXPECT_EQ(copy->getPageBorderColor(6), Color(0xDFDFDF));
 

@@ -24,13 +24,13 @@ protected:
         doc->addParagraph(p1);
         // 2 a picture with a shadow and strike-through, a marker, an empty run; centred
         shadowed = picture();
-        shadowed->hasShadow = true;
+        shadowed->setHasShadow(true);
         shadowed->strikeThrough = true;
-        shadowed->shadowColor = Color(0x102030);
-        shadowed->shadowBlur = 3;
-        shadowed->shadowOffset = 4;
-        shadowed->shadowAngle = 45;
-        shadowed->shadowOpacity = 60;
+        shadowed->setShadowColor(Color(0x102030));
+        shadowed->setShadowBlur(3);
+        shadowed->setShadowOffset(4);
+        shadowed->setShadowAngle(45);
+        shadowed->setShadowOpacity(60);
         auto p2 = paragraphOf({shadowed, marker(), run(U"")});
         p2->setAlignment(2);
         doc->addParagraph(p2);
@@ -40,7 +40,7 @@ protected:
         redRun->setFontSize(14);
         auto blueRun = run(U"blue");
         blueRun->textColor = Color(0x0000FF);
-        blueRun->colorOpacity = 50;
+        blueRun->setColorOpacity(50);
         auto p3 = paragraphOf({redRun, blueRun});
         p3->setAlignment(3);
         p3->setLineSpacing(1.5);
@@ -184,8 +184,8 @@ TEST_F(FTDocumentQueriesTest, SoughtValuesAndTheOrderOfTheWalk)
     // Opacity: 0 then 50 answers 50; 50 then 0 answers 0.
     doc->selectSegment(3, 0, 3, 7);
     EXPECT_EQ(doc->selectionOpacity(-1), 50);
-    std::dynamic_pointer_cast<FTStyleRun>(doc->getParagraph(3)->getItem(0))->colorOpacity = 50;
-    std::dynamic_pointer_cast<FTStyleRun>(doc->getParagraph(3)->getItem(1))->colorOpacity = 0;
+    std::dynamic_pointer_cast<FTStyleRun>(doc->getParagraph(3)->getItem(0))->setColorOpacity(50);
+    std::dynamic_pointer_cast<FTStyleRun>(doc->getParagraph(3)->getItem(1))->setColorOpacity(0);
     EXPECT_EQ(doc->selectionOpacity(-1), 0);
 
     // A picture with a shadow then text without: any answers with the

@@ -91,7 +91,7 @@ protected:
                 continue;
             text += r->getText(false);
             if (target && r->isHyperlink())
-                *target = r->HyperLink;
+                *target = r->hyperLink();
         }
         return text;
     }

@@ -107,7 +107,7 @@ TEST_F(FTDocumentRTFTest, DocumentSurvivesARoundTrip)
     const auto& raised = dynamic_cast<const FTStyleRun&>(*other->getParagraph(2)->getItem(2));
     EXPECT_EQ(raised.scriptLevel, 1);
     const auto& link = dynamic_cast<const FTStyleRun&>(*other->getParagraph(3)->getItem(1));
-    EXPECT_EQ(link.HyperLink, U"https://example.org/café");
+    EXPECT_EQ(link.hyperLink(), U"https://example.org/café");
     EXPECT_EQ(other->getDisplayMargins(), doc->getDisplayMargins());
     EXPECT_EQ(other->getDocumentMargins(), doc->getDocumentMargins());
 }

@@ -147,7 +147,7 @@ TEST_F(FTDocumentXMLRoundTripTest, ValuesReadAreTheValuesWrittenAgain)
     doc->setXML(paragraphsXml(R"(<FTParagraph ls="1" a="1"><FTStyleRun t="a" cushl="&#1;&#2;" cushlc="1 2 3"/>)"
                               R"(<FTStyleRun t="b" b="true" cushl="&#1;x&#2;"/></FTParagraph>)"));
     EXPECT_FALSE(runAt(*doc, 0, 0).isHyperlink());
-    EXPECT_EQ(runAt(*doc, 0, 1).HyperLink, U"x");
+    EXPECT_EQ(runAt(*doc, 0, 1).hyperLink(), U"x");
     const std::string once = doc->getXML();
     EXPECT_EQ(once.find("cushlc=\"1 2 3\""), std::string::npos);
     other->setXML(once);
@@ -162,7 +162,7 @@ TEST_F(FTDocumentXMLRoundTripTest, ValuesReadAreTheValuesWrittenAgain)
         SCOPED_TRACE(c.written);
         doc->setXML(paragraphsXml(std::string(R"(<FTParagraph ls="1" a="1"><FTStyleRun t="a" cuto=")") + c.written
                                   + "\"/></FTParagraph>"));
-        EXPECT_EQ(runAt(*doc, 0, 0).colorOpacity, c.read);
+        EXPECT_EQ(runAt(*doc, 0, 0).colorOpacity(), c.read);
     }
 }
 

@@ -79,7 +79,7 @@ TEST_F(FtcRtfReaderRealWorldTest, OfficeSuiteDocument)
     const auto link = doc->getParagraph(2);
     for (int32_t i = 0; i < link->getItemCount(); ++i)
         if (const auto* r = dynamic_cast<const FTStyleRun*>(link->getItem(i).get()); r && r->isHyperlink()) {
-            EXPECT_EQ(r->HyperLink, U"https://example.org/café");
+            EXPECT_EQ(r->hyperLink(), U"https://example.org/café");
             linked += r->getText(false);
         }
     EXPECT_EQ(linked, U"the café page");

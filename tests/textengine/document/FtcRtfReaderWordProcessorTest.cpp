@@ -144,7 +144,7 @@ protected:
         for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
             const auto p = doc->getParagraph(i);
             for (int32_t j = 0; j < p->getItemCount(); ++j)
-                count += p->getItem(j)->HyperLink.empty() ? 0 : 1;
+                count += p->getItem(j)->hyperLink().empty() ? 0 : 1;
         }
         return count;
     }
@@ -188,7 +188,7 @@ TEST_F(FtcRtfReaderFixture, HundredThousandNestedFieldsLoad)
     const auto first = doc->getParagraph(0);
     for (int32_t i = 0; i < first->getItemCount(); ++i) {
         if (first->getItem(i)->getLength() > 0) {
-            EXPECT_EQ(first->getItem(i)->HyperLink, U"http://x.org");
+            EXPECT_EQ(first->getItem(i)->hyperLink(), U"http://x.org");
         }
     }
 }

@@ -38,7 +38,7 @@ TEST_F(FTCharacterStyleApplyTest, NamedStyleFromTheTableAppliesAndIsRemoved)
     EXPECT_TRUE(r->bold);
     EXPECT_EQ(r->getBackgroundColor(), Color(0xFFFF00));
     EXPECT_TRUE(r->marked);
-    EXPECT_EQ(r->markColor, Color(0x00FF00));
+    EXPECT_EQ(r->markColor(), Color(0x00FF00));
     // What the style leaves undefined stays, except the text colour, which a
     // style without one sets to black.
     EXPECT_TRUE(r->italic);

@@ -57,7 +57,7 @@ TEST_F(FTCharacterStyleRunTest, UnsetFontAndSizeReadAsTheRunResolvesThem)
 TEST_F(FTCharacterStyleRunTest, MarkIsDefinedOnlyForAMarkedRun)
 {
     auto r = run();
-    r->markColor = Color(0x00FF00);
+    r->setMarkColor(Color(0x00FF00));
     bool on = true;
     EXPECT_FALSE(FTCharacterStyle(view.get(), *r).isMarkDefined(on));
     EXPECT_FALSE(on);

@@ -208,7 +208,7 @@ TEST_F(FTCharacterStyleTest, FontSizeStepsStayBetweenOneAndAThousand)
 TEST_F(FTCharacterStyleTest, CloneCopiesEverythingButIdAndTag)
 {
     auto s = full();
-    s->tag = std::string("mine");
+    s->setTag(std::string("mine"));
     auto partial = make(U"P");
     partial->setItalic(true);
 
@@ -219,7 +219,7 @@ TEST_F(FTCharacterStyleTest, CloneCopiesEverythingButIdAndTag)
         EXPECT_NE(copyStyle->getId(), source->getId());
         EXPECT_NE(copyStyle->getId(), 0);
         EXPECT_EQ(copyStyle->getParentControl(), view.get());
-        EXPECT_FALSE(copyStyle->tag.has_value());
+        EXPECT_FALSE(copyStyle->tag().has_value());
     }
 }
 
@@ -311,10 +311,10 @@ TEST_F(FTCharacterStyleTest, EmptyElementReadsAsDefaults)
 
 TEST_F(FTCharacterStyleTest, TagTravelsThroughTheViewsEvents)
 {
-    view->xmlEncodeTag = [](const FTBase& o) { return std::any_cast<std::string>(o.tag); };
-    view->xmlDecodeTag = [](const std::string& data, FTBase& o) { o.tag = data; };
+    view->xmlEncodeTag = [](const FTBase& o) { return std::any_cast<std::string>(o.tag()); };
+    view->xmlDecodeTag = [](const std::string& data, FTBase& o) { o.setTag(data); };
     auto s = full();
-    s->tag = std::string("style tag <&>");
+    s->setTag(std::string("style tag <&>"));
     pugi::xml_node e = xml.append_child("FTCharacterStyle");
     s->getXML(e);
     s->getXMLTagData(e);
@@ -322,7 +322,7 @@ TEST_F(FTCharacterStyleTest, TagTravelsThroughTheViewsEvents)
 
     auto back = std::make_shared<FTCharacterStyle>(view.get(), e);
     view->callXmlDecodeTag(e.attribute("tg").value(), *back);
-    EXPECT_EQ(std::any_cast<std::string>(back->tag), "style tag <&>");
+    EXPECT_EQ(std::any_cast<std::string>(back->tag()), "style tag <&>");
 }
 
 TEST_F(FTCharacterStyleTest, LoadedIdsAreNeverHandedOutAgain)

@@ -297,7 +297,7 @@ TEST_F(FTCustomTest, OwnElementCarriesSizesAndCommonAttributesButNoPixels)
 TEST_F(FTCustomTest, OwnElementWithTheSameNamesGetsEachNameOnceWithThePicturesValue)
 {
     auto gauge = FTCustom::create<SameNames>(view.get(), 30, 20, true);
-    gauge->colorOpacity = 0.5;
+    gauge->setColorOpacity(0.5);
     pugi::xml_document xml;
     gauge->getXML(xml, xml.append_child("FTParagraph"));
     const pugi::xml_node element = xml.first_child().first_child();

@@ -216,8 +216,8 @@ TEST_F(FTDecorationsTest, LinkUnderlineFollowsTheNormalStateSwitch)
 
     // Normal state without underline, other states underlined: nothing drawn,
     // though the run's own underline still is.
-    tenChars->ChangeHyperLinkColor(tenChars->hyperLinkColor, tenChars->hyperLinkColorRollover,
-                                   tenChars->hyperLinkColorVisited, tenChars->hyperLinkColorDisabled, false, true,
+    tenChars->ChangeHyperLinkColor(tenChars->hyperLinkColor(), tenChars->hyperLinkColorRollover(),
+                                   tenChars->hyperLinkColorVisited(), tenChars->hyperLinkColorDisabled(), false, true,
                                    true, true);
     tenChars->underline = true;
     Picture hidden(200, 60);

@@ -36,18 +36,18 @@ TEST_F(FTObjectAttributesTest, BackgroundAndMarkKeepTheirColourWhenSwitchedOff)
     EXPECT_TRUE(item.marked);
     item.changeMark();
     EXPECT_FALSE(item.marked);
-    EXPECT_EQ(item.markColor, Color(0x123456));
+    EXPECT_EQ(item.markColor(), Color(0x123456));
 
     item.ChangeShadow(true, Color(0x102030), 3.5, 2.0, 80.0, 45.0);
-    EXPECT_TRUE(item.hasShadow);
-    EXPECT_EQ(item.shadowColor, Color(0x102030));
-    EXPECT_DOUBLE_EQ(item.shadowOffset, 3.5);
-    EXPECT_DOUBLE_EQ(item.shadowBlur, 2.0);
-    EXPECT_DOUBLE_EQ(item.shadowOpacity, 80.0);
-    EXPECT_DOUBLE_EQ(item.shadowAngle, 45.0);
+    EXPECT_TRUE(item.hasShadow());
+    EXPECT_EQ(item.shadowColor(), Color(0x102030));
+    EXPECT_DOUBLE_EQ(item.shadowOffset(), 3.5);
+    EXPECT_DOUBLE_EQ(item.shadowBlur(), 2.0);
+    EXPECT_DOUBLE_EQ(item.shadowOpacity(), 80.0);
+    EXPECT_DOUBLE_EQ(item.shadowAngle(), 45.0);
     // Transparency is stored unchanged, without limits.
     item.ChangeOpacity(140.0);
-    EXPECT_DOUBLE_EQ(item.colorOpacity, 140.0);
+    EXPECT_DOUBLE_EQ(item.colorOpacity(), 140.0);
 }
 
 TEST_F(FTObjectAttributesTest, StyleCodesOfTheBaseTouchOnlyUnderlineStrikeThroughAndPlain)
@@ -82,16 +82,16 @@ TEST_F(FTObjectAttributesTest, CustomLinkColoursComeOnOnlyForNewColoursAndGoOffW
     const Color blue(0x0000FF), red(0xFF0000), purple(0x800080), grey(0xC0C0C0), green(0x00FF00);
 
     item.ChangeHyperLinkColor(blue, red, purple, grey, true, true, true, true);
-    EXPECT_FALSE(item.useCustomHyperLinkColor);
+    EXPECT_FALSE(item.useCustomHyperLinkColor());
 
     item.ChangeHyperLinkColor(green, red, purple, grey, true, true, true, true);
-    EXPECT_TRUE(item.useCustomHyperLinkColor);
-    EXPECT_EQ(item.hyperLinkColor, green);
+    EXPECT_TRUE(item.useCustomHyperLinkColor());
+    EXPECT_EQ(item.hyperLinkColor(), green);
 
     // The same colours again hand the item back to the view's colours.
     item.ChangeHyperLinkColor(green, red, purple, grey, true, true, true, true);
-    EXPECT_FALSE(item.useCustomHyperLinkColor);
-    EXPECT_EQ(item.hyperLinkColor, green);
+    EXPECT_FALSE(item.useCustomHyperLinkColor());
+    EXPECT_EQ(item.hyperLinkColor(), green);
 
     item.ChangeHyperLinkColor(green, red, purple, Color(0x010101), false, true, false, false);
     Color n, r, v, d;
@@ -133,9 +133,9 @@ TEST_F(FTObjectAttributesTest, RemovingALinkRestoresTheViewsColoursAndKeepsTheWi
     view->defaultHyperLinkColorVisited = Color(0x00FFFF);
 
     item.removeHyperlinks();
-    EXPECT_TRUE(item.HyperLink.empty());
-    EXPECT_TRUE(item.inNewWindow);
-    EXPECT_FALSE(item.useCustomHyperLinkColor);
+    EXPECT_TRUE(item.hyperLink().empty());
+    EXPECT_TRUE(item.inNewWindow());
+    EXPECT_FALSE(item.useCustomHyperLinkColor());
     Color n, r, v, d;
     bool un = false, ur = false, uv = false, ud = false;
     item.getHyperLinkColorAndUnderline(n, r, v, d, un, ur, uv, ud);

@@ -233,10 +233,10 @@ TEST_F(FTPictureDataTest, MissingOrNonPositiveShownSizeKeepsThatSide)
 TEST_F(FTPictureDataTest, XmlRoundTripKeepsPixelsSizeAndEveryAttribute)
 {
     view->xmlEncodeTag = [](const FTBase& object) {
-        const auto* s = std::any_cast<std::string>(&object.tag);
+        const auto* s = std::any_cast<std::string>(&object.tag());
         return s ? *s : std::string();
     };
-    view->xmlDecodeTag = [](const std::string& data, FTBase& object) { object.tag = data; };
+    view->xmlDecodeTag = [](const std::string& data, FTBase& object) { object.setTag(data); };
 
     Picture source(30, 20);
     for (int x = 0; x < 30; ++x)
@@ -247,21 +247,21 @@ TEST_F(FTPictureDataTest, XmlRoundTripKeepsPixelsSizeAndEveryAttribute)
     picture->underline = true;
     picture->strikeThrough = true;
     picture->marked = true;
-    picture->markColor = Color(0x112233);
+    picture->setMarkColor(Color(0x112233));
     picture->textColor = Color(0x445566);
-    picture->HyperLink = U"https://example.org/ä";
-    picture->hyperLinkColor = Color(0x010203);
-    picture->hyperLinkColorRollover = Color(0x040506);
-    picture->hyperLinkColorVisited = Color(0x070809);
-    picture->hyperLinkColorDisabled = Color(0x0A0B0C);
-    picture->colorOpacity = 12.5;
-    picture->hasShadow = true;
-    picture->shadowColor = Color(0x778899);
-    picture->shadowBlur = 1.5;
-    picture->shadowOffset = 2.25;
-    picture->shadowOpacity = 40;
-    picture->shadowAngle = 135;
-    picture->tag = std::string("my tag");
+    picture->setHyperLink(U"https://example.org/ä");
+    picture->setHyperLinkColor(Color(0x010203));
+    picture->setHyperLinkColorRollover(Color(0x040506));
+    picture->setHyperLinkColorVisited(Color(0x070809));
+    picture->setHyperLinkColorDisabled(Color(0x0A0B0C));
+    picture->setColorOpacity(12.5);
+    picture->setHasShadow(true);
+    picture->setShadowColor(Color(0x778899));
+    picture->setShadowBlur(1.5);
+    picture->setShadowOffset(2.25);
+    picture->setShadowOpacity(40);
+    picture->setShadowAngle(135);
+    picture->setTag(std::string("my tag"));
 
     pugi::xml_document out;
     pugi::xml_node paragraph = out.append_child("FTParagraph");
@@ -284,22 +284,22 @@ TEST_F(FTPictureDataTest, XmlRoundTripKeepsPixelsSizeAndEveryAttribute)
     EXPECT_TRUE(back->underline);
     EXPECT_TRUE(back->strikeThrough);
     EXPECT_TRUE(back->marked);
-    EXPECT_EQ(back->markColor, Color(0x112233));
+    EXPECT_EQ(back->markColor(), Color(0x112233));
     EXPECT_EQ(back->textColor, Color(0x445566));
-    EXPECT_EQ(back->HyperLink, U"https://example.org/ä");
-    EXPECT_EQ(back->hyperLinkColor, Color(0x010203));
-    EXPECT_EQ(back->hyperLinkColorRollover, Color(0x040506));
-    EXPECT_EQ(back->hyperLinkColorVisited, Color(0x070809));
-    EXPECT_EQ(back->hyperLinkColorDisabled, Color(0x0A0B0C));
-    EXPECT_DOUBLE_EQ(back->colorOpacity, 12.5);
-    EXPECT_TRUE(back->hasShadow);
-    EXPECT_EQ(back->shadowColor, Color(0x778899));
-    EXPECT_DOUBLE_EQ(back->shadowBlur, 1.5);
-    EXPECT_DOUBLE_EQ(back->shadowOffset, 2.25);
-    EXPECT_DOUBLE_EQ(back->shadowOpacity, 40);
-    EXPECT_DOUBLE_EQ(back->shadowAngle, 135);
-    ASSERT_TRUE(back->tag.has_value());
-    EXPECT_EQ(std::any_cast<std::string>(back->tag), "my tag");
+    EXPECT_EQ(back->hyperLink(), U"https://example.org/ä");
+    EXPECT_EQ(back->hyperLinkColor(), Color(0x010203));
+    EXPECT_EQ(back->hyperLinkColorRollover(), Color(0x040506));
+    EXPECT_EQ(back->hyperLinkColorVisited(), Color(0x070809));
+    EXPECT_EQ(back->hyperLinkColorDisabled(), Color(0x0A0B0C));
+    EXPECT_DOUBLE_EQ(back->colorOpacity(), 12.5);
+    EXPECT_TRUE(back->hasShadow());
+    EXPECT_EQ(back->shadowColor(), Color(0x778899));
+    EXPECT_DOUBLE_EQ(back->shadowBlur(), 1.5);
+    EXPECT_DOUBLE_EQ(back->shadowOffset(), 2.25);
+    EXPECT_DOUBLE_EQ(back->shadowOpacity(), 40);
+    EXPECT_DOUBLE_EQ(back->shadowAngle(), 135);
+    ASSERT_TRUE(back->tag().has_value());
+    EXPECT_EQ(std::any_cast<std::string>(back->tag()), "my tag");
 
     // Written again, the element is the same.
     pugi::xml_document again;

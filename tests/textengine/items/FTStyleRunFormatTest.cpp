@@ -142,15 +142,16 @@ TEST_F(FTStyleRunFormatTest, CopyStyleDataCarriesTheFormatButNotTextStyleHighlig
     EXPECT_EQ(target->scriptLevel, -1);
     EXPECT_EQ(target->textColor, Color(0x112233));
     EXPECT_TRUE(target->underline && target->strikeThrough && target->misspelled);
-    EXPECT_EQ(target->HyperLink, Text(U"target"));
-    EXPECT_FALSE(target->inNewWindow);
-    EXPECT_TRUE(target->useCustomHyperLinkColor);
+    EXPECT_EQ(target->hyperLink(), Text(U"target"));
+    EXPECT_FALSE(target->inNewWindow());
+    EXPECT_TRUE(target->useCustomHyperLinkColor());
     EXPECT_EQ(target->getHyperLinkColor(3), Color(4));
-    EXPECT_TRUE(target->hasShadow);
-    EXPECT_DOUBLE_EQ(target->shadowAngle, 90);
-    EXPECT_DOUBLE_EQ(target->colorOpacity, 25);
+    EXPECT_TRUE(target->hasShadow());
+    EXPECT_DOUBLE_EQ(target->shadowAngle(), 90);
+    EXPECT_DOUBLE_EQ(target->colorOpacity(), 25);
     EXPECT_FALSE(target->useBackgroundColor());
     EXPECT_FALSE(target->marked);
+    EXPECT_EQ(target->markColor(), Color(0x000000));
 }
 
 TEST_F(FTStyleRunFormatTest, IsSameStyleDecidesWhichNeighboursMerge)
@@ -164,10 +165,10 @@ TEST_F(FTStyleRunFormatTest, IsSameStyleDecidesWhichNeighboursMerge)
         {"nothing", [](FTStyleRun&) {}, true},
         {"text", [](FTStyleRun& r) { r.setText(U"other", -1); }, true},
         {"font name case", [](FTStyleRun& r) { r.setFont(U"ARIAL"); }, true},
-        {"link target case", [](FTStyleRun& r) { r.HyperLink = U"HTTP://A"; }, true},
-        {"mark colour while unmarked", [](FTStyleRun& r) { r.markColor = Color(0xFF0000); }, true},
+        {"link target case", [](FTStyleRun& r) { r.setHyperLink(U"HTTP://A"); }, true},
+        {"mark colour while unmarked", [](FTStyleRun& r) { r.setMarkColor(Color(0xFF0000)); }, true},
         {"original size", [](FTStyleRun& r) { r.setOriginalFontSize(40); }, true},
-        {"link colours while not custom", [](FTStyleRun& r) { r.hyperLinkColor = Color(0x123456); }, true},
+        {"link colours while not custom", [](FTStyleRun& r) { r.setHyperLinkColor(Color(0x123456)); }, true},
         {"mark", [](FTStyleRun& r) { r.changeMark(Color(0)); }, false},
         {"bold", [](FTStyleRun& r) { r.bold = true; }, false},
         {"font", [](FTStyleRun& r) { r.setFont(U"Courier"); }, false},
@@ -181,30 +182,30 @@ TEST_F(FTStyleRunFormatTest, IsSameStyleDecidesWhichNeighboursMerge)
         {"background colour", [](FTStyleRun& r) { r.changeBackgroundColor(Color(0x00FF00)); r.changeBackgroundColor(); },
          false},
         {"background in force", [](FTStyleRun& r) { r.changeBackgroundColor(Color(0xFFFFFF)); }, false},
-        {"link target", [](FTStyleRun& r) { r.HyperLink = U"http://b"; }, false},
-        {"new window", [](FTStyleRun& r) { r.inNewWindow = true; }, false},
+        {"link target", [](FTStyleRun& r) { r.setHyperLink(U"http://b"); }, false},
+        {"new window", [](FTStyleRun& r) { r.setInNewWindow(true); }, false},
         {"custom link colours", [](FTStyleRun& r) {
              r.ChangeHyperLinkColor(Color(0x00FF00), Color(0xFF0000), Color(0x800080), Color(0xC0C0C0), true, true,
                                     true, true);
          }, false},
         {"no link underline", [](FTStyleRun& r) {
-             r.ChangeHyperLinkColor(r.hyperLinkColor, r.hyperLinkColorRollover, r.hyperLinkColorVisited,
-                                    r.hyperLinkColorDisabled, true, false, true, true);
+             r.ChangeHyperLinkColor(r.hyperLinkColor(), r.hyperLinkColorRollover(), r.hyperLinkColorVisited(),
+                                    r.hyperLinkColorDisabled(), true, false, true, true);
          }, false},
-        {"shadow", [](FTStyleRun& r) { r.hasShadow = true; }, false},
-        {"shadow blur", [](FTStyleRun& r) { r.shadowBlur = 1; }, false},
-        {"shadow colour", [](FTStyleRun& r) { r.shadowColor = Color(1); }, false},
-        {"shadow offset", [](FTStyleRun& r) { r.shadowOffset = 1; }, false},
-        {"shadow opacity", [](FTStyleRun& r) { r.shadowOpacity = 1; }, false},
-        {"shadow angle", [](FTStyleRun& r) { r.shadowAngle = 1; }, false},
+        {"shadow", [](FTStyleRun& r) { r.setHasShadow(true); }, false},
+        {"shadow blur", [](FTStyleRun& r) { r.setShadowBlur(1); }, false},
+        {"shadow colour", [](FTStyleRun& r) { r.setShadowColor(Color(1)); }, false},
+        {"shadow offset", [](FTStyleRun& r) { r.setShadowOffset(1); }, false},
+        {"shadow opacity", [](FTStyleRun& r) { r.setShadowOpacity(1); }, false},
+        {"shadow angle", [](FTStyleRun& r) { r.setShadowAngle(1); }, false},
         {"opacity", [](FTStyleRun& r) { r.ChangeOpacity(10); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto left = run(U"left");
         auto right = run(U"right");
-        left->HyperLink = U"http://a";
-        right->HyperLink = U"http://a";
+        left->setHyperLink(U"http://a");
+        right->setHyperLink(U"http://a");
         c.change(*right);
         EXPECT_EQ(left->isSameStyle(*right), c.same);
         EXPECT_EQ(right->isSameStyle(*left), c.same);

@@ -186,8 +186,8 @@ TEST_F(FTStyleRunMeasureTest, TransparencyChangesOnlyTheAlphaOfTheTextColour)
     auto r = run(U"    ", 20);
     r->ChangeHyperLink(U"http://a", false);
     // No link underline: the run's own underline shows the text's colour.
-    r->ChangeHyperLinkColor(r->hyperLinkColor, r->hyperLinkColorRollover, r->hyperLinkColorVisited,
-                            r->hyperLinkColorDisabled, false, true, true, true);
+    r->ChangeHyperLinkColor(r->hyperLinkColor(), r->hyperLinkColorRollover(), r->hyperLinkColorVisited(),
+                            r->hyperLinkColorDisabled(), false, true, true, true);
     r->underline = true;
     r->ChangeOpacity(40);
     view->defaultHyperLinkColor = Color(0x00FF00);

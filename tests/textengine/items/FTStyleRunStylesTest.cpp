@@ -59,7 +59,7 @@ TEST_F(FTStyleRunStylesTest, ApplyingAndRemovingANamedStyleRestoresTheOwnFormat)
     EXPECT_TRUE(r->useBackgroundColor());
     EXPECT_EQ(r->getBackgroundColor(), Color(0x00FF00));
     EXPECT_TRUE(r->marked);
-    EXPECT_EQ(r->markColor, Color(0x0000FF));
+    EXPECT_EQ(r->markColor(), Color(0x0000FF));
     EXPECT_TRUE(r->isSameCharacterStyle(*style));
 
     // A clone carries its own copy of the saved format.
@@ -219,7 +219,7 @@ TEST_F(FTStyleRunStylesTest, RunTakesTheRtfReadersAttributes)
     EXPECT_EQ(r->scriptLevel, -1);
     EXPECT_EQ(r->fontSize(), 11);
     EXPECT_DOUBLE_EQ(r->getOriginalFontSize(), 18.0);
-    EXPECT_EQ(r->HyperLink, Text(U"https://example.org"));
+    EXPECT_EQ(r->hyperLink(), Text(U"https://example.org"));
     EXPECT_EQ(r->textColor, Color(0x0000AA));
     EXPECT_TRUE(r->useBackgroundColor());
     EXPECT_EQ(r->getBackgroundColor(), Color(0xFFFF00));

@@ -212,8 +212,8 @@ TEST_F(FTStyleRunTextTest, CloneCarriesFormatTextAndIdButNotTheSavedFlag)
     EXPECT_DOUBLE_EQ(c->getOriginalFontSize(), 30.0);
     EXPECT_TRUE(c->misspelled);
     EXPECT_EQ(c->textColor, Color(0x336699));
-    EXPECT_EQ(c->HyperLink, Text(U"https://example.org"));
-    EXPECT_TRUE(c->inNewWindow);
+    EXPECT_EQ(c->hyperLink(), Text(U"https://example.org"));
+    EXPECT_TRUE(c->inNewWindow());
     EXPECT_FALSE(c->isSaved());
     EXPECT_TRUE(r->isSaved());
     EXPECT_DOUBLE_EQ(c->textCacheScale, 1.0);

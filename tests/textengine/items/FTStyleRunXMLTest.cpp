@@ -87,7 +87,7 @@ TEST_F(FTStyleRunXMLTest, FormatAndLinkSurviveASaveAndReload)
     run.textColor = Color(0x336699);
     run.ChangeHyperLink(U"https://example.org/a?b=1&c=2", false);
     run.marked = true;
-    run.markColor = Color(0xFFFF00);
+    run.setMarkColor(Color(0xFFFF00));
 
     auto back = roundTrip(run);
     EXPECT_EQ(back->font(), U"Liberation Serif");
@@ -98,7 +98,7 @@ TEST_F(FTStyleRunXMLTest, FormatAndLinkSurviveASaveAndReload)
     EXPECT_EQ(back->getOriginalFontSize(), 18.0);
     EXPECT_TRUE(back->underline);
     EXPECT_EQ(back->textColor, Color(0x336699));
-    EXPECT_EQ(back->HyperLink, run.HyperLink);
+    EXPECT_EQ(back->hyperLink(), run.hyperLink());
     EXPECT_TRUE(back->marked);
     EXPECT_TRUE(back->isSameStyle(run));
 }
@@ -132,8 +132,8 @@ TEST_F(FTStyleRunXMLTest, ReaderDefaultsAndTolerance)
     pugi::xml_document xml;
     ASSERT_TRUE(xml.load_string(R"(<FTStyleRun cushl="x" cs="5"/>)"));
     FTStyleRun linked(view.get(), xml.first_child(), true);
-    EXPECT_EQ(linked.hyperLinkColor, view->defaultHyperLinkColor);
-    EXPECT_EQ(linked.hyperLinkColorDisabled, view->defaultHyperLinkColorDisabled);
+    EXPECT_EQ(linked.hyperLinkColor(), view->defaultHyperLinkColor);
+    EXPECT_EQ(linked.hyperLinkColorDisabled(), view->defaultHyperLinkColorDisabled);
     EXPECT_EQ(linked.getCharacterStyle(), 5);  // kept although the document has no such style
 }
 

@@ -88,12 +88,12 @@ TEST_F(FTTabTest, XmlElementAndReadBack)
 TEST_F(FTTabTest, StopsAndMarkers)
 {
     FTTabStop stop(view.get(), 3, 1.25, true);
-    stop.tag = 5;
+    stop.setTag(5);
     auto copy = stop.cloneStop();
     EXPECT_EQ(copy->getTabType(), 3);
     EXPECT_EQ(copy->getTabStop(), 1.25);
     EXPECT_TRUE(copy->isDefault);
-    EXPECT_FALSE(copy->tag.has_value());
+    EXPECT_FALSE(copy->tag().has_value());
 
     auto marker = std::make_shared<FTMarker>(view.get(), 2);
     marker->underline = true;

@@ -68,15 +68,15 @@ TEST_F(FTLineRecordsTest, PiecesShowTheFormatOfTheRunTheyWereCutFrom)
     add([](FTStyleRun& r) { r.changeBackgroundColor(Color(0xFFEE00)); });
     add([](FTStyleRun& r) { r.scriptLevel = 1; });
     add([](FTStyleRun& r) { r.changeMisspelledWord(true); });
-    add([](FTStyleRun& r) { r.marked = true, r.markColor = Color(0x00FF00); });
+    add([](FTStyleRun& r) { r.marked = true; r.setMarkColor(Color(0x00FF00)); });
     add([](FTStyleRun& r) { r.ChangeHyperLink(U"https://example.org/a", true); });
     add([](FTStyleRun& r) {
         r.ChangeHyperLink(U"https://example.org/a", false);
         r.ChangeHyperLinkColor(Color(1), Color(2), Color(3), Color(4), true, false, true, false);
     });
-    add([](FTStyleRun& r) { r.hasShadow = true, r.shadowBlur = 2, r.shadowColor = Color(0x808080); });
-    add([](FTStyleRun& r) { r.colorOpacity = 0.5; });
-    add([](FTStyleRun& r) { r.tag = std::string("the user's own value"); });
+    add([](FTStyleRun& r) { r.setHasShadow(true); r.setShadowBlur(2); r.setShadowColor(Color(0x808080)); });
+    add([](FTStyleRun& r) { r.setColorOpacity(0.5); });
+    add([](FTStyleRun& r) { r.setTag(std::string("the user's own value")); });
     // Names that differ in case only, apart from their twins: the paragraph
     // keeps them as runs of their own.
     add([](FTStyleRun& r) { r.changeFont(U"liberation serif"); });
@@ -111,10 +111,10 @@ TEST_F(FTLineRecordsTest, PiecesShowTheFormatOfTheRunTheyWereCutFrom)
             }
             EXPECT_TRUE(piece->isSameStyle(*shown)) << where << "\n" << piece->findDifference(*shown);
             EXPECT_EQ(piece->font(), run->font()) << where;
-            EXPECT_EQ(piece->HyperLink, run->HyperLink) << where;
+            EXPECT_EQ(piece->hyperLink(), run->hyperLink()) << where;
             EXPECT_EQ(piece->getId(), run->getId()) << where;
-            EXPECT_EQ(piece->markColor, run->markColor) << where;
-            EXPECT_EQ(piece->tag.has_value(), run->tag.has_value()) << where;
+            EXPECT_EQ(piece->markColor(), run->markColor()) << where;
+            EXPECT_EQ(piece->tag().has_value(), run->tag().has_value()) << where;
             const auto place = static_cast<size_t>(piece->getStartPosition() - run->getStartPosition());
             EXPECT_EQ(piece->getText(true), run->runText().substr(place, piece->runText().size())) << where;
         }

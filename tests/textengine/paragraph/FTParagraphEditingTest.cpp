@@ -281,7 +281,7 @@ TEST_F(FTParagraphEditingTest, DeletionMarksForSpellingOnlyWhatStillHasText)
 TEST_F(FTParagraphEditingTest, ACopyOfARangeHoldsOnlyItsCharacters)
 {
     auto p = paragraphOf({run(U"ab"), tab(), bold(U"cdef")});
-    p->tag = std::string("mine");
+    p->setTag(std::string("mine"));
     struct Case {
         int32_t first, last;
         std::string copy;
@@ -294,7 +294,7 @@ TEST_F(FTParagraphEditingTest, ACopyOfARangeHoldsOnlyItsCharacters)
         EXPECT_EQ(describe(*copy), c.copy) << c.first << ".." << c.last;
         EXPECT_NE(copy->getId(), p->getId());
         EXPECT_EQ(copy->getAbsoluteIndex(), -1);
-        EXPECT_EQ(std::any_cast<std::string>(copy->tag), "mine");
+        EXPECT_EQ(std::any_cast<std::string>(copy->tag()), "mine");
     }
     EXPECT_EQ(describe(*p), "ab|T|*cdef*");
 }

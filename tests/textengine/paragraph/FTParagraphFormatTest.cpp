@@ -100,12 +100,12 @@ TEST_F(FTParagraphFormatTest, RunOnlyChangesPassOverTabsAndPicturesOthersReachEv
         EXPECT_TRUE(item.useBackgroundColor());
         EXPECT_EQ(item.getBackgroundColor(), Color(0xFFFF00));
         EXPECT_TRUE(item.marked);
-        EXPECT_EQ(item.markColor, Color(0x00FFFF));
-        EXPECT_EQ(item.HyperLink, U"https://example.org/");
-        EXPECT_TRUE(item.inNewWindow);
-        EXPECT_EQ(item.colorOpacity, 40);
-        EXPECT_TRUE(item.hasShadow);
-        EXPECT_EQ(item.shadowAngle, 45);
+        EXPECT_EQ(item.markColor(), Color(0x00FFFF));
+        EXPECT_EQ(item.hyperLink(), U"https://example.org/");
+        EXPECT_TRUE(item.inNewWindow());
+        EXPECT_EQ(item.colorOpacity(), 40);
+        EXPECT_TRUE(item.hasShadow());
+        EXPECT_EQ(item.shadowAngle(), 45);
     }
 
     p->removeHyperlinks(0, 99);
@@ -113,7 +113,7 @@ TEST_F(FTParagraphFormatTest, RunOnlyChangesPassOverTabsAndPicturesOthersReachEv
     p->changeBackgroundColor(0, 99);
     for (int32_t i = 0; i < p->getItemCount(); ++i) {
         const FTObject& item = *p->getItem(i);
-        EXPECT_TRUE(item.HyperLink.empty());
+        EXPECT_TRUE(item.hyperLink().empty());
         EXPECT_FALSE(item.marked);
         EXPECT_FALSE(item.useBackgroundColor());
     }
@@ -134,7 +134,7 @@ TEST_F(FTParagraphFormatTest, WholeFormsChangeEveryItemAndMarkTheParagraphOnce)
     EXPECT_EQ(std::static_pointer_cast<FTStyleRun>(p->getItem(0))->fontSize(), 11);
     p->ChangeHyperLinkColor(Color(0x111111), Color(0x222222), Color(0x333333), Color(0x444444), false, true, true,
                             true);
-    EXPECT_TRUE(p->getItem(1)->useCustomHyperLinkColor);
+    EXPECT_TRUE(p->getItem(1)->useCustomHyperLinkColor());
     EXPECT_EQ(p->getItem(1)->getHyperLinkColor(0), Color(0x111111));
 }
 

@@ -374,11 +374,11 @@ TEST_F(FTParagraphModelTest, AWholeCloneIsIndependentWithANewId)
     p->addObjectFast(run(U"c"));
     p->addTabStop(1, 2);
     p->setAlignment(3);
-    p->tag = 42;
+    p->setTag(42);
     auto c = p->cloneParagraph();
     EXPECT_NE(c->getId(), p->getId());
     EXPECT_EQ(c->getAbsoluteIndex(), -1);
-    EXPECT_EQ(std::any_cast<int>(c->tag), 42);
+    EXPECT_EQ(std::any_cast<int>(c->tag()), 42);
     EXPECT_EQ(describe(*c), "ab|T|P|c");
     EXPECT_EQ(c->getAlignment(), 3);
     EXPECT_TRUE(c->isDirty());

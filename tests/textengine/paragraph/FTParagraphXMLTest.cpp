@@ -115,9 +115,9 @@ TEST_F(FTParagraphXMLTest, EveryAttributeItemKindAndTheTagSurviveARoundTrip)
     auto heading = std::make_shared<FTParagraphStyle>(view.get(), Text(U"Heading"));
     doc->addParagraphStyle(heading);
     view->xmlEncodeTag = [](const FTBase& o) {
-        return o.tag.has_value() ? std::any_cast<std::string>(o.tag) : std::string();
+        return o.tag().has_value() ? std::any_cast<std::string>(o.tag()) : std::string();
     };
-    view->xmlDecodeTag = [](const std::string& data, FTBase& o) { o.tag = data; };
+    view->xmlDecodeTag = [](const std::string& data, FTBase& o) { o.setTag(data); };
     view->xmlObjectCreate = [this](pugi::xml_node e) -> std::shared_ptr<FTObject> {
         if (std::string(e.name()) != "Gauge")
             return nullptr;
@@ -139,7 +139,7 @@ TEST_F(FTParagraphXMLTest, EveryAttributeItemKindAndTheTagSurviveARoundTrip)
     p->setPageBreak(true);
     p->addTabStop(1, 3);
     p->addTabStop(0, 1.25);
-    p->tag = std::string("paragraph tag");
+    p->setTag(std::string("paragraph tag"));
 
     pugi::xml_node e = write(*p);
     EXPECT_EQ(attributeNames(e), (std::vector<std::string>{"as", "bs", "ls", "a", "lm", "rm", "bc", "fi", "pb",
@@ -166,7 +166,7 @@ TEST_F(FTParagraphXMLTest, EveryAttributeItemKindAndTheTagSurviveARoundTrip)
     EXPECT_TRUE(a.pageBreak);
     EXPECT_EQ(a.paragraphStyle, heading->getId());
     EXPECT_EQ(stops(*back), (std::vector<std::string>{"0@1.25", "1@3"}));
-    EXPECT_EQ(std::any_cast<std::string>(back->tag), "paragraph tag");
+    EXPECT_EQ(std::any_cast<std::string>(back->tag()), "paragraph tag");
 
     EXPECT_EQ(describe(*back), "*Title*|T|after the tab|P| |P|_end_");
     p->removeMarkers();
