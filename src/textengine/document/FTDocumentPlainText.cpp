@@ -10,24 +10,27 @@
 
 void FTDocument::setText(const Text& text)
 {
-    const Text prepared = FTUtilities::prepareText(text);
     // As when the document is emptied: no selection and no picture in resize
     // mode may outlive the paragraphs they name.
     if (isSelected())
         setSelectionRange();
     clearResizePicture();
     clearParagraphs();
+    // A paragraph a line: CR, LF and CR LF each end one. Each line is
+    // prepared on its own (as prepareText would the whole text), so a big
+    // text is never held twice.
     size_t from = 0;
     for (;;) {
-        const size_t cr = prepared.find(U'\r', from);
-        const Text piece = prepared.substr(from, cr == Text::npos ? Text::npos : cr - from);
+        const size_t end = text.find_first_of(U"\r\n", from);
+        const Text piece =
+            FTUtilities::prepareText(text.substr(from, end == Text::npos ? Text::npos : end - from));
         const std::shared_ptr<FTParagraph> paragraph = addNewParagraph(nullptr);
         if (!piece.empty())
             paragraph->addText(piece, -1);
         WorkPulse::tick();
-        if (cr == Text::npos)
+        if (end == Text::npos)
             break;
-        from = cr + 1;
+        from = end + (text[end] == U'\r' && end + 1 < text.size() && text[end + 1] == U'\n' ? 2 : 1);
     }
     markAllPagesDirty();
     setInsertionPoint(0, 0, false);

@@ -179,6 +179,8 @@ TEST_F(FTDocumentStructureTest, PlainTextInAndOut)
         {U"one\r\ntwo\nthree", 3, U"one\rtwo\rthree"},
         {U"a\tb\U0001F600c\r", 2, U"a\tb\U0001F600c\r"},  // trailing CR: an empty last paragraph
         {U"x\r\r", 3, U"x\r\r"},
+        {U"a\n\rb\n", 4, U"a\r\rb\r"},               // LF then CR: two breaks
+        {U"a\r\x01\nb\x02" U"c", 3, U"a\r\rbc"},      // a control between CR and LF goes, both break
     };
     for (const Case& c : cases) {
         build({U"old", U"text"});
