@@ -54,8 +54,7 @@ void FTDocument::composeNormalProxies(int32_t first, int32_t last)
 {
     const int32_t lastIndex = getParagraphCount() - 1;
     for (int32_t i = std::max(first, 0); i <= std::min(last, lastIndex); ++i) {
-        if (i % 4096 == 0)
-            WorkPulse::tick();  // a long load lets the windows paint now and then
+        WorkPulse::tick();  // a long load lets the windows paint now and then
         paragraphs[static_cast<size_t>(i)]->addFullProxy(0, -1.0);
     }
 }
@@ -69,8 +68,7 @@ void FTDocument::composeNormalPages()
     pages.push_back(page);
     page->setAbsolutePage(0);
     for (size_t i = 0; i < paragraphs.size(); ++i) {
-        if (i % 4096 == 0)
-            WorkPulse::tick();
+        WorkPulse::tick();
         const std::shared_ptr<FTParagraph>& paragraph = paragraphs[i];
         // A paragraph that was never composed (it came in without being
         // marked) is composed now rather than left without a slice; one
