@@ -32,11 +32,12 @@ unsigned& calls()
 namespace detail {
 bool active = false;
 
-void pulse()
+void pulse(unsigned steps)
 {
-    // The clock is read once every 64 steps: a step may be tiny.
-    if ((++calls() & 63u) != 0)
+    // The clock is read once every BigStep steps: a step may be tiny.
+    if ((calls() += steps) < BigStep)
         return;
+    calls() = 0;
     QElapsedTimer& timer = sinceLast();
     if (timer.isValid() && timer.elapsed() < kPeriodMs)
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // Long work on the GUI thread (loading a big file) calls WorkPulse::tick()
 // between its steps. While a handler is installed, tick() calls it every
-// few tens of milliseconds: the handler lets the event loop run (so the
+// few tens of milliseconds (the clock is read once every 64 small steps; a
+// big step, such as a megabyte decoded, says so with tick(BigStep)): the handler lets the event loop run (so the
 // windows paint and the timers fire) and shows progress. A handler may
 // throw WorkPulse::Cancelled to abandon the work; code that calls tick()
 // is written so that an exception leaves its object as a failed load would.
@@ -31,15 +32,19 @@ private:
     Handler m_previous;
 };
 
+// The weight of a step that may take milliseconds on its own: the clock is
+// read after each one.
+constexpr unsigned BigStep = 64;
+
 namespace detail {
 extern bool active;
-void pulse();
+void pulse(unsigned steps);
 } // namespace detail
 
-inline void tick()
+inline void tick(unsigned steps = 1)
 {
     if (detail::active)
-        detail::pulse();
+        detail::pulse(steps);
 }
 
 } // namespace WorkPulse

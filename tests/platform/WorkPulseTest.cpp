@@ -49,6 +49,24 @@ TEST(WorkPulse, TicksReachTheHandlerOnlyWhileItIsInstalledAndNotFromInsideIt)
     EXPECT_EQ(outer, afterwards);
 }
 
+// Slow steps (a megabyte decoded each) reach the handler at every step once
+// its period has passed; small steps read the clock once every 64.
+TEST(WorkPulse, BigStepsReachTheHandlerWithoutWaitingForSixtyFourOfThem)
+{
+    int calls = 0;
+    WorkPulse::Scope scope([&] { ++calls; });
+    const auto slowSteps = [&](unsigned weight) {
+        calls = 0;
+        for (int i = 0; i < 5; ++i) {
+            QThread::msleep(40);
+            WorkPulse::tick(weight);
+        }
+        return calls;
+    };
+    EXPECT_LE(slowSteps(1), 1);
+    EXPECT_GE(slowSteps(WorkPulse::BigStep), 4);
+}
+
 TEST(WorkPulse, AHandlerThatCancelsEndsTheWorkAndIsGoneAfterwards)
 {
     bool cancel = false;

@@ -161,7 +161,7 @@ void decodeText(QByteArray& bytes, Text& text)
             const size_t end = sliceEnd(rest);
             utf8 = TextUtil::isValidUtf8(rest.substr(0, end));
             rest.remove_prefix(end);
-            WorkPulse::tick();
+            WorkPulse::tick(WorkPulse::BigStep);
         }
         text.reserve(all.size());  // never fewer bytes than characters
         while (!all.empty()) {
@@ -169,7 +169,7 @@ void decodeText(QByteArray& bytes, Text& text)
             const std::string_view slice = all.substr(0, end);
             text += utf8 ? TextUtil::fromUtf8(slice) : TextUtil::fromWindows1252(slice);
             all.remove_prefix(end);
-            WorkPulse::tick();
+            WorkPulse::tick(WorkPulse::BigStep);
         }
     }
     bytes = QByteArray();

@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "textengine/pages/FTInsertionOffset.h"
 #include "textengine/core/FTRecords.h"
+#include "textengine/document/FTDirtyIndexes.h"
 
 #include <functional>
 #include <optional>
@@ -423,7 +424,7 @@ public:
             dirtyParagraphs.insert(index);
     }
     bool hasDirtyParagraphs() const { return !dirtyParagraphs.empty(); }
-    const std::set<int32_t>& getDirtyIndexes() const { return dirtyParagraphs; }
+    const FTDirtyIndexes& getDirtyIndexes() const { return dirtyParagraphs; }
     // Takes an index out of the set; an absent one changes nothing.
     void setCleanParagraph(int32_t index) { dirtyParagraphs.erase(index); }
     void clearDirtyParagraphs() { dirtyParagraphs.clear(); }
@@ -1008,7 +1009,7 @@ private:
     void indexStyles() const;
 
     // Dirty tracking
-    std::set<int32_t> dirtyParagraphs;
+    FTDirtyIndexes dirtyParagraphs;
     bool allPagesDirty = false;
 
     // Caret and picture resize mode
