@@ -134,10 +134,16 @@ ScriptLoad::Outcome ScriptLoad::readAll(QByteArray& bytes)
         const qint64 size = file.size();
         bytes.resize(size);
         qint64 have = 0;
+        // At the size the file had, a small read tells whether it grew while
+        // being read: the buffer grows only then (growing it ahead would take
+        // room for half as much again as the file).
+        char probe[4096];
         for (;;) {
-            if (have == bytes.size())
-                bytes.resize(have + kSliceBytes);  // the file grew while being read
-            const qint64 got = sliceReader(file, bytes.data() + have, std::min(kSliceBytes, bytes.size() - have));
+            const bool atSize = have == bytes.size();
+            const qint64 got = atSize ? sliceReader(file, probe, qint64(sizeof probe))
+                                      : sliceReader(file, bytes.data() + have, std::min(kSliceBytes, bytes.size() - have));
+            if (got > 0 && atSize)
+                bytes.append(probe, got);
             if (got < 0) {
                 m_error = file.errorString();
                 bytes = QByteArray();
