@@ -132,11 +132,12 @@ ScriptLoad::Outcome ScriptLoad::readAll(QByteArray& bytes)
     m_cancellable = true;
     try {
         const qint64 size = file.size();
-        bytes.resize(size);
+        // Room for the file exactly (a resize would round it up to a power
+        // of two).
+        bytes = QByteArray(size, Qt::Uninitialized);
         qint64 have = 0;
         // At the size the file had, a small read tells whether it grew while
-        // being read: the buffer grows only then (growing it ahead would take
-        // room for half as much again as the file).
+        // being read: the buffer grows only then.
         char probe[4096];
         for (;;) {
             const bool atSize = have == bytes.size();
