@@ -87,12 +87,14 @@ FTRunText::FTRunText(FTRunText&& other) noexcept : store(other.store), from(othe
 
 FTRunText& FTRunText::operator=(const FTRunText& other) noexcept
 {
-    if (other.store)
-        std::atomic_ref<uint32_t>(other.store->references).fetch_add(1, std::memory_order_relaxed);
-    release();
-    store = other.store;
-    from = other.from;
-    count = other.count;
+    if (this != &other) {
+        if (other.store)
+            std::atomic_ref<uint32_t>(other.store->references).fetch_add(1, std::memory_order_relaxed);
+        release();
+        store = other.store;
+        from = other.from;
+        count = other.count;
+    }
     return *this;
 }
 
