@@ -88,22 +88,24 @@ bool isValidUtf8(std::string_view bytes)
     return true;
 }
 
+char32_t nextUtf8(std::string_view bytes, size_t& i)
+{
+    char32_t cp;
+    const int len = decodeUtf8(bytes, i, cp);
+    if (len == 0) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += static_cast<size_t>(len);
+    return cp;
+}
+
 Text fromUtf8(std::string_view bytes)
 {
     Text out;
     out.reserve(bytes.size());
-    size_t i = 0;
-    while (i < bytes.size()) {
-        char32_t cp;
-        const int len = decodeUtf8(bytes, i, cp);
-        if (len == 0) {
-            out.push_back(0xFFFD);
-            ++i;
-        } else {
-            out.push_back(cp);
-            i += static_cast<size_t>(len);
-        }
-    }
+    for (size_t i = 0; i < bytes.size();)
+        out.push_back(nextUtf8(bytes, i));
     return out;
 }
 
@@ -184,25 +186,27 @@ Text fromUtf16(std::string_view bytes, bool bigEndian)
     return out;
 }
 
+Text fromUtf32(std::string_view bytes, bool bigEndian)
+{
+    Text out;
+    out.reserve(bytes.size() / 4 + 1);
+    for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        char32_t c = 0;
+        for (size_t j = 0; j < 4; ++j)
+            c = c << 8 | static_cast<unsigned char>(bytes[i + (bigEndian ? j : 3 - j)]);
+        out.push_back(c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0xFFFD : c);
+    }
+    if (bytes.size() % 4)
+        out.push_back(0xFFFD);
+    return out;
+}
+
 Text fromFileBytes(std::string_view bytes)
 {
     const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
     using namespace std::string_view_literals;
-    if (starts("\xFF\xFE\x00\x00"sv) || starts("\x00\x00\xFE\xFF"sv)) {
-        const bool big = bytes[0] == '\0';
-        Text out;
-        for (size_t i = 4; i + 4 <= bytes.size(); i += 4) {
-            char32_t c = 0;
-            for (size_t j = 0; j < 4; ++j) {
-                const auto byte = static_cast<unsigned char>(bytes[i + (big ? j : 3 - j)]);
-                c = c << 8 | byte;
-            }
-            out.push_back(c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0xFFFD : c);
-        }
-        if (bytes.size() % 4)
-            out.push_back(0xFFFD);
-        return out;
-    }
+    if (starts("\xFF\xFE\x00\x00"sv) || starts("\x00\x00\xFE\xFF"sv))
+        return fromUtf32(bytes.substr(4), bytes[0] == '\0');
     if (starts("\xFF\xFE"sv) || starts("\xFE\xFF"sv))
         return fromUtf16(bytes.substr(2), bytes[0] == '\xFE');
     if (starts("\xEF\xBB\xBF"sv))

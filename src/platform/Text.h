@@ -16,6 +16,10 @@ Text fromQString(const QString& s);
 QString toQString(const Text& t);
 QString toQString(std::u32string_view t);
 Text fromUtf8(std::string_view utf8);
+// The code point of the UTF-8 sequence at bytes[i] (i < bytes.size()),
+// moving i past it; a malformed sequence reads as U+FFFD and moves one
+// byte, as fromUtf8 reads it.
+char32_t nextUtf8(std::string_view bytes, size_t& i);
 std::string toUtf8(std::u32string_view t);
 // Latin-1: every byte is the code point of the same value.
 Text fromLatin1(std::string_view bytes);
@@ -25,6 +29,9 @@ Text fromWindows1252(std::string_view bytes);
 // UTF-16 in the given byte order; an odd last byte and unpaired surrogates
 // become U+FFFD.
 Text fromUtf16(std::string_view bytes, bool bigEndian);
+// UTF-32 in the given byte order; values that are no code point and a last
+// group of fewer than four bytes become U+FFFD.
+Text fromUtf32(std::string_view bytes, bool bigEndian);
 // The text of a text file's bytes: UTF-16 or UTF-32 after their byte order
 // mark, UTF-8 (a byte order mark dropped) when the bytes are well-formed
 // UTF-8, else Windows-1252.

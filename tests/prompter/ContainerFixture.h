@@ -57,7 +57,7 @@ public:
         doc->deleteAll();
         doc->setRTF(rtf);
     }
-    void setText(const Text&) override {}
+    void setText(std::string_view) override {}
     void setXML(std::string_view xml) override { doc->setXML(xml); }
     void Show() override { calls << QStringLiteral("Show"); }
     void Close() override { calls << QStringLiteral("Close"); }

@@ -57,7 +57,8 @@ public:
     // reader rejects raises its error and leaves the view empty; scripts
     // check a text on a document of their own before handing it over.
     virtual void setRTF(std::string_view rtf) = 0;
-    virtual void setText(const Text& text) = 0;
+    // Plain text in UTF-8: a paragraph a line.
+    virtual void setText(std::string_view utf8) = 0;
     virtual void setXML(std::string_view xml) = 0;
 
     virtual void Show() = 0;

@@ -132,12 +132,19 @@ ScriptLoad::Outcome ScriptLoad::readAll(QByteArray& bytes)
     m_cancellable = true;
     try {
         const qint64 size = file.size();
-        bytes.resize(size);
+        // Room for the file exactly (a resize would round it up to a power
+        // of two).
+        bytes = QByteArray(size, Qt::Uninitialized);
         qint64 have = 0;
+        // At the size the file had, a small read tells whether it grew while
+        // being read: the buffer grows only then.
+        char probe[4096];
         for (;;) {
-            if (have == bytes.size())
-                bytes.resize(have + kSliceBytes);  // the file grew while being read
-            const qint64 got = sliceReader(file, bytes.data() + have, std::min(kSliceBytes, bytes.size() - have));
+            const bool atSize = have == bytes.size();
+            const qint64 got = atSize ? sliceReader(file, probe, qint64(sizeof probe))
+                                      : sliceReader(file, bytes.data() + have, std::min(kSliceBytes, bytes.size() - have));
+            if (got > 0 && atSize)
+                bytes.append(probe, got);
             if (got < 0) {
                 m_error = file.errorString();
                 bytes = QByteArray();

@@ -132,62 +132,103 @@ bool looksBinary(const QByteArray& bytes)
     return head.contains('\0');
 }
 
-// The text of a text file's bytes (as TextUtil::fromFileBytes reads them),
-// decoded a slice at a time with the event loop running between slices.
-// The bytes are released as soon as the text holds them.
-void decodeText(QByteArray& bytes, Text& text)
+// Where a slice of at most about 1 MB of the text ends: after a line feed,
+// so that no character of UTF-8 or Windows-1252 spans two.
+size_t lineSliceEnd(std::string_view rest)
+{
+    constexpr size_t kSlice = 1 << 20;
+    size_t end = std::min(rest.size(), kSlice);
+    if (end < rest.size()) {
+        const size_t feed = rest.find('\n', end);
+        end = feed == std::string_view::npos ? rest.size() : feed + 1;
+    }
+    return end;
+}
+
+// Where a slice of UTF-16 or UTF-32 ends: whole code units, a surrogate pair
+// never split; the last slice takes any odd bytes at the end.
+size_t unitSliceEnd(std::string_view rest, size_t unit, bool bigEndian)
+{
+    constexpr size_t kSlice = 1 << 20;
+    if (rest.size() < kSlice + unit)
+        return rest.size();
+    size_t end = kSlice;
+    if (unit == 2) {
+        // A high surrogate last goes to the next slice, with what follows it.
+        const auto high = static_cast<unsigned char>(rest[end - (bigEndian ? 2 : 1)]);
+        if (high >= 0xD8 && high <= 0xDB)
+            end -= 2;
+    }
+    return end;
+}
+
+// The text of a text file's bytes (as TextUtil::fromFileBytes reads them) as
+// UTF-8. Well-formed UTF-8 is the bytes themselves (after any byte order
+// mark); anything else is converted into 'converted' a slice at a time, and
+// the bytes are released as soon as it holds them. The event loop runs
+// between slices.
+std::string_view decodeText(QByteArray& bytes, std::string& converted)
 {
     std::string_view all(bytes.constData(), size_t(bytes.size()));
     using namespace std::string_view_literals;
     const auto starts = [&](std::string_view mark) { return all.substr(0, mark.size()) == mark; };
-    if (starts("\xFF\xFE"sv) || starts("\xFE\xFF"sv) || starts("\x00\x00\xFE\xFF"sv)) {
-        text = TextUtil::fromFileBytes(all);
-    } else {
-        if (starts("\xEF\xBB\xBF"sv))
-            all.remove_prefix(3);
-        // Slices end after a line feed: no character of UTF-8 spans two.
-        const auto sliceEnd = [](std::string_view rest) {
-            constexpr size_t kSlice = 1 << 20;
-            size_t end = std::min(rest.size(), kSlice);
-            if (end < rest.size()) {
-                const size_t feed = rest.find('\n', end);
-                end = feed == std::string_view::npos ? rest.size() : feed + 1;
-            }
-            return end;
-        };
-        // UTF-8 only when the whole file is well-formed UTF-8.
-        bool utf8 = true;
-        for (std::string_view rest = all; utf8 && !rest.empty();) {
+    // 'unit' bytes of the file a character, mostly.
+    const auto convert = [&](std::string_view rest, size_t unit, const auto& sliceEnd, const auto& decode) {
+        converted.reserve(rest.size() / unit);
+        while (!rest.empty()) {
             const size_t end = sliceEnd(rest);
-            utf8 = TextUtil::isValidUtf8(rest.substr(0, end));
+            converted += TextUtil::toUtf8(decode(rest.substr(0, end)));
             rest.remove_prefix(end);
             WorkPulse::tick(WorkPulse::BigStep);
         }
-        text.reserve(all.size());  // never fewer bytes than characters
-        while (!all.empty()) {
-            const size_t end = sliceEnd(all);
-            const std::string_view slice = all.substr(0, end);
-            text += utf8 ? TextUtil::fromUtf8(slice) : TextUtil::fromWindows1252(slice);
-            all.remove_prefix(end);
-            WorkPulse::tick(WorkPulse::BigStep);
-        }
+        bytes = QByteArray();
+        return std::string_view(converted);
+    };
+    if (starts("\xFF\xFE\x00\x00"sv) || starts("\x00\x00\xFE\xFF"sv)) {
+        const bool big = all[0] == '\0';
+        return convert(
+            all.substr(4), 4, [&](std::string_view rest) { return unitSliceEnd(rest, 4, big); },
+            [&](std::string_view slice) { return TextUtil::fromUtf32(slice, big); });
     }
-    bytes = QByteArray();
+    if (starts("\xFF\xFE"sv) || starts("\xFE\xFF"sv)) {
+        const bool big = all[0] == '\xFE';
+        return convert(
+            all.substr(2), 2, [&](std::string_view rest) { return unitSliceEnd(rest, 2, big); },
+            [&](std::string_view slice) { return TextUtil::fromUtf16(slice, big); });
+    }
+    if (starts("\xEF\xBB\xBF"sv))
+        all.remove_prefix(3);
+    // UTF-8 only when the whole file is well-formed UTF-8.
+    bool utf8 = true;
+    for (std::string_view rest = all; utf8 && !rest.empty();) {
+        const size_t end = lineSliceEnd(rest);
+        utf8 = TextUtil::isValidUtf8(rest.substr(0, end));
+        rest.remove_prefix(end);
+        WorkPulse::tick(WorkPulse::BigStep);
+    }
+    if (utf8)
+        return all;
+    return convert(all, 1, lineSliceEnd, TextUtil::fromWindows1252);
 }
 
-// The length in characters of the longest paragraph of a text (paragraphs
-// end at a carriage return or a line feed).
-qsizetype longestParagraph(const Text& text)
+// The length in characters of the longest paragraph of a well-formed UTF-8
+// text (paragraphs end at a carriage return or a line feed).
+qsizetype longestParagraph(std::string_view utf8)
 {
     qsizetype longest = 0;
     qsizetype run = 0;
-    for (const char32_t c : text) {
-        if (c == U'\r' || c == U'\n') {
-            longest = std::max(longest, run);
-            run = 0;
-        } else {
-            ++run;
+    while (!utf8.empty()) {
+        const size_t end = lineSliceEnd(utf8);
+        for (const char c : utf8.substr(0, end)) {
+            if (c == '\r' || c == '\n') {
+                longest = std::max(longest, run);
+                run = 0;
+            } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                ++run;  // a character's first byte
+            }
         }
+        utf8.remove_prefix(end);
+        WorkPulse::tick(WorkPulse::BigStep);
     }
     return std::max(longest, run);
 }
@@ -494,33 +535,28 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
 
     // RTF is read as its bytes; everything else as text: UTF-16 or UTF-32
     // by its byte order mark, UTF-8 when well-formed, else Windows-1252.
-    // One form of the text is kept at a time.
-    Text text;
-    std::string utf8;
+    // The text is kept as UTF-8: the file's own bytes when they are UTF-8,
+    // else converted (and the bytes released).
+    std::string converted;
+    std::string_view content(bytes.constData(), size_t(bytes.size()));
     if (!isRtf) {
-        const ScriptLoad::Outcome decoded = load.run([&] { decodeText(bytes, text); }, true, QString());
+        qsizetype longest = 0;
+        const ScriptLoad::Outcome decoded = load.run(
+            [&] {
+                content = decodeText(bytes, converted);
+                if (!isXml)
+                    longest = longestParagraph(content);
+            },
+            true, QString());
         if (decoded != ScriptLoad::Outcome::Done) {
             tellLoadFailed(decoded, load, shownFile);
             return ImportResult::Told;
         }
-        try {
-            if (isXml) {
-                utf8 = TextUtil::toUtf8(text);
-                text = Text();
-            }
-        } catch (const std::bad_alloc&) {
-            tellLoadFailed(ScriptLoad::Outcome::OutOfMemory, load, shownFile);
+        if (longest > kMaxParagraphLength) {
+            tellParagraphTooLong(shownFile, longest);
             return ImportResult::Told;
         }
-        if (!isXml) {
-            if (const qsizetype longest = longestParagraph(text); longest > kMaxParagraphLength) {
-                tellParagraphTooLong(shownFile, longest);
-                return ImportResult::Told;
-            }
-        }
     }
-    const std::string_view content =
-        isRtf ? std::string_view(bytes.constData(), size_t(bytes.size())) : std::string_view(utf8);
 
     // A text the reader rejects never reaches the editor.
     if (isRtf || isXml) {
@@ -555,7 +591,7 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
             else if (isXml)
                 editor->setXML(content);
             else
-                editor->setText(text);
+                editor->setText(content);
         },
         false, QStringLiteral("Laying out the text\u2026"));
     if (loaded != ScriptLoad::Outcome::Done) {

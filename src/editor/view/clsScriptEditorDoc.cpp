@@ -29,6 +29,12 @@ void clsScriptEditorDoc::setText(const Text& text)
         FTDocument::setText(StripIllegalChars(text));
 }
 
+void clsScriptEditorDoc::setText(std::string_view utf8)
+{
+    // Filtered a line at a time as the lines are decoded.
+    setTextKeeping(utf8, isXmlChar);
+}
+
 Text clsScriptEditorDoc::StripIllegalChars(const Text& text)
 {
     Text kept;

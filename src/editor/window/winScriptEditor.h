@@ -180,7 +180,8 @@ public:
     void RefreshScript() override;
     void ScrollToOffset(const FTInsertionOffset& offset) override;
     void setRTF(std::string_view rtf) override;
-    void setText(const Text& text) override;
+    void setText(std::string_view utf8) override;
+    void setText(const Text& text);
     void setXML(std::string_view xml) override;
     // Empties the view and runs the load with the view's updates held, then
     // lays the text out once.

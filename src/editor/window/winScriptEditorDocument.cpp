@@ -186,6 +186,11 @@ void winScriptEditor::setRTF(std::string_view rtf)
     loadWithoutUpdates([&] { m_ftcScript->setRTF(rtf); });
 }
 
+void winScriptEditor::setText(std::string_view utf8)
+{
+    loadWithoutUpdates([&] { m_ftcScript->setText(utf8); });
+}
+
 void winScriptEditor::setText(const Text& text)
 {
     loadWithoutUpdates([&] { m_ftcScript->setText(text); });

@@ -121,6 +121,10 @@ public:
     // paragraphs, tabs become tab items. The selection and resize mode end;
     // the caret goes to the start; nothing is composed.
     virtual void setText(const Text& text);
+    // The same from UTF-8: the bytes are split into lines and each line is
+    // decoded on its own, so a big text is never held whole as code points.
+    // Gives the same paragraphs as the form above given the decoded text.
+    virtual void setText(std::string_view utf8);
     // The content as plain text, paragraphs separated by CR.
     Text getText() const;
     // The text between two positions (taken in order), CR between paragraphs.
@@ -962,6 +966,12 @@ public:
 
     // The shared formats of the runs on the document's laid-out lines.
     FTRunFormats& getRunFormats();
+
+protected:
+    // setText's UTF-8 form for a document that takes in only the characters
+    // 'kept' accepts: the others are dropped before the text is split, as if
+    // it had never held them (so CR, a dropped character, LF end one line).
+    void setTextKeeping(std::string_view utf8, bool (*kept)(char32_t));
 
 private:
     static inline uint64_t s_compositions = 0;

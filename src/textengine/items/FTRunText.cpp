@@ -3,6 +3,10 @@
 #include "textengine/items/FTRunText.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -11,35 +15,101 @@ bool fitsOneByte(std::u32string_view s)
     return std::all_of(s.begin(), s.end(), [](char32_t c) { return c < 0x100; });
 }
 
-void appendBytes(std::string& out, std::u32string_view s)
+void writeBytes(char* out, std::u32string_view s)
 {
-    const size_t at = out.size();
-    out.resize(at + s.size());
     for (size_t i = 0; i < s.size(); ++i)
-        out[at + i] = static_cast<char>(static_cast<unsigned char>(s[i]));
+        out[i] = static_cast<char>(static_cast<unsigned char>(s[i]));
+}
+
+void writeWide(char32_t* out, std::string_view bytes)
+{
+    for (size_t i = 0; i < bytes.size(); ++i)
+        out[i] = static_cast<unsigned char>(bytes[i]);
 }
 
 void appendWide(Text& out, std::string_view bytes)
 {
     const size_t at = out.size();
     out.resize(at + bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i)
-        out[at + i] = static_cast<unsigned char>(bytes[i]);
+    writeWide(out.data() + at, bytes);
 }
+
+size_t blockBytes(size_t capacity, bool wide) { return capacity * (wide ? sizeof(char32_t) : 1); }
 
 } // namespace
 
-FTRunText::FTRunText(Text text) : count(static_cast<uint32_t>(text.size()))
+FTRunText::Block* FTRunText::allocate(size_t capacity, bool wide)
 {
-    if (count == 0)
+    void* memory = std::malloc(sizeof(Block) + blockBytes(capacity, wide));
+    if (!memory)
+        throw std::bad_alloc();
+    return new (memory) Block{1, 0, static_cast<uint32_t>(capacity), wide};
+}
+
+bool FTRunText::soleOwner() const
+{
+    return std::atomic_ref<uint32_t>(store->references).load(std::memory_order_acquire) == 1;
+}
+
+void FTRunText::release() noexcept
+{
+    if (store && std::atomic_ref<uint32_t>(store->references).fetch_sub(1, std::memory_order_acq_rel) == 1)
+        std::free(store);
+    store = nullptr;
+}
+
+FTRunText::FTRunText(std::u32string_view text)
+{
+    if (text.empty())
         return;
-    if (fitsOneByte(text)) {
-        std::string bytes;
-        appendBytes(bytes, text);
-        store = std::make_shared<Storage>(std::move(bytes));
-    } else {
-        store = std::make_shared<Storage>(std::move(text));
+    const bool wide = !fitsOneByte(text);
+    store = allocate(text.size(), wide);
+    if (wide)
+        std::copy(text.begin(), text.end(), store->wideChars());
+    else
+        writeBytes(store->narrowChars(), text);
+    store->size = static_cast<uint32_t>(text.size());
+    count = store->size;
+}
+
+FTRunText::FTRunText(const FTRunText& other) noexcept : store(other.store), from(other.from), count(other.count)
+{
+    if (store)
+        std::atomic_ref<uint32_t>(store->references).fetch_add(1, std::memory_order_relaxed);
+}
+
+FTRunText::FTRunText(FTRunText&& other) noexcept : store(other.store), from(other.from), count(other.count)
+{
+    other.store = nullptr;
+    other.from = 0;
+    other.count = 0;
+}
+
+FTRunText& FTRunText::operator=(const FTRunText& other) noexcept
+{
+    if (this != &other) {
+        if (other.store)
+            std::atomic_ref<uint32_t>(other.store->references).fetch_add(1, std::memory_order_relaxed);
+        release();
+        store = other.store;
+        from = other.from;
+        count = other.count;
     }
+    return *this;
+}
+
+FTRunText& FTRunText::operator=(FTRunText&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        store = other.store;
+        from = other.from;
+        count = other.count;
+        other.store = nullptr;
+        other.from = 0;
+        other.count = 0;
+    }
+    return *this;
 }
 
 std::u32string_view FTRunText::view(Text& scratch, size_t position, size_t n) const
@@ -48,10 +118,10 @@ std::u32string_view FTRunText::view(Text& scratch, size_t position, size_t n) co
     n = std::min(n, count - position);
     if (n == 0)
         return {};
-    if (const Text* wide = std::get_if<Text>(store.get()))
-        return std::u32string_view(wide->data() + from + position, n);
+    if (store->wide)
+        return std::u32string_view(store->wideChars() + from + position, n);
     scratch.clear();
-    appendWide(scratch, std::string_view(std::get<std::string>(*store)).substr(from + position, n));
+    appendWide(scratch, std::string_view(store->narrowChars() + from + position, n));
     return scratch;
 }
 
@@ -69,21 +139,21 @@ void FTRunText::appendTo(Text& out, size_t n) const
     n = std::min(n, size_t{count});
     if (n == 0)
         return;
-    if (const Text* wide = std::get_if<Text>(store.get()))
-        out.append(wide->data() + from, n);
+    if (store->wide)
+        out.append(store->wideChars() + from, n);
     else
-        appendWide(out, std::string_view(std::get<std::string>(*store)).substr(from, n));
+        appendWide(out, std::string_view(store->narrowChars() + from, n));
 }
 
 bool FTRunText::startsWith(std::u32string_view other) const
 {
     if (other.size() > count)
         return false;
-    if (const Text* wide = std::get_if<Text>(store.get()))
-        return std::u32string_view(wide->data() + from, other.size()) == other;
     if (other.empty())
         return true;
-    const char* bytes = std::get<std::string>(*store).data() + from;
+    if (store->wide)
+        return std::u32string_view(store->wideChars() + from, other.size()) == other;
+    const char* bytes = store->narrowChars() + from;
     for (size_t i = 0; i < other.size(); ++i)
         if (static_cast<unsigned char>(bytes[i]) != other[i])
             return false;
@@ -96,11 +166,10 @@ bool FTRunText::operator==(const FTRunText& other) const
         return false;
     if (count == 0 || sameStorage(other))
         return true;
-    if (const Text* wide = std::get_if<Text>(other.store.get()))
-        return startsWith(std::u32string_view(wide->data() + other.from, other.count));
-    if (const std::string* bytes = std::get_if<std::string>(store.get()))
-        return std::string_view(*bytes).substr(from, count)
-               == std::string_view(std::get<std::string>(*other.store)).substr(other.from, other.count);
+    if (other.store->wide)
+        return startsWith(std::u32string_view(other.store->wideChars() + other.from, other.count));
+    if (!store->wide)
+        return std::memcmp(store->narrowChars() + from, other.store->narrowChars() + other.from, count) == 0;
     return other == *this;
 }
 
@@ -120,49 +189,54 @@ FTRunText FTRunText::slice(size_t position, size_t n) const
     n = std::min(n, all - position);
     if (n == 0)
         return part;
-    part.store = store;
+    part = *this;
     part.from = from + static_cast<uint32_t>(position);
     part.count = static_cast<uint32_t>(n);
     return part;
+}
+
+void FTRunText::copyTo(Block& out) const
+{
+    if (count == 0)
+        return;
+    if (out.wide && store->wide)
+        std::memcpy(out.wideChars(), store->wideChars() + from, count * sizeof(char32_t));
+    else if (out.wide)
+        writeWide(out.wideChars(), std::string_view(store->narrowChars() + from, count));
+    else
+        std::memcpy(out.narrowChars(), store->narrowChars() + from, count);
 }
 
 void FTRunText::append(std::u32string_view s)
 {
     if (s.empty())
         return;
-    const bool narrow = !store || std::holds_alternative<std::string>(*store);
-    const bool staysNarrow = narrow && fitsOneByte(s);
-    const size_t stored = store ? std::visit([](const auto& chars) { return chars.size(); }, *store) : 0;
-    if (store && store.use_count() == 1 && from == 0 && count == stored) {
-        if (staysNarrow) {
-            appendBytes(std::get<std::string>(*store), s);
-        } else if (!narrow) {
-            std::get<Text>(*store).append(s);
-        } else {
-            Text wide;
-            wide.reserve(count + s.size());
-            appendWide(wide, std::get<std::string>(*store));
-            wide.append(s);
-            *store = std::move(wide);
-        }
-    } else {
+    const bool narrow = !store || !store->wide;
+    const bool wide = !(narrow && fitsOneByte(s));
+    const size_t total = size_t{count} + s.size();
+    const bool inPlace = store && soleOwner() && from == 0 && count == store->size && wide == store->wide;
+    if (inPlace && total > store->capacity) {
+        // Grows as a string would, so that many appends cost linear time.
+        const size_t room = std::max(total, 2 * size_t{store->capacity});
+        void* grown = std::realloc(store, sizeof(Block) + blockBytes(room, wide));
+        if (!grown)
+            throw std::bad_alloc();
+        store = static_cast<Block*>(grown);
+        store->capacity = static_cast<uint32_t>(room);
+    } else if (!inPlace) {
         // Storage of its own, with the room appending to a text would leave.
-        const size_t room = std::max<size_t>(count + s.size(), 2 * size_t{count});
-        if (staysNarrow) {
-            std::string bytes;
-            bytes.reserve(room);
-            if (store)
-                bytes.append(std::string_view(std::get<std::string>(*store)).substr(from, count));
-            appendBytes(bytes, s);
-            store = std::make_shared<Storage>(std::move(bytes));
-        } else {
-            Text wide;
-            wide.reserve(room);
-            appendTo(wide);
-            wide.append(s);
-            store = std::make_shared<Storage>(std::move(wide));
-        }
+        Block* own = allocate(std::max(total, 2 * size_t{count}), wide);
+        if (store)
+            copyTo(*own);
+        release();
+        store = own;
+        store->size = count;
         from = 0;
     }
-    count += static_cast<uint32_t>(s.size());
+    if (wide)
+        std::copy(s.begin(), s.end(), store->wideChars() + count);
+    else
+        writeBytes(store->narrowChars() + count, s);
+    count = static_cast<uint32_t>(total);
+    store->size = count;
 }

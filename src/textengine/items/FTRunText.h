@@ -8,31 +8,36 @@
 // character (the code point itself), else UTF-32: positions are code points
 // either way, and reading a character is constant time. Scripts are mostly
 // Latin text, so this takes a quarter of the room.
+//
+// The storage is one heap block: its reference count, its form and its
+// characters, which follow the header. Counting is atomic, so runs made on
+// one thread may be handed to another.
 
 #include "platform/Text.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <string_view>
-#include <variant>
 
 class FTRunText {
 public:
     FTRunText() = default;
-    explicit FTRunText(Text text);
+    explicit FTRunText(std::u32string_view text);
+    FTRunText(const FTRunText& other) noexcept;
+    FTRunText(FTRunText&& other) noexcept;
+    FTRunText& operator=(const FTRunText& other) noexcept;
+    FTRunText& operator=(FTRunText&& other) noexcept;
+    ~FTRunText() { release(); }
 
     size_t size() const { return count; }
     bool empty() const { return count == 0; }
     char32_t operator[](size_t i) const
     {
-        if (const std::string* bytes = std::get_if<std::string>(store.get()))
-            return static_cast<unsigned char>((*bytes)[from + i]);
-        return std::get<Text>(*store)[from + i];
+        const size_t at = from + i;
+        return store->wide ? store->wideChars()[at] : static_cast<unsigned char>(store->narrowChars()[at]);
     }
     // Whether the characters are kept one byte each.
-    bool isNarrow() const { return store && std::holds_alternative<std::string>(*store); }
+    bool isNarrow() const { return store && !store->wide; }
 
     // The characters as UTF-32: in place when stored so, else widened into
     // 'scratch' (the view is valid while both live and neither changes).
@@ -69,10 +74,29 @@ public:
     }
 
 private:
-    using Storage = std::variant<std::string, Text>;
+    // The header of a storage block; its characters follow it (one byte or
+    // four each, as 'wide' tells). Made and freed only by FTRunText.
+    struct Block {
+        uint32_t references;  // counted through std::atomic_ref
+        uint32_t size;        // characters held
+        uint32_t capacity;    // characters the block has room for
+        bool wide;
+
+        char* narrowChars() { return reinterpret_cast<char*>(this + 1); }
+        char32_t* wideChars() { return reinterpret_cast<char32_t*>(this + 1); }
+    };
+    static_assert(sizeof(Block) % alignof(char32_t) == 0, "the characters follow the header aligned");
+
+    static Block* allocate(size_t capacity, bool wide);
+    // Whether no other run refers to the storage.
+    bool soleOwner() const;
+    void release() noexcept;
+    // Copies the characters into 'out' (of the given form), which has room.
+    void copyTo(Block& out) const;
+
     // Positions in 32 bits: a run's text is far below 4 billion characters,
     // and every line's piece of a run carries them.
-    std::shared_ptr<Storage> store;
+    Block* store = nullptr;
     uint32_t from = 0;
     uint32_t count = 0;
 };

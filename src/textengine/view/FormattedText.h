@@ -345,6 +345,8 @@ public:
     void deleteAll();
     // The whole content replaced; both undo lists are emptied.
     void setText(const Text& text);
+    // The same from UTF-8 (see FTDocument::setText).
+    void setText(std::string_view utf8);
     void setRTF(std::string_view rtf);
     void setXML(std::string_view xml);
     // Appends the other view's document; no undo step, so the history is

@@ -196,6 +196,15 @@ void FormattedText::setText(const Text& text)
     updateFull();
 }
 
+void FormattedText::setText(std::string_view utf8)
+{
+    m_doc->setText(utf8);
+    if (undo)
+        undo->clear();
+    raiseTextChanged();
+    updateFull();
+}
+
 void FormattedText::setRTF(std::string_view rtf)
 {
     // The document reads RTF in at the caret: empty it first.

@@ -79,11 +79,11 @@ public:
         plainText.reset();
         doc->setRTF(rtf);
     }
-    void setText(const Text& text) override
+    void setText(std::string_view utf8) override
     {
         calls << "setText";
         failIfAsked();
-        plainText = text;
+        plainText = TextUtil::fromUtf8(utf8);
     }
     void setXML(std::string_view xml) override
     {

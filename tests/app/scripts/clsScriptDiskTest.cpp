@@ -8,6 +8,8 @@
 
 #include <QLocale>
 
+#include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -187,6 +189,50 @@ TEST_F(ScriptDiskTest, FilesThatCannotLoadAreRefusedByName)
     EXPECT_TRUE(alerts.empty());
     ASSERT_EQ(openEditors().size(), 1u);
     EXPECT_EQ(openEditors()[0]->plainText, Text(U"Hi"));
+}
+
+// A file that grows or shrinks while it is read is taken as it was read.
+TEST_F(ScriptDiskTest, AFileThatChangesSizeWhileReadIsTakenAsRead)
+{
+    struct Case {
+        const char* name;
+        qint64 readable;     // bytes of the file the reader hands over, -1 all
+        QByteArray grownBy;  // handed over after the file's end
+        QByteArray text;
+    };
+    const QByteArray more(10000, 'x');
+    const Case cases[] = {
+        {"grown.txt", -1, " and tomorrow", "Tonight and tomorrow"},
+        {"grownMuch.txt", -1, more, "Tonight" + more},
+        {"shrunk.txt", 3, {}, "Ton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        writeFile(path(c.name), "Tonight");
+        auto read = std::make_shared<qint64>(0);
+        auto grown = std::make_shared<qsizetype>(0);
+        ScriptLoad::sliceReader = [&c, read, grown](QIODevice& file, char* into, qint64 most) -> qint64 {
+            if (c.readable >= 0)
+                most = std::min(most, c.readable - *read);
+            qint64 got = file.read(into, most);
+            if (got == 0 && *grown < c.grownBy.size()) {
+                got = std::min<qint64>(most, c.grownBy.size() - *grown);
+                std::memcpy(into, c.grownBy.constData() + *grown, size_t(got));
+                *grown += got;
+            }
+            *read += got;
+            return got;
+        };
+
+        manager.FileOpenRecentAction(path(c.name));
+
+        EXPECT_TRUE(alerts.empty());
+        ASSERT_EQ(openEditors().size(), 1u);
+        EXPECT_EQ(openEditors()[0]->plainText, TextUtil::fromUtf8(c.text.toStdString()));
+        openEditors()[0]->Close();
+        flushDeletes();
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ScriptFixture.h"
 #include "app/convert/mWord.h"
 
+#include <QLocale>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
@@ -335,6 +336,78 @@ TEST_F(ScriptFileTest, TitlesAndTheSaveDialog)
 }
 
 } // namespace
+
+// Texts of several 1 MB slices in each encoding reach the editor as the
+// characters the whole file decodes to (a surrogate pair straddles the first
+// slice's end), and the paragraph limit counts characters, not bytes.
+TEST_F(ScriptFileTest, BigTextsInEveryEncodingImportAsTheirCharacters)
+{
+    const auto units = [](const Text& text, int width, bool big) {
+        QByteArray out;
+        const auto put = [&](char32_t unit) {
+            for (int i = 0; i < width; ++i)
+                out.append(char(unit >> (8 * (big ? width - 1 - i : i))));
+        };
+        for (const char32_t c : text) {
+            if (width == 2 && c >= 0x10000) {
+                put(0xD800 + ((c - 0x10000) >> 10));
+                put(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                put(c);
+            }
+        }
+        return out;
+    };
+    // 2^19 - 1 units, then an emoji: its high surrogate ends the first slice.
+    Text wide = Text(524287, U'a') + U"\U0001F600\r\n";
+    while (wide.size() < 900000)
+        wide += U"Gr\u00FC\u00DFe, \u041C\u0438\u0440 \U0001F3AC\u4E2D\r\n";
+    QByteArray latin;
+    while (latin.size() < 2500000)
+        latin += "Gr\xfc\xdf" "e \x93quoted\x94 \x80\n";
+    const QByteArray accents = QByteArray("Short.\n") + QByteArray(5000000, 'e').replace("e", "\xc3\xa9");
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qsizetype tooLong = 0;  // the paragraph the message names, if refused
+    };
+    const Case cases[] = {
+        {"utf16le.txt", QByteArray("\xFF\xFE") + units(wide, 2, false) + "!"},  // an odd byte last
+        {"utf16be.txt", QByteArray("\xFE\xFF") + units(wide, 2, true)},
+        {"utf32le.txt", QByteArray("\xFF\xFE\0\0", 4) + units(wide, 4, false) + "ab"},
+        {"utf32be.txt", QByteArray("\0\0\xFE\xFF", 4) + units(wide, 4, true)},
+        {"cp1252.txt", latin},
+        {"bom.txt", QByteArray("\xEF\xBB\xBF") + TextUtil::toUtf8(wide).c_str()},
+        {"accents.txt", accents},                                  // 10 MB, 5,000,000 characters
+        {"accents2.txt", accents + "\xc3\xa9", 5000001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        const QString file = path(QLatin1String(c.name));
+        writeFile(file, c.bytes);
+
+        manager.FileOpenRecentAction(file);
+
+        if (c.tooLong) {
+            EXPECT_EQ(alertMessages(),
+                      QStringList{QStringLiteral("Unable to open \u201C%1\u201D: one of its paragraphs holds %2 "
+                                                 "characters, more than the %3 characters a paragraph may hold.")
+                                      .arg(QLatin1String(c.name), QLocale().toString(c.tooLong),
+                                           QLocale().toString(5'000'000))});
+            EXPECT_TRUE(openEditors().empty());
+            continue;
+        }
+        EXPECT_TRUE(alerts.empty());
+        const auto open = openEditors();
+        ASSERT_EQ(open.size(), 1u);
+        ASSERT_TRUE(open[0]->plainText);
+        EXPECT_TRUE(*open[0]->plainText == TextUtil::fromFileBytes(std::string_view(c.bytes.constData(), size_t(c.bytes.size()))));
+        open[0]->Close();
+        flushDeletes();
+    }
+}
 
 TEST_F(ScriptFileTest, AnImportThatFailsInTheEditorClosesItUnmodified)
 {

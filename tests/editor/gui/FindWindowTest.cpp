@@ -53,7 +53,8 @@ public:
     void RefreshScript() override {}
     void ScrollToOffset(const FTInsertionOffset&) override {}
     void setRTF(std::string_view) override {}
-    void setText(const Text& text) override { view->setText(text); }
+    void setText(std::string_view utf8) override { view->setText(utf8); }
+    void setText(const Text& text) { view->setText(text); }
     void setXML(std::string_view) override {}
     void Show() override { show(); }
     void Close() override { close(); }

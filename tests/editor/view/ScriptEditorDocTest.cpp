@@ -3,7 +3,11 @@
 
 #include "ScriptEditorFixture.h"
 #include "editor/view/clsScriptEditorDoc.h"
+#include "textengine/paragraph/FTParagraph.h"
 #include "textengine/view/FormattedText.h"
+
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -50,6 +54,38 @@ TEST_F(ScriptEditorDoc, PlainTextIsFilteredOnEveryWayIn)
     view->insertText(withCodePoints({0x00, 0x07}));
     EXPECT_EQ(text(), U"Scene One");
     EXPECT_EQ(selection(), (std::vector<int>{0, 0, 0, 5}));
+}
+
+// Plain text as UTF-8 is filtered as the lines are decoded, with the same
+// paragraphs as the whole text filtered first: a character dropped between
+// CR and LF leaves one break, not two.
+TEST_F(ScriptEditorDoc, PlainTextFromUtf8IsFilteredAsCodePointsAre)
+{
+    open();
+    using namespace std::string_view_literals;
+    const std::string_view cases[] = {
+        ""sv,
+        "Scene\x01 one\r\x0B\ntwo\r\x1B\x1B\rthree"sv,
+        "a\r\xEF\xBF\xBF\nb\xEF\xBF\xBE\n\r"sv,           // U+FFFF and U+FFFE go as well
+        "\xD0\x9C\xD0\xB8\xD1\x80\r\n\xF0\x9F\x98\x80\x02\t\n"sv,
+        "cut \xE2\x82\r\n\xFF"sv,                            // malformed: U+FFFD, which XML allows
+    };
+    const auto paragraphs = [&] {
+        std::vector<Text> all;
+        for (int32_t i = 0; i < doc()->getParagraphCount(); ++i)
+            all.push_back(doc()->getParagraph(i)->getText(true));
+        return all;
+    };
+    for (const std::string_view utf8 : cases) {
+        SCOPED_TRACE(std::string(utf8));
+        view->setText(TextUtil::fromUtf8(utf8));
+        const std::vector<Text> fromCodePoints = paragraphs();
+        view->setText(Text(U"old\rtext"));
+        view->setText(utf8);
+        EXPECT_EQ(paragraphs(), fromCodePoints);
+    }
+    view->setText("a\r\x01\nb"sv);
+    EXPECT_EQ(text(), U"a\rb");
 }
 
 TEST_F(ScriptEditorDoc, ContentLoadedAsXmlKeepsItsCharacters)

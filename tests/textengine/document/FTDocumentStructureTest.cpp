@@ -197,6 +197,45 @@ TEST_F(FTDocumentStructureTest, PlainTextInAndOut)
     EXPECT_EQ(describe(*doc->getParagraph(0)), "a|T|b\U0001F600c");
 }
 
+// The UTF-8 form splits and decodes the bytes a line at a time: every
+// paragraph is the one the code-point form makes of the decoded text.
+TEST_F(FTDocumentStructureTest, PlainTextFromUtf8MakesTheSameParagraphs)
+{
+    using namespace std::string_view_literals;
+    const std::string_view cases[] = {
+        ""sv,
+        "one\r\ntwo\nthree\r"sv,
+        "a\n\rb\n\n\r\r\n"sv,                           // LF CR, empty lines, CR LF last
+        "a\r\x01\nb\x02" "c\x1F\t\x7F"sv,                // controls go; a tab stays an item
+        "Gr\xC3\xBC\xC3\x9F" "e\r\n\xD0\x9C\xD0\xB8\xD1\x80\t\xF0\x9F\x98\x80\n\xE4\xB8\xAD\xE6\x96\x87"sv,
+        "\xEF\xBF\xBE\xEF\xBF\xBF\r\n"sv,                 // noncharacters are characters here
+        "bad \xE2\x82\nlead\xF0\r\x80\xC0\xAF end"sv,     // malformed bytes, each as U+FFFD
+        "\r"sv,
+    };
+    // Each paragraph's items and length.
+    const auto paragraphs = [&] {
+        std::vector<std::string> all;
+        for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
+            const FTParagraph& p = *doc->getParagraph(i);
+            all.push_back(describe(p) + " #" + std::to_string(p.getLength()));
+        }
+        return all;
+    };
+    for (const std::string_view utf8 : cases) {
+        SCOPED_TRACE(std::string(utf8));
+        doc->setText(TextUtil::fromUtf8(utf8));
+        const std::vector<std::string> fromCodePoints = paragraphs();
+
+        build({U"old", U"text"});
+        doc->selectSegment(0, 1, 1, 2);
+        doc->setText(utf8);
+        EXPECT_EQ(paragraphs(), fromCodePoints);
+        EXPECT_FALSE(doc->isSelected());
+        EXPECT_EQ(caret(), "(0,0,T)");
+        EXPECT_TRUE(indexesContiguous());
+    }
+}
+
 TEST_F(FTDocumentStructureTest, RangesOfPlainText)
 {
     build({U"ab", U"cd", U"ef"});

@@ -34,6 +34,31 @@ TEST(FTRunTextTest, SlicesShareAndAppendingNeverChangesASharer)
     EXPECT_EQ(own[1999], U'b');
 }
 
+// Copies, moves and assignments (to itself too) keep each run's characters
+// and release the storage only with its last run.
+TEST(FTRunTextTest, CopiesAndAssignmentsKeepTheirCharacters)
+{
+    FTRunText run(Text(U"cue \u2192 one"));
+    const FTRunText& same = run;
+    run = same;
+    EXPECT_EQ(run.str(), Text(U"cue \u2192 one"));
+    run = std::move(run);
+    EXPECT_EQ(run.str(), Text(U"cue \u2192 one"));
+
+    FTRunText piece = run.slice(6, 3);
+    FTRunText moved = std::move(run);
+    EXPECT_TRUE(run.empty());
+    piece = piece.slice(1, 2);  // assigned a slice of its own storage
+    EXPECT_EQ(piece.str(), Text(U"ne"));
+    moved = FTRunText(Text(U"take two"));  // the old storage lives on in the piece
+    EXPECT_EQ(piece.str(), Text(U"ne"));
+    EXPECT_EQ(moved.str(), Text(U"take two"));
+    // The piece is the storage's last run, yet not all of it: it appends
+    // into storage of its own.
+    piece.append(U"xt");
+    EXPECT_EQ(piece.str(), Text(U"next"));
+}
+
 // Characters below U+0100 are kept one byte each; a character past that
 // widens the storage, and whichever way each side is kept, reading,
 // comparing and slicing give the same code points.
