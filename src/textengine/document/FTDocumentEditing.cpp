@@ -82,6 +82,9 @@ void FTDocument::clearParagraphs()
     for (const auto& paragraph : paragraphs)
         paragraph->clear();
     paragraphs.clear();
+    // The list's room goes too: what comes next (a file's paragraphs, or
+    // the one of an emptied document) needs none of a bigger text's.
+    paragraphs.shrink_to_fit();
     leaveResizeModeIfPictureGone();
 }
 

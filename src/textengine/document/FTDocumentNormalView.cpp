@@ -67,6 +67,7 @@ void FTDocument::composeNormalPages()
     page->setDoc(std::static_pointer_cast<FTDocument>(weak_from_this().lock()));
     pages.push_back(page);
     page->setAbsolutePage(0);
+    page->reserveSlices(paragraphs.size());
     for (size_t i = 0; i < paragraphs.size(); ++i) {
         WorkPulse::tick();
         const std::shared_ptr<FTParagraph>& paragraph = paragraphs[i];

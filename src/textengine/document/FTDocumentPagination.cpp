@@ -369,6 +369,9 @@ void FTDocument::composePagePages(int32_t startPage, int32_t endPage, bool chang
             pages[static_cast<size_t>(current)]->addParagraph(slice);
         }
     }
+    // The pages filled keep no room beyond their slices.
+    for (int32_t p = startPage; p <= current && p < getNumberOfPages(); ++p)
+        pages[static_cast<size_t>(p)]->fitSlices();
 
     // No page after the one that holds the last slice.
     const std::shared_ptr<FTParagraph>& lastParagraph = paragraphs.back();

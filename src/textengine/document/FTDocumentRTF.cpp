@@ -153,6 +153,8 @@ void FTDocument::setRTF(std::string_view rtf)
         caret->setInsertionPoint(0, 0, false, false);
         throw;
     }
+    // The file is read: the list keeps no room beyond its paragraphs.
+    paragraphs.shrink_to_fit();
     caret->setInsertionPoint(0, 0, false, false);
 }
 

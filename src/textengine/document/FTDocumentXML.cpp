@@ -318,6 +318,13 @@ void FTDocument::xmlHandleAddParagraphs(pugi::xml_node element)
     // A loaded paragraph holds exactly the element's items: the empty run a
     // new paragraph starts with would take the place of the file's first run
     // (merging with it when their looks match) or stand before a leading tab.
+    // The list of a file read into an empty document is made to its size.
+    if (paragraphs.empty()) {
+        size_t count = 0;
+        for (pugi::xml_node child = firstElement(element); child; child = nextElement(child))
+            ++count;
+        paragraphs.reserve(count);
+    }
     for (pugi::xml_node child = firstElement(element); child; child = nextElement(child)) {
         const std::shared_ptr<FTParagraph> paragraph = addNewParagraph(nullptr);
         paragraph->clearItems(-1);

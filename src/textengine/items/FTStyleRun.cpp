@@ -244,7 +244,7 @@ void FTStyleRun::appendText(const Text& s)
     setSaveState(false);
 }
 
-void FTStyleRun::appendTextsOf(const std::vector<std::shared_ptr<FTObject>>& items, size_t first, size_t end)
+void FTStyleRun::appendTextsOf(std::span<const std::shared_ptr<FTObject>> items, size_t first, size_t end)
 {
     // Should a text fail to be read, the run keeps the characters it had.
     const FTRunText before = text;

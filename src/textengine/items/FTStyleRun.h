@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <span>
 #include <vector>
 
 class FTCharacterStyle;
@@ -101,7 +102,7 @@ public:
     void appendText(const Text& s);
     // Appends the characters of the style runs items[first..end) in order,
     // as appendText of each would, copying every character once.
-    void appendTextsOf(const std::vector<std::shared_ptr<FTObject>>& items, size_t first, size_t end);
+    void appendTextsOf(std::span<const std::shared_ptr<FTObject>> items, size_t first, size_t end);
     // Inserts at a paragraph offset (0 = before the paragraph's first
     // character). Leaves the caches to the paragraph, which marks itself dirty.
     void insertText(int32_t offset, const Text& s) override;

@@ -64,6 +64,14 @@ void FTPage::addParagraph(const std::shared_ptr<FTParagraphProxy>& slice)
 
 void FTPage::clear() { paragraphs.clear(); }
 
+void FTPage::reserveSlices(size_t count) { paragraphs.reserve(count); }
+
+void FTPage::fitSlices()
+{
+    if (paragraphs.capacity() > paragraphs.size())
+        paragraphs.shrink_to_fit();
+}
+
 std::shared_ptr<FTParagraphProxy> FTPage::getParagraph(int32_t index) const
 {
     if (index < 0 || index > getParagraphCount() - 1)

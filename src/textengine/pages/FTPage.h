@@ -39,8 +39,14 @@ public:
     void addParagraph(const std::shared_ptr<FTParagraph>& paragraph, double composePosition);
     // Appends the slice, which takes this page's number.
     void addParagraph(const std::shared_ptr<FTParagraphProxy>& slice);
-    // Lets go of every slice; block heights, range and number stay.
+    // Lets go of every slice; block heights, range and number stay. The room
+    // for the slices stays for the page's next filling.
     void clear();
+    // Room for that many slices in all, for a filling that knows how many
+    // it brings.
+    void reserveSlices(size_t count);
+    // Lets go of the room no slice takes, once the page is filled.
+    void fitSlices();
     // Null outside 0..count - 1.
     std::shared_ptr<FTParagraphProxy> getParagraph(int32_t index) const;
     int32_t getParagraphCount() const { return static_cast<int32_t>(paragraphs.size()); }

@@ -89,7 +89,7 @@ public:
     // paragraph's runs that hold them ('index' walks the paragraph's items
     // from line to line); a line kept across an edit takes its characters
     // from the runs again. The pieces made so far are let go.
-    void keepPieces(const std::vector<std::shared_ptr<FTObject>>& paragraphItems, size_t& index);
+    void keepPieces(std::span<const std::shared_ptr<FTObject>> paragraphItems, size_t& index);
     // Lets go of the pieces made from the records (nothing when the line has
     // no records yet).
     void releasePieces() const;

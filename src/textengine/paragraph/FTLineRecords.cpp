@@ -168,7 +168,7 @@ FTLine::PieceView FTLine::viewPiece(int32_t index) const
     return view;
 }
 
-void FTLine::keepPieces(const std::vector<std::shared_ptr<FTObject>>& paragraphItems, size_t& index)
+void FTLine::keepPieces(std::span<const std::shared_ptr<FTObject>> paragraphItems, size_t& index)
 {
     // The characters of the paragraph's run that hold the piece's, when it
     // lies inside one run and shows the same characters; else its own.

@@ -27,6 +27,7 @@
 #include "textengine/core/FTBase.h"
 #include "textengine/core/FTParagraphAttributesRef.h"
 #include "textengine/core/FTRecords.h"
+#include "textengine/core/FTSmallList.h"
 #include "textengine/items/FTRunText.h"
 
 #include <cstdint>
@@ -613,9 +614,10 @@ private:
     // when the paragraph holds nothing but style runs, whose text is the
     // same in either); empty while stale.
     mutable FTRunText currentText;
-    std::vector<std::shared_ptr<FTObject>> items;
+    // Items and slices: nearly always one of each, kept in place.
+    FTSmallList<std::shared_ptr<FTObject>> items;
     std::vector<std::shared_ptr<FTLine>> lines;
-    std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
+    FTSmallList<std::shared_ptr<FTParagraphProxy>> proxies;
     // Own stops (and the default stops merged in behind them), made on first
     // use: nearly every paragraph has none.
     std::unique_ptr<TabStopList> tabStops;

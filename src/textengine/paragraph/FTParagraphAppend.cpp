@@ -85,7 +85,7 @@ void FTParagraph::addObjects(const std::vector<std::shared_ptr<FTObject>>& newIt
 
 void FTParagraph::addParagraph(const FTParagraph& other)
 {
-    const std::vector<std::shared_ptr<FTObject>> taken = other.items;
+    const std::vector<std::shared_ptr<FTObject>> taken = other.items.toVector();
     appendItems(taken);
     updatePositions(false);
     makeDirty();

@@ -205,7 +205,7 @@ void FTParagraph::composeAllLines()
     // so are the runs' prefix widths, which serve one composition.
     struct ForgetCharacters {
         ComposeScratch& scratch;
-        std::vector<std::shared_ptr<FTObject>>& items;
+        FTSmallList<std::shared_ptr<FTObject>>& items;
         ~ForgetCharacters()
         {
             innermostComposition = scratch.outer;

@@ -60,7 +60,7 @@ void FTParagraph::normaliseItems()
     // that stays, as dropping the runs one by one from the end would judge it.
     const int32_t lastAtStart = getItemCount() - 1;
     {
-        std::vector<std::shared_ptr<FTObject>> kept;
+        FTSmallList<std::shared_ptr<FTObject>> kept;
         kept.reserve(items.size());
         for (int32_t i = lastAtStart; i >= 0; --i) {
             FTObject* item = items[static_cast<size_t>(i)].get();
@@ -143,17 +143,20 @@ void FTParagraph::normaliseItems()
         removeItemAt(getItemCount() - 1);
     if (getItemCount() >= 2 && isEmptyUnsavedRun(items.front().get()) && isRun(items[1].get()))
         removeItemAt(0);
+
+    // No room left over from the items merged or dropped.
+    items.shrink_to_fit();
 }
 
 void FTParagraph::removeEmptyStyleRuns()
 {
-    std::erase_if(items, [](const auto& item) { return isEmptyUnsavedRun(item.get()); });
+    erase_if(items, [](const auto& item) { return isEmptyUnsavedRun(item.get()); });
     optimizeParagraph();
 }
 
 void FTParagraph::removeMarkers()
 {
-    std::erase_if(items, [](const auto& item) { return isMarker(item.get()); });
+    erase_if(items, [](const auto& item) { return isMarker(item.get()); });
     optimizeParagraph();
 }
 

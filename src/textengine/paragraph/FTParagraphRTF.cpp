@@ -14,6 +14,7 @@
 #include "textengine/view/FormattedText.h"
 
 #include <cmath>
+#include <span>
 
 using namespace FTItemKind;
 
@@ -21,7 +22,7 @@ namespace {
 
 // The typing style of an empty paragraph: its first style run (normally its
 // only item); none when it holds no run at all.
-const FTStyleRun* typingRun(const std::vector<std::shared_ptr<FTObject>>& items)
+const FTStyleRun* typingRun(std::span<const std::shared_ptr<FTObject>> items)
 {
     for (const auto& item : items)
         if (const FTStyleRun* run = asRun(item.get()))
