@@ -1,7 +1,8 @@
 // Opening big files in real editor windows, through the script manager as
 // the File menu does, each kind in a process of its own:
 //   bench_big_file_load text|rtf|script <size>
-//     text: <size> MB of plain text; paragraph: <size> tenths of a MB of
+//     text: <size> MB of plain text, lines of about 50 characters (or of
+//     the length given after the size); paragraph: <size> tenths of a MB of
 //     plain text in one paragraph; rtf: <size> MB of RTF, one paragraph a
 //     line; script: a native script of <size> thousand one-word paragraphs.
 //   bench_big_file_load windows <count>
@@ -47,15 +48,21 @@ void writeFile(const QString& path, const std::function<void(QFile&)>& write)
 
 const char* kWords[] = {"prompter", "evening", "news", "weather", "report", "speech", "camera", "studio"};
 
-QString makeFile(const QTemporaryDir& dir, const std::string& kind, int size)
+QString makeFile(const QTemporaryDir& dir, const std::string& kind, int size, int lineLength)
 {
     if (kind == "text") {
         const QString path = dir.filePath("big.txt");
         writeFile(path, [&](QFile& f) {
             QByteArray block;
             int i = 0;
-            while (block.size() < (1 << 20))
-                block += QByteArray(kWords[i++ % 8]) + " line of the script, read aloud by the host.\n";
+            while (block.size() < (1 << 20)) {
+                QByteArray line = QByteArray(kWords[i++ % 8]) + " line of the script, read aloud by the host.";
+                while (line.size() < lineLength)
+                    line += QByteArray(" ") + kWords[i++ % 8];
+                if (lineLength > 0)
+                    line.truncate(std::max(lineLength, 20));
+                block += line + '\n';
+            }
             for (int m = 0; m < size; ++m)
                 f.write(block);
         });
@@ -103,7 +110,7 @@ QString makeFile(const QTemporaryDir& dir, const std::string& kind, int size)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s text|paragraph|rtf|script|windows <size>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s text|paragraph|rtf|script|windows <size> [line length]\n", argv[0]);
         return 2;
     }
     QTemporaryDir home;
@@ -138,7 +145,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    const QString file = makeFile(home, kind, size);
+    const int lineLength = argc > 3 ? std::atoi(argv[3]) : 0;
+    const QString file = makeFile(home, kind, size, lineLength);
     const double before = peakMB();
     qint64 longestGapMs = 0;
     QElapsedTimer sinceTick;
