@@ -67,6 +67,7 @@ int32_t FTParagraph::findOffsetInLine(int32_t line, int32_t x, double scale) con
 void FTParagraph::getInsertionPoint(int32_t firstLine, const FTInsertionPoint& caret, double& x, double& y,
                                     double& ascent, double& descent)
 {
+    ensureLines();
     if (lines.empty())
         return;
     FormattedText& view = requireParentControl();
