@@ -20,7 +20,8 @@
 // (heights, widths, line access), FTParagraphPositions.cpp (item and line
 // lookup), FTParagraphText.cpp (texts and word count), FTParagraphNormalise.cpp
 // (normal form and comparison), FTParagraphEditing.cpp (insertion, deletion,
-// splitting) and FTParagraphAppend.cpp (appending, joining, cutting in two).
+// splitting), FTParagraphAppend.cpp (appending, joining, cutting in two) and
+// FTParagraphKeptLines.cpp (lines let go while out of use, made again on use).
 
 #include "platform/Color.h"
 #include "platform/Text.h"
