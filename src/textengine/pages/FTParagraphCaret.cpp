@@ -113,6 +113,22 @@ void FTParagraph::getInsertionPoint(int32_t firstLine, const FTInsertionPoint& c
     descent = line.getOffsetDecent(offsetInLine, s);
 }
 
+bool FTParagraph::holdsCaretOrSelectionEnd() const
+{
+    const std::shared_ptr<FTDocument> document = getDoc();
+    if (!document)
+        return false;
+    if (const std::shared_ptr<FTInsertionPoint> caret = document->getInsertionPoint())
+        if (caret->getOffset().paragraph == absoluteIndex)
+            return true;
+    if (!document->isSelected())
+        return false;
+    FTInsertionOffset start = FTInsertionOffset::unset();
+    FTInsertionOffset end = FTInsertionOffset::unset();
+    document->getSelectionRange(start, end);
+    return start.paragraph == absoluteIndex || end.paragraph == absoluteIndex;
+}
+
 // --- the selection ------------------------------------------------------------------
 
 bool FTParagraph::hasSelection() const

@@ -10,28 +10,10 @@
 #include "textengine/paragraph/FTParagraph.h"
 
 #include "textengine/document/FTDocument.h"
-#include "textengine/pages/FTInsertionOffset.h"
-#include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTLineKeeper.h"
 
 #include <QDebug>
-
-bool FTParagraph::holdsCaretOrSelectionEnd() const
-{
-    const std::shared_ptr<FTDocument> document = getDoc();
-    if (!document)
-        return false;
-    if (const std::shared_ptr<FTInsertionPoint> caret = document->getInsertionPoint())
-        if (caret->getOffset().paragraph == absoluteIndex)
-            return true;
-    if (!document->isSelected())
-        return false;
-    FTInsertionOffset start = FTInsertionOffset::unset();
-    FTInsertionOffset end = FTInsertionOffset::unset();
-    document->getSelectionRange(start, end);
-    return start.paragraph == absoluteIndex || end.paragraph == absoluteIndex;
-}
 
 bool FTParagraph::letLinesGo()
 {
