@@ -637,8 +637,7 @@ private:
     // same in either); empty while stale.
     mutable FTRunText currentText;
     std::vector<std::shared_ptr<FTObject>> items;
-    // Empty while let go (made again on first use).
-    mutable std::vector<std::shared_ptr<FTLine>> lines;
+    std::vector<std::shared_ptr<FTLine>> lines;
     std::vector<std::shared_ptr<FTParagraphProxy>> proxies;
     // Own stops (and the default stops merged in behind them), made on first
     // use: nearly every paragraph has none.
@@ -658,8 +657,8 @@ private:
     mutable int32_t length = -1;
     mutable int32_t wordCountCache = -1;
     // The number of items when the present lines were composed; while the
-    // lines are let go, -1 minus their number.
-    mutable int32_t composedItemCount = -1;
+    // lines are let go (the list is empty then), -1 minus their number.
+    int32_t composedItemCount = -1;
     bool addDefaultTabStops = true;
     bool dirty = false;
     bool positionsChanged = false;

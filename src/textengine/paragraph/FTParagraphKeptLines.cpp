@@ -41,23 +41,24 @@ bool FTParagraph::letLinesGo()
 
 void FTParagraph::remakeLines() const
 {
+    // Reading the lines makes them: the paragraph changes as a cache does.
     auto& self = const_cast<FTParagraph&>(*this);
     const int32_t count = -1 - composedItemCount;
     const double keptHeight = height;
     const int32_t hint = characterInsertionPoint;
     // Not let go while composing: a read of the lines during the
     // composition finds them as they are.
-    composedItemCount = -1;
+    self.composedItemCount = -1;
     try {
         self.composeAllLines(true);
     } catch (...) {
-        std::vector<std::shared_ptr<FTLine>>().swap(lines);
-        composedItemCount = -1 - count;
+        std::vector<std::shared_ptr<FTLine>>().swap(self.lines);
+        self.composedItemCount = -1 - count;
         throw;
     }
     self.height = keptHeight;
     self.characterInsertionPoint = hint;
-    composedItemCount = getItemCount();
+    self.composedItemCount = getItemCount();
     std::vector<FTLine::DrawnPlace> places = FTLineKeeper::takeDrawnPlaces(*this);
     if (places.size() == lines.size())
         for (size_t i = 0; i < lines.size(); ++i)
