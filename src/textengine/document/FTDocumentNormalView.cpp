@@ -8,6 +8,7 @@
 #include "platform/WorkPulse.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/pages/FTPage.h"
+#include "textengine/paragraph/FTLineKeeper.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/paragraph/FTParagraphProxy.h"
 #include "textengine/view/FormattedText.h"
@@ -55,6 +56,7 @@ void FTDocument::composeNormalProxies(int32_t first, int32_t last)
     const int32_t lastIndex = getParagraphCount() - 1;
     for (int32_t i = std::max(first, 0); i <= std::min(last, lastIndex); ++i) {
         WorkPulse::tick();  // a long load lets the windows paint now and then
+        FTLineKeeper::sweepIfDue();
         paragraphs[static_cast<size_t>(i)]->addFullProxy(0, -1.0);
     }
 }
@@ -70,6 +72,7 @@ void FTDocument::composeNormalPages()
     page->reserveSlices(paragraphs.size());
     for (size_t i = 0; i < paragraphs.size(); ++i) {
         WorkPulse::tick();
+        FTLineKeeper::sweepIfDue();
         const std::shared_ptr<FTParagraph>& paragraph = paragraphs[i];
         // A paragraph that was never composed (it came in without being
         // marked) is composed now rather than left without a slice; one
@@ -86,6 +89,7 @@ void FTDocument::composePartial()
 {
     if (paragraphs.empty())
         return;
+    FTLineKeeper::Composing composing;
     int32_t first = 0;
     int32_t last = 0;
     bool changed = false;

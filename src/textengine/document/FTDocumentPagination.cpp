@@ -14,6 +14,7 @@
 #include "platform/WorkPulse.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
+#include "textengine/paragraph/FTLineKeeper.h"
 #include "textengine/pages/FTPage.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/paragraph/FTParagraphProxy.h"
@@ -66,6 +67,9 @@ void FTDocument::compose()
     if (!view || isDrawing())
         return;
     ++s_compositions;
+    // Lines of paragraphs out of use are let go between paragraphs below,
+    // not from the event loop that the progress of a long load runs.
+    FTLineKeeper::Composing composing;
     bindOwnParts();
     // A paragraph that came in without being marked has no slice yet: it is
     // composed now rather than left out of the pages.
@@ -183,6 +187,7 @@ void FTDocument::composeParagraphs(int32_t& first, int32_t& last, bool& changed)
             changed = true;
         first = std::min(first, paragraph->getAbsoluteIndex());
         last = std::max(last, paragraph->getAbsoluteIndex());
+        FTLineKeeper::sweepIfDue();
         WorkPulse::tick();
     }
     dirtyParagraphs.clear();
@@ -266,6 +271,7 @@ void FTDocument::composePageProxies(int32_t first, int32_t last, bool changed)
     }
 
     for (int32_t i = first; i <= last; ++i) {
+        FTLineKeeper::sweepIfDue();
         const std::shared_ptr<FTParagraph>& paragraph = paragraphs[static_cast<size_t>(i)];
         paragraph->clearProxies(-1);
         // A paragraph never composed has no line to place. One that fails to

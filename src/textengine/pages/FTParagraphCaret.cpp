@@ -67,6 +67,7 @@ int32_t FTParagraph::findOffsetInLine(int32_t line, int32_t x, double scale) con
 void FTParagraph::getInsertionPoint(int32_t firstLine, const FTInsertionPoint& caret, double& x, double& y,
                                     double& ascent, double& descent)
 {
+    ensureLines();
     if (lines.empty())
         return;
     FormattedText& view = requireParentControl();
@@ -110,6 +111,22 @@ void FTParagraph::getInsertionPoint(int32_t firstLine, const FTInsertionPoint& c
     }
     ascent = line.getOffsetAscent(offsetInLine, s);
     descent = line.getOffsetDecent(offsetInLine, s);
+}
+
+bool FTParagraph::holdsCaretOrSelectionEnd() const
+{
+    const std::shared_ptr<FTDocument> document = getDoc();
+    if (!document)
+        return false;
+    if (const std::shared_ptr<FTInsertionPoint> caret = document->getInsertionPoint())
+        if (caret->getOffset().paragraph == absoluteIndex)
+            return true;
+    if (!document->isSelected())
+        return false;
+    FTInsertionOffset start = FTInsertionOffset::unset();
+    FTInsertionOffset end = FTInsertionOffset::unset();
+    document->getSelectionRange(start, end);
+    return start.paragraph == absoluteIndex || end.paragraph == absoluteIndex;
 }
 
 // --- the selection ------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "platform/Errors.h"
 #include "textengine/paragraph/FTLine.h"
+#include "textengine/paragraph/FTLineKeeper.h"
 #include "textengine/paragraph/FTParagraphProxy.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ bool FTParagraph::getProxyLines(int32_t height, int32_t& firstLine, int32_t& las
     const int32_t last = getLineCount() - 1;
     if (firstLine > last)
         return false;
+    ensureLines();
     lastLine = last;
     double sum = 0;
     for (int32_t i = firstLine; i <= last; ++i) {
@@ -109,6 +111,11 @@ void FTParagraph::clear()
     clearItems(-1);
     clearProxies(-1);
     clearLines(-1);
+    if (composedItemCount < -1) {
+        // Lines let go are gone for good.
+        FTLineKeeper::forget(*this);
+        composedItemCount = -1;
+    }
     // Measures taken from the items that are gone.
     length = -1;
     wordCountCache = -1;

@@ -169,6 +169,24 @@ public:
     // The one rule by which drawing makes a real pixel value whole: the
     // fraction is dropped.
     static int32_t whole(double v);
+    // Where and how the line was last drawn: what drawing records for hit
+    // tests, the caret and the paragraph mark. A line made again after its
+    // paragraph let its lines go is given the place of the one before it.
+    struct DrawnPlace {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t top = 0;
+        int32_t bottom = 0;
+        bool beforeSpace = false;
+        bool endOfDocument = false;
+        bool selectedMark = false;
+        bool operator==(const DrawnPlace&) const = default;
+    };
+    DrawnPlace getDrawnPlace() const
+    {
+        return {xPos, yPos, top, bottom, drawBeforeSpace, endOfDoc, selectPilcrow};
+    }
+    void setDrawnPlace(const DrawnPlace& place);
 
     // Offsets and selection geometry
     // The width of the line's characters before a caret offset (clamped to

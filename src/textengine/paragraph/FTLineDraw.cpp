@@ -29,6 +29,17 @@ int32_t FTLine::whole(double v)
     return static_cast<int32_t>(v);
 }
 
+void FTLine::setDrawnPlace(const DrawnPlace& place)
+{
+    xPos = place.x;
+    yPos = place.y;
+    top = place.top;
+    bottom = place.bottom;
+    drawBeforeSpace = place.beforeSpace;
+    endOfDoc = place.endOfDocument;
+    selectPilcrow = place.selectedMark;
+}
+
 int32_t FTLine::draw(FTParagraphProxy* proxy, Graphics& g, bool withBeforeSpace, int32_t indent, int32_t page,
                      double x, double y, int32_t left, int32_t right, int32_t lineAlignment, bool printing,
                      double scale, bool endOfDocument, bool selectedMark)

@@ -9,6 +9,7 @@
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/paragraph/FTLine.h"
+#include "textengine/paragraph/FTLineKeeper.h"
 #include "textengine/items/FTObject.h"
 #include "textengine/items/FTParagraphStyle.h"
 #include "textengine/items/FTStyleRun.h"
@@ -88,7 +89,7 @@ std::shared_ptr<FTParagraph> FTParagraph::create(FormattedText* control, int32_t
     return paragraph;
 }
 
-FTParagraph::~FTParagraph() = default;
+FTParagraph::~FTParagraph() { FTLineKeeper::forget(*this); }
 
 FTUtilities::ParagraphAttributes FTParagraph::viewDefaultAttributes()
 {
@@ -175,6 +176,8 @@ void FTParagraph::clearItems(int32_t last)
 void FTParagraph::clearLines(int32_t last)
 {
     last = std::max(last, -1);
+    if (last >= 0)
+        ensureLines();
     if (last < getLineCount() - 1)
         lines.resize(static_cast<size_t>(last + 1));
 }
@@ -262,14 +265,12 @@ void FTParagraph::setAfterSpace(double inches)
 void FTParagraph::setFirstIndent(double inches)
 {
     pa.update([&](Attributes& a) { a.firstIndent = FTGeometryLimits::boundIndent(inches); });
-    wrapWidthCache = -1;
     makeDirty();
 }
 
 void FTParagraph::setLeftMargin(double inches)
 {
     pa.update([&](Attributes& a) { a.leftMargin = FTGeometryLimits::boundMargin(inches); });
-    wrapWidthCache = -1;
     if (!requireView(*this).isSingleViewMode())
         makeDirty();
 }
@@ -277,7 +278,6 @@ void FTParagraph::setLeftMargin(double inches)
 void FTParagraph::setRightMargin(double inches)
 {
     pa.update([&](Attributes& a) { a.rightMargin = FTGeometryLimits::boundMargin(inches); });
-    wrapWidthCache = -1;
     if (!requireView(*this).isSingleViewMode())
         makeDirty();
 }
@@ -383,7 +383,6 @@ void FTParagraph::reset()
 {
     for (const auto& item : items)
         item->reset();
-    wrapWidthCache = -1;
     wordCountCache = -1;
     length = -1;
     currentText = FTRunText();

@@ -20,7 +20,8 @@
 // (heights, widths, line access), FTParagraphPositions.cpp (item and line
 // lookup), FTParagraphText.cpp (texts and word count), FTParagraphNormalise.cpp
 // (normal form and comparison), FTParagraphEditing.cpp (insertion, deletion,
-// splitting) and FTParagraphAppend.cpp (appending, joining, cutting in two).
+// splitting), FTParagraphAppend.cpp (appending, joining, cutting in two) and
+// FTParagraphKeptLines.cpp (lines let go while out of use, made again on use).
 
 #include "platform/Color.h"
 #include "platform/Text.h"
@@ -134,7 +135,7 @@ public:
     void setAfterSpace(double inches);
     void setFirstIndent(double inches);
     // Negative margins become 0. In single view mode the paragraph is not
-    // marked dirty (the wrap width is dropped either way).
+    // marked dirty.
     void setLeftMargin(double inches);
     void setRightMargin(double inches);
     // No background (white); neither marks the paragraph dirty.
@@ -203,11 +204,24 @@ public:
     double getSingleLineWidth();
     // Null outside the lines.
     std::shared_ptr<FTLine> getLine(int32_t index) const;
-    int32_t getLineCount() const { return static_cast<int32_t>(lines.size()); }
+    // Also while the lines are let go: the number there were.
+    int32_t getLineCount() const
+    {
+        return lines.empty() && composedItemCount < -1 ? -1 - composedItemCount : static_cast<int32_t>(lines.size());
+    }
     // The characters of lines first..last; 0 when last < first.
     int32_t getLineLength(int32_t first, int32_t last) const;
     // Appends a composed line.
     void appendLine(const std::shared_ptr<FTLine>& line);
+    // Lets the composed lines go, keeping the height, the slices, the number
+    // of lines and where they were drawn; every read of the lines makes them
+    // again first, the same. A paragraph waiting to be composed or for its
+    // spell check, one composing and one holding its document's caret or an
+    // end of its selection keep them. Answers whether they went.
+    bool letLinesGo();
+    // Whether the lines are held now (false while they are let go).
+    bool holdsLines() const { return !lines.empty(); }
+    bool holdsCaretOrSelectionEnd() const;
     // Passes a change of display scale on to the items.
     void notifyChangeScale();
     // The whole-pixel width at the view's scale of a tab right before item n
@@ -224,8 +238,8 @@ public:
     void composeLines();
     // The height (points at scale 1) of all lines plus the space before and after.
     void computeHeight();
-    // Width for every line but the first, points at scale 1, cached; never
-    // below MinimumLineWidth, also when the margins leave no room.
+    // Width for every line but the first, points at scale 1; never below
+    // MinimumLineWidth, also when the margins leave no room.
     double getWrapWidth();
     // Width for the first line (the first indent taken off), points x scale;
     // never below MinimumLineWidth x scale.
@@ -524,6 +538,13 @@ private:
     void clearLines(int32_t last);
     // The line at the index; out of bounds otherwise.
     FTLine& requireLine(int32_t index) const;
+    // Makes the lines let go again before they are read.
+    void ensureLines() const
+    {
+        if (lines.empty() && composedItemCount < -1)
+            remakeLines();
+    }
+    void remakeLines() const;
 
     // Normal form
     // The normalisation steps, which may fail.
@@ -553,7 +574,9 @@ private:
         const ComposeScratch* scratch = composing();
         return scratch ? scratch->characters : std::u32string_view();
     }
-    void composeAllLines();
+    // Remaking composes the lines let go again, at the widths they had,
+    // and changes nothing else: no slice, no mark, no measure.
+    void composeAllLines(bool remaking = false);
     // One line from the 1-based position 'offset' (advanced past the line);
     // null when nothing is left or the width is not positive.
     std::shared_ptr<FTLine> parseLine(int32_t& offset, double width, bool firstLine);
@@ -624,7 +647,9 @@ private:
     // Shared with the paragraphs of equal attributes.
     FTParagraphAttributesRef pa{viewDefaultAttributes()};
     double height = -1;
-    double wrapWidthCache = -1;
+    // The sum of the lines' heights (points at scale 1), which the layout
+    // reads while the lines are let go.
+    double linesHeight = -1;
     // The widths the present lines were composed for.
     double composedWrapWidth = -1;
     double composedFirstWidth = -1;
@@ -633,7 +658,8 @@ private:
     int32_t id = 0;
     mutable int32_t length = -1;
     mutable int32_t wordCountCache = -1;
-    // The number of items when the present lines were composed.
+    // The number of items when the present lines were composed; while the
+    // lines are let go (the list is empty then), -1 minus their number.
     int32_t composedItemCount = -1;
     bool addDefaultTabStops = true;
     bool dirty = false;

@@ -18,6 +18,7 @@
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/paragraph/FTLine.h"
+#include "textengine/paragraph/FTLineKeeper.h"
 #include "textengine/items/FTTabStop.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/view/FormattedText.h"
@@ -101,13 +102,10 @@ private:
 
 double FTParagraph::getWrapWidth()
 {
-    if (wrapWidthCache == -1) {
-        const double room = composedDocumentOf(*this).getMarginWidth() - pa->leftMargin - pa->rightMargin;
-        // Margins that leave no room still leave a sliver, so that every
-        // character finds a line.
-        wrapWidthCache = std::max(FTUtilities::getScaledLength(room, 1, 72), MinimumLineWidth);
-    }
-    return wrapWidthCache;
+    const double room = composedDocumentOf(*this).getMarginWidth() - pa->leftMargin - pa->rightMargin;
+    // Margins that leave no room still leave a sliver, so that every
+    // character finds a line.
+    return std::max(FTUtilities::getScaledLength(room, 1, 72), MinimumLineWidth);
 }
 
 double FTParagraph::getFirstLineWidth(double scale) const
@@ -159,10 +157,12 @@ void FTParagraph::composeLines()
     // A failure keeps the lines of the last composition and the paragraph
     // dirty, so that the next composition pass tries again.
     const std::vector<std::shared_ptr<FTLine>> previousLines = lines;
+    const int32_t previousItemCount = composedItemCount;
     try {
         composeAllLines();
     } catch (...) {
         lines = previousLines;
+        composedItemCount = previousItemCount;
         dirty = true;
         if (const std::shared_ptr<FTDocument> document = getDoc())
             document->setDirtyParagraph(absoluteIndex);
@@ -170,15 +170,23 @@ void FTParagraph::composeLines()
     }
 }
 
-void FTParagraph::composeAllLines()
+void FTParagraph::composeAllLines(bool remaking)
 {
-    if (spellingDirty) {
-        spellCheckParagraph(false);
-        // Marks found change no width; the composition below takes them in.
-        dirty = false;
+    if (!remaking) {
+        if (composedItemCount < -1) {
+            // The lines let go are composed anew: where they were drawn no
+            // longer counts.
+            FTLineKeeper::takeDrawnPlaces(*this);
+            composedItemCount = -1;
+        }
+        if (spellingDirty) {
+            spellCheckParagraph(false);
+            // Marks found change no width; the composition below takes them in.
+            dirty = false;
+        }
+        // Pagination cuts the new lines into slices again.
+        clearProxies(-1);
     }
-    // Pagination cuts the new lines into slices again.
-    clearProxies(-1);
 
     // A one-run paragraph is read in place; composition changes no item's text.
     ComposeCharacterBuffer gathered;
@@ -296,7 +304,7 @@ void FTParagraph::composeAllLines()
 
     FormattedText& view = requireParentControl();
     const auto self = std::static_pointer_cast<FTParagraph>(shared_from_this());
-    const double firstWidth = getFirstLineWidth(1.0);
+    const double firstWidth = remaking ? composedFirstWidth : getFirstLineWidth(1.0);
 
     std::shared_ptr<FTLine> line;
     if (view.isSingleViewMode()) {
@@ -310,7 +318,7 @@ void FTParagraph::composeAllLines()
         if (line) {
             line->setParsedFrom(from);
             lines.push_back(line);
-            const double width = getWrapWidth();
+            const double width = remaking ? composedWrapWidth : getWrapWidth();
             size_t next = 0;
             int32_t checks = 0;
             while (!resumeOldLines(oldLines, next, checks, p, shift)) {
@@ -350,10 +358,13 @@ void FTParagraph::composeAllLines()
         lines.shrink_to_fit();
     computeHeight();
     keepLinePieces();
+    if (remaking)
+        return;
     characterInsertionPoint = -1;
     composedWrapWidth = getWrapWidth();
     composedFirstWidth = firstWidth;
     composedItemCount = getItemCount();
+    FTLineKeeper::use(*this);
 }
 
 bool FTParagraph::linesShowText(int32_t count)
@@ -491,6 +502,7 @@ void FTParagraph::computeHeight()
     double sum = 0;
     for (const auto& line : lines)
         sum += line->getHeight(1.0);
+    linesHeight = sum;
     height = sum + getBeforeParagraphSpaceLength() + getAfterParagraphSpaceLength();
 }
 

@@ -38,7 +38,7 @@ void header(std::vector<std::string>& lines, int32_t index)
 std::vector<std::string> FTParagraph::auditFailures() const
 {
     std::vector<std::string> failures;
-    if (lines.empty())
+    if (getLineCount() == 0)
         failures.push_back("the paragraph has no composed line");
 
     if (proxies.empty()) {
@@ -105,6 +105,7 @@ std::string FTParagraph::dumpLines() const
 {
     std::vector<std::string> out;
     header(out, absoluteIndex);
+    ensureLines();
     const std::string rule(16, '-');
     for (size_t i = 0; i < lines.size(); ++i) {
         out.push_back(rule);

@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/paragraph/FTLine.h"
+#include "textengine/paragraph/FTLineKeeper.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/view/FormattedText.h"
 
@@ -19,10 +20,18 @@ double FTParagraph::getHeight(bool withBeforeSpace, int32_t first, int32_t last,
 {
     if (last < first)
         return 0;
-    double sum = withBeforeSpace ? pa->beforeSpace * 72 : 0.0;
     const int32_t lastLine = getLineCount() - 1;
-    for (int32_t i = std::max(first, 0); i <= last && i <= lastLine; ++i)
-        sum += lines[static_cast<size_t>(i)]->getHeight(1.0);
+    // The lines' heights are added up as composition adds them, so that the
+    // sum it kept stands for all the lines while they are let go.
+    double linesSum = 0;
+    if (first <= 0 && last >= lastLine && lines.empty() && composedItemCount < -1) {
+        linesSum = linesHeight;
+    } else {
+        ensureLines();
+        for (int32_t i = std::max(first, 0); i <= last && i <= lastLine; ++i)
+            linesSum += lines[static_cast<size_t>(i)]->getHeight(1.0);
+    }
+    double sum = (withBeforeSpace ? pa->beforeSpace * 72 : 0.0) + linesSum;
     if (last == lastLine)
         sum += pa->afterSpace * 72;
     return scale * sum;
@@ -54,6 +63,10 @@ std::shared_ptr<FTLine> FTParagraph::getLine(int32_t index) const
 {
     if (index < 0 || index >= getLineCount())
         return nullptr;
+    ensureLines();
+    if (index >= static_cast<int32_t>(lines.size()))
+        return nullptr;
+    FTLineKeeper::use(*this);
     return lines[static_cast<size_t>(index)];
 }
 
@@ -73,6 +86,7 @@ void FTParagraph::appendLine(const std::shared_ptr<FTLine>& line)
 {
     if (!line)
         throw NilObjectException("no line to append");
+    ensureLines();
     lines.push_back(line);
 }
 

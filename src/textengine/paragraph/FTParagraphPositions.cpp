@@ -92,6 +92,7 @@ int32_t FTParagraph::getPosition(int32_t item, int32_t place) const
 void FTParagraph::findLine(int32_t firstLine, int32_t offset, bool bias, int32_t& line,
                            int32_t& offsetInLine) const
 {
+    ensureLines();
     if (lines.empty()) {
         line = 0;
         offsetInLine = 0;

@@ -1,0 +1,75 @@
+// Paragraph: its lines let go while the paragraph is out of use, and made
+// again, the same, on first use (FTLineKeeper decides which paragraphs keep
+// theirs).
+//
+// While the lines are let go the paragraph keeps what the layout of the
+// document reads without them: its height, its slices and the number of its
+// lines. Made again, the lines are composed at the widths they were composed
+// for, and take back the places where the lines before them were drawn.
+
+#include "textengine/paragraph/FTParagraph.h"
+
+#include "textengine/document/FTDocument.h"
+#include "textengine/paragraph/FTLine.h"
+#include "textengine/paragraph/FTLineKeeper.h"
+
+#include <QDebug>
+
+bool FTParagraph::letLinesGo()
+{
+    // Lines that were never composed, or are about to be composed again,
+    // could not be made the same.
+    if (lines.empty() || dirty || spellingDirty || composing() || composedItemCount < 0 || composedWrapWidth < 0)
+        return false;
+    if (!getParentControl() || !getDoc() || holdsCaretOrSelectionEnd())
+        return false;
+    std::vector<FTLine::DrawnPlace> places;
+    places.reserve(lines.size());
+    bool drawn = false;
+    for (const auto& line : lines) {
+        places.push_back(line->getDrawnPlace());
+        drawn = drawn || !(places.back() == FTLine::DrawnPlace{});
+    }
+    if (drawn)
+        FTLineKeeper::keepDrawnPlaces(*this, std::move(places));
+    const auto count = static_cast<int32_t>(lines.size());
+    std::vector<std::shared_ptr<FTLine>>().swap(lines);
+    composedItemCount = -1 - count;
+    FTLineKeeper::drop(*this);
+    return true;
+}
+
+void FTParagraph::remakeLines() const
+{
+    // Reading the lines makes them: the paragraph changes as a cache does.
+    auto& self = const_cast<FTParagraph&>(*this);
+    const int32_t count = -1 - composedItemCount;
+    const double keptHeight = height;
+    const int32_t hint = characterInsertionPoint;
+    // Not let go while composing: a read of the lines during the
+    // composition finds them as they are.
+    self.composedItemCount = -1;
+    try {
+        self.composeAllLines(true);
+    } catch (...) {
+        std::vector<std::shared_ptr<FTLine>>().swap(self.lines);
+        self.composedItemCount = -1 - count;
+        throw;
+    }
+    self.height = keptHeight;
+    self.characterInsertionPoint = hint;
+    self.composedItemCount = getItemCount();
+    std::vector<FTLine::DrawnPlace> places = FTLineKeeper::takeDrawnPlaces(*this);
+    if (places.size() == lines.size())
+        for (size_t i = 0; i < lines.size(); ++i)
+            lines[i]->setDrawnPlace(places[i]);
+    if (getLineCount() != count && !dirty) {
+        // The items changed behind the paragraph's back since it was
+        // composed: its slices no longer match its lines, and the next
+        // composition places it again.
+        qWarning("a paragraph's lines came out different when made again");
+        if (getDoc())
+            self.makeDirty();
+    }
+    FTLineKeeper::use(*this);
+}

@@ -1,0 +1,220 @@
+// A paragraph out of use lets its lines go and makes them again, the same, on
+// first use; the layout of the document reads its height, slices and line
+// count meanwhile. Which paragraphs keep their lines, and how many do once a
+// big document is composed.
+
+#include "FTDocumentPaginationFixture.h"
+#include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/paragraph/FTLine.h"
+#include "textengine/paragraph/FTLineKeeper.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Sets the keeper's bound for the test and puts the old one back.
+class KeeperBound {
+public:
+    explicit KeeperBound(size_t paragraphs) : before(FTLineKeeper::setBound(paragraphs)) {}
+    ~KeeperBound() { FTLineKeeper::setBound(before); }
+    KeeperBound(const KeeperBound&) = delete;
+    KeeperBound& operator=(const KeeperBound&) = delete;
+
+private:
+    size_t before;
+};
+
+class FTParagraphKeptLinesTest : public PaginationFixture {
+protected:
+    // Everything the lines tell: per line its place, type, spacing, metrics,
+    // text and where it was drawn; then the paragraph's lines dump.
+    static std::string linesOf(FTParagraph& p)
+    {
+        std::ostringstream out;
+        for (int32_t i = 0; i < p.getLineCount(); ++i) {
+            FTLine& line = *p.getLine(i);
+            const FTLine::DrawnPlace at = line.getDrawnPlace();
+            const Text text = line.getText();
+            out << i << ": @" << line.getParagraphOffset() << "+" << line.getLength() << " type "
+                << line.getLineType() << " space " << line.getBeforeSpace() << "/" << line.getAfterSpace() << " h "
+                << line.getHeight(1.0) << " a " << line.getAscent(1.0) << " w " << line.getWidth(1.0) << " w2 "
+                << line.getWidth(2.0) << " items " << line.getItemCount() << " drawn " << at.x << "," << at.y << ","
+                << at.top << "," << at.bottom << "," << at.beforeSpace << at.endOfDocument << at.selectedMark
+                << " '" << std::string(text.begin(), text.end()) << "'\n";
+        }
+        out << p.dumpLines();
+        return out.str();
+    }
+
+    // What the document's layout reads of the paragraph without its lines.
+    static std::string layoutOf(const FTParagraph& p)
+    {
+        std::ostringstream out;
+        out.precision(17);
+        const int32_t last = p.getLineCount() - 1;
+        out << p.getLineCount() << " lines, height " << p.getHeight(true) << " " << p.getHeight(false) << " whole "
+            << p.getHeight(true, 0, last, 1.0) << " " << p.getHeight(false, 0, last, 1.0) << " "
+            << p.getHeight(true, 0, last, 1.5) << " dirty " << p.isDirty();
+        for (int32_t k = 0; k < p.getProxyItemCount(); ++k) {
+            const auto s = p.getProxyItem(k);
+            out << " [" << s->getPage() << ":" << s->getLineStart() << "-" << s->getLineEnd() << "@"
+                << s->getComposePosition() << " " << s->getHeight(true, 1.0) << "]";
+        }
+        return out.str();
+    }
+
+    // A first paragraph holds the caret, so that the others may let go.
+    void startWithCaretParagraph()
+    {
+        addLines(1);
+    }
+
+    size_t holdingLines() const
+    {
+        size_t n = 0;
+        for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+            n += doc->getParagraph(i)->holdsLines() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(FTParagraphKeptLinesTest, LinesMadeAgainAreTheLinesLetGo)
+{
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<FTParagraph>()> make;
+    };
+    const Case cases[] = {
+        {"one line", [&] { return addLines(1); }},
+        {"split over two pages", [&] { return addLines(8); }},
+        {"spaces at the breaks, right aligned",
+         [&] {
+             auto p = addRuns({{U"ab   cdefg    hij  klmnop q", 16}});
+             p->setAlignment(3);
+             return p;
+         }},
+        {"centred with space before and after",
+         [&] {
+             auto p = addRuns({{U"abc defgh ij klm nopqrs", 16}, {U" tuv wx", 12}});
+             p->setAlignment(2);
+             p->setBeforeSpace(0.15);
+             p->setAfterSpace(0.1);
+             return p;
+         }},
+        {"tabs and pictures",
+         [&] {
+             auto p = std::make_shared<FTParagraph>(view.get(), doc->getParagraphCount());
+             for (const auto& item : std::initializer_list<std::shared_ptr<FTObject>>{
+                      sized(U"ab", 16), tab(), sized(U"cd efgh", 16), picture(30, 12), sized(U" ij klmn", 16)})
+                 p->addObjectFast(item);
+             p->updatePositions(true);
+             doc->addParagraph(p);
+             p->setFirstIndent(0.2);
+             p->makeDirty();
+             return p;
+         }},
+        {"empty", [&] { return addRuns({{U"", 16}}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->deleteAll();
+        startWithCaretParagraph();
+        const std::shared_ptr<FTParagraph> p = c.make();
+        addLines(2);
+        doc->compose();
+        view->resize(300, 2000);
+        doc->draw(0, 0, 2000);
+        doc->setInsertionPoint(0, 0, false);
+
+        const std::string layout = layoutOf(*p);
+        const std::string lines = linesOf(*p);
+        const auto pages = pageContents();
+        ASSERT_TRUE(p->letLinesGo());
+        EXPECT_FALSE(p->holdsLines());
+        // The layout reads it all without making the lines again.
+        EXPECT_EQ(layoutOf(*p), layout);
+        EXPECT_FALSE(p->holdsLines());
+        EXPECT_EQ(pageContents(), pages);
+
+        EXPECT_EQ(linesOf(*p), lines);
+        EXPECT_TRUE(p->holdsLines());
+        EXPECT_EQ(layoutOf(*p), layout);
+        EXPECT_FALSE(doc->hasDirtyParagraphs());
+    }
+}
+
+TEST_F(FTParagraphKeptLinesTest, CaretSelectionEndsAndParagraphsWaitingToBeComposedKeepTheirLines)
+{
+    for (int i = 0; i < 5; ++i)
+        addLines(2);
+    doc->compose();
+    doc->setInsertionPoint(1, 0, false);
+    doc->setSelectionRange(2, 1, 3, 2);
+    doc->getParagraph(4)->makeDirty();
+    auto never = std::make_shared<FTParagraph>(view.get(), 9);
+
+    struct Case {
+        int32_t paragraph;
+        bool letsGo;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}, Case{2, false}, Case{3, false}, Case{4, false}}) {
+        SCOPED_TRACE(c.paragraph);
+        EXPECT_EQ(doc->getParagraph(c.paragraph)->letLinesGo(), c.letsGo);
+        EXPECT_EQ(doc->getParagraph(c.paragraph)->holdsLines(), !c.letsGo);
+    }
+    EXPECT_FALSE(never->letLinesGo());
+
+    // Once the caret moves on, its old paragraph may let go too; a
+    // paragraph let go and then edited is composed anew.
+    doc->setInsertionPoint(0, 0, false);
+    doc->setSelectionRange();
+    EXPECT_TRUE(doc->getParagraph(1)->letLinesGo());
+    const std::shared_ptr<FTParagraph> edited = doc->getParagraph(1);
+    EXPECT_FALSE(edited->holdsLines());
+    edited->addText(U" abcdefg", -1);
+    edited->makeDirty();
+    doc->compose();
+    EXPECT_EQ(edited->getLineCount(), 3);
+    EXPECT_EQ(edited->getLine(2)->getParagraphOffset(), 17);
+    expectEveryLineSliced();
+}
+
+TEST_F(FTParagraphKeptLinesTest, AComposedBigDocumentKeepsTheLinesOfTheRecentlyUsedParagraphsOnly)
+{
+    // Wide enough that every paragraph is one line.
+    doc->setPageSize(8.5, 11);
+    const size_t bound = FTLineKeeper::bound();
+    constexpr int32_t count = 20000;
+    for (int32_t i = 0; i < count; ++i) {
+        auto p = std::make_shared<FTParagraph>(view.get(), i);
+        p->addObjectFast(sized(U"word " + Text(1, static_cast<char32_t>(U'a' + i % 26)), 12));
+        p->updatePositions(true);
+        doc->addParagraph(p);
+        p->makeDirty();
+    }
+    doc->setInsertionPoint(count / 2, 1, false);
+    doc->compose();
+    // Lines were let go while composing, not only afterwards.
+    EXPECT_LE(holdingLines(), bound + bound / 4 + 16);
+    // The rest goes from the event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(holdingLines() <= bound, 10000);
+    EXPECT_GT(holdingLines(), 0u);
+    EXPECT_TRUE(doc->getParagraph(count / 2)->holdsLines());
+    EXPECT_FALSE(doc->getParagraph(0)->holdsLines());
+    EXPECT_EQ(doc->getParagraph(0)->getLineCount(), 1);
+    expectEveryLineSliced();
+
+    // A smaller bound is kept after the next composition.
+    KeeperBound small(100);
+    doc->getParagraph(5)->makeDirty();
+    doc->compose();
+    QTRY_VERIFY_WITH_TIMEOUT(holdingLines() <= 100, 10000);
+}
+
+} // namespace
