@@ -1,6 +1,7 @@
 // The text view in a real window looks the same once its paragraphs have let
 // their lines go and made them again, in page view and in normal view.
 
+#include "app/gui/GuiSnap.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/paragraph/FTLineKeeper.h"
@@ -15,14 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QImage saveSnap(const QImage& image, const QString& name)
-{
-    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
-    QDir().mkpath(dir);
-    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    return image;
-}
 
 int darkPixels(const QImage& image)
 {

@@ -2,6 +2,7 @@
 // they reach the screen, scrolling and zoom as pixels, and the doubled
 // picture on a display scale of 2.
 
+#include "app/gui/GuiSnap.h"
 #include "common/FixedMetrics.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTStyleRun.h"
@@ -16,14 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QImage saveSnap(const QImage& image, const QString& name)
-{
-    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
-    QDir().mkpath(dir);
-    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    return image;
-}
 
 QRgb rgb(Color c) { return qRgb((c.rgb >> 16) & 0xFF, (c.rgb >> 8) & 0xFF, c.rgb & 0xFF); }
 
