@@ -1,6 +1,7 @@
 // The document's page geometry, margins and lengths, and its default tab stops.
 
 #include "platform/Errors.h"
+#include "platform/WorkPulse.h"
 #include "textengine/core/FTGeometryLimits.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
@@ -88,8 +89,10 @@ void FTDocument::computeBorderColors(Color base)
 
 void FTDocument::markAllParagraphsDirty()
 {
-    for (const auto& paragraph : paragraphs)
+    for (const auto& paragraph : paragraphs) {
         paragraph->makeDirty();
+        WorkPulse::tick();  // millions of paragraphs after a big load
+    }
 }
 
 void FTDocument::addDefaultTabStop(int32_t type, double position)
