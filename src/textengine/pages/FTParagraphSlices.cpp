@@ -111,7 +111,7 @@ void FTParagraph::clear()
     clearItems(-1);
     clearProxies(-1);
     clearLines(-1);
-    if (composedItemCount < -1) {
+    if (linesLetGo()) {
         // Lines let go are gone for good.
         FTLineKeeper::forget(*this);
         composedItemCount = -1;

@@ -207,7 +207,7 @@ public:
     // Also while the lines are let go: the number there were.
     int32_t getLineCount() const
     {
-        return lines.empty() && composedItemCount < -1 ? -1 - composedItemCount : static_cast<int32_t>(lines.size());
+        return linesLetGo() ? -1 - composedItemCount : static_cast<int32_t>(lines.size());
     }
     // The characters of lines first..last; 0 when last < first.
     int32_t getLineLength(int32_t first, int32_t last) const;
@@ -221,6 +221,8 @@ public:
     bool letLinesGo();
     // Whether the lines are held now (false while they are let go).
     bool holdsLines() const { return !lines.empty(); }
+    // Whether the lines were let go (and not yet made again).
+    bool linesLetGo() const { return lines.empty() && composedItemCount < -1; }
     bool holdsCaretOrSelectionEnd() const;
     // Passes a change of display scale on to the items.
     void notifyChangeScale();
@@ -541,7 +543,7 @@ private:
     // Makes the lines let go again before they are read.
     void ensureLines() const
     {
-        if (lines.empty() && composedItemCount < -1)
+        if (linesLetGo())
             remakeLines();
     }
     void remakeLines() const;

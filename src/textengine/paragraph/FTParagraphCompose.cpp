@@ -173,7 +173,7 @@ void FTParagraph::composeLines()
 void FTParagraph::composeAllLines(bool remaking)
 {
     if (!remaking) {
-        if (composedItemCount < -1) {
+        if (linesLetGo()) {
             // The lines let go are composed anew: where they were drawn no
             // longer counts.
             FTLineKeeper::takeDrawnPlaces(*this);

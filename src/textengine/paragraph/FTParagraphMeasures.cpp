@@ -24,7 +24,7 @@ double FTParagraph::getHeight(bool withBeforeSpace, int32_t first, int32_t last,
     // The lines' heights are added up as composition adds them, so that the
     // sum it kept stands for all the lines while they are let go.
     double linesSum = 0;
-    if (first <= 0 && last >= lastLine && lines.empty() && composedItemCount < -1) {
+    if (first <= 0 && last >= lastLine && linesLetGo()) {
         linesSum = linesHeight;
     } else {
         ensureLines();
