@@ -9,6 +9,8 @@
 #include "textengine/document/FTDocument.h"
 
 #include "platform/Errors.h"
+#include "platform/WorkPulse.h"
+#include "textengine/pages/FTPage.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/items/FTParagraphStyle.h"
@@ -79,8 +81,16 @@ void FTDocument::removeParagraph(int32_t index)
 
 void FTDocument::clearParagraphs()
 {
-    for (const auto& paragraph : paragraphs)
+    // Every slice on the pages belongs to these paragraphs: the pages' lists
+    // are emptied at once. Cleared one by one, each slice was looked for
+    // and erased at the front of its page's list, which took minutes for
+    // a script of some hundred thousand paragraphs.
+    for (const auto& page : pages)
+        page->clear();
+    for (const auto& paragraph : paragraphs) {
         paragraph->clear();
+        WorkPulse::tick();
+    }
     paragraphs.clear();
     // The list's room goes too: what comes next (a file's paragraphs, or
     // the one of an emptied document) needs none of a bigger text's.
