@@ -17,8 +17,10 @@
 #include "textengine/core/FTXmlWellFormed.h"
 #include "textengine/view/FormattedText.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -54,6 +56,26 @@ pugi::xml_node nextElement(pugi::xml_node node)
         if (next.type() == pugi::node_element)
             return next;
     return {};
+}
+
+// Scripts from these sizes on are written and parsed beside the GUI
+// thread: the writer and the parser each take seconds over a long script
+// in one call, and meanwhile the windows are to paint (WorkPulse ticks).
+// The tree and the text are touched by nothing else while the call runs.
+constexpr size_t kBesideFromBytes = 1 << 20;
+constexpr size_t kBesideFromParagraphs = 10000;
+
+template <typename Work>
+auto besideTheWindows(bool big, Work work) -> decltype(work())
+{
+    if (!big)
+        return work();
+    std::future<decltype(work())> done = std::async(std::launch::async, work);
+    // A tick that throws (a cancelled load) leaves through the future's
+    // end, which waits for the call to finish first.
+    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        WorkPulse::tick(WorkPulse::BigStep);
+    return done.get();
 }
 
 struct StringWriter : pugi::xml_writer {
@@ -113,12 +135,14 @@ std::string FTDocument::getXML()
     pugi::xml_node root;
     createXmlDocument(xml, root);
     pugi::xml_node paragraphsElement = root.append_child("Paragraphs");
-    for (const auto& paragraph : paragraphs)
+    for (const auto& paragraph : paragraphs) {
         paragraph->getXML(xml, paragraphsElement.append_child("FTParagraph"));
+        WorkPulse::tick();  // a long script lets the windows paint meanwhile
+    }
     getXMLTagData(root);
     if (SaveXML)
         SaveXML(xml, root);
-    return xmlText(xml);
+    return besideTheWindows(paragraphs.size() >= kBesideFromParagraphs, [&xml] { return xmlText(xml); });
 }
 
 void FTDocument::createXmlDocument(pugi::xml_document& xml, pugi::xml_node& root)
@@ -210,7 +234,8 @@ void FTDocument::setXML(std::string_view text)
 
     try {
         pugi::xml_document xml;
-        const pugi::xml_node root = parseXml(xml, text);
+        const pugi::xml_node root =
+            besideTheWindows(text.size() >= kBesideFromBytes, [&xml, text] { return parseXml(xml, text); });
         FormattedText& view = requireView(*this);
         view.callXmlDecodeTag(std::string(FTXml::textOf(root, "tg")), *this);
         for (pugi::xml_node child = firstElement(root); child; child = nextElement(child)) {
