@@ -88,13 +88,16 @@ bool ScriptLoad::pump(double done)
     m_lastPump.start();
     if (!m_dialog && m_started.elapsed() >= kShowAfterMs) {
         m_dialog = std::make_unique<QProgressDialog>(m_label, QStringLiteral("Cancel"), 0, kSteps);
-        m_dialog->setWindowTitle(QStringLiteral("Opening"));
+        m_dialog->setWindowTitle(m_title);
         // Nothing else is edited while the load goes on; the windows still paint.
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
         m_dialog->setMinimumDuration(0);
         m_dialog->setMinimumWidth(360);
+        // Work that cannot stop offers no Cancel (a click would only hide the window).
+        if (!m_cancellable)
+            m_dialog->setCancelButton(nullptr);
         m_dialog->show();
         shownWindow() = m_dialog.get();
     }
@@ -174,7 +177,7 @@ ScriptLoad::Outcome ScriptLoad::run(const std::function<void()>& work, bool canc
     if (m_dialog && !cancellable)
         m_dialog->setCancelButton(nullptr);
     WorkPulse::Scope scope([this] {
-        if (!pump(-1) && m_cancellable)
+        if ((!pump(-1) && m_cancellable) || (stillWanted && !stillWanted()))
             throw WorkPulse::Cancelled();
     });
     try {

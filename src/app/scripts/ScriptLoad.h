@@ -36,6 +36,11 @@ public:
     // its next tick); other work only keeps the windows painting. Failed:
     // the work threw (its exception's text in errorString).
     Outcome run(const std::function<void()>& work, bool cancellable, const QString& label);
+    // Asked after each pause of run's work: false abandons the work as a
+    // Cancel does (what it works on went away meanwhile). Empty: go on.
+    std::function<bool()> stillWanted;
+    // The progress window's title ("Opening" unless set).
+    void setTitle(const QString& title) { m_title = title; }
 
     QString errorString() const { return m_error; }
     // A file read to be opened and found not to be a script is left here for
@@ -67,6 +72,7 @@ private:
     std::unique_ptr<QObject> m_closeHold;
     std::unique_ptr<QProgressDialog> m_dialog;
     QString m_label;
+    QString m_title = QStringLiteral("Opening");
     bool m_cancellable = true;
     bool m_cancelled = false;
 };
