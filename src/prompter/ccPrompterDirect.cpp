@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 ccPrompterDirect::ccPrompterDirect(QWidget* parent) : QWidget(parent)
 {
@@ -129,8 +130,11 @@ void ccPrompterDirect::DisplayScript(const std::shared_ptr<clsScript>& script, c
     // time and end of text start again, also for the same script.
     m_ccPrompter->oPrompter().setScript(nullptr);
     m_script = script;
+    const QPointer<ccPrompterDirect> alive(this);
     m_ccPrompter->DisplayScript(script, document, 0);
-    PositionControls();
+    // The copy ran with the event loop: the editor may have gone meanwhile.
+    if (alive)
+        PositionControls();
 }
 
 void ccPrompterDirect::PausePrompting()
@@ -151,8 +155,10 @@ void ccPrompterDirect::PositionControls()
 
 void ccPrompterDirect::Reload()
 {
+    const QPointer<ccPrompterDirect> alive(this);
     m_ccPrompter->Reload();
-    PositionControls();
+    if (alive)
+        PositionControls();
 }
 
 void ccPrompterDirect::Render()

@@ -5,6 +5,7 @@
 #include "app/scripts/clsScriptManager.h"
 #include "app/scripts/mPrompter.h"
 #include "app/settings/mPreferences.h"
+#include "platform/WorkPulse.h"
 #include "prompter/clsPrompterDoc.h"
 #include "prompter/clsPrompterToolbar.h"
 #include "prompter/mPrompterScreens.h"
@@ -158,11 +159,21 @@ clsScriptManager* ccScriptPrompter::ScriptManager() const { return m_oScript ? m
 void ccScriptPrompter::DisplayScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& doc,
                                      int32_t width)
 {
+    if (m_bBuilding) {
+        // One copy at a time into the one document: a request for another
+        // script or document waits for the end of this one; the same one is
+        // being copied already.
+        if (script != m_oScript || doc != m_buildSource.lock())
+            m_waitingDisplay = WaitingDisplay{script, doc, width};
+        return;
+    }
+    const std::shared_ptr<FTDocument> source = doc;
     StopAnimation();
     // The window shows its background, not what lay behind it, while the
     // script is copied in and laid out.
     mPrompter::PaintNow({HolderWidget()});
     m_keptPlace.reset();
+    m_bCopyCancelled = false;
     if (m_wPrompter)
         m_wPrompter->ResetDisplay();
     m_oPrompter.ResetDisplay();
@@ -175,31 +186,49 @@ void ccScriptPrompter::DisplayScript(const std::shared_ptr<clsScript>& script, c
     SetPrompterPreferences(m_oPrompter);
     m_oPrompter.setScript(m_oScript);
 
-    m_ftcPrompter->deleteAll();
-    auto prompterDoc = m_ftcPrompter->getDoc();
-    if (doc && prompterDoc)
-        prompterDoc->setXML(doc->getXML());
-    FormatScriptForPrompting();
-
     QWidget* holder = HolderWidget();
     if (width == 0 && holder)
         width = holder->width();
-    m_ftcPrompter->InhibitSelections = true;
-    m_ftcPrompter->setReadOnly(true);
     const int32_t textWidth = static_cast<int32_t>(
         std::lround(width - m_oPrompter.RightMarginWidth() - m_oPrompter.LeftMarginWidth()));
-    m_ftcPrompter->QWidget::resize(std::max(1, textWidth), m_ftcPrompter->height());
-    m_ftcPrompter->resize();
+    m_buildSource = source;
+    const BuildOutcome built = RunBuild(
+        [&] {
+            // Read-only from the start: set on the copy, the flag would lay
+            // the whole text out once more.
+            m_ftcPrompter->InhibitSelections = true;
+            m_ftcPrompter->setReadOnly(true);
+            m_ftcPrompter->deleteAll();
+            auto prompterDoc = m_ftcPrompter->getDoc();
+            if (source && prompterDoc)
+                prompterDoc->setXML(source->getXML());
+            FormatScriptForPrompting();
+            LayOutCopy(textWidth);
+        },
+        true, QStringLiteral("Preparing \u201C%1\u201D for prompting\u2026").arg(ScriptName()));
+    if (built == BuildOutcome::Gone)
+        return;
+    m_buildSource.reset();
+    if (built == BuildOutcome::Cancelled) {
+        AbandonCopy();
+        return;
+    }
 
-    if (doc)
-        SetPrompterPosition(doc);
+    if (source)
+        SetPrompterPosition(source);
+    holder = HolderWidget();
     if (holder && m_oScript)
         holder->setWindowTitle(m_oScript->Title());
     StartAnimation();
+    RunWaitingRequests();
 }
 
 void ccScriptPrompter::Reload()
 {
+    if (m_bBuilding) {
+        m_bReloadWaiting = true;
+        return;
+    }
     StopAnimation();
     // The text at the cue stays there whatever the new look does to the
     // lines, and the speed stays the one the operator runs at.
@@ -208,26 +237,38 @@ void ccScriptPrompter::Reload()
     if (m_wPrompter)
         m_wPrompter->ResetDisplay();
     m_oPrompter.ResetDisplay();
-    FormatScriptForPrompting();
-    // The editors take the line spacing setting for every paragraph when the
-    // settings change; the copy shown here takes it as well.
-    if (auto doc = m_ftcPrompter->getDoc()) {
-        const double spacing = mPreferences::LineSpacing();
-        for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
-            if (const std::shared_ptr<FTParagraph> p = doc->getParagraph(i); p && spacing > 0)
-                p->setLineSpacing(spacing);
-        doc->markAllParagraphsDirty();
-    }
-    // A new margin is a new text width: wrap to it now, so the place below
-    // is found in the lines that will show.
-    if (m_oPrompter.Width > 0 && m_ftcPrompter->width() != TextWidth(m_oPrompter.Width)) {
-        m_ftcPrompter->QWidget::resize(TextWidth(m_oPrompter.Width), m_ftcPrompter->height());
-        m_ftcPrompter->resize();
-    } else {
-        m_ftcPrompter->update(true, false);
+    const BuildOutcome built = RunBuild(
+        [&] {
+            FormatScriptForPrompting();
+            // The editors take the line spacing setting for every paragraph
+            // when the settings change; the copy shown here takes it as well.
+            if (auto doc = m_ftcPrompter->getDoc()) {
+                const double spacing = mPreferences::LineSpacing();
+                for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
+                    if (const std::shared_ptr<FTParagraph> p = doc->getParagraph(i); p && spacing > 0)
+                        p->setLineSpacing(spacing);
+                    WorkPulse::tick();
+                }
+                doc->markAllParagraphsDirty();
+            }
+            // A new margin is a new text width: wrap to it now, so the place
+            // below is found in the lines that will show.
+            if (m_oPrompter.Width > 0 && m_ftcPrompter->width() != TextWidth(m_oPrompter.Width))
+                LayOutCopy(TextWidth(m_oPrompter.Width));
+            else
+                ComposeCopy([this] { m_ftcPrompter->update(true, false); });
+        },
+        false, QStringLiteral("Restyling \u201C%1\u201D for prompting\u2026").arg(ScriptName()));
+    if (built == BuildOutcome::Gone)
+        return;
+    if (built == BuildOutcome::Cancelled) {
+        // Only a closing holder stops a reload: it shows nothing more.
+        AbandonCopy();
+        return;
     }
     RestorePlace(place);
     StartAnimation();
+    RunWaitingRequests();
 }
 
 int32_t ccScriptPrompter::TextWidth(int32_t width) const
@@ -335,7 +376,11 @@ void ccScriptPrompter::FormatScriptForPrompting()
     // A default size of 0 or less would make the factor meaningless: it counts as 12.
     const int32_t defSize = def->getFontSize() > 0 ? def->getFontSize() : 12;
     const double factor = static_cast<double>(mPreferences::PrompterFontSize()) / defSize;
+    const std::function<void()>& step = restyleStepHook();
     for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
+        WorkPulse::tick();
+        if (step)
+            step();
         const std::shared_ptr<FTParagraph> p = doc->getParagraph(i);
         if (!p)
             continue;

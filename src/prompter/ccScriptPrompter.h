@@ -13,8 +13,18 @@
 // that rebuild what is shown stop the frame timer first and start a new one
 // at their end, so the holder is never advanced or drawn in between.
 //
+// Copying, restyling and laying out a big script takes seconds: it runs as
+// a file load runs (the event loop goes on between paragraphs, a progress
+// window shows after half a second). Meanwhile the engine has no document:
+// every display draws its background only, and keys, gestures and the frame
+// timer wait. A request that comes in meanwhile (another display, a reload,
+// a new size) waits for the end of the copy; a copy is never started into a
+// document that is being filled. A cancelled copy leaves no script shown:
+// a prompter window closes without handing a place back to the editor.
+//
 // Implemented over ccScriptPrompter.cpp (building, display, restyling,
-// settings), ccScriptPrompterAnimation.cpp (frame timer, resize, close) and
+// settings), ccScriptPrompterBuild.cpp (running a rebuild with progress),
+// ccScriptPrompterAnimation.cpp (frame timer, resize, close) and
 // ccScriptPrompterCommands.cpp (keys, gestures, cue, dialogs).
 
 #include "app/input/mKeys.h"
@@ -62,8 +72,16 @@ public:
     // Copies, restyles and positions the editor's document; width 0 means
     // the holder's width.
     void DisplayScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& doc, int32_t width);
-    // The settings changed: applies them again and restyles the loaded copy.
+    // The settings changed: applies them again and restyles the loaded copy
+    // (with progress, but no Cancel: the old look is gone).
     void Reload();
+    // True while the copy is being made, restyled or laid out anew.
+    bool Building() const { return m_bBuilding; }
+    // True when the last DisplayScript did not finish (cancelled, or its
+    // holder closed meanwhile): no script is shown.
+    bool CopyCancelled() const { return m_bCopyCancelled; }
+    // Called for every paragraph the restyling goes over (tests slow it down).
+    static std::function<void()>& restyleStepHook();
     // The speed in strip units (-5 to 5).
     double CurrentSpeed();
     void setCurrentSpeed(double value);
@@ -162,6 +180,21 @@ private:
     void RestorePlace(const CuePlace& place);
     // The hidden view's width for the engine's width and margins.
     int32_t TextWidth(int32_t width) const;
+    // Runs work that rebuilds the copy like a load: ticks let the event
+    // loop run, a progress window shows after half a second (its Cancel
+    // abandons cancellable work), the engine draws no text meanwhile.
+    // Failures of the work are thrown on. Gone: this container was deleted.
+    enum class BuildOutcome { Done, Cancelled, Gone };
+    BuildOutcome RunBuild(const std::function<void()>& work, bool cancellable, const QString& label);
+    // Runs a composition of the whole copy (see the .cpp for the page).
+    void ComposeCopy(const std::function<void()>& compose);
+    // The copy wrapped at textWidth, and at a size set while it was built.
+    void LayOutCopy(int32_t textWidth);
+    // A cancelled copy: nothing of it stays; a prompter window closes.
+    void AbandonCopy();
+    // What was asked while a copy was built, done once it is whole.
+    void RunWaitingRequests();
+    QString ScriptName() const;
     void PromptReverse();
     void DismissStripTooltip();
     void RunCommand(int32_t command, bool byKey);
@@ -187,4 +220,17 @@ private:
     IPrompterWindow* m_wPrompter = nullptr;
     Color m_promptTextColor{0x000000};
     bool m_bClosed = false;
+    // The rebuild in progress and what waits for its end.
+    bool m_bBuilding = false;
+    bool m_bBuildAbandoned = false;
+    bool m_bCopyCancelled = false;
+    std::weak_ptr<FTDocument> m_buildSource;
+    std::optional<int32_t> m_resizedWidth;
+    struct WaitingDisplay {
+        std::shared_ptr<clsScript> script;
+        std::shared_ptr<FTDocument> doc;
+        int32_t width = 0;
+    };
+    std::optional<WaitingDisplay> m_waitingDisplay;
+    bool m_bReloadWaiting = false;
 };

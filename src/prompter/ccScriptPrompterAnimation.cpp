@@ -19,7 +19,8 @@
 
 void ccScriptPrompter::StartAnimation()
 {
-    if (m_oPrompterTimer)
+    // Nothing moves while the copy is built: the end of the build starts it.
+    if (m_oPrompterTimer || m_bBuilding)
         return;
     if (prepareFrame)
         prepareFrame();
@@ -86,6 +87,14 @@ void ccScriptPrompter::PrompterResized(int32_t width, int32_t height)
 {
     if (!m_ftcPrompter)
         return;
+    if (m_bBuilding) {
+        // The copy being built is laid out at this size at its end.
+        m_resizedWidth = width;
+        m_oPrompter.Width = width;
+        m_oPrompter.Height = height;
+        m_oPrompter.setCuePosition(m_oPrompter.Height / 2);
+        return;
+    }
     const int32_t textWidth = TextWidth(width);
     m_ftcPrompter->move(0, m_ftcPrompter->y());
     const bool rewrap = m_ftcPrompter->width() != textWidth;
@@ -93,7 +102,15 @@ void ccScriptPrompter::PrompterResized(int32_t width, int32_t height)
     const CuePlace place = rewrap ? PlaceAtCue() : CuePlace{};
     m_ftcPrompter->QWidget::resize(textWidth, std::max(1, height));
     if (rewrap) {
-        m_ftcPrompter->resize();
+        // A long script takes a while to wrap anew: as a load, without Cancel.
+        const BuildOutcome built = RunBuild([this] { LayOutCopy(m_ftcPrompter->width()); }, false,
+                                            QStringLiteral("Laying out \u201C%1\u201D\u2026").arg(ScriptName()));
+        if (built == BuildOutcome::Gone)
+            return;
+        if (built == BuildOutcome::Cancelled) {
+            AbandonCopy();
+            return;
+        }
         RestorePlace(place);
     }
     m_oPrompter.Width = width;
@@ -120,7 +137,12 @@ void ccScriptPrompter::CloseContainer()
     if (m_bClosed)
         return;
     m_bClosed = true;
-    ftcPrompter_Close();
+    // A copy still being built (or abandoned) holds no place to hand back:
+    // the build stops at its next step and the editor's caret stays.
+    if (m_bBuilding)
+        m_bBuildAbandoned = true;
+    else if (!m_bCopyCancelled)
+        ftcPrompter_Close();
     StopAnimation();
     ZRB_Preferences::setDoubleValue("LastSpeed", std::abs(m_oPrompter.Speed));
     // Only the script's own prompter window hands the stop position back:

@@ -25,6 +25,8 @@ void ccScriptPrompter::HandleKeyCode(int32_t code)
 {
     if (code < 0)
         return; // "no key" matches nothing
+    if (m_bBuilding)
+        return; // nothing to scroll until the copy is whole
     WakeAnimation();
     // Read at every key: a new binding counts at once; the lower command wins.
     for (int32_t command = 0; command < mKeys::CommandCount; ++command)
@@ -36,7 +38,7 @@ void ccScriptPrompter::HandleKeyCode(int32_t code)
 
 void ccScriptPrompter::HandleMouse(mKeys::enMouse gesture)
 {
-    if (gesture == mKeys::None)
+    if (gesture == mKeys::None || m_bBuilding)
         return;
     WakeAnimation();
     for (int32_t command = 0; command < mKeys::CommandCount; ++command)
@@ -106,6 +108,8 @@ void ccScriptPrompter::PromptReverse()
 
 void ccScriptPrompter::ChangeCuePosition(int32_t y)
 {
+    if (m_bBuilding)
+        return;
     StopAnimation();
     const bool dual = dualScreenMode ? dualScreenMode() : mPrompter::DualScreenMode();
     if (!dual && m_oPrompter.MirrorVertical)
@@ -162,6 +166,8 @@ void ccScriptPrompter::HandleKeyEvent(QKeyEvent* event)
 bool ccScriptPrompter::HolderMouseDown(int32_t x, int32_t y, int32_t left, int32_t top, int32_t holderWidth,
                                        int32_t holderHeight, bool contextual)
 {
+    if (m_bBuilding)
+        return false;
     if (m_oPrompter.InControlArea(x, y))
         return m_oPrompter.MouseDown(x, y);
     if (x < 0 || x > holderWidth)

@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPointer>
 
 winPrompterDirect::winPrompterDirect(QWidget* parent) : WindowMenuWindow(parent)
 {
@@ -76,8 +77,11 @@ void winPrompterDirect::DisplayScript(const std::shared_ptr<clsScript>& script, 
 {
     Show();
     m_ccPrompter->oPrompter().AutoHide = true;
+    const QPointer<winPrompterDirect> alive(this);
     m_ccPrompter->DisplayScript(script, document, 0);
-    PositionControls();
+    // The copy ran with the event loop: the window may have closed meanwhile.
+    if (alive && !m_ccPrompter->CopyCancelled())
+        PositionControls();
 }
 
 void winPrompterDirect::PositionControls()

@@ -14,6 +14,7 @@
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionOffset.h"
 
+#include <QPointer>
 #include <QStackedWidget>
 
 #include <exception>
@@ -65,8 +66,15 @@ void winScriptEditor::bindPromptingCommands()
                                                         ControlAnchors::Right | ControlAnchors::Bottom);
     });
     setCommand(QStringLiteral("MiniPrompterDisplayScript"), [this] {
-        if (ccPrompterDirect* mini = MiniPrompter())
-            mini->DisplayScript(m_oScript, getDoc());
+        ccPrompterDirect* mini = MiniPrompter();
+        if (!mini)
+            return;
+        const QPointer<ccPrompterDirect> alive(mini);
+        mini->DisplayScript(m_oScript, getDoc());
+        // A cancelled preview shows nothing: the Setup page gives way to
+        // the script's page (a tab click goes back to where it came from).
+        if (alive && mini->ccPrompter()->CopyCancelled() && ppMain->currentIndex() == 2)
+            SetTabPanel(1);
     });
     setCommand(QStringLiteral("MiniPrompterReload"), [this] {
         if (ccPrompterDirect* mini = MiniPrompter())
@@ -96,11 +104,19 @@ void winScriptEditor::BeginPrompting()
     if (ccPrompterDirect* mini = MiniPrompter())
         mini->ccPrompter()->StopAnimation();
     script->CreatePrompter();
+    const QPointer<winScriptEditor> alive(this);
     try {
         IPrompterWindow* prompter = script->Prompter();
         if (!prompter)
             throw NilObjectException("no prompter window was made for the script");
         prompter->DisplayScript(script, getDoc());
+        // A copy cancelled on its progress window closed the prompter
+        // window: the editor goes on as before Prompt.
+        if (!script->Prompter()) {
+            if (alive)
+                runCommand(QStringLiteral("DonePrompting"));
+            return;
+        }
         script->ShowPrompter();
     } catch (...) {
         // The editor goes on; the window made stays the script's prompter.

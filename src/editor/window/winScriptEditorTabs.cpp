@@ -14,8 +14,11 @@
 #include "editor/window/ccScriptList.h"
 #include "app/ui/EventCanvas.h"
 #include "editor/view/ftcScriptEditor.h"
+#include "prompter/ccPrompterDirect.h"
+#include "prompter/ccScriptPrompter.h"
 
 #include <QLayout>
+#include <QPointer>
 #include <QStackedWidget>
 #include <algorithm>
 
@@ -26,13 +29,19 @@ void winScriptEditor::ccTabMain_Change()
     const int page = ccTabMain->Value();
     if (page < 0 || page >= ppMain->count())
         return;
+    const int from = ppMain->currentIndex();
     ppMain->setCurrentIndex(page);
     if (page == 1) {
         m_ftcScript->setFocus(Qt::OtherFocusReason);
     } else if (page == 2 && m_oScript) {
         if (!m_oScript->MiniPrompter)
             CreateMiniPrompter();
+        const QPointer<winScriptEditor> alive(this);
         runCommand(QStringLiteral("MiniPrompterDisplayScript"));
+        // The preview's copy was cancelled: back on the page the user came from.
+        if (alive && from != 2 && from != ppMain->currentIndex() && ppMain->currentIndex() != 2)
+            if (ccPrompterDirect* mini = MiniPrompter(); mini && mini->ccPrompter()->CopyCancelled())
+                SetTabPanel(from);
     }
 }
 

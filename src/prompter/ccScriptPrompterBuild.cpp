@@ -1,0 +1,134 @@
+// The container's rebuilds of its copy (display, reload, new width) run as
+// a load runs: progress window, live event loop, nothing drawn from a half
+// made copy, requests that come in meanwhile kept for the end.
+
+#include "prompter/ccScriptPrompter.h"
+
+#include "app/scripts/IPrompterWindow.h"
+#include "app/scripts/ScriptLoad.h"
+#include "app/scripts/clsScript.h"
+#include "platform/WorkPulse.h"
+#include "prompter/clsPrompterDoc.h"
+#include "textengine/pages/FTPage.h"
+#include "textengine/view/FormattedText.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <exception>
+
+std::function<void()>& ccScriptPrompter::restyleStepHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+QString ccScriptPrompter::ScriptName() const
+{
+    return m_oScript && !m_oScript->Title().isEmpty() ? m_oScript->Title() : QStringLiteral("Untitled");
+}
+
+ccScriptPrompter::BuildOutcome ccScriptPrompter::RunBuild(const std::function<void()>& work, bool cancellable,
+                                                          const QString& label)
+{
+    const QPointer<ccScriptPrompter> self(this);
+    m_bBuilding = true;
+    m_bBuildAbandoned = false;
+    m_resizedWidth.reset();
+    // The engine draws nothing of the copy until it is whole: every display
+    // shows its background meanwhile.
+    m_oPrompter.SetDocument(nullptr);
+    m_oPrompter.ResetDisplay();
+
+    ScriptLoad load{QString()};
+    load.setTitle(QStringLiteral("Prompter"));
+    // The holder closed (or went) meanwhile: the copy is not wanted.
+    load.stillWanted = [self] { return self && !self->m_bBuildAbandoned; };
+    std::exception_ptr failure;
+    const ScriptLoad::Outcome outcome = load.run(
+        [&] {
+            try {
+                work();
+            } catch (const WorkPulse::Cancelled&) {
+                throw;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        cancellable, label);
+    if (!self)
+        return BuildOutcome::Gone;
+    m_bBuilding = false;
+    m_oPrompter.SetDocument(PrompterDoc());
+    if (const std::shared_ptr<clsPrompterDoc> doc = PrompterDoc())
+        doc->TextStartOffset = m_oPrompter.CuePosition();
+    m_oPrompter.ResetDisplay();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (outcome == ScriptLoad::Outcome::Done && !m_bBuildAbandoned)
+        return BuildOutcome::Done;
+    return BuildOutcome::Cancelled;
+}
+
+void ccScriptPrompter::ComposeCopy(const std::function<void()>& compose)
+{
+    // The page lists one slice per paragraph, and composing a paragraph
+    // again takes its old slice out of that list, one erase at the front of
+    // a list as long as the script for every paragraph. The composition
+    // fills the page anew at its end: emptied first, it costs nothing.
+    if (const std::shared_ptr<FTDocument> doc = m_ftcPrompter->getDoc())
+        for (int32_t i = 0; i < doc->getNumberOfPages(); ++i)
+            if (const std::shared_ptr<FTPage> page = doc->getPage(i))
+                page->clear();
+    compose();
+}
+
+void ccScriptPrompter::LayOutCopy(int32_t textWidth)
+{
+    m_ftcPrompter->QWidget::resize(std::max(1, textWidth), m_ftcPrompter->height());
+    ComposeCopy([this] { m_ftcPrompter->resize(); });
+    // The holder took a new size while the copy was laid out: once more at it.
+    while (m_resizedWidth) {
+        const int32_t width = TextWidth(*m_resizedWidth);
+        m_resizedWidth.reset();
+        if (width != m_ftcPrompter->width()) {
+            m_ftcPrompter->QWidget::resize(width, m_ftcPrompter->height());
+            ComposeCopy([this] { m_ftcPrompter->resize(); });
+        }
+    }
+}
+
+void ccScriptPrompter::AbandonCopy()
+{
+    m_bCopyCancelled = true;
+    m_waitingDisplay.reset();
+    m_bReloadWaiting = false;
+    // What was copied so far is not the script: it goes.
+    m_ftcPrompter->deleteAll();
+    m_keptPlace.reset();
+    m_oPrompter.ResetDisplay();
+    if (m_wPrompter)
+        m_wPrompter->ResetDisplay();
+    // A prompter window whose script never arrived closes; it hands no
+    // place back, so the editor's caret stays where it was. The mini
+    // prompter stays, empty, for its editor to decide.
+    if (!bMiniPrompter && m_wPrompter && !m_bClosed)
+        m_wPrompter->Close();
+}
+
+void ccScriptPrompter::RunWaitingRequests()
+{
+    if (m_bClosed)
+        return;
+    if (m_waitingDisplay) {
+        const WaitingDisplay request = std::move(*m_waitingDisplay);
+        m_waitingDisplay.reset();
+        m_bReloadWaiting = false; // the new copy takes the settings as they are
+        DisplayScript(request.script, request.doc, request.width);
+        return;
+    }
+    if (m_bReloadWaiting) {
+        m_bReloadWaiting = false;
+        Reload();
+    }
+}
