@@ -124,17 +124,25 @@ void ccPrompterDirect::Show() { show(); }
 
 void ccPrompterDirect::DisplayScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& document)
 {
+    if (RefreshHeld() && script == m_script.lock() && document == m_shownDocument.lock()) {
+        // The last of the refresh's calls: the next one is the user's.
+        m_bRefreshHeld = false;
+        return;
+    }
     if (!m_opened)
         Event_Open();
     // The engine takes the script as a new one: scroll position, elapsed
     // time and end of text start again, also for the same script.
     m_ccPrompter->oPrompter().setScript(nullptr);
     m_script = script;
+    m_shownDocument = document;
     const QPointer<ccPrompterDirect> alive(this);
     m_ccPrompter->DisplayScript(script, document, 0);
     // The copy ran with the event loop: the editor may have gone meanwhile.
-    if (alive)
-        PositionControls();
+    if (!alive)
+        return;
+    HoldRefreshAfterProgress();
+    PositionControls();
 }
 
 void ccPrompterDirect::PausePrompting()
@@ -155,10 +163,14 @@ void ccPrompterDirect::PositionControls()
 
 void ccPrompterDirect::Reload()
 {
+    if (RefreshHeld())
+        return;
     const QPointer<ccPrompterDirect> alive(this);
     m_ccPrompter->Reload();
-    if (alive)
-        PositionControls();
+    if (!alive)
+        return;
+    HoldRefreshAfterProgress();
+    PositionControls();
 }
 
 void ccPrompterDirect::Render()
@@ -211,6 +223,23 @@ void ccPrompterDirect::resizeEvent(QResizeEvent* event)
         PositionControls();
 }
 
+void ccPrompterDirect::HoldRefreshAfterProgress()
+{
+    // The progress window took the activation from the editor: when the
+    // editor gets it back, it asks for the preview afresh (settings and
+    // text), which nothing can have changed meanwhile. A long script would
+    // be copied again, with a progress window of its own, and so on.
+    // Held only for the editor's return that follows at once (a window
+    // manager gives the activation back within a moment).
+    m_bRefreshHeld = m_ccPrompter->ProgressShown() && !m_ccPrompter->CopyCancelled() && !isActiveWindow();
+    m_heldSince.start();
+}
+
+bool ccPrompterDirect::RefreshHeld() const
+{
+    return m_bRefreshHeld && m_heldSince.isValid() && m_heldSince.elapsed() < kRefreshHeldMs;
+}
+
 void ccPrompterDirect::Event_Activate()
 {
     m_ccPrompter->update();
@@ -219,6 +248,7 @@ void ccPrompterDirect::Event_Activate()
 
 void ccPrompterDirect::Event_Deactivate()
 {
+    m_bRefreshHeld = false;
     m_ccPrompter->oPrompter().Pause();
     m_ccPrompter->update();
     FrameChanged();

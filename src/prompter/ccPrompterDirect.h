@@ -14,6 +14,7 @@
 
 #include "app/scripts/IPrompterWindow.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <memory>
@@ -68,6 +69,12 @@ private:
     void Event_Activate();
     void Event_Deactivate();
     void HandleKey(QKeyEvent* event);
+    // After a copy or restyling that showed a progress window while the
+    // editor was not active: the refresh its return to the front asks for
+    // is held (see the .cpp).
+    void HoldRefreshAfterProgress();
+    bool RefreshHeld() const;
+    static constexpr qint64 kRefreshHeldMs = 1000;
 
     ccScriptPrompter* m_ccPrompter = nullptr;
     QLineEdit* m_efKeyPress = nullptr;
@@ -81,4 +88,7 @@ private:
     // The seconds the time box showed in the last frame.
     int32_t m_iTimeShown = -1;
     std::weak_ptr<clsScript> m_script;
+    std::weak_ptr<FTDocument> m_shownDocument;
+    bool m_bRefreshHeld = false;
+    QElapsedTimer m_heldSince;
 };

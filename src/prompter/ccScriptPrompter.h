@@ -80,6 +80,8 @@ public:
     // True when the last DisplayScript did not finish (cancelled, or its
     // holder closed meanwhile): no script is shown.
     bool CopyCancelled() const { return m_bCopyCancelled; }
+    // True when the last copy, restyling or layout showed a progress window.
+    bool ProgressShown() const { return m_bProgressShown; }
     // Called for every paragraph the restyling goes over (tests slow it down).
     static std::function<void()>& restyleStepHook();
     // The speed in strip units (-5 to 5).
@@ -224,6 +226,7 @@ private:
     bool m_bBuilding = false;
     bool m_bBuildAbandoned = false;
     bool m_bCopyCancelled = false;
+    bool m_bProgressShown = false;
     std::weak_ptr<FTDocument> m_buildSource;
     std::optional<int32_t> m_resizedWidth;
     struct WaitingDisplay {

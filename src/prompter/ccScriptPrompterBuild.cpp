@@ -43,7 +43,13 @@ ccScriptPrompter::BuildOutcome ccScriptPrompter::RunBuild(const std::function<vo
     ScriptLoad load{QString()};
     load.setTitle(QStringLiteral("Prompter"));
     // The holder closed (or went) meanwhile: the copy is not wanted.
-    load.stillWanted = [self] { return self && !self->m_bBuildAbandoned; };
+    m_bProgressShown = false;
+    load.stillWanted = [self] {
+        if (!self)
+            return false;
+        self->m_bProgressShown = self->m_bProgressShown || ScriptLoad::progressWindow();
+        return !self->m_bBuildAbandoned;
+    };
     std::exception_ptr failure;
     const ScriptLoad::Outcome outcome = load.run(
         [&] {
