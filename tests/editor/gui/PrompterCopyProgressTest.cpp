@@ -11,6 +11,7 @@
 
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/ScriptLoad.h"
+#include "app/settings/mPreferences.h"
 #include "editor/controls/cCustomTabs.h"
 #include "prompter/PrompterWindows.h"
 #include "prompter/ccPrompterDirect.h"
@@ -330,4 +331,35 @@ TEST_F(PrompterCopyProgressTest, PromptPressedAgainDuringTheCopyMakesNoSecondWin
     const QImage shown = grabPrompter(prompter);
     shown.save(outputPath(QStringLiteral("prompt-again-shown.png")));
     EXPECT_GT(textPixels(shown), 500);
+}
+
+TEST_F(PrompterCopyProgressTest, ASettingsChangeRestylesALongScriptWithProgressAndNoCancel)
+{
+    winScriptEditor* editor = openLongScript();
+    ASSERT_TRUE(editor);
+    const std::shared_ptr<clsScript> script = editor->Script();
+    editor->BeginPrompting();
+    auto* prompter = dynamic_cast<winPrompterDirect*>(script->Prompter());
+    ASSERT_TRUE(prompter);
+    const int before = textPixels(grabPrompter(prompter));
+
+    // A bigger prompter font, announced as the preferences window does.
+    ZRB_Preferences::setIntegerValue("PrompterFontSize", 90);
+    CopyWatch watch;
+    bool cancelOffered = true;
+    watch.whileShown = [&](QProgressDialog& progress) {
+        const QPushButton* cancel = progress.findChild<QPushButton*>();
+        cancelOffered = cancel && cancel->isVisible();
+    };
+    watchCopy(watch, QStringLiteral("reload"), [] { mPreferences::Update(); });
+
+    EXPECT_TRUE(watch.ran) << "the progress window showed";
+    expectLive(watch);
+    EXPECT_TRUE(watch.label.startsWith(QStringLiteral("Restyling \u201C"))) << watch.label.toStdString();
+    EXPECT_FALSE(cancelOffered) << "the old look is gone: nothing to go back to";
+    ASSERT_EQ(script->Prompter(), prompter) << "the prompter stays";
+    EXPECT_FALSE(prompter->ccPrompter()->Building());
+    QImage shown;
+    QTRY_VERIFY_WITH_TIMEOUT((shown = prompter->cvPrompter()->grab().toImage(), textPixels(shown) > before), 10000);
+    shown.save(outputPath(QStringLiteral("reload-shown.png")));
 }
