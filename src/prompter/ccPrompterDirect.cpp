@@ -167,10 +167,8 @@ void ccPrompterDirect::Reload()
         return;
     const QPointer<ccPrompterDirect> alive(this);
     m_ccPrompter->Reload();
-    if (!alive)
-        return;
-    HoldRefreshAfterProgress();
-    PositionControls();
+    if (alive)
+        PositionControls();
 }
 
 void ccPrompterDirect::Render()
@@ -225,10 +223,10 @@ void ccPrompterDirect::resizeEvent(QResizeEvent* event)
 
 void ccPrompterDirect::HoldRefreshAfterProgress()
 {
-    // The progress window took the activation from the editor: when the
-    // editor gets it back, it asks for the preview afresh (settings and
-    // text), which nothing can have changed meanwhile. A long script would
-    // be copied again, with a progress window of its own, and so on.
+    // The copy's progress window took the activation from the editor: when
+    // the editor gets it back, it asks for the preview afresh (a reload and
+    // a copy), though nothing can have changed meanwhile. A long script
+    // would be copied again, with a progress window of its own, and so on.
     // Held only for the editor's return that follows at once (a window
     // manager gives the activation back within a moment).
     m_bRefreshHeld = m_ccPrompter->ProgressShown() && !m_ccPrompter->CopyCancelled() && !isActiveWindow();

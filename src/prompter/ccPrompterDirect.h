@@ -69,9 +69,9 @@ private:
     void Event_Activate();
     void Event_Deactivate();
     void HandleKey(QKeyEvent* event);
-    // After a copy or restyling that showed a progress window while the
-    // editor was not active: the refresh its return to the front asks for
-    // is held (see the .cpp).
+    // After a copy that showed a progress window while the editor was not
+    // active: the refresh its return to the front asks for is held (see
+    // the .cpp).
     void HoldRefreshAfterProgress();
     bool RefreshHeld() const;
     static constexpr qint64 kRefreshHeldMs = 1000;

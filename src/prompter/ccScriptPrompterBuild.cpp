@@ -42,8 +42,8 @@ ccScriptPrompter::BuildOutcome ccScriptPrompter::RunBuild(const std::function<vo
 
     ScriptLoad load{QString()};
     load.setTitle(QStringLiteral("Prompter"));
-    // The holder closed (or went) meanwhile: the copy is not wanted.
     m_bProgressShown = false;
+    // The holder closed (or went) meanwhile: the copy is not wanted.
     load.stillWanted = [self] {
         if (!self)
             return false;
