@@ -129,6 +129,11 @@ void ccPrompterDirect::DisplayScript(const std::shared_ptr<clsScript>& script, c
         m_bRefreshHeld = false;
         return;
     }
+    if (m_ccPrompter->Building()) {
+        // A copy is on its way: the container keeps the request for its end.
+        m_ccPrompter->DisplayScript(script, document, 0);
+        return;
+    }
     if (!m_opened)
         Event_Open();
     // The engine takes the script as a new one: scroll position, elapsed

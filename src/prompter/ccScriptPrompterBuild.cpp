@@ -113,7 +113,7 @@ void ccScriptPrompter::AbandonCopy()
     m_ftcPrompter->deleteAll();
     m_keptPlace.reset();
     m_oPrompter.ResetDisplay();
-    if (m_wPrompter)
+    if (m_wPrompter && !m_bClosed)
         m_wPrompter->ResetDisplay();
     // A prompter window whose script never arrived closes; it hands no
     // place back, so the editor's caret stays where it was. The mini

@@ -289,14 +289,18 @@ TEST_F(PrompterCopyProgressTest, TheSetupPageCopiesWithProgressAndACancelGoesBac
     EXPECT_EQ(editor->getDoc()->getInsertionOffset().offset, 6);
     EXPECT_EQ(prompterWindows(), 0);
 
-    // From the Home page, to its end: the preview shows the script.
+    // From the Home page, to its end: the preview shows the script. The
+    // preview asked for again meanwhile (what a change of the text asks)
+    // starts no second copy.
     editor->SetTabPanel(1);
     CopyWatch finished;
+    finished.whileShown = [&](QProgressDialog&) { editor->runCommand(QStringLiteral("MiniPrompterDisplayScript")); };
     watchCopy(finished, QStringLiteral("setup-copy"), [&] { editor->ccTabMain->setValue(2); });
     EXPECT_TRUE(finished.ran) << "the progress window showed";
     expectLive(finished);
     EXPECT_EQ(editor->ppMain->currentIndex(), 2);
     EXPECT_FALSE(mini->ccPrompter()->CopyCancelled());
+    EXPECT_EQ(mini->ccPrompter()->oPrompter().Script(), editor->Script());
     QTRY_VERIFY_WITH_TIMEOUT(mini->cvPrompter()->FramesRendered() > 0 && !mini->ccPrompter()->Building(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(textPixels(mini->cvPrompter()->grab().toImage()) > 500, 10000);
     mini->cvPrompter()->grab().save(outputPath(QStringLiteral("setup-copy-shown.png")));
