@@ -50,8 +50,8 @@ void FTPage::addParagraph(const std::shared_ptr<FTParagraph>& paragraph, double 
 {
     if (!paragraph)
         throw NilObjectException("no paragraph for the page");
-    paragraphs.push_back(std::make_shared<FTParagraphProxy>(getParentControl(), paragraph, absolutePage, 0,
-                                                            paragraph->getLineCount() - 1, composePosition));
+    paragraphs.push_back(std::make_shared<FTParagraphProxy>(paragraph, absolutePage, 0, paragraph->getLineCount() - 1,
+                                                            composePosition));
 }
 
 void FTPage::addParagraph(const std::shared_ptr<FTParagraphProxy>& slice)

@@ -14,14 +14,14 @@
 void FTParagraph::addFullProxy(int32_t page, double composePosition)
 {
     clearProxies(-1);
-    proxies.push_back(std::make_shared<FTParagraphProxy>(getParentControl(), sharedAs<FTParagraph>(), page, 0,
-                                                         getLineCount() - 1, composePosition));
+    proxies.push_back(
+        std::make_shared<FTParagraphProxy>(sharedAs<FTParagraph>(), page, 0, getLineCount() - 1, composePosition));
 }
 
 void FTParagraph::addPartialProxy(int32_t page, int32_t firstLine, int32_t lastLine, double composePosition)
 {
-    proxies.push_back(std::make_shared<FTParagraphProxy>(getParentControl(), sharedAs<FTParagraph>(), page,
-                                                         firstLine, lastLine, composePosition));
+    proxies.push_back(
+        std::make_shared<FTParagraphProxy>(sharedAs<FTParagraph>(), page, firstLine, lastLine, composePosition));
 }
 
 void FTParagraph::clearProxies(int32_t page)

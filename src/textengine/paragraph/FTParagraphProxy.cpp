@@ -14,14 +14,26 @@
 #include <algorithm>
 #include <cmath>
 
-FTParagraphProxy::FTParagraphProxy(FormattedText* view, const std::shared_ptr<FTParagraph>& paragraph,
-                                   int32_t onPage, int32_t firstLine, int32_t lastLine, double position)
-    : FTBase(view), composePosition(position), parent(paragraph), id(FTUtilities::getNewID()), lineEnd(lastLine),
+FTParagraphProxy::FTParagraphProxy(const std::shared_ptr<FTParagraph>& paragraph, int32_t onPage, int32_t firstLine,
+                                   int32_t lastLine, double position)
+    : composePosition(position), parent(paragraph), id(FTUtilities::getNewID()), lineEnd(lastLine),
       lineStart(firstLine), page(onPage >= 0 ? onPage : 0)
 {
 }
 
 FTParagraphProxy::~FTParagraphProxy() = default;
+
+std::shared_ptr<FTDocument> FTParagraphProxy::getDoc() const
+{
+    const std::shared_ptr<FTParagraph> paragraph = getParent();
+    return paragraph ? paragraph->getDoc() : nullptr;
+}
+
+FormattedText* FTParagraphProxy::getParentControl() const
+{
+    const std::shared_ptr<FTParagraph> paragraph = getParent();
+    return paragraph ? paragraph->getParentControl() : nullptr;
+}
 
 std::vector<std::string> FTParagraphProxy::auditFailures() const
 {
