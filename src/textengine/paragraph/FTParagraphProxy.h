@@ -36,8 +36,21 @@ public:
                      int32_t lastLine, double composePosition);
     ~FTParagraphProxy();
 
+    // The one slice of a paragraph outside page view, made again with the
+    // id and places it had (its lines: all the paragraph's, 0..lastLine).
+    FTParagraphProxy(std::weak_ptr<FTParagraph> paragraph, int32_t lastLine, int32_t id, double x, double y,
+                     bool drawBeforeSpace);
     FTParagraphProxy(const FTParagraphProxy&) = delete;
     FTParagraphProxy& operator=(const FTParagraphProxy&) = delete;
+
+    // Outside page view a paragraph's list holds, in place of its one slice
+    // over all lines, a stand-in that all paragraphs share: the page keeps
+    // the slice's id and places, and the slice is made when it is asked for
+    // (FTPage). A fresh stand-in is what composition puts in; a placed one
+    // has its place on the page. A stand-in lies on page 0 from line 0.
+    static const std::shared_ptr<FTParagraphProxy>& freshStandIn();
+    static const std::shared_ptr<FTParagraphProxy>& placedStandIn();
+    bool isStandIn() const;
 
     // Checks the slice's invariants (paragraph, line range, page); reports nothing.
     void audit();
