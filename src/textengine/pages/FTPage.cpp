@@ -107,6 +107,10 @@ void FTPage::beginNormalView(size_t count, const std::shared_ptr<FTPage>& replac
     normal = std::make_unique<NormalView>();
     normal->places.reserve(count);
     normal->replacedPage = replaced && replaced.get() != this && replaced->normal ? replaced : nullptr;
+    // The slices the replaced page made stay their paragraphs'; this page
+    // keeps those it finds made.
+    if (normal->replacedPage)
+        normal->replacedPage->normal->made.clear();
 }
 
 void FTPage::addNormalParagraph(const std::shared_ptr<FTParagraph>& paragraph)
