@@ -81,16 +81,18 @@ int32_t FTPage::placeIndexOf(const FTParagraph& paragraph) const
     const auto count = static_cast<int32_t>(normal->places.size());
     auto holds = [&](int32_t j) { return normal->places[static_cast<size_t>(j)].paragraph.lock().get() == &paragraph; };
     // Places dropped or paragraphs inserted since the filling move a place
-    // below its paragraph's index, mostly by as much as the last one moved:
-    // look there first.
+    // below its paragraph's index, mostly by as much as the last one moved
+    // or one more (paragraphs cleared one after another): look there first.
     const int32_t index = paragraph.getAbsoluteIndex();
-    const int32_t moved = index - normal->lastShift;
-    if (moved >= 0 && moved < count && holds(moved))
-        return moved;
     auto found = [&](int32_t j) {
         normal->lastShift = index - j;
         return j;
     };
+    for (const int32_t shift : {normal->lastShift, normal->lastShift + 1, normal->lastShift - 1}) {
+        const int32_t j = index - shift;
+        if (j >= 0 && j < count && holds(j))
+            return found(j);
+    }
     const int32_t hint = std::min(index, count - 1);
     for (int32_t j = hint; j >= 0; --j)
         if (holds(j))
