@@ -17,18 +17,6 @@
 #include <cstdlib>
 #include <exception>
 
-namespace {
-
-bool hasOneFullSlice(const FTParagraph& paragraph)
-{
-    if (paragraph.getProxyItemCount() != 1)
-        return false;
-    const std::shared_ptr<FTParagraphProxy> slice = paragraph.getProxyItem(0);
-    return slice->getLineStart() == 0 && slice->getLineEnd() == paragraph.getLineCount() - 1;
-}
-
-} // namespace
-
 void FTDocument::composeNormalViewPages()
 {
     if (!hasDirtyParagraphs()) {
@@ -64,12 +52,15 @@ void FTDocument::composeNormalProxies(int32_t first, int32_t last)
 void FTDocument::composeNormalPages()
 {
     FormattedText* view = &requireParentControl();
+    // The page keeps a place per paragraph and makes the slices asked for;
+    // the places of the page it replaces carry over.
+    const std::shared_ptr<FTPage> replaced = pages.size() == 1 ? pages.front() : nullptr;
     pages.clear();
     auto page = std::make_shared<FTPage>(view);
     page->setDoc(std::static_pointer_cast<FTDocument>(weak_from_this().lock()));
     pages.push_back(page);
     page->setAbsolutePage(0);
-    page->reserveSlices(paragraphs.size());
+    page->beginNormalView(paragraphs.size(), replaced);
     for (size_t i = 0; i < paragraphs.size(); ++i) {
         WorkPulse::tick();
         FTLineKeeper::sweepIfDue();
@@ -79,10 +70,11 @@ void FTDocument::composeNormalPages()
         // still cut into page-view slices gets its one slice over all lines.
         if (paragraph->getProxyItemCount() == 0)
             paragraph->composeLines();
-        if (!hasOneFullSlice(*paragraph))
+        if (!paragraph->hasOneFullProxy())
             paragraph->addFullProxy(0, -1.0);
-        page->addParagraph(paragraph->getProxyItem(0));
+        page->addNormalParagraph(paragraph);
     }
+    page->endNormalView();
 }
 
 void FTDocument::composePartial()

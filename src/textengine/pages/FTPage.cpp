@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
+#include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/paragraph/FTParagraphProxy.h"
@@ -14,9 +15,12 @@
 #include "textengine/view/FormattedText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int32_t BlockSize = 25;
+// Slices made outside page view that the page keeps: a few screens' worth.
+size_t keptSlices = 512;
 }
 
 FTPage::FTPage(FormattedText* view) : FTBase(view) {}
@@ -42,7 +46,265 @@ void FTPage::audit()
     for (const auto& slice : paragraphs)
         if (slice)
             slice->audit();
+    if (normal)
+        for (const auto& slice : normal->made)
+            slice->audit();
 }
+
+// --- the one page outside page view ----------------------------------------------
+
+template <class F> decltype(auto) FTPage::withSlice(int32_t j, F&& f) const
+{
+    if (!normal)
+        return f(*paragraphs[static_cast<size_t>(j)]);
+    if (FTParagraphProxy* slice = madeAt(static_cast<size_t>(j)))
+        return f(*slice);
+    const Place& place = normal->places[static_cast<size_t>(j)];
+    const std::shared_ptr<FTParagraph> paragraph = place.paragraph.lock();
+    const int32_t lastLine = paragraph ? paragraph->getLineCount() - 1 : -1;
+    FTParagraphProxy standing(place.paragraph, lastLine, place.id, place.x, place.y, place.drawBeforeSpace);
+    return f(standing);
+}
+
+FTParagraphProxy* FTPage::madeAt(size_t j) const
+{
+    const Place& place = normal->places[j];
+    if (!place.made)
+        return nullptr;
+    const std::shared_ptr<FTParagraph> paragraph = place.paragraph.lock();
+    FTParagraphProxy* slice = paragraph ? paragraph->madeFullProxy() : nullptr;
+    return slice && slice->getProxyId() == place.id ? slice : nullptr;
+}
+
+int32_t FTPage::placeIndexOf(const FTParagraph& paragraph) const
+{
+    const auto count = static_cast<int32_t>(normal->places.size());
+    auto holds = [&](int32_t j) { return normal->places[static_cast<size_t>(j)].paragraph.lock().get() == &paragraph; };
+    // Places dropped or paragraphs inserted since the filling move a place
+    // below its paragraph's index, mostly by as much as the last one moved
+    // or one more (paragraphs cleared one after another): look there first.
+    const int32_t index = paragraph.getAbsoluteIndex();
+    auto found = [&](int32_t j) {
+        normal->lastShift = index - j;
+        return j;
+    };
+    for (const int32_t shift : {normal->lastShift, normal->lastShift + 1, normal->lastShift - 1}) {
+        const int32_t j = index - shift;
+        if (j >= 0 && j < count && holds(j))
+            return found(j);
+    }
+    const int32_t hint = std::min(index, count - 1);
+    for (int32_t j = hint; j >= 0; --j)
+        if (holds(j))
+            return found(j);
+    for (int32_t j = std::max(hint + 1, 0); j < count; ++j)
+        if (holds(j))
+            return found(j);
+    return -1;
+}
+
+void FTPage::beginNormalView(size_t count, const std::shared_ptr<FTPage>& replaced)
+{
+    paragraphs.clear();
+    normal = std::make_unique<NormalView>();
+    normal->places.reserve(count);
+    normal->replacedPage = replaced && replaced.get() != this && replaced->normal ? replaced : nullptr;
+    // The slices the replaced page made stay their paragraphs'; this page
+    // keeps those it finds made.
+    if (normal->replacedPage)
+        normal->replacedPage->normal->made.clear();
+}
+
+void FTPage::addNormalParagraph(const std::shared_ptr<FTParagraph>& paragraph)
+{
+    if (!paragraph)
+        throw NilObjectException("no paragraph for the page");
+    Place place;
+    place.paragraph = paragraph;
+    if (FTParagraphProxy* slice = paragraph->madeFullProxy()) {
+        // Made: its places are the page's.
+        place.id = slice->getProxyId();
+        place.x = slice->getXPosition();
+        place.y = slice->getYPosition();
+        place.drawBeforeSpace = slice->getDrawBeforeSpace();
+        place.made = true;
+        slice->setPage(*this);
+        normal->made.push_back(paragraph->getProxyItem(0));
+        normal->places.push_back(std::move(place));
+        return;
+    }
+    const FTParagraphProxy* standIn = paragraph->proxyStandIn();
+    if (!standIn)
+        throw NilObjectException("the paragraph has no slice over all its lines");
+    bool carried = false;
+    if (standIn == FTParagraphProxy::placedStandIn().get() && normal->replacedPage) {
+        // The replaced page holds the places in the same order but for the
+        // paragraphs added and dropped since: look a little ahead, and only
+        // when the order changed more than that through all of them.
+        const std::vector<Place>& before = normal->replacedPage->normal->places;
+        auto take = [&](size_t k) {
+            if (before[k].paragraph.lock() != paragraph)
+                return false;
+            place = before[k];
+            normal->carryCursor = k + 1;
+            return true;
+        };
+        constexpr size_t Ahead = 4096;
+        for (size_t k = normal->carryCursor; !carried && k < std::min(normal->carryCursor + Ahead, before.size()); ++k)
+            carried = take(k);
+        if (!carried) {
+            if (normal->carriedIndex.empty())
+                for (size_t k = 0; k < before.size(); ++k)
+                    normal->carriedIndex.emplace(before[k].paragraph.lock().get(), k);
+            const auto at = normal->carriedIndex.find(paragraph.get());
+            if (at != normal->carriedIndex.end())
+                carried = take(at->second);
+        }
+    }
+    if (!carried) {
+        // A slice new to the page, as the one composition would have made.
+        place.id = FTUtilities::getNewID();
+        place.x = 0;
+        place.y = 0;
+        place.drawBeforeSpace = false;
+    }
+    place.made = false;
+    paragraph->placeMadeProxy(FTParagraphProxy::placedStandIn());
+    normal->places.push_back(std::move(place));
+}
+
+void FTPage::endNormalView()
+{
+    normal->replacedPage.reset();
+    normal->carryCursor = 0;
+    normal->carriedIndex = {};
+    keepMadeBounded(keptSlices);
+}
+
+std::shared_ptr<FTParagraphProxy> FTPage::makeNormalSlice(const FTParagraph& paragraph) const
+{
+    if (!normal)
+        return nullptr;
+    int32_t j = placeIndexOf(paragraph);
+    if (j >= 0)
+        return sliceAt(j);
+    // While the page is filled the place may still be the replaced page's.
+    if (!normal->replacedPage || paragraph.proxyStandIn() != FTParagraphProxy::placedStandIn().get())
+        return nullptr;
+    j = normal->replacedPage->placeIndexOf(paragraph);
+    if (j < 0)
+        return nullptr;
+    const Place& place = normal->replacedPage->normal->places[static_cast<size_t>(j)];
+    const std::shared_ptr<FTParagraph> owner = place.paragraph.lock();
+    auto slice = std::make_shared<FTParagraphProxy>(place.paragraph, owner->getLineCount() - 1, place.id, place.x,
+                                                    place.y, place.drawBeforeSpace);
+    owner->placeMadeProxy(slice);
+    normal->replacedPage->normal->places[static_cast<size_t>(j)].made = true;
+    return slice;
+}
+
+int32_t FTPage::normalSliceId(const FTParagraph& paragraph) const
+{
+    if (!normal)
+        return -1;
+    const int32_t j = placeIndexOf(paragraph);
+    if (j >= 0)
+        return normal->places[static_cast<size_t>(j)].id;
+    const int32_t k = normal->replacedPage ? normal->replacedPage->placeIndexOf(paragraph) : -1;
+    return k >= 0 ? normal->replacedPage->normal->places[static_cast<size_t>(k)].id : -1;
+}
+
+void FTPage::dropNormalPlace(const FTParagraph& paragraph)
+{
+    if (!normal)
+        return;
+    const int32_t j = placeIndexOf(paragraph);
+    if (j >= 0)
+        normal->places.erase(normal->places.begin() + j);
+}
+
+int32_t FTPage::getMadeSliceCount() const
+{
+    int32_t count = 0;
+    if (!normal)
+        return 0;
+    for (size_t j = 0; j < normal->places.size(); ++j)
+        if (madeAt(j))
+            ++count;
+    return count;
+}
+
+std::shared_ptr<FTParagraphProxy> FTPage::sliceAt(int32_t j) const
+{
+    Place& place = normal->places[static_cast<size_t>(j)];
+    const std::shared_ptr<FTParagraph> paragraph = place.paragraph.lock();
+    if (!paragraph) {
+        // The paragraph is gone: a slice that knows none, as a kept one would.
+        return std::make_shared<FTParagraphProxy>(place.paragraph, -1, place.id, place.x, place.y,
+                                                  place.drawBeforeSpace);
+    }
+    if (madeAt(static_cast<size_t>(j)))
+        return paragraph->getProxyItem(0);
+    auto slice = std::make_shared<FTParagraphProxy>(place.paragraph, paragraph->getLineCount() - 1, place.id, place.x,
+                                                    place.y, place.drawBeforeSpace);
+    if (paragraph->proxyStandIn() != FTParagraphProxy::placedStandIn().get()) {
+        // The paragraph's slices changed behind the page's back: the page's
+        // own slice, which the paragraph does not hold.
+        return slice;
+    }
+    paragraph->placeMadeProxy(slice);
+    place.made = true;
+    normal->made.push_back(slice);
+    keepMadeBounded(keptSlices);
+    return slice;
+}
+
+size_t FTPage::setKeptSliceBound(size_t bound) { return std::exchange(keptSlices, bound); }
+
+void FTPage::letSlicesGo() const { keepMadeBounded(0); }
+
+void FTPage::keepMadeBounded(size_t bound) const
+{
+    if (!normal || normal->made.size() <= bound)
+        return;
+    // The caret's slice and those of the selection's ends stay made.
+    int32_t pinned[3] = {-1, -1, -1};
+    if (const std::shared_ptr<FTDocument> document = getDoc()) {
+        if (const std::shared_ptr<FTInsertionPoint> caret = document->getInsertionPoint())
+            pinned[0] = caret->getOffset().paragraph;
+        if (document->isSelected()) {
+            FTInsertionOffset start = FTInsertionOffset::unset();
+            FTInsertionOffset end = FTInsertionOffset::unset();
+            document->getSelectionRange(start, end);
+            pinned[1] = start.paragraph;
+            pinned[2] = end.paragraph;
+        }
+    }
+    for (size_t looked = normal->made.size(); looked > 0 && normal->made.size() > bound; --looked) {
+        std::shared_ptr<FTParagraphProxy> slice = std::move(normal->made.front());
+        normal->made.pop_front();
+        const std::shared_ptr<FTParagraph> paragraph = slice->getParent();
+        if (!paragraph || paragraph->madeFullProxy() != slice.get())
+            continue;  // no longer its paragraph's one slice: not the page's to keep
+        const int32_t index = paragraph->getAbsoluteIndex();
+        // Held by someone besides this list and the paragraph: kept made.
+        if (slice.use_count() > 2 || index == pinned[0] || index == pinned[1] || index == pinned[2]) {
+            normal->made.push_back(std::move(slice));
+            continue;
+        }
+        const int32_t j = placeIndexOf(*paragraph);
+        if (j < 0 || normal->places[static_cast<size_t>(j)].id != slice->getProxyId())
+            continue;
+        Place& place = normal->places[static_cast<size_t>(j)];
+        place.x = slice->getXPosition();
+        place.y = slice->getYPosition();
+        place.drawBeforeSpace = slice->getDrawBeforeSpace();
+        place.made = false;
+        paragraph->returnMadeProxy(*slice);
+    }
+}
+
+
 
 // --- slices -------------------------------------------------------------------
 
@@ -50,40 +312,68 @@ void FTPage::addParagraph(const std::shared_ptr<FTParagraph>& paragraph, double 
 {
     if (!paragraph)
         throw NilObjectException("no paragraph for the page");
-    paragraphs.push_back(std::make_shared<FTParagraphProxy>(getParentControl(), paragraph, absolutePage, 0,
-                                                            paragraph->getLineCount() - 1, composePosition));
+    paragraphs.push_back(std::make_shared<FTParagraphProxy>(paragraph, absolutePage, 0, paragraph->getLineCount() - 1,
+                                                            composePosition));
 }
 
 void FTPage::addParagraph(const std::shared_ptr<FTParagraphProxy>& slice)
 {
     if (!slice)
         throw NilObjectException("no slice for the page");
-    paragraphs.push_back(slice);
     slice->setPage(*this);
+    const std::shared_ptr<FTParagraph> paragraph = slice->getParent();
+    if (normal && paragraph && paragraph->madeFullProxy() == slice.get()) {
+        addNormalParagraph(paragraph);
+        return;
+    }
+    if (normal) {
+        // A slice the page cannot keep as a place: the page holds slices again.
+        std::vector<std::shared_ptr<FTParagraphProxy>> all;
+        all.reserve(normal->places.size() + 1);
+        for (int32_t j = 0; j < getParagraphCount(); ++j)
+            all.push_back(sliceAt(j));
+        normal.reset();
+        paragraphs = std::move(all);
+    }
+    paragraphs.push_back(slice);
 }
 
-void FTPage::clear() { paragraphs.clear(); }
+void FTPage::clear()
+{
+    paragraphs.clear();
+    normal.reset();
+}
 
-void FTPage::reserveSlices(size_t count) { paragraphs.reserve(count); }
+void FTPage::reserveSlices(size_t count)
+{
+    if (normal)
+        normal->places.reserve(count);
+    else
+        paragraphs.reserve(count);
+}
 
 void FTPage::fitSlices()
 {
     if (paragraphs.capacity() > paragraphs.size())
         paragraphs.shrink_to_fit();
+    if (normal && normal->places.capacity() > normal->places.size())
+        normal->places.shrink_to_fit();
 }
 
 std::shared_ptr<FTParagraphProxy> FTPage::getParagraph(int32_t index) const
 {
     if (index < 0 || index > getParagraphCount() - 1)
         return nullptr;
+    if (normal)
+        return sliceAt(index);
     return paragraphs[static_cast<size_t>(index)];
 }
 
 int32_t FTPage::getPageLineCount() const
 {
     int32_t count = 0;
-    for (const auto& slice : paragraphs)
-        count += slice->getLineCount();
+    for (int32_t j = 0; j < getParagraphCount(); ++j)
+        count += withSlice(j, [](const FTParagraphProxy& slice) { return slice.getLineCount(); });
     return count;
 }
 
@@ -91,8 +381,11 @@ void FTPage::removeParagraph(int32_t index)
 {
     if (index < 0 || index > getParagraphCount() - 1)
         throw OutOfBoundsException("no slice " + std::to_string(index) + " on the page");
-    const std::shared_ptr<FTParagraphProxy> slice = paragraphs[static_cast<size_t>(index)];
-    paragraphs.erase(paragraphs.begin() + index);
+    const std::shared_ptr<FTParagraphProxy> slice = getParagraph(index);
+    if (normal)
+        normal->places.erase(normal->places.begin() + index);
+    else
+        paragraphs.erase(paragraphs.begin() + index);
     // The slice's own clear would look for it on this page again: it is gone
     // already, so only its paragraph lets go of it.
     slice->clear();
@@ -100,6 +393,12 @@ void FTPage::removeParagraph(int32_t index)
 
 void FTPage::removeProxy(int32_t id)
 {
+    if (normal) {
+        const auto at = std::find_if(normal->places.begin(), normal->places.end(), [id](const Place& place) { return place.id == id; });
+        if (at != normal->places.end())
+            normal->places.erase(at);
+        return;
+    }
     const auto at = std::find_if(paragraphs.begin(), paragraphs.end(),
                                  [id](const auto& slice) { return slice->getProxyId() == id; });
     if (at != paragraphs.end())
@@ -108,23 +407,34 @@ void FTPage::removeProxy(int32_t id)
 
 int32_t FTPage::getFirstLineId() const
 {
-    const std::shared_ptr<FTParagraphProxy> first = getParagraph(0);
-    const std::shared_ptr<FTParagraph> paragraph = first ? first->getParent() : nullptr;
-    const std::shared_ptr<FTLine> line = paragraph ? paragraph->getLine(first->getLineStart()) : nullptr;
-    return line ? line->getId() : -1;
+    if (getParagraphCount() == 0)
+        return -1;
+    return withSlice(0, [](const FTParagraphProxy& first) {
+        const std::shared_ptr<FTParagraph> paragraph = first.getParent();
+        const std::shared_ptr<FTLine> line = paragraph ? paragraph->getLine(first.getLineStart()) : nullptr;
+        return line ? line->getId() : -1;
+    });
 }
 
 bool FTPage::containsPicture(const FTObject& picture) const
 {
-    return std::any_of(paragraphs.begin(), paragraphs.end(),
-                       [&](const auto& slice) { return slice->containsPicture(picture); });
+    for (int32_t j = 0; j < getParagraphCount(); ++j)
+        if (withSlice(j, [&](const FTParagraphProxy& slice) { return slice.containsPicture(picture); }))
+            return true;
+    return false;
 }
 
 bool FTPage::findPictureCoordinates(const FTObject& picture, int32_t& x, int32_t& y) const
 {
-    for (const auto& slice : paragraphs)
-        if (slice->containsPicture(picture))
-            return slice->findPictureCoordinates(picture, x, y);
+    for (int32_t j = 0; j < getParagraphCount(); ++j) {
+        bool found = false;
+        const bool placed = withSlice(j, [&](const FTParagraphProxy& slice) {
+            found = slice.containsPicture(picture);
+            return found && slice.findPictureCoordinates(picture, x, y);
+        });
+        if (found)
+            return placed;
+    }
     x = 0;
     y = 0;
     return false;
@@ -132,8 +442,9 @@ bool FTPage::findPictureCoordinates(const FTObject& picture, int32_t& x, int32_t
 
 void FTPage::markAllParagraphsDirty()
 {
-    for (const auto& slice : paragraphs) {
-        const std::shared_ptr<FTParagraph> paragraph = slice->getParent();
+    for (int32_t j = 0; j < getParagraphCount(); ++j) {
+        const std::shared_ptr<FTParagraph> paragraph =
+            withSlice(j, [](const FTParagraphProxy& slice) { return slice.getParent(); });
         if (!paragraph)
             throw NilObjectException("a slice of the page has no paragraph");
         paragraph->makeDirty();
@@ -155,7 +466,8 @@ void FTPage::markVisibleNormalModeParagraphsDirty()
     if (!visibleRange(first, last))
         return;
     for (int32_t i = first; i <= last; ++i) {
-        const std::shared_ptr<FTParagraph> paragraph = paragraphs[static_cast<size_t>(i)]->getParent();
+        const std::shared_ptr<FTParagraph> paragraph =
+            withSlice(i, [](const FTParagraphProxy& slice) { return slice.getParent(); });
         if (!paragraph)
             throw NilObjectException("a slice of the page has no paragraph");
         paragraph->makeDirty();
@@ -187,9 +499,19 @@ double FTPage::computePositions()
             blockSum = 0;
             ++k;
         }
-        const std::shared_ptr<FTParagraphProxy>& slice = paragraphs[static_cast<size_t>(j)];
-        slice->setYPosition(top + sum);
-        const double h = slice->getHeight(j != 0, s);
+        double h = 0;
+        if (normal) {
+            Place& place = normal->places[static_cast<size_t>(j)];
+            place.y = top + sum;
+            h = withSlice(j, [&](FTParagraphProxy& slice) {
+                slice.setYPosition(top + sum);
+                return slice.getHeight(j != 0, s);
+            });
+        } else {
+            const std::shared_ptr<FTParagraphProxy>& slice = paragraphs[static_cast<size_t>(j)];
+            slice->setYPosition(top + sum);
+            h = slice->getHeight(j != 0, s);
+        }
         sum += h;
         blockSum += h;
     }
@@ -222,14 +544,14 @@ int32_t FTPage::findParagraphIndex(int32_t y) const
             return std::max(last, 0);
         if (top >= y)
             return std::max(i - 1, 0);
-        top += paragraphs[static_cast<size_t>(i)]->getHeight(i != 0, s);
+        top += withSlice(i, [&](const FTParagraphProxy& slice) { return slice.getHeight(i != 0, s); });
         ++i;
     }
 }
 
 int32_t FTPage::findParagraphPosition(int32_t index) const
 {
-    if (index < 0 || (index > getParagraphCount() - 1 && !(index == 0 && paragraphs.empty())))
+    if (index < 0 || (index > getParagraphCount() - 1 && !(index == 0 && getParagraphCount() == 0)))
         throw OutOfBoundsException("no slice " + std::to_string(index) + " on the page");
     const double s = displayScale();
     // The block table may be older than the slices; use the blocks it has.
@@ -238,7 +560,7 @@ int32_t FTPage::findParagraphPosition(int32_t index) const
     for (int32_t k = 1; k <= block; ++k)
         sum += positions[static_cast<size_t>(k)];
     for (int32_t j = BlockSize * block; j < index; ++j)
-        sum += paragraphs[static_cast<size_t>(j)]->getHeight(j != 0, s);
+        sum += withSlice(j, [&](const FTParagraphProxy& slice) { return slice.getHeight(j != 0, s); });
     return FTGeometryLimits::saturatedInt(sum);
 }
 
@@ -255,41 +577,44 @@ std::shared_ptr<FTParagraphProxy> FTPage::findParagraph(int32_t x, int32_t y, do
         last = count - 1;
     }
     auto hit = [&](int32_t j) {
-        return paragraphs[static_cast<size_t>(j)]->isPointInParagraph(j != 0, x, y, verticalOnly, scale);
+        return withSlice(j, [&](const FTParagraphProxy& slice) {
+            return slice.isPointInParagraph(j != 0, x, y, verticalOnly, scale);
+        });
     };
     for (int32_t j = first; j <= last; ++j)
         if (hit(j))
-            return paragraphs[static_cast<size_t>(j)];
-    if (paragraphs[static_cast<size_t>(first)]->isPointBeforeParagraph(y)) {
+            return getParagraph(j);
+    if (withSlice(first, [&](const FTParagraphProxy& slice) { return slice.isPointBeforeParagraph(y); })) {
         for (int32_t j = first - 1; j >= 0; --j)
             if (hit(j))
-                return paragraphs[static_cast<size_t>(j)];
-    } else if (paragraphs[static_cast<size_t>(last)]->isPointAfterParagraph(true, y)) {
+                return getParagraph(j);
+    } else if (withSlice(last, [&](const FTParagraphProxy& slice) { return slice.isPointAfterParagraph(true, y); })) {
         for (int32_t j = last + 1; j < count; ++j)
             if (hit(j))
-                return paragraphs[static_cast<size_t>(j)];
+                return getParagraph(j);
     }
     return nullptr;
 }
 
 bool FTPage::isPointBeforeParagraphs(int32_t y) const
 {
-    return !paragraphs.empty() && paragraphs.front()->isPointBeforeParagraph(y);
+    return getParagraphCount() > 0
+           && withSlice(0, [&](const FTParagraphProxy& slice) { return slice.isPointBeforeParagraph(y); });
 }
 
 bool FTPage::isPointAfterParagraphs(int32_t y) const
 {
-    if (paragraphs.empty())
+    if (getParagraphCount() == 0)
         return false;
     const int32_t last = getParagraphCount() - 1;
-    return paragraphs.back()->isPointAfterParagraph(last != 0, y);
+    return withSlice(last, [&](const FTParagraphProxy& slice) { return slice.isPointAfterParagraph(last != 0, y); });
 }
 
 FTInsertionOffset FTPage::getBeginOffset() const
 {
-    if (paragraphs.empty())
+    if (getParagraphCount() == 0)
         throw OutOfBoundsException("the page has no slice");
-    const std::shared_ptr<FTParagraphProxy>& slice = paragraphs.front();
+    const std::shared_ptr<FTParagraphProxy> slice = getParagraph(0);
     const std::shared_ptr<FTParagraph> paragraph = slice->getParent();
     if (!paragraph)
         throw NilObjectException("the page's first slice has no paragraph");
@@ -299,9 +624,9 @@ FTInsertionOffset FTPage::getBeginOffset() const
 
 FTInsertionOffset FTPage::getEndOffset() const
 {
-    if (paragraphs.empty())
+    if (getParagraphCount() == 0)
         throw OutOfBoundsException("the page has no slice");
-    const std::shared_ptr<FTParagraphProxy>& slice = paragraphs.back();
+    const std::shared_ptr<FTParagraphProxy> slice = getParagraph(getParagraphCount() - 1);
     const std::shared_ptr<FTParagraph> paragraph = slice->getParent();
     if (!paragraph)
         throw NilObjectException("the page's last slice has no paragraph");

@@ -3,6 +3,15 @@
 // bottom. In page view the document holds one page per printed page; in the
 // other views exactly one page with a slice per paragraph.
 //
+// That one page may stand for millions of paragraphs of which a few dozen
+// are seen: it keeps for each paragraph only its place (the paragraph, the
+// slice's id, the places it was given and drawn at) and makes the slice
+// when it is asked for. It keeps the slices it made last, and always those
+// of the caret and of the selection's ends; one that is let go gives its
+// places back and is made again with the same id when asked for again. A
+// slice someone holds is never let go, so that what is written through it
+// stays.
+//
 // Two vertical measures, both in display pixels: the page coordinate, from
 // the page's top edge (the slices' own positions and the points of the hit
 // tests), and the content height, from the top of slice 0 (the lookups by
@@ -16,7 +25,9 @@
 #include "textengine/pages/FTInsertionOffset.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class FTInsertionPoint;
@@ -49,7 +60,10 @@ public:
     void fitSlices();
     // Null outside 0..count - 1.
     std::shared_ptr<FTParagraphProxy> getParagraph(int32_t index) const;
-    int32_t getParagraphCount() const { return static_cast<int32_t>(paragraphs.size()); }
+    int32_t getParagraphCount() const
+    {
+        return static_cast<int32_t>(normal ? normal->places.size() : paragraphs.size());
+    }
     int32_t getPageLineCount() const;
     // Removes the slice at the index and detaches it from its paragraph.
     void removeParagraph(int32_t index);
@@ -67,6 +81,30 @@ public:
     void markVisibleNormalModeParagraphsDirty();
     // Moves the document's caret to the page's first (true) or last place.
     void setInsertionPointToEnd(bool toBeginning);
+
+    // The one page outside page view
+    // Starts the filling of the page with count paragraphs; the places the
+    // page it replaces kept carry over to the slices not made.
+    void beginNormalView(size_t count, const std::shared_ptr<FTPage>& replaced);
+    // Appends the paragraph, which holds one slice over all its lines (made
+    // or standing in).
+    void addNormalParagraph(const std::shared_ptr<FTParagraph>& paragraph);
+    void endNormalView();
+    bool holdsNormalView() const { return normal != nullptr; }
+    // The paragraph's slice made (and kept) from its place on this page;
+    // null when the page has no place for it.
+    std::shared_ptr<FTParagraphProxy> makeNormalSlice(const FTParagraph& paragraph) const;
+    // The id of the paragraph's slice on this page; -1 without a place.
+    int32_t normalSliceId(const FTParagraph& paragraph) const;
+    // Drops the paragraph's place (its slice, made or not, was cleared).
+    void dropNormalPlace(const FTParagraph& paragraph);
+    // How many slices the page holds made.
+    int32_t getMadeSliceCount() const;
+    // Lets go of every made slice the page may let go.
+    void letSlicesGo() const;
+    // How many made slices a page outside page view keeps besides those it
+    // always keeps (512 unless set); answers the bound before.
+    static size_t setKeptSliceBound(size_t bound);
 
     // Positions and hit tests
     // Places every slice below the top margin, fills the block table and
@@ -105,6 +143,28 @@ public:
     void drawPage(Graphics& g, Picture& picture, int32_t x, int32_t y, double scale);
 
 private:
+    // A paragraph's place outside page view.
+    struct Place {
+        std::weak_ptr<FTParagraph> paragraph;
+        double y = 0;
+        double x = 0;
+        int32_t id = 0;
+        bool drawBeforeSpace = false;
+        // The paragraph holds its slice made.
+        bool made = false;
+    };
+    // The place of the paragraph (its index hints where), or -1.
+    int32_t placeIndexOf(const FTParagraph& paragraph) const;
+    // The made slice of place j, or null.
+    FTParagraphProxy* madeAt(size_t j) const;
+    // Slice j made (and kept) when it is not: what getParagraph answers.
+    std::shared_ptr<FTParagraphProxy> sliceAt(int32_t j) const;
+    // Calls f with slice j: the made one, or one standing for it only for the
+    // call (nothing is made or kept).
+    template <class F> decltype(auto) withSlice(int32_t j, F&& f) const;
+    // Lets go of the slices made longest ago beyond the bound.
+    void keepMadeBounded(size_t bound) const;
+
     // The stored normal-view range limited to the slices the page holds now.
     bool visibleRange(int32_t& first, int32_t& last) const;
     double displayScale() const;
@@ -115,4 +175,18 @@ private:
     std::vector<std::shared_ptr<FTParagraphProxy>> paragraphs;
     std::vector<int32_t> positions;
     int32_t startParagraphNormalMode = 0;
+    // Outside page view: the places, and the slices made, oldest first.
+    // While the page is filled also the page it replaces, where its places
+    // were last taken from and, when the order changed much, where each lies.
+    struct NormalView {
+        std::vector<Place> places;
+        std::deque<std::shared_ptr<FTParagraphProxy>> made;
+        std::shared_ptr<FTPage> replacedPage;
+        size_t carryCursor = 0;
+        std::unordered_map<const FTParagraph*, size_t> carriedIndex;
+        // How far below its paragraph's index the last place looked up lay.
+        int32_t lastShift = 0;
+    };
+    // Only the one page outside page view has it.
+    std::unique_ptr<NormalView> normal;
 };

@@ -61,7 +61,7 @@ void FTPage::drawPageViewMode(Graphics& g, FTDocument& document, int32_t x, int3
         FTDocument::DrawingScope drawing(document);
         double t = pixels(document.getTopMargin(), d);
         for (int32_t i = 0; i < getParagraphCount(); ++i)
-            t += paragraphs[static_cast<size_t>(i)]->drawPageView(surface, i != 0, t, caret, printing, d);
+            t += getParagraph(i)->drawPageView(surface, i != 0, t, caret, printing, d);
     }
 
     if (document.showMarginGuides() && !printing) {
@@ -106,8 +106,9 @@ void FTPage::drawNormalViewMode(Graphics& g, FTDocument& document, int32_t x, in
     {
         FTDocument::DrawingScope drawing(document);
         double t = top + (getParagraphCount() > 0 ? findParagraphPosition(startParagraphNormalMode) : 0);
+        // The slices drawn are made and kept; the page lets go of others.
         for (int32_t i = startParagraphNormalMode; i <= endParagraphNormalMode; ++i)
-            t += paragraphs[static_cast<size_t>(i)]->drawNormalView(surface, i != 0, t, caret);
+            t += getParagraph(i)->drawNormalView(surface, i != 0, t, caret);
     }
 
     if (document.showMarginGuides()) {

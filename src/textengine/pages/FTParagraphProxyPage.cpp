@@ -9,14 +9,15 @@
 
 void FTParagraphProxy::clear()
 {
-    // Keeps itself alive while the two lists let go of it.
-    const std::shared_ptr<FTParagraphProxy> self = sharedAs<FTParagraphProxy>();
-    if (const std::shared_ptr<FTParagraph> paragraph = getParent())
-        paragraph->removeProxy(id);
-    if (const std::shared_ptr<FTDocument> document = getDoc())
+    const std::shared_ptr<FTParagraph> paragraph = getParent();
+    if (!paragraph)
+        return;  // out of both lists already
+    const std::shared_ptr<FTDocument> document = paragraph->getDoc();
+    parent.reset();
+    paragraph->removeProxy(id);
+    if (document)
         if (const std::shared_ptr<FTPage> onPage = document->getPage(page))
             onPage->removeProxy(id);
-    parent.reset();
 }
 
 void FTParagraphProxy::setPage(const FTPage& onPage) { page = onPage.getAbsolutePage(); }

@@ -1,10 +1,12 @@
 // Paragraph: its page slices. Pagination cuts the composed lines into slices,
 // one per page the paragraph touches (one slice with every line outside page
-// view); pages list the same slice objects.
+// view, made only when it is asked for); pages list the same slice objects.
 
 #include "textengine/paragraph/FTParagraph.h"
 
 #include "platform/Errors.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/pages/FTPage.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTLineKeeper.h"
 #include "textengine/paragraph/FTParagraphProxy.h"
@@ -14,15 +16,32 @@
 void FTParagraph::addFullProxy(int32_t page, double composePosition)
 {
     clearProxies(-1);
-    proxies.push_back(std::make_shared<FTParagraphProxy>(getParentControl(), sharedAs<FTParagraph>(), page, 0,
-                                                         getLineCount() - 1, composePosition));
+    if (page == 0 && composePosition < 0) {
+        // Outside page view: the page makes the slice when it is asked for.
+        proxies.push_back(FTParagraphProxy::freshStandIn());
+        return;
+    }
+    proxies.push_back(
+        std::make_shared<FTParagraphProxy>(sharedAs<FTParagraph>(), page, 0, getLineCount() - 1, composePosition));
 }
 
 void FTParagraph::addPartialProxy(int32_t page, int32_t firstLine, int32_t lastLine, double composePosition)
 {
-    proxies.push_back(std::make_shared<FTParagraphProxy>(getParentControl(), sharedAs<FTParagraph>(), page,
-                                                         firstLine, lastLine, composePosition));
+    proxies.push_back(
+        std::make_shared<FTParagraphProxy>(sharedAs<FTParagraph>(), page, firstLine, lastLine, composePosition));
 }
+
+namespace {
+
+// The document's page 0 when it is the one page outside page view.
+std::shared_ptr<FTPage> normalViewPage(const FTParagraph& paragraph)
+{
+    const std::shared_ptr<FTDocument> document = paragraph.getDoc();
+    std::shared_ptr<FTPage> page = document ? document->getPage(0) : nullptr;
+    return page && page->holdsNormalView() ? page : nullptr;
+}
+
+} // namespace
 
 void FTParagraph::clearProxies(int32_t page)
 {
@@ -31,6 +50,16 @@ void FTParagraph::clearProxies(int32_t page)
         if (i >= static_cast<int32_t>(proxies.size()))
             continue;
         const std::shared_ptr<FTParagraphProxy> slice = proxies[static_cast<size_t>(i)];
+        if (slice->isStandIn()) {
+            // A slice not made: the page lets go of its place.
+            if (slice->getAbsolutePage() >= page) {
+                if (slice == FTParagraphProxy::placedStandIn())
+                    if (const std::shared_ptr<FTPage> onPage = normalViewPage(*this))
+                        onPage->dropNormalPlace(*this);
+                proxies.erase(proxies.begin() + i);
+            }
+            continue;
+        }
         if (slice->getAbsolutePage() >= page) {
             slice->clear();
             // A slice that no longer knew its paragraph leaves the list here.
@@ -43,17 +72,26 @@ void FTParagraph::clearProxies(int32_t page)
 
 void FTParagraph::removeProxy(int32_t id)
 {
-    const auto at = std::find_if(proxies.begin(), proxies.end(),
-                                 [id](const auto& slice) { return slice->getProxyId() == id; });
+    const auto at = std::find_if(proxies.begin(), proxies.end(), [id](const auto& slice) {
+        return !slice->isStandIn() && slice->getProxyId() == id;
+    });
     if (at != proxies.end())
         proxies.erase(at);
 }
 
 std::shared_ptr<FTParagraphProxy> FTParagraph::getProxyById(int32_t id) const
 {
-    for (const auto& slice : proxies)
-        if (slice->getProxyId() == id)
-            return slice;
+    for (size_t i = 0; i < proxies.size(); ++i) {
+        const std::shared_ptr<FTParagraphProxy>& slice = proxies[i];
+        if (!slice->isStandIn()) {
+            if (slice->getProxyId() == id)
+                return slice;
+        } else if (slice == FTParagraphProxy::placedStandIn()) {
+            const std::shared_ptr<FTPage> page = normalViewPage(*this);
+            if (page && page->normalSliceId(*this) == id)
+                return getProxyItem(static_cast<int32_t>(i));
+        }
+    }
     return nullptr;
 }
 
@@ -61,14 +99,60 @@ std::shared_ptr<FTParagraphProxy> FTParagraph::getProxyItem(int32_t index) const
 {
     if (index < 0 || index >= getProxyItemCount())
         throw OutOfBoundsException("no slice " + std::to_string(index) + " in the paragraph");
-    return proxies[static_cast<size_t>(index)];
+    const std::shared_ptr<FTParagraphProxy> slice = proxies[static_cast<size_t>(index)];
+    if (!slice->isStandIn())
+        return slice;
+    // The slice is made now: by the page, with the id and places it keeps,
+    // or (a fresh stand-in, or no page keeps it) anew.
+    if (slice == FTParagraphProxy::placedStandIn())
+        if (const std::shared_ptr<FTPage> page = normalViewPage(*this))
+            if (std::shared_ptr<FTParagraphProxy> made = page->makeNormalSlice(*this))
+                return made;
+    auto self = std::const_pointer_cast<FTParagraph>(sharedAs<FTParagraph>());
+    auto made = std::make_shared<FTParagraphProxy>(self, 0, 0, getLineCount() - 1, -1.0);
+    proxies[static_cast<size_t>(index)] = made;
+    return made;
+}
+
+bool FTParagraph::hasOneFullProxy() const
+{
+    if (proxies.size() != 1)
+        return false;
+    const FTParagraphProxy& slice = *proxies.front();
+    return slice.isStandIn() || (slice.getLineStart() == 0 && slice.getLineEnd() == getLineCount() - 1);
+}
+
+FTParagraphProxy* FTParagraph::madeFullProxy() const
+{
+    if (proxies.size() != 1 || proxies.front()->isStandIn())
+        return nullptr;
+    return proxies.front().get();
+}
+
+const FTParagraphProxy* FTParagraph::proxyStandIn() const
+{
+    return proxies.size() == 1 && proxies.front()->isStandIn() ? proxies.front().get() : nullptr;
+}
+
+void FTParagraph::placeMadeProxy(const std::shared_ptr<FTParagraphProxy>& slice) const
+{
+    if (proxies.size() == 1 && slice)
+        proxies.front() = slice;
+}
+
+void FTParagraph::returnMadeProxy(const FTParagraphProxy& slice) const
+{
+    if (proxies.size() == 1 && proxies.front().get() == &slice)
+        proxies.front() = FTParagraphProxy::placedStandIn();
 }
 
 bool FTParagraph::getProxyLines(int32_t height, int32_t& firstLine, int32_t& lastLine, bool clearFirst)
 {
     if (clearFirst)
         clearProxies(-1);
-    firstLine = proxies.empty() ? 0 : proxies.back()->getLineEnd() + 1;
+    firstLine = proxies.empty() ? 0
+                : proxies.back()->isStandIn() ? getLineCount()
+                                              : proxies.back()->getLineEnd() + 1;
     const int32_t last = getLineCount() - 1;
     if (firstLine > last)
         return false;

@@ -253,6 +253,9 @@ public:
 
     // Page slices
     // The paragraph's slices, in the order they were added (page order).
+    // Outside page view (page 0, no compose position) the one slice is made
+    // only when it is asked for: the list holds a stand-in meanwhile, and
+    // every query below answers as for the slice.
     // Drops every slice, then adds one for all lines.
     void addFullProxy(int32_t page, double composePosition);
     // Adds one slice after the existing ones.
@@ -267,6 +270,17 @@ public:
     // Out of range: an out-of-bounds failure.
     std::shared_ptr<FTParagraphProxy> getProxyItem(int32_t index) const;
     int32_t getProxyItemCount() const { return static_cast<int32_t>(proxies.size()); }
+    // One slice over all the lines, made or standing in.
+    bool hasOneFullProxy() const;
+    // The one slice outside page view when it is made (null otherwise), and
+    // the stand-in when it is not.
+    FTParagraphProxy* madeFullProxy() const;
+    const FTParagraphProxy* proxyStandIn() const;
+    // The made slice takes the stand-in's place; the page gives a made slice
+    // back for a placed stand-in. Either changes nothing unless the list
+    // holds that one element.
+    void placeMadeProxy(const std::shared_ptr<FTParagraphProxy>& slice) const;
+    void returnMadeProxy(const FTParagraphProxy& slice) const;
     // Which of the lines that no slice holds yet fit into the height (points
     // at scale 1, a line fits while the running sum stays below it): first
     // is the line after the last slice (set in every outcome), last the last
@@ -642,7 +656,8 @@ private:
     // Items and slices: nearly always one of each, kept in place.
     FTSmallList<std::shared_ptr<FTObject>> items;
     std::vector<std::shared_ptr<FTLine>> lines;
-    FTSmallList<std::shared_ptr<FTParagraphProxy>> proxies;
+    // A stand-in in place of a slice not made yet is made on a const query.
+    mutable FTSmallList<std::shared_ptr<FTParagraphProxy>> proxies;
     // Own stops (and the default stops merged in behind them), made on first
     // use: nearly every paragraph has none.
     std::unique_ptr<TabStopList> tabStops;

@@ -46,15 +46,17 @@ std::vector<std::string> FTParagraph::auditFailures() const
     } else {
         const int32_t firstPage = proxies.front()->getPage();
         for (size_t i = 0; i < proxies.size(); ++i) {
-            const FTParagraphProxy& slice = *proxies[i];
+            const std::shared_ptr<FTParagraphProxy> made = getProxyItem(static_cast<int32_t>(i));
+            const FTParagraphProxy& slice = *made;
             for (const std::string& failure : slice.auditFailures())
                 failures.push_back("slice " + std::to_string(i) + ": " + failure);
             if (slice.getPage() != firstPage + static_cast<int32_t>(i))
                 failures.push_back("slice " + std::to_string(i) + " lies on page " + std::to_string(slice.getPage())
                                    + ", not on page " + std::to_string(firstPage + static_cast<int32_t>(i)));
         }
-        if (proxies.back()->getLineEnd() != getLineCount() - 1)
-            failures.push_back("the last slice ends at line " + std::to_string(proxies.back()->getLineEnd())
+        const int32_t lastEnd = getProxyItem(getProxyItemCount() - 1)->getLineEnd();
+        if (lastEnd != getLineCount() - 1)
+            failures.push_back("the last slice ends at line " + std::to_string(lastEnd)
                                + ", not at the paragraph's last line " + std::to_string(getLineCount() - 1));
     }
 

@@ -14,14 +14,53 @@
 #include <algorithm>
 #include <cmath>
 
-FTParagraphProxy::FTParagraphProxy(FormattedText* view, const std::shared_ptr<FTParagraph>& paragraph,
-                                   int32_t onPage, int32_t firstLine, int32_t lastLine, double position)
-    : FTBase(view), composePosition(position), parent(paragraph), id(FTUtilities::getNewID()), lineEnd(lastLine),
+FTParagraphProxy::FTParagraphProxy(const std::shared_ptr<FTParagraph>& paragraph, int32_t onPage, int32_t firstLine,
+                                   int32_t lastLine, double position)
+    : composePosition(position), parent(paragraph), id(FTUtilities::getNewID()), lineEnd(lastLine),
       lineStart(firstLine), page(onPage >= 0 ? onPage : 0)
 {
 }
 
+FTParagraphProxy::FTParagraphProxy(std::weak_ptr<FTParagraph> paragraph, int32_t lastLine, int32_t sliceId, double x,
+                                   double y, bool beforeSpace)
+    : composePosition(-1.0), parent(std::move(paragraph)), xPos(x), yPos(y), id(sliceId), lineEnd(lastLine),
+      lineStart(0), page(0), drawBeforeSpace(beforeSpace)
+{
+}
+
 FTParagraphProxy::~FTParagraphProxy() = default;
+
+namespace {
+
+// Made once and never let go: paragraphs may still hold one at exit.
+const std::shared_ptr<FTParagraphProxy>& standIn(bool placed)
+{
+    static const auto* fresh =
+        new std::shared_ptr<FTParagraphProxy>(std::make_shared<FTParagraphProxy>(std::weak_ptr<FTParagraph>(), -1, -1, 0, 0, false));
+    static const auto* onPage =
+        new std::shared_ptr<FTParagraphProxy>(std::make_shared<FTParagraphProxy>(std::weak_ptr<FTParagraph>(), -1, -1, 0, 0, false));
+    return placed ? *onPage : *fresh;
+}
+
+} // namespace
+
+const std::shared_ptr<FTParagraphProxy>& FTParagraphProxy::freshStandIn() { return standIn(false); }
+
+const std::shared_ptr<FTParagraphProxy>& FTParagraphProxy::placedStandIn() { return standIn(true); }
+
+bool FTParagraphProxy::isStandIn() const { return this == standIn(false).get() || this == standIn(true).get(); }
+
+std::shared_ptr<FTDocument> FTParagraphProxy::getDoc() const
+{
+    const std::shared_ptr<FTParagraph> paragraph = getParent();
+    return paragraph ? paragraph->getDoc() : nullptr;
+}
+
+FormattedText* FTParagraphProxy::getParentControl() const
+{
+    const std::shared_ptr<FTParagraph> paragraph = getParent();
+    return paragraph ? paragraph->getParentControl() : nullptr;
+}
 
 std::vector<std::string> FTParagraphProxy::auditFailures() const
 {

@@ -3,13 +3,14 @@
 // page, with the page's number, the place pagination gave it (points at zoom
 // 1 below the top of the page's text area; -1 outside page view) and the
 // place it was last drawn (pixels of the surface it was drawn on). The
-// paragraph owns its slices; a page lists the ones it shows.
+// paragraph owns its slices; a page lists the ones it shows. A slice has no
+// view or document of its own: it works for its paragraph's, so that the
+// one slice each paragraph has outside page view stays small.
 //
 // Implemented over FTParagraphProxy.cpp (lines, heights, pictures),
 // FTParagraphProxyHitTest.cpp (points to offsets) and, in pages/ because they
 // need pages and the caret, FTParagraphProxyPage.cpp and FTParagraphProxyDraw.cpp.
 
-#include "textengine/core/FTBase.h"
 #include "textengine/core/FTRecords.h"
 
 #include <climits>
@@ -18,27 +19,46 @@
 #include <string>
 #include <vector>
 
+class FTDocument;
 class FTInsertionPoint;
 class FTObject;
 class FTPage;
 class FTParagraph;
 class FTPicture;
+class FormattedText;
 class Graphics;
 
-class FTParagraphProxy : public FTBase {
+class FTParagraphProxy {
 public:
     // Lines firstLine..lastLine of the paragraph; a negative page leaves 0.
     // The slice takes a new id.
-    FTParagraphProxy(FormattedText* view, const std::shared_ptr<FTParagraph>& paragraph, int32_t page,
-                     int32_t firstLine, int32_t lastLine, double composePosition);
-    ~FTParagraphProxy() override;
+    FTParagraphProxy(const std::shared_ptr<FTParagraph>& paragraph, int32_t page, int32_t firstLine,
+                     int32_t lastLine, double composePosition);
+    ~FTParagraphProxy();
+
+    // The one slice of a paragraph outside page view, made again with the
+    // id and places it had (its lines: all the paragraph's, 0..lastLine).
+    FTParagraphProxy(std::weak_ptr<FTParagraph> paragraph, int32_t lastLine, int32_t id, double x, double y,
+                     bool drawBeforeSpace);
+    FTParagraphProxy(const FTParagraphProxy&) = delete;
+    FTParagraphProxy& operator=(const FTParagraphProxy&) = delete;
+
+    // Outside page view a paragraph's list holds, in place of its one slice
+    // over all lines, a stand-in that all paragraphs share: the page keeps
+    // the slice's id and places, and the slice is made when it is asked for
+    // (FTPage). A fresh stand-in is what composition puts in; a placed one
+    // has its place on the page. A stand-in lies on page 0 from line 0.
+    static const std::shared_ptr<FTParagraphProxy>& freshStandIn();
+    static const std::shared_ptr<FTParagraphProxy>& placedStandIn();
+    bool isStandIn() const;
 
     // Checks the slice's invariants (paragraph, line range, page); reports nothing.
-    void audit() override;
+    void audit();
     // The failed invariants, one description each.
     std::vector<std::string> auditFailures() const;
     // Takes the slice out of its paragraph and off its page, and lets go of
-    // the paragraph.
+    // the paragraph. The caller holds the slice meanwhile (the two lists may
+    // hold the last references).
     void clear();
 
     // Lines and measures
@@ -76,6 +96,9 @@ public:
 
     std::shared_ptr<FTParagraph> getParent() const { return parent.lock(); }
     int32_t getParentId() const;
+    // The paragraph's document and text view; null once the paragraph is gone.
+    std::shared_ptr<FTDocument> getDoc() const;
+    FormattedText* getParentControl() const;
     int32_t getProxyId() const { return id; }
 
     // Points (pixels of the surface the slice was drawn on)
