@@ -10,7 +10,8 @@
 //     tenth window took.
 // Prints the time the open took, the longest pause of a 10 ms timer during
 // it (how long the windows could not paint), whether the progress window
-// showed, and the process's peak memory. Run it under a display (xvfb-run).
+// showed, and the process's peak memory; then the time a narrower window
+// takes to wrap every paragraph again. Run it under a display (xvfb-run).
 
 #include "ProcessFigures.h"
 #include "app/recents/mRecents.h"
@@ -174,5 +175,25 @@ int main(int argc, char** argv)
                 kind.c_str(), size, static_cast<long long>(ms),
                 editor ? editor->getDoc()->getParagraphCount() : -1, static_cast<long long>(longestGapMs),
                 progressShown ? "shown" : "not shown", peakMB(), before, residentMB());
+    if (!editor)
+        return 0;
+    // A window made wider wraps every paragraph again.
+    QWidget* window = editor->widget();
+    window->show();
+    QCoreApplication::processEvents();
+    longestGapMs = 0;
+    timer.start();
+    sinceTick.start();
+    took.restart();
+    window->resize(window->width() + 300, window->height());
+    QCoreApplication::processEvents();
+    while (editor->getDoc()->hasDirtyParagraphs() && took.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const qint64 relaid = took.elapsed();
+    longestGapMs = std::max(longestGapMs, sinceTick.elapsed());
+    timer.stop();
+    std::printf("wider window: laid out again in %lld ms; longest pause of the event loop %lld ms; peak memory "
+                "%.0f MB\n",
+                static_cast<long long>(relaid), static_cast<long long>(longestGapMs), peakMB());
     return 0;
 }

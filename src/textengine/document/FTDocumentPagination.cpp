@@ -168,6 +168,12 @@ void FTDocument::composeParagraphs(int32_t& first, int32_t& last, bool& changed)
     // raised once the results are set, for the caller to place the
     // paragraphs before it passes the failure on.
     const std::vector<int32_t> indexes(dirtyParagraphs.begin(), dirtyParagraphs.end());
+    // Composing a paragraph drops its place on the one page outside page
+    // view; for many paragraphs the page drops them all in one pass first.
+    if (indexes.size() > 64)
+        if (const std::shared_ptr<FTPage> page = getPage(0); page && page->holdsNormalView())
+            page->dropNormalPlaces(
+                [this](const FTParagraph& paragraph) { return dirtyParagraphs.contains(paragraph.getAbsoluteIndex()); });
     std::vector<int32_t> failed;
     std::exception_ptr failure;
     for (int32_t k : indexes) {

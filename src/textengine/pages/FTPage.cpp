@@ -223,6 +223,25 @@ void FTPage::dropNormalPlace(const FTParagraph& paragraph)
         normal->places.erase(normal->places.begin() + j);
 }
 
+void FTPage::dropNormalPlaces(const std::function<bool(const FTParagraph&)>& dropping)
+{
+    if (!normal)
+        return;
+    std::vector<Place>& places = normal->places;
+    const auto kept = std::remove_if(places.begin(), places.end(), [&](const Place& place) {
+        // A made slice leaves through its own clearing.
+        if (place.made)
+            return false;
+        const std::shared_ptr<FTParagraph> paragraph = place.paragraph.lock();
+        if (!paragraph || !dropping(*paragraph))
+            return false;
+        paragraph->unplaceProxyStandIn();
+        return true;
+    });
+    places.erase(kept, places.end());
+    normal->lastShift = 0;
+}
+
 int32_t FTPage::getMadeSliceCount() const
 {
     int32_t count = 0;

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -98,6 +99,11 @@ public:
     int32_t normalSliceId(const FTParagraph& paragraph) const;
     // Drops the paragraph's place (its slice, made or not, was cleared).
     void dropNormalPlace(const FTParagraph& paragraph);
+    // Drops in one pass the places not made of every paragraph 'dropping'
+    // answers true for, as their slices' clearing would one by one (which
+    // moves the rest of the page each time: a whole text composed again
+    // took minutes). Their paragraphs keep a stand-in that has no place.
+    void dropNormalPlaces(const std::function<bool(const FTParagraph&)>& dropping);
     // How many slices the page holds made.
     int32_t getMadeSliceCount() const;
     // Lets go of every made slice the page may let go.

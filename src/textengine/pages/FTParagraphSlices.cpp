@@ -134,6 +134,12 @@ const FTParagraphProxy* FTParagraph::proxyStandIn() const
     return proxies.size() == 1 && proxies.front()->isStandIn() ? proxies.front().get() : nullptr;
 }
 
+void FTParagraph::unplaceProxyStandIn() const
+{
+    if (proxies.size() == 1 && proxies.front() == FTParagraphProxy::placedStandIn())
+        proxies.front() = FTParagraphProxy::freshStandIn();
+}
+
 void FTParagraph::placeMadeProxy(const std::shared_ptr<FTParagraphProxy>& slice) const
 {
     if (proxies.size() == 1 && slice)

@@ -276,6 +276,8 @@ public:
     // the stand-in when it is not.
     FTParagraphProxy* madeFullProxy() const;
     const FTParagraphProxy* proxyStandIn() const;
+    // A placed stand-in becomes one without a place (its page dropped it).
+    void unplaceProxyStandIn() const;
     // The made slice takes the stand-in's place; the page gives a made slice
     // back for a placed stand-in. Either changes nothing unless the list
     // holds that one element.

@@ -43,7 +43,6 @@ protected:
     {
         // The first view's page keeps whatever it made.
         boundBefore = FTPage::setKeptSliceBound(SIZE_MAX / 2);
-        Text text;
         for (int i = 0; i < 80; ++i) {
             if (i > 0)
                 text += U"\r";
@@ -140,6 +139,7 @@ protected:
 
     FixedMetricsScope metrics;
     size_t boundBefore = 0;
+    Text text;
     KeptSlicesView held;
     KeptSlicesView letGo;
 };
@@ -183,6 +183,35 @@ TEST_F(FormattedTextKeptSlicesTest, SlicesMadeAgainKeepTheirIdsAndPlaces)
     ASSERT_TRUE(s);
     EXPECT_EQ(s->getProxyId(), caretSlice);
     EXPECT_EQ(s->getParent()->getAbsoluteIndex(), 50);
+}
+
+TEST_F(FormattedTextKeptSlicesTest, AWholeTextWrappedAgainIsPlacedAsIfOpenedAtItsNewWidth)
+{
+    // Every paragraph composed again at once: the page drops the places of
+    // those not made in one pass, the made ones through their own clearing.
+    const double width = held.getDoc()->getPageWidth() * 0.7;
+    for (KeptSlicesView* v : {&held, &letGo}) {
+        v->getDoc()->setInsertionPoint(40, 2, true);
+        v->update(true, true);
+        v->getDoc()->setPageWidth(width);
+        v->getDoc()->markAllParagraphsDirty();
+        v->update(true, true);
+        v->getDoc()->setInsertionPoint(0, 0, true);
+    }
+    KeptSlicesView fresh;
+    fresh.resize(420, 320);
+    fresh.setDefaultFont(U"Liberation Sans");
+    fresh.setDefaultFontSize(12);
+    fresh.openControl();
+    fresh.setNormalViewMode();
+    fresh.getDoc()->setPageWidth(width);
+    fresh.setText(text);
+    fresh.update(true, true);
+    letGoAll();
+    EXPECT_EQ(stateOf(held), stateOf(fresh));
+    EXPECT_EQ(stateOf(letGo), stateOf(fresh));
+    EXPECT_TRUE(picture(letGo) == picture(fresh));
+    EXPECT_TRUE(picture(held) == picture(fresh));
 }
 
 TEST_F(FormattedTextKeptSlicesTest, DrawingHitTestsAndScrollingToTheEndAndBack)
