@@ -30,6 +30,7 @@
 #include "textengine/core/FTRecords.h"
 #include "textengine/core/FTSmallList.h"
 #include "textengine/items/FTRunText.h"
+#include "textengine/paragraph/FTLineList.h"
 
 #include <cstdint>
 #include <memory>
@@ -528,9 +529,9 @@ private:
     // picture reads as a space; an item without characters adds nothing).
     Text spellCheckText() const;
     // The key of a check of that text: none when the view keeps no version.
-    std::optional<std::pair<size_t, uint64_t>> spellCheckKeyFor(const Text& text) const;
+    std::optional<uint64_t> spellCheckKeyFor(const Text& text) const;
     // Keeps the key of a check (none: the paragraph counts as unchecked).
-    void rememberSpellCheck(const std::optional<std::pair<size_t, uint64_t>>& key);
+    void rememberSpellCheck(std::optional<uint64_t> key);
     // True when the runs' misspelling flags mark exactly the characters of
     // these words (positions from 1 in a text of that length).
     bool marksShow(const std::vector<FTSpellCheckWord>& words, size_t length) const;
@@ -641,7 +642,7 @@ private:
     mutable FTRunText currentText;
     // Items and slices: nearly always one of each, kept in place.
     FTSmallList<std::shared_ptr<FTObject>> items;
-    std::vector<std::shared_ptr<FTLine>> lines;
+    FTLineList lines;
     FTSmallList<std::shared_ptr<FTParagraphProxy>> proxies;
     // Own stops (and the default stops merged in behind them), made on first
     // use: nearly every paragraph has none.
@@ -679,5 +680,5 @@ public:
     bool selectPilcrow = false;
 
 private:
-    std::pair<size_t, uint64_t> spellCheckedKey{};
+    uint64_t spellCheckedKey = 0;
 };
