@@ -330,7 +330,8 @@ public:
 
     // Text
     // The whole text; a picture or marker reads as NUL with pictures, as a
-    // space without; a tab is a tab character in both. Cached.
+    // space without; a tab is a tab character in both. Cached for the few
+    // paragraphs last asked (see FTParagraphText.cpp).
     Text getText(bool withPictures) const;
     // Characters start..end (1-based, inclusive); an end past the paragraph
     // runs to its end; a start past it gives the empty text.
@@ -524,6 +525,9 @@ private:
     // copy of any other item.
     static std::shared_ptr<FTObject> cloneItem(const std::shared_ptr<FTObject>& item);
 
+    // Drops the cached text of getText (a change of the items).
+    void forgetText() const;
+
     // Spelling
     // The text a check sends: one character per character position (a
     // picture reads as a space; an item without characters adds nothing).
@@ -636,10 +640,6 @@ private:
     // State
     // Wider members first, then the narrow ones together: a document holds
     // one paragraph per paragraph of its text.
-    // The text of the last getText, in the form it was asked for (both forms
-    // when the paragraph holds nothing but style runs, whose text is the
-    // same in either); empty while stale.
-    mutable FTRunText currentText;
     // Items and slices: nearly always one of each, kept in place.
     FTSmallList<std::shared_ptr<FTObject>> items;
     FTLineList lines;
@@ -668,8 +668,6 @@ private:
     bool dirty = false;
     bool positionsChanged = false;
     bool spellingDirty = false;
-    mutable bool currentTextWithPictures = false;
-    mutable bool currentTextBothForms = false;
     // Whether spellCheckedKey holds what the last check saw: a hash of the
     // text and the view's version.
     bool spellChecked = false;
