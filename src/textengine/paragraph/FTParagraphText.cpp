@@ -13,7 +13,8 @@ namespace {
 // were asked for (both forms when the paragraph holds nothing but style
 // runs, whose text is the same in either). Only the few paragraphs being
 // worked on ask again soon, so no paragraph keeps a copy of its own; a
-// paragraph's entry goes when its items change or it goes.
+// paragraph's entry goes when its items change or it goes. Used on the GUI
+// thread only, as paragraphs are.
 struct KeptText {
     const FTParagraph* owner = nullptr;
     FTRunText text;
