@@ -10,6 +10,7 @@
 
 #include "platform/Text.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,18 @@ public:
     virtual void setRTF(std::string_view rtf) = 0;
     // Plain text in UTF-8: a paragraph a line.
     virtual void setText(std::string_view utf8) = 0;
+    // The same handed over a slice at a time: 'next' gives the next slice,
+    // an empty one at the end; a slice may end inside a line or a character
+    // and may be let go once the next is asked for. This form gathers the
+    // slices for setText; a window that builds its text as they come does
+    // better.
+    virtual void setTextFrom(const std::function<std::string_view()>& next)
+    {
+        std::string utf8;
+        for (std::string_view slice = next(); !slice.empty(); slice = next())
+            utf8 += slice;
+        setText(utf8);
+    }
     virtual void setXML(std::string_view xml) = 0;
 
     virtual void Show() = 0;

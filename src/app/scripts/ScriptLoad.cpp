@@ -45,7 +45,7 @@ protected:
 
 struct LeftBytes {
     QString file;
-    QByteArray bytes;
+    ScriptLoad::Slices slices;
 };
 
 LeftBytes& left()
@@ -57,14 +57,19 @@ LeftBytes& left()
 } // namespace
 
 ScriptLoad::SliceReader ScriptLoad::sliceReader = readSlice;
+qint64 ScriptLoad::sliceBytes = ScriptLoad::kSliceBytes;
 
-void ScriptLoad::restoreDefaults() { sliceReader = readSlice; }
-
-void ScriptLoad::leave(const QString& file, QByteArray bytes)
+void ScriptLoad::restoreDefaults()
 {
-    left().bytes = QByteArray();
+    sliceReader = readSlice;
+    sliceBytes = kSliceBytes;
+}
+
+void ScriptLoad::leave(const QString& file, Slices slices)
+{
+    left().slices.clear();
     left().file = file;
-    left().bytes = std::move(bytes);
+    left().slices = std::move(slices);
 }
 
 QProgressDialog* ScriptLoad::progressWindow() { return shownWindow().data(); }
@@ -119,12 +124,12 @@ bool ScriptLoad::pump(double done)
     return !m_cancelled;
 }
 
-ScriptLoad::Outcome ScriptLoad::readAll(QByteArray& bytes)
+ScriptLoad::Outcome ScriptLoad::readSlices(Slices& slices)
 {
-    bytes.clear();
+    slices.clear();
     if (!m_file.isEmpty() && left().file == m_file) {
-        bytes = std::move(left().bytes);
-        leave(QString(), QByteArray());
+        slices = std::move(left().slices);
+        leave(QString(), Slices());
         return Outcome::Done;
     }
     QFile file(m_file);
@@ -135,38 +140,77 @@ ScriptLoad::Outcome ScriptLoad::readAll(QByteArray& bytes)
     m_cancellable = true;
     try {
         const qint64 size = file.size();
-        // Room for the file exactly (a resize would round it up to a power
-        // of two).
-        bytes = QByteArray(size, Qt::Uninitialized);
         qint64 have = 0;
-        // At the size the file had, a small read tells whether it grew while
-        // being read: the buffer grows only then.
-        char probe[4096];
+        // The slice being read, and how much of it holds the file's bytes.
+        QByteArray slice;
+        qint64 filled = 0;
         for (;;) {
-            const bool atSize = have == bytes.size();
-            const qint64 got = atSize ? sliceReader(file, probe, qint64(sizeof probe))
-                                      : sliceReader(file, bytes.data() + have, std::min(kSliceBytes, bytes.size() - have));
-            if (got > 0 && atSize)
-                bytes.append(probe, got);
+            if (slice.isEmpty()) {
+                // Room for the rest of the file at its size, at most a
+                // slice; past that size (the file grew while being read) a
+                // slice's room, cut to what it got at the end.
+                const qint64 room = std::max<qint64>(sliceBytes, 1);
+                slice = QByteArray(have < size ? std::min(room, size - have) : room, Qt::Uninitialized);
+                filled = 0;
+            }
+            const qint64 got = sliceReader(file, slice.data() + filled, slice.size() - filled);
             if (got < 0) {
                 m_error = file.errorString();
-                bytes = QByteArray();
+                slices.clear();
                 return Outcome::Failed;
             }
             if (got == 0)
                 break;
+            filled += got;
             have += got;
+            if (filled == slice.size()) {
+                slices.push_back(std::move(slice));
+                slice = QByteArray();
+            }
             if (!pump(size > 0 ? std::min(1.0, double(have) / double(size)) : -1)) {
-                bytes = QByteArray();
+                slices.clear();
                 return Outcome::Cancelled;
             }
         }
-        bytes.resize(have);
+        if (filled > 0) {
+            slice.truncate(filled);
+            slice.squeeze();
+            slices.push_back(std::move(slice));
+        }
     } catch (const std::bad_alloc&) {
+        slices.clear();
+        return Outcome::OutOfMemory;
+    }
+    return Outcome::Done;
+}
+
+ScriptLoad::Outcome ScriptLoad::join(Slices& slices, QByteArray& bytes)
+{
+    bytes = QByteArray();
+    try {
+        qsizetype size = 0;
+        for (const QByteArray& slice : slices)
+            size += slice.size();
+        // Room for the file exactly (growing would round it up).
+        bytes.reserve(size);
+        while (!slices.empty()) {
+            bytes.append(slices.front());
+            slices.pop_front();
+        }
+    } catch (const std::bad_alloc&) {
+        slices.clear();
         bytes = QByteArray();
         return Outcome::OutOfMemory;
     }
     return Outcome::Done;
+}
+
+ScriptLoad::Outcome ScriptLoad::readAll(QByteArray& bytes)
+{
+    bytes = QByteArray();
+    Slices slices;
+    const Outcome read = readSlices(slices);
+    return read == Outcome::Done ? join(slices, bytes) : read;
 }
 
 ScriptLoad::Outcome ScriptLoad::run(const std::function<void()>& work, bool cancellable, const QString& label)

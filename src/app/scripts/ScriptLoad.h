@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -27,9 +28,18 @@ public:
     ScriptLoad(const ScriptLoad&) = delete;
     ScriptLoad& operator=(const ScriptLoad&) = delete;
 
-    // Reads the whole file into bytes (one copy, sized once). Failed sets
-    // errorString to the system's reason.
+    // A file's bytes as read, in order, in slices of at most sliceBytes:
+    // a text is decoded and built a slice at a time, each slice let go
+    // once used, so the whole file is never held beside what is built.
+    using Slices = std::deque<QByteArray>;
+    // Reads the whole file, each slice read whole before the next is made.
+    // Failed sets errorString to the system's reason.
+    Outcome readSlices(Slices& slices);
+    // Reads the whole file into bytes (one copy, sized once).
     Outcome readAll(QByteArray& bytes);
+    // The slices as one block, each let go once copied; OutOfMemory leaves
+    // both empty.
+    static Outcome join(Slices& slices, QByteArray& bytes);
     // Runs work (which calls WorkPulse::tick between its steps) with the
     // progress window and the event loop alive. A cancellable work is
     // abandoned by the Cancel button (WorkPulse::Cancelled is thrown out of
@@ -46,7 +56,7 @@ public:
     // A file read to be opened and found not to be a script is left here for
     // its import, which takes it instead of reading the file again. Leaving
     // another file (or an empty name) drops what was left.
-    static void leave(const QString& file, QByteArray bytes);
+    static void leave(const QString& file, Slices slices);
 
     // The progress window, once shown (tests look at it).
     static QProgressDialog* progressWindow();
@@ -58,6 +68,9 @@ public:
     static void restoreDefaults();
     // The slice read at once, and how long before the progress window shows.
     static constexpr qint64 kSliceBytes = 1 << 20;
+    // The slice in use: kSliceBytes unless a test makes it small, so that
+    // lines and characters fall across slices.
+    static qint64 sliceBytes;
     static constexpr int kShowAfterMs = 500;
 
 private:

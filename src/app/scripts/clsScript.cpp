@@ -111,6 +111,45 @@ bool containsNoCase(const QByteArray& bytes, QByteArrayView needle)
     return false;
 }
 
+// The same over a file's slices, also where the needle spans two of them.
+bool containsNoCase(const ScriptLoad::Slices& slices, QByteArrayView needle)
+{
+    const qsizetype reach = needle.size() - 1;
+    QByteArray seam;  // the last bytes before the slice, where a needle across the seam starts
+    for (const QByteArray& slice : slices) {
+        if (!seam.isEmpty() && containsNoCase(seam + slice.first(std::min(reach, slice.size())), needle))
+            return true;
+        if (containsNoCase(slice, needle))
+            return true;
+        seam = slice.size() >= reach ? slice.last(reach) : (seam + slice).right(reach);
+    }
+    return false;
+}
+
+// The first bytes of a file's slices, at most 'most' of them.
+QByteArray headOf(const ScriptLoad::Slices& slices, qsizetype most)
+{
+    QByteArray head;
+    for (const QByteArray& slice : slices) {
+        if (head.size() >= most)
+            break;
+        head += slice.first(std::min(slice.size(), most - head.size()));
+    }
+    return head;
+}
+
+// Takes n bytes off the start of the slices.
+void dropFront(ScriptLoad::Slices& slices, qsizetype n)
+{
+    while (n > 0 && !slices.empty()) {
+        const qsizetype here = std::min(n, slices.front().size());
+        slices.front().remove(0, here);
+        n -= here;
+        if (slices.front().isEmpty())
+            slices.pop_front();
+    }
+}
+
 // An RTF file starts with "{\rtf" (after white space or a byte order mark).
 bool looksLikeRtf(const QByteArray& bytes)
 {
@@ -124,102 +163,102 @@ bool looksLikeRtf(const QByteArray& bytes)
 
 // Text with a NUL byte in its first 64 KB, unless a UTF-16 or UTF-32 byte
 // order mark explains it, is a program or other binary data, not text.
-bool looksBinary(const QByteArray& bytes)
+bool looksBinary(const ScriptLoad::Slices& slices)
 {
-    const QByteArrayView head = QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 64 * 1024));
+    const QByteArray head = headOf(slices, 64 * 1024);
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
         return false;
     return head.contains('\0');
 }
 
-// Where a slice of at most about 1 MB of the text ends: after a line feed,
-// so that no character of UTF-8 or Windows-1252 spans two.
-size_t lineSliceEnd(std::string_view rest)
+// The bytes at the end of well-formed UTF-8 cut off in the middle of a
+// character: the start of one whose sequence runs past the end (0 when none).
+size_t unfinishedCharacter(std::string_view bytes)
 {
-    constexpr size_t kSlice = 1 << 20;
-    size_t end = std::min(rest.size(), kSlice);
-    if (end < rest.size()) {
-        const size_t feed = rest.find('\n', end);
-        end = feed == std::string_view::npos ? rest.size() : feed + 1;
+    for (size_t back = 1; back <= std::min<size_t>(3, bytes.size()); ++back) {
+        const auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((b & 0xC0) == 0x80)
+            continue;  // inside a character: its first byte is further back
+        const size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
     }
-    return end;
+    return 0;
 }
 
-// Where a slice of UTF-16 or UTF-32 ends: whole code units, a surrogate pair
-// never split; the last slice takes any odd bytes at the end.
-size_t unitSliceEnd(std::string_view rest, size_t unit, bool bigEndian)
-{
-    constexpr size_t kSlice = 1 << 20;
-    if (rest.size() < kSlice + unit)
-        return rest.size();
-    size_t end = kSlice;
-    if (unit == 2) {
-        // A high surrogate last goes to the next slice, with what follows it.
-        const auto high = static_cast<unsigned char>(rest[end - (bigEndian ? 2 : 1)]);
-        if (high >= 0xD8 && high <= 0xDB)
-            end -= 2;
-    }
-    return end;
-}
+std::string_view viewOf(const QByteArray& bytes) { return std::string_view(bytes.constData(), size_t(bytes.size())); }
 
-// The text of a text file's bytes (as TextUtil::fromFileBytes reads them) as
-// UTF-8. Well-formed UTF-8 is the bytes themselves (after any byte order
-// mark); anything else is converted into 'converted' a slice at a time, and
-// the bytes are released as soon as it holds them. The event loop runs
-// between slices.
-std::string_view decodeText(QByteArray& bytes, std::string& converted)
+// Decodes a text file's slices (as TextUtil::fromFileBytes reads the whole
+// bytes) into UTF-8, in place. Well-formed UTF-8 stays as it is (after any
+// byte order mark); anything else is converted a slice at a time, each
+// slice's bytes let go as its text takes their place. A slice of UTF-8 may
+// end inside a character, which the next one finishes; a slice may end up
+// empty. The event loop runs between slices.
+void decodeText(ScriptLoad::Slices& slices)
 {
-    std::string_view all(bytes.constData(), size_t(bytes.size()));
     using namespace std::string_view_literals;
-    const auto starts = [&](std::string_view mark) { return all.substr(0, mark.size()) == mark; };
-    // 'unit' bytes of the file a character, mostly.
-    const auto convert = [&](std::string_view rest, size_t unit, const auto& sliceEnd, const auto& decode) {
-        converted.reserve(rest.size() / unit);
-        while (!rest.empty()) {
-            const size_t end = sliceEnd(rest);
-            converted += TextUtil::toUtf8(decode(rest.substr(0, end)));
-            rest.remove_prefix(end);
+    const QByteArray head = headOf(slices, 4);
+    const auto starts = [&](std::string_view mark) { return viewOf(head).substr(0, mark.size()) == mark; };
+    // 'unit' bytes a code unit; 'pairs': a UTF-16 high surrogate waits for
+    // the unit after it.
+    const auto convert = [&](qsizetype unit, bool pairs, bool big, const auto& decode) {
+        QByteArray carry;  // the bytes of a character cut at the end of the slice before
+        for (size_t i = 0; i < slices.size(); ++i) {
+            QByteArray bytes = carry.isEmpty() ? std::move(slices[i]) : carry + slices[i];
+            slices[i] = QByteArray();
+            qsizetype whole = bytes.size();
+            if (i + 1 < slices.size()) {
+                whole -= whole % unit;
+                if (pairs && whole >= 2) {
+                    const auto high = static_cast<unsigned char>(bytes[whole - (big ? 2 : 1)]);
+                    if (high >= 0xD8 && high <= 0xDB)
+                        whole -= 2;
+                }
+            }
+            carry = bytes.mid(whole);
+            const std::string text = TextUtil::toUtf8(decode(viewOf(bytes).substr(0, size_t(whole))));
+            bytes = QByteArray();
+            slices[i] = QByteArray(text.data(), qsizetype(text.size()));
             WorkPulse::tick(WorkPulse::BigStep);
         }
-        bytes = QByteArray();
-        return std::string_view(converted);
     };
     if (starts("\xFF\xFE\x00\x00"sv) || starts("\x00\x00\xFE\xFF"sv)) {
-        const bool big = all[0] == '\0';
-        return convert(
-            all.substr(4), 4, [&](std::string_view rest) { return unitSliceEnd(rest, 4, big); },
-            [&](std::string_view slice) { return TextUtil::fromUtf32(slice, big); });
+        const bool big = head[0] == '\0';
+        dropFront(slices, 4);
+        convert(4, false, big, [&](std::string_view part) { return TextUtil::fromUtf32(part, big); });
+        return;
     }
     if (starts("\xFF\xFE"sv) || starts("\xFE\xFF"sv)) {
-        const bool big = all[0] == '\xFE';
-        return convert(
-            all.substr(2), 2, [&](std::string_view rest) { return unitSliceEnd(rest, 2, big); },
-            [&](std::string_view slice) { return TextUtil::fromUtf16(slice, big); });
+        const bool big = head[0] == '\xFE';
+        dropFront(slices, 2);
+        convert(2, true, big, [&](std::string_view part) { return TextUtil::fromUtf16(part, big); });
+        return;
     }
     if (starts("\xEF\xBB\xBF"sv))
-        all.remove_prefix(3);
-    // UTF-8 only when the whole file is well-formed UTF-8.
+        dropFront(slices, 3);
+    // UTF-8 only when the whole text is well-formed UTF-8: each slice is
+    // checked after the start of a character cut at the end of the one before.
     bool utf8 = true;
-    for (std::string_view rest = all; utf8 && !rest.empty();) {
-        const size_t end = lineSliceEnd(rest);
-        utf8 = TextUtil::isValidUtf8(rest.substr(0, end));
-        rest.remove_prefix(end);
+    QByteArray carry;
+    for (size_t i = 0; utf8 && i < slices.size(); ++i) {
+        const QByteArray seamed = carry.isEmpty() ? QByteArray() : carry + slices[i];
+        const std::string_view bytes = viewOf(carry.isEmpty() ? slices[i] : seamed);
+        const size_t whole = i + 1 < slices.size() ? bytes.size() - unfinishedCharacter(bytes) : bytes.size();
+        utf8 = TextUtil::isValidUtf8(bytes.substr(0, whole));
+        carry = QByteArray(bytes.data() + whole, qsizetype(bytes.size() - whole));
         WorkPulse::tick(WorkPulse::BigStep);
     }
-    if (utf8)
-        return all;
-    return convert(all, 1, lineSliceEnd, TextUtil::fromWindows1252);
+    if (!utf8)
+        convert(1, false, false, [](std::string_view part) { return TextUtil::fromWindows1252(part); });
 }
 
-// The length in characters of the longest paragraph of a well-formed UTF-8
-// text (paragraphs end at a carriage return or a line feed).
-qsizetype longestParagraph(std::string_view utf8)
+// The length in characters of the longest paragraph of well-formed UTF-8
+// text in slices (paragraphs end at a carriage return or a line feed).
+qsizetype longestParagraph(const ScriptLoad::Slices& utf8)
 {
     qsizetype longest = 0;
     qsizetype run = 0;
-    while (!utf8.empty()) {
-        const size_t end = lineSliceEnd(utf8);
-        for (const char c : utf8.substr(0, end)) {
+    for (const QByteArray& slice : utf8) {
+        for (const char c : slice) {
             if (c == '\r' || c == '\n') {
                 longest = std::max(longest, run);
                 run = 0;
@@ -227,7 +266,6 @@ qsizetype longestParagraph(std::string_view utf8)
                 ++run;  // a character's first byte
             }
         }
-        utf8.remove_prefix(end);
         WorkPulse::tick(WorkPulse::BigStep);
     }
     return std::max(longest, run);
@@ -366,16 +404,21 @@ bool clsScript::OnOpen(const QString& file)
         return false;
 
     ScriptLoad load(file);
-    QByteArray bytes;
-    const ScriptLoad::Outcome read = load.readAll(bytes);
+    ScriptLoad::Slices slices;
+    const ScriptLoad::Outcome read = load.readSlices(slices);
     if (read != ScriptLoad::Outcome::Done) {
         tellLoadFailed(read, load, file);
         return true;
     }
-    if (!containsNoCase(bytes, "ftdocument")) {
+    if (!containsNoCase(slices, "ftdocument")) {
         // Not a script: the import takes the bytes read.
-        ScriptLoad::leave(file, std::move(bytes));
+        ScriptLoad::leave(file, std::move(slices));
         return false;
+    }
+    QByteArray bytes;
+    if (const ScriptLoad::Outcome joined = ScriptLoad::join(slices, bytes); joined != ScriptLoad::Outcome::Done) {
+        tellLoadFailed(joined, load, file);
+        return true;
     }
     const std::string_view xml(bytes.constData(), size_t(bytes.size()));
     qsizetype longest = 0;
@@ -512,8 +555,8 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
                                                   const QString& shownFile)
 {
     ScriptLoad load(file);
-    QByteArray bytes;
-    const ScriptLoad::Outcome read = load.readAll(bytes);
+    ScriptLoad::Slices slices;
+    const ScriptLoad::Outcome read = load.readSlices(slices);
     if (read != ScriptLoad::Outcome::Done) {
         tellLoadFailed(read, load, shownFile);
         return ImportResult::Told;
@@ -523,29 +566,40 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
     const bool isRtf = kind == QLatin1String("rtf");
     const bool isXml = kind == QLatin1String("vl4s") || kind == QLatin1String("vl5s");
 
+    // RTF is read as its bytes, whole.
+    QByteArray bytes;
+    if (isRtf) {
+        if (const ScriptLoad::Outcome joined = ScriptLoad::join(slices, bytes); joined != ScriptLoad::Outcome::Done) {
+            tellLoadFailed(joined, load, shownFile);
+            return ImportResult::Told;
+        }
+    }
+
     // A program or other binary data never imports as text.
     if (isRtf && !looksLikeRtf(bytes)) {
         caution(QStringLiteral("Unable to import %1: it is not an RTF file.").arg(quoted(shownFile)));
         return ImportResult::Told;
     }
-    if (!isRtf && looksBinary(bytes)) {
+    if (!isRtf && looksBinary(slices)) {
         caution(QStringLiteral("Unable to import %1: it holds binary data, not text.").arg(quoted(shownFile)));
         return ImportResult::Told;
     }
 
-    // RTF is read as its bytes; everything else as text: UTF-16 or UTF-32
-    // by its byte order mark, UTF-8 when well-formed, else Windows-1252.
-    // The text is kept as UTF-8: the file's own bytes when they are UTF-8,
-    // else converted (and the bytes released).
-    std::string converted;
-    std::string_view content(bytes.constData(), size_t(bytes.size()));
+    // Everything else is read as text: UTF-16 or UTF-32 by its byte order
+    // mark, UTF-8 when well-formed, else Windows-1252. The text is kept as
+    // UTF-8, in slices: the file's own bytes when they are UTF-8, else
+    // converted (each slice's bytes released as it is). A script's text is
+    // then made one block for its reader; plain text goes to the editor a
+    // slice at a time, each slice let go once the editor holds its lines.
     if (!isRtf) {
         qsizetype longest = 0;
         const ScriptLoad::Outcome decoded = load.run(
             [&] {
-                content = decodeText(bytes, converted);
+                decodeText(slices);
                 if (!isXml)
-                    longest = longestParagraph(content);
+                    longest = longestParagraph(slices);
+                else if (ScriptLoad::join(slices, bytes) == ScriptLoad::Outcome::OutOfMemory)
+                    throw std::bad_alloc();
             },
             true, QString());
         if (decoded != ScriptLoad::Outcome::Done) {
@@ -557,6 +611,7 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
             return ImportResult::Told;
         }
     }
+    const std::string_view content(bytes.constData(), size_t(bytes.size()));
 
     // A text the reader rejects never reaches the editor.
     if (isRtf || isXml) {
@@ -591,7 +646,15 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
             else if (isXml)
                 editor->setXML(content);
             else
-                editor->setText(content);
+                editor->setTextFrom([&slices, given = false]() mutable {
+                    // The slice given before has been read: let it go.
+                    if (given && !slices.empty())
+                        slices.pop_front();
+                    given = true;
+                    while (!slices.empty() && slices.front().isEmpty())
+                        slices.pop_front();
+                    return slices.empty() ? std::string_view() : viewOf(slices.front());
+                });
         },
         false, QStringLiteral("Laying out the text\u2026"));
     if (loaded != ScriptLoad::Outcome::Done) {

@@ -98,7 +98,7 @@ void clsScriptManager::FileOpenRecentAction(const QString& file)
         return;
     if (!OpenScript(file))
         ImportScript(file);
-    ScriptLoad::leave(QString(), QByteArray());  // what the import did not take
+    ScriptLoad::leave(QString(), {});  // what the import did not take
     RefreshScriptList();
     mRecents::AddRecent(file, true);
 }

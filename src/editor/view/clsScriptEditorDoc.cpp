@@ -35,6 +35,11 @@ void clsScriptEditorDoc::setText(std::string_view utf8)
     setTextKeeping(utf8, isXmlChar);
 }
 
+void clsScriptEditorDoc::setTextFrom(const std::function<std::string_view()>& next)
+{
+    setTextKeeping(next, isXmlChar);
+}
+
 Text clsScriptEditorDoc::StripIllegalChars(const Text& text)
 {
     Text kept;

@@ -16,6 +16,7 @@ public:
     // The text without the characters XML forbids, then the base's setText.
     void setText(const Text& text) override;
     void setText(std::string_view utf8) override;
+    void setTextFrom(const std::function<std::string_view()>& next) override;
 
     // Keeps exactly the code points of XML's Char production: tab, line
     // feed, carriage return, 0x20-0xD7FF, 0xE000-0xFFFD and 0x10000-0x10FFFF.

@@ -181,6 +181,7 @@ public:
     void ScrollToOffset(const FTInsertionOffset& offset) override;
     void setRTF(std::string_view rtf) override;
     void setText(std::string_view utf8) override;
+    void setTextFrom(const std::function<std::string_view()>& next) override;
     void setText(const Text& text);
     void setXML(std::string_view xml) override;
     // Empties the view and runs the load with the view's updates held, then

@@ -191,6 +191,11 @@ void winScriptEditor::setText(std::string_view utf8)
     loadWithoutUpdates([&] { m_ftcScript->setText(utf8); });
 }
 
+void winScriptEditor::setTextFrom(const std::function<std::string_view()>& next)
+{
+    loadWithoutUpdates([&] { m_ftcScript->setTextFrom(next); });
+}
+
 void winScriptEditor::setText(const Text& text)
 {
     loadWithoutUpdates([&] { m_ftcScript->setText(text); });

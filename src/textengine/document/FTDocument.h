@@ -125,6 +125,11 @@ public:
     // decoded on its own, so a big text is never held whole as code points.
     // Gives the same paragraphs as the form above given the decoded text.
     virtual void setText(std::string_view utf8);
+    // The same from UTF-8 handed over a slice at a time: 'next' gives the
+    // next slice, an empty one at the end. A slice may end inside a line or
+    // a character; it is read before the next is asked for, so the giver
+    // may let it go then. Gives the paragraphs the whole text would.
+    virtual void setTextFrom(const std::function<std::string_view()>& next);
     // The content as plain text, paragraphs separated by CR.
     Text getText() const;
     // The text between two positions (taken in order), CR between paragraphs.
@@ -972,8 +977,15 @@ protected:
     // 'kept' accepts: the others are dropped before the text is split, as if
     // it had never held them (so CR, a dropped character, LF end one line).
     void setTextKeeping(std::string_view utf8, bool (*kept)(char32_t));
+    void setTextKeeping(const std::function<std::string_view()>& next, bool (*kept)(char32_t));
 
 private:
+    // Adds a paragraph for each line of the text from its start (its lines
+    // as setTextKeeping splits them) and answers the bytes read. Unless at
+    // the end of the text, it stops before a line (or a line ending) that
+    // may run on past the bytes given.
+    size_t addTextLines(std::string_view utf8, bool (*kept)(char32_t), bool atEnd);
+
     static inline uint64_t s_compositions = 0;
     // Printing
     Printer* printer = nullptr;

@@ -19,6 +19,14 @@ void addTextParagraph(FTDocument& doc, const Text& prepared)
     WorkPulse::tick();
 }
 
+// The bytes of the UTF-8 sequence a byte starts (1 for a byte that starts
+// none, which is read alone).
+size_t sequenceLength(char lead)
+{
+    const auto b = static_cast<unsigned char>(lead);
+    return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+}
+
 } // namespace
 
 void FTDocument::setText(const Text& text)
@@ -46,19 +54,50 @@ void FTDocument::setText(const Text& text)
 
 void FTDocument::setText(std::string_view utf8) { setTextKeeping(utf8, nullptr); }
 
+void FTDocument::setTextFrom(const std::function<std::string_view()>& next) { setTextKeeping(next, nullptr); }
+
 void FTDocument::setTextKeeping(std::string_view utf8, bool (*kept)(char32_t))
 {
-    if (isSelected())
-        setSelectionRange();
-    clearResizePicture();
-    clearParagraphs();
+    bool given = false;
+    setTextKeeping(
+        [&] {
+            const std::string_view slice = given ? std::string_view() : utf8;
+            given = true;
+            return slice;
+        },
+        kept);
+}
+
+size_t FTDocument::addTextLines(std::string_view utf8, bool (*kept)(char32_t), bool atEnd)
+{
     // CR and LF are single bytes that no other character's UTF-8 holds, so
     // the lines are found in the bytes and decoded one at a time.
     size_t from = 0;
     Text line;
     for (;;) {
         const size_t end = utf8.find_first_of("\r\n", from);
-        const std::string_view bytes = utf8.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+        if (end == std::string_view::npos && !atEnd)
+            return from;  // the line goes on in the next slice
+        size_t next = end == std::string_view::npos ? utf8.size() : end + 1;
+        if (end != std::string_view::npos && utf8[end] == '\r') {
+            // CR LF ends one line, also with characters dropped between:
+            // where the text runs on decides, so it must be here.
+            size_t after = next;
+            while (kept && after < utf8.size() && utf8[after] != '\n') {
+                if (!atEnd && after + sequenceLength(utf8[after]) > utf8.size())
+                    return from;
+                size_t behind = after;
+                if (kept(TextUtil::nextUtf8(utf8, behind)))
+                    break;
+                after = behind;
+            }
+            if (after == utf8.size() && !atEnd)
+                return from;
+            if (after < utf8.size() && utf8[after] == '\n')
+                next = after + 1;
+        }
+        const std::string_view bytes =
+            utf8.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
         line.clear();
         for (size_t i = 0; i < bytes.size();) {
             const char32_t c = TextUtil::nextUtf8(bytes, i);
@@ -67,21 +106,30 @@ void FTDocument::setTextKeeping(std::string_view utf8, bool (*kept)(char32_t))
         }
         addTextParagraph(*this, FTUtilities::prepareText(line));
         if (end == std::string_view::npos)
-            break;
-        from = end + 1;
-        if (utf8[end] == '\r') {
-            // CR LF ends one line, also with characters dropped between.
-            size_t next = from;
-            while (kept && next < utf8.size() && utf8[next] != '\n') {
-                size_t after = next;
-                if (kept(TextUtil::nextUtf8(utf8, after)))
-                    break;
-                next = after;
-            }
-            if (next < utf8.size() && utf8[next] == '\n')
-                from = next + 1;
-        }
+            return utf8.size();
+        from = next;
     }
+}
+
+void FTDocument::setTextKeeping(const std::function<std::string_view()>& next, bool (*kept)(char32_t))
+{
+    if (isSelected())
+        setSelectionRange();
+    clearResizePicture();
+    clearParagraphs();
+    // The lines of each slice as it comes; the start of a line (or of a
+    // line ending) that runs on into the next slice waits here for it. Each
+    // slice is let go by the giver once the next is asked for.
+    std::string waiting;
+    for (std::string_view slice = next(); !slice.empty(); slice = next()) {
+        if (waiting.empty()) {
+            waiting.assign(slice.substr(addTextLines(slice, kept, false)));
+            continue;
+        }
+        waiting.append(slice);
+        waiting.erase(0, addTextLines(waiting, kept, false));
+    }
+    addTextLines(waiting, kept, true);
     markAllPagesDirty();
     setInsertionPoint(0, 0, false);
 }

@@ -159,9 +159,12 @@ std::shared_ptr<FTStyleRun> FTStyleRun::cloneWithText(const FTRunText& part, int
     run->length = partLength >= 0 ? partLength : countOf(part);
     run->reset();
     run->setSaveState(false);
-    run->textCacheScale = textCacheScale;
-    run->textHeight = textHeight;
-    run->textAscent = textAscent;
+    if (extras && (extras->measuredScale != 0.0 || extras->ascent != -1.0 || extras->height != -1.0)) {
+        Extras& measured = run->extrasToWrite();
+        measured.measuredScale = extras->measuredScale;
+        measured.height = extras->height;
+        measured.ascent = extras->ascent;
+    }
     if (extras && extras->defaultCharacterStyle && withSavedStyle)
         run->extrasToWrite().defaultCharacterStyle = extras->defaultCharacterStyle->cloneStyle();
     return run;

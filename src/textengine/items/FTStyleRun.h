@@ -203,8 +203,11 @@ public:
     // others below so that the run carries no padding.)
     bool bold = false;
     bool italic = false;
-    // The scale the measurement caches belong to.
-    double textCacheScale = 0.0;
+    // The scale the measurement caches belong to, the ascent and the height
+    // measured at it: 0, -1 and -1 while none are kept.
+    double measuredScale() const { return extras ? extras->measuredScale : 0.0; }
+    double measuredAscent() const { return extras ? extras->ascent : -1.0; }
+    double measuredHeight() const { return extras ? extras->height : -1.0; }
 
 protected:
     double Event_Ascent(double scale) override;
@@ -242,11 +245,15 @@ private:
 
     // What a run holds only while it is measured or while it follows a
     // named style: apart from the run, made on first use and let go when
-    // its composition ends with nothing left in it, so that a document's
+    // its composition ends with no named style in it (the measurements go
+    // with it, and are made again on the next use), so that a document's
     // many runs at rest carry one pointer for all of it.
     struct Extras {
-        // The named character style the run follows (0: none).
-        int32_t characterStyle = 0;
+        // The scale the measurements below belong to, and the measured
+        // ascent and height (-1: not measured).
+        double measuredScale = 0.0;
+        double ascent = -1.0;
+        double height = -1.0;
         // The run's own format, kept to return to from a named style.
         std::shared_ptr<FTCharacterStyle> defaultCharacterStyle;
         // Widths of character ranges keyed by first << 32 | last, searched in
@@ -257,6 +264,8 @@ private:
         // for a composition and kept across its lines; null or empty when not
         // made (a line's piece never makes them).
         std::unique_ptr<TextPrefix> prefixes;
+        // The named character style the run follows (0: none).
+        int32_t characterStyle = 0;
     };
     Extras& extrasToWrite();
     void setCharacterStyleId(int32_t id);
@@ -268,8 +277,6 @@ private:
     mutable const FontName* mfont = nullptr;
     FTRunText text;
     double originalFontSize = 0.0;
-    double textAscent = -1.0;
-    double textHeight = -1.0;
 
 public:
     // 0 normal, 1 superscript, -1 subscript.

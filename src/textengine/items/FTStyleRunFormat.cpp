@@ -226,8 +226,9 @@ bool FTStyleRun::sameFormatAs(const FTStyleRun& other) const
         || a.hyperLinkColorDisabled != b.hyperLinkColorDisabled || backgroundColor != other.backgroundColor)
         return false;
     return originalFontSize == other.originalFontSize && getCharacterStyle() == other.getCharacterStyle()
-           && getTrimSide() == other.getTrimSide() && textCacheScale == other.textCacheScale
-           && textAscent == other.textAscent && textHeight == other.textHeight && saveRun == other.saveRun;
+           && getTrimSide() == other.getTrimSide() && measuredScale() == other.measuredScale()
+           && measuredAscent() == other.measuredAscent() && measuredHeight() == other.measuredHeight()
+           && saveRun == other.saveRun;
 }
 
 uint64_t FTStyleRun::formatHash() const

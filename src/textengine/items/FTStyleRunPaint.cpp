@@ -62,9 +62,9 @@ void keepSparePrefixes(TextPrefix&& room)
 
 void FTStyleRun::reset()
 {
-    textHeight = -1.0;
-    textAscent = -1.0;
     if (extras) {
+        extras->height = -1.0;
+        extras->ascent = -1.0;
         extras->widthCache.clear();
         if (extras->prefixes)
             extras->prefixes->clear();
@@ -88,28 +88,32 @@ FTStyleRun::Extras& FTStyleRun::extrasToWrite()
 
 void FTStyleRun::checkScale(double scale)
 {
-    if (textCacheScale != scale) {
+    if (measuredScale() != scale) {
         reset();
-        textCacheScale = scale;
+        extrasToWrite().measuredScale = scale;
     }
 }
 
 double FTStyleRun::Event_Ascent(double scale)
 {
     checkScale(scale);
-    if (textAscent > -1)
-        return textAscent;
-    textAscent = FTUtilities::getStringAscent(*this, scale);
-    return textAscent;
+    Extras& kept = extrasToWrite();
+    if (kept.ascent > -1)
+        return kept.ascent;
+    const double ascent = FTUtilities::getStringAscent(*this, scale);
+    extrasToWrite().ascent = ascent;
+    return ascent;
 }
 
 double FTStyleRun::Event_Height(double scale)
 {
     checkScale(scale);
-    if (textHeight > -1)
-        return textHeight;
-    textHeight = FTUtilities::getStringHeight(*this, scale);
-    return textHeight;
+    Extras& kept = extrasToWrite();
+    if (kept.height > -1)
+        return kept.height;
+    const double height = FTUtilities::getStringHeight(*this, scale);
+    extrasToWrite().height = height;
+    return height;
 }
 
 double FTStyleRun::Event_Width(double scale, double x) { return lookupWidth(1, length, scale); }

@@ -89,7 +89,11 @@ std::shared_ptr<FTParagraph> FTParagraph::create(FormattedText* control, int32_t
     return paragraph;
 }
 
-FTParagraph::~FTParagraph() { FTLineKeeper::forget(*this); }
+FTParagraph::~FTParagraph()
+{
+    forgetText();
+    FTLineKeeper::forget(*this);
+}
 
 FTUtilities::ParagraphAttributes FTParagraph::viewDefaultAttributes()
 {
@@ -168,7 +172,7 @@ bool FTParagraph::containsPicture(const FTObject& picture) const
 
 void FTParagraph::clearItems(int32_t last)
 {
-    currentText = FTRunText();
+    forgetText();
     if (last < getItemCount() - 1)
         items.resize(static_cast<size_t>(std::max(last + 1, 0)));
 }
@@ -385,7 +389,7 @@ void FTParagraph::reset()
         item->reset();
     wordCountCache = -1;
     length = -1;
-    currentText = FTRunText();
+    forgetText();
 }
 
 void FTParagraph::makeSpellingDirty()

@@ -30,6 +30,7 @@
 #include "textengine/core/FTRecords.h"
 #include "textengine/core/FTSmallList.h"
 #include "textengine/items/FTRunText.h"
+#include "textengine/paragraph/FTLineList.h"
 
 #include <cstdint>
 #include <memory>
@@ -345,7 +346,8 @@ public:
 
     // Text
     // The whole text; a picture or marker reads as NUL with pictures, as a
-    // space without; a tab is a tab character in both. Cached.
+    // space without; a tab is a tab character in both. Cached for the few
+    // paragraphs last asked (see FTParagraphText.cpp).
     Text getText(bool withPictures) const;
     // Characters start..end (1-based, inclusive); an end past the paragraph
     // runs to its end; a start past it gives the empty text.
@@ -539,14 +541,17 @@ private:
     // copy of any other item.
     static std::shared_ptr<FTObject> cloneItem(const std::shared_ptr<FTObject>& item);
 
+    // Drops the cached text of getText (a change of the items).
+    void forgetText() const;
+
     // Spelling
     // The text a check sends: one character per character position (a
     // picture reads as a space; an item without characters adds nothing).
     Text spellCheckText() const;
     // The key of a check of that text: none when the view keeps no version.
-    std::optional<std::pair<size_t, uint64_t>> spellCheckKeyFor(const Text& text) const;
+    std::optional<uint64_t> spellCheckKeyFor(const Text& text) const;
     // Keeps the key of a check (none: the paragraph counts as unchecked).
-    void rememberSpellCheck(const std::optional<std::pair<size_t, uint64_t>>& key);
+    void rememberSpellCheck(std::optional<uint64_t> key);
     // True when the runs' misspelling flags mark exactly the characters of
     // these words (positions from 1 in a text of that length).
     bool marksShow(const std::vector<FTSpellCheckWord>& words, size_t length) const;
@@ -651,13 +656,9 @@ private:
     // State
     // Wider members first, then the narrow ones together: a document holds
     // one paragraph per paragraph of its text.
-    // The text of the last getText, in the form it was asked for (both forms
-    // when the paragraph holds nothing but style runs, whose text is the
-    // same in either); empty while stale.
-    mutable FTRunText currentText;
     // Items and slices: nearly always one of each, kept in place.
     FTSmallList<std::shared_ptr<FTObject>> items;
-    std::vector<std::shared_ptr<FTLine>> lines;
+    FTLineList lines;
     // A stand-in in place of a slice not made yet is made on a const query.
     mutable FTSmallList<std::shared_ptr<FTParagraphProxy>> proxies;
     // Own stops (and the default stops merged in behind them), made on first
@@ -684,8 +685,6 @@ private:
     bool dirty = false;
     bool positionsChanged = false;
     bool spellingDirty = false;
-    mutable bool currentTextWithPictures = false;
-    mutable bool currentTextBothForms = false;
     // Whether spellCheckedKey holds what the last check saw: a hash of the
     // text and the view's version.
     bool spellChecked = false;
@@ -696,5 +695,5 @@ public:
     bool selectPilcrow = false;
 
 private:
-    std::pair<size_t, uint64_t> spellCheckedKey{};
+    uint64_t spellCheckedKey = 0;
 };

@@ -33,7 +33,7 @@ bool FTParagraph::letLinesGo()
     if (drawn)
         FTLineKeeper::keepDrawnPlaces(*this, std::move(places));
     const auto count = static_cast<int32_t>(lines.size());
-    std::vector<std::shared_ptr<FTLine>>().swap(lines);
+    lines.clear();
     composedItemCount = -1 - count;
     FTLineKeeper::drop(*this);
     return true;
@@ -52,7 +52,7 @@ void FTParagraph::remakeLines() const
     try {
         self.composeAllLines(true);
     } catch (...) {
-        std::vector<std::shared_ptr<FTLine>>().swap(self.lines);
+        self.lines.clear();
         self.composedItemCount = -1 - count;
         throw;
     }

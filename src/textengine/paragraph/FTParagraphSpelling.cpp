@@ -24,18 +24,22 @@ Text FTParagraph::spellCheckText() const
     return text;
 }
 
-std::optional<std::pair<size_t, uint64_t>> FTParagraph::spellCheckKeyFor(const Text& text) const
+std::optional<uint64_t> FTParagraph::spellCheckKeyFor(const Text& text) const
 {
     const std::optional<uint64_t> version = requireParentControl().spellCheckVersion();
     if (!version)
         return std::nullopt;
-    return std::make_pair(std::hash<std::u32string_view>{}(text), *version);
+    // One word for both: the version is spread over all bits by an odd
+    // multiplier (a bijection), so the same text under another version
+    // never gives the same key.
+    const uint64_t textHash = std::hash<std::u32string_view>{}(text);
+    return textHash ^ (*version * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL);
 }
 
-void FTParagraph::rememberSpellCheck(const std::optional<std::pair<size_t, uint64_t>>& key)
+void FTParagraph::rememberSpellCheck(std::optional<uint64_t> key)
 {
     spellChecked = key.has_value();
-    spellCheckedKey = key.value_or(std::pair<size_t, uint64_t>{});
+    spellCheckedKey = key.value_or(0);
 }
 
 bool FTParagraph::isSpellCheckCurrent() const

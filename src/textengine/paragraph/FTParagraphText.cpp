@@ -7,18 +7,68 @@
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/core/FTUtilities.h"
 
+namespace {
+
+// The texts of the paragraphs whose getText was asked last, in the form they
+// were asked for (both forms when the paragraph holds nothing but style
+// runs, whose text is the same in either). Only the few paragraphs being
+// worked on ask again soon, so no paragraph keeps a copy of its own; a
+// paragraph's entry goes when its items change or it goes. Used on the GUI
+// thread only, as paragraphs are.
+struct KeptText {
+    const FTParagraph* owner = nullptr;
+    FTRunText text;
+    bool withPictures = false;
+    bool bothForms = false;
+};
+
+struct KeptTexts {
+    static constexpr size_t Count = 8;
+    KeptText kept[Count];
+    size_t next = 0;
+};
+
+KeptTexts& keptTexts()
+{
+    // Never destroyed: a paragraph that goes at exit still finds it.
+    static KeptTexts* const texts = new KeptTexts;
+    return *texts;
+}
+
+void keepText(const FTParagraph* owner, FTRunText text, bool withPictures, bool bothForms)
+{
+    KeptTexts& texts = keptTexts();
+    KeptText* slot = nullptr;
+    for (KeptText& k : texts.kept)
+        if (k.owner == owner)
+            slot = &k;
+    if (!slot) {
+        slot = &texts.kept[texts.next];
+        texts.next = (texts.next + 1) % KeptTexts::Count;
+    }
+    *slot = KeptText{owner, std::move(text), withPictures, bothForms};
+}
+
+} // namespace
+
+void FTParagraph::forgetText() const
+{
+    for (KeptText& k : keptTexts().kept)
+        if (k.owner == this)
+            k = KeptText();
+}
+
 Text FTParagraph::getText(bool withPictures) const
 {
     // Kept as a run's characters are: one byte each for most scripts.
-    if (!currentText.empty() && (currentTextBothForms || currentTextWithPictures == withPictures))
-        return currentText.str();
+    for (const KeptText& k : keptTexts().kept)
+        if (k.owner == this && !k.text.empty() && (k.bothForms || k.withPictures == withPictures))
+            return k.text.str();
     // A paragraph of one run keeps the run's own characters (the run takes
     // storage of its own when its text changes): no copy for every paragraph.
     if (const FTStyleRun* only = items.size() == 1 ? FTItemKind::asRun(items.front().get()) : nullptr) {
-        currentText = only->runText();
-        currentTextWithPictures = withPictures;
-        currentTextBothForms = true;
-        return currentText.str();
+        keepText(this, only->runText(), withPictures, true);
+        return only->runText().str();
     }
     Text text;
     bool onlyRuns = true;
@@ -26,9 +76,7 @@ Text FTParagraph::getText(bool withPictures) const
         text += item->getText(withPictures);
         onlyRuns = onlyRuns && item->itemKind() == FTObject::Kind::Run;
     }
-    currentText = FTRunText(text);
-    currentTextWithPictures = withPictures;
-    currentTextBothForms = onlyRuns;
+    keepText(this, FTRunText(text), withPictures, onlyRuns);
     return text;
 }
 

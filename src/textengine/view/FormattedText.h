@@ -347,6 +347,8 @@ public:
     void setText(const Text& text);
     // The same from UTF-8 (see FTDocument::setText).
     void setText(std::string_view utf8);
+    // The same handed over a slice at a time (see FTDocument::setTextFrom).
+    void setTextFrom(const std::function<std::string_view()>& next);
     void setRTF(std::string_view rtf);
     void setXML(std::string_view xml);
     // Appends the other view's document; no undo step, so the history is

@@ -205,6 +205,15 @@ void FormattedText::setText(std::string_view utf8)
     updateFull();
 }
 
+void FormattedText::setTextFrom(const std::function<std::string_view()>& next)
+{
+    m_doc->setTextFrom(next);
+    if (undo)
+        undo->clear();
+    raiseTextChanged();
+    updateFull();
+}
+
 void FormattedText::setRTF(std::string_view rtf)
 {
     // The document reads RTF in at the caret: empty it first.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -189,6 +190,84 @@ TEST_F(ScriptDiskTest, FilesThatCannotLoadAreRefusedByName)
     EXPECT_TRUE(alerts.empty());
     ASSERT_EQ(openEditors().size(), 1u);
     EXPECT_EQ(openEditors()[0]->plainText, Text(U"Hi"));
+}
+
+// A file read in small slices opens as it does read whole, in every
+// encoding: lines, UTF-8 characters, UTF-16 surrogate pairs, byte order
+// marks and CR LF fall across slices. A script's tag across two slices still
+// tells a script, and a paragraph over the limit spread over many slices is
+// still refused.
+TEST_F(ScriptDiskTest, AFileReadInSmallSlicesOpensAsReadWhole)
+{
+    const QString text = QStringLiteral("Gr\u00FC\u00DFe \u20AC 1\r\nZeile \U0001F600 zwei\n\u4E2D\u6587\r\rend");
+    const auto units16 = [&](bool big) {
+        QByteArray bytes = big ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+        for (const QChar unit : text) {
+            const char high = char(unit.unicode() >> 8), low = char(unit.unicode() & 0xFF);
+            bytes.append(big ? high : low).append(big ? low : high);
+        }
+        return bytes;
+    };
+    const auto units32 = [&](bool big) {
+        QByteArray bytes = big ? QByteArray("\0\0\xFE\xFF", 4) : QByteArray("\xFF\xFE\0\0", 4);
+        for (const char32_t c : text.toUcs4()) {
+            char b[4] = {char(c >> 24), char((c >> 16) & 0xFF), char((c >> 8) & 0xFF), char(c & 0xFF)};
+            if (!big)
+                std::swap(b[0], b[3]), std::swap(b[1], b[2]);
+            bytes.append(b, 4);
+        }
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"utf8.txt", text.toUtf8()},
+        {"utf8mark.txt", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"utf16le.txt", units16(false)},
+        {"utf16be.txt", units16(true)},
+        {"utf32le.txt", units32(false)},
+        {"utf32be.txt", units32(true)},
+        // Well-formed UTF-8 up to the last line: Windows-1252 all through.
+        {"cp1252.txt", "Gr\xC3\xBC\xC3\x9F" "e\r\ncaf\xE9\r\n\x80 5"},
+    };
+    for (const auto& f : files) {
+        writeFile(path(f.name), f.bytes);
+        const Text expected = TextUtil::fromFileBytes(std::string_view(f.bytes.constData(), size_t(f.bytes.size())));
+        for (const qint64 size : {qint64(1), qint64(2), qint64(3), qint64(5), ScriptLoad::kSliceBytes}) {
+            SCOPED_TRACE(std::string(f.name) + " in slices of " + std::to_string(size));
+            ScriptLoad::sliceBytes = size;
+            alerts.clear();
+            manager.FileOpenRecentAction(path(f.name));
+            EXPECT_TRUE(alerts.empty());
+            ASSERT_EQ(openEditors().size(), 1u);
+            EXPECT_EQ(openEditors()[0]->plainText, expected);
+            openEditors()[0]->Close();
+            flushDeletes();
+        }
+    }
+
+    ScriptLoad::sliceBytes = 3;
+    const QString native = path("native.vl5s");
+    writeFile(native, nativeXml(testData("convert/sample.rtf")));
+    alerts.clear();
+    manager.FileOpenRecentAction(native);
+    EXPECT_TRUE(alerts.empty());
+    ASSERT_EQ(openEditors().size(), 1u);
+    EXPECT_TRUE(openEditors()[0]->calls.contains("setXML")) << "opened as a script";
+    EXPECT_FALSE(openEditors()[0]->plainText.has_value());
+    openEditors()[0]->Close();
+    flushDeletes();
+
+    ScriptLoad::sliceBytes = 4096;
+    writeFile(path("long.txt"), QByteArray("Short one.\n") + QByteArray(5'000'001, 'a') + "\nShort again.");
+    alerts.clear();
+    manager.FileOpenRecentAction(path("long.txt"));
+    EXPECT_EQ(alertMessages(),
+              QStringList{QStringLiteral("Unable to open \u201Clong.txt\u201D: one of its paragraphs holds %1 "
+                                         "characters, more than the %2 characters a paragraph may hold.")
+                              .arg(QLocale().toString(5'000'001), QLocale().toString(5'000'000))});
+    EXPECT_TRUE(openEditors().empty());
 }
 
 // A file that grows or shrinks while it is read is taken as it was read.

@@ -88,6 +88,41 @@ TEST_F(ScriptEditorDoc, PlainTextFromUtf8IsFilteredAsCodePointsAre)
     EXPECT_EQ(text(), U"a\rb");
 }
 
+// The same handed over in slices: where a slice ends between a CR, the
+// characters dropped after it and the LF makes no difference.
+TEST_F(ScriptEditorDoc, PlainTextInSlicesIsFilteredAsTheWholeText)
+{
+    open();
+    using namespace std::string_view_literals;
+    const std::string_view cases[] = {
+        "Scene\x01 one\r\x0B\ntwo\r\x1B\x1B\rthree"sv,
+        "a\r\xEF\xBF\xBF\nb\xEF\xBF\xBE\n\r"sv,
+        "\xD0\x9C\xD0\xB8\xD1\x80\r\x02\xEF\xBF\xBF\n\xF0\x9F\x98\x80\x02\t\r"sv,
+    };
+    const auto paragraphs = [&] {
+        std::vector<Text> all;
+        for (int32_t i = 0; i < doc()->getParagraphCount(); ++i)
+            all.push_back(doc()->getParagraph(i)->getText(true));
+        return all;
+    };
+    for (const std::string_view utf8 : cases) {
+        view->setText(utf8);
+        const std::vector<Text> whole = paragraphs();
+        for (size_t size = 1; size <= utf8.size(); ++size) {
+            SCOPED_TRACE(std::string(utf8) + " in slices of " + std::to_string(size));
+            view->setText(Text(U"old\rtext"));
+            size_t at = 0;
+            std::string buffer;  // overwritten by each slice
+            view->setTextFrom([&]() -> std::string_view {
+                buffer.assign(utf8.substr(at, size));
+                at += buffer.size();
+                return buffer;
+            });
+            EXPECT_EQ(paragraphs(), whole);
+        }
+    }
+}
+
 TEST_F(ScriptEditorDoc, ContentLoadedAsXmlKeepsItsCharacters)
 {
     open();

@@ -236,6 +236,48 @@ TEST_F(FTDocumentStructureTest, PlainTextFromUtf8MakesTheSameParagraphs)
     }
 }
 
+// Plain text handed over in slices makes the paragraphs the whole text
+// makes, wherever the slices end: inside a line, a character or a CR LF.
+// The giver overwrites one buffer with each slice, so a slice read after the
+// next was asked for would show.
+TEST_F(FTDocumentStructureTest, PlainTextInSlicesMakesTheParagraphsOfTheWholeText)
+{
+    using namespace std::string_view_literals;
+    const std::string_view cases[] = {
+        ""sv,
+        "\r"sv,
+        "one\r\ntwo\r\n\r\nthree\r"sv,
+        "a\n\rb\n\n\r\r\n"sv,
+        "Gr\xC3\xBC\xC3\x9F" "e\r\n\xD0\x9C\xD0\xB8\xD1\x80\t\xF0\x9F\x98\x80\n\xE4\xB8\xAD\xE6\x96\x87"sv,
+        "a line long enough to run over several slices\r\nand a short one\n"sv,
+    };
+    const auto paragraphs = [&] {
+        std::vector<std::string> all;
+        for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
+            const FTParagraph& p = *doc->getParagraph(i);
+            all.push_back(describe(p) + " #" + std::to_string(p.getLength()));
+        }
+        return all;
+    };
+    for (const std::string_view utf8 : cases) {
+        doc->setText(utf8);
+        const std::vector<std::string> whole = paragraphs();
+        for (size_t size = 1; size <= utf8.size() + 1; ++size) {
+            SCOPED_TRACE(std::string(utf8) + " in slices of " + std::to_string(size));
+            build({U"old", U"text"});
+            size_t at = 0;
+            std::string buffer;
+            doc->setTextFrom([&]() -> std::string_view {
+                buffer.assign(utf8.substr(at, size));
+                at += buffer.size();
+                return buffer;
+            });
+            EXPECT_EQ(paragraphs(), whole);
+            EXPECT_TRUE(indexesContiguous());
+        }
+    }
+}
+
 TEST_F(FTDocumentStructureTest, RangesOfPlainText)
 {
     build({U"ab", U"cd", U"ef"});

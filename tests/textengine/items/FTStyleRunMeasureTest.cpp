@@ -85,7 +85,7 @@ TEST_F(FTStyleRunMeasureTest, WidthCacheAnswersOnlyForTheScaleItWasMeasuredAt)
     EXPECT_DOUBLE_EQ(r->getWidth(1.0, 0), 24.0);
     // No ascent or height was asked at scale 2 first: the width still follows the scale.
     EXPECT_DOUBLE_EQ(r->getWidth(2.0, 0), 48.0);
-    EXPECT_DOUBLE_EQ(r->textCacheScale, 2.0);
+    EXPECT_DOUBLE_EQ(r->measuredScale(), 2.0);
     EXPECT_DOUBLE_EQ(r->getWidth(1.0, 0), 24.0);
     EXPECT_DOUBLE_EQ(r->getAscent(2.0), 18.0);
     EXPECT_DOUBLE_EQ(r->getWidth(2.0, 0), 48.0);

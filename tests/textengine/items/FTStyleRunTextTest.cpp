@@ -216,7 +216,7 @@ TEST_F(FTStyleRunTextTest, CloneCarriesFormatTextAndIdButNotTheSavedFlag)
     EXPECT_TRUE(c->inNewWindow());
     EXPECT_FALSE(c->isSaved());
     EXPECT_TRUE(r->isSaved());
-    EXPECT_DOUBLE_EQ(c->textCacheScale, 1.0);
+    EXPECT_DOUBLE_EQ(c->measuredScale(), 1.0);
 }
 
 TEST_F(FTStyleRunTextTest, DumpListsPositionsTextAndFormat)

@@ -66,3 +66,30 @@ TEST_F(FTParagraphTextTest, CachesAreBuiltAgainAfterAChange)
     EXPECT_EQ(p->getText(true), Text(U"one two three"));
     EXPECT_EQ(p->getWordCount(), 3);
 }
+
+// Only the paragraphs asked last keep their text: many asked in turn, one
+// changed among them, and paragraphs gone and made anew each read their own.
+TEST_F(FTParagraphTextTest, ParagraphsAskedInTurnReadTheirOwnText)
+{
+    std::vector<std::shared_ptr<FTParagraph>> all;
+    const auto textOf = [](int i) { return Text(U"text ") + TextUtil::fromUtf8(std::to_string(i)); };
+    for (int i = 0; i < 20; ++i)
+        all.push_back(i % 2 ? paragraphOf({run(textOf(i))}) : paragraphOf({run(textOf(i)), tab(), picture()}));
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(all[size_t(i)]->getText(false), textOf(i) + (i % 2 ? U"" : U"\t "));
+            EXPECT_EQ(all[size_t(i)]->getText(true), textOf(i) + (i % 2 ? Text(U"") : Text(U"\t\0", 2)));
+        }
+    std::dynamic_pointer_cast<FTStyleRun>(all[4]->getItem(0))->appendText(U" more");
+    all[4]->makeDirty();
+    EXPECT_EQ(all[3]->getText(false), textOf(3));
+    EXPECT_EQ(all[4]->getText(false), textOf(4) + U" more\t ");
+    EXPECT_EQ(all[5]->getText(false), textOf(5));
+
+    // A paragraph that goes takes its text with it, wherever the next is made.
+    for (int i = 0; i < 20; ++i) {
+        all[size_t(i)] = nullptr;
+        all[size_t(i)] = paragraphOf({run(U"new " + textOf(i))});
+        EXPECT_EQ(all[size_t(i)]->getText(false), U"new " + textOf(i));
+    }
+}
