@@ -10,6 +10,7 @@
 // grabbing while this program is busy copying the script and could not look.
 
 #include "EditorWindowFixture.h"
+#include "PrompterTestWindows.h"
 
 #include "app/scripts/IPrompterWindow.h"
 #include "app/settings/mPreferences.h"
@@ -30,20 +31,11 @@
 
 namespace {
 
-constexpr QRgb kBackground = 0x183060;
-
 qint64 nowMs()
 {
     QElapsedTimer t;
     t.start();
     return t.msecsSinceReference();
-}
-
-bool isPrompterWindow(const QWidget* w)
-{
-    static const QStringList names{"winPrompter", "winPrompterDirect", "winPrompterFullScreen",
-                                   "winPrompterFullScreenDirect", "winPrompterOpenGLScreen"};
-    return w && w->isWindow() && names.contains(w->objectName());
 }
 
 // When each prompter window was shown and first painted, on the monotonic

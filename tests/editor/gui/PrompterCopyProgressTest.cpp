@@ -8,6 +8,7 @@
 // A stand-in slow restyling step makes the copy long on any machine.
 
 #include "EditorWindowFixture.h"
+#include "PrompterTestWindows.h"
 
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/ScriptLoad.h"
@@ -37,8 +38,6 @@
 
 namespace {
 
-constexpr QRgb kBackground = 0x183060;
-
 // Pixels clearly brighter than the background: the prompter's light text.
 int textPixels(const QImage& picture)
 {
@@ -50,13 +49,6 @@ int textPixels(const QImage& picture)
             n += qRed(c) > 140 && qGreen(c) > 140 && qBlue(c) > 140 ? 1 : 0;
         }
     return n;
-}
-
-bool isPrompterWindow(const QWidget* w)
-{
-    static const QStringList names{"winPrompter", "winPrompterDirect", "winPrompterFullScreen",
-                                   "winPrompterFullScreenDirect", "winPrompterOpenGLScreen"};
-    return w && names.contains(w->objectName());
 }
 
 int prompterWindows()
