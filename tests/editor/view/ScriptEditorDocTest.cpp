@@ -37,6 +37,14 @@ TEST(ScriptEditorDocStrip, KeepsExactlyTheCharactersXmlAllows)
 
 using ScriptEditorDoc = ScriptEditorFixture;
 
+std::vector<Text> plainParagraphTexts(FTDocument& document)
+{
+    std::vector<Text> all;
+    for (int32_t i = 0; i < document.getParagraphCount(); ++i)
+        all.push_back(document.getParagraph(i)->getText(true));
+    return all;
+}
+
 TEST_F(ScriptEditorDoc, PlainTextIsFilteredOnEveryWayIn)
 {
     open();
@@ -70,19 +78,13 @@ TEST_F(ScriptEditorDoc, PlainTextFromUtf8IsFilteredAsCodePointsAre)
         "\xD0\x9C\xD0\xB8\xD1\x80\r\n\xF0\x9F\x98\x80\x02\t\n"sv,
         "cut \xE2\x82\r\n\xFF"sv,                            // malformed: U+FFFD, which XML allows
     };
-    const auto paragraphs = [&] {
-        std::vector<Text> all;
-        for (int32_t i = 0; i < doc()->getParagraphCount(); ++i)
-            all.push_back(doc()->getParagraph(i)->getText(true));
-        return all;
-    };
     for (const std::string_view utf8 : cases) {
         SCOPED_TRACE(std::string(utf8));
         view->setText(TextUtil::fromUtf8(utf8));
-        const std::vector<Text> fromCodePoints = paragraphs();
+        const std::vector<Text> fromCodePoints = plainParagraphTexts(*doc());
         view->setText(Text(U"old\rtext"));
         view->setText(utf8);
-        EXPECT_EQ(paragraphs(), fromCodePoints);
+        EXPECT_EQ(plainParagraphTexts(*doc()), fromCodePoints);
     }
     view->setText("a\r\x01\nb"sv);
     EXPECT_EQ(text(), U"a\rb");
@@ -99,15 +101,9 @@ TEST_F(ScriptEditorDoc, PlainTextInSlicesIsFilteredAsTheWholeText)
         "a\r\xEF\xBF\xBF\nb\xEF\xBF\xBE\n\r"sv,
         "\xD0\x9C\xD0\xB8\xD1\x80\r\x02\xEF\xBF\xBF\n\xF0\x9F\x98\x80\x02\t\r"sv,
     };
-    const auto paragraphs = [&] {
-        std::vector<Text> all;
-        for (int32_t i = 0; i < doc()->getParagraphCount(); ++i)
-            all.push_back(doc()->getParagraph(i)->getText(true));
-        return all;
-    };
     for (const std::string_view utf8 : cases) {
         view->setText(utf8);
-        const std::vector<Text> whole = paragraphs();
+        const std::vector<Text> whole = plainParagraphTexts(*doc());
         for (size_t size = 1; size <= utf8.size(); ++size) {
             SCOPED_TRACE(std::string(utf8) + " in slices of " + std::to_string(size));
             view->setText(Text(U"old\rtext"));
@@ -118,7 +114,7 @@ TEST_F(ScriptEditorDoc, PlainTextInSlicesIsFilteredAsTheWholeText)
                 at += buffer.size();
                 return buffer;
             });
-            EXPECT_EQ(paragraphs(), whole);
+            EXPECT_EQ(plainParagraphTexts(*doc()), whole);
         }
     }
 }

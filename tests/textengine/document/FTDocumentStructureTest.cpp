@@ -35,6 +35,16 @@ protected:
         ASSERT_EQ(const_cast<FTParagraph&>(p).getTabStops().size(), 1u);
         EXPECT_DOUBLE_EQ(const_cast<FTParagraph&>(p).getTabStops()[0]->getTabStop(), 1.25);
     }
+    // Each paragraph's items and length.
+    std::vector<std::string> paragraphSummaries() const
+    {
+        std::vector<std::string> all;
+        for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
+            const FTParagraph& p = *doc->getParagraph(i);
+            all.push_back(describe(p) + " #" + std::to_string(p.getLength()));
+        }
+        return all;
+    }
 };
 
 TEST_F(FTDocumentStructureTest, ReturnThenBackspaceGivesTheDocumentBack)
@@ -212,24 +222,15 @@ TEST_F(FTDocumentStructureTest, PlainTextFromUtf8MakesTheSameParagraphs)
         "bad \xE2\x82\nlead\xF0\r\x80\xC0\xAF end"sv,     // malformed bytes, each as U+FFFD
         "\r"sv,
     };
-    // Each paragraph's items and length.
-    const auto paragraphs = [&] {
-        std::vector<std::string> all;
-        for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
-            const FTParagraph& p = *doc->getParagraph(i);
-            all.push_back(describe(p) + " #" + std::to_string(p.getLength()));
-        }
-        return all;
-    };
     for (const std::string_view utf8 : cases) {
         SCOPED_TRACE(std::string(utf8));
         doc->setText(TextUtil::fromUtf8(utf8));
-        const std::vector<std::string> fromCodePoints = paragraphs();
+        const std::vector<std::string> fromCodePoints = paragraphSummaries();
 
         build({U"old", U"text"});
         doc->selectSegment(0, 1, 1, 2);
         doc->setText(utf8);
-        EXPECT_EQ(paragraphs(), fromCodePoints);
+        EXPECT_EQ(paragraphSummaries(), fromCodePoints);
         EXPECT_FALSE(doc->isSelected());
         EXPECT_EQ(caret(), "(0,0,T)");
         EXPECT_TRUE(indexesContiguous());
@@ -251,17 +252,9 @@ TEST_F(FTDocumentStructureTest, PlainTextInSlicesMakesTheParagraphsOfTheWholeTex
         "Gr\xC3\xBC\xC3\x9F" "e\r\n\xD0\x9C\xD0\xB8\xD1\x80\t\xF0\x9F\x98\x80\n\xE4\xB8\xAD\xE6\x96\x87"sv,
         "a line long enough to run over several slices\r\nand a short one\n"sv,
     };
-    const auto paragraphs = [&] {
-        std::vector<std::string> all;
-        for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
-            const FTParagraph& p = *doc->getParagraph(i);
-            all.push_back(describe(p) + " #" + std::to_string(p.getLength()));
-        }
-        return all;
-    };
     for (const std::string_view utf8 : cases) {
         doc->setText(utf8);
-        const std::vector<std::string> whole = paragraphs();
+        const std::vector<std::string> whole = paragraphSummaries();
         for (size_t size = 1; size <= utf8.size() + 1; ++size) {
             SCOPED_TRACE(std::string(utf8) + " in slices of " + std::to_string(size));
             build({U"old", U"text"});
@@ -272,7 +265,7 @@ TEST_F(FTDocumentStructureTest, PlainTextInSlicesMakesTheParagraphsOfTheWholeTex
                 at += buffer.size();
                 return buffer;
             });
-            EXPECT_EQ(paragraphs(), whole);
+            EXPECT_EQ(paragraphSummaries(), whole);
             EXPECT_TRUE(indexesContiguous());
         }
     }
