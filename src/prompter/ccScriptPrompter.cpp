@@ -256,7 +256,7 @@ void ccScriptPrompter::Reload()
             if (m_oPrompter.Width > 0 && m_ftcPrompter->width() != TextWidth(m_oPrompter.Width))
                 LayOutCopy(TextWidth(m_oPrompter.Width));
             else
-                ComposeCopy([this] { m_ftcPrompter->update(true, false); });
+                m_ftcPrompter->update(true, false);
         },
         false, QStringLiteral("Restyling \u201C%1\u201D for prompting\u2026").arg(ScriptName()));
     if (built == BuildOutcome::Gone)

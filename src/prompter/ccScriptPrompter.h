@@ -188,8 +188,6 @@ private:
     // Failures of the work are thrown on. Gone: this container was deleted.
     enum class BuildOutcome { Done, Cancelled, Gone };
     BuildOutcome RunBuild(const std::function<void()>& work, bool cancellable, const QString& label);
-    // Runs a composition of the whole copy (see the .cpp for the page).
-    void ComposeCopy(const std::function<void()>& compose);
     // The copy wrapped at textWidth, and at a size set while it was built.
     void LayOutCopy(int32_t textWidth);
     // A cancelled copy: nothing of it stays; a prompter window closes.

@@ -9,7 +9,6 @@
 #include "app/scripts/clsScript.h"
 #include "platform/WorkPulse.h"
 #include "prompter/clsPrompterDoc.h"
-#include "textengine/pages/FTPage.h"
 #include "textengine/view/FormattedText.h"
 
 #include <QPointer>
@@ -76,30 +75,17 @@ ccScriptPrompter::BuildOutcome ccScriptPrompter::RunBuild(const std::function<vo
     return BuildOutcome::Cancelled;
 }
 
-void ccScriptPrompter::ComposeCopy(const std::function<void()>& compose)
-{
-    // The page lists one slice per paragraph, and composing a paragraph
-    // again takes its old slice out of that list, one erase at the front of
-    // a list as long as the script for every paragraph. The composition
-    // fills the page anew at its end: emptied first, it costs nothing.
-    if (const std::shared_ptr<FTDocument> doc = m_ftcPrompter->getDoc())
-        for (int32_t i = 0; i < doc->getNumberOfPages(); ++i)
-            if (const std::shared_ptr<FTPage> page = doc->getPage(i))
-                page->clear();
-    compose();
-}
-
 void ccScriptPrompter::LayOutCopy(int32_t textWidth)
 {
     m_ftcPrompter->QWidget::resize(std::max(1, textWidth), m_ftcPrompter->height());
-    ComposeCopy([this] { m_ftcPrompter->resize(); });
+    m_ftcPrompter->resize();
     // The holder took a new size while the copy was laid out: once more at it.
     while (m_resizedWidth) {
         const int32_t width = TextWidth(*m_resizedWidth);
         m_resizedWidth.reset();
         if (width != m_ftcPrompter->width()) {
             m_ftcPrompter->QWidget::resize(width, m_ftcPrompter->height());
-            ComposeCopy([this] { m_ftcPrompter->resize(); });
+            m_ftcPrompter->resize();
         }
     }
 }
