@@ -14,6 +14,7 @@
 #include "app/scripts/ScriptLoad.h"
 #include "app/settings/mPreferences.h"
 #include "editor/controls/cCustomTabs.h"
+#include "platform/WorkPulse.h"
 #include "prompter/PrompterWindows.h"
 #include "prompter/ccPrompterDirect.h"
 #include "prompter/ccScriptPrompter.h"
@@ -87,8 +88,14 @@ protected:
         ZRB_Preferences::setIntegerValue("PrompterFontSize", 60);
         ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
         ZRB_Preferences::setColorValue("BackgroundColor", Color(kBackground));
-        // 1,200 paragraphs at 1 ms each: the copy takes well over half a second.
-        ccScriptPrompter::restyleStepHook() = [] { QThread::usleep(1000); };
+        // 1,200 paragraphs at 2 ms each: the copy takes well over half a
+        // second, and a copy that held the event loop would hold it for
+        // 2.4 s or more. A step that long says so to the work pulse, as the
+        // engine's big steps do.
+        ccScriptPrompter::restyleStepHook() = [] {
+            QThread::usleep(2000);
+            WorkPulse::tick(WorkPulse::BigStep);
+        };
     }
     ~PrompterCopyProgressTest() override
     {
@@ -164,11 +171,14 @@ protected:
     }
 
     // The timer fired all through the copy: often, and never held up long.
+    // The bound leaves room for a busy machine, where the OpenGL window's
+    // first frame alone has held the loop for 0.7 s; a copy that held it
+    // would show a gap of its whole length.
     static void expectLive(const CopyWatch& watch)
     {
         EXPECT_GT(watch.tookMs, 600) << "the copy was long enough to show progress";
         EXPECT_GE(watch.ticks, 8);
-        EXPECT_LT(watch.longestGapMs, 400);
+        EXPECT_LT(watch.longestGapMs, 1000);
     }
 
     static void clickCancel(QProgressDialog& progress)
