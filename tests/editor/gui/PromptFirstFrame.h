@@ -15,13 +15,16 @@
 #include "app/scripts/IPrompterWindow.h"
 #include "app/settings/mPreferences.h"
 #include "platform/Color.h"
+#include "platform/WorkPulse.h"
 #include "prompter/PrompterWindows.h"
+#include "prompter/ccScriptPrompter.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QProcess>
 #include <QScreen>
+#include <QThread>
 
 #include <algorithm>
 #include <iostream>
@@ -119,9 +122,16 @@ protected:
         ZRB_Preferences::setIntegerValue("PrompterCue", 0);
         ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
         ZRB_Preferences::setColorValue("BackgroundColor", Color(kBackground));
+        // The copy of 200 paragraphs takes at least 0.4 s, so that the
+        // watcher grabs the area during it even on a busy machine.
+        ccScriptPrompter::restyleStepHook() = [] {
+            QThread::usleep(2000);
+            WorkPulse::tick(WorkPulse::BigStep);
+        };
     }
     ~PromptFirstFrameTest() override
     {
+        ccScriptPrompter::restyleStepHook() = {};
         qApp->removeEventFilter(&moments);
         // A case that failed half way leaves no prompter running behind it.
         for (int32_t i = 0; i < manager.ScriptList().ItemCount(); ++i)
