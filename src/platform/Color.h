@@ -7,8 +7,11 @@
 #include <string>
 
 struct Color {
-    uint32_t rgb = 0;   // red in bits 16-23, green 8-15, blue 0-7
-    uint8_t alpha = 0;  // 0 opaque, 255 invisible
+    // One 32-bit word, as every item carries two and a run's copies many:
+    // read as members, the fields promote to int in arithmetic (as alpha
+    // did as a byte); a field's address cannot be taken.
+    uint32_t rgb : 24 = 0;  // red in bits 16-23, green 8-15, blue 0-7
+    uint32_t alpha : 8 = 0; // 0 opaque, 255 invisible
 
     constexpr Color() = default;
     constexpr explicit Color(uint32_t value, uint8_t a = 0) : rgb(value & 0xFFFFFFu), alpha(a) {}
@@ -48,3 +51,5 @@ inline constexpr Color White{0xFFFFFF};
 inline constexpr Color Red{0xFF0000};
 inline constexpr Color Blue{0x0000FF};
 } // namespace Colors
+
+static_assert(sizeof(Color) == 4, "a colour is one 32-bit word");

@@ -82,3 +82,20 @@ TEST(Color, ComponentsAndTextForms)
     EXPECT_EQ(Color(0x000000, 255).toQColor().alpha(), 0);
     EXPECT_EQ(Color::fromQColor(QColor(1, 2, 3, 55)), Color(0x010203, 200));
 }
+
+TEST(Color, FieldsShareOneWordAndStayApart)
+{
+    Color c(0xAB123456u, 7);  // bits above the 24 of RGB are dropped
+    EXPECT_EQ(c.rgb, 0x123456u);
+    EXPECT_EQ(c.alpha, 7u);
+    c.alpha = 255;
+    EXPECT_EQ(c.rgb, 0x123456u);
+    c.rgb = 0xFFFFFF;
+    EXPECT_EQ(c.alpha, 255u);
+    EXPECT_NE(Color(0x10, 1), Color(0x10, 2));
+    EXPECT_NE(Color(0x10, 1), Color(0x11, 1));
+    // The fields count as int in arithmetic, as the byte alpha was: below
+    // zero is negative, not a wrapped-around unsigned value.
+    EXPECT_EQ(Color(0, 0).alpha - 1, -1);
+    EXPECT_LT(Color(0, 0).rgb - 1, 0);
+}

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <stdexcept>
+#include <unordered_map>
 
 // A binding never changes once made: an object that moves to another view
 // or document takes another binding. Bindings are counted by the objects
@@ -38,8 +39,21 @@ struct FTBase::BindingCache {
     }
 };
 
+namespace {
+
+// The tags of the objects that have one (see FTBase::bindingBits). Made once
+// and never let go: objects may still be destroyed at exit.
+std::unordered_map<const FTBase*, std::any>& tagTable()
+{
+    static auto* table = new std::unordered_map<const FTBase*, std::any>();
+    return *table;
+}
+
+} // namespace
+
 FTBase::Binding* FTBase::bindingFor(FormattedText* control, const std::weak_ptr<FTDocument>& document)
 {
+    static_assert(alignof(Binding) > HasTag, "a binding's address leaves the tag bit free");
     thread_local BindingCache cache;
     for (Binding* kept : cache.entries) {
         if (kept && kept->binds(control, document)) {
@@ -56,35 +70,41 @@ FTBase::Binding* FTBase::bindingFor(FormattedText* control, const std::weak_ptr<
     return made;
 }
 
-void FTBase::release(Binding* binding)
+void FTBase::release(Binding* held)
 {
-    if (binding && binding->holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete binding;
+    if (held && held->holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete held;
 }
 
 FTBase::FTBase(FormattedText* control)
 {
     if (!control)
         throw std::invalid_argument("an engine object needs its text view");
-    binding = bindingFor(control, control->getDoc());
+    setBinding(bindingFor(control, control->getDoc()));
 }
 
 FTBase::FTBase(FormattedText* control, const std::shared_ptr<FTDocument>& document)
 {
     if (!control)
         throw std::invalid_argument("an engine object needs its text view");
-    binding = bindingFor(control, document);
+    setBinding(bindingFor(control, document));
 }
 
-FTBase::~FTBase() { release(binding); }
+FTBase::~FTBase()
+{
+    if (hasTag())
+        tagTable().erase(this);
+    release(binding());
+}
 
 void FTBase::bind(FormattedText* control, const std::weak_ptr<FTDocument>& document)
 {
-    if (binding && binding->binds(control, document))
+    Binding* const bound = binding();
+    if (bound && bound->binds(control, document))
         return;
     Binding* made = bindingFor(control, document);
-    release(binding);
-    binding = made;
+    release(bound);
+    setBinding(made);
 }
 
 std::shared_ptr<FTBase> FTBase::clone() { return nullptr; }
@@ -98,18 +118,27 @@ void FTBase::setParent(FormattedText* control)
     bind(control, control->getDoc());
 }
 
-std::shared_ptr<FTDocument> FTBase::getDoc() const { return binding ? binding->doc.lock() : nullptr; }
+std::shared_ptr<FTDocument> FTBase::getDoc() const
+{
+    const Binding* bound = binding();
+    return bound ? bound->doc.lock() : nullptr;
+}
 
-std::weak_ptr<FTDocument> FTBase::docReference() const { return binding ? binding->doc : std::weak_ptr<FTDocument>(); }
+std::weak_ptr<FTDocument> FTBase::docReference() const
+{
+    const Binding* bound = binding();
+    return bound ? bound->doc : std::weak_ptr<FTDocument>();
+}
 
 void FTBase::setDoc(const std::weak_ptr<FTDocument>& document) { bind(getParentControl(), document); }
 
-FormattedText* FTBase::getParentControl() const { return binding ? binding->view.data() : nullptr; }
-
-void FTBase::setParentControl(FormattedText* control)
+FormattedText* FTBase::getParentControl() const
 {
-    bind(control, binding ? binding->doc : std::weak_ptr<FTDocument>());
+    const Binding* bound = binding();
+    return bound ? bound->view.data() : nullptr;
 }
+
+void FTBase::setParentControl(FormattedText* control) { bind(control, docReference()); }
 
 FormattedText& FTBase::requireParentControl() const
 {
@@ -122,17 +151,19 @@ FormattedText& FTBase::requireParentControl() const
 const std::any& FTBase::tag() const
 {
     static const std::any none;
-    return userTag ? *userTag : none;
+    return hasTag() ? tagTable().at(this) : none;
 }
 
 void FTBase::setTag(std::any value)
 {
-    if (!value.has_value())
-        userTag.reset();
-    else if (userTag)
-        *userTag = std::move(value);
-    else
-        userTag = std::make_unique<std::any>(std::move(value));
+    if (!value.has_value()) {
+        if (hasTag())
+            tagTable().erase(this);
+        bindingBits &= ~HasTag;
+        return;
+    }
+    tagTable()[this] = std::move(value);
+    bindingBits |= HasTag;
 }
 
 void FTBase::getXMLTagData(pugi::xml_node element) const

@@ -5,6 +5,7 @@
 // the document's XML form is written or read.
 
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -54,6 +55,7 @@ public:
 
     // A free value of the view's user; empty unless set.
     const std::any& tag() const;
+    bool hasTag() const { return (bindingBits & HasTag) != 0; }
     // An empty value removes the tag.
     void setTag(std::any value);
 
@@ -72,7 +74,14 @@ private:
     static Binding* bindingFor(FormattedText* control, const std::weak_ptr<FTDocument>& document);
     static void release(Binding* binding);
 
-    Binding* binding = nullptr;
-    // Apart, as hardly any object has one.
-    std::unique_ptr<std::any> userTag;
+    Binding* binding() const { return reinterpret_cast<Binding*>(bindingBits & ~HasTag); }
+    void setBinding(Binding* made) { bindingBits = reinterpret_cast<uintptr_t>(made) | (bindingBits & HasTag); }
+
+    // The binding's address, and in its lowest bit (free, as a binding is
+    // aligned) whether the object has a tag. The tags live apart, in a table
+    // keyed by the object, as hardly any object has one: the object carries
+    // no room for it. The engine's objects are made, changed and destroyed
+    // on the GUI thread only, so the table takes no lock.
+    static constexpr uintptr_t HasTag = 1;
+    uintptr_t bindingBits = 0;
 };

@@ -211,7 +211,7 @@ bool FTStyleRun::sameFontName(const FTStyleRun& other, bool ignoringCase) const
 bool FTStyleRun::sameFormatAs(const FTStyleRun& other) const
 {
     // A free value cannot be compared: a run that has one shares with none.
-    if (tag().has_value() || other.tag().has_value())
+    if (hasTag() || other.hasTag())
         return false;
     if (getParentControl() != other.getParentControl())
         return false;

@@ -15,6 +15,8 @@
 #include "textengine/view/FormattedText.h"
 
 #include <algorithm>
+#include <bit>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -53,6 +55,28 @@ void FTPage::audit()
 
 // --- the one page outside page view ----------------------------------------------
 
+void FTPage::NormalView::setX(Place& place, double x)
+{
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    if (bits == 0) {
+        place.setXIndex(0);
+        return;
+    }
+    const auto [at, added] = xIndexOf.try_emplace(bits, static_cast<uint32_t>(xValues.size()));
+    if (added) {
+        if (xValues.size() > (UINT32_MAX >> Place::IndexShift))
+            throw std::length_error("too many slice places across");
+        xValues.push_back(x);
+    }
+    place.setXIndex(at->second);
+}
+
+std::shared_ptr<FTParagraphProxy> FTPage::NormalView::sliceFor(const Place& place, int32_t lastLine) const
+{
+    return std::make_shared<FTParagraphProxy>(place.paragraph, lastLine, place.id, xOf(place), place.y,
+                                              place.drawBeforeSpace());
+}
+
 template <class F> decltype(auto) FTPage::withSlice(int32_t j, F&& f) const
 {
     if (!normal)
@@ -62,14 +86,15 @@ template <class F> decltype(auto) FTPage::withSlice(int32_t j, F&& f) const
     const Place& place = normal->places[static_cast<size_t>(j)];
     const std::shared_ptr<FTParagraph> paragraph = place.paragraph.lock();
     const int32_t lastLine = paragraph ? paragraph->getLineCount() - 1 : -1;
-    FTParagraphProxy standing(place.paragraph, lastLine, place.id, place.x, place.y, place.drawBeforeSpace);
+    FTParagraphProxy standing(place.paragraph, lastLine, place.id, normal->xOf(place), place.y,
+                              place.drawBeforeSpace());
     return f(standing);
 }
 
 FTParagraphProxy* FTPage::madeAt(size_t j) const
 {
     const Place& place = normal->places[j];
-    if (!place.made)
+    if (!place.made())
         return nullptr;
     const std::shared_ptr<FTParagraph> paragraph = place.paragraph.lock();
     FTParagraphProxy* slice = paragraph ? paragraph->madeFullProxy() : nullptr;
@@ -124,10 +149,10 @@ void FTPage::addNormalParagraph(const std::shared_ptr<FTParagraph>& paragraph)
     if (FTParagraphProxy* slice = paragraph->madeFullProxy()) {
         // Made: its places are the page's.
         place.id = slice->getProxyId();
-        place.x = slice->getXPosition();
+        normal->setX(place, slice->getXPosition());
         place.y = slice->getYPosition();
-        place.drawBeforeSpace = slice->getDrawBeforeSpace();
-        place.made = true;
+        place.setDrawBeforeSpace(slice->getDrawBeforeSpace());
+        place.setMade(true);
         slice->setPage(*this);
         normal->made.push_back(paragraph->getProxyItem(0));
         normal->places.push_back(std::move(place));
@@ -141,11 +166,13 @@ void FTPage::addNormalParagraph(const std::shared_ptr<FTParagraph>& paragraph)
         // The replaced page holds the places in the same order but for the
         // paragraphs added and dropped since: look a little ahead, and only
         // when the order changed more than that through all of them.
-        const std::vector<Place>& before = normal->replacedPage->normal->places;
+        const NormalView& replaced = *normal->replacedPage->normal;
+        const std::vector<Place>& before = replaced.places;
         auto take = [&](size_t k) {
             if (before[k].paragraph.lock() != paragraph)
                 return false;
             place = before[k];
+            normal->setX(place, replaced.xOf(before[k]));
             normal->carryCursor = k + 1;
             return true;
         };
@@ -164,11 +191,11 @@ void FTPage::addNormalParagraph(const std::shared_ptr<FTParagraph>& paragraph)
     if (!carried) {
         // A slice new to the page, as the one composition would have made.
         place.id = FTUtilities::getNewID();
-        place.x = 0;
+        place.setXIndex(0);
         place.y = 0;
-        place.drawBeforeSpace = false;
+        place.setDrawBeforeSpace(false);
     }
-    place.made = false;
+    place.setMade(false);
     paragraph->placeMadeProxy(FTParagraphProxy::placedStandIn());
     normal->places.push_back(std::move(place));
 }
@@ -194,12 +221,12 @@ std::shared_ptr<FTParagraphProxy> FTPage::makeNormalSlice(const FTParagraph& par
     j = normal->replacedPage->placeIndexOf(paragraph);
     if (j < 0)
         return nullptr;
-    const Place& place = normal->replacedPage->normal->places[static_cast<size_t>(j)];
+    NormalView& replaced = *normal->replacedPage->normal;
+    Place& place = replaced.places[static_cast<size_t>(j)];
     const std::shared_ptr<FTParagraph> owner = place.paragraph.lock();
-    auto slice = std::make_shared<FTParagraphProxy>(place.paragraph, owner->getLineCount() - 1, place.id, place.x,
-                                                    place.y, place.drawBeforeSpace);
+    auto slice = replaced.sliceFor(place, owner->getLineCount() - 1);
     owner->placeMadeProxy(slice);
-    normal->replacedPage->normal->places[static_cast<size_t>(j)].made = true;
+    place.setMade(true);
     return slice;
 }
 
@@ -230,7 +257,7 @@ void FTPage::dropNormalPlaces(const std::function<bool(const FTParagraph&)>& dro
     std::vector<Place>& places = normal->places;
     const auto kept = std::remove_if(places.begin(), places.end(), [&](const Place& place) {
         // A made slice leaves through its own clearing.
-        if (place.made)
+        if (place.made())
             return false;
         const std::shared_ptr<FTParagraph> paragraph = place.paragraph.lock();
         if (!paragraph || !dropping(*paragraph))
@@ -259,20 +286,18 @@ std::shared_ptr<FTParagraphProxy> FTPage::sliceAt(int32_t j) const
     const std::shared_ptr<FTParagraph> paragraph = place.paragraph.lock();
     if (!paragraph) {
         // The paragraph is gone: a slice that knows none, as a kept one would.
-        return std::make_shared<FTParagraphProxy>(place.paragraph, -1, place.id, place.x, place.y,
-                                                  place.drawBeforeSpace);
+        return normal->sliceFor(place, -1);
     }
     if (madeAt(static_cast<size_t>(j)))
         return paragraph->getProxyItem(0);
-    auto slice = std::make_shared<FTParagraphProxy>(place.paragraph, paragraph->getLineCount() - 1, place.id, place.x,
-                                                    place.y, place.drawBeforeSpace);
+    auto slice = normal->sliceFor(place, paragraph->getLineCount() - 1);
     if (paragraph->proxyStandIn() != FTParagraphProxy::placedStandIn().get()) {
         // The paragraph's slices changed behind the page's back: the page's
         // own slice, which the paragraph does not hold.
         return slice;
     }
     paragraph->placeMadeProxy(slice);
-    place.made = true;
+    place.setMade(true);
     normal->made.push_back(slice);
     keepMadeBounded(keptSlices);
     return slice;
@@ -315,10 +340,10 @@ void FTPage::keepMadeBounded(size_t bound) const
         if (j < 0 || normal->places[static_cast<size_t>(j)].id != slice->getProxyId())
             continue;
         Place& place = normal->places[static_cast<size_t>(j)];
-        place.x = slice->getXPosition();
+        normal->setX(place, slice->getXPosition());
         place.y = slice->getYPosition();
-        place.drawBeforeSpace = slice->getDrawBeforeSpace();
-        place.made = false;
+        place.setDrawBeforeSpace(slice->getDrawBeforeSpace());
+        place.setMade(false);
         paragraph->returnMadeProxy(*slice);
     }
 }

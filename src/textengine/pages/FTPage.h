@@ -149,15 +149,28 @@ public:
     void drawPage(Graphics& g, Picture& picture, int32_t x, int32_t y, double scale);
 
 private:
-    // A paragraph's place outside page view.
+    // A paragraph's place outside page view: one per paragraph of a text,
+    // so kept small. The slice's x is one of the few the page's slices have
+    // (0 in the editor, the margins in the prompter): the place holds its
+    // index among the page's x values (NormalView::xValues), together with
+    // two flags in one word.
     struct Place {
         std::weak_ptr<FTParagraph> paragraph;
         double y = 0;
-        double x = 0;
         int32_t id = 0;
-        bool drawBeforeSpace = false;
+
         // The paragraph holds its slice made.
-        bool made = false;
+        bool made() const { return (bits & Made) != 0; }
+        void setMade(bool on) { bits = on ? bits | Made : bits & ~Made; }
+        bool drawBeforeSpace() const { return (bits & BeforeSpace) != 0; }
+        void setDrawBeforeSpace(bool on) { bits = on ? bits | BeforeSpace : bits & ~BeforeSpace; }
+        uint32_t xIndex() const { return bits >> IndexShift; }
+        void setXIndex(uint32_t index) { bits = (bits & (Made | BeforeSpace)) | index << IndexShift; }
+
+        static constexpr uint32_t Made = 1;
+        static constexpr uint32_t BeforeSpace = 2;
+        static constexpr uint32_t IndexShift = 2;
+        uint32_t bits = 0;
     };
     // The place of the paragraph (its index hints where), or -1.
     int32_t placeIndexOf(const FTParagraph& paragraph) const;
@@ -192,6 +205,16 @@ private:
         std::unordered_map<const FTParagraph*, size_t> carriedIndex;
         // How far below its paragraph's index the last place looked up lay.
         int32_t lastShift = 0;
+        // The distinct x values of the places, 0 first, and the index of
+        // each other one by its bits (so that -0 and any other value a slice
+        // was given come back exactly). Kept while the page lives.
+        std::vector<double> xValues{0.0};
+        std::unordered_map<uint64_t, uint32_t> xIndexOf;
+
+        double xOf(const Place& place) const { return xValues[place.xIndex()]; }
+        void setX(Place& place, double x);
+        // The slice standing for the place, with the given last line.
+        std::shared_ptr<FTParagraphProxy> sliceFor(const Place& place, int32_t lastLine) const;
     };
     // Only the one page outside page view has it.
     std::unique_ptr<NormalView> normal;

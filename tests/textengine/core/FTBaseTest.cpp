@@ -105,6 +105,54 @@ TEST_F(FTBaseTest, CopyReplacesOnlyTheTag)
     EXPECT_EQ(target->getParentControl(), &otherView);
 }
 
+TEST_F(FTBaseTest, TagsStayWithTheirObjectAndGoWithIt)
+{
+    // A tag holding a shared value shows by its count where it is kept.
+    auto value = std::make_shared<int>(7);
+    auto a = std::make_shared<Thing>(view.get());
+    auto b = std::make_shared<Thing>(view.get());
+    a->setTag(value);
+    EXPECT_TRUE(a->hasTag());
+    EXPECT_FALSE(b->hasTag());
+    EXPECT_FALSE(b->tag().has_value());
+    a->copy(*b);
+    EXPECT_EQ(value.use_count(), 3);
+
+    // Rebinding keeps the tag, and the tag leaves the binding as it was.
+    auto other = std::make_shared<FTDocument>(view.get());
+    FormattedText otherView;
+    b->bind(&otherView, other);
+    EXPECT_EQ(b->getParentControl(), &otherView);
+    EXPECT_EQ(b->getDoc(), other);
+    EXPECT_EQ(std::any_cast<std::shared_ptr<int>>(b->tag()), value);
+    b->setTag(std::string("replaced"));
+    EXPECT_EQ(value.use_count(), 2);
+    EXPECT_EQ(b->getDoc(), other);
+    EXPECT_EQ(b->getParentControl(), &otherView);
+
+    // An empty value removes the tag.
+    a->setTag(std::any());
+    EXPECT_FALSE(a->hasTag());
+    EXPECT_FALSE(a->tag().has_value());
+    EXPECT_EQ(value.use_count(), 1);
+    EXPECT_EQ(a->getParentControl(), view.get());
+    EXPECT_EQ(a->getDoc(), doc);
+
+    // An object destroyed lets go of its tag, and no object made after it
+    // (at its address or elsewhere) finds one.
+    a->setTag(value);
+    a.reset();
+    EXPECT_EQ(value.use_count(), 1);
+    for (int i = 0; i < 4; ++i) {
+        auto fresh = std::make_shared<Thing>(view.get());
+        EXPECT_FALSE(fresh->hasTag());
+        EXPECT_FALSE(fresh->tag().has_value());
+        fresh->setTag(value);
+    }
+    EXPECT_EQ(value.use_count(), 1);
+    EXPECT_EQ(std::any_cast<std::string>(b->tag()), "replaced");
+}
+
 TEST_F(FTBaseTest, TagAttributeIsWrittenOnlyForANonEmptyText)
 {
     auto object = std::make_shared<Thing>(view.get());

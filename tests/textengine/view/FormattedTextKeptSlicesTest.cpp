@@ -14,6 +14,9 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -183,6 +186,58 @@ TEST_F(FormattedTextKeptSlicesTest, SlicesMadeAgainKeepTheirIdsAndPlaces)
     ASSERT_TRUE(s);
     EXPECT_EQ(s->getProxyId(), caretSlice);
     EXPECT_EQ(s->getParent()->getAbsoluteIndex(), 50);
+}
+
+TEST_F(FormattedTextKeptSlicesTest, XPlacesComeBackBitForBitAfterLettingGoAndComposingAgain)
+{
+    // Values a slice may be given as its x (the prompter gives its margins):
+    // one that is no float, a negative zero, a tiny one, and one value on
+    // two slices. The page keeps each place's x as one of the page's x
+    // values, which must give the very same double back.
+    const std::vector<std::pair<int32_t, double>> given = {
+        {2, 0.1}, {11, -0.0}, {12, 36.000000000000007}, {30, 17.5}, {31, 0.1}, {64, 1e-300}, {79, -3.25}};
+    for (KeptSlicesView* v : {&held, &letGo})
+        for (const auto& [index, x] : given)
+            v->getDoc()->getPage(0)->getParagraph(index)->setXPosition(x);
+
+    auto expectGiven = [&](KeptSlicesView& v, const char* step) {
+        SCOPED_TRACE(step);
+        const std::shared_ptr<FTPage> page = v.getDoc()->getPage(0);
+        for (int32_t i = 0; i < page->getParagraphCount(); ++i) {
+            const auto at = std::find_if(given.begin(), given.end(), [i](const auto& g) { return g.first == i; });
+            const double wanted = at != given.end() ? at->second : 0.0;
+            const double x = page->getParagraph(i)->getXPosition();
+            EXPECT_EQ(std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(wanted)) << "slice " << i << " at " << x;
+        }
+    };
+    letGoAll();
+    expectGiven(letGo, "let go");
+    expectGiven(held, "kept");
+
+    // Typing composes a paragraph again and the page anew: the places of
+    // the paragraphs not composed again carry over from the page it
+    // replaces, x included (a paragraph composed again has a new slice at 0,
+    // as the view that kept its slices shows).
+    for (KeptSlicesView* v : {&held, &letGo}) {
+        v->getDoc()->setInsertionPoint(50, 2, false);
+        v->callKeyDown(U"x");
+        v->update(true, true);
+    }
+    letGoAll();
+    auto xBits = [](KeptSlicesView& v) {
+        std::vector<uint64_t> bits;
+        const std::shared_ptr<FTPage> page = v.getDoc()->getPage(0);
+        for (int32_t i = 0; i < page->getParagraphCount(); ++i)
+            bits.push_back(std::bit_cast<uint64_t>(page->getParagraph(i)->getXPosition()));
+        return bits;
+    };
+    const std::vector<uint64_t> kept = xBits(held);
+    EXPECT_EQ(xBits(letGo), kept);
+    int carried = 0;
+    for (const auto& [index, x] : given)
+        carried += x != 0.0 && kept[static_cast<size_t>(index)] == std::bit_cast<uint64_t>(x);
+    EXPECT_GE(carried, 3);
+    expectSame("composed again");
 }
 
 TEST_F(FormattedTextKeptSlicesTest, AWholeTextWrappedAgainIsPlacedAsIfOpenedAtItsNewWidth)
