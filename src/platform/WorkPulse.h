@@ -41,6 +41,10 @@ extern bool active;
 void pulse(unsigned steps);
 } // namespace detail
 
+// True while work runs under a handler (its ticks keep the windows alive);
+// false while the handler itself runs the event loop.
+inline bool inWork() { return detail::active; }
+
 inline void tick(unsigned steps = 1)
 {
     if (detail::active)

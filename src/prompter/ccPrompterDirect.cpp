@@ -124,11 +124,23 @@ void ccPrompterDirect::Show() { show(); }
 
 void ccPrompterDirect::DisplayScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& document)
 {
-    if (RefreshHeld() && script == m_script.lock() && document == m_shownDocument.lock()) {
-        // The last of the refresh's calls: the next one is the user's.
-        m_bRefreshHeld = false;
+    ShowScript(script, document, false);
+}
+
+void ccPrompterDirect::Refresh(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& document)
+{
+    // Shown as it stands: the preview goes on as it is, at no cost. (This
+    // also holds when the window comes back to the front after the
+    // progress window of the copy took the activation away.)
+    if (m_opened && script == m_script.lock() && document == m_shownDocument.lock()
+        && m_ccPrompter->ShowsCurrent(script, document))
         return;
-    }
+    ShowScript(script, document, true);
+}
+
+void ccPrompterDirect::ShowScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& document,
+                                  bool keepCopy)
+{
     if (m_ccPrompter->Building()) {
         // A copy is on its way: the container keeps the request for its end.
         m_ccPrompter->DisplayScript(script, document, 0);
@@ -142,11 +154,13 @@ void ccPrompterDirect::DisplayScript(const std::shared_ptr<clsScript>& script, c
     m_script = script;
     m_shownDocument = document;
     const QPointer<ccPrompterDirect> alive(this);
-    m_ccPrompter->DisplayScript(script, document, 0);
+    if (keepCopy)
+        m_ccPrompter->RefreshScript(script, document, 0);
+    else
+        m_ccPrompter->DisplayScript(script, document, 0);
     // The copy ran with the event loop: the editor may have gone meanwhile.
     if (!alive)
         return;
-    HoldRefreshAfterProgress();
     PositionControls();
 }
 
@@ -168,8 +182,6 @@ void ccPrompterDirect::PositionControls()
 
 void ccPrompterDirect::Reload()
 {
-    if (RefreshHeld())
-        return;
     const QPointer<ccPrompterDirect> alive(this);
     m_ccPrompter->Reload();
     if (alive)
@@ -226,23 +238,6 @@ void ccPrompterDirect::resizeEvent(QResizeEvent* event)
         PositionControls();
 }
 
-void ccPrompterDirect::HoldRefreshAfterProgress()
-{
-    // The copy's progress window took the activation from the editor: when
-    // the editor gets it back, it asks for the preview afresh (a reload and
-    // a copy), though nothing can have changed meanwhile. A long script
-    // would be copied again, with a progress window of its own, and so on.
-    // Held only for the editor's return that follows at once (a window
-    // manager gives the activation back within a moment).
-    m_bRefreshHeld = m_ccPrompter->ProgressShown() && !m_ccPrompter->CopyCancelled() && !isActiveWindow();
-    m_heldSince.start();
-}
-
-bool ccPrompterDirect::RefreshHeld() const
-{
-    return m_bRefreshHeld && m_heldSince.isValid() && m_heldSince.elapsed() < kRefreshHeldMs;
-}
-
 void ccPrompterDirect::Event_Activate()
 {
     m_ccPrompter->update();
@@ -251,7 +246,6 @@ void ccPrompterDirect::Event_Activate()
 
 void ccPrompterDirect::Event_Deactivate()
 {
-    m_bRefreshHeld = false;
     m_ccPrompter->oPrompter().Pause();
     m_ccPrompter->update();
     FrameChanged();

@@ -4,7 +4,10 @@
 // windowed prompter recast as a control: no title, menus or control strip;
 // the editor places it, feeds it the script and steers its speed. Every
 // DisplayScript starts the preview afresh, and it pauses when its window
-// stops being active.
+// stops being active. Refresh (the editor coming back to the front) shows
+// the script afresh only when something the preview shows changed since:
+// the text, the caret, or the settings; and then copies the text again only
+// when the text changed.
 //
 // The preview draws a frame only when it can differ from the last one: the
 // text moves, the time it shows moves on, or a call or an input came in
@@ -14,7 +17,6 @@
 
 #include "app/scripts/IPrompterWindow.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <memory>
@@ -45,6 +47,9 @@ public:
     void ChangeSpeed(double value) override;
     void Close() override;
     void DisplayScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& document) override;
+    // DisplayScript where the preview does not show the document as it
+    // stands, keeping the copy when the text is the same.
+    void Refresh(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& document);
     void PausePrompting() override;
     void PositionControls() override;
     void Reload() override;
@@ -69,12 +74,8 @@ private:
     void Event_Activate();
     void Event_Deactivate();
     void HandleKey(QKeyEvent* event);
-    // After a copy that showed a progress window while the editor was not
-    // active: the refresh its return to the front asks for is held (see
-    // the .cpp).
-    void HoldRefreshAfterProgress();
-    bool RefreshHeld() const;
-    static constexpr qint64 kRefreshHeldMs = 1000;
+    void ShowScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& document,
+                    bool keepCopy);
 
     ccScriptPrompter* m_ccPrompter = nullptr;
     QLineEdit* m_efKeyPress = nullptr;
@@ -89,6 +90,4 @@ private:
     int32_t m_iTimeShown = -1;
     std::weak_ptr<clsScript> m_script;
     std::weak_ptr<FTDocument> m_shownDocument;
-    bool m_bRefreshHeld = false;
-    QElapsedTimer m_heldSince;
 };

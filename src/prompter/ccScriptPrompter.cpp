@@ -159,6 +159,39 @@ clsScriptManager* ccScriptPrompter::ScriptManager() const { return m_oScript ? m
 void ccScriptPrompter::DisplayScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& doc,
                                      int32_t width)
 {
+    ShowScript(script, doc, width, false);
+}
+
+void ccScriptPrompter::RefreshScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& doc,
+                                     int32_t width)
+{
+    ShowScript(script, doc, width, true);
+}
+
+bool ccScriptPrompter::CopyMadeFrom(const std::shared_ptr<FTDocument>& doc) const
+{
+    return doc && m_copyLook && !m_bCopyCancelled && m_copySource.lock() == doc && m_copyRevision == doc->getRevision();
+}
+
+std::optional<std::pair<int32_t, int32_t>> ccScriptPrompter::CaretOf(const std::shared_ptr<FTDocument>& doc)
+{
+    const FTInsertionOffset caret = doc ? doc->getInsertionOffset() : FTInsertionOffset::unset();
+    if (!caret.isSet())
+        return std::nullopt;
+    return std::pair{caret.paragraph, caret.offset};
+}
+
+bool ccScriptPrompter::ShowsCurrent(const std::shared_ptr<clsScript>& script,
+                                    const std::shared_ptr<FTDocument>& doc) const
+{
+    if (m_bBuilding || m_bClosed || script != m_oScript || !CopyMadeFrom(doc))
+        return false;
+    return m_shownSettings && *m_shownSettings == CurrentSettings() && m_shownCaret == CaretOf(doc);
+}
+
+void ccScriptPrompter::ShowScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& doc,
+                                  int32_t width, bool keepCopy)
+{
     if (m_bBuilding) {
         // One copy at a time into the one document: a request for another
         // script or document waits for the end of this one; the same one is
@@ -168,10 +201,12 @@ void ccScriptPrompter::DisplayScript(const std::shared_ptr<clsScript>& script, c
         return;
     }
     const std::shared_ptr<FTDocument> source = doc;
+    const bool copyKept = keepCopy && CopyMadeFrom(source);
     StopAnimation();
     // The window shows its background, not what lay behind it, while the
     // script is copied in and laid out.
-    mPrompter::PaintNow({HolderWidget()});
+    if (!copyKept)
+        mPrompter::PaintNow({HolderWidget()});
     m_keptPlace.reset();
     m_bCopyCancelled = false;
     if (m_wPrompter)
@@ -185,42 +220,88 @@ void ccScriptPrompter::DisplayScript(const std::shared_ptr<clsScript>& script, c
     }
     SetPrompterPreferences(m_oPrompter);
     m_oPrompter.setScript(m_oScript);
+    // What the display takes now; a setting changed while the copy is made
+    // shows at the next refresh.
+    const Settings settings = CurrentSettings();
 
     QWidget* holder = HolderWidget();
     if (width == 0 && holder)
         width = holder->width();
     const int32_t textWidth = static_cast<int32_t>(
         std::lround(width - m_oPrompter.RightMarginWidth() - m_oPrompter.LeftMarginWidth()));
-    m_buildSource = source;
-    const BuildOutcome built = RunBuild(
-        [&] {
-            // Read-only from the start: set on the copy, the flag would lay
-            // the whole text out once more.
-            m_ftcPrompter->InhibitSelections = true;
-            m_ftcPrompter->setReadOnly(true);
-            m_ftcPrompter->deleteAll();
-            auto prompterDoc = m_ftcPrompter->getDoc();
-            if (source && prompterDoc)
-                prompterDoc->setXML(source->getXML());
-            FormatScriptForPrompting();
-            LayOutCopy(textWidth);
-        },
-        true, QStringLiteral("Preparing \u201C%1\u201D for prompting\u2026").arg(ScriptName()));
-    if (built == BuildOutcome::Gone)
-        return;
-    m_buildSource.reset();
-    if (built == BuildOutcome::Cancelled) {
-        AbandonCopy();
-        return;
+    if (!copyKept) {
+        m_buildSource = source;
+        m_copySource.reset();
+        m_copyLook.reset();
+        const uint64_t revision = source ? source->getRevision() : 0;
+        const BuildOutcome built = RunBuild(
+            [&] {
+                // Read-only from the start: set on the copy, the flag would lay
+                // the whole text out once more.
+                m_ftcPrompter->InhibitSelections = true;
+                m_ftcPrompter->setReadOnly(true);
+                m_ftcPrompter->deleteAll();
+                auto prompterDoc = m_ftcPrompter->getDoc();
+                if (source && prompterDoc)
+                    prompterDoc->setXML(source->getXML());
+                FormatScriptForPrompting();
+                LayOutCopy(textWidth);
+            },
+            true, QStringLiteral("Preparing \u201C%1\u201D for prompting\u2026").arg(ScriptName()));
+        if (built == BuildOutcome::Gone)
+            return;
+        m_buildSource.reset();
+        if (built == BuildOutcome::Cancelled) {
+            AbandonCopy();
+            return;
+        }
+        m_copySource = source;
+        m_copyRevision = revision;
+        m_copyLook = settings.look;
+    } else if (*m_copyLook != settings.look || m_ftcPrompter->width() != std::max(1, textWidth)) {
+        // The same text: only a new look or a new width lays it out again.
+        const bool restyle = *m_copyLook != settings.look;
+        const BuildOutcome built = RunBuild(
+            [&] {
+                if (restyle)
+                    RestyleCopy();
+                LayOutCopy(textWidth);
+            },
+            false, QStringLiteral("Restyling \u201C%1\u201D for prompting\u2026").arg(ScriptName()));
+        if (built == BuildOutcome::Gone)
+            return;
+        if (built == BuildOutcome::Cancelled) {
+            AbandonCopy();
+            return;
+        }
+        m_copyLook = settings.look;
     }
+    m_shownSettings = settings;
 
     if (source)
         SetPrompterPosition(source);
+    m_shownCaret = CaretOf(source);
     holder = HolderWidget();
     if (holder && m_oScript)
         holder->setWindowTitle(m_oScript->Title());
     StartAnimation();
     RunWaitingRequests();
+}
+
+void ccScriptPrompter::RestyleCopy()
+{
+    FormatScriptForPrompting();
+    // The editors take the line spacing setting for every paragraph when the
+    // settings change; the copy shown here takes it as well.
+    if (auto doc = m_ftcPrompter->getDoc()) {
+        const double spacing = mPreferences::LineSpacing();
+        for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
+            if (const std::shared_ptr<FTParagraph> p = doc->getParagraph(i); p && spacing > 0)
+                p->setLineSpacing(spacing);
+            WorkPulse::tick();
+        }
+        doc->markAllParagraphsDirty();
+    }
 }
 
 void ccScriptPrompter::Reload()
@@ -234,41 +315,67 @@ void ccScriptPrompter::Reload()
     // lines, and the speed stays the one the operator runs at.
     const CuePlace place = PlaceAtCue();
     SetPrompterPreferences(m_oPrompter, true);
+    const Settings settings = CurrentSettings();
     if (m_wPrompter)
         m_wPrompter->ResetDisplay();
     m_oPrompter.ResetDisplay();
-    const BuildOutcome built = RunBuild(
-        [&] {
-            FormatScriptForPrompting();
-            // The editors take the line spacing setting for every paragraph
-            // when the settings change; the copy shown here takes it as well.
-            if (auto doc = m_ftcPrompter->getDoc()) {
-                const double spacing = mPreferences::LineSpacing();
-                for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
-                    if (const std::shared_ptr<FTParagraph> p = doc->getParagraph(i); p && spacing > 0)
-                        p->setLineSpacing(spacing);
-                    WorkPulse::tick();
-                }
-                doc->markAllParagraphsDirty();
-            }
-            // A new margin is a new text width: wrap to it now, so the place
-            // below is found in the lines that will show.
-            if (m_oPrompter.Width > 0 && m_ftcPrompter->width() != TextWidth(m_oPrompter.Width))
-                LayOutCopy(TextWidth(m_oPrompter.Width));
-            else
-                m_ftcPrompter->update(true, false);
-        },
-        false, QStringLiteral("Restyling \u201C%1\u201D for prompting\u2026").arg(ScriptName()));
-    if (built == BuildOutcome::Gone)
-        return;
-    if (built == BuildOutcome::Cancelled) {
-        // Only a closing holder stops a reload: it shows nothing more.
-        AbandonCopy();
-        return;
+    // A new margin is a new text width: the copy is wrapped to it now, so
+    // the place below is found in the lines that will show.
+    const bool rewrap = m_oPrompter.Width > 0 && m_ftcPrompter->width() != TextWidth(m_oPrompter.Width);
+    // Settings that do not touch the text's look leave the copy as it is.
+    if (!m_copyLook || *m_copyLook != settings.look || rewrap) {
+        const BuildOutcome built = RunBuild(
+            [&] {
+                RestyleCopy();
+                if (rewrap)
+                    LayOutCopy(TextWidth(m_oPrompter.Width));
+                else
+                    m_ftcPrompter->update(true, false);
+            },
+            false, QStringLiteral("Restyling \u201C%1\u201D for prompting\u2026").arg(ScriptName()));
+        if (built == BuildOutcome::Gone)
+            return;
+        if (built == BuildOutcome::Cancelled) {
+            // Only a closing holder stops a reload: it shows nothing more.
+            AbandonCopy();
+            return;
+        }
+        if (m_copyLook)
+            m_copyLook = settings.look;
     }
+    if (m_shownSettings)
+        m_shownSettings = settings;
     RestorePlace(place);
     StartAnimation();
     RunWaitingRequests();
+}
+
+ccScriptPrompter::Settings ccScriptPrompter::CurrentSettings()
+{
+    Settings s;
+    s.look.fontName = mPreferences::FontName();
+    s.look.fontSize = mPreferences::FontSize();
+    s.look.bold = mPreferences::Bold();
+    s.look.italic = mPreferences::Italic();
+    s.look.strikethrough = mPreferences::Strikethrough();
+    s.look.underline = mPreferences::Underline();
+    s.look.prompterFontSize = mPreferences::PrompterFontSize();
+    s.look.textColor = mPreferences::PrompterTextColor();
+    s.look.lineSpacing = mPreferences::LineSpacing();
+    s.look.margin = mPreferences::PrompterMargin();
+    s.showTimer = mPreferences::ShowTimer();
+    s.showTimeElapsed = mPreferences::ShowTimeElapsed();
+    s.showTimeRemaining = mPreferences::ShowTimeRemaining();
+    s.showProgress = mPreferences::ShowProgress();
+    s.continuousLoop = mPreferences::ContinuousLoop();
+    s.mirrorHorizontal = mPreferences::HorizontalMirror();
+    s.mirrorVertical = mPreferences::VerticalMirror();
+    s.overallSpeed = mPreferences::OverallSpeed();
+    s.acceleration = mPreferences::Acceleration();
+    s.cueColor = mPreferences::CueColor();
+    s.backgroundColor = mPreferences::PrompterBackgroundColor();
+    s.pointerType = mPreferences::PrompterCue();
+    return s;
 }
 
 int32_t ccScriptPrompter::TextWidth(int32_t width) const

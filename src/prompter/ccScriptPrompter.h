@@ -38,6 +38,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class FTCharacterStyle;
@@ -72,8 +74,21 @@ public:
     // Copies, restyles and positions the editor's document; width 0 means
     // the holder's width.
     void DisplayScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& doc, int32_t width);
-    // The settings changed: applies them again and restyles the loaded copy
-    // (with progress, but no Cancel: the old look is gone).
+    // Shows the script as DisplayScript does, keeping what of the copy is
+    // still good: a copy made from this document as it stands now is not
+    // made again, only restyled or wrapped anew where the settings or the
+    // width changed since.
+    void RefreshScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& doc,
+                       int32_t width);
+    // Whether the display shows this script's document as it stands (the
+    // copy made from it since its last change), from its caret where it
+    // stands now, with the settings as they are now: a refresh would
+    // change nothing.
+    bool ShowsCurrent(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& doc) const;
+    // The settings changed: applies them again. Settings that shape the
+    // text (font, sizes, text colour, line spacing, margin) restyle the
+    // loaded copy (with progress, but no Cancel: the old look is gone);
+    // the others only reach the engine.
     void Reload();
     // True while the copy is being made, restyled or laid out anew.
     bool Building() const { return m_bBuilding; }
@@ -157,6 +172,47 @@ public:
     std::function<bool()> dualScreenMode;
 
 private:
+    // The settings that shape the copy's text: its restyling and its width.
+    struct TextLook {
+        std::string fontName;
+        int32_t fontSize = 0;
+        bool bold = false;
+        bool italic = false;
+        bool strikethrough = false;
+        bool underline = false;
+        int32_t prompterFontSize = 0;
+        Color textColor;
+        double lineSpacing = 0;
+        int32_t margin = 0;
+        bool operator==(const TextLook&) const = default;
+    };
+    // Every setting a display takes (the speed excepted: it is the operator's).
+    struct Settings {
+        TextLook look;
+        bool showTimer = false;
+        bool showTimeElapsed = false;
+        bool showTimeRemaining = false;
+        bool showProgress = false;
+        bool continuousLoop = false;
+        bool mirrorHorizontal = false;
+        bool mirrorVertical = false;
+        double overallSpeed = 0;
+        double acceleration = 0;
+        Color cueColor;
+        Color backgroundColor;
+        int32_t pointerType = 0;
+        bool operator==(const Settings&) const = default;
+    };
+    static Settings CurrentSettings();
+    // DisplayScript, and with keepCopy RefreshScript.
+    void ShowScript(const std::shared_ptr<clsScript>& script, const std::shared_ptr<FTDocument>& doc, int32_t width,
+                    bool keepCopy);
+    // Whether the copy was made from the document as it stands now.
+    bool CopyMadeFrom(const std::shared_ptr<FTDocument>& doc) const;
+    // The copy takes the settings' look again (marked to be laid out).
+    void RestyleCopy();
+    // Where the display was put: the caret of the document shown.
+    static std::optional<std::pair<int32_t, int32_t>> CaretOf(const std::shared_ptr<FTDocument>& doc);
     std::shared_ptr<FTDocument> ftcPrompter_NewDocument();
     void Event_Open();
     void BindScriptLink();
@@ -226,6 +282,14 @@ private:
     bool m_bCopyCancelled = false;
     bool m_bProgressShown = false;
     std::weak_ptr<FTDocument> m_buildSource;
+    // What the copy was made from (the document and its revision then), the
+    // look it was last styled to, and what the display last took: the
+    // settings and the caret it was put at. Empty while no whole copy is held.
+    std::weak_ptr<FTDocument> m_copySource;
+    uint64_t m_copyRevision = 0;
+    std::optional<TextLook> m_copyLook;
+    std::optional<Settings> m_shownSettings;
+    std::optional<std::pair<int32_t, int32_t>> m_shownCaret;
     std::optional<int32_t> m_resizedWidth;
     struct WaitingDisplay {
         std::shared_ptr<clsScript> script;

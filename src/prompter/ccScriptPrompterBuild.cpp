@@ -97,6 +97,10 @@ void ccScriptPrompter::AbandonCopy()
     m_bReloadWaiting = false;
     // What was copied so far is not the script: it goes.
     m_ftcPrompter->deleteAll();
+    m_copySource.reset();
+    m_copyLook.reset();
+    m_shownSettings.reset();
+    m_shownCaret.reset();
     m_keptPlace.reset();
     m_oPrompter.ResetDisplay();
     if (m_wPrompter && !m_bClosed)

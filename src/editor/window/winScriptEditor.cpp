@@ -424,6 +424,7 @@ void winScriptEditor::BindControls()
     m_ftcScript->GetHorizontalScrollbar = [this] { return ftcScript_GetHorizontalScrollbar(); };
     m_ftcScript->GetVerticalScrollbar = [this] { return ftcScript_GetVerticalScrollbar(); };
     m_ftcScript->TextChanged = [this] { ftcScript_TextChanged(); };
+    m_ftcScript->LongLayout = [this](const std::function<void()>& layOut) { LayOutLongText(layOut); };
 
     // The palette buttons reach the editor's commands by their handler's name.
     const std::pair<clsPictureButton*, const char*> buttons[] = {

@@ -188,6 +188,10 @@ public:
     // lays the text out once.
     void loadWithoutUpdates(const std::function<void()>& load);
     void composeHeld();
+    // The view's layout of a long text (a new width, every paragraph
+    // marked): run as a load runs, the windows painting on and a progress
+    // window (without Cancel: the old layout is gone) after half a second.
+    void LayOutLongText(const std::function<void()>& layOut);
     void Show() override { WindowMenuWindow::Show(); }
     // The Edit menu's Undo, Redo, Cut, Copy, Paste, Delete and Select All go
     // to the text view while it has the focus; everything else to the

@@ -3,6 +3,7 @@
 #include "editor/window/winScriptEditor.h"
 
 #include "app/application/Velorin.h"
+#include "app/scripts/ScriptLoad.h"
 #include "app/scripts/clsScript.h"
 #include "app/scripts/clsScriptManager.h"
 #include "app/ui/ZRB.h"
@@ -18,6 +19,8 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <exception>
+#include <new>
 #include <tuple>
 
 namespace {
@@ -230,6 +233,28 @@ void winScriptEditor::composeHeld()
     const std::shared_ptr<FTDocument> doc = getDoc();
     doc->markAllParagraphsDirty();
     doc->compose();
+}
+
+void winScriptEditor::LayOutLongText(const std::function<void()>& layOut)
+{
+    ScriptLoad load{QString()};
+    load.setTitle(QStringLiteral("Laying Out"));
+    const QString title = m_oScript && !m_oScript->Title().isEmpty() ? m_oScript->Title() : windowTitle();
+    // The layout's own failure goes on to the caller as it is.
+    std::exception_ptr failure;
+    const ScriptLoad::Outcome outcome = load.run(
+        [&] {
+            try {
+                layOut();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        false, QStringLiteral("Laying out \u201C%1\u201D\u2026").arg(title));
+    if (failure)
+        std::rethrow_exception(failure);
+    if (outcome == ScriptLoad::Outcome::OutOfMemory)
+        throw std::bad_alloc();
 }
 
 // --- file commands ------------------------------------------------------------------------

@@ -131,11 +131,11 @@ void winScriptEditor::Event_Activate()
         tmrSpellCheck->setMode(Timer::Mode::Multiple);
     m_content->update();
     // The preview shows the settings and the text as they are now, from the
-    // caret's line: one more frame, the settings, then the script afresh.
+    // caret's line: one more frame, then whatever changed meanwhile (nothing
+    // more when nothing did).
     if (m_oScript && m_oScript->MiniPrompter && ccTabMain->Value() == 2) {
         runCommand(QStringLiteral("MiniPrompterRender"));
-        runCommand(QStringLiteral("MiniPrompterReload"));
-        runCommand(QStringLiteral("MiniPrompterDisplayScript"));
+        runCommand(QStringLiteral("MiniPrompterRefresh"));
     }
     if (clsScriptManager* manager = ScriptManager())
         manager->Activate(this);

@@ -65,17 +65,25 @@ void winScriptEditor::bindPromptingCommands()
         m_anchors->add(mini, oFileMenu->geometry(), ControlAnchors::Left | ControlAnchors::Top |
                                                         ControlAnchors::Right | ControlAnchors::Bottom);
     });
-    setCommand(QStringLiteral("MiniPrompterDisplayScript"), [this] {
+    // The preview shows the script afresh; a refresh does so only where the
+    // text, the caret or the settings changed since, and copies the text
+    // again only when the text changed.
+    const auto showPreview = [this](bool refresh) {
         ccPrompterDirect* mini = MiniPrompter();
         if (!mini)
             return;
         const QPointer<ccPrompterDirect> alive(mini);
-        mini->DisplayScript(m_oScript, getDoc());
+        if (refresh)
+            mini->Refresh(m_oScript, getDoc());
+        else
+            mini->DisplayScript(m_oScript, getDoc());
         // A cancelled preview shows nothing: the Setup page gives way to
         // the script's page (a tab click goes back to where it came from).
         if (alive && mini->ccPrompter()->CopyCancelled() && ppMain->currentIndex() == 2)
             SetTabPanel(1);
-    });
+    };
+    setCommand(QStringLiteral("MiniPrompterDisplayScript"), [showPreview] { showPreview(false); });
+    setCommand(QStringLiteral("MiniPrompterRefresh"), [showPreview] { showPreview(true); });
     setCommand(QStringLiteral("MiniPrompterReload"), [this] {
         if (ccPrompterDirect* mini = MiniPrompter())
             mini->Reload();

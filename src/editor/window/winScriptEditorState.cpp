@@ -151,7 +151,7 @@ void winScriptEditor::UpdateUI()
             return;
         setToggle(button, value);
         if (redisplay && ppMain->currentIndex() == kSetupPage)
-            runCommand(QStringLiteral("MiniPrompterDisplayScript"));
+            runCommand(QStringLiteral("MiniPrompterRefresh"));
     };
     showSetting(btnVertical, mPreferences::VerticalMirror(), true);
     showSetting(btnHorizontal, mPreferences::HorizontalMirror(), true);

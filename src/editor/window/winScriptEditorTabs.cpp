@@ -16,6 +16,7 @@
 #include "editor/view/ftcScriptEditor.h"
 #include "prompter/ccPrompterDirect.h"
 #include "prompter/ccScriptPrompter.h"
+#include "textengine/document/FTDocument.h"
 
 #include <QLayout>
 #include <QPointer>
@@ -37,7 +38,7 @@ void winScriptEditor::ccTabMain_Change()
         if (!m_oScript->MiniPrompter)
             CreateMiniPrompter();
         const QPointer<winScriptEditor> alive(this);
-        runCommand(QStringLiteral("MiniPrompterDisplayScript"));
+        runCommand(QStringLiteral("MiniPrompterRefresh"));
         // The preview's copy was cancelled: back on the page the user came from.
         if (alive && from != 2 && from != ppMain->currentIndex() && ppMain->currentIndex() != 2)
             if (ccPrompterDirect* mini = MiniPrompter(); mini && mini->ccPrompter()->CopyCancelled())
@@ -133,6 +134,9 @@ void winScriptEditor::ScriptTextChanged()
     if (!m_oScript)
         return;
     m_oScript->setModified(true);
+    // A change the view did not report itself (Replace All) counts as one.
+    if (const auto doc = getDoc())
+        doc->noteChange();
     // A change made while the Setup page shows (a Format menu item, Replace
     // All from the Find window) reaches its preview at once.
     if (ppMain->currentIndex() == 2)

@@ -27,10 +27,13 @@ void FTBaseTimer::kill()
 
 void FTBaseTimer::Action()
 {
+    const std::shared_ptr<FTDocument> document = doc.lock();
+    // A long composition lets the event loop run: the pass waits for its end.
+    if (document && document->isComposing())
+        return;
     if (index == 0)
         needsRestart = false;
 
-    const std::shared_ptr<FTDocument> document = doc.lock();
     std::shared_ptr<FTParagraph> paragraph = document ? document->getParagraph(index) : nullptr;
     if (!paragraph) {
         if (document)

@@ -148,6 +148,15 @@ public:
     // documents' paragraphs are normalised up to the first difference.
     int32_t operator_compare(const FTDocument* other) const;
 
+    // Changes
+    // A count that moves on with every change of the text or its formatting
+    // that the view reports (its TextChanged) and every time the paragraphs
+    // are replaced wholesale (a file read in, deleteAll): a copy made of the
+    // document while the count stood at one value still matches it while
+    // the count stays there. Layout, caret and spelling marks do not count.
+    uint64_t getRevision() const { return revision; }
+    void noteChange() { ++revision; }
+
     // Diagnostics
     // Audits every paragraph and page; a paragraph without slices fails here.
     void audit() override;
@@ -456,7 +465,14 @@ public:
 
     // Composition
     // Lays out the dirty paragraphs and rebuilds the slices and the page.
+    // Not entered again while it runs (a long one lets the event loop run
+    // between paragraphs): such a call does nothing.
     virtual void compose();
+    // True while compose runs: nothing may mark, lay out or draw the
+    // paragraphs then; a view waits for its end.
+    bool isComposing() const { return composingDepth > 0; }
+    // Called for every paragraph a composition lays out (tests slow it down).
+    static std::function<void()>& composeStepHook();
     // How many compositions (compose calls that got to work) all documents
     // of the process have run: a program at rest runs none, which tests and
     // benches watch through this count.
@@ -1030,6 +1046,8 @@ private:
     mutable bool styleIndexStale = false;
     void indexStyles() const;
 
+    uint64_t revision = 0;
+
     // Dirty tracking
     FTDirtyIndexes dirtyParagraphs;
     bool allPagesDirty = false;
@@ -1046,6 +1064,7 @@ private:
     std::unique_ptr<Picture> clippingPage;
     void clippingPageSize(int32_t& width, int32_t& height);
     int32_t drawingDepth = 0;
+    int32_t composingDepth = 0;
 
     // Background passes
     // Between startThreads and releaseThreads; the timers themselves are

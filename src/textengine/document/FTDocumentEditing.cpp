@@ -81,6 +81,7 @@ void FTDocument::removeParagraph(int32_t index)
 
 void FTDocument::clearParagraphs()
 {
+    noteChange();
     // Every slice on the pages belongs to these paragraphs: the pages' lists
     // are emptied at once. Cleared one by one, each slice was looked for
     // and erased at the front of its page's list, which took minutes for

@@ -61,12 +61,23 @@ std::vector<SlicePlace> placesOf(const FTParagraph& paragraph)
 
 double FTDocument::getTextAreaHeight() const { return FTUtilities::getScaledLength(getMarginHeight(), 1.0, 72.0); }
 
+std::function<void()>& FTDocument::composeStepHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 void FTDocument::compose()
 {
     FormattedText* view = getParentControl();
-    if (!view || isDrawing())
+    if (!view || isDrawing() || isComposing())
         return;
     ++s_compositions;
+    ++composingDepth;
+    struct Leave {
+        int32_t& depth;
+        ~Leave() { --depth; }
+    } leave{composingDepth};
     // Lines of paragraphs out of use are let go between paragraphs below,
     // not from the event loop that the progress of a long load runs.
     FTLineKeeper::Composing composing;
@@ -176,9 +187,12 @@ void FTDocument::composeParagraphs(int32_t& first, int32_t& last, bool& changed)
                 [this](const FTParagraph& paragraph) { return dirtyParagraphs.contains(paragraph.getAbsoluteIndex()); });
     std::vector<int32_t> failed;
     std::exception_ptr failure;
+    const std::function<void()>& step = composeStepHook();
     for (int32_t k : indexes) {
         if (k > lastIndex)
             continue;
+        if (step)
+            step();
         const std::shared_ptr<FTParagraph>& paragraph = paragraphs[static_cast<size_t>(k)];
         const int32_t lineCount = paragraph->getLineCount();
         const double height = paragraph->getHeight(true);

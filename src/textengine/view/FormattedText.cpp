@@ -2,6 +2,8 @@
 
 #include "textengine/view/FormattedText.h"
 
+#include "platform/Timer.h"
+
 #include "platform/Clock.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"

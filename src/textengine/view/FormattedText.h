@@ -71,6 +71,7 @@ class FTParagraphStyle;
 class FTPicture;
 class FTScrollbar;
 class FTUpdateTimer;
+class Timer;
 class Graphics;
 class Picture;
 class Printer;
@@ -145,8 +146,14 @@ public:
     void update();
     // The immediate redraw: composes (compose), redraws the picture (redraw)
     // and repaints the widget; nothing before Open has finished or while
-    // updates are inhibited.
+    // updates are inhibited. Asked while the document composes (from the
+    // event loop a long layout runs), it becomes a deferred redraw. A
+    // composition of kLongLayoutParagraphs or more goes through LongLayout
+    // when a handler is set and no other long work is under way: the view
+    // neither draws nor lays out meanwhile, and a resize asked meanwhile
+    // follows once it is done.
     void update(bool compose, bool redraw);
+    static constexpr size_t kLongLayoutParagraphs = 4096;
     // The update timer's work: a pending deferred redraw, then a pending
     // scroll to the caret.
     void updateDraw();
@@ -167,7 +174,8 @@ public:
     void draw();
     void drawBackground();
     // Relays the view after its size or its scroll bars changed. Qt's
-    // resize(w, h) stays available beside it.
+    // resize(w, h) stays available beside it. While the document composes
+    // (a long layout lets the event loop run) it waits for the layout's end.
     using QWidget::resize;
     void resize();
     // The offscreen picture the document draws into; a view that was never
@@ -492,6 +500,11 @@ public:
     std::function<std::vector<FTSpellCheckWord>(const Text& text)> spellCheckParagraph;
     std::function<bool(const Text& word)> SpellCheckWord;
     std::function<void()> TextChanged;
+    // A layout of many paragraphs at once is due (a new width, everything
+    // marked dirty): the handler runs layOut with the windows alive (the
+    // event loop going on, progress shown after a while) and passes on its
+    // failure. Without a handler the layout runs at once.
+    std::function<void(const std::function<void()>& layOut)> LongLayout;
     std::function<void(int x, int y)> TripleClick;
     // Told of a paragraph's child element that no item was built from.
     std::function<void(pugi::xml_node element)> unrecognizedXmlObject;
@@ -1045,6 +1058,15 @@ private:
     bool inhibitScroll = false;
     // The density changed: the next relayout composes everything.
     bool m_relayoutPending = false;
+    // A resize came while the document composed: it follows the layout.
+    bool m_resizeWaiting = false;
+    // Composes the dirty paragraphs; false when a long layout was put off.
+    // A long layout runs through LongLayout from the event loop, never
+    // inside the call that asked for it: that may be a resize in the middle
+    // of the window's own layout, which must not see the event loop run.
+    bool composeDocument();
+    std::unique_ptr<Timer> m_longLayoutTimer;
+    bool m_longLayoutNow = false;
     bool m_openStarted = false;
     bool m_focusState = false;
     // The focus is away while a menu is open.

@@ -5,6 +5,8 @@
 #include "platform/Errors.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
+#include "platform/Timer.h"
+#include "platform/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionOffset.h"
 #include "textengine/pages/FTInsertionPoint.h"
@@ -107,7 +109,7 @@ void FormattedText::setDisplayAlignment(int32_t alignment)
 
 void FormattedText::draw()
 {
-    if (inhibitUpdates || !m_doc)
+    if (inhibitUpdates || !m_doc || m_doc->isComposing())
         return;
     // The caret is placed again by the drawing, where it is in sight.
     caretOnSurface.reset();
@@ -149,6 +151,17 @@ void FormattedText::update(bool compose, bool redraw)
 {
     if (inhibitUpdates || !initialized || !m_doc)
         return;
+    if (m_doc->isComposing()) {
+        // Asked from the event loop of a layout under way: after it.
+        update();
+        return;
+    }
+    if (m_resizeWaiting) {
+        // A new size came during a layout: the text is laid out at it now.
+        m_resizeWaiting = false;
+        resize();
+        return;
+    }
     updateFlag = false;
     // A paragraph added or removed anywhere always repaginates.
     const int32_t last = m_doc->getParagraphCount() - 1;
@@ -157,12 +170,60 @@ void FormattedText::update(bool compose, bool redraw)
         lastParagraphCount = last;
     }
     if (compose) {
-        m_doc->compose();
+        if (!composeDocument()) {
+            // Laid out in a moment: the view shows what it drew last.
+            QWidget::update();
+            return;
+        }
+        if (m_resizeWaiting) {
+            m_resizeWaiting = false;
+            resize();
+            return;
+        }
         adjustScrollbarParameters();
     }
     if (redraw)
         draw();
     QWidget::update();
+}
+
+bool FormattedText::composeDocument()
+{
+    if (!LongLayout || WorkPulse::inWork() || m_doc->getDirtyIndexes().size() < kLongLayoutParagraphs) {
+        m_doc->compose();
+        return true;
+    }
+    if (!m_longLayoutNow) {
+        if (!m_longLayoutTimer) {
+            m_longLayoutTimer = std::make_unique<Timer>();
+            m_longLayoutTimer->setPeriod(0);
+            m_longLayoutTimer->action = [this] {
+                m_longLayoutNow = true;
+                struct Reset {
+                    bool& now;
+                    ~Reset() { now = false; }
+                } reset{m_longLayoutNow};
+                update(true, true);
+            };
+        }
+        m_longLayoutTimer->setMode(Timer::Mode::Single);
+        return false;
+    }
+    // The windows paint on while the text is laid out: the view shows the
+    // picture it last drew, and neither draws nor lays out anew meanwhile.
+    const bool inhibited = setInhibitUpdates(true);
+    const std::shared_ptr<FTDocument> doc = m_doc;
+    const QPointer<FormattedText> self(this);
+    try {
+        LongLayout([doc] { doc->compose(); });
+    } catch (...) {
+        if (self)
+            setInhibitUpdates(inhibited);
+        throw;
+    }
+    if (self)
+        setInhibitUpdates(inhibited);
+    return true;
 }
 
 void FormattedText::updateDraw()
@@ -208,6 +269,12 @@ void FormattedText::resize()
 {
     if (!initialized || !m_doc)
         return;
+    if (m_doc->isComposing()) {
+        // The page width must not change under a layout under way.
+        m_resizeWaiting = true;
+        return;
+    }
+    m_resizeWaiting = false;
     adjustScrollbars();
     adjustDisplayPicture();
     if (isEditViewMode() || isSingleViewMode())

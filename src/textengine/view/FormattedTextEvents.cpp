@@ -296,6 +296,8 @@ bool FormattedText::raiseSpellCheckWord(const Text& word) { return SpellCheckWor
 
 void FormattedText::raiseTextChanged()
 {
+    if (m_doc)
+        m_doc->noteChange();
     inputMethodTextChanged();
     if (TextChanged)
         TextChanged();

@@ -139,7 +139,7 @@ TEST_F(EditorWindowFixture, AFailingUpdateIsSwallowedAndTheNextComes1500msLater)
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->btnFullScreen->Value(); }, 2000));
     bool fail = true;
     int failures = 0;
-    editor->setCommand(QStringLiteral("MiniPrompterDisplayScript"), [&] {
+    editor->setCommand(QStringLiteral("MiniPrompterRefresh"), [&] {
         if (fail) {
             ++failures;
             throw std::runtime_error("mini prompter gone");

@@ -320,7 +320,7 @@ TEST_F(EditorState, TheMiniPrompterShowsTheScriptAgainOnceAfterADrawnSettingChan
     winScriptEditor* editor = newEditor();
     ASSERT_TRUE(editor);
     int displayed = 0;
-    editor->setCommand(QStringLiteral("MiniPrompterDisplayScript"), [&] { ++displayed; });
+    editor->setCommand(QStringLiteral("MiniPrompterRefresh"), [&] { ++displayed; });
     update(editor); // the toggles take the settings
 
     const struct {
@@ -352,7 +352,7 @@ TEST_F(EditorState, AFailedRunWaitsLongerAndTheNextGoodRunRestoresThePeriod)
     ASSERT_TRUE(editor);
     editor->ppMain->setCurrentIndex(2);
     bool fail = true;
-    editor->setCommand(QStringLiteral("MiniPrompterDisplayScript"), [&] {
+    editor->setCommand(QStringLiteral("MiniPrompterRefresh"), [&] {
         if (fail)
             throw std::runtime_error("mini prompter gone");
     });

@@ -1,0 +1,170 @@
+// Wrapping a long text again in the editor, on real windows: a new window
+// width lays every paragraph out again, which for a long text runs as a
+// load runs. A timer keeps firing all through, a progress window without
+// Cancel shows after half a second, a size taken meanwhile follows once the
+// layout is done, and the view shows the text wrapped at the last width. A
+// short text resized step by step, as a drag does, never shows progress.
+// A stand-in slow step makes the layout long on any machine.
+
+#include "EditorWindowFixture.h"
+
+#include "app/scripts/ScriptLoad.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/view/FormattedText.h"
+
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// What happened while the windows were resized: the timer's ticks and the
+// progress window.
+struct LayoutWatch {
+    int ticks = 0;
+    qint64 longestGapMs = 0;
+    bool progressShown = false;
+    QString title;
+    QString label;
+    bool cancelOffered = false;
+};
+
+} // namespace
+
+class EditorLongLayoutTest : public EditorWindowFixture {
+protected:
+    EditorLongLayoutTest()
+    {
+        FTDocument::composeStepHook() = [this] {
+            ++composed;
+            if (stepMicroseconds > 0)
+                QThread::usleep(stepMicroseconds);
+        };
+    }
+    ~EditorLongLayoutTest() override { FTDocument::composeStepHook() = {}; }
+
+    winScriptEditor* openWithParagraphs(int paragraphs)
+    {
+        winScriptEditor* editor = openScript();
+        if (!editor || !activate(editor))
+            return nullptr;
+        Text text;
+        for (int p = 0; p < paragraphs; ++p)
+            text += TextUtil::fromUtf8("Line " + std::to_string(p)
+                                       + " of the script, read aloud by the host of the evening news\r");
+        editor->setText(text);
+        editor->RefreshScript();
+        return editor;
+    }
+
+    // Runs `resize` with a 10 ms timer watching, then waits until the text
+    // is laid out and no progress window is left. `whileShown` runs once
+    // the progress window shows.
+    void watchLayout(LayoutWatch& watch, winScriptEditor* editor, const std::function<void()>& resize,
+                     const std::function<void()>& whileShown = {})
+    {
+        QTimer timer;
+        timer.setInterval(10);
+        QElapsedTimer sinceTick;
+        bool ran = false;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++watch.ticks;
+            if (sinceTick.isValid())
+                watch.longestGapMs = std::max(watch.longestGapMs, sinceTick.elapsed());
+            sinceTick.start();
+            QProgressDialog* progress = ScriptLoad::progressWindow();
+            if (!progress || !progress->isVisible())
+                return;
+            watch.progressShown = true;
+            watch.title = progress->windowTitle();
+            watch.label = progress->labelText();
+            const QPushButton* cancel = progress->findChild<QPushButton*>();
+            watch.cancelOffered = watch.cancelOffered || (cancel && cancel->isVisible());
+            if (!ran && whileShown) {
+                ran = true;
+                whileShown();
+            }
+        });
+        timer.start();
+        sinceTick.start();
+        resize();
+        const std::shared_ptr<FTDocument> doc = editor->getDoc();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !doc->hasDirtyParagraphs() && !doc->isComposing() && !ScriptLoad::progressWindow(); },
+            60000));
+        timer.stop();
+        std::printf("%d ticks, longest gap between ticks %lld ms\n", watch.ticks,
+                    static_cast<long long>(watch.longestGapMs));
+    }
+
+    int composed = 0;
+    unsigned long stepMicroseconds = 0;
+};
+
+TEST_F(EditorLongLayoutTest, ALongTextWrapsAgainWithProgressWhileTheWindowsLive)
+{
+    winScriptEditor* editor = openWithParagraphs(5000);
+    ASSERT_TRUE(editor);
+    const std::shared_ptr<FTDocument> doc = editor->getDoc();
+    auto* view = editor->findChild<FormattedText*>(QStringLiteral("ftcScript"));
+    ASSERT_TRUE(view);
+    const double widthBefore = doc->getPageWidth();
+    // 5,000 paragraphs at 0.3 ms each: well over half a second.
+    stepMicroseconds = 300;
+
+    // Wider, and wider again while the first layout runs (a drag goes on).
+    LayoutWatch watch;
+    const int width = editor->width();
+    watchLayout(
+        watch, editor, [&] { editor->resize(width + 200, editor->height()); },
+        [&] { editor->resize(width + 300, editor->height()); });
+
+    EXPECT_TRUE(watch.progressShown);
+    EXPECT_TRUE(watch.label.startsWith(QStringLiteral("Laying out \u201C"))) << watch.label.toStdString();
+    EXPECT_FALSE(watch.cancelOffered) << "the old layout is gone: nothing to go back to";
+    EXPECT_GE(watch.ticks, 8);
+    EXPECT_LT(watch.longestGapMs, 400);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // Wrapped at the last width: laying the view out at its size again
+    // finds nothing to do.
+    EXPECT_GT(doc->getPageWidth(), widthBefore);
+    composed = 0;
+    view->resize();
+    EXPECT_EQ(composed, 0) << "the text already wrapped at the view's width";
+    // The view shows the text again.
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shown.save(outputPath(QStringLiteral("long-layout-shown.png")));
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            dark += qGray(shown.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 300);
+}
+
+TEST_F(EditorLongLayoutTest, AShortTextResizedByADragShowsNoProgress)
+{
+    winScriptEditor* editor = openWithParagraphs(300);
+    ASSERT_TRUE(editor);
+    const std::shared_ptr<FTDocument> doc = editor->getDoc();
+    stepMicroseconds = 300;
+    LayoutWatch watch;
+    const int width = editor->width();
+    watchLayout(watch, editor, [&] {
+        for (int step = 1; step <= 10; ++step) {
+            composed = 0;
+            editor->resize(width + 20 * step, editor->height());
+            QCoreApplication::processEvents();
+            // Each step is laid out at once, within the resize.
+            EXPECT_FALSE(doc->hasDirtyParagraphs());
+            EXPECT_GT(composed, 0);
+        }
+    });
+    EXPECT_FALSE(watch.progressShown);
+}
