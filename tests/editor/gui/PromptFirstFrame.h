@@ -202,10 +202,10 @@ TEST_P(PromptFirstFrameTest, TheAreaShowsOnlyTheBackgroundFromTheFirstPaintToThe
     }
     stop(editor);
 
-    // A real-sized script: 60,000 words in 600 paragraphs, so that its copy
-    // outlasts a grab of the whole screen by the watcher.
+    // A real-sized script: 20,000 words in 200 paragraphs (its copy is made
+    // to last, see the constructor).
     Text words;
-    for (int p = 0; p < 600; ++p) {
+    for (int p = 0; p < 200; ++p) {
         for (int i = 0; i < 100; ++i)
             words += TextUtil::fromUtf8("word" + std::to_string(i) + (i % 9 == 8 ? ", " : " "));
         words += U"\r";
