@@ -521,7 +521,8 @@ private:
     using TabStopList = FTParagraphExtras::TabStops;
     // The list as it stands (empty when the paragraph never had one).
     const TabStopList& ownTabStops() const;
-    // The list, made on first use.
+    // The list to change, made on first use; extras.settle() once changed
+    // lets it go again when it was left empty.
     TabStopList& tabStopList();
 
     // Items
@@ -663,8 +664,10 @@ private:
     // State
     // A document holds one paragraph per paragraph of its text, so every
     // byte counts here.
-    // Items: nearly always one, kept in place. The flags that follow sit in
-    // the list's unused tail.
+    // Items: nearly always one, kept in place. The list leaves the last
+    // bytes of its size unused; declared [[no_unique_address]], it lets the
+    // flags that follow (one byte of bit-fields) be laid out in them, which
+    // saves the paragraph a word.
     [[no_unique_address]] FTSmallList<std::shared_ptr<FTObject>> items;
     bool addDefaultTabStops : 1 = true;
     bool dirty : 1 = false;

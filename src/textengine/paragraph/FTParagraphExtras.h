@@ -73,9 +73,13 @@ public:
     void settle() noexcept;
 
 private:
+    // Of a size that fills its heap chunk (56 bytes, a chunk of 64).
     struct Block {
         Lines lines;
         Slices slices;
+        // The own stops and the default stops merged in behind them
+        // (FTParagraph::getTabStops); apart, since nearly no paragraph has
+        // any.
         std::unique_ptr<TabStops> tabStops;
     };
     // Holds nothing: what the reads answer without a block.
