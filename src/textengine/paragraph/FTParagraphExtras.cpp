@@ -4,13 +4,12 @@
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraphProxy.h"
 
+#include <new>
 #include <utility>
 
-FTParagraphExtras::~FTParagraphExtras()
-{
-    if (ownsBlock())
-        delete block;
-}
+static_assert(alignof(FTParagraphExtras::Slices) > 1, "the lowest bit of a pointer to slices must be free");
+
+FTParagraphExtras::~FTParagraphExtras() { release(); }
 
 const FTParagraphExtras::Block& FTParagraphExtras::nothing()
 {
@@ -25,21 +24,47 @@ FTParagraphExtras::Block* FTParagraphExtras::shared(bool placed)
     return placed ? onPage : fresh;
 }
 
+void FTParagraphExtras::release() noexcept
+{
+    if (Slices* alone = slicesAlone())
+        delete alone;
+    else if (Block* b = block(); b && !isShared(b))
+        delete b;
+    word = 0;
+}
+
 FTParagraphExtras::Block& FTParagraphExtras::own()
 {
-    if (block && !isShared(block))
-        return *block;
+    Block* b = block();
+    if (b && !isShared(b))
+        return *b;
     auto made = std::make_unique<Block>();
-    if (block)
-        made->slices = block->slices;
-    block = made.release();
-    return *block;
+    if (Slices* alone = slicesAlone())
+        made->slices = std::move(*alone);
+    else if (b)
+        made->slices = b->slices;
+    release();
+    holdBlock(made.release());
+    return *block();
+}
+
+FTParagraphExtras::Slices& FTParagraphExtras::ownSlices()
+{
+    if (Slices* alone = slicesAlone())
+        return *alone;
+    Block* b = block();
+    if (b && !isShared(b))
+        return b->slices;
+    auto made = b ? std::make_unique<Slices>(b->slices) : std::make_unique<Slices>();
+    holdAlone(made.release());
+    return *slicesAlone();
 }
 
 const FTParagraphExtras::TabStops& FTParagraphExtras::tabStops() const
 {
     static const TabStops* const none = new TabStops;
-    return block && block->tabStops && !block->tabStops->empty() ? *block->tabStops : *none;
+    const Block* b = block();
+    return b && b->tabStops && !b->tabStops->empty() ? *b->tabStops : *none;
 }
 
 FTParagraphExtras::TabStops& FTParagraphExtras::tabStopsToChange()
@@ -53,11 +78,11 @@ FTParagraphExtras::TabStops& FTParagraphExtras::tabStopsToChange()
 void FTParagraphExtras::appendSlice(std::shared_ptr<FTParagraphProxy> slice)
 {
     // The one slice of a paragraph outside page view, at every layout.
-    if (!block && slice == FTParagraphProxy::freshStandIn()) {
-        block = shared(false);
+    if (word == 0 && slice == FTParagraphProxy::freshStandIn()) {
+        holdBlock(shared(false));
         return;
     }
-    own().slices.push_back(std::move(slice));
+    ownSlices().push_back(std::move(slice));
     settle();
 }
 
@@ -65,7 +90,7 @@ void FTParagraphExtras::eraseSlice(size_t index)
 {
     if (index >= slices().size())
         return;
-    Slices& list = own().slices;
+    Slices& list = ownSlices();
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     settle();
 }
@@ -74,27 +99,41 @@ void FTParagraphExtras::setSlice(size_t index, std::shared_ptr<FTParagraphProxy>
 {
     if (index >= slices().size())
         return;
-    own().slices[index] = std::move(slice);
+    ownSlices()[index] = std::move(slice);
     settle();
 }
 
 void FTParagraphExtras::settle() noexcept
 {
-    if (!ownsBlock())
+    Block* b = block();
+    if (b && isShared(b))
         return;
-    const Block& b = *block;
-    if (!b.lines.empty() || (b.tabStops && !b.tabStops->empty()) || b.slices.size() > 1)
+    Slices* alone = slicesAlone();
+    if (b && (!b->lines.empty() || (b->tabStops && !b->tabStops->empty())))
         return;
-    Block* next = nullptr;
-    if (b.slices.size() == 1) {
-        const std::shared_ptr<FTParagraphProxy>& only = b.slices.front();
-        if (only == FTParagraphProxy::freshStandIn())
-            next = shared(false);
-        else if (only == FTParagraphProxy::placedStandIn())
-            next = shared(true);
-        else
-            return;
+    // Only slices are left, in the block or alone.
+    const Slices& left = alone ? *alone : b ? b->slices : nothing().slices;
+    if (left.empty()) {
+        release();
+        return;
     }
-    delete block;
-    block = next;
+    if (left.size() == 1) {
+        const std::shared_ptr<FTParagraphProxy>& only = left.front();
+        const bool fresh = only == FTParagraphProxy::freshStandIn();
+        if (fresh || only == FTParagraphProxy::placedStandIn()) {
+            release();
+            holdBlock(shared(!fresh));
+            return;
+        }
+    }
+    if (alone)
+        return;
+    // The slices leave the block for a list of their own; without the room
+    // for it they stay where they are.
+    Slices* moved = new (std::nothrow) Slices;
+    if (!moved)
+        return;
+    *moved = std::move(b->slices);
+    delete b;
+    holdAlone(moved);
 }
