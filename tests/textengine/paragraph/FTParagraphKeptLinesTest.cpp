@@ -299,20 +299,31 @@ TEST_F(FTParagraphKeptLinesTest, AParagraphGainsAndLosesLinesTabStopsAndAMadeSli
     EXPECT_EQ(linesOf(*p), lines);
     EXPECT_EQ(layoutOf(*p), layout);
 
-    // Back in page view the slices are made at once; dropping them keeps
-    // the lines, and the lines let go keep the count.
+    // In page view the slice is made at once, and stays as the lines and a
+    // tab stop come and go; dropped, it leaves them as they were.
     view->Mode = 0;
-    p->makeDirty();
+    p->clearTabStops();
     doc->compose();
-    ASSERT_EQ(p->getProxyItemCount(), 1);
-    ASSERT_NE(p->madeFullProxy(), nullptr);
+    const FTParagraphProxy* slice = p->madeFullProxy();
+    ASSERT_NE(slice, nullptr);
     const std::string paged = linesOf(*p);
+    const std::string pagedLayout = layoutOf(*p);
+    ASSERT_TRUE(p->letLinesGo());
+    EXPECT_EQ(p->madeFullProxy(), slice);
+    EXPECT_EQ(layoutOf(*p), pagedLayout);
+    EXPECT_FALSE(p->holdsLines());
+    p->addTabStop(1, 0.75);
+    EXPECT_EQ(p->madeFullProxy(), slice);
+    EXPECT_EQ(linesOf(*p), paged);
+    ASSERT_TRUE(p->letLinesGo());
+    EXPECT_EQ(p->madeFullProxy(), slice);
+    EXPECT_EQ(stopsOf(), std::vector<double>{0.75});
     p->clearProxies(-1);
     EXPECT_EQ(p->getProxyItemCount(), 0);
+    EXPECT_EQ(stopsOf(), std::vector<double>{0.75});
     EXPECT_EQ(linesOf(*p), paged);
     ASSERT_TRUE(p->letLinesGo());
     EXPECT_EQ(p->getLineCount(), 3);
-    EXPECT_EQ(p->getProxyItemCount(), 0);
     EXPECT_EQ(linesOf(*p), paged);
 }
 
