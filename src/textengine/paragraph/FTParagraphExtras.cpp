@@ -75,13 +75,21 @@ FTParagraphExtras::TabStops& FTParagraphExtras::tabStopsToChange()
     return *b.tabStops;
 }
 
+bool FTParagraphExtras::holdStandInAlone(const std::shared_ptr<FTParagraphProxy>& slice)
+{
+    const bool fresh = slice == FTParagraphProxy::freshStandIn();
+    if (!fresh && slice != FTParagraphProxy::placedStandIn())
+        return false;
+    release();
+    holdBlock(shared(!fresh));
+    return true;
+}
+
 void FTParagraphExtras::appendSlice(std::shared_ptr<FTParagraphProxy> slice)
 {
     // The one slice of a paragraph outside page view, at every layout.
-    if (word == 0 && slice == FTParagraphProxy::freshStandIn()) {
-        holdBlock(shared(false));
+    if (word == 0 && holdStandInAlone(slice))
         return;
-    }
     ownSlices().push_back(std::move(slice));
     settle();
 }
@@ -90,6 +98,11 @@ void FTParagraphExtras::eraseSlice(size_t index)
 {
     if (index >= slices().size())
         return;
+    // A shared block's one stand-in: nothing is left, and nothing is made.
+    if (Block* b = block(); b && isShared(b)) {
+        release();
+        return;
+    }
     Slices& list = ownSlices();
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     settle();
@@ -98,6 +111,9 @@ void FTParagraphExtras::eraseSlice(size_t index)
 void FTParagraphExtras::setSlice(size_t index, std::shared_ptr<FTParagraphProxy> slice)
 {
     if (index >= slices().size())
+        return;
+    // One stand-in for another, and nothing is made.
+    if (Block* b = block(); b && isShared(b) && holdStandInAlone(slice))
         return;
     ownSlices()[index] = std::move(slice);
     settle();

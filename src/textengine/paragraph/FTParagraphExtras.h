@@ -117,6 +117,9 @@ private:
     // The slices to change, held by the paragraph itself (alone, when it has
     // no block of its own).
     Slices& ownSlices();
+    // When the slice is a stand-in: holds its shared block in place of
+    // anything else, and answers true.
+    bool holdStandInAlone(const std::shared_ptr<FTParagraphProxy>& slice);
     // Lets go of what the paragraph holds of its own; holds nothing then.
     void release() noexcept;
 
