@@ -68,7 +68,7 @@ void FTParagraph::getInsertionPoint(int32_t firstLine, const FTInsertionPoint& c
                                     double& ascent, double& descent)
 {
     ensureLines();
-    if (lines.empty())
+    if (lines().empty())
         return;
     FormattedText& view = requireParentControl();
     const double s = view.getDisplayScale();
@@ -280,7 +280,7 @@ void FTParagraph::checkPictureSizes()
 
 bool FTParagraph::hasLineId(int32_t lineId) const
 {
-    for (const auto& slice : proxies) {
+    for (const auto& slice : proxies()) {
         const std::shared_ptr<FTLine> line = getLine(slice->getLineStart());
         if (line && line->getId() == lineId)
             return true;

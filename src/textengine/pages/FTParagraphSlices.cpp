@@ -18,16 +18,16 @@ void FTParagraph::addFullProxy(int32_t page, double composePosition)
     clearProxies(-1);
     if (page == 0 && composePosition < 0) {
         // Outside page view: the page makes the slice when it is asked for.
-        proxies.push_back(FTParagraphProxy::freshStandIn());
+        extras.appendSlice(FTParagraphProxy::freshStandIn());
         return;
     }
-    proxies.push_back(
+    extras.appendSlice(
         std::make_shared<FTParagraphProxy>(sharedAs<FTParagraph>(), page, 0, getLineCount() - 1, composePosition));
 }
 
 void FTParagraph::addPartialProxy(int32_t page, int32_t firstLine, int32_t lastLine, double composePosition)
 {
-    proxies.push_back(
+    extras.appendSlice(
         std::make_shared<FTParagraphProxy>(sharedAs<FTParagraph>(), page, firstLine, lastLine, composePosition));
 }
 
@@ -46,43 +46,43 @@ std::shared_ptr<FTPage> normalViewPage(const FTParagraph& paragraph)
 void FTParagraph::clearProxies(int32_t page)
 {
     // Clearing a slice takes it out of this list, so the walk runs from the end.
-    for (auto i = static_cast<int32_t>(proxies.size()) - 1; i >= 0; --i) {
-        if (i >= static_cast<int32_t>(proxies.size()))
+    for (auto i = static_cast<int32_t>(proxies().size()) - 1; i >= 0; --i) {
+        if (i >= static_cast<int32_t>(proxies().size()))
             continue;
-        const std::shared_ptr<FTParagraphProxy> slice = proxies[static_cast<size_t>(i)];
+        const std::shared_ptr<FTParagraphProxy> slice = proxies()[static_cast<size_t>(i)];
         if (slice->isStandIn()) {
             // A slice not made: the page lets go of its place.
             if (slice->getAbsolutePage() >= page) {
                 if (slice == FTParagraphProxy::placedStandIn())
                     if (const std::shared_ptr<FTPage> onPage = normalViewPage(*this))
                         onPage->dropNormalPlace(*this);
-                proxies.erase(proxies.begin() + i);
+                extras.eraseSlice(static_cast<size_t>(i));
             }
             continue;
         }
         if (slice->getAbsolutePage() >= page) {
             slice->clear();
             // A slice that no longer knew its paragraph leaves the list here.
-            const auto at = std::find(proxies.begin(), proxies.end(), slice);
-            if (at != proxies.end())
-                proxies.erase(at);
+            const auto at = std::find(proxies().begin(), proxies().end(), slice);
+            if (at != proxies().end())
+                extras.eraseSlice(static_cast<size_t>(at - proxies().begin()));
         }
     }
 }
 
 void FTParagraph::removeProxy(int32_t id)
 {
-    const auto at = std::find_if(proxies.begin(), proxies.end(), [id](const auto& slice) {
+    const auto at = std::find_if(proxies().begin(), proxies().end(), [id](const auto& slice) {
         return !slice->isStandIn() && slice->getProxyId() == id;
     });
-    if (at != proxies.end())
-        proxies.erase(at);
+    if (at != proxies().end())
+        extras.eraseSlice(static_cast<size_t>(at - proxies().begin()));
 }
 
 std::shared_ptr<FTParagraphProxy> FTParagraph::getProxyById(int32_t id) const
 {
-    for (size_t i = 0; i < proxies.size(); ++i) {
-        const std::shared_ptr<FTParagraphProxy>& slice = proxies[i];
+    for (size_t i = 0; i < proxies().size(); ++i) {
+        const std::shared_ptr<FTParagraphProxy> slice = proxies()[i];
         if (!slice->isStandIn()) {
             if (slice->getProxyId() == id)
                 return slice;
@@ -99,7 +99,7 @@ std::shared_ptr<FTParagraphProxy> FTParagraph::getProxyItem(int32_t index) const
 {
     if (index < 0 || index >= getProxyItemCount())
         throw OutOfBoundsException("no slice " + std::to_string(index) + " in the paragraph");
-    const std::shared_ptr<FTParagraphProxy> slice = proxies[static_cast<size_t>(index)];
+    const std::shared_ptr<FTParagraphProxy> slice = proxies()[static_cast<size_t>(index)];
     if (!slice->isStandIn())
         return slice;
     // The slice is made now: by the page, with the id and places it keeps,
@@ -110,55 +110,55 @@ std::shared_ptr<FTParagraphProxy> FTParagraph::getProxyItem(int32_t index) const
                 return made;
     auto self = std::const_pointer_cast<FTParagraph>(sharedAs<FTParagraph>());
     auto made = std::make_shared<FTParagraphProxy>(self, 0, 0, getLineCount() - 1, -1.0);
-    proxies[static_cast<size_t>(index)] = made;
+    extras.setSlice(static_cast<size_t>(index), made);
     return made;
 }
 
 bool FTParagraph::hasOneFullProxy() const
 {
-    if (proxies.size() != 1)
+    if (proxies().size() != 1)
         return false;
-    const FTParagraphProxy& slice = *proxies.front();
+    const FTParagraphProxy& slice = *proxies().front();
     return slice.isStandIn() || (slice.getLineStart() == 0 && slice.getLineEnd() == getLineCount() - 1);
 }
 
 FTParagraphProxy* FTParagraph::madeFullProxy() const
 {
-    if (proxies.size() != 1 || proxies.front()->isStandIn())
+    if (proxies().size() != 1 || proxies().front()->isStandIn())
         return nullptr;
-    return proxies.front().get();
+    return proxies().front().get();
 }
 
 const FTParagraphProxy* FTParagraph::proxyStandIn() const
 {
-    return proxies.size() == 1 && proxies.front()->isStandIn() ? proxies.front().get() : nullptr;
+    return proxies().size() == 1 && proxies().front()->isStandIn() ? proxies().front().get() : nullptr;
 }
 
 void FTParagraph::unplaceProxyStandIn() const
 {
-    if (proxies.size() == 1 && proxies.front() == FTParagraphProxy::placedStandIn())
-        proxies.front() = FTParagraphProxy::freshStandIn();
+    if (proxies().size() == 1 && proxies().front() == FTParagraphProxy::placedStandIn())
+        extras.setSlice(0, FTParagraphProxy::freshStandIn());
 }
 
 void FTParagraph::placeMadeProxy(const std::shared_ptr<FTParagraphProxy>& slice) const
 {
-    if (proxies.size() == 1 && slice)
-        proxies.front() = slice;
+    if (proxies().size() == 1 && slice)
+        extras.setSlice(0, slice);
 }
 
 void FTParagraph::returnMadeProxy(const FTParagraphProxy& slice) const
 {
-    if (proxies.size() == 1 && proxies.front().get() == &slice)
-        proxies.front() = FTParagraphProxy::placedStandIn();
+    if (proxies().size() == 1 && proxies().front().get() == &slice)
+        extras.setSlice(0, FTParagraphProxy::placedStandIn());
 }
 
 bool FTParagraph::getProxyLines(int32_t height, int32_t& firstLine, int32_t& lastLine, bool clearFirst)
 {
     if (clearFirst)
         clearProxies(-1);
-    firstLine = proxies.empty() ? 0
-                : proxies.back()->isStandIn() ? getLineCount()
-                                              : proxies.back()->getLineEnd() + 1;
+    firstLine = proxies().empty() ? 0
+                : proxies().back()->isStandIn() ? getLineCount()
+                                              : proxies().back()->getLineEnd() + 1;
     const int32_t last = getLineCount() - 1;
     if (firstLine > last)
         return false;
@@ -166,7 +166,7 @@ bool FTParagraph::getProxyLines(int32_t height, int32_t& firstLine, int32_t& las
     lastLine = last;
     double sum = 0;
     for (int32_t i = firstLine; i <= last; ++i) {
-        sum += lines[static_cast<size_t>(i)]->getLineHeight(true, 1.0);
+        sum += lines()[static_cast<size_t>(i)]->getLineHeight(true, 1.0);
         if (sum >= height) {
             if (i == firstLine)
                 return false;
@@ -179,21 +179,21 @@ bool FTParagraph::getProxyLines(int32_t height, int32_t& firstLine, int32_t& las
 
 int32_t FTParagraph::getFirstProxyPage() const
 {
-    if (proxies.empty())
+    if (proxies().empty())
         throw OutOfBoundsException("the paragraph has no slice");
-    return proxies.front()->getPage();
+    return proxies().front()->getPage();
 }
 
 int32_t FTParagraph::getLastProxyPage() const
 {
-    if (proxies.empty())
+    if (proxies().empty())
         throw OutOfBoundsException("the paragraph has no slice");
-    return proxies.back()->getPage();
+    return proxies().back()->getPage();
 }
 
 bool FTParagraph::hasPageProxy(int32_t page) const
 {
-    return std::any_of(proxies.begin(), proxies.end(), [page](const auto& slice) { return slice->getPage() == page; });
+    return std::any_of(proxies().begin(), proxies().end(), [page](const auto& slice) { return slice->getPage() == page; });
 }
 
 void FTParagraph::clear()

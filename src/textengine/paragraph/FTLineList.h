@@ -1,95 +1,76 @@
 #pragma once
-// A paragraph's laid-out lines. Most paragraphs of a long document hold none
-// at a time (their lines were let go, or never made), so the list lives
-// apart, made when it gets its first line and let go when emptied: such a
-// paragraph carries one pointer for it. It reads as a std::vector does.
+// A paragraph's laid-out lines as its own code changes them: a handle on the
+// lines that FTParagraphExtras keeps (made when the first line comes, let go
+// with the block when the last goes). It reads as a std::vector does; its
+// iterators are pointers to const elements, and an element is changed
+// through operator[], front or back.
+
+#include "textengine/paragraph/FTParagraphExtras.h"
 
 #include <cstddef>
 #include <memory>
-#include <vector>
+#include <utility>
 
 class FTLine;
 
 class FTLineList {
 public:
-    using Vector = std::vector<std::shared_ptr<FTLine>>;
-    using value_type = Vector::value_type;
-    using iterator = Vector::iterator;
-    using const_iterator = Vector::const_iterator;
+    using List = FTParagraphExtras::Lines;
+    using value_type = List::value_type;
+    using const_iterator = List::const_iterator;
+    using iterator = const_iterator;
 
-    FTLineList() = default;
-    FTLineList(const FTLineList& other) { *this = other.vector(); }
-    FTLineList(FTLineList&&) noexcept = default;
-    FTLineList& operator=(const FTLineList& other)
-    {
-        if (this != &other)
-            *this = other.vector();
-        return *this;
-    }
-    FTLineList& operator=(FTLineList&&) noexcept = default;
-    FTLineList& operator=(const Vector& lines)
+    explicit FTLineList(FTParagraphExtras& extras) : extras(extras) {}
+    FTLineList(const FTLineList&) = delete;
+    FTLineList& operator=(const FTLineList&) = delete;
+
+    // Replaces the lines by a copy of these.
+    FTLineList& operator=(const List& lines)
     {
         if (lines.empty())
-            list.reset();
-        else if (list)
-            *list = lines;
+            clear();
         else
-            list = std::make_unique<Vector>(lines);
+            extras.linesToChange() = lines;
         return *this;
     }
 
-    // The lines as a vector (an empty one while there are none).
-    const Vector& vector() const { return list ? *list : none(); }
-    operator const Vector&() const { return vector(); }
+    const List& list() const { return extras.lines(); }
+    operator const List&() const { return list(); }
 
-    size_t size() const { return list ? list->size() : 0; }
-    bool empty() const { return !list || list->empty(); }
-    size_t capacity() const { return list ? list->capacity() : 0; }
+    size_t size() const { return list().size(); }
+    bool empty() const { return list().empty(); }
+    size_t capacity() const { return list().capacity(); }
 
-    value_type& operator[](size_t i) { return (*list)[i]; }
-    const value_type& operator[](size_t i) const { return (*list)[i]; }
-    value_type& front() { return list->front(); }
-    const value_type& front() const { return list->front(); }
-    value_type& back() { return list->back(); }
-    const value_type& back() const { return list->back(); }
+    // The element must exist: the lines are then those of the paragraph's
+    // own block.
+    value_type& operator[](size_t i) const { return extras.heldLines()[i]; }
+    value_type& front() const { return extras.heldLines().front(); }
+    value_type& back() const { return extras.heldLines().back(); }
 
-    iterator begin() { return list ? list->begin() : iterator(); }
-    iterator end() { return list ? list->end() : iterator(); }
-    const_iterator begin() const { return list ? list->cbegin() : const_iterator(); }
-    const_iterator end() const { return list ? list->cend() : const_iterator(); }
+    const_iterator begin() const { return list().begin(); }
+    const_iterator end() const { return list().end(); }
 
-    void push_back(value_type line)
+    void push_back(value_type line) { extras.linesToChange().push_back(std::move(line)); }
+    void pop_back()
     {
-        if (!list)
-            list = std::make_unique<Vector>();
-        list->push_back(std::move(line));
+        extras.linesToChange().pop_back();
+        extras.settle();
     }
-    // Keeps the room: a line taken off the end is mostly replaced at once.
-    void pop_back() { list->pop_back(); }
     void resize(size_t n)
     {
-        if (n == 0) {
-            list.reset();
+        if (n == size())
             return;
-        }
-        if (!list)
-            list = std::make_unique<Vector>();
-        list->resize(n);
+        extras.linesToChange().resize(n);
+        extras.settle();
     }
     void shrink_to_fit()
     {
-        if (list)
-            list->shrink_to_fit();
+        if (!empty())
+            extras.linesToChange().shrink_to_fit();
     }
-    // Lets the lines and the list go.
-    void clear() { list.reset(); }
+    // Lets the lines go (and the block, when it holds nothing else).
+    void clear() { resize(0); }
 
 private:
-    static const Vector& none()
-    {
-        static const Vector empty;
-        return empty;
-    }
-
-    std::unique_ptr<Vector> list;
+    FTParagraphExtras& extras;
 };

@@ -183,7 +183,7 @@ void FTParagraph::clearLines(int32_t last)
     if (last >= 0)
         ensureLines();
     if (last < getLineCount() - 1)
-        lines.resize(static_cast<size_t>(last + 1));
+        lines().resize(static_cast<size_t>(last + 1));
 }
 
 void FTParagraph::adopt(const std::shared_ptr<FTObject>& item)
@@ -336,13 +336,14 @@ void FTParagraph::copyParagraphStyle(const FTParagraph& source, bool style)
         setParagraphStyle(source.getParagraphStyle(), false);
     pa = source.pa;
     const TabStopList& from = source.ownTabStops();
-    if (from.empty() && !tabStops)
+    if (from.empty() && ownTabStops().empty())
         return;
     TabStopList& to = tabStopList();
     to.clear();
     to.reserve(from.size());
     for (const auto& stop : from)
         to.push_back(stop->cloneStop());
+    extras.settle();
 }
 
 void FTParagraph::verifyAttibutes()
@@ -400,18 +401,9 @@ void FTParagraph::makeSpellingDirty()
 
 // --- tab stops ------------------------------------------------------------------
 
-const FTParagraph::TabStopList& FTParagraph::ownTabStops() const
-{
-    static const TabStopList none;
-    return tabStops ? *tabStops : none;
-}
+const FTParagraph::TabStopList& FTParagraph::ownTabStops() const { return extras.tabStops(); }
 
-FTParagraph::TabStopList& FTParagraph::tabStopList()
-{
-    if (!tabStops)
-        tabStops = std::make_unique<TabStopList>();
-    return *tabStops;
-}
+FTParagraph::TabStopList& FTParagraph::tabStopList() { return extras.tabStopsToChange(); }
 
 namespace {
 
@@ -425,10 +417,10 @@ void removeDefaultStops(std::vector<std::shared_ptr<FTTabStop>>& stops)
 
 void FTParagraph::addTabStop(int32_t type, double position)
 {
+    auto stop = std::make_shared<FTTabStop>(&requireView(*this), type, position, false);
     TabStopList& tabStops = tabStopList();
     removeDefaultStops(tabStops);
     addDefaultTabStops = true;
-    auto stop = std::make_shared<FTTabStop>(&requireView(*this), type, position, false);
     if (tabStops.empty()) {
         tabStops.push_back(stop);
         return;
@@ -452,12 +444,13 @@ void FTParagraph::setTabStops(std::vector<std::pair<int32_t, double>> stops)
     if (stops.size() > maximumTabStops)
         stops.resize(maximumTabStops);
     FormattedText* view = &requireView(*this);
-    if (!stops.empty() || tabStops) {
+    if (!stops.empty() || !ownTabStops().empty()) {
         TabStopList& list = tabStopList();
         list.clear();
         list.reserve(stops.size());
         for (const auto& [type, position] : stops)
             list.push_back(std::make_shared<FTTabStop>(view, type, position, false));
+        extras.settle();
     }
     addDefaultTabStops = true;
     makeDirty();
@@ -467,7 +460,8 @@ void FTParagraph::clearTabStops()
 {
     if (ownTabStops().empty())
         return;
-    tabStops->clear();
+    tabStopList().clear();
+    extras.settle();
     addDefaultTabStops = true;
     makeDirty();
 }
@@ -483,7 +477,10 @@ const std::vector<std::shared_ptr<FTTabStop>>& FTParagraph::getTabStops()
                 tabStops.push_back(stop);
         addDefaultTabStops = false;
     }
-    return tabStops;
+    // An empty list is not kept: the answer is then one that no change of
+    // the paragraph lets go.
+    extras.settle();
+    return ownTabStops();
 }
 
 // --- views ------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include "textengine/core/FTSmallList.h"
 #include "textengine/items/FTRunText.h"
 #include "textengine/paragraph/FTLineList.h"
+#include "textengine/paragraph/FTParagraphExtras.h"
 
 #include <cstdint>
 #include <memory>
@@ -208,7 +209,7 @@ public:
     // Also while the lines are let go: the number there were.
     int32_t getLineCount() const
     {
-        return linesLetGo() ? -1 - composedItemCount : static_cast<int32_t>(lines.size());
+        return linesLetGo() ? -1 - composedItemCount : static_cast<int32_t>(lines().size());
     }
     // The characters of lines first..last; 0 when last < first.
     int32_t getLineLength(int32_t first, int32_t last) const;
@@ -221,9 +222,9 @@ public:
     // end of its selection keep them. Answers whether they went.
     bool letLinesGo();
     // Whether the lines are held now (false while they are let go).
-    bool holdsLines() const { return !lines.empty(); }
+    bool holdsLines() const { return !lines().empty(); }
     // Whether the lines were let go (and not yet made again).
-    bool linesLetGo() const { return lines.empty() && composedItemCount < -1; }
+    bool linesLetGo() const { return lines().empty() && composedItemCount < -1; }
     bool holdsCaretOrSelectionEnd() const;
     // Passes a change of display scale on to the items.
     void notifyChangeScale();
@@ -270,7 +271,7 @@ public:
     std::shared_ptr<FTParagraphProxy> getProxyById(int32_t id) const;
     // Out of range: an out-of-bounds failure.
     std::shared_ptr<FTParagraphProxy> getProxyItem(int32_t index) const;
-    int32_t getProxyItemCount() const { return static_cast<int32_t>(proxies.size()); }
+    int32_t getProxyItemCount() const { return static_cast<int32_t>(extras.slices().size()); }
     // One slice over all the lines, made or standing in.
     bool hasOneFullProxy() const;
     // The one slice outside page view when it is made (null otherwise), and
@@ -517,10 +518,11 @@ public:
 
 private:
     // Tab stops
-    using TabStopList = std::vector<std::shared_ptr<FTTabStop>>;
+    using TabStopList = FTParagraphExtras::TabStops;
     // The list as it stands (empty when the paragraph never had one).
     const TabStopList& ownTabStops() const;
-    // The list, made on first use.
+    // The list to change, made on first use; extras.settle() once changed
+    // lets it go again when it was left empty.
     TabStopList& tabStopList();
 
     // Items
@@ -556,7 +558,13 @@ private:
     // these words (positions from 1 in a text of that length).
     bool marksShow(const std::vector<FTSpellCheckWord>& words, size_t length) const;
 
+    // Slices, as they stand; changed through extras.
+    const FTParagraphExtras::Slices& proxies() const { return extras.slices(); }
+
     // Lines
+    // The lines to change (in a const member: to read).
+    FTLineList lines() { return FTLineList(extras); }
+    const FTParagraphExtras::Lines& lines() const { return extras.lines(); }
     // Cuts the line list back to lines 0..last.
     void clearLines(int32_t last);
     // The line at the index; out of bounds otherwise.
@@ -654,16 +662,31 @@ private:
     void appendItems(const std::vector<std::shared_ptr<FTObject>>& newItems);
 
     // State
-    // Wider members first, then the narrow ones together: a document holds
-    // one paragraph per paragraph of its text.
-    // Items and slices: nearly always one of each, kept in place.
-    FTSmallList<std::shared_ptr<FTObject>> items;
-    FTLineList lines;
-    // A stand-in in place of a slice not made yet is made on a const query.
-    mutable FTSmallList<std::shared_ptr<FTParagraphProxy>> proxies;
-    // Own stops (and the default stops merged in behind them), made on first
-    // use: nearly every paragraph has none.
-    std::unique_ptr<TabStopList> tabStops;
+    // A document holds one paragraph per paragraph of its text, so every
+    // byte counts here.
+    // Items: nearly always one, kept in place. The list leaves the last
+    // bytes of its size unused; declared [[no_unique_address]], it lets the
+    // flags that follow (one byte of bit-fields) be laid out in them, which
+    // saves the paragraph a word.
+    [[no_unique_address]] FTSmallList<std::shared_ptr<FTObject>> items;
+    bool addDefaultTabStops : 1 = true;
+    bool dirty : 1 = false;
+    bool positionsChanged : 1 = false;
+    bool spellingDirty : 1 = false;
+    // Whether spellCheckedKey holds what the last check saw: a hash of the
+    // text and the view's version.
+    bool spellChecked : 1 = false;
+
+public:
+    // Handed to line drawing as the selected state of the paragraph mark
+    // (kept with the flags above).
+    bool selectPilcrow : 1 = false;
+
+private:
+    // Lines, slices and own tab stops, which a paragraph at rest seldom
+    // holds (see FTParagraphExtras). A stand-in in place of a slice not made
+    // yet is made on a const query.
+    mutable FTParagraphExtras extras;
     // Shared with the paragraphs of equal attributes.
     FTParagraphAttributesRef pa{viewDefaultAttributes()};
     double height = -1;
@@ -681,19 +704,5 @@ private:
     // The number of items when the present lines were composed; while the
     // lines are let go (the list is empty then), -1 minus their number.
     int32_t composedItemCount = -1;
-    bool addDefaultTabStops = true;
-    bool dirty = false;
-    bool positionsChanged = false;
-    bool spellingDirty = false;
-    // Whether spellCheckedKey holds what the last check saw: a hash of the
-    // text and the view's version.
-    bool spellChecked = false;
-
-public:
-    // Handed to line drawing as the selected state of the paragraph mark
-    // (kept with the narrow members above).
-    bool selectPilcrow = false;
-
-private:
     uint64_t spellCheckedKey = 0;
 };

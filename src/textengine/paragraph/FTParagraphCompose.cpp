@@ -156,12 +156,12 @@ void FTParagraph::composeLines()
 
     // A failure keeps the lines of the last composition and the paragraph
     // dirty, so that the next composition pass tries again.
-    const std::vector<std::shared_ptr<FTLine>> previousLines = lines;
+    const FTParagraphExtras::Lines previousLines = lines();
     const int32_t previousItemCount = composedItemCount;
     try {
         composeAllLines();
     } catch (...) {
-        lines = previousLines;
+        lines() = previousLines;
         composedItemCount = previousItemCount;
         dirty = true;
         if (const std::shared_ptr<FTDocument> document = getDoc())
@@ -252,7 +252,7 @@ void FTParagraph::composeAllLines(bool remaking)
     // lines from there on are taken over (see resumeOldLines).
     std::vector<std::shared_ptr<FTLine>> oldLines;
     int32_t shift = 0;
-    if (characterInsertionPoint >= 0 && !lines.empty()) {
+    if (characterInsertionPoint >= 0 && !lines().empty()) {
         int32_t line = 0;
         int32_t offsetInLine = 0;
         findLine(0, characterInsertionPoint, true, line, offsetInLine);
@@ -271,7 +271,7 @@ void FTParagraph::composeAllLines(bool remaking)
         while (k > 0) {
             double span = 0;
             for (int32_t j = k - 1; j < line && span <= reach; ++j)
-                span += lines[static_cast<size_t>(j)]->getWidth(1.0);
+                span += lines()[static_cast<size_t>(j)]->getWidth(1.0);
             if (span > reach)
                 break;
             --k;
@@ -284,7 +284,7 @@ void FTParagraph::composeAllLines(bool remaking)
             const int32_t edited = findItem(characterInsertionPoint, false);
             if (edited >= 0 && edited < getItemCount()) {
                 const int32_t from = items[static_cast<size_t>(edited)]->getStartPosition();
-                while (k > 0 && lines[static_cast<size_t>(k)]->getParagraphOffset() > from)
+                while (k > 0 && lines()[static_cast<size_t>(k)]->getParagraphOffset() > from)
                     --k;
                 k = std::max(k - 1, 0);
             }
@@ -296,7 +296,7 @@ void FTParagraph::composeAllLines(bool remaking)
         }
         if (getWrapWidth() == composedWrapWidth && getFirstLineWidth(1.0) == composedFirstWidth) {
             shift = getLength() - getLineLength(0, getLineCount() - 1);
-            oldLines.assign(lines.begin() + k, lines.end());
+            oldLines.assign(lines().begin() + k, lines().end());
         }
     }
     clearLines(k - 1);
@@ -311,13 +311,13 @@ void FTParagraph::composeAllLines(bool remaking)
         clearLines(-1);
         line = parseLine(p, 0.0, true);
         if (line)
-            lines.push_back(line);
+            lines().push_back(line);
     } else {
         int32_t from = p;
         line = k == 0 ? parseLine(p, firstWidth, true) : parseLine(p, getWrapWidth(), false);
         if (line) {
             line->setParsedFrom(from);
-            lines.push_back(line);
+            lines().push_back(line);
             const double width = remaking ? composedWrapWidth : getWrapWidth();
             size_t next = 0;
             int32_t checks = 0;
@@ -327,35 +327,35 @@ void FTParagraph::composeAllLines(bool remaking)
                 if (!line)
                     break;
                 line->setParsedFrom(from);
-                lines.push_back(line);
+                lines().push_back(line);
             }
         }
     }
-    if (lines.empty()) {
+    if (lines().empty()) {
         // Nothing to parse (an empty paragraph): one line holding a copy of
         // the first item.
         auto only = std::make_shared<FTLine>(&view, self, 0, getLineSpacing());
         if (!items.empty())
             only->addObject(ownCopyOf(items.front()));
         only->computeDecent();
-        lines.push_back(only);
+        lines().push_back(only);
     }
 
     const double before = getBeforeParagraphSpace();
     const double after = getAfterParagraphSpace();
-    if (lines.size() == 1) {
-        lines.front()->setLineType(FTLine::OnlyLine, before, after);
+    if (lines().size() == 1) {
+        lines().front()->setLineType(FTLine::OnlyLine, before, after);
     } else {
-        for (size_t i = 1; i + 1 < lines.size(); ++i)
-            lines[i]->setLineType(FTLine::MiddleLine, 0, 0);
-        lines.front()->setLineType(FTLine::FirstLine, before, 0);
-        lines.back()->setLineType(FTLine::LastLine, 0, after);
+        for (size_t i = 1; i + 1 < lines().size(); ++i)
+            lines()[i]->setLineType(FTLine::MiddleLine, 0, 0);
+        lines().front()->setLineType(FTLine::FirstLine, before, 0);
+        lines().back()->setLineType(FTLine::LastLine, 0, after);
     }
     trimLines();
     // The list stays as long as the paragraph is: room for more lines would
     // be kept by every paragraph of a document until its next composition.
-    if (lines.capacity() > lines.size())
-        lines.shrink_to_fit();
+    if (lines().capacity() > lines().size())
+        lines().shrink_to_fit();
     computeHeight();
     keepLinePieces();
     if (remaking)
@@ -372,7 +372,7 @@ bool FTParagraph::linesShowText(int32_t count)
     const std::u32string_view composeCharacters = composeText();
     int32_t position = 1;
     for (int32_t i = 0; i < count; ++i) {
-        FTLine& line = *lines[static_cast<size_t>(i)];
+        FTLine& line = *lines()[static_cast<size_t>(i)];
         if (line.getParagraphOffset() != position)
             return false;
         for (int32_t j = 0; j < line.getItemCount(); ++j) {
@@ -418,9 +418,9 @@ bool FTParagraph::resumeOldLines(const std::vector<std::shared_ptr<FTLine>>& old
     // The text check reads up to the end of the paragraph; after a few
     // failed ones (the text behind the edit changed too) composition goes on.
     constexpr int32_t maximumChecks = 3;
-    if (old.empty() || lines.empty() || checks >= maximumChecks)
+    if (old.empty() || lines().empty() || checks >= maximumChecks)
         return false;
-    const int32_t start = lines.back()->getParagraphOffset();
+    const int32_t start = lines().back()->getParagraphOffset();
     while (next < old.size() && old[next]->getParagraphOffset() + shift < start)
         ++next;
     if (next + 1 >= old.size() || old[next]->getParagraphOffset() + shift != start
@@ -430,11 +430,11 @@ bool FTParagraph::resumeOldLines(const std::vector<std::shared_ptr<FTLine>>& old
     if (!oldLinesShowText(old, next, shift))
         return false;
     // The line taken over was parsed from where the recomposed one was.
-    const int32_t from = lines.back()->getParsedFrom();
-    lines.pop_back();
+    const int32_t from = lines().back()->getParsedFrom();
+    lines().pop_back();
     for (size_t i = next; i < old.size(); ++i) {
         old[i]->shiftPositions(shift);
-        lines.push_back(old[i]);
+        lines().push_back(old[i]);
     }
     old[next]->setParsedFrom(from);
     return true;
@@ -493,14 +493,14 @@ bool FTParagraph::oldLinesShowText(const std::vector<std::shared_ptr<FTLine>>& o
 void FTParagraph::keepLinePieces()
 {
     size_t index = 0;
-    for (const auto& line : lines)
+    for (const auto& line : lines())
         line->keepPieces(items, index);
 }
 
 void FTParagraph::computeHeight()
 {
     double sum = 0;
-    for (const auto& line : lines)
+    for (const auto& line : lines())
         sum += line->getHeight(1.0);
     linesHeight = sum;
     height = sum + getBeforeParagraphSpaceLength() + getAfterParagraphSpaceLength();
@@ -508,7 +508,7 @@ void FTParagraph::computeHeight()
 
 void FTParagraph::trimLines()
 {
-    for (const auto& line : lines)
+    for (const auto& line : lines())
         line->trim(pa->alignment);
 }
 
@@ -556,9 +556,9 @@ std::shared_ptr<FTLine> FTParagraph::parseLine(int32_t& offset, double width, bo
 
 void FTParagraph::moveEndOfLastLine(int32_t end)
 {
-    if (lines.empty())
+    if (lines().empty())
         return;
-    const int32_t start = lines.back()->getParagraphOffset();
+    const int32_t start = lines().back()->getParagraphOffset();
     if (start < 1 || end < start)
         return;
     int32_t firstItem = -1;
@@ -569,9 +569,9 @@ void FTParagraph::moveEndOfLastLine(int32_t end)
     getIndexOffsetFromPosition(end, lastItem, lastPlace);
     if (firstItem < 0 || lastItem < 0)
         return;
-    const int32_t parsedFrom = lines.back()->getParsedFrom();
-    lines.back() = getSubRun(start, firstItem, firstPlace, lastItem, lastPlace);
-    lines.back()->setParsedFrom(parsedFrom);
+    const int32_t parsedFrom = lines().back()->getParsedFrom();
+    lines().back() = getSubRun(start, firstItem, firstPlace, lastItem, lastPlace);
+    lines().back()->setParsedFrom(parsedFrom);
 }
 
 void FTParagraph::populateTabs(int32_t item, int32_t place, double width)
@@ -663,7 +663,7 @@ void FTParagraph::trimStartPosition(int32_t& item, int32_t& place)
     if (pa->alignment == 3) {
         // Spaces behind the previous line's last printable character lead
         // this line; the previous line keeps at least its first character.
-        const int32_t floor = lines.empty() ? 1 : std::max(lines.back()->getParagraphOffset(), 1);
+        const int32_t floor = lines().empty() ? 1 : std::max(lines().back()->getParagraphOffset(), 1);
         for (int32_t j = b - 1; j >= floor; --j) {
             if (composeCharacterAt(j) > 32) {
                 start = j + 1;

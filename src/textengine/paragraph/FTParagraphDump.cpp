@@ -41,11 +41,11 @@ std::vector<std::string> FTParagraph::auditFailures() const
     if (getLineCount() == 0)
         failures.push_back("the paragraph has no composed line");
 
-    if (proxies.empty()) {
+    if (proxies().empty()) {
         failures.push_back("the paragraph has no page slice");
     } else {
-        const int32_t firstPage = proxies.front()->getPage();
-        for (size_t i = 0; i < proxies.size(); ++i) {
+        const int32_t firstPage = proxies().front()->getPage();
+        for (size_t i = 0; i < proxies().size(); ++i) {
             const std::shared_ptr<FTParagraphProxy> made = getProxyItem(static_cast<int32_t>(i));
             const FTParagraphProxy& slice = *made;
             for (const std::string& failure : slice.auditFailures())
@@ -109,12 +109,12 @@ std::string FTParagraph::dumpLines() const
     header(out, absoluteIndex);
     ensureLines();
     const std::string rule(16, '-');
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines().size(); ++i) {
         out.push_back(rule);
         out.push_back("Line index: " + std::to_string(i));
         out.push_back(rule);
         out.push_back("");
-        lines[i]->dumpRuns(out);
+        lines()[i]->dumpRuns(out);
     }
     out.push_back("");
     return joinLines(out);

@@ -19,21 +19,21 @@ bool FTParagraph::letLinesGo()
 {
     // Lines that were never composed, or are about to be composed again,
     // could not be made the same.
-    if (lines.empty() || dirty || spellingDirty || composing() || composedItemCount < 0 || composedWrapWidth < 0)
+    if (lines().empty() || dirty || spellingDirty || composing() || composedItemCount < 0 || composedWrapWidth < 0)
         return false;
     if (!getParentControl() || !getDoc() || holdsCaretOrSelectionEnd())
         return false;
     std::vector<FTLine::DrawnPlace> places;
-    places.reserve(lines.size());
+    places.reserve(lines().size());
     bool drawn = false;
-    for (const auto& line : lines) {
+    for (const auto& line : lines()) {
         places.push_back(line->getDrawnPlace());
         drawn = drawn || !(places.back() == FTLine::DrawnPlace{});
     }
     if (drawn)
         FTLineKeeper::keepDrawnPlaces(*this, std::move(places));
-    const auto count = static_cast<int32_t>(lines.size());
-    lines.clear();
+    const auto count = static_cast<int32_t>(lines().size());
+    lines().clear();
     composedItemCount = -1 - count;
     FTLineKeeper::drop(*this);
     return true;
@@ -52,7 +52,7 @@ void FTParagraph::remakeLines() const
     try {
         self.composeAllLines(true);
     } catch (...) {
-        self.lines.clear();
+        self.lines().clear();
         self.composedItemCount = -1 - count;
         throw;
     }
@@ -60,9 +60,9 @@ void FTParagraph::remakeLines() const
     self.characterInsertionPoint = hint;
     self.composedItemCount = getItemCount();
     std::vector<FTLine::DrawnPlace> places = FTLineKeeper::takeDrawnPlaces(*this);
-    if (places.size() == lines.size())
-        for (size_t i = 0; i < lines.size(); ++i)
-            lines[i]->setDrawnPlace(places[i]);
+    if (places.size() == lines().size())
+        for (size_t i = 0; i < lines().size(); ++i)
+            lines()[i]->setDrawnPlace(places[i]);
     if (getLineCount() != count && !dirty) {
         // The items changed behind the paragraph's back since it was
         // composed: its slices no longer match its lines, and the next

@@ -29,7 +29,7 @@ double FTParagraph::getHeight(bool withBeforeSpace, int32_t first, int32_t last,
     } else {
         ensureLines();
         for (int32_t i = std::max(first, 0); i <= last && i <= lastLine; ++i)
-            linesSum += lines[static_cast<size_t>(i)]->getHeight(1.0);
+            linesSum += lines()[static_cast<size_t>(i)]->getHeight(1.0);
     }
     double sum = (withBeforeSpace ? pa->beforeSpace * 72 : 0.0) + linesSum;
     if (last == lastLine)
@@ -64,10 +64,10 @@ std::shared_ptr<FTLine> FTParagraph::getLine(int32_t index) const
     if (index < 0 || index >= getLineCount())
         return nullptr;
     ensureLines();
-    if (index >= static_cast<int32_t>(lines.size()))
+    if (index >= static_cast<int32_t>(lines().size()))
         return nullptr;
     FTLineKeeper::use(*this);
-    return lines[static_cast<size_t>(index)];
+    return lines()[static_cast<size_t>(index)];
 }
 
 int32_t FTParagraph::getLineLength(int32_t first, int32_t last) const
@@ -87,7 +87,7 @@ void FTParagraph::appendLine(const std::shared_ptr<FTLine>& line)
     if (!line)
         throw NilObjectException("no line to append");
     ensureLines();
-    lines.push_back(line);
+    lines().push_back(line);
 }
 
 void FTParagraph::notifyChangeScale()

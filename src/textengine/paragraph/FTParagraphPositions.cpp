@@ -93,14 +93,14 @@ void FTParagraph::findLine(int32_t firstLine, int32_t offset, bool bias, int32_t
                            int32_t& offsetInLine) const
 {
     ensureLines();
-    if (lines.empty()) {
+    if (lines().empty()) {
         line = 0;
         offsetInLine = 0;
         return;
     }
     const int32_t lastLine = getLineCount() - 1;
     for (int32_t i = std::max(firstLine, 0); i <= lastLine; ++i) {
-        const FTLine& candidate = *lines[static_cast<size_t>(i)];
+        const FTLine& candidate = *lines()[static_cast<size_t>(i)];
         const int32_t lo = candidate.getParagraphOffset() - 1;
         const int32_t hi = lo + candidate.getLength();
         if (lo <= offset && offset <= hi) {
@@ -115,5 +115,5 @@ void FTParagraph::findLine(int32_t firstLine, int32_t offset, bool bias, int32_t
         }
     }
     line = lastLine;
-    offsetInLine = lines.back()->getLength();
+    offsetInLine = lines().back()->getLength();
 }

@@ -6,6 +6,7 @@
 #include "FTDocumentPaginationFixture.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
+#include "textengine/items/FTTabStop.h"
 #include "textengine/paragraph/FTLineKeeper.h"
 
 #include <QCoreApplication>
@@ -215,6 +216,115 @@ TEST_F(FTParagraphKeptLinesTest, AComposedBigDocumentKeepsTheLinesOfTheRecentlyU
     doc->getParagraph(5)->makeDirty();
     doc->compose();
     QTRY_VERIFY_WITH_TIMEOUT(holdingLines() <= 100, 10000);
+}
+
+TEST_F(FTParagraphKeptLinesTest, AParagraphGainsAndLosesLinesTabStopsAndAMadeSliceInTurn)
+{
+    // Outside page view a paragraph at rest keeps none of them; each comes
+    // and goes on its own, and the others stand as they were.
+    view->Mode = 1;
+    startWithCaretParagraph();
+    const std::shared_ptr<FTParagraph> p = addLines(3);
+    addLines(2);
+    doc->compose();
+    doc->setInsertionPoint(0, 0, false);
+    // A composition puts a new page in place of the one before.
+    const auto page = [&] { return doc->getPage(0); };
+    ASSERT_TRUE(page()->holdsNormalView());
+    page()->letSlicesGo();
+    ASSERT_EQ(p->proxyStandIn(), FTParagraphProxy::placedStandIn().get());
+    const std::string lines = linesOf(*p);
+    const std::string layout = layoutOf(*p);
+    const auto pages = pageContents();
+    page()->letSlicesGo();
+
+    const auto stopsOf = [&] {
+        std::vector<double> at;
+        for (const auto& stop : p->getTabStops())
+            at.push_back(stop->getTabStop());
+        return at;
+    };
+    const auto letGo = [&] { ASSERT_TRUE(p->letLinesGo()); };
+    // The page makes the slice with the id of its place.
+    const auto makeSlice = [&] {
+        const int32_t id = page()->normalSliceId(*p);
+        ASSERT_GE(id, 0);
+        ASSERT_EQ(p->getProxyItem(0)->getProxyId(), id);
+    };
+    const auto setStops = [&] {
+        p->setTabStops({{1, 1.25}, {2, 0.5}});
+        doc->compose();
+    };
+    const auto clearStops = [&] {
+        p->clearTabStops();
+        doc->compose();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> step;
+        bool holdsLines;
+        bool sliceMade;
+        std::vector<double> stops;
+    };
+    const Step steps[] = {
+        {"lines let go", letGo, false, false, {}},
+        {"tab stops set", setStops, true, false, {0.5, 1.25}},
+        {"lines let go with tab stops", letGo, false, false, {0.5, 1.25}},
+        {"slice made", makeSlice, false, true, {0.5, 1.25}},
+        {"tab stops cleared", clearStops, true, false, {}},
+        {"slice made beside the lines", makeSlice, true, true, {}},
+        {"page lets the slice go", [&] { page()->letSlicesGo(); }, true, false, {}},
+        {"lines let go at rest", letGo, false, false, {}},
+        {"slice made without lines", makeSlice, false, true, {}},
+        {"lines made for the slice", [&] { EXPECT_EQ(linesOf(*p), lines); }, true, true, {}},
+        {"lines let go beside the slice", letGo, false, true, {}},
+        {"page lets the slice go at rest", [&] { page()->letSlicesGo(); }, false, false, {}},
+        {"tab stop added", [&] { p->addTabStop(1, 0.75); }, false, false, {0.75}},
+        {"slice made beside the tab stop", makeSlice, false, true, {0.75}},
+        {"page lets the slice go beside the tab stop", [&] { page()->letSlicesGo(); }, false, false, {0.75}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step();
+        EXPECT_EQ(p->holdsLines(), s.holdsLines);
+        EXPECT_EQ(p->getLineCount(), 3);
+        EXPECT_EQ(p->getProxyItemCount(), 1);
+        EXPECT_EQ(p->madeFullProxy() != nullptr, s.sliceMade);
+        EXPECT_EQ(p->proxyStandIn() == FTParagraphProxy::placedStandIn().get(), !s.sliceMade);
+        EXPECT_EQ(stopsOf(), s.stops);
+        EXPECT_FALSE(doc->hasDirtyParagraphs());
+    }
+    // Every answer as before.
+    EXPECT_EQ(pageContents(), pages);
+    EXPECT_EQ(linesOf(*p), lines);
+    EXPECT_EQ(layoutOf(*p), layout);
+
+    // In page view the slice is made at once, and stays as the lines and a
+    // tab stop come and go; dropped, it leaves them as they were.
+    view->Mode = 0;
+    p->clearTabStops();
+    doc->compose();
+    const FTParagraphProxy* slice = p->madeFullProxy();
+    ASSERT_NE(slice, nullptr);
+    const std::string paged = linesOf(*p);
+    const std::string pagedLayout = layoutOf(*p);
+    ASSERT_TRUE(p->letLinesGo());
+    EXPECT_EQ(p->madeFullProxy(), slice);
+    EXPECT_EQ(layoutOf(*p), pagedLayout);
+    EXPECT_FALSE(p->holdsLines());
+    p->addTabStop(1, 0.75);
+    EXPECT_EQ(p->madeFullProxy(), slice);
+    EXPECT_EQ(linesOf(*p), paged);
+    ASSERT_TRUE(p->letLinesGo());
+    EXPECT_EQ(p->madeFullProxy(), slice);
+    EXPECT_EQ(stopsOf(), std::vector<double>{0.75});
+    p->clearProxies(-1);
+    EXPECT_EQ(p->getProxyItemCount(), 0);
+    EXPECT_EQ(stopsOf(), std::vector<double>{0.75});
+    EXPECT_EQ(linesOf(*p), paged);
+    ASSERT_TRUE(p->letLinesGo());
+    EXPECT_EQ(p->getLineCount(), 3);
+    EXPECT_EQ(linesOf(*p), paged);
 }
 
 } // namespace
