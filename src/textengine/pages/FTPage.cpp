@@ -266,6 +266,11 @@ void FTPage::dropNormalPlaces(const std::function<bool(const FTParagraph&)>& dro
         return true;
     });
     places.erase(kept, places.end());
+    // A whole text laid out again drops nearly every place, and the page
+    // that follows reserves room for them all: let the room go now, so the
+    // two are not held together.
+    if (places.size() < places.capacity() / 2)
+        places.shrink_to_fit();
     normal->lastShift = 0;
 }
 
