@@ -52,6 +52,8 @@ void pulse(unsigned steps)
 }
 } // namespace detail
 
+bool underWay() { return static_cast<bool>(current()); }
+
 Scope::Scope(Handler handler) : m_previous(std::move(current()))
 {
     current() = std::move(handler);

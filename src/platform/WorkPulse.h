@@ -44,6 +44,9 @@ void pulse(unsigned steps);
 // True while work runs under a handler (its ticks keep the windows alive);
 // false while the handler itself runs the event loop.
 inline bool inWork() { return detail::active; }
+// True while any work runs under a handler, also while the handler runs the
+// event loop: what a timer or a window event sees in the middle of a load.
+bool underWay();
 
 inline void tick(unsigned steps = 1)
 {

@@ -21,6 +21,7 @@
 #include "editor/window/ccScriptFileMenu.h"
 #include "editor/window/ccScriptList.h"
 #include "platform/Graphics.h"
+#include "platform/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "editor/util/mScriptEditorUtil.h"
@@ -132,8 +133,10 @@ void winScriptEditor::Event_Activate()
     m_content->update();
     // The preview shows the settings and the text as they are now, from the
     // caret's line: one more frame, then whatever changed meanwhile (nothing
-    // more when nothing did).
-    if (m_oScript && m_oScript->MiniPrompter && ccTabMain->Value() == 2) {
+    // more when nothing did). Not in the middle of long work (a load or a
+    // layout, whose progress window took the activation): the text may be
+    // half laid out.
+    if (m_oScript && m_oScript->MiniPrompter && ccTabMain->Value() == 2 && !WorkPulse::underWay()) {
         runCommand(QStringLiteral("MiniPrompterRender"));
         runCommand(QStringLiteral("MiniPrompterRefresh"));
     }

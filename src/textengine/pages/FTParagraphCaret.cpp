@@ -280,7 +280,9 @@ void FTParagraph::checkPictureSizes()
 
 bool FTParagraph::hasLineId(int32_t lineId) const
 {
-    for (const auto& slice : proxies()) {
+    // By index, each slice held: making the lines again may move the list.
+    for (int32_t i = 0; i < getProxyItemCount(); ++i) {
+        const std::shared_ptr<FTParagraphProxy> slice = proxies()[static_cast<size_t>(i)];
         const std::shared_ptr<FTLine> line = getLine(slice->getLineStart());
         if (line && line->getId() == lineId)
             return true;

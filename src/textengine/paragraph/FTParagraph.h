@@ -185,7 +185,8 @@ public:
     void setTabStops(std::vector<std::pair<int32_t, double>> stops);
     static constexpr size_t maximumTabStops = 1000;
     // The paragraph's own list, after merging the document's default stops
-    // beyond its last own stop when due.
+    // beyond its last own stop when due. The reference holds until the next
+    // change of the paragraph's tab stops, which may let the list go.
     const std::vector<std::shared_ptr<FTTabStop>>& getTabStops();
 
     // Views

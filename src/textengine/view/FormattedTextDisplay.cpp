@@ -170,7 +170,11 @@ void FormattedText::update(bool compose, bool redraw)
         lastParagraphCount = last;
     }
     if (compose) {
-        if (!composeDocument()) {
+        const QPointer<FormattedText> self(this);
+        const bool composed = composeDocument();
+        if (!self)
+            return;  // the view went while the text was laid out
+        if (!composed) {
             // Laid out in a moment: the view shows what it drew last.
             QWidget::update();
             return;
@@ -189,21 +193,31 @@ void FormattedText::update(bool compose, bool redraw)
 
 bool FormattedText::composeDocument()
 {
+    // Inside long work (a load composing this text), its ticks keep the
+    // windows alive already.
     if (!LongLayout || WorkPulse::inWork() || m_doc->getDirtyIndexes().size() < kLongLayoutParagraphs) {
         m_doc->compose();
         return true;
     }
-    if (!m_longLayoutNow) {
+    // Reached from the event loop of other long work (a load, a copy, a
+    // layout of another view): laid out once that work is over, never as
+    // work of its own inside it.
+    if (!m_longLayoutNow || WorkPulse::underWay()) {
         if (!m_longLayoutTimer) {
             m_longLayoutTimer = std::make_unique<Timer>();
             m_longLayoutTimer->setPeriod(0);
             m_longLayoutTimer->action = [this] {
+                const QPointer<FormattedText> self(this);
                 m_longLayoutNow = true;
-                struct Reset {
-                    bool& now;
-                    ~Reset() { now = false; }
-                } reset{m_longLayoutNow};
-                update(true, true);
+                try {
+                    update(true, true);
+                } catch (...) {
+                    if (self)
+                        m_longLayoutNow = false;
+                    throw;
+                }
+                if (self)
+                    m_longLayoutNow = false;
             };
         }
         m_longLayoutTimer->setMode(Timer::Mode::Single);
@@ -223,7 +237,7 @@ bool FormattedText::composeDocument()
     }
     if (self)
         setInhibitUpdates(inhibited);
-    return true;
+    return true;  // the caller looks whether the view is still there
 }
 
 void FormattedText::updateDraw()
