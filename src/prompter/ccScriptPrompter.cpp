@@ -261,19 +261,14 @@ void ccScriptPrompter::ShowScript(const std::shared_ptr<clsScript>& script, cons
     } else if (*m_copyLook != settings.look || m_ftcPrompter->width() != std::max(1, textWidth)) {
         // The same text: only a new look or a new width lays it out again.
         const bool restyle = *m_copyLook != settings.look;
-        const BuildOutcome built = RunBuild(
-            [&] {
-                if (restyle)
-                    RestyleCopy();
-                LayOutCopy(textWidth);
-            },
-            false, QStringLiteral("Restyling \u201C%1\u201D for prompting\u2026").arg(ScriptName()));
-        if (built == BuildOutcome::Gone)
+        if (!RebuildCopy(
+                [&] {
+                    if (restyle)
+                        RestyleCopy();
+                    LayOutCopy(textWidth);
+                },
+                QStringLiteral("Restyling \u201C%1\u201D for prompting\u2026").arg(ScriptName())))
             return;
-        if (built == BuildOutcome::Cancelled) {
-            AbandonCopy();
-            return;
-        }
         m_copyLook = settings.look;
     }
     m_shownSettings = settings;
@@ -324,22 +319,17 @@ void ccScriptPrompter::Reload()
     const bool rewrap = m_oPrompter.Width > 0 && m_ftcPrompter->width() != TextWidth(m_oPrompter.Width);
     // Settings that do not touch the text's look leave the copy as it is.
     if (!m_copyLook || *m_copyLook != settings.look || rewrap) {
-        const BuildOutcome built = RunBuild(
-            [&] {
-                RestyleCopy();
-                if (rewrap)
-                    LayOutCopy(TextWidth(m_oPrompter.Width));
-                else
-                    m_ftcPrompter->update(true, false);
-            },
-            false, QStringLiteral("Restyling \u201C%1\u201D for prompting\u2026").arg(ScriptName()));
-        if (built == BuildOutcome::Gone)
+        // Only a closing holder stops a reload: it shows nothing more.
+        if (!RebuildCopy(
+                [&] {
+                    RestyleCopy();
+                    if (rewrap)
+                        LayOutCopy(TextWidth(m_oPrompter.Width));
+                    else
+                        m_ftcPrompter->update(true, false);
+                },
+                QStringLiteral("Restyling \u201C%1\u201D for prompting\u2026").arg(ScriptName())))
             return;
-        if (built == BuildOutcome::Cancelled) {
-            // Only a closing holder stops a reload: it shows nothing more.
-            AbandonCopy();
-            return;
-        }
         if (m_copyLook)
             m_copyLook = settings.look;
     }

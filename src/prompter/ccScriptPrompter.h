@@ -244,6 +244,10 @@ private:
     // Failures of the work are thrown on. Gone: this container was deleted.
     enum class BuildOutcome { Done, Cancelled, Gone };
     BuildOutcome RunBuild(const std::function<void()>& work, bool cancellable, const QString& label);
+    // RunBuild of work that cannot be cancelled (only a closing holder stops
+    // it, and the copy is abandoned then). True when it ran to its end;
+    // false when this container may be gone, so the caller returns at once.
+    bool RebuildCopy(const std::function<void()>& work, const QString& label);
     // The copy wrapped at textWidth, and at a size set while it was built.
     void LayOutCopy(int32_t textWidth);
     // A cancelled copy: nothing of it stays; a prompter window closes.

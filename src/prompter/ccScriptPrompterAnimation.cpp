@@ -103,14 +103,9 @@ void ccScriptPrompter::PrompterResized(int32_t width, int32_t height)
     m_ftcPrompter->QWidget::resize(textWidth, std::max(1, height));
     if (rewrap) {
         // A long script takes a while to wrap anew: as a load, without Cancel.
-        const BuildOutcome built = RunBuild([this] { LayOutCopy(m_ftcPrompter->width()); }, false,
-                                            QStringLiteral("Laying out \u201C%1\u201D\u2026").arg(ScriptName()));
-        if (built == BuildOutcome::Gone)
+        if (!RebuildCopy([this] { LayOutCopy(m_ftcPrompter->width()); },
+                         QStringLiteral("Laying out \u201C%1\u201D\u2026").arg(ScriptName())))
             return;
-        if (built == BuildOutcome::Cancelled) {
-            AbandonCopy();
-            return;
-        }
         RestorePlace(place);
     }
     m_oPrompter.Width = width;

@@ -75,6 +75,14 @@ ccScriptPrompter::BuildOutcome ccScriptPrompter::RunBuild(const std::function<vo
     return BuildOutcome::Cancelled;
 }
 
+bool ccScriptPrompter::RebuildCopy(const std::function<void()>& work, const QString& label)
+{
+    const BuildOutcome built = RunBuild(work, false, label);
+    if (built == BuildOutcome::Cancelled)
+        AbandonCopy();
+    return built == BuildOutcome::Done;
+}
+
 void ccScriptPrompter::LayOutCopy(int32_t textWidth)
 {
     m_ftcPrompter->QWidget::resize(std::max(1, textWidth), m_ftcPrompter->height());

@@ -15,7 +15,6 @@
 #include "app/scripts/IPrompterWindow.h"
 #include "app/settings/mPreferences.h"
 #include "platform/Color.h"
-#include "platform/WorkPulse.h"
 #include "prompter/PrompterWindows.h"
 #include "prompter/ccScriptPrompter.h"
 #include "textengine/document/FTDocument.h"
@@ -24,7 +23,6 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QScreen>
-#include <QThread>
 
 #include <algorithm>
 #include <iostream>
@@ -124,10 +122,7 @@ protected:
         ZRB_Preferences::setColorValue("BackgroundColor", Color(kBackground));
         // The copy of 200 paragraphs takes at least 0.4 s, so that the
         // watcher grabs the area during it even on a busy machine.
-        ccScriptPrompter::restyleStepHook() = [] {
-            QThread::usleep(2000);
-            WorkPulse::tick(WorkPulse::BigStep);
-        };
+        ccScriptPrompter::restyleStepHook() = slowCopyStep;
     }
     ~PromptFirstFrameTest() override
     {

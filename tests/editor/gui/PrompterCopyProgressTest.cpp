@@ -14,7 +14,6 @@
 #include "app/scripts/ScriptLoad.h"
 #include "app/settings/mPreferences.h"
 #include "editor/controls/cCustomTabs.h"
-#include "platform/WorkPulse.h"
 #include "prompter/PrompterWindows.h"
 #include "prompter/ccPrompterDirect.h"
 #include "prompter/ccScriptPrompter.h"
@@ -29,7 +28,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -90,12 +88,8 @@ protected:
         ZRB_Preferences::setColorValue("BackgroundColor", Color(kBackground));
         // 1,200 paragraphs at 2 ms each: the copy takes well over half a
         // second, and a copy that held the event loop would hold it for
-        // 2.4 s or more. A step that long says so to the work pulse, as the
-        // engine's big steps do.
-        ccScriptPrompter::restyleStepHook() = [] {
-            QThread::usleep(2000);
-            WorkPulse::tick(WorkPulse::BigStep);
-        };
+        // 2.4 s or more.
+        ccScriptPrompter::restyleStepHook() = slowCopyStep;
     }
     ~PrompterCopyProgressTest() override
     {
