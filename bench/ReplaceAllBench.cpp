@@ -50,7 +50,7 @@ void BM_ReplaceAllThousandOccurrences(benchmark::State& state)
         view.setText(text);
         view.update(true, true);
         state.ResumeTiming();
-        count = search.ReplaceAll(U"teleprompter", U"autocue");
+        count = search.ReplaceAll(U"teleprompter", U"prompter");
         benchmark::DoNotOptimize(count);
     }
     state.counters["replaced"] = count;

@@ -5,12 +5,14 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslError>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kMaxRedirects = 10;
-constexpr int kTransferTimeoutMs = 60000;
 
 bool isWebAddress(const QUrl& address)
 {
@@ -40,6 +42,12 @@ bool UpdateHTTPSocket::RedirectAllowed(const QUrl& requested, const QUrl& target
     return !(requested.scheme().toLower() == u"https" && target.scheme().toLower() != u"https");
 }
 
+int UpdateHTTPSocket::RedirectRefusal(const QUrl& requested, const QUrl& target)
+{
+    const bool toPlainHttp = requested.scheme().toLower() == u"https" && target.scheme().toLower() == u"http";
+    return toPlainHttp ? kRedirectToPlainHttp : kRedirectRefused;
+}
+
 void UpdateHTTPSocket::Get(const QUrl& address, qint64 maxBytes)
 {
     start(address, maxBytes, nullptr);
@@ -54,8 +62,12 @@ void UpdateHTTPSocket::start(const QUrl& address, qint64 maxBytes, QIODevice* de
 {
     Close();
     body.clear();
+    detail.clear();
+    certificateProblems.clear();
     sink = device;
     received = 0;
+    announced = -1;
+    lastArrival = QDateTime::currentDateTime();
     limit = maxBytes;
     requested = address;
     if (!isWebAddress(address)) {
@@ -71,31 +83,40 @@ void UpdateHTTPSocket::start(const QUrl& address, qint64 maxBytes, QIODevice* de
     // Each redirect is looked at before it is followed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
-    request.setTransferTimeout(kTransferTimeoutMs);
+    request.setTransferTimeout(std::max(transferTimeoutMs, 1));
     reply = manager->get(request);
     // Qt reads no further ahead than this; the rest waits in the connection.
     reply->setReadBufferSize(kReadBufferBytes);
     connect(reply, &QNetworkReply::redirected, this, [this](const QUrl& target) {
         if (!reply)
             return;
-        if (RedirectAllowed(requested, requested.resolved(target), redirectsToOtherHosts)) {
+        const QUrl next = requested.resolved(target);
+        if (RedirectAllowed(requested, next, redirectsToOtherHosts)) {
             // The body that counts is the next response's.
             received = 0;
             body.clear();
             emit reply->redirectAllowed();
-        } else
-            fail(kRedirectRefused);
+        } else {
+            detail = next.toString();
+            fail(RedirectRefusal(requested, next));
+        }
+    });
+    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
+        // Never ignored: the handshake fails after this, and the failure
+        // names these.
+        QStringList texts;
+        for (const QSslError& error : errors)
+            texts << error.errorString();
+        texts.removeDuplicates();
+        certificateProblems = texts.join(QStringLiteral("; "));
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
-        const QVariant announced = reply ? reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
-        if (announced.isValid() && announced.toLongLong() > limit)
+        const QVariant length = reply ? reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+        announced = length.isValid() ? length.toLongLong() : -1;
+        if (announced > limit)
             fail(kBodyTooLong);
     });
     connect(reply, &QNetworkReply::readyRead, this, &UpdateHTTPSocket::readSome);
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 got, qint64 total) {
-        if (ReceiveProgress)
-            ReceiveProgress(got, total);
-    });
     connect(reply, &QNetworkReply::finished, this, &UpdateHTTPSocket::finish);
 }
 
@@ -119,11 +140,16 @@ void UpdateHTTPSocket::readSome()
 {
     if (!reply)
         return;
+    // (Qt's own progress signal is held back within a tenth of a second of
+    // the last one, so it may never tell of bytes that came just before a
+    // stall: the count here is exact.)
+    const qint64 before = received;
     while (reply && reply->bytesAvailable() > 0) {
         const QByteArray chunk = reply->read(64 * 1024);
         if (chunk.isEmpty())
             break;
         received += chunk.size();
+        lastArrival = QDateTime::currentDateTime();
         if (received > limit) {
             fail(kBodyTooLong);
             return;
@@ -135,6 +161,8 @@ void UpdateHTTPSocket::readSome()
             return;
         }
     }
+    if (reply && received != before && ReceiveProgress)
+        ReceiveProgress(received, announced);
 }
 
 void UpdateHTTPSocket::finish()
@@ -150,7 +178,19 @@ void UpdateHTTPSocket::finish()
         fail(status);
         return;
     }
+    if (error == QNetworkReply::OperationCanceledError) {
+        // Our own Close() disconnects before it aborts: only the transfer
+        // time-out cancels a reply we still listen to.
+        fail(kStalled);
+        return;
+    }
+    if (error == QNetworkReply::SslHandshakeFailedError && !certificateProblems.isEmpty()) {
+        detail = certificateProblems;
+        fail(kCertificateNotTrusted);
+        return;
+    }
     if (error != QNetworkReply::NoError) {
+        detail = reply->errorString();
         fail(int(error));
         return;
     }

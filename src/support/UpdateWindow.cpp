@@ -12,47 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
-
-QString trWindow(const char* text)
-{
-    return QCoreApplication::translate("UpdateWindow", text);
-}
-
-QString kUpdateWindowTitle() { return trWindow("Update found"); }
-QString kNewUpdateFound() { return trWindow("An Update was found: %"); }
-QString kInstall() { return trWindow("Install"); }
-QString kCancel() { return trWindow("Cancel"); }
-QString kDownloadingDots() { return trWindow("Downloading..."); }
-QString kNetworkError() { return trWindow("Download failed with a network error: %"); }
-QString kFailedToDownloadFile() { return trWindow("Failed to download file. We got less bytes than we should."); }
-QString kFailedToDownloadFile2() { return trWindow("Failed to download file. The file does not match the checksum."); }
-QString kFailedToDownloadFileLonger() { return trWindow("Failed to download file. We got more bytes than we should."); }
-QString kSignatureNotVerified()
-{
-    return trWindow("Failed to download file. Its signature does not verify: the file is not the update we published.");
-}
-QString kPackageVersionRefused()
-{
-    return trWindow("The downloaded package holds version %, not the newer version offered. No update was installed.");
-}
-QString kPackageVersionUnknown()
-{
-    return trWindow("The downloaded package does not tell its version. No update was installed.");
-}
-QString kFailedToWriteUpdater() { return trWindow("Failed to write the updater to disc. No update was installed. "); }
-QString kFailedToLaunchUpdater() { return trWindow("Failed to launch the updater. Error %"); }
-
-QString withValue(QString text, const QString& value)
-{
-    const qsizetype at = text.indexOf(u'%');
-    return at < 0 ? text : text.replace(at, 1, value);
-}
 
 bool isWebLink(const QUrl& link)
 {
@@ -91,17 +57,17 @@ QVariant UpdateNotesBrowser::loadResource(int, const QUrl&)
 UpdateWindow::UpdateWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(kUpdateWindowTitle());
+    setWindowTitle(kUpdateWindowTitle.text());
     resize(600, 400);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
 
-    headline = new QLabel(kNewUpdateFound(), this);
+    headline = new QLabel(kNewUpdateFound.text(), this);
     notes = new UpdateNotesBrowser(this);
-    install = new QPushButton(kInstall(), this);
+    install = new QPushButton(kInstall.text(), this);
     install->setDefault(true);
     install->setAutoDefault(true);
-    cancel = new QPushButton(kCancel(), this);
+    cancel = new QPushButton(kCancel.text(), this);
     progress = new QProgressBar(this);
     progress->setRange(0, 100);
     progress->setValue(0);
@@ -112,10 +78,12 @@ UpdateWindow::UpdateWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     // Like the feed, the package follows redirects only on the host it was
     // asked of.
-    sock = new UpdateHTTPSocket(this);
-    sock->Error = [this](int errorNumber) { SockError(errorNumber); };
-    sock->BodyWritten = [this](qint64 bytes) { SockPackageWritten(bytes); };
-    sock->ReceiveProgress = [this](qint64 received, qint64 total) { SockReceiveProgress(received, total); };
+    packageSock = new UpdateHTTPSocket(this);
+    packageSock->Error = [this](int errorNumber) { sock_Error(packageSock, errorNumber); };
+    packageSock->BodyWritten = [this](qint64 bytes) { sock_PageReceived(packageSock, bytes); };
+    packageSock->ReceiveProgress = [this](qint64 received, qint64 total) {
+        sock_ReceiveProgress(packageSock, received, total);
+    };
     notesSock = new UpdateHTTPSocket(this);
     notesSock->PageReceived = [this](const QByteArray& page) { notes->setHtml(QString::fromUtf8(page)); };
 
@@ -148,13 +116,13 @@ UpdateWindow* UpdateWindow::shared()
 
 void UpdateWindow::Init(const UpdateOffer& offer)
 {
-    setWindowTitle(kUpdateWindowTitle());
+    setWindowTitle(kUpdateWindowTitle.text());
     DownloadURL = offer.downloadAddress;
     DownloadLength = offer.length;
     DownloadCheckSum = offer.checksum;
     DownloadSignature = offer.signature;
     DownloadVersion = offer.version;
-    headline->setText(withValue(kNewUpdateFound(), offer.version));
+    headline->setText(kNewUpdateFound.with(offer.version));
     notes->clear();
     const QUrl notesAddress(offer.notesAddress);
     notes->document()->setBaseUrl(notesAddress);
@@ -180,7 +148,7 @@ void UpdateWindow::resizeEvent(QResizeEvent*)
 void UpdateWindow::closeEvent(QCloseEvent* event)
 {
     // Closing the window gives up the download.
-    sock->Close();
+    packageSock->Close();
     discardPackage();
     notesSock->Close();
     event->accept();
@@ -189,26 +157,37 @@ void UpdateWindow::closeEvent(QCloseEvent* event)
 void UpdateWindow::InstallButton_Action()
 {
     install->setEnabled(false);
-    install->setText(kDownloadingDots());
+    install->setText(kDownloadingDots.text());
     progress->show();
     if (!openPackageFile()) {
         forgetOfferedVersion();
-        showMessage(kFailedToWriteUpdater());
+        showMessage(kFailedToWriteUpdater.text());
         return;
     }
-    UpdaterEngine::SetSocketProxy(*sock, QUrl(DownloadURL));
+    UpdaterEngine::SetSocketProxy(*packageSock, QUrl(DownloadURL));
     // Never more than the expected bytes: a longer body is aborted.
-    sock->GetInto(QUrl(DownloadURL), std::clamp<qint64>(DownloadLength, 0, kMaxPackageBytes), packageFile.get());
+    packageSock->GetInto(QUrl(DownloadURL), std::clamp<qint64>(DownloadLength, 0, kMaxPackageBytes),
+                         packageFile.get());
 }
 
 void UpdateWindow::CancelButton_Action()
 {
-    sock->Close();
+    packageSock->Close();
     discardPackage();
     close();
 }
 
-void UpdateWindow::SockReceiveProgress(qint64 received, qint64 total)
+void UpdateWindow::sock_Error(UpdateHTTPSocket*, int errorNumber)
+{
+    SockError(errorNumber);
+}
+
+void UpdateWindow::sock_PageReceived(UpdateHTTPSocket*, qint64 bytes)
+{
+    SockPageReceived(bytes);
+}
+
+void UpdateWindow::sock_ReceiveProgress(UpdateHTTPSocket*, qint64 received, qint64 total)
 {
     if (total <= 0) {
         progress->setRange(0, 0);  // busy: the size is not known
@@ -221,19 +200,42 @@ void UpdateWindow::SockReceiveProgress(qint64 received, qint64 total)
 void UpdateWindow::SockError(int errorNumber)
 {
     discardPackage();
-    if (errorNumber == UpdateHTTPSocket::kBodyTooLong) {
-        showMessage(kFailedToDownloadFileLonger());
+    const QString detail = packageSock->ErrorDetail();
+    switch (errorNumber) {
+    case UpdateHTTPSocket::kBodyTooLong:
+        showMessage(kDownloadLargerThanAnnounced.with(QLocale().toString(qint64(DownloadLength))));
         return;
+    case UpdateHTTPSocket::kWriteFailed:
+        forgetOfferedVersion();
+        showMessage(kFailedToWriteUpdater.text());
+        return;
+    default:
+        break;
     }
+    // The roads of the network: an automatic check offers this version again.
     forgetOfferedVersion();
-    if (errorNumber == UpdateHTTPSocket::kWriteFailed) {
-        showMessage(kFailedToWriteUpdater());
+    switch (errorNumber) {
+    case UpdateHTTPSocket::kStalled:
+        showMessage(kDownloadStopped.with({packageSock->LastArrival().time().toString(QStringLiteral("HH:mm:ss")),
+                                           QLocale().toString(packageSock->ReceivedBytes()),
+                                           QLocale().toString(qint64(DownloadLength))}));
+        return;
+    case UpdateHTTPSocket::kRedirectRefused:
+        showMessage(kDownloadMovedToOtherHost.with(detail));
+        return;
+    case UpdateHTTPSocket::kRedirectToPlainHttp:
+        showMessage(kDownloadMovedToPlainHttp.with(detail));
+        return;
+    case UpdateHTTPSocket::kCertificateNotTrusted:
+        showMessage(kDownloadCertificateNotTrusted.with(detail));
+        return;
+    default:
+        showMessage(kNetworkError.with(QString::number(errorNumber)));
         return;
     }
-    showMessage(withValue(kNetworkError(), QString::number(errorNumber)));
 }
 
-void UpdateWindow::SockPackageWritten(qint64 bytes)
+void UpdateWindow::SockPageReceived(qint64 bytes)
 {
     if (!packageFile)
         return;
@@ -243,29 +245,29 @@ void UpdateWindow::SockPackageWritten(qint64 bytes)
     if (!complete) {
         discardPackage();
         forgetOfferedVersion();
-        showMessage(kFailedToWriteUpdater());
+        showMessage(kFailedToWriteUpdater.text());
         return;
     }
     if (bytes != qint64(DownloadLength) || QFileInfo(path).size() != bytes) {
         discardPackage();
-        showMessage(kFailedToDownloadFile());
+        showMessage(kFailedToDownloadFile.text());
         return;
     }
     if (!DownloadCheckSum.isEmpty() && !UpdateSignature::FileChecksumMatches(path, DownloadCheckSum)) {
         discardPackage();
-        showMessage(kFailedToDownloadFile2());
+        showMessage(kFailedToDownloadFile2.text());
         return;
     }
     if (!UpdateSignature::FileSignatureMatches(path, DownloadSignature, publicKey)) {
         discardPackage();
-        showMessage(kSignatureNotVerified());
+        showMessage(kSignatureNotVerified.text());
         return;
     }
     // The feed's version is not signed; the package's own is.
     const std::optional<QString> version = UpdatePackage::Version(path);
     if (!version) {
         discardPackage();
-        showMessage(kPackageVersionUnknown());
+        showMessage(kPackageVersionUnknown.text());
         return;
     }
     const QString upstream = UpdatePackage::UpstreamVersion(*version);
@@ -273,7 +275,7 @@ void UpdateWindow::SockPackageWritten(qint64 bytes)
         !UpdaterEngine::VersionIsNewer(upstream, DownloadVersion) && !UpdaterEngine::VersionIsNewer(DownloadVersion, upstream);
     if (!asOffered || !UpdaterEngine::VersionIsNewer(runningVersion, upstream)) {
         discardPackage();
-        showMessage(withValue(kPackageVersionRefused(), *version));
+        showMessage(kPackageVersionRefused.with(*version));
         return;
     }
     // The folder stays for the installer.
@@ -282,7 +284,7 @@ void UpdateWindow::SockPackageWritten(qint64 bytes)
     packageFile.reset();
     written = path;
     if (!openFile(QUrl::fromLocalFile(written))) {
-        showMessage(withValue(kFailedToLaunchUpdater(), QStringLiteral("1")));
+        showMessage(kFailedToLaunchUpdater.with(QStringLiteral("1")));
         return;
     }
     quitApplication();
@@ -298,12 +300,29 @@ bool UpdateWindow::openPackageFile()
     auto folder = std::make_unique<QTemporaryDir>(temporaryRoot + QStringLiteral("/velorin-update-XXXXXX"));
     if (!folder->isValid())
         return false;
-    auto file = std::make_unique<QFile>(folder->filePath(QStringLiteral("install.deb")));
+    const QString name = FindTempFile(QDir(folder->path()));
+    if (name.isEmpty())
+        return false;
+    auto file = std::make_unique<QFile>(name);
     if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     packageFolder = std::move(folder);
     packageFile = std::move(file);
     return true;
+}
+
+QString UpdateWindow::FindTempFile(const QDir& folder)
+{
+    // The folder is fresh and private, so the first name is free there; the
+    // search only guards against what may have been put in it.
+    constexpr int kMostTries = 1000;
+    for (int counter = 0; counter < kMostTries; ++counter) {
+        const QString candidate = folder.filePath(counter == 0 ? QStringLiteral("install.deb")
+                                                               : QStringLiteral("install%1.deb").arg(counter));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return {};
 }
 
 void UpdateWindow::discardPackage()

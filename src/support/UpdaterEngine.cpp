@@ -18,15 +18,6 @@
 
 Q_LOGGING_CATEGORY(lcUpdater, "velorin.updater")
 
-namespace {
-
-QString trEngine(const char* text)
-{
-    return QCoreApplication::translate("UpdaterEngine", text);
-}
-
-} // namespace
-
 UpdaterEngine::UpdaterEngine()
 {
     storedValuesPath = QFileInfo(ZRB_Preferences::SettingsFilePath()).absolutePath() +
@@ -56,11 +47,6 @@ UpdaterEngine& UpdaterEngine::shared()
     }();
     Q_UNUSED(releasedAtExit);
     return engine;
-}
-
-QString UpdaterEngine::kLanguage()
-{
-    return trEngine("en");
 }
 
 QString UpdaterEngine::FeedURL()
@@ -110,7 +96,7 @@ void UpdaterEngine::setSecondLaunchFlag(bool value)
 void UpdaterEngine::Init(const QString& address, bool check, bool verbose)
 {
     URL = address;
-    domainName = QUrl(address).host();
+    domainName = findDomainName(address);
     bVerbose = verbose;
     if (!check)
         return;
@@ -126,6 +112,16 @@ void UpdaterEngine::CheckUpdateMac()
 {
     // No update framework ships with the Linux build, and none is looked for:
     // the check below is the whole of it (and says nothing on every start).
+}
+
+QString UpdaterEngine::findDomainName(const QString& address)
+{
+    const qsizetype slashes = address.indexOf(QStringLiteral("//"));
+    if (slashes < 0)
+        return {};
+    const qsizetype from = slashes + 2;
+    const qsizetype end = address.indexOf(u'/', from);
+    return end < 0 ? address.mid(from) : address.mid(from, end - from);
 }
 
 void UpdaterEngine::LookUpHostName(const QString& host, QObject* context, std::function<void(bool found)> done)
@@ -145,7 +141,11 @@ void UpdaterEngine::HasInternetConnection(bool behindProxy)
         FetchFeed();
         return;
     }
-    if (domainName.isEmpty()) {
+    // The name to look up is the host part without a port (or user).
+    QUrl authority;
+    authority.setAuthority(domainName);
+    const QString name = authority.host();
+    if (name.isEmpty()) {
         LookupEnded(false);
         return;
     }
@@ -159,7 +159,7 @@ void UpdaterEngine::HasInternetConnection(bool behindProxy)
     });
     const QPointer<QObject> guard(context);
     (lookUpHost ? lookUpHost : HostLookup(&UpdaterEngine::LookUpHostName))(
-        domainName, context, [this, guard](bool found) {
+        name, context, [this, guard](bool found) {
             if (guard && guard == lookup.get())
                 LookupEnded(found);
         });
@@ -176,7 +176,7 @@ void UpdaterEngine::LookupEnded(bool found)
     }
     qCInfo(lcUpdater).noquote() << "UpdaterEngine: no address for " + domainName;
     if (Manually)
-        showMessage(trEngine("No Internet connection available."));
+        showMessage(kNoInternetConnection.text());
 }
 
 void UpdaterEngine::SearchUpdate(bool verbose)
@@ -196,9 +196,11 @@ void UpdaterEngine::FetchFeed()
     auto socket = std::make_unique<UpdateHTTPSocket>();
     SetSocketProxy(*socket, QUrl(URL));
     socket->PageReceived = [this](const QByteArray& page) { GotXML(page); };
-    socket->Error = [this](int errorNumber) {
-        qCInfo(lcUpdater) << "UpdaterEngine: feed request failed:" << errorNumber;
-        FeedFailed();
+    socket->transferTimeoutMs = feedTimeoutMs;
+    UpdateHTTPSocket* const asking = socket.get();
+    socket->Error = [this, asking](int errorNumber) {
+        qCInfo(lcUpdater).noquote() << "UpdaterEngine: feed request failed:" << errorNumber << asking->ErrorDetail();
+        FeedFailed(FeedFailureMessage(errorNumber, asking->ErrorDetail()));
     };
     socket->Get(QUrl(URL), kMaxFeedBytes);
     // Replacing the previous socket ends its request.
@@ -210,18 +212,43 @@ bool UpdaterEngine::isFetching() const
     return lookup || (updatesocket && updatesocket->IsBusy());
 }
 
-void UpdaterEngine::FeedFailed()
+QString UpdaterEngine::FeedFailureMessage(int errorNumber, const QString& detail) const
+{
+    switch (errorNumber) {
+    case UpdateHTTPSocket::kRedirectRefused:
+        return kFeedMovedToOtherHost.with(detail);
+    case UpdateHTTPSocket::kRedirectToPlainHttp:
+        return kFeedMovedToPlainHttp.with(detail);
+    case UpdateHTTPSocket::kCertificateNotTrusted:
+        return kFeedCertificateNotTrusted.with(detail);
+    case UpdateHTTPSocket::kBodyTooLong:
+        return kFeedTooLarge.with(QString::number(kMaxFeedBytes / (1024 * 1024)) + QStringLiteral(" MB"));
+    case UpdateHTTPSocket::kStalled:
+        return kFeedNoAnswer.with(QString::number(std::max(1, (feedTimeoutMs + 500) / 1000)));
+    case UpdateHTTPSocket::kUnsupportedAddress:
+        return kFeedAddressNotWeb.with(URL);
+    default:
+        break;
+    }
+    // HTTP statuses run from 100; Qt's network errors lie below.
+    if (errorNumber >= 100 && errorNumber <= 999 && detail.isEmpty())
+        return kFeedServerError.with(QString::number(errorNumber));
+    return kFeedNetworkError.with({QString::number(errorNumber), detail});
+}
+
+void UpdaterEngine::FeedFailed(const QString& message)
 {
     FoundUpdate = false;
     FoundCurrentVersion = false;
-    MessageStep();
+    if (Manually)
+        showMessage(message);
 }
 
 void UpdaterEngine::MessageStep()
 {
     if (!Manually || FoundUpdate)
         return;
-    showMessage(FoundCurrentVersion ? trEngine("You have the current version.") : trEngine("Failed to find an update."));
+    showMessage(FoundCurrentVersion ? kYouhavethecurrentversion.text() : kFailedToFindUpdate.text());
 }
 
 bool UpdaterEngine::VersionIsNewer(const QString& older, const QString& candidate)

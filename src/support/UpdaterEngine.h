@@ -8,6 +8,8 @@
 // two values that outlive a run, "LastUpdateVersion" and "SecondLaunchFlag",
 // live in an INI file beside the settings file, not in the settings store.
 
+#include "support/LocalizedText.h"
+
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QString>
@@ -66,6 +68,10 @@ public:
     // address built from the configured update host.
     static QString FeedURL();
 
+    // The host part of an address: what stands between the first "//" and
+    // the next "/" (or the end); empty without "//". A port stays in it.
+    static QString findDomainName(const QString& address);
+
     // Looks the host name up and calls done with whether it has an address,
     // later, on the event loop; done may never come. Callbacks whose context
     // is gone are not delivered. The default asks the system's resolver
@@ -96,6 +102,8 @@ public:
     HostLookup lookUpHost;
     // How long the look-up may take before the check gives up as offline.
     int lookupTimeoutMs = 10000;
+    // How long the feed request may receive nothing before it is given up.
+    int feedTimeoutMs = 60000;
     // The application's own short version (default: the application version).
     QString shortVersion;
 
@@ -109,8 +117,41 @@ public:
 
     // Largest feed we read.
     static constexpr qint64 kMaxFeedBytes = 1024 * 1024;
-    // The feed language this build accepts.
-    static QString kLanguage();
+
+    // ---- Texts (each under its "UpdaterEngine." key)
+    static constexpr LocalizedText kYouhavethecurrentversion{"UpdaterEngine.kYouhavethecurrentversion",
+                                                             "You have the current version."};
+    // The feed was read and offers nothing newer.
+    static constexpr LocalizedText kFailedToFindUpdate{"UpdaterEngine.kFailedToFindUpdate", "Failed to find an update."};
+    static constexpr LocalizedText kNoInternetConnection{"UpdaterEngine.kNoInternetConnection",
+                                                         "No Internet connection available."};
+    // The feed language this build accepts: the channel of the English
+    // build's feed declares "en".
+    static constexpr LocalizedText kLanguage{"UpdaterEngine.kLanguage", "en"};
+    // Why the feed could not be read ("%": the address, the detail, the size...).
+    static constexpr LocalizedText kFeedMovedToOtherHost{
+        "UpdaterEngine.kFeedMovedToOtherHost",
+        "Failed to check for updates. The update feed was moved to another server (%), which is not followed."};
+    static constexpr LocalizedText kFeedMovedToPlainHttp{
+        "UpdaterEngine.kFeedMovedToPlainHttp",
+        "Failed to check for updates. The update feed was moved to an unencrypted address (%), which is not followed."};
+    static constexpr LocalizedText kFeedCertificateNotTrusted{
+        "UpdaterEngine.kFeedCertificateNotTrusted",
+        "Failed to check for updates. The update server's certificate is not trusted: %"};
+    static constexpr LocalizedText kFeedTooLarge{
+        "UpdaterEngine.kFeedTooLarge", "Failed to check for updates. The update feed is larger than % and was not read."};
+    static constexpr LocalizedText kFeedNoAnswer{"UpdaterEngine.kFeedNoAnswer",
+                                                 "Failed to check for updates. The update server stopped answering: "
+                                                 "nothing arrived for % seconds."};
+    static constexpr LocalizedText kFeedServerError{"UpdaterEngine.kFeedServerError",
+                                                    "Failed to check for updates. The update server answered with "
+                                                    "error %."};
+    static constexpr LocalizedText kFeedNetworkError{"UpdaterEngine.kFeedNetworkError",
+                                                     "Failed to check for updates. Network error %: %"};
+    static constexpr LocalizedText kFeedNotAFeed{
+        "UpdaterEngine.kFeedNotAFeed", "Failed to check for updates. The update server's answer is not an update feed."};
+    static constexpr LocalizedText kFeedAddressNotWeb{
+        "UpdaterEngine.kFeedAddressNotWeb", "Failed to check for updates. The update feed's address is not a web address: %"};
 
 private:
     void CheckUpdateMac();
@@ -120,7 +161,9 @@ private:
     void HasInternetConnection(bool behindProxy);
     void LookupEnded(bool found);
     void FetchFeed();
-    void FeedFailed();
+    // The feed could not be read: a verbose check tells why.
+    void FeedFailed(const QString& message);
+    QString FeedFailureMessage(int errorNumber, const QString& detail) const;
     void MessageStep();
     bool WalkXML(const pugi::xml_node& document);
     bool WalkRSS(const pugi::xml_node& rss);

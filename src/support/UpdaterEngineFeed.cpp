@@ -74,7 +74,7 @@ int32_t leadingNumber(const QString& text)
 void UpdaterEngine::GotXML(const QByteArray& text)
 {
     if (text.isEmpty()) {
-        FeedFailed();
+        FeedFailed(kFeedNotAFeed.text());
         return;
     }
     try {
@@ -90,8 +90,18 @@ void UpdaterEngine::GotXML(const QByteArray& text)
             qCInfo(lcUpdater, "UpdaterEngine: Return");
             return;
         }
+        // Another XML document (a web page, say) is no feed that lacks an update.
+        bool isFeed = false;
+        for (pugi::xml_node child : document.children())
+            isFeed = isFeed || named(child, "rss");
+        if (!isFeed) {
+            FeedFailed(kFeedNotAFeed.text());
+            return;
+        }
     } catch (const std::exception& error) {
         qCInfo(lcUpdater).noquote() << "UpdaterEngine: Exception " + QString::fromUtf8(error.what());
+        FeedFailed(kFeedNotAFeed.text());
+        return;
     }
     MessageStep();
 }
@@ -116,7 +126,7 @@ bool UpdaterEngine::WalkChannel(const pugi::xml_node& channel)
 {
     const QString language = GetTextChild(FindChild(channel, "language"));
     qCInfo(lcUpdater).noquote() << "Language: " + language;
-    if (language.compare(kLanguage(), Qt::CaseInsensitive) != 0)
+    if (language.compare(kLanguage.text(), Qt::CaseInsensitive) != 0)
         return false;
     for (pugi::xml_node child : channel.children())
         if (named(child, "item") && WalkItem(child))

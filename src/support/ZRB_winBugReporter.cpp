@@ -1,6 +1,8 @@
 #include "support/ZRB_winBugReporter.h"
 
 #include "app/ui/ZRB.h"
+#include "platform/Canvas.h"
+#include "platform/Graphics.h"
 #include "support/ReportRedaction.h"
 
 #include <QApplication>
@@ -20,6 +22,17 @@ const char* kMessageTemplate =
     "$ProductName$ has encountered a serious error.  Please e-mail $CompanyName$ with details of how and where "
     "this problem occurred, so that it can be fixed in a future release.";
 
+// The report window's icon: a transparent canvas whose painting is the
+// window's iconCanvas_Paint.
+class BugReporterIconCanvas : public Canvas {
+public:
+    BugReporterIconCanvas(ZRB_winBugReporter* owner, QWidget* parent) : Canvas(parent), owner(owner) {}
+    void Event_Paint(Graphics& g) override { owner->iconCanvas_Paint(g); }
+
+private:
+    ZRB_winBugReporter* owner;
+};
+
 } // namespace
 
 ZRB_winBugReporter::ZRB_winBugReporter(QWidget* parent) : QDialog(parent)
@@ -34,9 +47,10 @@ ZRB_winBugReporter::ZRB_winBugReporter(QWidget* parent) : QDialog(parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
-    icon = new QLabel(this);
+    cautionIcon = Picture(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(64, 64).toImage());
+    icon = new BugReporterIconCanvas(this, this);
+    icon->setObjectName(QStringLiteral("iconCanvas"));
     icon->setGeometry(20, 20, 64, 64);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(64, 64));
     icon->setFocusPolicy(Qt::NoFocus);
 
     message = new QLabel(QString::fromLatin1(kMessageTemplate), this);
@@ -103,6 +117,13 @@ void ZRB_winBugReporter::askToSend(const QString& summary, const QString& locati
     close();
 }
 
+void ZRB_winBugReporter::iconCanvas_Paint(Graphics& g)
+{
+    // 64 x 64 points, whatever the screen's pixel density gave the picture.
+    if (!cautionIcon.isNull())
+        g.drawPicture(cautionIcon, 0, 0, 64, 64, 0, 0, cautionIcon.width(), cautionIcon.height());
+}
+
 void ZRB_winBugReporter::ok_Action()
 {
     if (description->toPlainText().trimmed().isEmpty()) {
@@ -146,6 +167,29 @@ QString ZRB_winBugReporter::GetSystemInformation()
         text += QStringLiteral("CPU type: ") + cpu;
     }
     return text;
+}
+
+QString ZRB_winBugReporter::typeOfCPU(int code)
+{
+    switch (code) {
+    case 0: return QStringLiteral("68000");
+    case 1: return QStringLiteral("68010");
+    case 2: return QStringLiteral("68020");
+    case 3: return QStringLiteral("68030");
+    case 4: return QStringLiteral("68040");
+    case 0x101: return QStringLiteral("PowerPC 601");
+    case 0x103: return QStringLiteral("PowerPC 603");
+    case 0x104: return QStringLiteral("PowerPC 604");
+    case 0x106: return QStringLiteral("PowerPC 603e");
+    case 0x107: return QStringLiteral("PowerPC 603ev");
+    case 0x108: return QStringLiteral("G3");
+    case 0x109: return QStringLiteral("PowerPC 604e");
+    case 0x10A: return QStringLiteral("PowerPC 604ev");
+    case 0x10C: return QStringLiteral("G4");
+    case 0x110: return QStringLiteral("G4 Version 2.0");
+    case 0x13C: return QStringLiteral("G5");
+    default: return QStringLiteral("unknown");
+    }
 }
 
 QString ZRB_winBugReporter::Body(const QString& summary, const QString& location, const QString& otherMessages,

@@ -6,12 +6,16 @@
 // report is shown for copying. Every part of the URL is percent-encoded, and
 // the body passes through ReportRedaction first.
 
+#include "platform/Picture.h"
+
 #include <QDialog>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 
+class Canvas;
+class Graphics;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,6 +38,10 @@ public:
     // The parts of the mail (for the window and its tests).
     static QString Subject();
     static QString GetSystemInformation();
+    // The name of a processor by the code of the system's processor-type
+    // query; "unknown" for a code outside the list. Linux has no such code:
+    // its mail names the processor architecture the system reports.
+    static QString typeOfCPU(int code);
     QString Body(const QString& summary, const QString& location, const QString& otherMessages,
                  const QString& stackText) const;
     QUrl MailURL(const QString& subject, const QString& body) const;
@@ -50,7 +58,9 @@ public:
     QPlainTextEdit* userDescription() const { return description; }
     QPushButton* okButton() const { return ok; }
     QPushButton* cancelButton() const { return cancel; }
-    QLabel* iconCanvas() const { return icon; }
+    Canvas* iconCanvas() const { return icon; }
+    // Draws the caution icon at the canvas's top left.
+    void iconCanvas_Paint(Graphics& g);
     void ok_Action();
     void cancel_Action();
 
@@ -58,7 +68,8 @@ private:
     static QString EncodeURL(const QString& text, const QByteArray& keep = {});
     void showReportForCopying(const QString& address, const QString& subject, const QString& body);
 
-    QLabel* icon = nullptr;
+    Canvas* icon = nullptr;
+    Picture cautionIcon;
     QLabel* message = nullptr;
     QLabel* note = nullptr;
     QPlainTextEdit* description = nullptr;

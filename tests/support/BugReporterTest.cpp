@@ -253,3 +253,19 @@ TEST_F(BugReport, AFailureInASlotIsReportedAndTheProgramGoesOn)
 }
 
 #include "BugReporterTest.moc"
+
+TEST(BugReportProcessor, NamesByTheProcessorTypeCode)
+{
+    const struct {
+        int code;
+        const char* name;
+    } cases[] = {
+        {0, "68000"},         {1, "68010"},           {2, "68020"},        {3, "68030"},
+        {4, "68040"},         {0x101, "PowerPC 601"}, {0x103, "PowerPC 603"}, {0x104, "PowerPC 604"},
+        {0x106, "PowerPC 603e"}, {0x107, "PowerPC 603ev"}, {0x108, "G3"},   {0x109, "PowerPC 604e"},
+        {0x10A, "PowerPC 604ev"}, {0x10C, "G4"},      {0x110, "G4 Version 2.0"}, {0x13C, "G5"},
+        {5, "unknown"},       {0x102, "unknown"},     {-1, "unknown"},     {0x13D, "unknown"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZRB_winBugReporter::typeOfCPU(c.code), c.name) << c.code;
+}

@@ -2,11 +2,17 @@
 // A small HTTP/1.1 responder on 127.0.0.1 for the network tests: answers
 // each path with a fixed status and body, records every request line (a
 // proxy receives the absolute address), and can send an endless body or
-// stop halfway.
+// stop halfway. With useTls() it speaks HTTPS with the test certificate
+// (localhost, 127.0.0.1; self-signed, so trusted only where a test adds it).
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QFile>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -36,7 +42,26 @@ public:
 
     QString url(const QString& path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+        return QStringLiteral("%1://127.0.0.1:%2%3").arg(tls ? "https" : "http").arg(serverPort()).arg(path);
+    }
+
+    // The test certificate, from the test data.
+    static QSslCertificate testCertificate()
+    {
+        QFile file(QStringLiteral(VELORIN_TEST_DATA_DIR "/tls/localhost.pem"));
+        return file.open(QIODevice::ReadOnly) ? QSslCertificate(file.readAll()) : QSslCertificate();
+    }
+
+    // Speaks HTTPS from now on.
+    void useTls()
+    {
+        QFile key(QStringLiteral(VELORIN_TEST_DATA_DIR "/tls/localhost.key"));
+        key.open(QIODevice::ReadOnly);
+        tlsConfiguration = QSslConfiguration::defaultConfiguration();
+        tlsConfiguration.setLocalCertificate(testCertificate());
+        tlsConfiguration.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
+        tlsConfiguration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        tls = true;
     }
 
     std::map<QString, Response> routes;
@@ -44,7 +69,24 @@ public:
     // Bytes of endless bodies handed to the connections.
     qint64 endlessBytesSent = 0;
 
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        if (!tls) {
+            QTcpServer::incomingConnection(handle);
+            return;
+        }
+        auto* socket = new QSslSocket(this);
+        socket->setSslConfiguration(tlsConfiguration);
+        socket->setSocketDescriptor(handle);
+        addPendingConnection(socket);
+        socket->startServerEncryption();
+    }
+
 private:
+    bool tls = false;
+    QSslConfiguration tlsConfiguration;
+
     void serve(QTcpSocket* client)
     {
         auto* buffer = new QByteArray;

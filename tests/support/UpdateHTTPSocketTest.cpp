@@ -110,6 +110,30 @@ TEST(UpdateSocketRedirects, StayOnTheHostAndNeverLoseHttps)
     for (const auto& c : cases)
         EXPECT_EQ(UpdateHTTPSocket::RedirectAllowed(QUrl(c.from), QUrl(c.to), c.toOtherHosts), c.allowed)
             << c.from << " -> " << c.to;
+    // A refusal names its reason.
+    EXPECT_EQ(UpdateHTTPSocket::RedirectRefusal(QUrl("https://updates.velorin.app/a"), QUrl("http://updates.velorin.app/a")),
+              int(UpdateHTTPSocket::kRedirectToPlainHttp));
+    EXPECT_EQ(UpdateHTTPSocket::RedirectRefusal(QUrl("https://updates.velorin.app/a"), QUrl("https://evil.example/a")),
+              int(UpdateHTTPSocket::kRedirectRefused));
+}
+
+TEST_F(UpdateSocket, AStalledTransferIsGivenUpAndSaysWhereItStopped)
+{
+    server.routes["/stalls"] = {200, QByteArray(5000, 's'), false, 1200};
+    UpdateHTTPSocket socket;
+    socket.transferTimeoutMs = 1000;
+    QList<qint64> progress;
+    socket.ReceiveProgress = [&](qint64 received, qint64 total) {
+        progress << received;
+        EXPECT_EQ(total, 5000);
+    };
+    const Outcome outcome = fetch(socket, QUrl(server.url("/stalls")));
+    const QDateTime failed = QDateTime::currentDateTime();
+    EXPECT_EQ(outcome.error, int(UpdateHTTPSocket::kStalled));
+    EXPECT_EQ(socket.ReceivedBytes(), 1200);
+    ASSERT_FALSE(progress.isEmpty()) << "the bytes that came were told";
+    EXPECT_EQ(progress.last(), 1200);
+    EXPECT_GE(socket.LastArrival().msecsTo(failed), 900) << "the last bytes came a time-out before the end";
 }
 
 TEST_F(UpdateSocket, WritesTheBodyToTheDeviceAsItArrives)

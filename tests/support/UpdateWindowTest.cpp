@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -156,14 +158,16 @@ TEST_F(UpdateDownload, APackageIsNeverFetchedFromAnotherHost)
     const QByteArray body = package();
     LocalHttpServer mirror;
     mirror.routes["/install.deb"] = {200, body};
-    server.routes["/install.deb"] = {
-        302, {}, false, -1, mirror.url("/install.deb").replace("127.0.0.1", "localhost").toLatin1()};
+    const QString away = mirror.url("/install.deb").replace("127.0.0.1", "localhost");
+    server.routes["/install.deb"] = {302, {}, false, -1, away.toLatin1()};
     download(offerFor(body));
-    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages, QStringList{"Failed to download file. The download was moved to another server (" + away +
+                                    "), which is not followed."});
     EXPECT_TRUE(mirror.requestLines.isEmpty());
     EXPECT_TRUE(opened.urls.isEmpty());
 }
 
+// Each failure of a download, and the message that names it.
 TEST_F(UpdateDownload, FailedTestsNeverOpenAnything)
 {
     const QByteArray body = package();
@@ -172,18 +176,32 @@ TEST_F(UpdateDownload, FailedTestsNeverOpenAnything)
     server.routes["/install.deb"] = {200, body};
     server.routes["/gone.deb"] = {404, body};
     server.routes["/endless.deb"] = {200, {}, true};
-    const QString tooFew = "Failed to download file. We got less bytes than we should.";
-    const QString tooMany = "Failed to download file. We got more bytes than we should.";
-    const QString mismatch = "Failed to download file. The file does not match the checksum.";
-    const QString unsigned_ = "Failed to download file. Its signature does not verify: the file is not the update we "
-                              "published.";
+    server.routes["/stalls.deb"] = {200, body, false, 1000};
+    LocalHttpServer secure;
+    secure.useTls();
+    secure.routes["/install.deb"] = {200, body};
+    const auto exactly = [](const QString& text) { return "^" + QRegularExpression::escape(text) + "$"; };
+    const auto larger = [&](qint64 announced) {
+        return exactly("Failed to download file. The download was larger than the " + QLocale().toString(announced) +
+                       " bytes announced and was stopped. No update was installed.");
+    };
+    const QString stalled = "^" + QRegularExpression::escape("Failed to download file. The download stopped at ") +
+                            "(\\d\\d:\\d\\d:\\d\\d)" +
+                            QRegularExpression::escape(": nothing more arrived after " + QLocale().toString(1000) +
+                                                       " of " + QLocale().toString(body.size()) +
+                                                       " bytes. No update was installed.") +
+                            "$";
+    const QString tooFew = exactly("Failed to download file. We got less bytes than we should.");
+    const QString mismatch = exactly("Failed to download file. The file does not match the checksum.");
+    const QString unsigned_ = exactly("Failed to download file. Its signature does not verify: the file is not the "
+                                      "update we published.");
     const struct {
         const char* name;
         std::function<void(UpdateOffer&)> change;
-        QString message;
+        QString message;  // a pattern
         int forgotten;
     } cases[] = {
-        {"expects fewer bytes", [](UpdateOffer& o) { o.length -= 1; }, tooMany, 0},
+        {"expects fewer bytes", [](UpdateOffer& o) { o.length -= 1; }, larger(body.size() - 1), 0},
         {"expects more bytes", [](UpdateOffer& o) { o.length += 1; }, tooFew, 0},
         {"wrong checksum", [&](UpdateOffer& o) { o.checksum = md5Of(other); }, mismatch, 0},
         {"empty signature", [](UpdateOffer& o) { o.signature.clear(); }, unsigned_, 0},
@@ -191,10 +209,20 @@ TEST_F(UpdateDownload, FailedTestsNeverOpenAnything)
         {"signature of other bytes", [&](UpdateOffer& o) { o.signature = testKey().sign(other); }, unsigned_, 0},
         {"signature not Base64", [](UpdateOffer& o) { o.signature = "%%%not base64%%%"; }, unsigned_, 0},
         {"failure status of the right length", [&](UpdateOffer& o) { o.downloadAddress = server.url("/gone.deb"); },
-         "Download failed with a network error: 404", 1},
-        {"endless body", [&](UpdateOffer& o) { o.downloadAddress = server.url("/endless.deb"); }, tooMany, 0},
+         exactly("Download failed with a network error: 404"), 1},
+        {"endless body", [&](UpdateOffer& o) { o.downloadAddress = server.url("/endless.deb"); }, larger(body.size()),
+         0},
+        {"stalls partway",
+         [&](UpdateOffer& o) {
+             o.downloadAddress = server.url("/stalls.deb");
+             window->sock()->transferTimeoutMs = 1500;
+         },
+         stalled, 1},
+        {"certificate not trusted", [&](UpdateOffer& o) { o.downloadAddress = secure.url("/install.deb"); },
+         "^" + QRegularExpression::escape("Failed to download file. The server's certificate is not trusted: ") + ".+",
+         1},
         {"no temporary folder", [&](UpdateOffer&) { window->temporaryRoot = temp.filePath("missing"); },
-         "Failed to write the updater to disc. No update was installed. ", 1},
+         exactly("Failed to write the updater to disc. No update was installed. "), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,8 +232,19 @@ TEST_F(UpdateDownload, FailedTestsNeverOpenAnything)
         forgotten = 0;
         UpdateOffer offer = offerFor(body);
         c.change(offer);
+        const QTime pressed = QTime::currentTime();
         download(offer);
-        EXPECT_EQ(messages, QStringList{c.message});
+        ASSERT_EQ(messages.size(), 1);
+        const QRegularExpressionMatch match = QRegularExpression(c.message).match(messages[0]);
+        EXPECT_TRUE(match.hasMatch()) << messages[0].toStdString();
+        if (c.message == stalled && match.hasMatch()) {
+            // The time named is when the last bytes came: about the press, a
+            // time-out before the message.
+            const QTime named = QTime::fromString(match.captured(1), "HH:mm:ss");
+            EXPECT_TRUE(named.isValid());
+            EXPECT_GE(named.secsTo(QTime::currentTime()), 1);
+            EXPECT_LE(pressed.secsTo(named), 1);
+        }
         EXPECT_EQ(forgotten, c.forgotten);
         EXPECT_TRUE(opened.urls.isEmpty());
         EXPECT_EQ(quits, 0);
@@ -325,7 +364,9 @@ TEST_F(UpdateDownload, AnEndlessPackageStopsAtTheAnnouncedSizeInBoundedMemory)
         UpdateOffer offer = offerFor(package(), c.path);
         offer.length = c.announced;
         download(offer, 120000);
-        EXPECT_EQ(messages, QStringList{"Failed to download file. We got more bytes than we should."});
+        EXPECT_EQ(messages, QStringList{"Failed to download file. The download was larger than the " +
+                                        QLocale().toString(qint64(c.announced)) +
+                                        " bytes announced and was stopped. No update was installed."});
         EXPECT_GE(server.endlessBytesSent, c.leastSent) << "the client took the stream up to the announced size";
         EXPECT_LE(server.endlessBytesSent, c.mostSent) << "and stopped there";
         const qint64 growth = peakResidentBytes() - peakBefore;
@@ -341,14 +382,48 @@ TEST_F(UpdateDownload, AnEndlessPackageStopsAtTheAnnouncedSizeInBoundedMemory)
 
 TEST_F(UpdateDownload, ProgressIsAPercentOrBusy)
 {
-    window->SockReceiveProgress(512, 2048);
+    window->sock_ReceiveProgress(window->sock(), 512, 2048);
     EXPECT_EQ(window->bar()->value(), 25);
     EXPECT_EQ(window->bar()->maximum(), 100);
-    window->SockReceiveProgress(512, -1);
+    window->sock_ReceiveProgress(window->sock(), 512, -1);
     EXPECT_EQ(window->bar()->maximum(), 0) << "an unknown total keeps the bar busy";
-    window->SockReceiveProgress(2047, 2048);
+    window->sock_ReceiveProgress(window->sock(), 2047, 2048);
     EXPECT_EQ(window->bar()->value(), 99);
+
+    // The socket's own progress reaches the bar: a package that stops halfway.
+    const QByteArray body = package();
+    server.routes["/half.deb"] = {200, body, false, body.size() / 2};
+    window->Init(offerFor(body, "/half.deb"));
+    window->InstallButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(window->bar()->value() - 50) <= 1; }, 5000))
+        << window->bar()->value() << " of " << window->bar()->maximum();
+    window->CancelButton()->click();
+    EXPECT_TRUE(messages.isEmpty());
 }
+
+TEST(UpdatePackageName, TheFirstFreeNameIsTaken)
+{
+    const struct {
+        const char* name;
+        QStringList present;
+        QString expected;
+    } cases[] = {
+        {"empty folder", {}, "install.deb"},
+        {"install.deb taken", {"install.deb"}, "install1.deb"},
+        {"two taken", {"install.deb", "install1.deb"}, "install2.deb"},
+        {"only a later one taken", {"install1.deb"}, "install.deb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir folder;
+        for (const QString& name : c.present) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(UpdateWindow::FindTempFile(QDir(folder.path())), folder.filePath(c.expected));
+    }
+}
+
 
 TEST(UpdateSignatureCheck, OnlyTheRightKeyVerifies)
 {

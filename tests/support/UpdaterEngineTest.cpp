@@ -1,6 +1,9 @@
 #include "LocalHttpServer.h"
+#include "support/UpdateHTTPSocket.h"
 #include "support/UpdaterEngine.h"
 
+#include <QSet>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -131,8 +134,10 @@ TEST_F(UpdateCheck, VerboseMessagesAndLengths)
         {"own version only", feedOf({{"en", {{"5.0.10"}, {"5.0.2"}}}}), {"You have the current version."}, -1},
         {"other language", feedOf({{"fr", {{"6.0"}}}}), {"Failed to find an update."}, -1},
         {"no enclosure", feedOf({{"en", {{"6.0", false}}}}), {"Failed to find an update."}, -1},
-        {"not XML", "<rss><channel>", {"Failed to find an update."}, -1},
-        {"empty reply", "", {"Failed to find an update."}, -1},
+        {"not XML", "<rss><channel>", {UpdaterEngine::kFeedNotAFeed.text()}, -1},
+        {"empty reply", "", {UpdaterEngine::kFeedNotAFeed.text()}, -1},
+        {"another XML document", "<html><body>Velorin</body></html>", {UpdaterEngine::kFeedNotAFeed.text()}, -1},
+        {"only older versions", feedOf({{"en", {{"5.0.2"}, {"4.9"}}}}), {"Failed to find an update."}, -1},
         {"length without number", feedOf({{"en", {{"6.0", true, "big"}}}}), {}, 0},
         {"length too large", feedOf({{"en", {{"6.0", true, "99999999999"}}}}), {}, 2147483647},
     };
@@ -184,7 +189,7 @@ TEST_F(UpdateCheck, FailedRequestsAndMissingHosts)
 {
     engine.setSecondLaunchFlag(true);
     check("gone", true, 404);
-    EXPECT_EQ(messages, QStringList{"Failed to find an update."});
+    EXPECT_EQ(messages, QStringList{"Failed to check for updates. The update server answered with error 404."});
     check("gone", false, 404);
     EXPECT_EQ(messages.size(), 1) << "a quiet check shows nothing";
 
@@ -213,7 +218,9 @@ TEST_F(UpdateCheck, TheFeedIsReadOnlyFromItsOwnHost)
     }
     EXPECT_TRUE(elsewhere.requestLines.isEmpty());
     EXPECT_TRUE(offers.empty());
-    EXPECT_EQ(messages, (QStringList{"Failed to find an update.", "You have the current version."}));
+    EXPECT_EQ(messages, (QStringList{UpdaterEngine::kFeedMovedToOtherHost.with(
+                                         elsewhere.url("/appcast.xml").replace("127.0.0.1", "localhost")),
+                                     "You have the current version."}));
 }
 
 TEST_F(UpdateCheck, StoredValuesLiveBesideTheSettings)
@@ -294,4 +301,133 @@ TEST_F(UpdateCheck, TheFeedIsFetchedOnceTheNameIsFound)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 10000));
     EXPECT_EQ(messages, QStringList{"No Internet connection available."});
     EXPECT_EQ(server.requestLines.size(), 1);
+}
+
+TEST(UpdateCheckHost, TheHostPartStandsBetweenTheSlashes)
+{
+    const struct {
+        const char* address;
+        const char* host;
+    } cases[] = {
+        {"http://updates.example.com/downloads/velorin5/appcast.xml", "updates.example.com"},
+        {"updates.example.com/downloads/appcast.xml", ""},           // no "//"
+        {"http://updates.example.com", "updates.example.com"},       // no further "/"
+        {"http://updates.example.com:8080/appcast.xml", "updates.example.com:8080"},  // the port stays
+        {"https://user@updates.example.com/feed", "user@updates.example.com"},
+        {"http:///appcast.xml", ""},
+        {"", ""},
+        {"//updates.example.com/x", "updates.example.com"},
+        {"http://a.example/b//c.example/d", "a.example"},  // the first "//" counts
+        {"http://a.example?q=1", "a.example?q=1"},         // nothing else is removed
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UpdaterEngine::findDomainName(c.address), c.host) << c.address;
+}
+
+TEST_F(UpdateCheck, AHostWithAPortIsLookedUpByItsName)
+{
+    engine.setSecondLaunchFlag(true);
+    QStringList asked;
+    engine.lookUpHost = [&](const QString& host, QObject*, std::function<void(bool)> done) {
+        asked << host;
+        done(false);
+    };
+    engine.Init("http://updates.example.com:8080/appcast.xml", true, true);
+    EXPECT_EQ(engine.domainName, "updates.example.com:8080");
+    EXPECT_EQ(asked, QStringList{"updates.example.com"});
+    EXPECT_EQ(messages, QStringList{"No Internet connection available."});
+}
+
+// Every way a check the user asked for can end without an offer, each with
+// its own message.
+TEST_F(UpdateCheck, EachFailureSaysWhy)
+{
+    engine.setSecondLaunchFlag(true);
+    engine.feedTimeoutMs = 2000;
+    const QByteArray current = feedOf({{"en", {{"5.0.10"}}}});
+    LocalHttpServer elsewhere;
+    elsewhere.routes["/appcast.xml"] = {200, feedOf({{"en", {{"9.9"}}}})};
+    const QString elsewhereUrl = elsewhere.url("/appcast.xml").replace("127.0.0.1", "localhost");
+    LocalHttpServer secure;
+    secure.useTls();
+    secure.routes["/appcast.xml"] = {302, {}, false, -1, server.url("/plain.xml").toLatin1()};
+    server.routes["/plain.xml"] = {200, current};
+    server.routes["/moved.xml"] = {302, {}, false, -1, elsewhereUrl.toLatin1()};
+    server.routes["/big.xml"] = {200, QByteArray(UpdaterEngine::kMaxFeedBytes + 1, ' ')};
+    server.routes["/silent.xml"] = {200, current, false, 0};
+    server.routes["/page.html"] = {200, "<html><body>Velorin</body></html>"};
+    server.routes["/old.xml"] = {200, feedOf({{"en", {{"5.0.2"}}}})};
+    server.routes["/current.xml"] = {200, current};
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const QString closedUrl = QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(closed.serverPort());
+    closed.close();
+
+    const QSslConfiguration usual = QSslConfiguration::defaultConfiguration();
+    const auto trustTestCertificate = [&](bool trust) {
+        QSslConfiguration configuration = usual;
+        if (trust)
+            configuration.addCaCertificate(LocalHttpServer::testCertificate());
+        QSslConfiguration::setDefaultConfiguration(configuration);
+    };
+    const struct {
+        const char* name;
+        QString address;
+        bool trusted;
+        QString message;  // the whole message, or its start where Qt adds its own words
+        bool whole;
+    } cases[] = {
+        {"moved to another host", server.url("/moved.xml"), false,
+         "Failed to check for updates. The update feed was moved to another server (" + elsewhereUrl +
+             "), which is not followed.",
+         true},
+        {"moved from https to http", secure.url("/appcast.xml"), true,
+         "Failed to check for updates. The update feed was moved to an unencrypted address (" +
+             server.url("/plain.xml") + "), which is not followed.",
+         true},
+        {"certificate not trusted", secure.url("/appcast.xml"), false,
+         "Failed to check for updates. The update server's certificate is not trusted: ", false},
+        {"larger than the cap", server.url("/big.xml"), false,
+         "Failed to check for updates. The update feed is larger than 1 MB and was not read.", true},
+        {"never answers", server.url("/silent.xml"), false,
+         "Failed to check for updates. The update server stopped answering: nothing arrived for 2 seconds.", true},
+        {"server error", server.url("/missing.xml"), false,
+         "Failed to check for updates. The update server answered with error 404.", true},
+        {"connection refused", closedUrl, false, "Failed to check for updates. Network error 1: ", false},
+        {"not a feed", server.url("/page.html"), false,
+         "Failed to check for updates. The update server's answer is not an update feed.", true},
+        {"no newer version", server.url("/old.xml"), false, "Failed to find an update.", true},
+        {"the current version", server.url("/current.xml"), false, "You have the current version.", true},
+    };
+    QSet<QString> seen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        trustTestCertificate(c.trusted);
+        messages.clear();
+        engine.Init(c.address, true, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 20000));
+        ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+        if (c.whole)
+            EXPECT_EQ(messages[0], c.message);
+        else
+            EXPECT_TRUE(messages[0].startsWith(c.message) && messages[0].size() > c.message.size())
+                << messages[0].toStdString();
+        seen.insert(messages[0]);
+    }
+    QSslConfiguration::setDefaultConfiguration(usual);
+    EXPECT_EQ(seen.size(), qsizetype(std::size(cases))) << "no two failures share a message";
+    EXPECT_TRUE(offers.empty());
+    EXPECT_TRUE(elsewhere.requestLines.isEmpty());
+    EXPECT_EQ(server.requestLines.filter("/plain.xml").size(), 0) << "the plain address is never asked";
+}
+
+TEST_F(UpdateCheck, AQuietCheckTellsNoFailure)
+{
+    engine.setSecondLaunchFlag(true);
+    server.routes["/big.xml"] = {200, QByteArray(UpdaterEngine::kMaxFeedBytes + 1, ' ')};
+    for (const char* path : {"/big.xml", "/missing.xml"}) {
+        engine.Init(server.url(path), true, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 10000));
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }

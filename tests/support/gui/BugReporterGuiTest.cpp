@@ -1,4 +1,5 @@
 #include "SupportSnap.h"
+#include "platform/Canvas.h"
 #include "support/ZRB_winBugReporter.h"
 
 #include <QLabel>
@@ -48,6 +49,16 @@ TEST(BugReporterOnScreen, AsksForADescription)
     EXPECT_EQ(shot.size(), QSize(480, 288));
     EXPECT_EQ(shot.pixel(470, 5), qRgb(255, 255, 255)) << "white background";
     EXPECT_TRUE(reporterInked(shot, QRect(20, 20, 64, 64))) << "the caution icon";
+    // The icon is the canvas's own painting, on the window's white: the
+    // canvas drawn alone over nothing shows the same pixels.
+    ASSERT_NE(window.iconCanvas(), nullptr);
+    EXPECT_EQ(window.iconCanvas()->geometry(), QRect(20, 20, 64, 64));
+    EXPECT_EQ(window.iconCanvas()->focusPolicy(), Qt::NoFocus);
+    QImage alone(64, 64, QImage::Format_ARGB32_Premultiplied);
+    alone.fill(Qt::white);
+    window.iconCanvas()->render(&alone, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(alone.convertToFormat(QImage::Format_RGB32), shot.copy(20, 20, 64, 64).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(shot.pixel(20 + 63, 20 + 63) , qRgb(255, 255, 255)) << "a transparent canvas: white around the icon";
     EXPECT_TRUE(reporterInked(shot, QRect(96, 20, 364, 64))) << "the message";
     EXPECT_TRUE(window.stMessage()->text().startsWith("Velorin 5.0.10 has encountered a serious error."));
     EXPECT_TRUE(reporterInked(shot, QRect(24, 126, 200, 20))) << "the typed description";
