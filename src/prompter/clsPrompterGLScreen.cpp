@@ -104,7 +104,6 @@ winPrompterOpenGLScreen::winPrompterOpenGLScreen()
 {
     setObjectName(QStringLiteral("winPrompterOpenGLScreen"));
     OpenGLSurface1()->SetVSync(true);
-    show();
 }
 
 void winPrompterOpenGLScreen::setHorizontalMirror(bool value) { OpenGLSurface1()->HorizontalMirror = value; }
@@ -137,7 +136,6 @@ winPrompterTalentScreen::winPrompterTalentScreen()
     MakeDisplayContext();
     OpenGLSurface1()->HorizontalMirror = mPreferences::HorizontalMirror();
     OpenGLSurface1()->VerticalMirror = mPreferences::VerticalMirror();
-    show();
 }
 
 void winPrompterTalentScreen::PositionControls()

@@ -60,7 +60,8 @@ private:
 };
 
 // The output window: lies over the full-screen window and shows the frame
-// with the strip; mirrored only as its owner sets it.
+// with the strip; mirrored only as its owner sets it. Its owner shows it
+// once it stands at its place.
 class winPrompterOpenGLScreen : public clsPrompterGLScreen {
 public:
     explicit winPrompterOpenGLScreen();
@@ -78,7 +79,8 @@ public:
 };
 
 // The talent window: over the talent screen, mirrored as the settings say,
-// never with the strip; its surface paces the frames.
+// never with the strip; its surface paces the frames. Its owner shows it
+// once it stands at its place.
 class winPrompterTalentScreen : public clsPrompterGLScreen {
 public:
     explicit winPrompterTalentScreen();

@@ -13,9 +13,12 @@
 #include "prompter/mPrompterScreens.h"
 #include "prompter/winTime.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QOpenGLWidget>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +92,9 @@ void winPrompterFullScreen::DisplayScript(const std::shared_ptr<clsScript>& scri
     else
         m_ccPrompter->oPrompter().AutoHide = true;
     PositionWindow();
+    // Mapped only once at its place: never first at its design size.
+    if (m_wTalentScreen)
+        m_wTalentScreen->show();
     CreateOutputWindow();
     // Every screen shows the background while the script is copied in.
     mPrompter::PaintNow({m_wTalentScreen.data(), m_wOutputWindow.data(), this});
@@ -120,6 +126,7 @@ void winPrompterFullScreen::CreateOutputWindow()
         m_wOutputWindow->SetDualMonitor(m_wTalentScreen != nullptr);
         m_wOutputWindow->ccPrompter = m_ccPrompter;
         m_wOutputWindow->setGeometry(geometry());
+        m_wOutputWindow->show();
     }
     if (!mPrompter::DualScreenMode()) {
         m_wOutputWindow->setHorizontalMirror(mPreferences::HorizontalMirror());
@@ -258,6 +265,52 @@ void winPrompterFullScreen::RestartPrompting()
     m_wOutputWindow->PositionControls();
     m_wOutputWindow->ResetDisplay();
     m_ccPrompter->StartAnimation();
+    // The live windows cover the still picture from now on: it goes, so
+    // that nothing stale can show, whatever stacking a desktop makes.
+    m_pictFrame.reset();
+    m_cvFrame->update();
+    BringShowToFront();
+}
+
+void winPrompterFullScreen::BringShowToFront()
+{
+    if (!m_wOutputWindow)
+        return;
+    // A modal window (the dialog that ends, a progress window over it)
+    // keeps the activation while it stands; its end hands it on. A window
+    // manager raises a dialog together with the window it belongs to (this
+    // one), over the output window: once the dialog is gone, the output
+    // window comes back on top and takes the keyboard.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (!m_waitingFor.contains(modal)) {
+            m_waitingFor.append(modal);
+            connect(modal, &QObject::destroyed, this, [this, modal] {
+                m_waitingFor.removeAll(modal);
+                QTimer::singleShot(0, this, [this] { BringShowToFront(); });
+            });
+            // A modal window that is only hidden ends as well.
+            modal->installEventFilter(this);
+        }
+        return;
+    }
+    if (m_wTalentScreen && m_wTalentScreen->isVisible())
+        m_wTalentScreen->raise();
+    m_wOutputWindow->raise();
+    m_wOutputWindow->activateWindow();
+}
+
+bool winPrompterFullScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && m_waitingFor.contains(watched))
+        QTimer::singleShot(0, this, [this] { BringShowToFront(); });
+    return WindowMenuWindow::eventFilter(watched, event);
+}
+
+void winPrompterFullScreen::keyPressEvent(QKeyEvent* event)
+{
+    // The keyboard belongs to the output window; a key that reaches this
+    // window all the same steers the prompter as there.
+    m_ccPrompter->HandleKeyEvent(event);
 }
 
 void winPrompterFullScreen::cvFrame_Paint(Graphics& g)
@@ -283,8 +336,17 @@ void winPrompterFullScreen::changeEvent(QEvent* event)
     WindowMenuWindow::changeEvent(event);
     // Deactivation only redraws: prompting goes on when another window or
     // the output and talent windows take the activation.
-    if (event->type() == QEvent::ActivationChange)
+    if (event->type() == QEvent::ActivationChange) {
         m_ccPrompter->update();
+        // Activated while the output window shows (a window manager hands
+        // the activation back here when a dialog of this window closes):
+        // the output window takes it, and stands on top.
+        if (isActiveWindow() && m_wOutputWindow)
+            QTimer::singleShot(0, this, [this] {
+                if (isActiveWindow())
+                    BringShowToFront();
+            });
+    }
 }
 
 void winPrompterFullScreen::closeEvent(QCloseEvent* event)

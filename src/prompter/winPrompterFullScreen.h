@@ -12,6 +12,7 @@
 #include "app/windows/WindowMenuWindow.h"
 #include "prompter/clsPrompterGLScreen.h"
 
+#include <QList>
 #include <QPointer>
 
 #include <cstdint>
@@ -51,11 +52,15 @@ public:
     void ShowSettings() override;
 
     // A dialog opened over the frozen prompter ended: a new output window,
-    // the animation running, the engine still paused.
+    // the animation running, the engine still paused; the still picture
+    // goes, and the output window comes to the front with the keyboard as
+    // soon as no modal window stands.
     void RestartPrompting();
 
 protected:
     void Open() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -66,6 +71,9 @@ private:
     void PositionWindow();
     void cvFrame_Paint(Graphics& g);
     void PaceFrames();
+    // The talent and output windows raised, the output window activated;
+    // once the modal windows that stand now have ended.
+    void BringShowToFront();
 
     ccScriptPrompter* m_ccPrompter = nullptr;
     EventCanvas* m_cvFrame = nullptr;
@@ -75,4 +83,6 @@ private:
     int32_t m_iTalentScreen = 0;
     int32_t m_iPrompterWidth = 0;
     int32_t m_iPrompterHeight = 0;
+    // Modal windows whose end BringShowToFront waits for.
+    QList<QObject*> m_waitingFor;
 };

@@ -1,0 +1,332 @@
+// A settings change in the middle of a full-screen show on two screens,
+// with the program's own start-up and a window manager, as an operator
+// makes it: a long script prompted full screen (the talent's screen on the
+// right), the strip's settings button while the text rests, the font scale
+// set to 60 % on the Style tab, OK. The restyling of the long script shows
+// its progress window; afterwards both screens show the smaller text (the
+// operator's screen not the still picture taken before the dialog), one
+// prompter window stands on each screen, the keyboard reaches the prompter
+// and Esc brings the editor back. On both render paths.
+
+#include "CloseEditors.h"
+#include "VelorinStartup.h"
+#include "app/application/Velorin.h"
+#include "app/scripts/ScriptLoad.h"
+#include "app/scripts/clsScript.h"
+#include "app/scripts/clsScriptManager.h"
+#include "app/settings/ZRB_Preferences.h"
+#include "app/ui/ZRB_ccOKCancel.h"
+#include "editor/window/winScriptEditor.h"
+#include "platform/Text.h"
+#include "platform/WorkPulse.h"
+#include "preferences/winPreferences.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/clsPrompterCanvas.h"
+#include "prompter/clsPrompterSurface.h"
+#include "prompter/clsPrompterToolbar.h"
+#include "prompter/clsPrompterButton.h"
+#include "prompter/winPrompterFullScreen.h"
+#include "prompter/winPrompterFullScreenDirect.h"
+#include "textengine/document/FTDocument.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PathCase {
+    const char* name;
+    bool openGL;
+};
+
+QString snapshotPath(const QString& name)
+{
+    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+// What the screen shows, as a person in front of it sees it.
+QImage screenShot(QScreen* screen, const QString& name)
+{
+    const QImage image = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    image.save(snapshotPath(name));
+    return image;
+}
+
+bool ink(QRgb c) { return qGray(c) > 96; }
+
+// The heights of the bands of rows holding ink, below the strip and away
+// from the margins (the cue pointer): one band per line of text, as the
+// script's words have no ascenders or descenders.
+std::vector<int> lineHeights(const QImage& image, int top)
+{
+    std::vector<int> heights;
+    int run = 0;
+    for (int y = top; y < image.height(); ++y) {
+        bool any = false;
+        for (int x = 80; x < image.width() - 80 && !any; ++x)
+            any = ink(image.pixel(x, y));
+        if (any) {
+            ++run;
+        } else if (run > 0) {
+            heights.push_back(run);
+            run = 0;
+        }
+    }
+    return heights;
+}
+
+int medianHeight(std::vector<int> heights)
+{
+    if (heights.empty())
+        return 0;
+    std::sort(heights.begin(), heights.end());
+    return heights[heights.size() / 2];
+}
+
+// 2 ms a paragraph, told to the work pulse as a big step: a restyling of
+// the script's 500 paragraphs lasts a second, long enough for its progress
+// window on any machine.
+void slowStep()
+{
+    QThread::usleep(2000);
+    WorkPulse::tick(WorkPulse::BigStep);
+}
+
+// The windows that show the prompter, by the screen they stand on.
+std::map<QScreen*, int> displayWindowsPerScreen()
+{
+    static const QStringList names{"winPrompterOpenGLScreen", "winPrompterTalentScreen",
+                                   "winPrompterFullScreenDirect", "winPrompterTalentScreenDirect"};
+    std::map<QScreen*, int> count;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && names.contains(w->objectName()))
+            ++count[QGuiApplication::screenAt(w->geometry().center())];
+    return count;
+}
+
+class SettingsOnAirTest : public ::testing::TestWithParam<PathCase> {
+protected:
+    SettingsOnAirTest()
+    {
+        ZRB_Preferences::Reset();
+        savedServices = Velorin::services();
+        app = std::make_unique<Velorin>();
+        VelorinStartup::_EarlyStartup(*app);
+        Velorin::Services& s = Velorin::services();
+        s.showSplash = [] {};
+        s.checkForUpdates = [](bool) { return QStringLiteral("2026-12-17 09:00:00"); };
+        s.quit = [] {};
+        ZRB_Preferences::setBooleanValue("FullScreenMode", true);
+        ZRB_Preferences::setBooleanValue("DualScreenMode", true);
+        ZRB_Preferences::setBooleanValue("OpenGL", GetParam().openGL);
+        ZRB_Preferences::setBooleanValue("ShowTimer", false);
+        ZRB_Preferences::setBooleanValue("CheckUpdatesAtStartup", false);
+        ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
+        ZRB_Preferences::setIntegerValue("PrompterFontSize", 100);
+        app->Start({});
+    }
+
+    ~SettingsOnAirTest() override
+    {
+        ccScriptPrompter::restyleStepHook() = {};
+        if (app) {
+            for (int32_t i = 0; i < app->ScriptManager().ScriptList().ItemCount(); ++i)
+                if (const auto script = app->ScriptManager().ScriptList().Item(i); script && script->Prompter())
+                    script->StopPrompting();
+            closeEveryEditor(app->ScriptManager());
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Velorin::services() = savedServices;
+        ZRB_Preferences::Reset();
+    }
+
+    winScriptEditor* onlyEditor()
+    {
+        const clsScriptList& list = app->ScriptManager().ScriptList();
+        return list.ItemCount() == 1 ? dynamic_cast<winScriptEditor*>(list.Item(0)->Editor()) : nullptr;
+    }
+
+    static QScreen* operatorScreen() { return QGuiApplication::primaryScreen(); }
+    static QScreen* talentScreen()
+    {
+        for (QScreen* s : QGuiApplication::screens())
+            if (s != operatorScreen())
+                return s;
+        return nullptr;
+    }
+
+    std::unique_ptr<Velorin> app;
+    Velorin::Services savedServices;
+};
+
+TEST_P(SettingsOnAirTest, AFontScaleFromTheStripReachesBothScreensAndTheShowGoesOn)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    winScriptEditor* editor = onlyEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setGeometry(100, 80, 900, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+
+    // 500 paragraphs of about 40 words each, of letters without ascenders
+    // or descenders.
+    Text words;
+    static const char* const vocabulary[] = {"a", "sea", "run", "came", "over", "our", "nervous", "crew", "mean",
+                                             "voice", "was", "near", "canoe", "mower", "vase", "coin"};
+    for (int p = 0; p < 500; ++p) {
+        for (int i = 0; i < 40; ++i)
+            words += TextUtil::fromUtf8(std::string(vocabulary[(p * 7 + i) % 16]) + " ");
+        words += U"\r";
+    }
+    editor->setText(words);
+    editor->RefreshScript();
+    editor->getDoc()->setInsertionPoint(0, 0, true);
+    editor->raise();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    ccScriptPrompter::restyleStepHook() = slowStep;
+
+    // Prompt.
+    editor->BeginPrompting();
+    const std::shared_ptr<clsScript> script = editor->Script();
+    ASSERT_TRUE(script && script->Prompter());
+    QWidget* prompter = dynamic_cast<QWidget*>(script->Prompter());
+    ASSERT_NE(prompter, nullptr);
+    auto* openGL = dynamic_cast<winPrompterFullScreen*>(prompter);
+    auto* direct = dynamic_cast<winPrompterFullScreenDirect*>(prompter);
+    ASSERT_TRUE(GetParam().openGL ? openGL != nullptr : direct != nullptr);
+    ccScriptPrompter* container = openGL ? openGL->ccPrompter() : direct->ccPrompter();
+    clsPrompter& engine = container->oPrompter();
+    // What the operator sees and presses: the output window's surface, or
+    // the direct window's canvas.
+    const auto stripWidget = [&]() -> QWidget* {
+        if (openGL)
+            return openGL->OutputWindow() ? openGL->OutputWindow()->OpenGLSurface1() : nullptr;
+        return direct->cvPrompter();
+    };
+    const auto shown = [&] {
+        return !container->Building() && container->Timer() && container->AnimationResting() && stripWidget()
+               && stripWidget()->window()->isActiveWindow();
+    };
+    // What stands in the way, when a wait ends without the prompter ready.
+    const auto state = [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* active = QApplication::activeWindow();
+        return std::string("modal ") + (modal ? modal->metaObject()->className() : "none") + ", progress "
+               + (ScriptLoad::progressWindow() ? "shown" : "none") + ", building " + (container->Building() ? "yes" : "no")
+               + ", timer " + (container->Timer() ? "yes" : "no") + ", resting "
+               + (container->AnimationResting() ? "yes" : "no") + ", active window "
+               + (active ? active->objectName().toStdString() + "/" + active->metaObject()->className() : "none");
+    };
+    ASSERT_TRUE(QTest::qWaitFor(shown, 30000)) << "the prompter came up and took the keyboard: " << state();
+    ASSERT_FALSE(engine.IsRunning());
+    ASSERT_TRUE(engine.ShowControls);
+
+    const int strip = engine.ControlsHeight();
+    const QString name = QLatin1String(GetParam().name);
+    const int operatorBefore =
+        medianHeight(lineHeights(screenShot(operatorScreen(), QStringLiteral("onair-%1-operator-before").arg(name)), strip + 4));
+    const int talentBefore =
+        medianHeight(lineHeights(screenShot(talentScreen(), QStringLiteral("onair-%1-talent-before").arg(name)), 4));
+    ASSERT_GT(operatorBefore, 8) << "text on the operator's screen";
+    ASSERT_GT(talentBefore, 8) << "text on the talent's screen";
+
+    // The strip's settings button, pressed and released as a mouse does.
+    clsPrompterToolbar* toolbar = engine.Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    const QPoint gear(toolbar->SettingsButton()->Left() + toolbar->SettingsButton()->Width() / 2,
+                      toolbar->SettingsButton()->Height() / 2);
+    QTest::mouseClick(stripWidget(), Qt::LeftButton, Qt::NoModifier, gear);
+    winPreferences* preferences = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            preferences = qobject_cast<winPreferences*>(QApplication::activeModalWidget());
+            return preferences && preferences->isActiveWindow();
+        },
+        10000))
+        << "the settings opened from the strip";
+
+    // Style tab, font scale 60 %, OK.
+    QTabWidget* tabs = preferences->tbPrefs();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i).contains(QStringLiteral("Style")))
+            tabs->setCurrentIndex(i);
+    QComboBox* scale = preferences->cboPrompterSize();
+    ASSERT_TRUE(scale->isVisible());
+    const int sixty = scale->findText(QStringLiteral("60%"));
+    ASSERT_GE(sixty, 0);
+    scale->setCurrentIndex(sixty);
+    QTest::mouseClick(preferences->ZRB_ccOKCancel1()->OkButton(), Qt::LeftButton);
+
+    // The restyling runs with its progress window; then the show goes on.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !QApplication::activeModalWidget() && !ScriptLoad::progressWindow() && shown(); }, 60000))
+        << "the prompter came back with the keyboard: " << state();
+    EXPECT_TRUE(container->ProgressShown()) << "the script is long enough to need a progress window";
+    EXPECT_EQ(ZRB_Preferences::IntegerValue("PrompterFontSize", 0), 60);
+    // The window manager has handed out the activation and stacked the
+    // windows: a moment of the event loop for what it sends after.
+    QTest::qWait(300);
+    ASSERT_TRUE(shown()) << "the prompter kept the keyboard: " << state();
+
+    // One prompter window on each screen.
+    const std::map<QScreen*, int> windows = displayWindowsPerScreen();
+    EXPECT_EQ(windows.size(), 2u);
+    for (const auto& [screen, n] : windows)
+        EXPECT_EQ(n, 1) << (screen ? screen->name().toStdString() : std::string("off every screen"));
+
+    // Both screens show the smaller text.
+    const auto settled = [&](QScreen* screen, int top, int before, const QString& shot) {
+        int after = 0;
+        (void)QTest::qWaitFor(
+            [&] {
+                after = medianHeight(lineHeights(screenShot(screen, shot), top));
+                return after > 0 && after < before * 0.8;
+            },
+            10000);
+        return after;
+    };
+    const int operatorAfter =
+        settled(operatorScreen(), strip + 4, operatorBefore, QStringLiteral("onair-%1-operator-after").arg(name));
+    const int talentAfter = settled(talentScreen(), 4, talentBefore, QStringLiteral("onair-%1-talent-after").arg(name));
+    EXPECT_NEAR(double(operatorAfter) / operatorBefore, 0.6, 0.15)
+        << "operator's lines " << operatorBefore << " px before, " << operatorAfter << " px after";
+    EXPECT_NEAR(double(talentAfter) / talentBefore, 0.6, 0.15)
+        << "talent's lines " << talentBefore << " px before, " << talentAfter << " px after";
+
+    // The keyboard reaches the prompter: Space runs and pauses it, as the
+    // focus window gets the keys.
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    EXPECT_TRUE(engine.IsRunning());
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    EXPECT_FALSE(engine.IsRunning());
+
+    // Esc stops the started prompter, Esc again goes back to the editor.
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    EXPECT_FALSE(engine.IsStarted());
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !script->Prompter() && editor->isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SettingsOnAirTest,
+                         ::testing::Values(PathCase{"opengl", true}, PathCase{"direct", false}),
+                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+} // namespace
