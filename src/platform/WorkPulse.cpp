@@ -43,10 +43,12 @@ void pulse(unsigned steps)
         return;
     timer.restart();
     // The handler runs the event loop: it is not entered again from there.
+    // A scope opened and closed by the handler (work started from its event
+    // loop) puts back what it found: ticks stay off until the handler returns.
     const Handler handler = current();
     active = false;
     struct Restore {
-        ~Restore() { active = static_cast<bool>(current()); }
+        ~Restore() { active = true; }
     } restore;
     handler();
 }
@@ -54,7 +56,7 @@ void pulse(unsigned steps)
 
 bool underWay() { return static_cast<bool>(current()); }
 
-Scope::Scope(Handler handler) : m_previous(std::move(current()))
+Scope::Scope(Handler handler) : m_previous(std::move(current())), m_previousActive(detail::active)
 {
     current() = std::move(handler);
     detail::active = static_cast<bool>(current());
@@ -63,8 +65,10 @@ Scope::Scope(Handler handler) : m_previous(std::move(current()))
 
 Scope::~Scope()
 {
+    // What was there before, as it was: a scope that ends inside an outer
+    // scope's handler leaves that handler's ticks off.
     current() = std::move(m_previous);
-    detail::active = static_cast<bool>(current());
+    detail::active = m_previousActive;
 }
 
 } // namespace WorkPulse

@@ -19,8 +19,10 @@ struct Cancelled : std::exception {
 
 using Handler = std::function<void()>;
 
-// Installs the handler for the lifetime of the object; the one before is
-// put back when it goes. Nested scopes are allowed.
+// Installs the handler for the lifetime of the object; the handler and the
+// state of the ticks before are put back when it goes (a scope opened from
+// an outer handler's event loop leaves that handler's ticks off). Nested
+// scopes are allowed.
 class Scope {
 public:
     explicit Scope(Handler handler);
@@ -30,6 +32,7 @@ public:
 
 private:
     Handler m_previous;
+    bool m_previousActive = false;
 };
 
 // The weight of a step that may take milliseconds on its own: the clock is

@@ -1,5 +1,7 @@
-// WorkPulse: long work's ticks reach the installed handler every few tens of
-// milliseconds, never from inside the handler, and only while installed.
+// WorkPulse: long work's ticks reach the installed handler at most once a
+// period, never from inside the handler, and only while installed. The
+// cases count calls against steps that each outlast the period (a sleep
+// longer than it), so a loaded machine changes no count.
 
 #include "platform/WorkPulse.h"
 
@@ -8,63 +10,124 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
-// Ticks for at least ms milliseconds, as a long load does between its steps.
-void tickFor(int ms)
+// Longer than the handler's period (about 30 ms).
+constexpr int kStepMs = 45;
+
+// One step of slow work: long enough for the handler's period to pass,
+// then one tick that says so.
+void slowStep()
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        WorkPulse::tick();
+    QThread::msleep(kStepMs);
+    WorkPulse::tick(WorkPulse::BigStep);
 }
 
-TEST(WorkPulse, TicksReachTheHandlerOnlyWhileItIsInstalledAndNotFromInsideIt)
+void slowSteps(int n)
+{
+    for (int i = 0; i < n; ++i)
+        slowStep();
+}
+
+TEST(WorkPulse, EachSlowStepReachesTheHandlerOnceAndOnlyWhileItIsInstalled)
+{
+    int calls = 0;
+    slowSteps(2);  // no handler: nothing happens
+    {
+        WorkPulse::Scope scope([&] { ++calls; });
+        slowSteps(4);
+        EXPECT_EQ(calls, 4);
+    }
+    slowSteps(2);
+    EXPECT_EQ(calls, 4) << "the scope is gone";
+}
+
+// Small steps read the clock once every 64 and call the handler at most once
+// a period however fast they come.
+TEST(WorkPulse, SmallStepsReachTheHandlerAtMostOnceAPeriod)
+{
+    int calls = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    WorkPulse::Scope scope([&] { ++calls; });
+    // Few small steps, however slow, add up to less than one clock reading.
+    for (int i = 0; i < 3; ++i) {
+        QThread::msleep(kStepMs);
+        WorkPulse::tick();
+    }
+    EXPECT_LE(calls, 1);
+    calls = 0;
+    elapsed.restart();
+    // Many fast steps: the handler comes, but not once per step.
+    long long ticks = 0;
+    while (calls < 3 && elapsed.elapsed() < 20000) {
+        WorkPulse::tick();
+        ++ticks;
+    }
+    ASSERT_EQ(calls, 3) << "small steps must reach the handler in the end";
+    EXPECT_GE(ticks, 3 * 64);
+    // Three calls, each a period after the one before: two periods at least.
+    EXPECT_GE(elapsed.elapsed(), 2 * 29);
+}
+
+// An inner scope stands in for the outer one while it lasts; opened and
+// closed from the outer handler (work started from the event loop of other
+// work), it leaves the outer handler's ticks off until that handler returns:
+// the outer handler is never entered again from inside itself.
+TEST(WorkPulse, NestedScopesNeverReenterTheOuterHandler)
 {
     int outer = 0;
     int inner = 0;
-    tickFor(40);  // no handler: nothing happens
+    // How deep inside itself the outer handler runs.
+    int depth = 0;
+    int deepest = 0;
     {
+        bool openInner = false;
         WorkPulse::Scope scope([&] {
+            deepest = std::max(deepest, ++depth);
+            if (depth > 1) {
+                --depth;  // entered from inside itself: noted, and back
+                return;
+            }
             ++outer;
-            tickFor(1);  // the handler's own work ticks too: not re-entered
+            if (openInner) {
+                WorkPulse::Scope nested([&] {
+                    ++inner;
+                    slowSteps(2);  // the inner handler's own ticks: not re-entered either
+                });
+                slowSteps(3);
+            }
+            // The outer handler's own work ticks after the inner scope ended.
+            slowSteps(3);
+            --depth;
         });
-        tickFor(200);
-        // One call per period of about 30 ms, not one per tick.
-        EXPECT_GE(outer, 3);
-        EXPECT_LE(outer, 8);
+        slowSteps(2);
+        EXPECT_EQ(outer, 2);
         {
+            // A scope beside the work (not inside a handler) stands in for it.
             WorkPulse::Scope nested([&] { ++inner; });
-            const int before = outer;
-            tickFor(100);
-            EXPECT_GE(inner, 1);
-            EXPECT_EQ(outer, before) << "the nested handler stands in for the outer one";
+            slowSteps(2);
+            EXPECT_EQ(inner, 2);
+            EXPECT_EQ(outer, 2) << "the nested handler stands in for the outer one";
         }
-        const int before = outer;
-        tickFor(100);
-        EXPECT_GT(outer, before) << "the outer handler is back";
-    }
-    const int afterwards = outer;
-    tickFor(100);
-    EXPECT_EQ(outer, afterwards);
-}
+        slowSteps(1);
+        EXPECT_EQ(outer, 3) << "the outer handler is back";
 
-// Slow steps (a megabyte decoded each) reach the handler at every step once
-// its period has passed; small steps read the clock once every 64.
-TEST(WorkPulse, BigStepsReachTheHandlerWithoutWaitingForSixtyFourOfThem)
-{
-    int calls = 0;
-    WorkPulse::Scope scope([&] { ++calls; });
-    const auto slowSteps = [&](unsigned weight) {
-        calls = 0;
-        for (int i = 0; i < 5; ++i) {
-            QThread::msleep(40);
-            WorkPulse::tick(weight);
-        }
-        return calls;
-    };
-    EXPECT_LE(slowSteps(1), 1);
-    EXPECT_GE(slowSteps(WorkPulse::BigStep), 4);
+        inner = 0;
+        openInner = true;
+        slowStep();
+        EXPECT_EQ(outer, 4) << "one step, one call of the outer handler";
+        EXPECT_EQ(inner, 3) << "the inner scope's steps reach the inner handler";
+        openInner = false;
+        slowSteps(2);
+        EXPECT_EQ(outer, 6) << "the outer handler's ticks come back once it returned";
+    }
+    EXPECT_EQ(deepest, 1) << "the outer handler was entered from inside itself";
+    EXPECT_EQ(depth, 0);
+    slowSteps(2);
+    EXPECT_EQ(outer, 6);
 }
 
 TEST(WorkPulse, AHandlerThatCancelsEndsTheWorkAndIsGoneAfterwards)
@@ -88,7 +151,7 @@ TEST(WorkPulse, AHandlerThatCancelsEndsTheWorkAndIsGoneAfterwards)
             WorkPulse::Cancelled);
     }
     EXPECT_GT(steps, 0);
-    tickFor(60);  // the scope is gone: nothing throws
+    slowSteps(2);  // the scope is gone: nothing throws
 }
 
 } // namespace
