@@ -65,10 +65,53 @@ ccPreferenceControls::ccPreferenceControls(QWidget* parent)
     m_pbKeyDefaults->setToolTip(QStringLiteral("Restore default shortcuts"));
     m_pbKeyDefaults->setAutoDefault(false);
     connect(m_pbKeyDefaults, &QPushButton::clicked, this, [this] { pbKeyDefaults_Action(); });
+
+    m_stTakenNote = new QLabel(this);
+    m_stTakenNote->setObjectName(QStringLiteral("stTakenNote"));
+    m_stTakenNote->setGeometry(500, 72, 96, 200);
+    m_stTakenNote->setWordWrap(true);
+    m_stTakenNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont small = m_stTakenNote->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_stTakenNote->setFont(small);
+    m_stTakenNote->hide();
+}
+
+namespace {
+
+// A row's command as the user reads it, without the label's colon.
+QString commandName(int row)
+{
+    QString label = QString::fromLatin1(kRowLabels[row]);
+    if (label.endsWith(u':'))
+        label.chop(1);
+    return label;
+}
+
+} // namespace
+
+void ccPreferenceControls::noteTaken(const QList<int>& fromRows, const QString& what, const QString& kind)
+{
+    if (fromRows.isEmpty()) {
+        m_stTakenNote->hide();
+        return;
+    }
+    QStringList names;
+    for (int row : fromRows)
+        names << QStringLiteral("\"") + commandName(row) + QStringLiteral("\"");
+    m_stTakenNote->setText(QStringLiteral("%1 was taken from %2, which now %3 no %4.")
+                               .arg(what, names.join(QStringLiteral(" and ")),
+                                    fromRows.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"), kind));
+    m_stTakenNote->show();
 }
 
 void ccPreferenceControls::LoadKeys()
 {
+    ++m_loading;
+    struct Done {
+        int& loading;
+        ~Done() { --loading; }
+    } done{m_loading};
     for (int i = 0; i < 12; ++i) {
         m_bbKey[size_t(i)]->setText(mKeys::GetKeyName(mKeys::GetKeyCode(i)));
         const int gesture = int(mKeys::GetMouseCode(i));
@@ -83,6 +126,7 @@ void ccPreferenceControls::LoadKeys()
 void ccPreferenceControls::pbKeyDefaults_Action()
 {
     mKeys::RestoreDefaults();
+    m_stTakenNote->hide();
     LoadKeys();
 }
 
@@ -91,7 +135,14 @@ void ccPreferenceControls::pmMouse_Change(int index)
     const int selected = m_pmMouse[size_t(index)]->currentIndex();
     if (selected < 0)
         return;
+    QList<int> holders;
+    if (selected != mKeys::None)
+        for (int j = 0; j < 12; ++j)
+            if (j != index && int(mKeys::GetMouseCode(j)) == selected)
+                holders << j;
     mKeys::SetMouseCode(index, mKeys::enMouse(selected));
+    if (m_loading == 0)
+        noteTaken(holders, m_pmMouse[size_t(index)]->itemText(selected), QStringLiteral("mouse command"));
     LoadKeys();
 }
 
@@ -102,6 +153,12 @@ void ccPreferenceControls::bbKey_Action(int index)
     showKeyCapture(dialog);
     if (dialog.bCancelled)
         return;
+    QList<int> holders;
+    if (dialog.iKeyCode != -1)
+        for (int j = 0; j < 12; ++j)
+            if (j != index && mKeys::GetKeyCode(j) == dialog.iKeyCode)
+                holders << j;
     mKeys::SetKeyCode(index, dialog.iKeyCode);
+    noteTaken(holders, mKeys::GetKeyName(dialog.iKeyCode), QStringLiteral("key"));
     LoadKeys();
 }

@@ -2,7 +2,9 @@
 // The key and mouse mapping editor: for each of the twelve prompter commands a
 // key button (opening the key-capture dialog) and a gesture pop-up. Every
 // change goes to the settings store through mKeys at once; the editor keeps no
-// copy, so its host's OK or Cancel neither undoes nor repeats a change.
+// copy, so its host's OK or Cancel neither undoes nor repeats a change. A key
+// or gesture that a change takes from another command is said in a note
+// beside the rows, until the next change.
 
 #include <QWidget>
 
@@ -10,6 +12,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class winKeyCode;
 
@@ -26,6 +29,9 @@ public:
     QPushButton* bbKey(int index) const { return m_bbKey[size_t(index)]; }
     QComboBox* pmMouse(int index) const { return m_pmMouse[size_t(index)]; }
     QPushButton* pbKeyDefaults() const { return m_pbKeyDefaults; }
+    // Says which command the last change took its key or gesture from;
+    // hidden when it took none.
+    QLabel* stTakenNote() const { return m_stTakenNote; }
 
     // Shows the key-capture dialog modally; replaceable so a host may run it
     // its own way. The default shows it with exec().
@@ -35,8 +41,14 @@ private:
     void pbKeyDefaults_Action();
     void pmMouse_Change(int index);
     void bbKey_Action(int index);
+    // Shows what a change took from the other rows (`what` names
+    // the key or gesture, `kind` is "key" or "mouse command").
+    void noteTaken(const QList<int>& fromRows, const QString& what, const QString& kind);
 
     std::array<QPushButton*, 12> m_bbKey{};
     std::array<QComboBox*, 12> m_pmMouse{};
     QPushButton* m_pbKeyDefaults = nullptr;
+    QLabel* m_stTakenNote = nullptr;
+    // Above zero while LoadKeys runs: its own reselections are no user's change.
+    int m_loading = 0;
 };

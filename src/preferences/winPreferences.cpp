@@ -10,6 +10,7 @@
 #include "editor/util/mScriptEditorUtil.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
+#include "preferences/DropDownKeyGuard.h"
 #include "preferences/ccPreferenceControls.h"
 #include "preferences/ccStandbyImage.h"
 #include "prompter/PrompterStandby.h"
@@ -189,6 +190,8 @@ winPreferences::winPreferences(QWidget* parent)
 
     m_tbPrefs->setCurrentIndex(0);
     cboPrompterSize_Open();
+    // Return or Escape in an open list stays in the list.
+    DropDownKeyGuard::install(this);
 }
 
 winPreferences::~winPreferences() = default;
@@ -447,8 +450,10 @@ void winPreferences::LoadPreferences()
     m_cvUnderline->setIcon(&underline);
 
     m_ckFullScreenMode->setChecked(mPreferences::FullScreenMode());
-    m_sldOverallSpeed->setValue(int(std::lround(mPreferences::OverallSpeed() * m_sldOverallSpeed->maximum())));
-    m_sldAcceleration->setValue(int(std::lround(mPreferences::Acceleration() * m_sldAcceleration->maximum())));
+    m_dLoadedOverallSpeed = mPreferences::OverallSpeed();
+    m_dLoadedAcceleration = mPreferences::Acceleration();
+    m_sldOverallSpeed->setValue(int(std::lround(m_dLoadedOverallSpeed * m_sldOverallSpeed->maximum())));
+    m_sldAcceleration->setValue(int(std::lround(m_dLoadedAcceleration * m_sldAcceleration->maximum())));
     m_ckOpenGL->setChecked(mPreferences::OpenGL());
     m_ckContinuousLoop->setChecked(mPreferences::ContinuousLoop());
     m_ckShowProgress->setChecked(mPreferences::ShowProgress());
@@ -494,8 +499,14 @@ void winPreferences::OkAction()
 {
     using namespace ZRB_Preferences;
     setBooleanValue("FullScreenMode", m_ckFullScreenMode->isChecked());
-    setDoubleValue("OverallSpeed", double(m_sldOverallSpeed->value()) / m_sldOverallSpeed->maximum());
-    setDoubleValue("Acceleration", double(m_sldAcceleration->value()) / m_sldAcceleration->maximum());
+    // The sliders hold whole hundredths: a finer value set in the settings
+    // file goes back as it was loaded unless its slider was moved.
+    const auto fraction = [](const QSlider* slider, double loaded) {
+        return slider->value() == std::lround(loaded * slider->maximum()) ? loaded
+                                                                          : double(slider->value()) / slider->maximum();
+    };
+    setDoubleValue("OverallSpeed", fraction(m_sldOverallSpeed, m_dLoadedOverallSpeed));
+    setDoubleValue("Acceleration", fraction(m_sldAcceleration, m_dLoadedAcceleration));
     setBooleanValue("OpenGL", m_ckOpenGL->isChecked());
     setBooleanValue("DualScreenMode", m_ckDualScreenMode->isChecked());
     setBooleanValue("ShowTimer", m_ckShowTimer->isChecked());

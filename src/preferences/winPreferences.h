@@ -155,4 +155,7 @@ private:
     // these back when the box's text is no usable number.
     int32_t m_iLoadedMargin = 0;
     double m_dLoadedLineSpacing = 1;
+    // The two speed settings as loaded, finer than their sliders' steps.
+    double m_dLoadedOverallSpeed = 0;
+    double m_dLoadedAcceleration = 0;
 };

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class MappingEditor : public ::testing::Test {
@@ -106,6 +108,47 @@ TEST_F(MappingEditor, KeysAndGesturesAreTakenFromOtherRowsAndDefaultsRestoreThem
     EXPECT_EQ(keyCaptions(), kDefaultKeyCaptions);
     EXPECT_EQ(gestureCaptions(), kDefaultGestureCaptions);
     EXPECT_EQ(ZRB_Preferences::IntegerValue("ShowHideCue_Mouse", -7), 0);
+}
+
+TEST_F(MappingEditor, WhatAChangeTakesFromAnotherCommandIsSaid)
+{
+    editor.LoadKeys();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QLabel* note = editor.stTakenNote();
+    EXPECT_FALSE(note->isVisible()) << "nothing taken yet";
+
+    ccPreferenceControls::showKeyCapture = [](winKeyCode& dialog) {
+        dialog.show();
+        QTest::sendKeyEvent(QTest::Click, dialog.Canvas1(), Qt::Key_Space, QStringLiteral(" "), Qt::NoModifier);
+        QTest::mouseClick(dialog.ZRB_ccOKCancel1()->OkButton(), Qt::LeftButton);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QString note;  // empty: no note shown
+    } steps[] = {
+        {"a key taken", [&] { QTest::mouseClick(editor.bbKey(mKeys::NextLine), Qt::LeftButton); },
+         "Space was taken from \"Pause/Resume\", which now has no key."},
+        {"None for a gesture", [&] { editor.pmMouse(mKeys::Pause)->setCurrentIndex(mKeys::None); }, ""},
+        {"a gesture taken", [&] { editor.pmMouse(mKeys::JumpToEnd)->setCurrentIndex(mKeys::RightClick); },
+         "Right-Click was taken from \"Reverse Scroll\", which now has no mouse command."},
+        {"the same key again", [&] { QTest::mouseClick(editor.bbKey(mKeys::NextLine), Qt::LeftButton); }, ""},
+        {"a gesture taken again", [&] { editor.pmMouse(mKeys::Exit)->setCurrentIndex(mKeys::RightClick); },
+         "Right-Click was taken from \"Jump to End\", which now has no mouse command."},
+        {"Defaults", [&] { QTest::mouseClick(editor.pbKeyDefaults(), Qt::LeftButton); }, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(note->isVisible(), !step.note.isEmpty());
+        if (!step.note.isEmpty())
+            EXPECT_EQ(note->text(), step.note);
+    }
+    // A load that mends a gesture stored twice is no change of the user's.
+    ZRB_Preferences::setIntegerValue("JumpToEnd_Mouse", mKeys::LeftClick);
+    editor.LoadKeys();
+    EXPECT_FALSE(note->isVisible());
 }
 
 TEST_F(MappingEditor, AGestureStoredOnTwoRowsEndsOnOneRow)
