@@ -364,6 +364,11 @@ TEST_F(UpdateCheck, EachFailureSaysWhy)
     closed.close();
 
     const QSslConfiguration usual = QSslConfiguration::defaultConfiguration();
+    // The usual trust comes back however the test ends.
+    const struct RestoreTrust {
+        QSslConfiguration configuration;
+        ~RestoreTrust() { QSslConfiguration::setDefaultConfiguration(configuration); }
+    } restoreTrust{usual};
     const auto trustTestCertificate = [&](bool trust) {
         QSslConfiguration configuration = usual;
         if (trust)
@@ -414,7 +419,6 @@ TEST_F(UpdateCheck, EachFailureSaysWhy)
                 << messages[0].toStdString();
         seen.insert(messages[0]);
     }
-    QSslConfiguration::setDefaultConfiguration(usual);
     EXPECT_EQ(seen.size(), qsizetype(std::size(cases))) << "no two failures share a message";
     EXPECT_TRUE(offers.empty());
     EXPECT_TRUE(elsewhere.requestLines.isEmpty());
