@@ -1,6 +1,7 @@
 #include "prompter/mPrompterScreens.h"
 
 #include "app/settings/mPreferences.h"
+#include "platform/WindowBackground.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -71,6 +72,9 @@ void MakeScreenWindow(QWidget* window, const QSize& size)
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     window->setWindowTitle(QStringLiteral("Untitled"));
     PaintPrompterBackground(window);
+    // The native window shows the background from the moment it is mapped,
+    // however long a window manager takes before the first paint.
+    WindowBackground::keep(window, [] { return QRgb(0xFF000000u | mPreferences::PrompterBackgroundColor().rgb); });
     window->resize(size);
     window->setMinimumSize(64, 64);
     window->setMaximumSize(32000, 32000);

@@ -35,7 +35,8 @@ bool ScreenExists(int32_t index);
 QRect ScreenRect(int32_t index);
 
 // Makes the window what every window covering a screen is: a plain box
-// without title bar (titled "Untitled"), the prompter's background colour,
+// without title bar (titled "Untitled"), the prompter's background colour
+// (its native window's too, from the moment it is mapped),
 // the given size to start with, 64 x 64 at the smallest. It covers a screen
 // by its bounds.
 void MakeScreenWindow(QWidget* window, const QSize& size);

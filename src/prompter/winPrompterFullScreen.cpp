@@ -92,10 +92,13 @@ void winPrompterFullScreen::DisplayScript(const std::shared_ptr<clsScript>& scri
     else
         m_ccPrompter->oPrompter().AutoHide = true;
     PositionWindow();
-    // Mapped only once at its place: never first at its design size.
+    CreateOutputWindow();
+    // Mapped only once at its place, never first at its design size; and
+    // after the output window, whose making may take a while (the first
+    // OpenGL window loads the driver): the talent's map request is sent
+    // with the next turn of the event loop, not held behind it.
     if (m_wTalentScreen)
         m_wTalentScreen->show();
-    CreateOutputWindow();
     // Every screen shows the background while the script is copied in.
     mPrompter::PaintNow({m_wTalentScreen.data(), m_wOutputWindow.data(), this});
     m_ccPrompter->DisplayScript(script, document, m_iPrompterWidth);

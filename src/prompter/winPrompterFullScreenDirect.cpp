@@ -94,13 +94,15 @@ void winPrompterFullScreenDirect::DisplayScript(const std::shared_ptr<clsScript>
     if (found && !m_wTalentScreen) {
         m_wTalentScreen = new winPrompterTalentScreenDirect;
         m_wTalentScreen->ccPrompter = m_ccPrompter;
-        m_wTalentScreen->show();
     }
     if (found)
         m_ccPrompter->oPrompter().ShowControls = true;
     else
         m_ccPrompter->oPrompter().AutoHide = true;
     PositionWindow();
+    // Mapped only once at its place: never first at its design size.
+    if (m_wTalentScreen)
+        m_wTalentScreen->show();
     // Every screen shows the background while the script is copied in.
     mPrompter::PaintNow({m_wTalentScreen.data(), this});
     m_ccPrompter->DisplayScript(script, document, m_iPrompterWidth);

@@ -274,6 +274,12 @@ TEST_P(PromptFirstFrameTest, TheAreaShowsOnlyTheBackgroundFromTheFirstPaintToThe
     for (auto g = clean; g != text; ++g)
         EXPECT_TRUE(onlyBackground(*g)) << "grab at " << g->start - shown << " ms after showing: background share "
                                         << g->background << ", white " << g->white;
+    // The talent's screen held no white before Prompt (the standby window
+    // or the bare screen): not one white pixel in any grab from Prompt on,
+    // whenever the windows are mapped, however a window manager maps them.
+    if (GetParam().dual)
+        for (auto g = grabs.begin() + long(before); g != grabs.end(); ++g)
+            EXPECT_EQ(g->white, 0.0) << "grab at " << g->start - shown << " ms after showing: white " << g->white;
 
     stop(editor);
 }

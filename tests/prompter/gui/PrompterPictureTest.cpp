@@ -1,6 +1,8 @@
 // The prompter's picture on the X server: every prompter, talent,
 // full-screen and standby window shows its background colour from the
-// first paint on (no white, no black before the first frame); the time box
+// first paint on (no white, no black before the first frame), and a window
+// over a screen has the X server fill it with that colour before it paints
+// (as at its mapping under a window manager); the time box
 // and the progress marker stand below the strip on both paths; a paused
 // prompter draws no frames until something changes, and draws again at once
 // when it does.
@@ -25,7 +27,11 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -63,6 +69,28 @@ double share(const QImage& image, const QRect& area, const std::function<bool(QR
         for (int x = r.left(); x <= r.right(); ++x)
             n += test(image.pixel(x, y)) ? 1 : 0;
     return double(n) / (double(r.width()) * r.height());
+}
+
+// Paints the whole window white on the X server, then has the server fill
+// it with the native window's own background, as it does when the window
+// is mapped or uncovered (a window without one keeps the white), and waits
+// until it has.
+bool clearOnServer(QWidget* w)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    const auto window = static_cast<xcb_window_t>(w->winId());
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    const uint32_t whitePixel = 0xFFFFFFFFu;
+    xcb_create_gc(connection, gc, window, XCB_GC_FOREGROUND, &whitePixel);
+    const xcb_rectangle_t all{0, 0, uint16_t(w->width()), uint16_t(w->height())};
+    xcb_poly_fill_rectangle(connection, window, gc, 1, &all);
+    xcb_free_gc(connection, gc);
+    xcb_clear_area(connection, 0, window, 0, 0, 0, 0);
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return true;
 }
 
 bool white(QRgb c) { return qRed(c) > 235 && qGreen(c) > 235 && qBlue(c) > 235; }
@@ -176,6 +204,14 @@ TEST_F(PrompterPictureTest, EveryWindowShowsItsBackgroundColourFromTheFirstPaint
         const QRect area = c.area(w);
         EXPECT_EQ(share(shot, area, white), 0.0) << c.name;
         EXPECT_GT(share(shot, area, background), 0.99) << c.name;
+        // A window over a screen fills itself with the background on the
+        // server's side (as when mapped, before any paint): cleared there,
+        // it shows the background too.
+        if (c.area(w) == w->rect()) {
+            ASSERT_TRUE(clearOnServer(w)) << c.name;
+            const QImage cleared = screenShot(w, QString::fromLatin1(c.name) + QStringLiteral("-cleared"));
+            EXPECT_GT(share(cleared, w->rect(), background), 0.99) << c.name;
+        }
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
