@@ -10,6 +10,7 @@
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/clsPrompterDirectRenderer.h"
 #include "prompter/clsPrompterSurface.h"
+#include "prompter/clsPrompterToolbar.h"
 #include "prompter/mPrompterScreens.h"
 #include "prompter/winTime.h"
 
@@ -218,6 +219,11 @@ void winPrompterFullScreen::FreezePrompter()
 {
     clsPrompter& engine = m_ccPrompter->oPrompter();
     engine.Pause();
+    // A dialog opens over the strip: the strip would never hear the
+    // pointer leave, and a tooltip shown or waiting would come back with
+    // the new output window.
+    if (clsPrompterToolbar* strip = engine.Toolbar())
+        strip->DismissTooltip();
     m_ccPrompter->StopAnimation();
     if (engine.Width > 0 && engine.Height > 0) {
         auto picture = std::make_shared<Picture>(engine.Width, engine.Height);

@@ -25,13 +25,17 @@
 #include "prompter/clsPrompterSurface.h"
 #include "prompter/clsPrompterToolbar.h"
 #include "prompter/clsPrompterButton.h"
+#include "prompter/clsPrompterControl.h"
+#include "prompter/winTime.h"
 #include "prompter/winPrompterFullScreen.h"
 #include "prompter/winPrompterFullScreenDirect.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -172,71 +176,113 @@ protected:
         return nullptr;
     }
 
+    // The editor's script, paragraphs of about 40 words each of letters
+    // without ascenders or descenders, prompted full screen until the
+    // prompter rests with the keyboard. Sets editor, script and the
+    // prompter's parts.
+    void prompt(int paragraphs)
+    {
+        ASSERT_EQ(QGuiApplication::screens().size(), 2);
+        editor = onlyEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->setGeometry(100, 80, 900, 600);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        Text words;
+        static const char* const vocabulary[] = {"a", "sea", "run", "came", "over", "our", "nervous", "crew", "mean",
+                                                 "voice", "was", "near", "canoe", "mower", "vase", "coin"};
+        for (int p = 0; p < paragraphs; ++p) {
+            for (int i = 0; i < 40; ++i)
+                words += TextUtil::fromUtf8(std::string(vocabulary[(p * 7 + i) % 16]) + " ");
+            words += U"\r";
+        }
+        editor->setText(words);
+        editor->RefreshScript();
+        editor->getDoc()->setInsertionPoint(0, 0, true);
+        editor->raise();
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+
+        editor->BeginPrompting();
+        script = editor->Script();
+        ASSERT_TRUE(script && script->Prompter());
+        QWidget* prompter = dynamic_cast<QWidget*>(script->Prompter());
+        ASSERT_NE(prompter, nullptr);
+        openGL = dynamic_cast<winPrompterFullScreen*>(prompter);
+        direct = dynamic_cast<winPrompterFullScreenDirect*>(prompter);
+        ASSERT_TRUE(GetParam().openGL ? openGL != nullptr : direct != nullptr);
+        container = openGL ? openGL->ccPrompter() : direct->ccPrompter();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return shown(); }, 30000))
+            << "the prompter came up and took the keyboard: " << state();
+        ASSERT_FALSE(container->oPrompter().IsRunning());
+        ASSERT_TRUE(container->oPrompter().ShowControls);
+    }
+
+    // What the operator sees and presses: the output window's surface, or
+    // the direct window's canvas.
+    QWidget* stripWidget() const
+    {
+        if (openGL)
+            return openGL->OutputWindow() ? openGL->OutputWindow()->OpenGLSurface1() : nullptr;
+        return direct ? direct->cvPrompter() : nullptr;
+    }
+
+    // The prompter shows the script, its frames rest and it has the keyboard.
+    bool shown() const
+    {
+        return container && !container->Building() && container->Timer() && container->AnimationResting()
+               && stripWidget() && stripWidget()->window()->isActiveWindow();
+    }
+
+    // What stands in the way, when a wait ends without the prompter ready.
+    std::string state() const
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* active = QApplication::activeWindow();
+        return std::string("modal ") + (modal ? modal->metaObject()->className() : "none") + ", progress "
+               + (ScriptLoad::progressWindow() ? "shown" : "none") + ", building "
+               + (container && container->Building() ? "yes" : "no") + ", timer "
+               + (container && container->Timer() ? "yes" : "no") + ", resting "
+               + (container && container->AnimationResting() ? "yes" : "no") + ", active window "
+               + (active ? active->objectName().toStdString() + "/" + active->metaObject()->className() : "none");
+    }
+
+    // The middle of a strip control, in the strip widget's coordinates.
+    static QPoint middleOf(const clsPrompterControl* control)
+    {
+        return QPoint(control->Left() + control->Width() / 2, control->Top() + control->Height() / 2);
+    }
+
+    // The modal dialog of that type, once it is shown and active.
+    template <class D>
+    D* waitForDialog()
+    {
+        D* dialog = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
+                return dialog && dialog->isActiveWindow();
+            },
+            10000));
+        return dialog;
+    }
+
     std::unique_ptr<Velorin> app;
     Velorin::Services savedServices;
+    winScriptEditor* editor = nullptr;
+    std::shared_ptr<clsScript> script;
+    QPointer<winPrompterFullScreen> openGL;
+    QPointer<winPrompterFullScreenDirect> direct;
+    QPointer<ccScriptPrompter> container;
 };
 
 TEST_P(SettingsOnAirTest, AFontScaleFromTheStripReachesBothScreensAndTheShowGoesOn)
 {
-    ASSERT_EQ(QGuiApplication::screens().size(), 2);
-    winScriptEditor* editor = onlyEditor();
-    ASSERT_NE(editor, nullptr);
-    editor->setGeometry(100, 80, 900, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-
-    // 500 paragraphs of about 40 words each, of letters without ascenders
-    // or descenders.
-    Text words;
-    static const char* const vocabulary[] = {"a", "sea", "run", "came", "over", "our", "nervous", "crew", "mean",
-                                             "voice", "was", "near", "canoe", "mower", "vase", "coin"};
-    for (int p = 0; p < 500; ++p) {
-        for (int i = 0; i < 40; ++i)
-            words += TextUtil::fromUtf8(std::string(vocabulary[(p * 7 + i) % 16]) + " ");
-        words += U"\r";
-    }
-    editor->setText(words);
-    editor->RefreshScript();
-    editor->getDoc()->setInsertionPoint(0, 0, true);
-    editor->raise();
-    editor->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    // 500 paragraphs, restyled slowly enough for the progress window.
     ccScriptPrompter::restyleStepHook() = slowStep;
-
-    // Prompt.
-    editor->BeginPrompting();
-    const std::shared_ptr<clsScript> script = editor->Script();
-    ASSERT_TRUE(script && script->Prompter());
-    QWidget* prompter = dynamic_cast<QWidget*>(script->Prompter());
-    ASSERT_NE(prompter, nullptr);
-    auto* openGL = dynamic_cast<winPrompterFullScreen*>(prompter);
-    auto* direct = dynamic_cast<winPrompterFullScreenDirect*>(prompter);
-    ASSERT_TRUE(GetParam().openGL ? openGL != nullptr : direct != nullptr);
-    ccScriptPrompter* container = openGL ? openGL->ccPrompter() : direct->ccPrompter();
+    prompt(500);
+    if (HasFatalFailure())
+        return;
     clsPrompter& engine = container->oPrompter();
-    // What the operator sees and presses: the output window's surface, or
-    // the direct window's canvas.
-    const auto stripWidget = [&]() -> QWidget* {
-        if (openGL)
-            return openGL->OutputWindow() ? openGL->OutputWindow()->OpenGLSurface1() : nullptr;
-        return direct->cvPrompter();
-    };
-    const auto shown = [&] {
-        return !container->Building() && container->Timer() && container->AnimationResting() && stripWidget()
-               && stripWidget()->window()->isActiveWindow();
-    };
-    // What stands in the way, when a wait ends without the prompter ready.
-    const auto state = [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QWidget* active = QApplication::activeWindow();
-        return std::string("modal ") + (modal ? modal->metaObject()->className() : "none") + ", progress "
-               + (ScriptLoad::progressWindow() ? "shown" : "none") + ", building " + (container->Building() ? "yes" : "no")
-               + ", timer " + (container->Timer() ? "yes" : "no") + ", resting "
-               + (container->AnimationResting() ? "yes" : "no") + ", active window "
-               + (active ? active->objectName().toStdString() + "/" + active->metaObject()->className() : "none");
-    };
-    ASSERT_TRUE(QTest::qWaitFor(shown, 30000)) << "the prompter came up and took the keyboard: " << state();
-    ASSERT_FALSE(engine.IsRunning());
-    ASSERT_TRUE(engine.ShowControls);
 
     const int strip = engine.ControlsHeight();
     const QString name = QLatin1String(GetParam().name);
@@ -250,17 +296,9 @@ TEST_P(SettingsOnAirTest, AFontScaleFromTheStripReachesBothScreensAndTheShowGoes
     // The strip's settings button, pressed and released as a mouse does.
     clsPrompterToolbar* toolbar = engine.Toolbar();
     ASSERT_NE(toolbar, nullptr);
-    const QPoint gear(toolbar->SettingsButton()->Left() + toolbar->SettingsButton()->Width() / 2,
-                      toolbar->SettingsButton()->Height() / 2);
-    QTest::mouseClick(stripWidget(), Qt::LeftButton, Qt::NoModifier, gear);
-    winPreferences* preferences = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            preferences = qobject_cast<winPreferences*>(QApplication::activeModalWidget());
-            return preferences && preferences->isActiveWindow();
-        },
-        10000))
-        << "the settings opened from the strip";
+    QTest::mouseClick(stripWidget(), Qt::LeftButton, Qt::NoModifier, middleOf(toolbar->SettingsButton()));
+    winPreferences* preferences = waitForDialog<winPreferences>();
+    ASSERT_NE(preferences, nullptr) << "the settings opened from the strip";
 
     // Style tab, font scale 60 %, OK.
     QTabWidget* tabs = preferences->tbPrefs();
@@ -323,6 +361,79 @@ TEST_P(SettingsOnAirTest, AFontScaleFromTheStripReachesBothScreensAndTheShowGoes
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !script->Prompter() && editor->isVisible(); }, 10000));
     EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
+}
+
+// The pointer rests on the strip's settings or fit-to-time button (its
+// tooltip shows), clicks it, and the dialog ends with OK or Cancel: no
+// tooltip comes back, nor waits to, though the pointer stays where it
+// was (on the OpenGL path a new output window opens under it); the next
+// rest on a button shows that button's tooltip.
+TEST_P(SettingsOnAirTest, NoStripTooltipAfterADialogUntilThePointerRestsOnAButtonAgain)
+{
+    prompt(40);
+    if (HasFatalFailure())
+        return;
+    clsPrompterToolbar* toolbar = container->oPrompter().Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    const auto tooltipWaiting = [toolbar] {
+        for (const auto& control : toolbar->Controls())
+            if (control->TooltipPending())
+                return true;
+        return false;
+    };
+    struct DialogCase {
+        const char* name;
+        clsPrompterControl* button;
+        std::function<void()> end; // ends the dialog that the button opened
+    };
+    const DialogCase cases[] = {
+        {"fit to time, OK", toolbar->FitToTimeButton(),
+         [this] {
+             if (winTime* dialog = waitForDialog<winTime>())
+                 QTest::mouseClick(dialog->ZRB_ccOKCancel1()->OkButton(), Qt::LeftButton);
+         }},
+        {"settings, OK", toolbar->SettingsButton(),
+         [this] {
+             if (winPreferences* dialog = waitForDialog<winPreferences>())
+                 QTest::mouseClick(dialog->ZRB_ccOKCancel1()->OkButton(), Qt::LeftButton);
+         }},
+        {"settings, Cancel", toolbar->SettingsButton(),
+         [this] {
+             if (winPreferences* dialog = waitForDialog<winPreferences>())
+                 QTest::mouseClick(dialog->ZRB_ccOKCancel1()->CancelButton(), Qt::LeftButton);
+         }},
+    };
+    for (const DialogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The pointer comes to rest on the button: its tooltip shows.
+        const QPoint at = middleOf(c.button);
+        QCursor::setPos(stripWidget()->mapToGlobal(at));
+        QTest::mouseMove(stripWidget(), at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->Tooltip() == c.button->ToolTip(); }, 10000));
+
+        QTest::mouseClick(stripWidget(), Qt::LeftButton, Qt::NoModifier, at);
+        c.end();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget() && shown(); }, 30000))
+            << "the prompter came back with the keyboard: " << state();
+        // Longer than a tooltip's wait: whatever the windows heard meanwhile
+        // (a new window under the pointer) had its time to start one.
+        QTest::qWait(1500);
+        EXPECT_TRUE(toolbar->Tooltip().empty()) << "tooltip \"" << QString::fromStdU32String(toolbar->Tooltip()).toStdString()
+                                                << "\" after the dialog";
+        EXPECT_FALSE(tooltipWaiting()) << "a tooltip waits to show after the dialog";
+
+        // The pointer rests on a button again: its tooltip.
+        const QPoint play = middleOf(toolbar->PlayButton());
+        QCursor::setPos(stripWidget()->mapToGlobal(play));
+        QTest::mouseMove(stripWidget(), play);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar->Tooltip() == toolbar->PlayButton()->ToolTip(); }, 10000));
+        // Off the strip: the tooltip goes.
+        const QPoint below(400, 300);
+        QCursor::setPos(stripWidget()->mapToGlobal(below));
+        QTest::mouseMove(stripWidget(), below);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar->Tooltip().empty(); }, 10000));
+    }
+    EXPECT_FALSE(container->oPrompter().IsRunning()) << "the dialogs left the prompter paused";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SettingsOnAirTest,
