@@ -15,6 +15,12 @@ int realAlert(int kind, const QString& message, const QString& explanation, cons
     return ZRB::Alert(kind, message, explanation, action, cancel, alternate);
 }
 
+int realQuestion(int kind, const QString& message, const QString& explanation, const QString& action,
+                 const QString& cancel, const QString& alternate, int defaultButton)
+{
+    return ZRB::Alert(kind, message, explanation, action, cancel, alternate, defaultButton);
+}
+
 QString realOpen(QWidget* parent, const QString& filter)
 {
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
@@ -36,12 +42,14 @@ QString realSave(QWidget* parent, const QString& title, const QString& folder, c
 } // namespace
 
 AlertHook alert = realAlert;
+QuestionHook question = realQuestion;
 OpenHook openFile = realOpen;
 SaveHook saveFile = realSave;
 
 void restoreDefaults()
 {
     alert = realAlert;
+    question = realQuestion;
     openFile = realOpen;
     saveFile = realSave;
 }

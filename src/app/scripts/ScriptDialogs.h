@@ -1,7 +1,8 @@
 #pragma once
 // The dialogs that scripts and the script manager show, behind functions
-// that tests replace: the message dialog (ZRB::Alert), the open dialog and
-// the save dialog. Each hook is set to the real dialog until replaced;
+// that tests replace: the message dialog (ZRB::Alert) with the action as its
+// default button or with another default, the open dialog and the save
+// dialog. Each hook is set to the real dialog until replaced;
 // ScriptDialogs::restoreDefaults puts the real ones back.
 
 #include <QString>
@@ -16,6 +17,11 @@ namespace ScriptDialogs {
 // answer as ZRB::Alert gives it (1 action, 2 cancel, 3 alternate).
 using AlertHook = std::function<int(int kind, const QString& message, const QString& explanation,
                                     const QString& action, const QString& cancel, const QString& alternate)>;
+// The same for a question whose default button (what Return presses) is
+// given: 1 the action, 2 the cancel, 3 the alternate button.
+using QuestionHook = std::function<int(int kind, const QString& message, const QString& explanation,
+                                       const QString& action, const QString& cancel, const QString& alternate,
+                                       int defaultButton)>;
 // parent, filter (QFileDialog form); the chosen file or empty.
 using OpenHook = std::function<QString(QWidget* parent, const QString& filter)>;
 // parent, title, starting folder, suggested name, filter; the chosen file or empty.
@@ -23,6 +29,7 @@ using SaveHook = std::function<QString(QWidget* parent, const QString& title, co
                                        const QString& suggestedName, const QString& filter)>;
 
 extern AlertHook alert;
+extern QuestionHook question;
 extern OpenHook openFile;
 extern SaveHook saveFile;
 

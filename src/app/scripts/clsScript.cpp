@@ -699,12 +699,14 @@ bool clsScript::ConfirmOverwriteChangedFile(bool& saved)
     // A file that is gone holds no other version; one unchanged is ours.
     if (!now.known || !m_diskState.known || now == m_diskState)
         return true;
-    const int answer = ScriptDialogs::alert(
+    // Overwriting loses the other program's version for good: it takes its
+    // own button, and Return cancels.
+    const int answer = ScriptDialogs::question(
         ZRB::Caution,
         QStringLiteral("%1 changed on disk since it was opened or last saved.").arg(quoted(m_fFile)),
         QStringLiteral("Another program changed the file. Overwrite it with this version, or save this version "
                        "elsewhere and keep the other?"),
-        QStringLiteral("Overwrite"), QStringLiteral("Cancel"), QStringLiteral("Save Elsewhere"));
+        QStringLiteral("Overwrite"), QStringLiteral("Cancel"), QStringLiteral("Save Elsewhere"), 2);
     if (answer == 1)
         return true;
     if (answer == 3)
@@ -822,34 +824,48 @@ bool clsScript::OnSave(const QString& file)
     return true;
 }
 
-void clsScript::PromptSaveFailed(const QString& file, int error)
+QString clsScript::SaveFailureCause(const QString& file, int error)
 {
     const QFileInfo info(file);
     const QString folder = QDir::toNativeSeparators(info.absolutePath());
     const QFileInfo folderInfo(info.absolutePath());
-    QString cause;
+    // A file that may not be changed (no write permission for the user, or
+    // none for anyone), in a folder that may be written: the file is the
+    // cause, not the folder.
+    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const bool readOnlyFile =
+        info.exists() && info.isFile() && (!info.isWritable() || !(info.permissions() & writeBits));
+    const bool refused = error == 0 || error == EACCES || error == EPERM;
     if (!folderInfo.exists())
-        cause = QStringLiteral("The folder \u201C%1\u201D does not exist.").arg(folder);
-    else if (!folderInfo.isDir())
-        cause = QStringLiteral("\u201C%1\u201D is a file, not a folder.").arg(folder);
-    else if (error == EACCES || error == EPERM)
-        cause = QStringLiteral("Permission denied: \u201C%1\u201D may not be written in the folder \u201C%2\u201D.")
-                    .arg(info.fileName(), folder);
-    else if (error == EROFS)
-        cause = QStringLiteral("The disk holding \u201C%1\u201D is read-only.").arg(folder);
-    else if (error == ENOSPC || error == EDQUOT)
-        cause = QStringLiteral("The disk is full: \u201C%1\u201D did not fit.").arg(info.fileName());
-    else if (error == EFBIG)
-        cause = QStringLiteral("The disk is full or does not take a file this large: \u201C%1\u201D did not fit.")
-                    .arg(info.fileName());
-    else if (error == ENOMEM)
-        cause = QStringLiteral("There is not enough memory to write \u201C%1\u201D.").arg(info.fileName());
-    else if (error != 0)
-        cause = QStringLiteral("\u201C%1\u201D could not be written: %2.")
-                    .arg(info.fileName(), QString::fromLocal8Bit(std::strerror(error)));
-    else
-        cause = QStringLiteral("The file may be locked or in use by another program.");
-    ScriptDialogs::alert(ZRB::Stop, QStringLiteral("Save Failed"), cause, QStringLiteral("OK"), QString(), QString());
+        return QStringLiteral("The folder \u201C%1\u201D does not exist.").arg(folder);
+    if (!folderInfo.isDir())
+        return QStringLiteral("\u201C%1\u201D is a file, not a folder.").arg(folder);
+    if (readOnlyFile && refused && folderInfo.isWritable())
+        return QStringLiteral("The file \u201C%1\u201D is read-only. Save your changes under another name with "
+                              "Save As, or make the file writable.")
+            .arg(info.fileName());
+    if (error == EACCES || error == EPERM)
+        return QStringLiteral("Permission denied: \u201C%1\u201D may not be written in the folder \u201C%2\u201D.")
+            .arg(info.fileName(), folder);
+    if (error == EROFS)
+        return QStringLiteral("The disk holding \u201C%1\u201D is read-only.").arg(folder);
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("The disk is full: \u201C%1\u201D did not fit.").arg(info.fileName());
+    if (error == EFBIG)
+        return QStringLiteral("The disk is full or does not take a file this large: \u201C%1\u201D did not fit.")
+            .arg(info.fileName());
+    if (error == ENOMEM)
+        return QStringLiteral("There is not enough memory to write \u201C%1\u201D.").arg(info.fileName());
+    if (error != 0)
+        return QStringLiteral("\u201C%1\u201D could not be written: %2.")
+            .arg(info.fileName(), QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral("The file may be locked or in use by another program.");
+}
+
+void clsScript::PromptSaveFailed(const QString& file, int error)
+{
+    ScriptDialogs::alert(ZRB::Stop, QStringLiteral("Save Failed"), SaveFailureCause(file, error), QStringLiteral("OK"),
+                         QString(), QString());
 }
 
 bool clsScript::Revert()

@@ -68,6 +68,10 @@ public:
     virtual bool Save();
     virtual bool SaveAs();
     virtual bool Revert();
+    // Why a save of the file failed, in the words the "Save Failed" message
+    // gives: the system's error number (0: unknown) of the step that failed
+    // and what the file and its folder are like now.
+    static QString SaveFailureCause(const QString& file, int error);
 
     // Prompting
     // Makes the prompter window the settings choose, unless there is one.

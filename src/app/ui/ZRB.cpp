@@ -25,7 +25,7 @@ AlertHandler& alertHandler()
 void setAlertHandler(AlertHandler handler) { alertHandler() = std::move(handler); }
 
 int Alert(int kind, const QString& message, const QString& explanation, const QString& actionCaption,
-          const QString& cancelCaption, const QString& alternateCaption)
+          const QString& cancelCaption, const QString& alternateCaption, int defaultButton)
 {
     if (alertHandler())
         return alertHandler()(kind, message, explanation);
@@ -55,6 +55,10 @@ int Alert(int kind, const QString& message, const QString& explanation, const QS
     QPushButton* alternate = nullptr;
     if (!alternateCaption.isEmpty())
         alternate = box->addButton(alternateCaption, QMessageBox::DestructiveRole);
+    if (defaultButton == 2 && cancel != nullptr)
+        box->setDefaultButton(cancel);
+    else if (defaultButton == 3 && alternate != nullptr)
+        box->setDefaultButton(alternate);
 
     box->exec();
     QAbstractButton* pressed = box->clickedButton();

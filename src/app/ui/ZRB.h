@@ -17,13 +17,17 @@ namespace ZRB {
 enum AlertKind { Stop = 0, Note = 1, Caution = 2, NoIcon = 3, Question = 4 };
 
 // Shows an application-modal message dialog and waits for the answer.
-// The action button is the default and always shown ("OK" when its caption is
-// empty); the cancel and alternate buttons are shown when their captions are
-// not empty. Returns 1 for the action button, 3 for the alternate, 2 for the
-// cancel button and 0 when the dialog ended otherwise.
+// The action button is always shown ("OK" when its caption is empty); the
+// cancel and alternate buttons are shown when their captions are not empty.
+// Return presses the default button: the action button unless defaultButton
+// names another one that is shown (2 the cancel, 3 the alternate button), so
+// that a question whose action cannot be undone can leave it to its own
+// click. Escape presses the cancel button. Returns 1 for the action button,
+// 3 for the alternate, 2 for the cancel button and 0 when the dialog ended
+// otherwise.
 int Alert(int kind, const QString& message, const QString& explanation = QString(),
           const QString& actionCaption = QString(), const QString& cancelCaption = QString(),
-          const QString& alternateCaption = QString());
+          const QString& alternateCaption = QString(), int defaultButton = 1);
 
 // Replaces the dialog of Alert (tests answer alerts this way); an empty
 // function restores the dialog. The handler gets the kind, message and

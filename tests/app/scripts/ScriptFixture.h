@@ -35,6 +35,7 @@
 struct AlertCall {
     int kind;
     QString message, explanation, action, cancel, alternate;
+    int defaultButton = 1;  // what Return presses: 1 action, 2 cancel, 3 alternate
 };
 
 class ScriptFixture : public ::testing::Test {
@@ -65,6 +66,12 @@ protected:
         ScriptDialogs::alert = [this](int kind, const QString& message, const QString& explanation,
                                       const QString& action, const QString& cancel, const QString& alternate) {
             alerts.push_back({kind, message, explanation, action, cancel, alternate});
+            return alertAnswer;
+        };
+        ScriptDialogs::question = [this](int kind, const QString& message, const QString& explanation,
+                                         const QString& action, const QString& cancel, const QString& alternate,
+                                         int defaultButton) {
+            alerts.push_back({kind, message, explanation, action, cancel, alternate, defaultButton});
             return alertAnswer;
         };
         ScriptDialogs::saveFile = [this](QWidget*, const QString& title, const QString& folder,

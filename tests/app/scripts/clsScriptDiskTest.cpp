@@ -69,6 +69,7 @@ TEST_F(ScriptDiskTest, SavingOverAFileChangedOnDiskAsksFirst)
     EXPECT_EQ(alerts[0].action, "Overwrite");
     EXPECT_EQ(alerts[0].cancel, "Cancel");
     EXPECT_EQ(alerts[0].alternate, "Save Elsewhere");
+    EXPECT_EQ(alerts[0].defaultButton, 2) << "Return cancels; Overwrite takes its own button";
     EXPECT_EQ(readFile(file), theirs);
     EXPECT_TRUE(script->Modified());
 

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -196,6 +197,13 @@ TEST_F(ScriptFailureTest, FailedSavesChangeNothing)
     const QString vanished = path("gone");
     QDir().mkpath(vanished);
     QDir(vanished).removeRecursively();
+    // A script without write permission in a folder that has it.
+    const QString probe = path("probe.vl5s");
+    writeFile(probe, "x");
+    QFile::setPermissions(probe, QFileDevice::ReadOwner);
+    const bool readOnlyFileHolds = !QFile(probe).open(QIODevice::WriteOnly | QIODevice::Append);  // not for root
+    QFile::setPermissions(probe, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(probe);
 
     struct Case {
         const char* what;
@@ -221,6 +229,11 @@ TEST_F(ScriptFailureTest, FailedSavesChangeNothing)
              ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
          },
          "The disk is full or does not take a file this large: \u201CScript.vl5s\u201D did not fit."},
+        {"in place, the file read-only", QString(),
+         [this] { QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup); },
+         "The file \u201CScript.vl5s\u201D is read-only. Save your changes under another name with Save As, or "
+         "make the file writable.",
+         readOnlyFileHolds},
     };
     rlimit original{};
     getrlimit(RLIMIT_FSIZE, &original);
@@ -249,7 +262,42 @@ TEST_F(ScriptFailureTest, FailedSavesChangeNothing)
         EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList{"Script.vl5s"});
     }
     QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(recentNames(), QStringList{"Script"});
+}
+
+// The cause a failed save names, from the step's error and what the file and
+// its folder are like (also where the user may write anything, as root).
+TEST_F(ScriptFailureTest, TheSaveFailureNamesTheFileOrTheFolderThatIsTheCause)
+{
+    const QString readOnlyFile = path("ReadOnly.vl5s");
+    writeFile(readOnlyFile, "x");
+    QFile::setPermissions(readOnlyFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QString folder = QDir::toNativeSeparators(temp.path());
+    const struct {
+        const char* what;
+        QString file;
+        int error;
+        QString cause;
+    } cases[] = {
+        {"a read-only file refused", readOnlyFile, EACCES,
+         "The file \u201CReadOnly.vl5s\u201D is read-only. Save your changes under another name with Save As, or "
+         "make the file writable."},
+        {"a read-only file, no error number", readOnlyFile, 0,
+         "The file \u201CReadOnly.vl5s\u201D is read-only. Save your changes under another name with Save As, or "
+         "make the file writable."},
+        {"a read-only file on a full disk", readOnlyFile, ENOSPC,
+         "The disk is full: \u201CReadOnly.vl5s\u201D did not fit."},
+        {"a writable file refused", file, EACCES,
+         "Permission denied: \u201CScript.vl5s\u201D may not be written in the folder \u201C" + folder + "\u201D."},
+        {"a new file refused", path("New.vl5s"), EPERM,
+         "Permission denied: \u201CNew.vl5s\u201D may not be written in the folder \u201C" + folder + "\u201D."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(clsScript::SaveFailureCause(c.file, c.error), c.cause);
+    }
+    QFile::setPermissions(readOnlyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(ScriptFailureTest, RevertOntoABrokenFileKeepsTheEditorsText)

@@ -4,6 +4,7 @@
 // save question before a modified script's window closes, also on Quit.
 
 #include "EditorWindowFixture.h"
+#include "ModalDialogSteps.h"
 
 #include "app/application/Velorin.h"
 #include "app/scripts/ScriptDialogs.h"
@@ -26,6 +27,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -518,4 +522,89 @@ TEST_F(ScriptEditorDocumentTest, QuitAsksTheSameQuestionAndCancelStopsTheQuit)
     EXPECT_TRUE(!guard || !guard->isVisible());
     EXPECT_EQ(manager.ScriptList().ItemCount(), 0);
     Velorin::services() = saved;
+}
+
+// A script another program changed on disk: Ctrl+S asks first, in the real
+// dialog, and neither Return nor Escape overwrites the other version; only
+// the Overwrite button does.
+TEST_F(ScriptEditorDocumentTest, ReturnOnTheChangedOnDiskQuestionKeepsTheOtherVersion)
+{
+    winScriptEditor* editor = openCopy();
+    ASSERT_TRUE(editor);
+    const QString file = editor->Script()->File();
+    typeInto(editor, U"Our words. ");
+    // Another program writes its own version beside it and renames it over.
+    const QByteArray theirs = QByteArray("<?xml version=\"1.0\"?><root>their version, FTDocument</root>");
+    {
+        QFile other(folder.filePath(QStringLiteral("other.tmp")));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(theirs);
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(folder.filePath(QStringLiteral("other.tmp"))).constData(),
+                       QFile::encodeName(file).constData()),
+              0);
+    const auto onDisk = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    const struct {
+        const char* what;
+        std::function<void(QMessageBox&)> answer;
+        bool overwrites;
+    } rows[] = {
+        {"Return", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, false},
+        {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Enter); }, false},
+        {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+        {"the Overwrite button",
+         [](QMessageBox& box) {
+             for (QAbstractButton* b : box.buttons())
+                 if (b->text() == QStringLiteral("Overwrite"))
+                     QTest::mouseClick(b, Qt::LeftButton);
+         },
+         true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(activate(editor));
+        QString defaultCaption, focused;
+        QStringList buttons;
+        runOnModalDialog<QMessageBox>(
+            [&] { QTest::keyClick(view(editor), Qt::Key_S, Qt::ControlModifier); },
+            [&](QMessageBox& box) {
+                buttons.clear();
+                for (QAbstractButton* b : box.buttons())
+                    buttons << b->text();
+                defaultCaption = box.defaultButton() ? box.defaultButton()->text() : QString();
+                focused = box.focusWidget() ? box.focusWidget()->property("text").toString() : QString();
+                const QImage shot = box.grab().toImage();
+                shot.save(outputPath(QStringLiteral("changed-on-disk-question.png")));
+                // The default button is drawn as the default: its frame is
+                // not the one of the Overwrite button beside it.
+                QPushButton* cancel = box.defaultButton();
+                QAbstractButton* overwrite = nullptr;
+                for (QAbstractButton* b : box.buttons())
+                    if (b->text() == QStringLiteral("Overwrite"))
+                        overwrite = b;
+                if (cancel && overwrite) {
+                    const QImage c = cancel->grab().toImage(), o = overwrite->grab().toImage();
+                    EXPECT_NE(c.pixel(c.width() / 2, 1), o.pixel(o.width() / 2, 1))
+                        << "the default button's frame is drawn apart";
+                }
+                r.answer(box);
+            });
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"Cancel", "Overwrite", "Save Elsewhere"}));
+        EXPECT_EQ(defaultCaption, QStringLiteral("Cancel"));
+        EXPECT_EQ(focused, QStringLiteral("Cancel")) << "Return presses the focused button";
+        EXPECT_EQ(saveDialogs, 0) << "no Save Elsewhere either";
+        if (r.overwrites) {
+            EXPECT_NE(onDisk(), theirs);
+            EXPECT_EQ(onDisk().toStdString(), editor->getXML()) << "ours is written";
+            EXPECT_FALSE(editor->Script()->Modified());
+        } else {
+            EXPECT_EQ(onDisk(), theirs) << "the other program's version stays";
+            EXPECT_TRUE(editor->Script()->Modified());
+        }
+    }
 }
