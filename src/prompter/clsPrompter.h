@@ -264,6 +264,11 @@ public:
     void SpeedChanged() { OnStateChanged(); }
 
 private:
+    // What both render paths do to the strip before drawing it: its width,
+    // the next and previous script buttons as the script's manager has
+    // neighbours, and the settings and fit-to-time buttons greyed while
+    // the text runs (a dialog is opened from a resting prompter).
+    void PrepareStrip(clsPrompterToolbar& strip);
     void DrawText(clsDisplayContext& context);
     void CreateRowTiles(const QImage& rowPicture, int32_t screenRow, int32_t ringOffset, int32_t firstBand);
     void DrawTime(clsDisplayContext& context);

@@ -67,18 +67,27 @@ void clsPrompter::DrawTime(Graphics& g, int32_t x, int32_t y, int32_t width, int
     g.setForeColor(CueColor);
 }
 
+void clsPrompter::PrepareStrip(clsPrompterToolbar& strip)
+{
+    strip.setWidth(Width);
+    clsPrompterButton* next = strip.NextScriptButton();
+    clsPrompterButton* previous = strip.PrevScriptButton();
+    if (m_oScript && m_oScript->ScriptManager && next && previous) {
+        next->setEnabled(m_oScript->ScriptManager->HasNextScript(m_oScript.get()));
+        previous->setEnabled(m_oScript->ScriptManager->HasPreviousScript(m_oScript.get()));
+    }
+    if (clsPrompterButton* b = strip.SettingsButton())
+        b->setEnabled(!IsRunning());
+    if (clsPrompterButton* b = strip.FitToTimeButton())
+        b->setEnabled(!IsRunning());
+}
+
 void clsPrompter::DrawControls(Graphics& g)
 {
     clsPrompterToolbar* strip = m_oControls.get();
     if (!strip)
         return;
-    strip->setWidth(Width);
-    clsPrompterButton* next = strip->NextScriptButton();
-    clsPrompterButton* previous = strip->PrevScriptButton();
-    if (m_oScript && m_oScript->ScriptManager && next && previous) {
-        next->setEnabled(m_oScript->ScriptManager->HasNextScript(m_oScript.get()));
-        previous->setEnabled(m_oScript->ScriptManager->HasPreviousScript(m_oScript.get()));
-    }
+    PrepareStrip(*strip);
     if (strip->IsUpdateRequired())
         strip->Update();
     if (const Picture* picture = strip->DisplayPicture())

@@ -253,17 +253,7 @@ void clsPrompter::DrawControls(clsDisplayContext& context)
     clsPrompterToolbar* strip = m_oControls.get();
     if (!f || !strip || Width == 0 || !context.bHasToolbar)
         return;
-    strip->setWidth(Width);
-    clsPrompterButton* next = strip->NextScriptButton();
-    clsPrompterButton* previous = strip->PrevScriptButton();
-    if (m_oScript && m_oScript->ScriptManager && next && previous) {
-        next->setEnabled(m_oScript->ScriptManager->HasNextScript(m_oScript.get()));
-        previous->setEnabled(m_oScript->ScriptManager->HasPreviousScript(m_oScript.get()));
-    }
-    if (clsPrompterButton* b = strip->SettingsButton())
-        b->setEnabled(!IsRunning());
-    if (clsPrompterButton* b = strip->FitToTimeButton())
-        b->setEnabled(!IsRunning());
+    PrepareStrip(*strip);
     if (strip->IsUpdateRequired())
         strip->Update();
     if (context.iToolbarVersion != strip->Version()) {

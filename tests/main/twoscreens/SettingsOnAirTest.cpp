@@ -436,6 +436,60 @@ TEST_P(SettingsOnAirTest, NoStripTooltipAfterADialogUntilThePointerRestsOnAButto
     EXPECT_FALSE(container->oPrompter().IsRunning()) << "the dialogs left the prompter paused";
 }
 
+// While the text runs the strip greys its settings and fit-to-time buttons
+// (a press on them opens nothing), and gives them back once it rests: the
+// same on both paths, as the operator's screen shows it.
+TEST_P(SettingsOnAirTest, TheStripGreysItsDialogButtonsWhileTheTextRuns)
+{
+    prompt(40);
+    if (HasFatalFailure())
+        return;
+    clsPrompter& engine = container->oPrompter();
+    clsPrompterToolbar* toolbar = engine.Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    const std::vector<clsPrompterButton*> buttons{toolbar->SettingsButton(), toolbar->FitToTimeButton()};
+    // Pixels of the disabled icons' flat grey where the two buttons stand
+    // on the operator's screen.
+    const auto greyIconPixels = [&](const QString& shot) {
+        const QImage image = screenShot(operatorScreen(), shot);
+        const QPoint origin = stripWidget()->mapToGlobal(QPoint(0, 0)) - operatorScreen()->geometry().topLeft();
+        int n = 0;
+        for (const clsPrompterButton* b : buttons)
+            for (int y = b->Top(); y < b->Top() + b->Height(); ++y)
+                for (int x = b->Left(); x < b->Left() + b->Width(); ++x)
+                    n += (image.pixel(origin.x() + x, origin.y() + y) & 0xFFFFFF) == 0x7D7D7D;
+        return n;
+    };
+    const QString name = QLatin1String(GetParam().name);
+    for (const clsPrompterButton* b : buttons)
+        EXPECT_TRUE(b->Enabled());
+    EXPECT_EQ(greyIconPixels(QStringLiteral("strip-%1-resting").arg(name)), 0);
+
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    ASSERT_TRUE(engine.IsRunning());
+    int grey = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            grey = greyIconPixels(QStringLiteral("strip-%1-running").arg(name));
+            return grey > 100;
+        },
+        10000))
+        << grey << " grey pixels on the running strip's dialog buttons";
+    for (const clsPrompterButton* b : buttons)
+        EXPECT_FALSE(b->Enabled());
+    QTest::mouseClick(stripWidget(), Qt::LeftButton, Qt::NoModifier, middleOf(toolbar->SettingsButton()));
+    QTest::mouseClick(stripWidget(), Qt::LeftButton, Qt::NoModifier, middleOf(toolbar->FitToTimeButton()));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a greyed button opened a dialog";
+    EXPECT_TRUE(engine.IsRunning());
+
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    ASSERT_FALSE(engine.IsRunning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return greyIconPixels(QStringLiteral("strip-%1-paused").arg(name)) == 0; },
+                                10000));
+    for (const clsPrompterButton* b : buttons)
+        EXPECT_TRUE(b->Enabled());
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, SettingsOnAirTest,
                          ::testing::Values(PathCase{"opengl", true}, PathCase{"direct", false}),
                          [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
