@@ -1,6 +1,14 @@
 #include "platform/WorkPulse.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
 
 namespace WorkPulse {
 namespace {
@@ -25,6 +33,74 @@ unsigned& calls()
 {
     static unsigned n = 0;
     return n;
+}
+
+// Long work under way (Work objects alive), and what waits for its end.
+int& depth()
+{
+    static int n = 0;
+    return n;
+}
+
+struct Waiting {
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+
+std::vector<Waiting>& waiting()
+{
+    static std::vector<Waiting> list;
+    return list;
+}
+
+// The window system's requests to close a window, held while long work is
+// under way: the window may be the one the work fills. They are acted on once
+// the work ends. (Once the progress window shows, being modal, it keeps them
+// off the other windows itself.)
+class CloseHold : public QObject {
+public:
+    std::vector<QPointer<QWidget>> held;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && event->spontaneous() && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->isWindow()) {
+            auto* window = static_cast<QWidget*>(watched);
+            bool known = false;
+            for (const QPointer<QWidget>& w : held)
+                known = known || w == window;
+            if (!known)
+                held.emplace_back(window);
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+};
+
+CloseHold*& closeHold()
+{
+    static CloseHold* hold = nullptr;
+    return hold;
+}
+
+// Runs what waited for the end of long work, from the event loop; work
+// started by one of them holds the rest back again.
+void runWaiting()
+{
+    while (!underWay() && !waiting().empty()) {
+        Waiting next = std::move(waiting().front());
+        waiting().erase(waiting().begin());
+        if (next.context)
+            next.then();
+    }
+}
+
+void scheduleWaiting()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QTimer::singleShot(0, app, [] { runWaiting(); });
 }
 
 } // namespace
@@ -54,7 +130,46 @@ void pulse(unsigned steps)
 }
 } // namespace detail
 
-bool underWay() { return static_cast<bool>(current()); }
+bool underWay() { return depth() > 0 || static_cast<bool>(current()); }
+
+Work::Work()
+{
+    Q_ASSERT_X(depth() == 0, "WorkPulse::Work", "long work started inside other long work");
+    if (depth()++ > 0)
+        return;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        closeHold() = new CloseHold;
+        app->installEventFilter(closeHold());
+    }
+}
+
+Work::~Work()
+{
+    if (--depth() > 0)
+        return;
+    if (CloseHold* hold = std::exchange(closeHold(), nullptr)) {
+        // The held requests are made again once the caller is done with
+        // the work's outcome.
+        for (const QPointer<QWidget>& window : hold->held) {
+            if (!window)
+                continue;
+            afterWork(window, [window] {
+                if (window && window->isVisible())
+                    window->close();
+            });
+        }
+        delete hold;
+    }
+    if (!waiting().empty())
+        scheduleWaiting();
+}
+
+void afterWork(QObject* context, std::function<void()> then)
+{
+    waiting().push_back({context, std::move(then)});
+    if (!underWay())
+        scheduleWaiting();
+}
 
 Scope::Scope(Handler handler) : m_previous(std::move(current())), m_previousActive(detail::active)
 {

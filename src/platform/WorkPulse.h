@@ -11,6 +11,8 @@
 #include <exception>
 #include <functional>
 
+class QObject;
+
 namespace WorkPulse {
 
 struct Cancelled : std::exception {
@@ -44,12 +46,62 @@ extern bool active;
 void pulse(unsigned steps);
 } // namespace detail
 
-// True while work runs under a handler (its ticks keep the windows alive);
-// false while the handler itself runs the event loop.
+// True while the caller is the work itself (its ticks keep the windows
+// alive); false while the handler runs the event loop, and outside work.
 inline bool inWork() { return detail::active; }
-// True while any work runs under a handler, also while the handler runs the
-// event loop: what a timer or a window event sees in the middle of a load.
+
+// ---------------------------------------------------------------------------
+// Long work under way
+//
+// Long work is whatever runs with the event loop pumped from inside it and
+// may show the progress window: reading a file, a load's work
+// (ScriptLoad::run), a prompter's copy, restyling or new width
+// (ccScriptPrompter::RunBuild), a long layout in the editor
+// (FormattedText::LongLayout), and the short wait for a prompter window to
+// map before its copy (mPrompter::PaintNow). It runs inside a Work. Long
+// work never nests: what the event loop reaches meanwhile asks underWay()
+// and does as this table says, so that nothing starts long work of its own
+// inside other long work:
+//
+//   entry point                              while long work is under way
+//   ---------------------------------------  ---------------------------------
+//   a prompter's new size (PrompterResized)  deferred: applied once it ends
+//   a prompter's display (DisplayScript,     queued: the last request runs
+//     RefreshScript) and Reload                once it ends
+//   the editor view's long layout            deferred: runs once it ends
+//     (composeDocument, from the event loop)   (inside the work itself it
+//                                              runs at once, no progress)
+//   the Setup preview's refresh on           skipped: the preview is shown
+//     activation                               afresh at the next one
+//   a prompter window's wait to be mapped    skipped: the work's own event
+//     (PaintNow)                               loop paints it
+//   the window system's request to close a   held: the window is closed once
+//     window                                   the work ends
+//   drawing, updates, timers, the spelling   go on; what touches the text of
+//     and picture passes                       the work waits by that
+//                                              object's own state (the
+//                                              document composing, the
+//                                              prompter building)
+//
+// Key presses and clicks never reach the windows meanwhile: the event loop
+// runs without user input until the progress window shows, and that window
+// is application-modal.
+class Work {
+public:
+    // In debug builds, asserts that no other long work is under way.
+    Work();
+    ~Work();
+    Work(const Work&) = delete;
+    Work& operator=(const Work&) = delete;
+};
+
+// True from the start of long work to its end, also while its handler runs
+// the event loop: what a timer or a window event sees in the middle of it.
 bool underWay();
+
+// Runs `then` from the event loop once no long work is under way (soon,
+// when none is); dropped when `context` is gone by then.
+void afterWork(QObject* context, std::function<void()> then);
 
 inline void tick(unsigned steps = 1)
 {

@@ -18,6 +18,8 @@
 #include "textengine/paragraph/FTParagraphProxy.h"
 #include "textengine/view/FormattedText.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <any>
 #include <cmath>
@@ -197,7 +199,13 @@ void ccScriptPrompter::ShowScript(const std::shared_ptr<clsScript>& script, cons
         // script or document waits for the end of this one; the same one is
         // being copied already.
         if (script != m_oScript || doc != m_buildSource.lock())
-            m_waitingDisplay = WaitingDisplay{script, doc, width};
+            m_waitingDisplay = WaitingDisplay{script, doc, width, keepCopy};
+        return;
+    }
+    if (WorkPulse::underWay()) {
+        // Other long work is under way: the copy waits for its end.
+        m_waitingDisplay = WaitingDisplay{script, doc, width, keepCopy};
+        RunWaitingRequestsAfterWork();
         return;
     }
     const std::shared_ptr<FTDocument> source = doc;
@@ -205,8 +213,12 @@ void ccScriptPrompter::ShowScript(const std::shared_ptr<clsScript>& script, cons
     StopAnimation();
     // The window shows its background, not what lay behind it, while the
     // script is copied in and laid out.
-    if (!copyKept)
+    if (!copyKept) {
+        const QPointer<ccScriptPrompter> self(this);
         mPrompter::PaintNow({HolderWidget()});
+        if (!self || m_bClosed)
+            return;
+    }
     m_keptPlace.reset();
     m_bCopyCancelled = false;
     if (m_wPrompter)
@@ -303,6 +315,12 @@ void ccScriptPrompter::Reload()
 {
     if (m_bBuilding) {
         m_bReloadWaiting = true;
+        return;
+    }
+    if (WorkPulse::underWay()) {
+        // Other long work is under way: the restyling waits for its end.
+        m_bReloadWaiting = true;
+        RunWaitingRequestsAfterWork();
         return;
     }
     StopAnimation();

@@ -19,7 +19,9 @@
 // every display draws its background only, and keys, gestures and the frame
 // timer wait. A request that comes in meanwhile (another display, a reload,
 // a new size) waits for the end of the copy; a copy is never started into a
-// document that is being filled. A cancelled copy leaves no script shown:
+// document that is being filled. Nor is one started inside other long work
+// (a load, another prompter's copy, a layout; see WorkPulse.h): a display,
+// reload or size asked meanwhile waits for that work to end. A cancelled copy leaves no script shown:
 // a prompter window closes without handing a place back to the editor.
 //
 // Implemented over ccScriptPrompter.cpp (building, display, restyling,
@@ -254,6 +256,8 @@ private:
     void AbandonCopy();
     // What was asked while a copy was built, done once it is whole.
     void RunWaitingRequests();
+    // What was asked while other long work was under way, done once it ends.
+    void RunWaitingRequestsAfterWork();
     QString ScriptName() const;
     void PromptReverse();
     void DismissStripTooltip();
@@ -299,7 +303,11 @@ private:
         std::shared_ptr<clsScript> script;
         std::shared_ptr<FTDocument> doc;
         int32_t width = 0;
+        bool keepCopy = false;
     };
     std::optional<WaitingDisplay> m_waitingDisplay;
     bool m_bReloadWaiting = false;
+    bool m_bRequestsScheduled = false;
+    // The holder's size asked while other long work was under way.
+    std::optional<std::pair<int32_t, int32_t>> m_waitingSize;
 };

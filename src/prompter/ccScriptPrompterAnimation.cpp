@@ -6,6 +6,7 @@
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/clsScript.h"
 #include "app/settings/ZRB_Preferences.h"
+#include "platform/WorkPulse.h"
 #include "prompter/clsPrompterDoc.h"
 #include "textengine/pages/FTPage.h"
 #include "textengine/paragraph/FTParagraph.h"
@@ -95,6 +96,23 @@ void ccScriptPrompter::PrompterResized(int32_t width, int32_t height)
         m_oPrompter.setCuePosition(m_oPrompter.Height / 2);
         return;
     }
+    if (WorkPulse::underWay()) {
+        // Other long work is under way (a load, another prompter's copy, a
+        // layout): a new width would lay this copy out inside it. The display
+        // keeps its size until that work ends, then takes the last one asked.
+        const bool scheduled = m_waitingSize.has_value();
+        m_waitingSize = std::pair{width, height};
+        if (!scheduled)
+            WorkPulse::afterWork(this, [this] {
+                if (!m_waitingSize || m_bClosed)
+                    return;
+                const auto [w, h] = *m_waitingSize;
+                m_waitingSize.reset();
+                PrompterResized(w, h);
+            });
+        return;
+    }
+    m_waitingSize.reset();
     const int32_t textWidth = TextWidth(width);
     m_ftcPrompter->move(0, m_ftcPrompter->y());
     const bool rewrap = m_ftcPrompter->width() != textWidth;

@@ -128,11 +128,22 @@ void ccScriptPrompter::RunWaitingRequests()
         const WaitingDisplay request = std::move(*m_waitingDisplay);
         m_waitingDisplay.reset();
         m_bReloadWaiting = false; // the new copy takes the settings as they are
-        DisplayScript(request.script, request.doc, request.width);
+        ShowScript(request.script, request.doc, request.width, request.keepCopy);
         return;
     }
     if (m_bReloadWaiting) {
         m_bReloadWaiting = false;
         Reload();
     }
+}
+
+void ccScriptPrompter::RunWaitingRequestsAfterWork()
+{
+    if (m_bRequestsScheduled)
+        return;
+    m_bRequestsScheduled = true;
+    WorkPulse::afterWork(this, [this] {
+        m_bRequestsScheduled = false;
+        RunWaitingRequests();
+    });
 }

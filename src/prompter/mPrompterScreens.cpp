@@ -2,6 +2,7 @@
 
 #include "app/settings/mPreferences.h"
 #include "platform/WindowBackground.h"
+#include "platform/WorkPulse.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -107,6 +108,15 @@ void PaintNow(std::initializer_list<QWidget*> windows)
     // How long a window manager may take to map a window before the work
     // goes on regardless.
     constexpr int kMapWaitMs = 500;
+    // From the event loop of other long work (whose display waits for its
+    // end): that work's own event loop paints the windows.
+    if (WorkPulse::underWay())
+        return;
+    // The wait is long work of its own: what the event loop reaches
+    // meanwhile (a new size, another display) waits for the copy's end, and
+    // a close asked meanwhile is held for it. The caller looks whether it is
+    // still there afterwards.
+    const WorkPulse::Work wait;
     std::vector<QPointer<QWidget>> shown;
     for (QWidget* w : windows)
         if (w && w->isWindow() && w->isVisible() && w->windowHandle())

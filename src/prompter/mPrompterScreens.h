@@ -53,7 +53,11 @@ void PaintPrompterBackground(QWidget* widget);
 // follows (copying and laying out a script): a window the X server maps
 // holds no picture of its own until it paints, so what lay behind it (the
 // editor's white page) would show through. Waits a moment at most for the
-// server to map them; user input waits meanwhile.
+// server to map them; user input waits meanwhile. The wait is long work
+// (WorkPulse::Work): a close asked during it is acted on after the copy
+// that follows, and the event loop may delete what the caller holds: it
+// looks whether it is still there afterwards. Inside other long work it
+// does nothing (the copy waits for that work's end anyway).
 void PaintNow(std::initializer_list<QWidget*> windows);
 
 // Whether the OpenGL windows may set their surfaces' vertical sync: always

@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -101,7 +102,10 @@ void winPrompterFullScreen::DisplayScript(const std::shared_ptr<clsScript>& scri
     if (m_wTalentScreen)
         m_wTalentScreen->show();
     // Every screen shows the background while the script is copied in.
+    const QPointer<winPrompterFullScreen> self(this);
     mPrompter::PaintNow({m_wTalentScreen.data(), m_wOutputWindow.data(), this});
+    if (!self)
+        return;  // closed and deleted while the windows mapped
     m_ccPrompter->DisplayScript(script, document, m_iPrompterWidth);
 }
 

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -104,7 +105,10 @@ void winPrompterFullScreenDirect::DisplayScript(const std::shared_ptr<clsScript>
     if (m_wTalentScreen)
         m_wTalentScreen->show();
     // Every screen shows the background while the script is copied in.
+    const QPointer<winPrompterFullScreenDirect> self(this);
     mPrompter::PaintNow({m_wTalentScreen.data(), this});
+    if (!self)
+        return;  // closed and deleted while the windows mapped
     m_ccPrompter->DisplayScript(script, document, m_iPrompterWidth);
 }
 

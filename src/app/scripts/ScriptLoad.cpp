@@ -27,22 +27,6 @@ QPointer<QProgressDialog>& shownWindow()
     return window;
 }
 
-// While a load goes on, the window system's requests to close a window wait:
-// the window may be the one the text goes into. (Once the progress window
-// shows, being modal, it holds them off itself.)
-class CloseHold : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Close && event->spontaneous() && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->isWindow()) {
-            event->ignore();
-            return true;
-        }
-        return false;
-    }
-};
-
 struct LeftBytes {
     QString file;
     ScriptLoad::Slices slices;
@@ -76,10 +60,6 @@ QProgressDialog* ScriptLoad::progressWindow() { return shownWindow().data(); }
 
 ScriptLoad::ScriptLoad(const QString& file) : m_file(file)
 {
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        m_closeHold = std::make_unique<CloseHold>();
-        app->installEventFilter(m_closeHold.get());
-    }
     m_label = QStringLiteral("Opening \u201C%1\u201D\u2026").arg(QFileInfo(file).fileName());
     m_started.start();
 }
@@ -137,6 +117,7 @@ ScriptLoad::Outcome ScriptLoad::readSlices(Slices& slices)
         m_error = file.errorString();
         return Outcome::Failed;
     }
+    const WorkPulse::Work longWork;
     m_cancellable = true;
     try {
         const qint64 size = file.size();
@@ -220,6 +201,7 @@ ScriptLoad::Outcome ScriptLoad::run(const std::function<void()>& work, bool canc
         m_label = label;
     if (m_dialog && !cancellable)
         m_dialog->setCancelButton(nullptr);
+    const WorkPulse::Work longWork;
     WorkPulse::Scope scope([this] {
         if ((!pump(-1) && m_cancellable) || (stillWanted && !stillWanted()))
             throw WorkPulse::Cancelled();

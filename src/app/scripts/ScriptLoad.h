@@ -2,7 +2,9 @@
 // Opening or importing a file without freezing the windows. The file is
 // read in slices, and the reader's work on it runs with WorkPulse ticks:
 // between slices and ticks the event loop runs, so every window keeps
-// painting and every timer keeps firing. A load that takes longer than half
+// painting and every timer keeps firing. Reading and each run are long work
+// (WorkPulse::Work): what the event loop reaches meanwhile waits or holds
+// back as WorkPulse.h says. A load that takes longer than half
 // a second shows a progress window (modal: nothing else is edited
 // meanwhile) whose Cancel abandons the load; whatever the load built is
 // dropped, and the editor stays as it was.
@@ -82,7 +84,6 @@ private:
     QString m_error;
     QElapsedTimer m_started;
     QElapsedTimer m_lastPump;
-    std::unique_ptr<QObject> m_closeHold;
     std::unique_ptr<QProgressDialog> m_dialog;
     QString m_label;
     QString m_title = QStringLiteral("Opening");

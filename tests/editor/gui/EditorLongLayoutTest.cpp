@@ -7,6 +7,7 @@
 // A stand-in slow step makes the layout long on any machine.
 
 #include "EditorWindowFixture.h"
+#include "LoopWatch.h"
 
 #include "app/scripts/ScriptLoad.h"
 #include "textengine/document/FTDocument.h"
@@ -24,11 +25,9 @@
 
 namespace {
 
-// What happened while the windows were resized: the timer's ticks and the
+// What happened while the windows were resized: the loop's watch and the
 // progress window.
-struct LayoutWatch {
-    int ticks = 0;
-    qint64 longestGapMs = 0;
+struct LayoutWatch : LoopWatch {
     bool progressShown = false;
     QString title;
     QString label;
@@ -63,23 +62,15 @@ protected:
         return editor;
     }
 
-    // Runs `resize` with a 10 ms timer watching, then waits until the text
+    // Runs `resize` with the loop watched, then waits until the text
     // is laid out and no progress window is left. `whileShown` runs once
     // the progress window shows.
     void watchLayout(LayoutWatch& watch, winScriptEditor* editor, const std::function<void()>& resize,
                      const std::function<void()>& whileShown = {})
     {
-        QTimer timer;
-        timer.setInterval(10);
-        QElapsedTimer sinceTick;
         bool ran = false;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            ++watch.ticks;
-            if (sinceTick.isValid())
-                watch.longestGapMs = std::max(watch.longestGapMs, sinceTick.elapsed());
-            sinceTick.start();
-            QProgressDialog* progress = ScriptLoad::progressWindow();
-            if (!progress || !progress->isVisible())
+        watch.onTick = [&](QProgressDialog* progress) {
+            if (!progress)
                 return;
             watch.progressShown = true;
             watch.title = progress->windowTitle();
@@ -90,17 +81,14 @@ protected:
                 ran = true;
                 whileShown();
             }
-        });
-        timer.start();
-        sinceTick.start();
-        resize();
+        };
         const std::shared_ptr<FTDocument> doc = editor->getDoc();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !doc->hasDirtyParagraphs() && !doc->isComposing() && !ScriptLoad::progressWindow(); },
-            60000));
-        timer.stop();
-        std::printf("%d ticks, longest gap between ticks %lld ms\n", watch.ticks,
-                    static_cast<long long>(watch.longestGapMs));
+        watch.run("layout", [&] {
+            resize();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !doc->hasDirtyParagraphs() && !doc->isComposing() && !ScriptLoad::progressWindow(); },
+                60000));
+        });
     }
 
     int composed = 0;
@@ -128,8 +116,7 @@ TEST_F(EditorLongLayoutTest, ALongTextWrapsAgainWithProgressWhileTheWindowsLive)
     EXPECT_TRUE(watch.progressShown);
     EXPECT_TRUE(watch.label.startsWith(QStringLiteral("Laying out \u201C"))) << watch.label.toStdString();
     EXPECT_FALSE(watch.cancelOffered) << "the old layout is gone: nothing to go back to";
-    EXPECT_GE(watch.ticks, 8);
-    EXPECT_LT(watch.longestGapMs, 400);
+    watch.expectLive();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // Wrapped at the last width: laying the view out at its size again

@@ -8,6 +8,7 @@
 // A stand-in slow restyling step makes the copy long on any machine.
 
 #include "EditorWindowFixture.h"
+#include "LoopWatch.h"
 #include "PrompterTestWindows.h"
 
 #include "app/scripts/IPrompterWindow.h"
@@ -23,12 +24,14 @@
 #include "prompter/winPrompterDirect.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionOffset.h"
+#include "textengine/view/FormattedText.h"
 
-#include <QElapsedTimer>
+#include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,12 +61,8 @@ int prompterWindows()
     return n;
 }
 
-// What happened while a copy ran: the timer's ticks, and the progress window.
-struct CopyWatch {
-    int ticks = 0;
-    qint64 longestGapMs = 0;
-    qint64 tookMs = 0;
-    int ticksWhileShown = 0;
+// What happened while a copy ran: the loop's watch, and the progress window.
+struct CopyWatch : LoopWatch {
     QString title;
     QString label;
     bool saved = false;
@@ -118,22 +117,12 @@ protected:
         return editor;
     }
 
-    // Runs the call with a 10 ms timer watching the copy.
+    // Runs the call with the loop watched; once the progress window has
+    // shown for a few ticks, saves it and runs the watch's whileShown.
     void watchCopy(CopyWatch& watch, const QString& name, const std::function<void()>& call)
     {
-        QTimer timer;
-        timer.setInterval(10);
-        QElapsedTimer took;
-        QElapsedTimer sinceTick;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            ++watch.ticks;
-            if (sinceTick.isValid())
-                watch.longestGapMs = std::max(watch.longestGapMs, sinceTick.elapsed());
-            sinceTick.start();
-            QProgressDialog* progress = ScriptLoad::progressWindow();
-            if (!progress || !progress->isVisible())
-                return;
-            if (++watch.ticksWhileShown < 5 || watch.ran)
+        watch.onTick = [&](QProgressDialog* progress) {
+            if (!progress || watch.ticksWhileShown < 5 || watch.ran)
                 return;
             watch.ran = true;
             watch.title = progress->windowTitle();
@@ -141,14 +130,8 @@ protected:
             watch.saved = progress->grab().save(outputPath(name + QStringLiteral("-progress.png")));
             if (watch.whileShown)
                 watch.whileShown(*progress);
-        });
-        timer.start();
-        took.start();
-        call();
-        watch.tookMs = took.elapsed();
-        timer.stop();
-        std::printf("%s: %lld ms, %d ticks, longest gap between ticks %lld ms\n", qPrintable(name),
-                    static_cast<long long>(watch.tookMs), watch.ticks, static_cast<long long>(watch.longestGapMs));
+        };
+        watch.run(qPrintable(name), call);
     }
 
     static QImage grabPrompter(IPrompterWindow* prompter)
@@ -164,15 +147,11 @@ protected:
         return {};
     }
 
-    // The timer fired all through the copy: often, and never held up long.
-    // The bound leaves room for a busy machine, where the OpenGL window's
-    // first frame alone has held the loop for 0.7 s; a copy that held it
-    // would show a gap of its whole length.
+    // The timer fired all through the copy, which was long enough to show progress.
     static void expectLive(const CopyWatch& watch)
     {
         EXPECT_GT(watch.tookMs, 600) << "the copy was long enough to show progress";
-        EXPECT_GE(watch.ticks, 8);
-        EXPECT_LT(watch.longestGapMs, 1000);
+        watch.expectLive();
     }
 
     static void clickCancel(QProgressDialog& progress)
@@ -362,4 +341,96 @@ TEST_F(PrompterCopyProgressTest, ASettingsChangeRestylesALongScriptWithProgressA
     QImage shown;
     QTRY_VERIFY_WITH_TIMEOUT((shown = prompter->cvPrompter()->grab().toImage(), textPixels(shown) > before), 10000);
     shown.save(outputPath(QStringLiteral("reload-shown.png")));
+}
+
+// A prompter window resized while another script loads (a window manager's
+// resize, a screen change: no user input, so nothing holds it back) takes
+// its new size once the load is over: laid out anew inside the load, it
+// would be long work inside long work, with a second progress window and
+// the load's Cancel thrown out of the wrong handler. The load's Cancel still
+// cancels the load, and the size still follows.
+TEST_F(PrompterCopyProgressTest, APrompterResizedDuringAnotherLoadTakesItsSizeOnceTheLoadIsOver)
+{
+    winScriptEditor* editor = openLongScript();
+    ASSERT_TRUE(editor);
+    const std::shared_ptr<clsScript> script = editor->Script();
+    editor->BeginPrompting();
+    auto* prompter = dynamic_cast<winPrompterDirect*>(script->Prompter());
+    ASSERT_TRUE(prompter);
+    ccScriptPrompter* container = prompter->ccPrompter();
+    ccScriptPrompter::restyleStepHook() = {};
+
+    // A text file slow to read: 512 KB, 16 KB a read, 40 ms each, about
+    // 1.3 s in all.
+    QTemporaryDir temp;
+    const auto writeFeed = [&](const char* name) {
+        const QString file = temp.filePath(QStringLiteral("news-%1.txt").arg(QLatin1String(name)));
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        const QByteArray line("A line of the news feed, to be read later in the evening.\n");
+        QByteArray text;
+        while (text.size() < (512 << 10))
+            text += line;
+        out.write(text);
+        return file;
+    };
+    ScriptLoad::sliceReader = [](QIODevice& f, char* into, qint64 most) -> qint64 {
+        QThread::msleep(40);
+        return f.read(into, std::min<qint64>(most, 16 << 10));
+    };
+    struct Case {
+        const char* name;
+        bool cancel;
+        int wider;
+    };
+    for (const Case& c : {Case{"finished", false, 160}, Case{"cancelled", true, 320}}) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeFeed(c.name);
+        const int32_t scriptsBefore = manager.ScriptList().ItemCount();
+        const int32_t widthBefore = container->oPrompter().Width;
+        const int textWidthBefore = container->ftcPrompter()->width();
+        ASSERT_EQ(widthBefore, prompter->cvPrompter()->width());
+        const QSize size = prompter->size();
+        bool resized = false;
+        bool cancelled = false;
+        bool takenDuringLoad = false;
+        LoopWatch watch;
+        watch.onTick = [&](QProgressDialog* progress) {
+            takenDuringLoad = takenDuringLoad || container->oPrompter().Width != widthBefore;
+            if (!progress)
+                return;
+            if (!resized) {
+                prompter->resize(size.width() + c.wider, size.height());
+                resized = true;
+            } else if (c.cancel && !cancelled && watch.ticksWhileShown > 10) {
+                cancelled = true;
+                clickCancel(*progress);
+            }
+        };
+        watch.run(c.name, [&] { manager.FileOpenRecentAction(file); });
+
+        EXPECT_TRUE(resized) << "the load showed its progress window";
+        EXPECT_EQ(watch.mostProgressWindows, 1) << "one progress window: the load's";
+        EXPECT_FALSE(takenDuringLoad) << "the prompter was laid out anew inside the load";
+        EXPECT_EQ(cancelled, c.cancel);
+        EXPECT_EQ(ScriptLoad::progressWindow(), nullptr);
+        EXPECT_EQ(manager.ScriptList().ItemCount(), scriptsBefore + (c.cancel ? 0 : 1));
+        // Once the load is over, the prompter takes its new size.
+        QTRY_COMPARE(container->oPrompter().Width, prompter->cvPrompter()->width());
+        EXPECT_GT(container->oPrompter().Width, widthBefore);
+        EXPECT_GT(container->ftcPrompter()->width(), textWidthBefore) << "the text wrapped at the new width";
+        EXPECT_EQ(script->Prompter(), prompter);
+        // A frame at the new size: the control strip spans the whole width,
+        // and the text shows.
+        QImage shown;
+        const auto stripAtRightEdge = [&] {
+            shown = prompter->cvPrompter()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return shown.width() > 10 && (shown.pixel(shown.width() - 3, 10) & 0xFFFFFF) != kBackground;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stripAtRightEdge(), 10000);
+        shown.save(outputPath(QStringLiteral("resize-during-load-%1.png").arg(c.name)));
+        EXPECT_EQ(shown.width(), container->oPrompter().Width);
+        EXPECT_GT(textPixels(shown), 500);
+    }
+    ScriptLoad::restoreDefaults();
 }

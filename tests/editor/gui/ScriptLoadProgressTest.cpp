@@ -4,19 +4,18 @@
 // A stand-in reader makes the 20 MB file slow to read on any machine.
 
 #include "EditorWindowFixture.h"
+#include "LoopWatch.h"
 
 #include "app/scripts/ScriptLoad.h"
 #include "editor/view/ftcScriptEditor.h"
 #include "platform/Text.h"
 #include "textengine/document/FTDocument.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 
 namespace {
 
@@ -59,18 +58,11 @@ TEST_F(ScriptLoadProgressTest, TheWindowsLiveDuringALoadAndCancelLeavesTheEditor
     const std::string xmlBefore = editor->getXML();
     const QString titleBefore = editor->windowTitle();
 
-    int ticks = 0;
-    int ticksWhileShown = 0;
     bool clicked = false;
     QString label;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        ++ticks;
-        QProgressDialog* progress = ScriptLoad::progressWindow();
-        if (!progress || !progress->isVisible() || clicked)
-            return;
-        if (++ticksWhileShown < 10)
+    LoopWatch watch;
+    watch.onTick = [&](QProgressDialog* progress) {
+        if (!progress || clicked || watch.ticksWhileShown < 10)
             return;
         label = progress->labelText();
         progress->grab().save(outputPath("load-progress.png"));
@@ -79,19 +71,16 @@ TEST_F(ScriptLoadProgressTest, TheWindowsLiveDuringALoadAndCancelLeavesTheEditor
         ASSERT_TRUE(cancel);
         QTest::mouseClick(cancel, Qt::LeftButton);
         clicked = true;
-    });
-    timer.start();
-    QElapsedTimer elapsed;
-    elapsed.start();
+    };
+    watch.run("20 MB text, cancelled", [&] { manager.FileOpenRecentAction(bigFile); });
 
-    manager.FileOpenRecentAction(bigFile);
-
-    timer.stop();
     EXPECT_TRUE(clicked) << "the progress window showed";
     EXPECT_EQ(label, "Opening \u201Cbig.txt\u201D\u2026");
     // The timer fired all along: before the window showed and after.
-    EXPECT_GE(ticks, 20);
-    EXPECT_GE(ticksWhileShown, 10);
+    watch.expectLive();
+    EXPECT_GE(watch.ticks, 20);
+    EXPECT_GE(watch.ticksWhileShown, 10);
+    EXPECT_EQ(watch.mostProgressWindows, 1);
     EXPECT_LT(slicesRead, 320) << "the reading stopped at the Cancel";
     EXPECT_EQ(ScriptLoad::progressWindow(), nullptr) << "the progress window is gone";
 
@@ -116,26 +105,13 @@ TEST_F(ScriptLoadProgressTest, AFinishedLoadOpensTheWholeFile)
     out.write(part);
     out.close();
 
-    int ticks = 0;
-    qint64 longestGapMs = 0;
-    QElapsedTimer sinceTick;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        ++ticks;
-        if (sinceTick.isValid())
-            longestGapMs = std::max(longestGapMs, sinceTick.elapsed());
-        sinceTick.start();
-    });
-    timer.start();
-    manager.FileOpenRecentAction(file);
-    timer.stop();
-    std::printf("2 MB text: %d ticks, longest gap between ticks %lld ms\n", ticks, static_cast<long long>(longestGapMs));
+    LoopWatch watch;
+    watch.run("2 MB text", [&] { manager.FileOpenRecentAction(file); });
 
     ASSERT_EQ(manager.ScriptList().ItemCount(), 1);
     auto* editor = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(0)->Editor());
     ASSERT_TRUE(editor);
-    EXPECT_GT(ticks, 5);
+    EXPECT_GT(watch.ticks, 5);
     EXPECT_EQ(ScriptLoad::progressWindow(), nullptr);
     const std::shared_ptr<FTDocument> doc = editor->getDoc();
     EXPECT_EQ(doc->getParagraphCount(), part.count('\n') + 1);
