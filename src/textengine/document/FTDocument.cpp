@@ -21,6 +21,7 @@ void FTDocument::addParagraph(const std::shared_ptr<FTParagraph>& paragraph)
 {
     paragraph->setAbsoluteIndex(getParagraphCount());
     paragraphs.push_back(paragraph);
+    unslicedParagraphs = true;
 }
 
 // --- selection range --------------------------------------------------------

@@ -442,6 +442,10 @@ public:
             dirtyParagraphs.insert(index);
     }
     bool hasDirtyParagraphs() const { return !dirtyParagraphs.empty(); }
+    // A paragraph may hold no slice (one came in, or its slices were
+    // cleared outside a composition): the next composition looks through
+    // all for such paragraphs, which it otherwise need not do.
+    void noteParagraphsUnsliced() { unslicedParagraphs = true; }
     const FTDirtyIndexes& getDirtyIndexes() const { return dirtyParagraphs; }
     // Takes an index out of the set; an absent one changes nothing.
     void setCleanParagraph(int32_t index) { dirtyParagraphs.erase(index); }
@@ -497,6 +501,10 @@ public:
     // Composition outside page view: one page with one slice per paragraph.
     void composeNormalViewPages();
     void composeNormalProxies(int32_t first, int32_t last);
+    // Composes the few marked paragraphs of a text laid out outside page
+    // view keeping their places on its page; false (nothing done) when the
+    // page must be filled anew.
+    bool composeNormalInPlace();
     void composeNormalPages();
     // Composes the dirty paragraphs and paginates the whole document again.
     void composePartial();
@@ -1050,6 +1058,7 @@ private:
 
     // Dirty tracking
     FTDirtyIndexes dirtyParagraphs;
+    bool unslicedParagraphs = true;
     bool allPagesDirty = false;
 
     // Caret and picture resize mode

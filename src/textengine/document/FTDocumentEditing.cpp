@@ -40,11 +40,13 @@ std::shared_ptr<FTParagraph> FTDocument::addNewParagraph(const std::shared_ptr<F
         paragraph = FTParagraph::create(&view, getParagraphCount(), defaultParagraphStyle->getId());
         bindParagraph(*paragraph);
         paragraphs.push_back(paragraph);
+        unslicedParagraphs = true;
     } else {
         const int32_t index = std::clamp(model->getAbsoluteIndex() + 1, 0, getParagraphCount());
         paragraph = FTParagraph::create(&view, index, *model);
         bindParagraph(*paragraph);
         paragraphs.insert(paragraphs.begin() + index, paragraph);
+        unslicedParagraphs = true;
         updateParagraphIndexes(index);
     }
     paragraph->makeDirty();
@@ -130,6 +132,7 @@ std::shared_ptr<FTParagraph> FTDocument::insertNewParagraph()
     const std::shared_ptr<FTParagraph> paragraph = FTParagraph::create(&view, 0, defaultParagraphStyle->getId());
     bindParagraph(*paragraph);
     paragraphs.insert(paragraphs.begin(), paragraph);
+    unslicedParagraphs = true;
     updateParagraphIndexes(0);
     paragraph->makeDirty();
     return paragraph;
@@ -152,6 +155,7 @@ std::shared_ptr<FTParagraph> FTDocument::insertParagraph(const std::shared_ptr<F
     const std::shared_ptr<FTParagraph> copy = paragraph->cloneParagraph();
     bindParagraph(*copy);
     paragraphs.insert(paragraphs.begin() + index, copy);
+    unslicedParagraphs = true;
     return copy;
 }
 

@@ -27,6 +27,8 @@ void FTDocument::composeNormalViewPages()
             composeNormalPages();
         return;
     }
+    if (composeNormalInPlace())
+        return;
     int32_t first = 0;
     int32_t last = 0;
     bool changed = false;
@@ -39,13 +41,55 @@ void FTDocument::composeNormalViewPages()
         std::rethrow_exception(failure);
 }
 
+bool FTDocument::composeNormalInPlace()
+{
+    // A few paragraphs changed in a text whose page holds a place for each
+    // in order (nothing added, removed or moved since it was filled): they
+    // are composed and keep their places, so the cost does not grow with
+    // the text. Anything else fills the page anew.
+    constexpr size_t MostInPlace = 64;
+    const std::shared_ptr<FTPage> page = getPage(0);
+    if (getNumberOfPages() != 1 || !page || !page->holdsNormalView() || page->getParagraphCount() != getParagraphCount()
+        || dirtyParagraphs.size() > MostInPlace || paragraphs.empty() || paragraphs.front()->getPageBreak())
+        return false;
+    const std::vector<int32_t> indexes(dirtyParagraphs.begin(), dirtyParagraphs.end());
+    for (const int32_t i : indexes) {
+        if (i >= getParagraphCount())
+            return false;
+        const FTParagraph& paragraph = *paragraphs[static_cast<size_t>(i)];
+        if (!page->holdsNormalPlaceAt(i, paragraph) || paragraph.getProxyItemCount() == 0)
+            return false;
+    }
+    std::exception_ptr failure;
+    {
+        const FTPage::KeptPlaces kept(*page);
+        int32_t first = 0;
+        int32_t last = 0;
+        bool changed = false;
+        failure = composeParagraphsHoldingFailure(first, last, changed);
+        for (const int32_t i : indexes) {
+            const std::shared_ptr<FTParagraph>& paragraph = paragraphs[static_cast<size_t>(i)];
+            paragraph->addFullProxy(0, -1.0);
+            page->renewNormalPlace(i, paragraph);
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return true;
+}
+
 void FTDocument::composeNormalProxies(int32_t first, int32_t last)
 {
     const int32_t lastIndex = getParagraphCount() - 1;
     for (int32_t i = std::max(first, 0); i <= std::min(last, lastIndex); ++i) {
         WorkPulse::tick();  // a long load lets the windows paint now and then
         FTLineKeeper::sweepIfDue();
-        paragraphs[static_cast<size_t>(i)]->addFullProxy(0, -1.0);
+        // A paragraph between the composed ones that was not composed keeps
+        // its slice and its place: making it a new one would move every
+        // place after it, for each such paragraph.
+        FTParagraph& paragraph = *paragraphs[static_cast<size_t>(i)];
+        if (!paragraph.hasOneFullProxy())
+            paragraph.addFullProxy(0, -1.0);
     }
 }
 

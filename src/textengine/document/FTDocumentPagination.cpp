@@ -27,6 +27,7 @@
 #include <cmath>
 #include <exception>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,10 +84,13 @@ void FTDocument::compose()
     FTLineKeeper::Composing composing;
     bindOwnParts();
     // A paragraph that came in without being marked has no slice yet: it is
-    // composed now rather than left out of the pages.
-    for (const auto& paragraph : paragraphs)
-        if (paragraph->getProxyItemCount() == 0)
-            setDirtyParagraph(paragraph->getAbsoluteIndex());
+    // composed now rather than left out of the pages. Only when one may
+    // have come in or lost its slices: a walk over every paragraph would
+    // cost each typed key in a long text.
+    if (std::exchange(unslicedParagraphs, false))
+        for (const auto& paragraph : paragraphs)
+            if (paragraph->getProxyItemCount() == 0)
+                setDirtyParagraph(paragraph->getAbsoluteIndex());
     const int32_t pagesBefore = getNumberOfPages();
     const bool pageView = view->isPageViewMode();
     {
@@ -239,6 +243,7 @@ void FTDocument::checkFirstParagraph()
     FormattedText* view = &requireParentControl();
     // The page break stays on the old first paragraph, which starts page 1.
     paragraphs.insert(paragraphs.begin(), FTParagraph::create(view, 0, defaultParagraphStyle->getId()));
+    unslicedParagraphs = true;
     for (size_t i = 0; i < paragraphs.size(); ++i)
         paragraphs[i]->setAbsoluteIndex(static_cast<int32_t>(i));
     // Positions name paragraphs by index: the caret and the selection stay

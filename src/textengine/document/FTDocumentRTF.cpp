@@ -213,6 +213,7 @@ bool FTDocument::insertRtfString(std::string_view rtf)
         else
             paragraphs[static_cast<size_t>(first)] = copies.front();
         paragraphs.insert(paragraphs.begin() + first + 1, copies.begin() + 1, copies.end());
+        unslicedParagraphs = true;
         updateParagraphIndexes(first);
         for (int32_t i = first; i <= last; ++i)
             getParagraph(i)->makeDirty();

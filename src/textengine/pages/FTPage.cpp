@@ -144,6 +144,7 @@ void FTPage::addNormalParagraph(const std::shared_ptr<FTParagraph>& paragraph)
 {
     if (!paragraph)
         throw NilObjectException("no paragraph for the page");
+    placesMoved();
     Place place;
     place.paragraph = paragraph;
     if (FTParagraphProxy* slice = paragraph->madeFullProxy()) {
@@ -243,11 +244,57 @@ int32_t FTPage::normalSliceId(const FTParagraph& paragraph) const
 
 void FTPage::dropNormalPlace(const FTParagraph& paragraph)
 {
-    if (!normal)
+    if (!normal || normal->keepingPlaces)
         return;
     const int32_t j = placeIndexOf(paragraph);
-    if (j >= 0)
+    if (j >= 0) {
         normal->places.erase(normal->places.begin() + j);
+        placesMoved();
+    }
+}
+
+bool FTPage::holdsNormalPlaceAt(int32_t index, const FTParagraph& paragraph) const
+{
+    return normal && index >= 0 && static_cast<size_t>(index) < normal->places.size()
+           && normal->places[static_cast<size_t>(index)].paragraph.lock().get() == &paragraph;
+}
+
+FTPage::KeptPlaces::KeptPlaces(FTPage& page) : onPage(page), before(page.normal && page.normal->keepingPlaces)
+{
+    if (onPage.normal)
+        onPage.normal->keepingPlaces = true;
+}
+
+FTPage::KeptPlaces::~KeptPlaces()
+{
+    if (onPage.normal)
+        onPage.normal->keepingPlaces = before;
+}
+
+void FTPage::renewNormalPlace(int32_t index, const std::shared_ptr<FTParagraph>& paragraph)
+{
+    if (!paragraph || !holdsNormalPlaceAt(index, *paragraph))
+        throw OutOfBoundsException("no place " + std::to_string(index) + " for the paragraph");
+    const FTParagraphProxy* standIn = paragraph->proxyStandIn();
+    if (!standIn)
+        throw NilObjectException("the paragraph has no slice over all its lines");
+    // As filling the page makes a place for a slice new to it; its height
+    // is taken again by the next computePositions.
+    Place& place = normal->places[static_cast<size_t>(index)];
+    place.id = FTUtilities::getNewID();
+    place.setXIndex(0);
+    place.setDrawBeforeSpace(false);
+    place.setMade(false);
+    paragraph->placeMadeProxy(FTParagraphProxy::placedStandIn());
+    normal->renewed.push_back(index);
+}
+
+void FTPage::placesMoved()
+{
+    if (!normal)
+        return;
+    normal->positionsCurrent = false;
+    normal->renewed.clear();
 }
 
 void FTPage::dropNormalPlaces(const std::function<bool(const FTParagraph&)>& dropping)
@@ -266,6 +313,7 @@ void FTPage::dropNormalPlaces(const std::function<bool(const FTParagraph&)>& dro
         return true;
     });
     places.erase(kept, places.end());
+    placesMoved();
     // A whole text laid out again drops nearly every place, and the page
     // that follows reserves room for them all: let the room go now, so the
     // two are not held together.
@@ -431,9 +479,10 @@ void FTPage::removeParagraph(int32_t index)
     if (index < 0 || index > getParagraphCount() - 1)
         throw OutOfBoundsException("no slice " + std::to_string(index) + " on the page");
     const std::shared_ptr<FTParagraphProxy> slice = getParagraph(index);
-    if (normal)
+    if (normal) {
         normal->places.erase(normal->places.begin() + index);
-    else
+        placesMoved();
+    } else
         paragraphs.erase(paragraphs.begin() + index);
     // The slice's own clear would look for it on this page again: it is gone
     // already, so only its paragraph lets go of it.
@@ -443,9 +492,14 @@ void FTPage::removeParagraph(int32_t index)
 void FTPage::removeProxy(int32_t id)
 {
     if (normal) {
+        // A slice cleared to be made again keeps its place.
+        if (normal->keepingPlaces)
+            return;
         const auto at = std::find_if(normal->places.begin(), normal->places.end(), [id](const Place& place) { return place.id == id; });
-        if (at != normal->places.end())
+        if (at != normal->places.end()) {
             normal->places.erase(at);
+            placesMoved();
+        }
         return;
     }
     const auto at = std::find_if(paragraphs.begin(), paragraphs.end(),
@@ -534,9 +588,14 @@ void FTPage::setInsertionPointToEnd(bool toBeginning)
 double FTPage::computePositions()
 {
     const int32_t n = getParagraphCount();
-    positions.resize(static_cast<size_t>((n - 1) / BlockSize + 1));
     const double s = displayScale();
     const double top = FTUtilities::getScaledLength(requireDocument()->getTopMargin(), s, 72.0);
+    if (normal) {
+        double total = 0;
+        if (computeRenewedPositions(s, top, total))
+            return total;
+    }
+    positions.resize(static_cast<size_t>((n - 1) / BlockSize + 1));
     double sum = 0;
     double blockSum = 0;
     size_t k = 0;
@@ -564,7 +623,79 @@ double FTPage::computePositions()
         sum += h;
         blockSum += h;
     }
+    if (normal) {
+        normal->positionsCurrent = true;
+        normal->positionsScale = s;
+        normal->positionsTop = top;
+        normal->positionsTotal = sum;
+        normal->renewed.clear();
+    }
     return sum;
+}
+
+bool FTPage::computeRenewedPositions(double s, double top, double& total)
+{
+    NormalView& view = *normal;
+    const auto n = static_cast<int32_t>(view.places.size());
+    const size_t blocks = static_cast<size_t>((n - 1) / BlockSize + 1);
+    // A few places renewed at most: more are measured in one pass over all.
+    constexpr size_t MostRenewed = 256;
+    if (!view.positionsCurrent || view.positionsScale != s || view.positionsTop != top || n == 0
+        || positions.size() != blocks || view.renewed.size() > MostRenewed)
+        return false;
+    std::vector<int32_t> changed;
+    changed.reserve(view.renewed.size());
+    for (const int32_t j : view.renewed)
+        if (j >= 0 && j < n)
+            changed.push_back(j / BlockSize);
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    view.renewed.clear();
+    // The slices of each renewed place's block are measured again from the
+    // block's top; every place after it moves by what the block's height
+    // changed (heights are whole pixels, so the sums are exact).
+    auto placeAt = [&](int32_t j, double y) {
+        view.places[static_cast<size_t>(j)].y = y;
+        if (FTParagraphProxy* slice = madeAt(static_cast<size_t>(j)))
+            slice->setYPosition(y);
+    };
+    double shift = 0;
+    size_t next = 0;
+    for (auto block = static_cast<size_t>(changed.empty() ? blocks : changed.front()); block < blocks; ++block) {
+        const auto begin = static_cast<int32_t>(block) * BlockSize;
+        const int32_t end = std::min(begin + BlockSize, n);
+        if (next < changed.size() && static_cast<size_t>(changed[next]) == block) {
+            ++next;
+            const double oldEnd = end < n ? view.places[static_cast<size_t>(end)].y : top + view.positionsTotal;
+            double y = view.places[static_cast<size_t>(begin)].y + shift;
+            double blockSum = 0;
+            for (int32_t j = begin; j < end; ++j) {
+                view.places[static_cast<size_t>(j)].y = y;
+                const double h = withSlice(j, [&](FTParagraphProxy& slice) {
+                    slice.setYPosition(y);
+                    return slice.getHeight(j != 0, s);
+                });
+                y += h;
+                blockSum += h;
+            }
+            if (block + 1 < blocks)
+                positions[block + 1] = FTGeometryLimits::saturatedInt(blockSum);
+            shift = y - oldEnd;
+            continue;
+        }
+        if (shift == 0) {
+            // Nothing moved: on to the next renewed block, if any.
+            if (next == changed.size())
+                break;
+            block = static_cast<size_t>(changed[next]) - 1;
+            continue;
+        }
+        for (int32_t j = begin; j < end; ++j)
+            placeAt(j, view.places[static_cast<size_t>(j)].y + shift);
+    }
+    view.positionsTotal += shift;
+    total = view.positionsTotal;
+    return true;
 }
 
 int32_t FTPage::findPositionSlot(int32_t y, double& blockTop) const

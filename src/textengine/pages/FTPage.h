@@ -99,6 +99,28 @@ public:
     int32_t normalSliceId(const FTParagraph& paragraph) const;
     // Drops the paragraph's place (its slice, made or not, was cleared).
     void dropNormalPlace(const FTParagraph& paragraph);
+    // Whether the place at the index is the paragraph's.
+    bool holdsNormalPlaceAt(int32_t index, const FTParagraph& paragraph) const;
+    // While a KeptPlaces lives, slices cleared on the one page outside page
+    // view leave their places where they are, for renewNormalPlace to give
+    // them to the paragraphs' new slices: a few paragraphs composed again
+    // in a long text then move no other place.
+    class KeptPlaces {
+    public:
+        explicit KeptPlaces(FTPage& page);
+        ~KeptPlaces();
+        KeptPlaces(const KeptPlaces&) = delete;
+        KeptPlaces& operator=(const KeptPlaces&) = delete;
+
+    private:
+        FTPage& onPage;
+        bool before;
+    };
+    // The place at the index becomes the one for the paragraph's new slice
+    // (which stands in, not made), as filling the page would make it; the
+    // next computePositions places the slices of its block again and moves
+    // those after it by what its height changed.
+    void renewNormalPlace(int32_t index, const std::shared_ptr<FTParagraph>& paragraph);
     // Drops in one pass the places not made of every paragraph 'dropping'
     // answers true for, as their slices' clearing would one by one (which
     // moves the rest of the page each time: a whole text composed again
@@ -114,7 +136,9 @@ public:
 
     // Positions and hit tests
     // Places every slice below the top margin, fills the block table and
-    // answers the height of all slices.
+    // answers the height of all slices. Outside page view, when the places
+    // stand as the last call left them but for places renewed since, only
+    // the blocks of those are measured again.
     double computePositions();
     // The block holding the content height y and the height of its top.
     int32_t findPositionSlot(int32_t y, double& blockTop) const;
@@ -183,6 +207,10 @@ private:
     template <class F> decltype(auto) withSlice(int32_t j, F&& f) const;
     // Lets go of the slices made longest ago beyond the bound.
     void keepMadeBounded(size_t bound) const;
+    // The places moved, came or went: the next computePositions measures all.
+    void placesMoved();
+    // computePositions for the renewed places alone; false when it cannot.
+    bool computeRenewedPositions(double scale, double top, double& total);
 
     // The stored normal-view range limited to the slices the page holds now.
     bool visibleRange(int32_t& first, int32_t& last) const;
@@ -210,6 +238,15 @@ private:
         // was given come back exactly). Kept while the page lives.
         std::vector<double> xValues{0.0};
         std::unordered_map<uint64_t, uint32_t> xIndexOf;
+        // Cleared slices keep their places (see KeptPlaces).
+        bool keepingPlaces = false;
+        // What the last computePositions found, while the places stand as
+        // it left them but for those renewed since.
+        bool positionsCurrent = false;
+        double positionsScale = 0;
+        double positionsTop = 0;
+        double positionsTotal = 0;
+        std::vector<int32_t> renewed;
 
         double xOf(const Place& place) const { return xValues[place.xIndex()]; }
         void setX(Place& place, double x);

@@ -68,6 +68,15 @@ void FTParagraph::clearProxies(int32_t page)
                 extras.eraseSlice(static_cast<size_t>(at - proxies().begin()));
         }
     }
+    noteIfUnsliced();
+}
+
+void FTParagraph::noteIfUnsliced() const
+{
+    // Within a composition the paragraph gets its slices again before it ends.
+    if (proxies().empty())
+        if (const std::shared_ptr<FTDocument> document = getDoc(); document && !document->isComposing())
+            document->noteParagraphsUnsliced();
 }
 
 void FTParagraph::removeProxy(int32_t id)
@@ -77,6 +86,7 @@ void FTParagraph::removeProxy(int32_t id)
     });
     if (at != proxies().end())
         extras.eraseSlice(static_cast<size_t>(at - proxies().begin()));
+    noteIfUnsliced();
 }
 
 std::shared_ptr<FTParagraphProxy> FTParagraph::getProxyById(int32_t id) const

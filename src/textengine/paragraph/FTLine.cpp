@@ -100,6 +100,10 @@ bool FTLine::containsPicture(const FTObject& picture) const
 
 double FTLine::getAscent(double scale)
 {
+    // A measure kept for the scale needs no pieces: a line kept as records
+    // is not made into objects for it.
+    if (scale == metricsScale && ascent >= 0)
+        return ascent;
     Pieces& items = pieces();
     if (scale != metricsScale) {
         metricsScale = scale;
@@ -116,6 +120,8 @@ double FTLine::getAscent(double scale)
 
 double FTLine::getHeight(double scale)
 {
+    if (scale == metricsScale && height >= 0)
+        return height * lineSpacing;
     Pieces& items = pieces();
     if (scale != metricsScale) {
         metricsScale = scale;
@@ -134,9 +140,9 @@ double FTLine::getDescent(double scale) { return std::max(getHeight(scale) - get
 
 double FTLine::getWidth(double scale)
 {
-    Pieces& items = pieces();
     if (scale == 1.0 && width >= 0)
         return width;
+    Pieces& items = pieces();
     double w = 0;
     for (const auto& item : items)
         w += item->getWidth(scale, w);

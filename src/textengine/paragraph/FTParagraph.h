@@ -268,6 +268,9 @@ public:
     void clearProxies(int32_t page);
     // Takes the first slice with the id out of the list.
     void removeProxy(int32_t id);
+    // Tells the document when the paragraph is left without a slice outside
+    // a composition, so that the next one gives it one.
+    void noteIfUnsliced() const;
     // Null when no slice has the id.
     std::shared_ptr<FTParagraphProxy> getProxyById(int32_t id) const;
     // Out of range: an out-of-bounds failure.

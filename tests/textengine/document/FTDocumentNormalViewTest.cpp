@@ -5,7 +5,10 @@
 
 #include "textengine/pages/FTInsertionPoint.h"
 
+#include <algorithm>
 #include <set>
+#include <tuple>
+#include <vector>
 
 class FTDocumentNormalViewTest : public PaginationFixture {
 protected:
@@ -202,4 +205,40 @@ TEST_F(FTDocumentNormalViewTest, SwitchingViewsRebuildsThePages)
     doc->compose();
     EXPECT_EQ(doc->getNumberOfPages(), pageViewPages);
     expectEveryLineSliced();
+}
+
+// A few paragraphs composed again keep the places of all the others; where
+// their heights changed, every slice after them stands where laying the
+// whole text out again puts it: in the first, a middle and the last block
+// of positions, and several at once.
+TEST_F(FTDocumentNormalViewTest, ParagraphsComposedInPlaceLeaveThePositionsAWholeLayoutGives)
+{
+    view->Mode = 1;
+    fill(80);
+    doc->compose();
+    auto positions = [this] {
+        std::vector<double> ys;
+        const auto page = doc->getPage(0);
+        for (int32_t i = 0; i < page->getParagraphCount(); ++i)
+            ys.push_back(page->getParagraph(i)->getYPosition());
+        return std::make_tuple(ys, page->getPositions(), doc->getPageHeightLength());
+    };
+    const std::vector<std::vector<int32_t>> edits = {{0}, {30}, {79}, {3, 40, 41, 77}};
+    for (const std::vector<int32_t>& edited : edits) {
+        SCOPED_TRACE(testing::PrintToString(edited));
+        const auto before = sliceIds();
+        const int32_t heightBefore = doc->getPageHeightLength();
+        for (const int32_t i : edited)
+            lengthen(i);
+        doc->compose();
+        const auto after = sliceIds();
+        for (int32_t i = 0; i < 80; ++i)
+            EXPECT_EQ(after[i] != before[i], std::count(edited.begin(), edited.end(), i) == 1) << i;
+        EXPECT_GT(doc->getPageHeightLength(), heightBefore);
+        const auto inPlace = positions();
+
+        doc->markAllParagraphsDirty();
+        doc->compose();
+        EXPECT_EQ(positions(), inPlace);
+    }
 }

@@ -1,0 +1,146 @@
+// A long script of short paragraphs (3 to 9 words each, about one paragraph
+// in 25 with a misspelled word) in an opened text view whose owner checks
+// spelling: what one change costs there, which should not grow with the
+// script.
+//
+//   - BM_LongScriptTypedKey: one typed key and the update timer's relayout
+//     and redraw, in the middle of the script;
+//   - BM_LongScriptSpellRedraw: the background spell pass's redraw after the
+//     marks of a few paragraphs changed (as some 250 paragraphs checked in
+//     250 ms give);
+//   - BM_LongScriptIdleSpellTick: the editor's spell-check tick on a document
+//     every paragraph of which is checked already.
+//
+// The argument is the number of paragraphs (2,000 against 200,000).
+
+#include "BenchDocument.h"
+#include "textengine/core/FTSpellCheckWord.h"
+#include "textengine/document/FTSpellCheckTimer.h"
+#include "textengine/undo/FTCUndoManager.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Marks the word "teh" in every paragraph; its answers never change.
+class SpellingView : public FormattedText {
+public:
+    std::optional<uint64_t> spellCheckVersion() const override { return 1; }
+
+protected:
+    std::vector<FTSpellCheckWord> raiseSpellCheckParagraph(const Text& text) override
+    {
+        std::vector<FTSpellCheckWord> words;
+        for (size_t at = text.find(U"teh"); at != Text::npos; at = text.find(U"teh", at + 3))
+            words.emplace_back(static_cast<int32_t>(at + 1), static_cast<int32_t>(at + 3));
+        return words;
+    }
+};
+
+struct LongScript {
+    explicit LongScript(int paragraphs)
+    {
+        openBenchView(view, vbar);
+        // Laid out as the script editor shows it: one tall page.
+        view.setEditViewMode(10);
+        doc = view.getDoc();
+        unsigned seed = 11;
+        for (int i = 0; i < paragraphs; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned words = 3 + (seed >> 16) % 7;
+            Text text;
+            for (unsigned w = 0; w < words; ++w) {
+                if (w > 0)
+                    text += U" ";
+                text += (w == 1 && i % 25 == 7) ? Text(U"teh") : benchWordText(seed + w * 5);
+            }
+            addBenchParagraph(view, text + U".");
+        }
+        view.updateFull();
+        // Every paragraph checked once, as after the first pass.
+        doc->checkSpelling(false);
+        view.updateDraw();
+    }
+
+    SpellingView view;
+    FTScrollbar* vbar = nullptr;
+    std::shared_ptr<FTDocument> doc;
+};
+
+// One script per size, made once for all the benchmarks.
+LongScript& script(int paragraphs)
+{
+    static std::map<int, std::unique_ptr<LongScript>> scripts;
+    auto& made = scripts[paragraphs];
+    if (!made)
+        made = std::make_unique<LongScript>(paragraphs);
+    return *made;
+}
+
+void BM_LongScriptTypedKey(benchmark::State& state)
+{
+    LongScript& s = script(static_cast<int>(state.range(0)));
+    const int32_t at = s.doc->getParagraphCount() / 2;
+    s.view.setInsertionPoint(at, 2, true);
+    s.view.updateDraw();
+    int typed = 0;
+    for (auto _ : state) {
+        // Every 30 keys the typed text is taken out again (not timed).
+        if (++typed % 30 == 0) {
+            state.PauseTiming();
+            s.doc->selectSegment(at, 2, at, 31);
+            s.view.deleteSelected();
+            s.view.getUndoManager()->clear();
+            s.view.setInsertionPoint(at, 2, true);
+            s.view.updateDraw();
+            state.ResumeTiming();
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(&s.view, &press);
+        s.view.updateDraw();
+    }
+    state.counters["paragraphs"] = s.doc->getParagraphCount();
+}
+BENCHMARK(BM_LongScriptTypedKey)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+void BM_LongScriptSpellRedraw(benchmark::State& state)
+{
+    LongScript& s = script(static_cast<int>(state.range(0)));
+    const int32_t count = s.doc->getParagraphCount();
+    s.view.setInsertionPoint(0, 0, true);
+    s.view.updateDraw();
+    int32_t next = count / 3;
+    for (auto _ : state) {
+        // Ten paragraphs further on get their marks changed (not timed).
+        state.PauseTiming();
+        for (int k = 0; k < 10; ++k) {
+            const std::shared_ptr<FTParagraph> p = s.doc->getParagraph(next);
+            next = (next + 25) % count;
+            p->clearMisspelledIndicators();
+        }
+        state.ResumeTiming();
+        s.view.update(true, true);
+    }
+    state.counters["paragraphs"] = count;
+}
+BENCHMARK(BM_LongScriptSpellRedraw)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+void BM_LongScriptIdleSpellTick(benchmark::State& state)
+{
+    LongScript& s = script(static_cast<int>(state.range(0)));
+    s.doc->checkSpelling(false);
+    s.view.updateDraw();
+    for (auto _ : state)
+        s.doc->checkSpelling(true);
+    FTSpellCheckTimer* timer = s.doc->getSpellCheckTimer();
+    state.counters["pass_started"] = timer && timer->mode() != Timer::Mode::Off ? 1 : 0;
+    state.counters["paragraphs"] = s.doc->getParagraphCount();
+}
+BENCHMARK(BM_LongScriptIdleSpellTick)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
