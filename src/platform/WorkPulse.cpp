@@ -1,8 +1,9 @@
 #include "platform/WorkPulse.h"
 
+#include "platform/CloseHold.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -52,32 +53,6 @@ std::vector<Waiting>& waiting()
     static std::vector<Waiting> list;
     return list;
 }
-
-// The window system's requests to close a window, held while long work is
-// under way: the window may be the one the work fills. They are acted on once
-// the work ends. (Once the progress window shows, being modal, it keeps them
-// off the other windows itself.)
-class CloseHold : public QObject {
-public:
-    std::vector<QPointer<QWidget>> held;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Close && event->spontaneous() && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->isWindow()) {
-            auto* window = static_cast<QWidget*>(watched);
-            bool known = false;
-            for (const QPointer<QWidget>& w : held)
-                known = known || w == window;
-            if (!known)
-                held.emplace_back(window);
-            event->ignore();
-            return true;
-        }
-        return false;
-    }
-};
 
 CloseHold*& closeHold()
 {
@@ -137,10 +112,8 @@ Work::Work()
     Q_ASSERT_X(depth() == 0, "WorkPulse::Work", "long work started inside other long work");
     if (depth()++ > 0)
         return;
-    if (QCoreApplication* app = QCoreApplication::instance()) {
+    if (QCoreApplication::instance())
         closeHold() = new CloseHold;
-        app->installEventFilter(closeHold());
-    }
 }
 
 Work::~Work()
@@ -150,7 +123,7 @@ Work::~Work()
     if (CloseHold* hold = std::exchange(closeHold(), nullptr)) {
         // The held requests are made again once the caller is done with
         // the work's outcome.
-        for (const QPointer<QWidget>& window : hold->held) {
+        for (const QPointer<QWidget>& window : hold->held()) {
             if (!window)
                 continue;
             afterWork(window, [window] {

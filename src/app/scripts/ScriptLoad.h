@@ -4,7 +4,8 @@
 // between slices and ticks the event loop runs, so every window keeps
 // painting and every timer keeps firing. Reading and each run are long work
 // (WorkPulse::Work): what the event loop reaches meanwhile waits or holds
-// back as WorkPulse.h says. A load that takes longer than half
+// back as WorkPulse.h says; a click on another window's close button is
+// kept, and that window closes once the step is over. A load that takes longer than half
 // a second shows a progress window (modal: nothing else is edited
 // meanwhile) whose Cancel abandons the load; whatever the load built is
 // dropped, and the editor stays as it was.

@@ -12,12 +12,43 @@
 #include "textengine/document/FTDocument.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 namespace {
+
+// What a click on a window's close button sends: the window manager's
+// request to close it.
+void askWindowManagerToClose(QWidget* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_TRUE(x11 && x11->connection());
+    xcb_connection_t* connection = x11->connection();
+    const auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return a;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+}
 
 class ScriptLoadProgressTest : public EditorWindowFixture {
 protected:
@@ -116,6 +147,55 @@ TEST_F(ScriptLoadProgressTest, AFinishedLoadOpensTheWholeFile)
     const std::shared_ptr<FTDocument> doc = editor->getDoc();
     EXPECT_EQ(doc->getParagraphCount(), part.count('\n') + 1);
     EXPECT_EQ(editor->windowTitle(), "* part");
+}
+
+// A click on another window's close button in the first half second of a
+// load, before the progress window shows: the window stays while the load
+// goes on (the text may be going into it), and closes once the load is over.
+TEST_F(ScriptLoadProgressTest, AWindowClosedByItsButtonDuringALoadClosesOnceTheLoadIsOver)
+{
+    winScriptEditor* other = openScript();
+    ASSERT_TRUE(other);
+    const QPointer<winScriptEditor> watched(other);
+    // 1 MB, 64 KB a read at 60 ms each: about a second.
+    QFile big(bigFile);
+    ASSERT_TRUE(big.open(QIODevice::ReadOnly));
+    const QByteArray part = big.read(1 << 20);
+    const QString file = temp.filePath("headlines.txt");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(part);
+    out.close();
+    ScriptLoad::sliceReader = [](QIODevice& f, char* into, qint64 most) -> qint64 {
+        QThread::msleep(60);
+        return f.read(into, std::min<qint64>(most, 64 * 1024));
+    };
+
+    bool asked = false;
+    int ticksShownAfterAsking = 0;
+    bool closedDuringLoad = false;
+    LoopWatch watch;
+    watch.onTick = [&](QProgressDialog* progress) {
+        if (!asked) {
+            askWindowManagerToClose(other);
+            asked = true;
+            return;
+        }
+        ticksShownAfterAsking += progress ? 1 : 0;
+        closedDuringLoad = closedDuringLoad || !watched || !watched->isVisible();
+    };
+    watch.run("1 MB text, another window closed", [&] { manager.FileOpenRecentAction(file); });
+
+    EXPECT_TRUE(asked);
+    EXPECT_GE(ticksShownAfterAsking, 1) << "the progress window showed after the request";
+    EXPECT_FALSE(closedDuringLoad) << "the window closed in the middle of the load";
+    QTRY_VERIFY(!watched || !watched->isVisible());
+    // The loaded text is in its own window.
+    ASSERT_EQ(manager.ScriptList().ItemCount(), 1);
+    auto* editor = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(0)->Editor());
+    ASSERT_TRUE(editor);
+    EXPECT_NE(editor, watched.data());
+    EXPECT_EQ(editor->getDoc()->getParagraphCount(), part.count('\n') + 1);
 }
 
 } // namespace

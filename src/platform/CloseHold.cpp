@@ -1,0 +1,119 @@
+#include "platform/CloseHold.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QByteArray>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+struct CloseAtoms {
+    xcb_atom_t protocols = XCB_ATOM_NONE;
+    xcb_atom_t deleteWindow = XCB_ATOM_NONE;
+};
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 1, uint16_t(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
+// The atoms of the window manager's close request, once per connection; none
+// off X.
+std::optional<CloseAtoms> closeAtoms()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    static xcb_connection_t* known = nullptr;
+    static CloseAtoms atoms;
+    if (known != connection) {
+        atoms.protocols = internAtom(connection, "WM_PROTOCOLS");
+        atoms.deleteWindow = internAtom(connection, "WM_DELETE_WINDOW");
+        known = connection;
+    }
+    return atoms;
+}
+
+} // namespace
+
+class CloseHold::NativeFilter : public QAbstractNativeEventFilter {
+public:
+    NativeFilter(CloseHold& hold, const CloseAtoms& atoms) : m_hold(hold), m_atoms(atoms) {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (client->format != 32 || client->type != m_atoms.protocols
+            || client->data.data32[0] != m_atoms.deleteWindow)
+            return false;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->internalWinId() == client->window)
+                return m_hold.hold(window);
+        return false;
+    }
+
+private:
+    CloseHold& m_hold;
+    CloseAtoms m_atoms;
+};
+
+CloseHold::CloseHold()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    app->installEventFilter(this);
+    if (const std::optional<CloseAtoms> atoms = closeAtoms()) {
+        m_native = new NativeFilter(*this, *atoms);
+        app->installNativeEventFilter(m_native);
+    }
+}
+
+CloseHold::~CloseHold()
+{
+    if (m_native) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(m_native);
+        delete m_native;
+    }
+}
+
+bool CloseHold::hold(QWidget* window)
+{
+    // The modal window in front (the progress window) closes as it would:
+    // closing the progress window is its Cancel.
+    if (!window || !window->isWindow() || window == QApplication::activeModalWidget())
+        return false;
+    for (const QPointer<QWidget>& w : m_held)
+        if (w == window)
+            return true;
+    m_held.emplace_back(window);
+    return true;
+}
+
+bool CloseHold::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && event->spontaneous() && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->isWindow()) {
+        event->ignore();
+        return hold(static_cast<QWidget*>(watched));
+    }
+    return false;
+}
