@@ -3,6 +3,7 @@
 #include "app/input/mKeys.h"
 #include "app/menus/VelorinMenuBar.h"
 #include "app/settings/mPreferences.h"
+#include "prompter/PrompterWindowPlace.h"
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/clsDisplayContext.h"
 #include "prompter/clsPrompterSurface.h"
@@ -20,9 +21,10 @@ winPrompter::winPrompter(QWidget* parent) : WindowMenuWindow(parent)
     setObjectName(QStringLiteral("winPrompter"));
     setWindowTitle(QStringLiteral("Untitled"));
     setMenuBar(VelorinMenuBar::instance().createBar());
-    resize(618, 466);
     setMinimumSize(550, 64);
     setMaximumSize(32000, 32000);
+    // Where and as large as the last one closed, wholly on a screen.
+    PrompterWindowPlace::Restore(this, QSize(618, 466));
     setFocusPolicy(Qt::StrongFocus);
 
     m_ccPrompter = new ccScriptPrompter(this);
@@ -154,6 +156,7 @@ void winPrompter::changeEvent(QEvent* event)
 
 void winPrompter::closeEvent(QCloseEvent* event)
 {
+    PrompterWindowPlace::Remember(this);
     m_ccPrompter->CloseContainer();
     DestroyDisplayContext();
     event->accept();

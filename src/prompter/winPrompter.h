@@ -5,7 +5,8 @@
 // display paces the frames; the timer's own firing keeps a hidden or
 // minimised window going. The display context holds the engine's textures
 // and is replaced, its textures deleted with the surface's context current,
-// whenever the display resets. Deleted when it closes.
+// whenever the display resets. Opens where and as large as the last one
+// closed (PrompterWindowPlace). Deleted when it closes.
 
 #include "app/scripts/IPrompterWindow.h"
 #include "app/windows/WindowMenuWindow.h"

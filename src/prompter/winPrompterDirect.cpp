@@ -3,6 +3,7 @@
 #include "app/input/mKeys.h"
 #include "app/menus/VelorinMenuBar.h"
 #include "platform/Errors.h"
+#include "prompter/PrompterWindowPlace.h"
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/clsPrompterCanvas.h"
 #include "prompter/clsPrompterDirectRenderer.h"
@@ -16,9 +17,10 @@ winPrompterDirect::winPrompterDirect(QWidget* parent) : WindowMenuWindow(parent)
     setObjectName(QStringLiteral("winPrompterDirect"));
     setWindowTitle(QStringLiteral("Untitled"));
     setMenuBar(VelorinMenuBar::instance().createBar());
-    resize(621, 466);
     setMinimumSize(550, 64);
     setMaximumSize(32000, 32000);
+    // Where and as large as the last one closed, wholly on a screen.
+    PrompterWindowPlace::Restore(this, QSize(621, 466));
     setFocusPolicy(Qt::StrongFocus);
 
     m_ccPrompter = new ccScriptPrompter(this);
@@ -122,6 +124,7 @@ void winPrompterDirect::changeEvent(QEvent* event)
 
 void winPrompterDirect::closeEvent(QCloseEvent* event)
 {
+    PrompterWindowPlace::Remember(this);
     m_ccPrompter->CloseContainer();
     event->accept();
 }

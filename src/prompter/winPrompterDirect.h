@@ -3,6 +3,7 @@
 // content is one canvas; every frame the renderer composes the engine's
 // frame in the canvas's frame picture, which the canvas then shows. The
 // prompter container sits out of sight; the window itself takes the keys.
+// Opens where and as large as the last one closed (PrompterWindowPlace).
 // Deleted when it closes.
 
 #include "app/scripts/IPrompterWindow.h"

@@ -182,6 +182,28 @@ protected:
     // prompter's parts.
     void prompt(int paragraphs)
     {
+        writeScript(paragraphs);
+        if (HasFatalFailure())
+            return;
+        editor->BeginPrompting();
+        script = editor->Script();
+        ASSERT_TRUE(script && script->Prompter());
+        QWidget* prompter = dynamic_cast<QWidget*>(script->Prompter());
+        ASSERT_NE(prompter, nullptr);
+        openGL = dynamic_cast<winPrompterFullScreen*>(prompter);
+        direct = dynamic_cast<winPrompterFullScreenDirect*>(prompter);
+        ASSERT_TRUE(GetParam().openGL ? openGL != nullptr : direct != nullptr);
+        container = openGL ? openGL->ccPrompter() : direct->ccPrompter();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return shown(); }, 30000))
+            << "the prompter came up and took the keyboard: " << state();
+        ASSERT_FALSE(container->oPrompter().IsRunning());
+        ASSERT_TRUE(container->oPrompter().ShowControls);
+    }
+
+    // The editor in front with a script of that many paragraphs, the caret
+    // at its start.
+    void writeScript(int paragraphs)
+    {
         ASSERT_EQ(QGuiApplication::screens().size(), 2);
         editor = onlyEditor();
         ASSERT_NE(editor, nullptr);
@@ -201,20 +223,6 @@ protected:
         editor->raise();
         editor->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
-
-        editor->BeginPrompting();
-        script = editor->Script();
-        ASSERT_TRUE(script && script->Prompter());
-        QWidget* prompter = dynamic_cast<QWidget*>(script->Prompter());
-        ASSERT_NE(prompter, nullptr);
-        openGL = dynamic_cast<winPrompterFullScreen*>(prompter);
-        direct = dynamic_cast<winPrompterFullScreenDirect*>(prompter);
-        ASSERT_TRUE(GetParam().openGL ? openGL != nullptr : direct != nullptr);
-        container = openGL ? openGL->ccPrompter() : direct->ccPrompter();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return shown(); }, 30000))
-            << "the prompter came up and took the keyboard: " << state();
-        ASSERT_FALSE(container->oPrompter().IsRunning());
-        ASSERT_TRUE(container->oPrompter().ShowControls);
     }
 
     // What the operator sees and presses: the output window's surface, or
@@ -488,6 +496,77 @@ TEST_P(SettingsOnAirTest, TheStripGreysItsDialogButtonsWhileTheTextRuns)
                                 10000));
     for (const clsPrompterButton* b : buttons)
         EXPECT_TRUE(b->Enabled());
+}
+
+// The windowed prompter opens where and as large as the last one closed,
+// its frame wholly on a screen, also when what was kept lies partly off
+// every screen or is larger than the screen.
+TEST_P(SettingsOnAirTest, TheWindowedPrompterOpensWhereAndAsLargeAsItWasClosed)
+{
+    ZRB_Preferences::setBooleanValue("FullScreenMode", false);
+    writeScript(40);
+    if (HasFatalFailure())
+        return;
+    const auto open = [&]() -> QWidget* {
+        editor->raise();
+        editor->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
+        editor->BeginPrompting();
+        script = editor->Script();
+        auto* w = script ? dynamic_cast<QWidget*>(script->Prompter()) : nullptr;
+        EXPECT_NE(w, nullptr);
+        if (w)
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        return w;
+    };
+    const auto close = [&] {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !script->Prompter(); }, 10000));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    // Its frame wholly inside one screen's free area.
+    const auto whollyOnAScreen = [](const QWidget* w) {
+        for (const QScreen* s : QGuiApplication::screens())
+            if (s->availableGeometry().contains(w->frameGeometry()))
+                return true;
+        return false;
+    };
+
+    QWidget* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->objectName(), GetParam().openGL ? "winPrompter" : "winPrompterDirect");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return whollyOnAScreen(w); }, 5000)) << "the first one";
+
+    // The user puts it elsewhere, larger.
+    const QPoint place(230, 140);
+    const QSize size(760, 420);
+    w->move(place);
+    w->resize(size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->pos() == place && w->size() == size; }, 5000));
+    close();
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->pos() == place && w->size() == size; }, 5000))
+        << "opened at " << w->pos().x() << "," << w->pos().y() << " " << w->width() << " x " << w->height();
+    close();
+
+    // Kept partly below the screen's edge, or larger than the screen.
+    const QRect free = operatorScreen()->availableGeometry();
+    const QRect kept[] = {QRect(free.right() - 618, free.bottom() - 466 + 17, 618, 466),
+                          QRect(free.left() - 40, free.top() + 10, free.width() + 300, free.height() + 200)};
+    for (const QRect& k : kept) {
+        ZRB_Preferences::setIntegerValue("PrompterWindowLeft", k.left());
+        ZRB_Preferences::setIntegerValue("PrompterWindowTop", k.top());
+        ZRB_Preferences::setIntegerValue("PrompterWindowWidth", k.width());
+        ZRB_Preferences::setIntegerValue("PrompterWindowHeight", k.height());
+        w = open();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return whollyOnAScreen(w); }, 5000))
+            << "kept " << k.x() << "," << k.y() << " " << k.width() << " x " << k.height() << ": frame at "
+            << w->frameGeometry().x() << "," << w->frameGeometry().y() << " " << w->frameGeometry().width() << " x "
+            << w->frameGeometry().height();
+        close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SettingsOnAirTest,
