@@ -5,6 +5,7 @@
 #include "platform/WorkPulse.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -139,6 +140,51 @@ void PaintNow(std::initializer_list<QWidget*> windows)
     for (const QPointer<QWidget>& w : shown)
         if (w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed())
             w->repaint();
+}
+
+namespace {
+
+// Puts the window back at its place as it is shown again, once.
+class PlaceKeeper : public QObject {
+public:
+    PlaceKeeper(QWidget* window, const QRect& geometry) : QObject(window), m_geometry(geometry)
+    {
+        setObjectName(QStringLiteral("PlaceKeeper"));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The show event comes before the window is mapped.
+        if (watched == parent() && event->type() == QEvent::Show) {
+            auto* window = static_cast<QWidget*>(watched);
+            // Set on the native window even when it seems unchanged: so Qt
+            // asks the window manager to keep this place (its content where
+            // it was), instead of leaving the choice to it.
+            if (QWindow* handle = window->windowHandle())
+                handle->setGeometry(m_geometry);
+            else
+                window->setGeometry(m_geometry);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QRect m_geometry;
+};
+
+} // namespace
+
+void KeepPlaceWhileHidden(QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return;
+    // (Found by name: the class has no meta-object of its own to cast by.)
+    for (QObject* earlier : window->findChildren<QObject*>(QStringLiteral("PlaceKeeper"), Qt::FindDirectChildrenOnly))
+        delete earlier;
+    new PlaceKeeper(window, window->geometry());
 }
 
 bool IsSnowLeopard() { return true; }

@@ -60,6 +60,11 @@ void PaintPrompterBackground(QWidget* widget);
 // does nothing (the copy waits for that work's end anyway).
 void PaintNow(std::initializer_list<QWidget*> windows);
 
+// The window, about to be hidden, comes back where and as large as it is
+// now when it is next shown (its frame's corner, its content's size),
+// whatever a window manager would choose for a window shown again.
+void KeepPlaceWhileHidden(QWidget* window);
+
 // Whether the OpenGL windows may set their surfaces' vertical sync: always
 // on this platform.
 bool IsSnowLeopard();

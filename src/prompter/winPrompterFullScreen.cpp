@@ -215,8 +215,14 @@ void winPrompterFullScreen::HideEditor()
 {
     if (const std::shared_ptr<clsScript>& script = m_ccPrompter->oPrompter().Script())
         if (IScriptEditorWindow* editor = script->Editor())
-            if (QWidget* w = editor->widget())
+            if (QWidget* w = editor->widget()) {
+                // Shown again, a window whose place Qt did not choose itself
+                // (the window manager's, or the user's) is placed anew by
+                // the window manager: it is put back where it stands now.
+                if (w->isVisible())
+                    mPrompter::KeepPlaceWhileHidden(w);
                 w->hide();
+            }
 }
 
 void winPrompterFullScreen::FreezePrompter()

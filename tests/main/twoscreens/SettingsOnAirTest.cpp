@@ -41,7 +41,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
+#include <QtGui/qguiapplication_platform.h>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <map>
@@ -180,9 +182,9 @@ protected:
     // without ascenders or descenders, prompted full screen until the
     // prompter rests with the keyboard. Sets editor, script and the
     // prompter's parts.
-    void prompt(int paragraphs)
+    void prompt(int paragraphs, bool placeEditor = true)
     {
-        writeScript(paragraphs);
+        writeScript(paragraphs, placeEditor);
         if (HasFatalFailure())
             return;
         editor->BeginPrompting();
@@ -202,12 +204,14 @@ protected:
 
     // The editor in front with a script of that many paragraphs, the caret
     // at its start.
-    void writeScript(int paragraphs)
+    // placeEditor false: the editor stays where the window manager put it.
+    void writeScript(int paragraphs, bool placeEditor = true)
     {
         ASSERT_EQ(QGuiApplication::screens().size(), 2);
         editor = onlyEditor();
         ASSERT_NE(editor, nullptr);
-        editor->setGeometry(100, 80, 900, 600);
+        if (placeEditor)
+            editor->setGeometry(100, 80, 900, 600);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
         Text words;
         static const char* const vocabulary[] = {"a", "sea", "run", "came", "over", "our", "nervous", "crew", "mean",
@@ -496,6 +500,56 @@ TEST_P(SettingsOnAirTest, TheStripGreysItsDialogButtonsWhileTheTextRuns)
                                 10000));
     for (const clsPrompterButton* b : buttons)
         EXPECT_TRUE(b->Enabled());
+}
+
+// The editor, hidden while a dialog opened from the full-screen strip
+// stood, comes back where and as large as it was when prompting ends.
+TEST_P(SettingsOnAirTest, TheEditorComesBackWhereItWasAfterAStripDialog)
+{
+    // Put elsewhere behind Qt's back, as the user does with the window
+    // manager: Qt takes the place as one it did not choose.
+    writeScript(40, false);
+    if (HasFatalFailure())
+        return;
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        ASSERT_TRUE(x11 && x11->connection());
+        const uint32_t at[] = {101, 52};
+        xcb_configure_window(x11->connection(), static_cast<xcb_window_t>(editor->winId()),
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+        xcb_flush(x11->connection());
+        const QPoint before = editor->pos();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor->pos() != before; }, 5000));
+    }
+    prompt(40, false);
+    if (HasFatalFailure())
+        return;
+    const QPoint place = editor->pos();
+    const QSize size = editor->size();
+    clsPrompterToolbar* toolbar = container->oPrompter().Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    for (clsPrompterControl* button : {static_cast<clsPrompterControl*>(toolbar->SettingsButton()),
+                                       static_cast<clsPrompterControl*>(toolbar->FitToTimeButton())}) {
+        QTest::mouseClick(stripWidget(), Qt::LeftButton, Qt::NoModifier, middleOf(button));
+        QWidget* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                dialog = QApplication::activeModalWidget();
+                return dialog && dialog->isActiveWindow();
+            },
+            10000));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget() && shown(); }, 30000))
+            << "the prompter came back with the keyboard: " << state();
+    }
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Prompter() && editor->isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
+    // What the window manager does with the window shown again has arrived.
+    QTest::qWait(300);
+    EXPECT_EQ(editor->pos(), place) << "editor at " << editor->pos().x() << "," << editor->pos().y() << ", was at "
+                                    << place.x() << "," << place.y();
+    EXPECT_EQ(editor->size(), size);
 }
 
 // The windowed prompter opens where and as large as the last one closed,
