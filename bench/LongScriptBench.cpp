@@ -12,10 +12,15 @@
 //     every paragraph of which is checked already.
 //
 // The argument is the number of paragraphs (2,000 against 200,000).
+//
+//   - BM_LongParagraphTypedKey: one typed key and its relayout in the middle
+//     of a single paragraph of 1,000, 4,000 and 16,000 words, which should
+//     cost no more than in proportion to the paragraph's length.
 
 #include "BenchDocument.h"
 #include "textengine/core/FTSpellCheckWord.h"
 #include "textengine/document/FTSpellCheckTimer.h"
+#include "textengine/paragraph/FTParagraphCounts.h"
 #include "textengine/undo/FTCUndoManager.h"
 
 #include <QCoreApplication>
@@ -135,12 +140,51 @@ void BM_LongScriptIdleSpellTick(benchmark::State& state)
     LongScript& s = script(static_cast<int>(state.range(0)));
     s.doc->checkSpelling(false);
     s.view.updateDraw();
+    const uint64_t texts = FTParagraphCounts::spellCheckTexts;
     for (auto _ : state)
         s.doc->checkSpelling(true);
+    state.counters["texts_per_tick"] =
+        static_cast<double>(FTParagraphCounts::spellCheckTexts - texts) / static_cast<double>(state.iterations());
     FTSpellCheckTimer* timer = s.doc->getSpellCheckTimer();
     state.counters["pass_started"] = timer && timer->mode() != Timer::Mode::Off ? 1 : 0;
     state.counters["paragraphs"] = s.doc->getParagraphCount();
 }
 BENCHMARK(BM_LongScriptIdleSpellTick)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+void BM_LongParagraphTypedKey(benchmark::State& state)
+{
+    const auto words = static_cast<unsigned>(state.range(0));
+    SpellingView view;
+    FTScrollbar* vbar = nullptr;
+    openBenchView(view, vbar);
+    view.setEditViewMode(10);
+    Text text;
+    for (unsigned w = 0; w < words; ++w)
+        text += benchWordText(w * 7 + w / 16) + U" ";
+    addBenchParagraph(view, text);
+    view.updateFull();
+    const std::shared_ptr<FTDocument> doc = view.getDoc();
+    const int32_t at = doc->getParagraphCount() - 1;
+    const auto middle = static_cast<int32_t>(text.size() / 2);
+    view.setInsertionPoint(at, middle, true);
+    view.updateDraw();
+    int typed = 0;
+    for (auto _ : state) {
+        if (++typed % 30 == 0) {
+            state.PauseTiming();
+            doc->selectSegment(at, middle, at, middle + 29);
+            view.deleteSelected();
+            view.getUndoManager()->clear();
+            view.setInsertionPoint(at, middle, true);
+            view.updateDraw();
+            state.ResumeTiming();
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(&view, &press);
+        view.updateDraw();
+    }
+    state.counters["lines"] = doc->getParagraph(at)->getLineCount();
+}
+BENCHMARK(BM_LongParagraphTypedKey)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

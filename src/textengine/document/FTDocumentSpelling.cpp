@@ -8,21 +8,22 @@
 #include "textengine/document/FTSpellCheckTimer.h"
 #include "textengine/view/FormattedText.h"
 
-#include <algorithm>
+#include <optional>
 #include <vector>
 
 void FTDocument::checkSpelling(bool inBackground)
 {
+    FTSpellCheckTimer* timer = getSpellCheckTimer();
+    const FormattedText* view = getParentControl();
+    const std::optional<uint64_t> version = view ? view->spellCheckVersion() : std::nullopt;
     if (inBackground) {
-        // A pass only when a paragraph's text or the view's dictionaries
-        // changed since that paragraph was last checked: an idle document
-        // is not checked over and over.
-        const bool stale = std::any_of(paragraphs.begin(), paragraphs.end(), [](const auto& paragraph) {
-            return paragraph->getLength() > 0 && !paragraph->isSpellCheckCurrent();
-        });
-        if (!stale)
+        // A pass only for the paragraphs composed anew since they were last
+        // checked, or for all when the view's dictionaries changed: the
+        // timer knows them, and asks no paragraph here.
+        if (!timer)
             return;
-        if (FTSpellCheckTimer* timer = getSpellCheckTimer())
+        timer->seeVersion(version);
+        if (timer->hasStale())
             timer->restart();
         return;
     }
@@ -32,9 +33,12 @@ void FTDocument::checkSpelling(bool inBackground)
     bool changed = false;
     for (int32_t i = 0; i < getParagraphCount(); ++i)
         changed = getParagraph(i)->spellCheckParagraph(false) || changed;
+    // Every paragraph is checked: none is left for the background.
+    if (timer)
+        timer->markNoneStale(version);
     if (changed)
-        if (FormattedText* view = getParentControl())
-            view->update(true, true);
+        if (FormattedText* shown = getParentControl())
+            shown->update(true, true);
 }
 
 void FTDocument::clearMisspelledIndicators()

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -653,11 +654,13 @@ bool FTPage::computeRenewedPositions(double s, double top, double& total)
     view.renewed.clear();
     // The slices of each renewed place's block are measured again from the
     // block's top; every place after it moves by what the block's height
-    // changed (heights are whole pixels, so the sums are exact).
-    auto placeAt = [&](int32_t j, double y) {
-        view.places[static_cast<size_t>(j)].y = y;
+    // changed. Heights are whole pixels: the sums below the top are kept
+    // whole, and each y is the top plus its sum, as the whole walk makes it.
+    auto sumAt = [&](int32_t j) { return std::round(view.places[static_cast<size_t>(j)].y - top); };
+    auto placeAt = [&](int32_t j, double sum) {
+        view.places[static_cast<size_t>(j)].y = top + sum;
         if (FTParagraphProxy* slice = madeAt(static_cast<size_t>(j)))
-            slice->setYPosition(y);
+            slice->setYPosition(top + sum);
     };
     double shift = 0;
     size_t next = 0;
@@ -666,21 +669,22 @@ bool FTPage::computeRenewedPositions(double s, double top, double& total)
         const int32_t end = std::min(begin + BlockSize, n);
         if (next < changed.size() && static_cast<size_t>(changed[next]) == block) {
             ++next;
-            const double oldEnd = end < n ? view.places[static_cast<size_t>(end)].y : top + view.positionsTotal;
-            double y = view.places[static_cast<size_t>(begin)].y + shift;
+            const double oldEnd = end < n ? sumAt(end) : view.positionsTotal;
+            double sum = sumAt(begin) + shift;
             double blockSum = 0;
             for (int32_t j = begin; j < end; ++j) {
+                const double y = top + sum;
                 view.places[static_cast<size_t>(j)].y = y;
                 const double h = withSlice(j, [&](FTParagraphProxy& slice) {
                     slice.setYPosition(y);
                     return slice.getHeight(j != 0, s);
                 });
-                y += h;
+                sum += h;
                 blockSum += h;
             }
             if (block + 1 < blocks)
                 positions[block + 1] = FTGeometryLimits::saturatedInt(blockSum);
-            shift = y - oldEnd;
+            shift = sum - oldEnd;
             continue;
         }
         if (shift == 0) {
@@ -691,7 +695,7 @@ bool FTPage::computeRenewedPositions(double s, double top, double& total)
             continue;
         }
         for (int32_t j = begin; j < end; ++j)
-            placeAt(j, view.places[static_cast<size_t>(j)].y + shift);
+            placeAt(j, sumAt(j) + shift);
     }
     view.positionsTotal += shift;
     total = view.positionsTotal;

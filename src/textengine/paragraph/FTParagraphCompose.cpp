@@ -16,9 +16,11 @@
 
 #include "platform/Errors.h"
 #include "textengine/document/FTDocument.h"
+#include "textengine/document/FTSpellCheckTimer.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTLineKeeper.h"
+#include "textengine/paragraph/FTParagraphCounts.h"
 #include "textengine/items/FTTabStop.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/view/FormattedText.h"
@@ -173,6 +175,7 @@ void FTParagraph::composeLines()
 void FTParagraph::composeAllLines(bool remaking)
 {
     if (!remaking) {
+        ++FTParagraphCounts::lineCompositions;
         if (linesLetGo()) {
             // The lines let go are composed anew: where they were drawn no
             // longer counts.
@@ -184,6 +187,11 @@ void FTParagraph::composeAllLines(bool remaking)
             // Marks found change no width; the composition below takes them in.
             dirty = false;
         }
+        // Text composed anew may no longer be what its marks were found
+        // for: the document's background check learns of it.
+        if (const std::shared_ptr<FTDocument> document = getDoc())
+            if (FTSpellCheckTimer* check = document->getSpellCheckTimer())
+                check->noteStale(*this);
         // Pagination cuts the new lines into slices again.
         clearProxies(-1);
     }

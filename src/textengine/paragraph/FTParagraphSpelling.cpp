@@ -3,6 +3,7 @@
 // data update (the saved encodings of its pictures).
 
 #include "textengine/paragraph/FTParagraph.h"
+#include "textengine/paragraph/FTParagraphCounts.h"
 
 #include "platform/Errors.h"
 #include "textengine/items/FTItemKind.h"
@@ -17,6 +18,7 @@ using namespace FTItemKind;
 
 Text FTParagraph::spellCheckText() const
 {
+    ++FTParagraphCounts::spellCheckTexts;
     Text text;
     for (const auto& item : items)
         if (item->getLength() > 0)

@@ -2,12 +2,17 @@
 // loop, one paragraph per tick, marking what the view's handler answers.
 
 #include "ParagraphFixture.h"
+#include "common/FixedMetrics.h"
 #include "platform/ErrorReport.h"
+#include "textengine/pages/FTPage.h"
+#include "textengine/paragraph/FTParagraphCounts.h"
+#include "textengine/paragraph/FTParagraphProxy.h"
 #include "textengine/document/FTSpellCheckTimer.h"
 #include "textengine/core/FTSpellCheckWord.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -190,4 +195,120 @@ TEST_F(FTSpellCheckAtRestTest, AnUnchangedAnswerLeavesTheParagraphAsItIs)
     EXPECT_FALSE(a->isDirty()) << "marks that stand are not set again";
     EXPECT_EQ(a->getItemCount(), items);
     EXPECT_TRUE(marked(*a, U"xtwo"));
+}
+
+// The editor's spell-check tick on a document at rest asks no paragraph for
+// its text, at any length: which paragraphs are stale is known from their
+// compositions. An edit then has the next pass ask for the edited
+// paragraph's text alone, not for every paragraph's.
+TEST_F(FTSpellCheckAtRestTest, AnIdleTickAsksNoParagraphForItsText)
+{
+    struct Size {
+        int paragraphs;
+        bool inBackground;  // checked by the background pass, else all at once
+    };
+    for (const Size size : {Size{12, true}, Size{3000, false}}) {
+        SCOPED_TRACE(size.paragraphs);
+        while (doc->getParagraphCount() < size.paragraphs)
+            add(doc->getParagraphCount() % 7 == 3 ? U"one xbad word" : U"plain good words");
+        doc->compose();
+        if (size.inBackground)
+            ASSERT_TRUE(backgroundPass());
+        else
+            doc->checkSpelling(false);
+        doc->compose();
+        ASSERT_TRUE(marked(*doc->getParagraph(3), U"xbad"));
+
+        checked.clear();
+        const uint64_t texts = FTParagraphCounts::spellCheckTexts;
+        for (int tick = 0; tick < 3; ++tick)
+            doc->checkSpelling(true);
+        EXPECT_EQ(FTParagraphCounts::spellCheckTexts, texts);
+        EXPECT_EQ(doc->getSpellCheckTimer()->mode(), Timer::Mode::Off);
+        EXPECT_TRUE(checked.empty());
+    }
+
+    doc->getParagraph(1500)->insertString(0, U"xnew ");
+    doc->compose();
+    const uint64_t texts = FTParagraphCounts::spellCheckTexts;
+    ASSERT_TRUE(backgroundPass());
+    EXPECT_EQ(checked, (std::vector<std::string>{"xnew plain good words"}));
+    EXPECT_TRUE(marked(*doc->getParagraph(1500), U"xnew"));
+    EXPECT_LT(FTParagraphCounts::spellCheckTexts - texts, 10u) << "not one per paragraph";
+}
+
+namespace {
+
+// An opened view laid out as the script editor shows its text, whose owner
+// marks every word that begins with "x".
+class OpenSpellingView : public FormattedText {
+public:
+    std::optional<uint64_t> spellCheckVersion() const override { return 1; }
+
+protected:
+    std::vector<FTSpellCheckWord> raiseSpellCheckParagraph(const Text& text) override
+    {
+        std::vector<FTSpellCheckWord> words;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (text[i] == U'x' && (i == 0 || text[i - 1] == U' '))
+                words.emplace_back(int32_t(i + 1), int32_t(std::min(text.find(U' ', i), text.size())));
+        return words;
+    }
+};
+
+} // namespace
+
+// The background pass's redraws lay out again only the paragraphs whose
+// marks changed: the others keep their lines and their slices.
+TEST(FTSpellCheckRedrawTest, ARedrawLaysOutOnlyTheParagraphsWhoseMarksChanged)
+{
+    FixedMetricsScope metrics;
+    OpenSpellingView view;
+    view.resize(400, 300);
+    view.setDefaultFont(U"Liberation Sans");
+    view.setDefaultFontSize(12);
+    view.Mode = 2;  // edit view, as the editor lays its text out
+    view.openControl();
+    const std::shared_ptr<FTDocument> doc = view.getDoc();
+    for (int i = 0; i < 150; ++i) {
+        auto p = std::make_shared<FTParagraph>(&view, doc->getParagraphCount());
+        auto r = std::make_shared<FTStyleRun>(&view, i % 10 == 4 ? Text(U"a xbad line") : Text(U"a good line"), true, -1);
+        r->updateWithStyle(doc->getDefaultParagraphStyle().get());
+        p->addObjectFast(r);
+        p->updatePositions(true);
+        doc->addParagraph(p);
+        p->makeDirty();
+    }
+    view.updateFull();
+    const std::shared_ptr<FTPage> page = doc->getPage(0);
+    ASSERT_EQ(page->getParagraphCount(), doc->getParagraphCount());
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < page->getParagraphCount(); ++i)
+        ids.push_back(page->normalSliceId(*doc->getParagraph(i)));
+
+    const uint64_t compositions = FTParagraphCounts::lineCompositions;
+    doc->checkSpelling(true);
+    FTSpellCheckTimer* timer = doc->getSpellCheckTimer();
+    ASSERT_TRUE(QTest::qWaitFor([timer] { return timer->mode() == Timer::Mode::Off; }, 20000));
+
+    int32_t changed = 0;
+    for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
+        const std::shared_ptr<FTParagraph> p = doc->getParagraph(i);
+        const bool marks = i > 0 && (i - 1) % 10 == 4;
+        changed += marks ? 1 : 0;
+        EXPECT_EQ(page->normalSliceId(*p) != ids[static_cast<size_t>(i)], marks) << i;
+        EXPECT_FALSE(p->isDirty()) << i;
+    }
+    EXPECT_EQ(changed, 15);
+    EXPECT_EQ(FTParagraphCounts::lineCompositions - compositions, static_cast<uint64_t>(changed));
+    EXPECT_EQ(doc->getPage(0), page) << "the page is not filled anew";
+    // Where the slices stand is where laying the whole text out puts them.
+    std::vector<double> ys;
+    for (int32_t i = 0; i < page->getParagraphCount(); ++i)
+        ys.push_back(page->getParagraph(i)->getYPosition());
+    const int32_t inPlace = doc->getPageHeightLength();
+    view.updateFull();
+    EXPECT_EQ(doc->getPageHeightLength(), inPlace);
+    for (int32_t i = 0; i < doc->getPage(0)->getParagraphCount(); ++i)
+        EXPECT_EQ(doc->getPage(0)->getParagraph(i)->getYPosition(), ys[static_cast<size_t>(i)]) << i;
 }
