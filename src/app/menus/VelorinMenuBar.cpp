@@ -4,6 +4,7 @@
 #include "app/windows/WindowMenuWindow.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -11,6 +12,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -288,9 +291,93 @@ bool VelorinMenuBar::dispatch(const QString& name)
     return m_appHandlers.invoke(name);
 }
 
+namespace {
+
+// Holds back the notices of changed items from the menus and bars while the
+// enabling pass runs.
+class ItemNoticeHold : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::ActionChanged || QObject::eventFilter(watched, event);
+    }
+};
+
+// Every item of the menu and of its submenus.
+void collectItems(const QMenu* menu, QList<QAction*>& into)
+{
+    for (QAction* action : menu->actions()) {
+        into << action;
+        if (const QMenu* sub = action->menu())
+            collectItems(sub, into);
+    }
+}
+
+} // namespace
+
 void VelorinMenuBar::enableMenuItems()
 {
     ++m_passes;
+    // The pass sets every item back and lets the window in front enable and
+    // check its own, which would tell the menus and bars of every item twice
+    // (and repaint them) on each pass. The menus hear nothing while it runs;
+    // afterwards only of the items whose state it changed (and of any item
+    // it added).
+    struct Before {
+        bool enabled;
+        bool checked;
+        bool signalsBlocked;
+    };
+    auto everyItem = [this] {
+        QList<QAction*> all;
+        for (const QMenu* top : std::as_const(m_topMenus)) {
+            all << top->menuAction();
+            collectItems(top, all);
+        }
+        return all;
+    };
+    QHash<QAction*, Before> before;
+    ItemNoticeHold hold;
+    QList<QPointer<QObject>> held;
+    QSet<QObject*> seen;
+    for (QAction* action : everyItem()) {
+        before.insert(action, {action->isEnabled(), action->isChecked(), action->blockSignals(true)});
+        for (QObject* shown : action->associatedObjects())
+            if (!seen.contains(shown)) {
+                seen.insert(shown);
+                held << shown;
+                shown->installEventFilter(&hold);
+            }
+    }
+    struct Release {
+        std::function<void()> run;
+        ~Release() { run(); }
+    } release{[&] {
+        for (const QPointer<QObject>& shown : std::as_const(held))
+            if (shown)
+                shown->removeEventFilter(&hold);
+        for (QAction* action : everyItem()) {
+            const auto at = before.constFind(action);
+            const bool known = at != before.constEnd();
+            if (known)
+                action->blockSignals(at->signalsBlocked);
+            const bool enabled = action->isEnabled();
+            const bool checked = action->isChecked();
+            if (known && enabled == at->enabled && checked == at->checked)
+                continue;
+            QActionEvent changed(QEvent::ActionChanged, action);
+            for (QObject* shown : action->associatedObjects())
+                QCoreApplication::sendEvent(shown, &changed);
+            if (!known)
+                continue;
+            emit action->changed();
+            if (enabled != at->enabled)
+                emit action->enabledChanged(enabled);
+            if (checked != at->checked)
+                emit action->toggled(checked);
+        }
+    }};
+
     for (QAction* action : std::as_const(m_items))
         action->setEnabled(m_autoEnable.contains(action));
     // The Font submenu's entries are built with auto-enable off.

@@ -2,8 +2,7 @@
 //
 // While the window is active, tmrUpdateUI runs UpdateUI every 250 ms. Each
 // run works out every control's enabled state or shown value afresh and
-// writes a control only where it differs (a few are written every run, as
-// noted). A run that fails is abandoned where it failed: the timer swallows
+// writes a control only where it differs. A run that fails is abandoned where it failed: the timer swallows
 // the error and waits 1500 ms before the next run; a good run brings the
 // period back to 250 ms. The spell-check timer restarts the view's
 // background spell check every 2000 ms; Edit > Spell Check switches it.
@@ -158,11 +157,13 @@ void winScriptEditor::UpdateUI()
     const bool fullScreen = mPreferences::FullScreenMode();
     showSetting(btnFullScreen, fullScreen, false);
     if (fullScreen) {
-        setToggle(btnDualScreen, mPreferences::DualScreenMode());
+        const bool dual = mPreferences::DualScreenMode();
+        if (!btnDualScreen->isEnabled() || btnDualScreen->Value() != dual)
+            setToggle(btnDualScreen, dual);
     } else {
         // Dual-screen mode needs full-screen mode: shown off, not to be pressed.
-        btnDualScreen->setEnabled(false);
-        btnDualScreen->setValue(false);
+        setEnabledWhenDifferent(btnDualScreen, false);
+        setValueWhenDifferent(btnDualScreen, false);
     }
     showSetting(btnShowTimer, mPreferences::ShowTimer(), true);
     if (setEnabledWhenDifferent(btnShowTimerArrow, btnShowTimer->Value()))

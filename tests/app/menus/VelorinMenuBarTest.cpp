@@ -190,3 +190,55 @@ TEST(VelorinMenuBar, EveryWindowsBarShowsTheSameMenus)
     EXPECT_EQ(a->actions()[1]->menu()->actions()[0]->text(), QStringLiteral("&Undo Typing"));
     bar().item("EditUndo")->setText("&Undo");
 }
+
+namespace {
+
+// Counts the notices of changed items that reach a menu or bar.
+struct ChangeNotices : QObject {
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ActionChanged)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+} // namespace
+
+// A pass that leaves every item as it was tells no menu and no bar of any
+// change (they are not repainted every quarter second); one that changes an
+// item tells its menu of that item alone, once, with its signals.
+TEST(VelorinMenuBar, APassTellsTheMenusOnlyOfItemsItChanged)
+{
+    std::unique_ptr<QMenuBar> shown(bar().createBar());
+    QMenu* file = bar().menu("FileMenu");
+    ChangeNotices atFile;
+    ChangeNotices atBar;
+    file->installEventFilter(&atFile);
+    shown->installEventFilter(&atBar);
+    auto* window = new HandlingWindow;
+    {
+        FrontWindow front(window);
+        bar().enableMenuItems();
+        ASSERT_TRUE(bar().item("FileSave")->isEnabled());
+        atFile.count = atBar.count = 0;
+        int saveChanges = 0;
+        QObject::connect(bar().item("FileSave"), &QAction::enabledChanged, file, [&saveChanges] { ++saveChanges; });
+
+        for (int pass = 0; pass < 3; ++pass)
+            bar().enableMenuItems();
+        EXPECT_EQ(atFile.count, 0);
+        EXPECT_EQ(atBar.count, 0);
+        EXPECT_EQ(saveChanges, 0);
+
+        bar().frontWindow = [] { return static_cast<QWidget*>(nullptr); };
+        bar().enableMenuItems();
+        EXPECT_FALSE(bar().item("FileSave")->isEnabled());
+        EXPECT_EQ(atFile.count, 1) << "FileSave alone";
+        EXPECT_EQ(saveChanges, 1);
+        bar().item("FileSave")->disconnect(file);
+    }
+    file->removeEventFilter(&atFile);
+    delete window;
+}
