@@ -51,7 +51,9 @@ struct LongScript {
     explicit LongScript(int paragraphs)
     {
         openBenchView(view, vbar);
-        // Laid out as the script editor shows it: one tall page.
+        // One tall page, as the script editor lays its text out, in a column
+        // a word or two wide (margins of 10 inches): each paragraph takes
+        // several lines.
         view.setEditViewMode(10);
         doc = view.getDoc();
         unsigned seed = 11;
@@ -157,7 +159,8 @@ void BM_LongParagraphTypedKey(benchmark::State& state)
     SpellingView view;
     FTScrollbar* vbar = nullptr;
     openBenchView(view, vbar);
-    view.setEditViewMode(10);
+    // The script editor's margins (a tenth of an inch).
+    view.setEditViewMode(0.1);
     Text text;
     for (unsigned w = 0; w < words; ++w)
         text += benchWordText(w * 7 + w / 16) + U" ";

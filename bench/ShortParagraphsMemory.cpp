@@ -53,6 +53,7 @@ void measure(int count, bool tabbed)
     target.document->addDefaultTabStops(1, 0.5);
     size_t xmlBytes = 0;
     double seconds = 0;
+    double loadPeak = 0;
     const size_t heapBefore = heapInUse();
     const double residentBefore = residentMB();
     {
@@ -60,16 +61,19 @@ void measure(int count, bool tabbed)
         xmlBytes = xml.size();
         const auto start = std::chrono::steady_clock::now();
         target.document->setXML(xml);
+        loadPeak = peakMB();
         target.document->compose();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     malloc_trim(0);
     const size_t heapAfter = heapInUse();
     std::printf("%8d %sparagraphs (%d pages, XML %.1f MB): load and layout %.2f s, heap kept %.1f MB = %.0f bytes "
-                "a paragraph, resident %.1f -> %.1f MB, peak %.1f MB\n",
+                "a paragraph, resident %.1f -> %.1f MB, peak %.1f MB = %.0f bytes a paragraph above the empty "
+                "document (%.0f after the load alone)\n",
                 count, tabbed ? "tabbed " : "", target.document->getNumberOfPages(), static_cast<double>(xmlBytes) / 1e6, seconds,
                 static_cast<double>(heapAfter - heapBefore) / 1e6,
-                static_cast<double>(heapAfter - heapBefore) / count, residentBefore, residentMB(), peakMB());
+                static_cast<double>(heapAfter - heapBefore) / count, residentBefore, residentMB(), peakMB(),
+                (peakMB() - residentBefore) * 1e6 / count, (loadPeak - residentBefore) * 1e6 / count);
     std::fflush(stdout);
 }
 
