@@ -29,15 +29,6 @@ namespace {
 // Ten points after every paragraph.
 constexpr double kAfterSpaceInches = 10.0 / 72.0;
 
-// What a run was in the editor's copy, kept in its tag by the first
-// restyling: its unscaled size, and whether its text was black (black text
-// shows in the prompter text colour). A later restyling starts from it, so
-// sizes never compound and a new text colour reaches the same runs.
-struct RunOrigin {
-    int32_t size = 0;
-    bool black = false;
-};
-
 } // namespace
 
 ccScriptPrompter::ccScriptPrompter(QWidget* parent, bool mini) : QWidget(parent), bMiniPrompter(mini)
@@ -506,13 +497,14 @@ void ccScriptPrompter::FormatScriptForPrompting()
             if (!run)
                 continue;
             RunOrigin origin;
-            if (const auto* kept = std::any_cast<RunOrigin>(&run->tag()); kept && kept->size != 0) {
-                origin = *kept;
+            const auto kept = m_runOrigins.find(run.get());
+            if (kept != m_runOrigins.end() && kept->second.run.lock() == run && kept->second.size != 0) {
+                origin = kept->second;
                 run->setFontSize(origin.size);
             } else {
-                origin = {run->getFontSize(), run->textColor.rgb == 0};
-                run->setTag(origin);
+                origin = {run, run->getFontSize(), run->textColor.rgb == 0};
             }
+            m_runOrigins.insert_or_assign(run.get(), origin);
             const Color saved = run->textColor;
             const int32_t id = run->getCharacterStyle();
             if (id != 0) {
@@ -529,6 +521,8 @@ void ccScriptPrompter::FormatScriptForPrompting()
                 run->textColor = m_promptTextColor;
         }
     }
+    // The origins of runs gone go.
+    std::erase_if(m_runOrigins, [](const auto& entry) { return entry.second.run.expired(); });
 }
 
 // ---------------------------------------------------------------------------

@@ -41,11 +41,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class FTCharacterStyle;
 class FTDocument;
+class FTStyleRun;
 class FormattedText;
 class IPrompterWindow;
 class QKeyEvent;
@@ -271,6 +273,18 @@ private:
     clsPrompter m_oPrompter;
     double mCurrentSpeed = 0;
     int32_t m_iDefaultStyleId = 0;
+    // What each run of the copy was in the editor's copy, noted by the first
+    // restyling: its unscaled size, and whether its text was black (black
+    // text shows in the prompter text colour). A later restyling starts from
+    // it, so sizes never compound and a new text colour reaches the same
+    // runs. Kept here by run rather than as the runs' tags, which every line
+    // piece and format carrier made from a run would copy.
+    struct RunOrigin {
+        std::weak_ptr<FTStyleRun> run;
+        int32_t size = 0;
+        bool black = false;
+    };
+    std::unordered_map<const FTStyleRun*, RunOrigin> m_runOrigins;
     std::optional<FTInsertionOffset> m_oPromptEndOffset;
     std::optional<CuePlace> m_keptPlace;
     double m_dKeptPosition = 0;

@@ -166,6 +166,32 @@ TEST_F(ContainerRestyleTest, ShowingAndReloadingScaleFromTheEditorSizesAndRecolo
     EXPECT_EQ(recoloured.at("Red").colour, 0xFF0000u);
 }
 
+// The restyling keeps what each run was in the editor beside the copy, not
+// in the runs' tags: no run of the copy and no piece of its lines carries a
+// tag of its own (every piece and format carrier made from a run would copy
+// it), after the first display and after a reload alike.
+TEST_F(ContainerRestyleTest, TheCopysRunsAndLinePiecesCarryNoTag)
+{
+    showSample();
+    for (const char* when : {"shown", "reloaded"}) {
+        SCOPED_TRACE(when);
+        auto doc = prompterDoc();
+        int32_t pieces = 0;
+        for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
+            auto p = doc->getParagraph(i);
+            for (int32_t k = 0; k < p->getItemCount(); ++k)
+                EXPECT_FALSE(p->getItem(k)->hasTag()) << i << "/" << k;
+            for (int32_t l = 0; l < p->getLineCount(); ++l) {
+                auto line = p->getLine(l);
+                for (int32_t j = 0; j < line->getItemCount(); ++j, ++pieces)
+                    EXPECT_FALSE(line->getItem(j)->hasTag()) << i << "/" << l << "/" << j;
+            }
+        }
+        EXPECT_GE(pieces, 8);
+        holder->Reload();
+    }
+}
+
 TEST_F(ContainerRestyleTest, AReloadKeepsTheTextAtTheCueTheRunningSpeedAndASaneTime)
 {
     std::string words;
