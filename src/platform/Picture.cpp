@@ -184,6 +184,32 @@ std::vector<uint32_t> Picture::pixels() const
     return out;
 }
 
+void Picture::columnsRGB(int x0, int count, char* out) const
+{
+    const QImage& source = image();
+    const int first = std::max(0, x0);
+    const int end = std::min(source.width(), x0 + count);
+    const size_t rows = size_t(source.height());
+    const QImage::Format format = source.format();
+    const bool direct = format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32
+                        || format == QImage::Format_RGB32;
+    const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
+    // Each row's stretch of the columns is read in one go; the bytes of the
+    // columns are written as so many streams.
+    for (size_t y = 0; y < rows; ++y) {
+        const QRgb* line = direct ? reinterpret_cast<const QRgb*>(source.constScanLine(int(y))) : nullptr;
+        for (int x = first; x < end; ++x) {
+            QRgb c = direct ? line[x] : source.pixel(x, int(y));
+            if (premultiplied && qAlpha(c) != 255)
+                c = qUnpremultiply(c);
+            char* to = out + 3 * (size_t(x - x0) * rows + y);
+            to[0] = char(qRed(c));
+            to[1] = char(qGreen(c));
+            to[2] = char(qBlue(c));
+        }
+    }
+}
+
 Picture Picture::fromOpaquePixels(int width, int height, std::vector<uint32_t>&& pixels)
 {
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))

@@ -43,6 +43,10 @@ public:
     // Every pixel, straight (not premultiplied) as 0xAARRGGBB with alpha 255
     // opaque, row by row from the top.
     std::vector<uint32_t> pixels() const;
+    // The straight red, green and blue bytes of 'count' columns from column
+    // x0, each column from the top, column after column: 3 x count x height
+    // bytes into 'out'. Columns outside the picture are not written.
+    void columnsRGB(int x0, int count, char* out) const;
     // A picture of w x h pixels given as pixels() gives them; a picture of that
     // size, fully transparent, when fewer pixels are given.
     static Picture fromPixels(int width, int height, const std::vector<uint32_t>& pixels);

@@ -32,14 +32,21 @@ std::string hexToBytes(std::string_view hex)
     return bytes;
 }
 
-std::optional<Picture> decode(std::string_view bytes)
+std::optional<std::pair<int, int>> sizeOf(std::string_view bytes)
 {
     if (bytes.empty())
         return std::nullopt;
-    // The size is read from the header first, so that no image beyond the limits
-    // is ever allocated.
     const std::optional<std::pair<int, int>> size = Picture::sizeOfData(bytes);
     if (!size || !sizeAllowed(size->first, size->second))
+        return std::nullopt;
+    return size;
+}
+
+std::optional<Picture> decode(std::string_view bytes)
+{
+    // The size is read from the header first, so that no image beyond the limits
+    // is ever allocated.
+    if (!sizeOf(bytes))
         return std::nullopt;
     std::optional<Picture> picture = Picture::fromData(bytes);
     if (!picture || picture->isNull() || !sizeAllowed(picture->width(), picture->height()))
@@ -47,18 +54,41 @@ std::optional<Picture> decode(std::string_view bytes)
     return picture;
 }
 
-std::optional<Picture> decodeScaled(std::string_view bytes, int width, int height, int goalWidth, int goalHeight)
+namespace {
+
+// The size decodeScaled draws a picture at; none when it keeps the picture's own.
+std::optional<std::pair<int, int>> targetSize(int width, int height, int goalWidth, int goalHeight)
 {
-    std::optional<Picture> picture = decode(bytes);
-    if (!picture)
-        return picture;
     // Goal sizes are twips: 20 to the pixel at 72 pixels per inch.
     const bool useGoal = goalWidth >= 1 && goalHeight >= 1;
     const int targetWidth = useGoal ? goalWidth / 20 : width;
     const int targetHeight = useGoal ? goalHeight / 20 : height;
     if (!sizeAllowed(targetWidth, targetHeight))
+        return std::nullopt;
+    return std::make_pair(targetWidth, targetHeight);
+}
+
+} // namespace
+
+std::optional<std::pair<int, int>> sizeScaled(std::string_view bytes, int width, int height, int goalWidth,
+                                              int goalHeight)
+{
+    const std::optional<std::pair<int, int>> own = sizeOf(bytes);
+    if (!own)
+        return own;
+    const std::optional<std::pair<int, int>> target = targetSize(width, height, goalWidth, goalHeight);
+    return target ? target : own;
+}
+
+std::optional<Picture> decodeScaled(std::string_view bytes, int width, int height, int goalWidth, int goalHeight)
+{
+    std::optional<Picture> picture = decode(bytes);
+    if (!picture)
         return picture;
-    return picture->scaled(targetWidth, targetHeight);
+    const std::optional<std::pair<int, int>> target = targetSize(width, height, goalWidth, goalHeight);
+    if (!target)
+        return picture;
+    return picture->scaled(target->first, target->second);
 }
 
 } // namespace RTFPictureData

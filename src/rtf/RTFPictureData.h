@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace RTFPictureData {
 
@@ -27,6 +28,14 @@ std::string hexToBytes(std::string_view hex);
 // data. No picture when the data can't be decoded, when its size can't be
 // told before decoding, or when that size is beyond the limits.
 std::optional<Picture> decode(std::string_view bytes);
+
+// The size decode gives, told from the data's header without decoding; none
+// when decode gives no picture for want of a size within the limits.
+std::optional<std::pair<int, int>> sizeOf(std::string_view bytes);
+
+// The size decodeScaled gives, told the same way.
+std::optional<std::pair<int, int>> sizeScaled(std::string_view bytes, int width, int height, int goalWidth,
+                                              int goalHeight);
 
 // The decoded picture drawn at the target size when the goal size (twips,
 // both at least 1) or else the pixel size (both above 0) gives one within the

@@ -92,6 +92,12 @@ public:
 protected:
     // Events. The base versions do nothing.
     virtual void AddPicture(const Picture& picture) {}
+    // Asked before a picture of width x height pixels is decoded: a reader
+    // that answers false receives it undecoded through AddPictureGroup.
+    virtual bool WantsPicture(int32_t width, int32_t height) { return true; }
+    // A picture not decoded: its group as the text writes it ("{\pict",
+    // its words and data, "}") and the pixel size it decodes to.
+    virtual void AddPictureGroup(std::string group, int32_t width, int32_t height) {}
     virtual void EndOfParsing(const RTFDocumentAttributes& attributes) {}
     // A group inside the document's group is about to close: the current
     // state is still the group's.

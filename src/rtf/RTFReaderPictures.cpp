@@ -1,7 +1,9 @@
 // Picture groups: {\pict <format and size words> <hex data>}. The data at the
 // group's own level is gathered (hexadecimal text, or raw bytes after
 // "\bin"); nested groups (picture properties, identifiers) are passed over.
-// When the group closes, the data becomes a picture raised with AddPicture.
+// When the group closes, the data becomes a picture raised with AddPicture;
+// or, when the subclass does not want it decoded, the group's own text is
+// raised with AddPictureGroup.
 
 #include "rtf/RTFReader.h"
 
@@ -17,6 +19,8 @@ enum class PictureFormat { Unnamed, Png, Jpeg, MacPict, Metafile };
 void RTFReader::ParsePicture()
 {
     const int32_t startLevel = iGroupLevel;
+    // Where the group's words and data start (after "\pict" and its blank).
+    const int32_t groupStart = mLexer->offset();
     // Whether the picture belongs to the document is decided where it starts.
     const bool wanted = sink() == Sink::Document;
     PictureFormat format = PictureFormat::Unnamed;
@@ -79,6 +83,22 @@ void RTFReader::ParsePicture()
     if (bytes.empty() || bytes[0] == '\x01')
         return;
 
+    // A PICT file starts with a 512-byte header that RTF leaves out.
+    if (format == PictureFormat::MacPict)
+        bytes.insert(0, 512, '\0');
+    const bool scaled = format != PictureFormat::Png && format != PictureFormat::Jpeg;
+    const std::optional<std::pair<int, int>> size =
+        scaled ? RTFPictureData::sizeScaled(bytes, width, height, goalWidth, goalHeight) : RTFPictureData::sizeOf(bytes);
+    if (size && !WantsPicture(size->first, size->second)) {
+        bytes = std::string();
+        const RTFLexer::StringRef rest{groupStart, mLexer->offset() - groupStart};
+        std::string group = "{\\pict ";
+        group += mLexer->view(rest);
+        noteContent();
+        AddPictureGroup(std::move(group), size->first, size->second);
+        return;
+    }
+
     std::optional<Picture> picture;
     switch (format) {
     case PictureFormat::Png:
@@ -86,8 +106,6 @@ void RTFReader::ParsePicture()
         picture = RTFPictureData::decode(bytes);
         break;
     case PictureFormat::MacPict:
-        // A PICT file starts with a 512-byte header that RTF leaves out.
-        bytes.insert(0, 512, '\0');
         picture = RTFPictureData::decodeScaled(bytes, width, height, goalWidth, goalHeight);
         break;
     case PictureFormat::Unnamed:

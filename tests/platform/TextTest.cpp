@@ -2,6 +2,7 @@
 #include "platform/Color.h"
 #include "platform/Text.h"
 
+#include <QByteArray>
 #include <gtest/gtest.h>
 
 TEST(Text, CodePointsSurviveQStringRoundTrip)
@@ -64,6 +65,37 @@ TEST(Base64, OneLineRoundTrip)
     EXPECT_EQ(encoded.find('\n'), std::string::npos);
     EXPECT_EQ(Base64::decode(encoded), bytes);
     EXPECT_EQ(Base64::encode(" "), "IA==");
+}
+
+TEST(Base64, LenientDecodingAndEncodingInPieces)
+{
+    // Characters outside the alphabet, "=" among them, are passed over; a
+    // last group of two or three characters gives one or two bytes.
+    const struct {
+        const char* text;
+        std::string bytes;
+    } cases[] = {
+        {"QUJD", "ABC"},      {"QU JD\nRA", "ABCD"}, {"!!QUJD", "ABC"}, {"QUJ=D", "ABC"},
+        {"QQ==QQ==", "A\x04\x10"}, {"QQ", "A"},     {"QUI", "AB"},     {"Q", ""},
+        {"", ""},             {"QQ=", "A"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Base64::decode(c.text), c.bytes) << c.text;
+
+    // Pieces of a multiple of three bytes join into the encoding of the whole.
+    std::string bytes(301, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 13 + 1);
+    std::string pieces;
+    Base64::appendEncoded(pieces, std::string_view(bytes).substr(0, 99));
+    Base64::appendEncoded(pieces, std::string_view(bytes).substr(99, 201));
+    Base64::appendEncoded(pieces, std::string_view(bytes).substr(300));
+    EXPECT_EQ(pieces, Base64::encode(bytes));
+    for (const std::string tail : {"", "a", "ab", "abc"}) {
+        std::string text;
+        Base64::appendEncoded(text, tail);
+        EXPECT_EQ(text, QByteArray::fromStdString(tail).toBase64().toStdString()) << tail;
+    }
 }
 
 TEST(Color, ComponentsAndTextForms)

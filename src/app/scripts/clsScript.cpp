@@ -18,6 +18,8 @@
 #include "app/ui/ZRB_Debug.h"
 #include "platform/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
+#include "textengine/items/FTItemKind.h"
+#include "textengine/items/FTPicture.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/view/FormattedText.h"
 
@@ -287,6 +289,39 @@ void tellParagraphTooLong(const QString& file, qsizetype length)
                 .arg(quoted(file), locale.toString(length), locale.toString(clsScript::kMaxParagraphLength)));
 }
 
+// Tells, once after a file is read, that some of its pictures are not shown:
+// those its load held undecoded (see FTPicture::Held).
+void tellPicturesHeld(IScriptEditorWindow* editor, const QString& file)
+{
+    const std::shared_ptr<FTDocument> doc = editor ? editor->getDoc() : nullptr;
+    if (!doc)
+        return;
+    qsizetype pictures = 0;
+    qsizetype held = 0;
+    for (int32_t p = 0; p < doc->getParagraphCount(); ++p) {
+        const std::shared_ptr<FTParagraph> paragraph = doc->getParagraph(p);
+        for (int32_t i = 0; paragraph && i < paragraph->getItemCount(); ++i) {
+            const std::shared_ptr<FTObject> item = paragraph->getItem(i);
+            if (!FTItemKind::isPicture(item.get()))
+                continue;
+            ++pictures;
+            if (static_cast<const FTPicture*>(item.get())->getHeld())
+                ++held;
+        }
+    }
+    if (held == 0)
+        return;
+    const QLocale locale;
+    const qint64 budgetMB = FTPicture::LoadPixelBudget * 4 / (1024 * 1024);
+    const qint64 largestMP = FTPicture::MaxPixels / (1024 * 1024);
+    wordAlert(QStringLiteral("Some pictures of %1 are not shown.").arg(quoted(file)),
+              QStringLiteral("%1 of its %2 pictures would take more memory than a script may use for its pictures "
+                             "(%3 MB), or are larger than %4 megapixels. Each is drawn as an empty frame of its "
+                             "size and kept as it is: saving the script writes it back unchanged.")
+                  .arg(locale.toString(held), locale.toString(pictures), locale.toString(budgetMB),
+                       locale.toString(largestMP)));
+}
+
 // The file name a script is saved under for the name chosen: it ends in
 // the script's extension.
 QString withScriptExtension(const QString& file)
@@ -453,6 +488,7 @@ bool clsScript::OnOpen(const QString& file)
                 RememberDiskState();
                 editor->SetTabPanel(1);
                 editor->RefreshScript();
+                tellPicturesHeld(editor, file);
                 return true;
             }
             if (loaded == ScriptLoad::Outcome::OutOfMemory)
@@ -670,6 +706,8 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
         return ImportResult::Rejected;
     }
     editor->Show();
+    if (isRtf || isXml)
+        tellPicturesHeld(editor, shownFile);
     return ImportResult::Done;
 }
 

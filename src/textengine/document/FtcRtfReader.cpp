@@ -78,14 +78,29 @@ void FtcRtfReader::NonbreakingHyphen() { addString(U"-"); }
 
 void FtcRtfReader::NewParagraph() { createNewParagraph(false); }
 
-void FtcRtfReader::AddPicture(const Picture& picture)
+bool FtcRtfReader::WantsPicture(int32_t width, int32_t height)
 {
     // The original, and display and resized copies no larger than it: a
-    // picture beyond what is left of the read's budget becomes the small blank.
-    const int64_t pixels = int64_t(picture.width()) * picture.height();
-    const bool affordable = FTPicture::takeLoadPixels(3 * pixels);
-    auto item = std::make_shared<FTPicture>(&control(), affordable ? picture : *FTPicture::makeBlankPicture(3, 3),
-                                            true, false);
+    // picture beyond what is left of the read's budget is held undecoded.
+    return FTPicture::takeLoadPixels(3 * int64_t(width) * int64_t(height));
+}
+
+void FtcRtfReader::AddPicture(const Picture& picture)
+{
+    auto item = std::make_shared<FTPicture>(&control(), picture, true, false);
+    item->FTObject::copyStyleData(getCurrentStyle());
+    items.push_back(item);
+    noteContentState();
+}
+
+void FtcRtfReader::AddPictureGroup(std::string group, int32_t width, int32_t height)
+{
+    auto held = std::make_shared<FTPicture::Held>();
+    held->form = FTPicture::Held::Form::Rtf;
+    held->data = std::move(group);
+    held->width = width;
+    held->height = height;
+    auto item = std::make_shared<FTPicture>(&control(), std::shared_ptr<const FTPicture::Held>(std::move(held)), true);
     item->FTObject::copyStyleData(getCurrentStyle());
     items.push_back(item);
     noteContentState();

@@ -50,6 +50,8 @@ public:
 
 protected:
     void AddPicture(const Picture& picture) override;
+    bool WantsPicture(int32_t width, int32_t height) override;
+    void AddPictureGroup(std::string group, int32_t width, int32_t height) override;
     void EndOfParsing(const RTFDocumentAttributes& attributes) override;
     void EndOfGroup() override;
     void EscapedCharacter(const Text& text) override;

@@ -24,6 +24,12 @@ FTPicture::FTPicture(FormattedText* control, const Picture& picture, bool newId,
     inhibitUpdates = false;
 }
 
+FTPicture::FTPicture(FormattedText* control, std::shared_ptr<const Held> data, bool newId)
+    : FTObject(control, newId)
+{
+    hold(std::move(data), std::nullopt);
+}
+
 FTPicture::~FTPicture() = default;
 
 std::shared_ptr<FTBase> FTPicture::clone()
@@ -33,6 +39,12 @@ std::shared_ptr<FTBase> FTPicture::clone()
         copyItem = std::make_shared<FTPicture>(getParentControl(), *originalPicture, true, true);
     } else {
         copyItem = std::make_shared<FTPicture>(getParentControl(), Picture(), true, true);
+    }
+    if (held) {
+        copyItem->held = held;  // the data never changes: the copies share it
+        copyItem->currentWidth = currentWidth;
+        copyItem->currentHeight = currentHeight;
+        copyItem->slope = slope;
     }
     copyItem->hexPictureCache = hexPictureCache;
     copyItem->rtfPictData = rtfPictData;
@@ -95,7 +107,7 @@ void FTPicture::marginBox(int32_t& maxWidth, int32_t& maxHeight) const
 
 // --- pictures and size ------------------------------------------------------------
 
-std::shared_ptr<Picture> FTPicture::makeBlankPicture(int32_t width, int32_t height)
+void FTPicture::blankSize(int32_t& width, int32_t& height)
 {
     int64_t w = std::clamp<int64_t>(width, 3, MaxSide);
     int64_t h = std::clamp<int64_t>(height, 3, MaxSide);
@@ -104,7 +116,16 @@ std::shared_ptr<Picture> FTPicture::makeBlankPicture(int32_t width, int32_t heig
         w = std::max<int64_t>(3, int64_t(double(w) * f));
         h = std::max<int64_t>(3, int64_t(double(h) * f));
     }
-    auto picture = std::make_shared<Picture>(int(w), int(h));
+    width = int32_t(w);
+    height = int32_t(h);
+}
+
+std::shared_ptr<Picture> FTPicture::makeBlankPicture(int32_t width, int32_t height)
+{
+    int32_t w = width;
+    int32_t h = height;
+    blankSize(w, h);
+    auto picture = std::make_shared<Picture>(w, h);
     if (picture->isNull())
         throw std::bad_alloc();
     picture->fill(Colors::White);
@@ -118,11 +139,11 @@ namespace {
 int64_t loadPixelsLeft = -1;
 } // namespace
 
-FTPicture::LoadBudget::LoadBudget()
+FTPicture::LoadBudget::LoadBudget(int64_t pixels)
 {
     // A load inside another (an RTF text inside a script) shares its budget.
     if (loadPixelsLeft < 0) {
-        loadPixelsLeft = LoadPixelBudget;
+        loadPixelsLeft = std::max<int64_t>(0, pixels);
         owner = true;
     }
 }
@@ -150,6 +171,7 @@ std::shared_ptr<Picture> FTPicture::createNewPicture(int32_t width, int32_t heig
 
 void FTPicture::setPicture(const Picture& picture)
 {
+    held.reset();
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1) {
         originalPicture.reset();
         adjustDisplay(nullptr);
@@ -171,6 +193,7 @@ void FTPicture::setPicture(const Picture& picture)
 
 void FTPicture::takeOriginal(std::shared_ptr<Picture> original)
 {
+    held.reset();
     originalPicture = std::move(original);
     adjustDisplay(originalPicture.get());
     drawScaled(*display, *originalPicture);
@@ -215,8 +238,9 @@ void FTPicture::checkDimensions(int32_t& width, int32_t& height, int32_t maxWidt
         return;
     }
     if (width < 3 || height < 3) {
-        const int64_t ow = originalPicture ? originalPicture->width() : 1;
-        const int64_t oh = originalPicture ? originalPicture->height() : 1;
+        int64_t ow = 1;
+        int64_t oh = 1;
+        originalSize(ow, oh);
         if (height < width) {
             width = 3;
             height = int32_t(oh * 3 / std::max<int64_t>(1, ow));
@@ -292,6 +316,78 @@ void FTPicture::scalePicture(double factor)
     setPicture(*picture);
 }
 
+void FTPicture::originalSize(int64_t& width, int64_t& height) const
+{
+    if (originalPicture) {
+        width = originalPicture->width();
+        height = originalPicture->height();
+    } else if (held) {
+        width = held->width;
+        height = held->height;
+    }
+}
+
+void FTPicture::hold(std::shared_ptr<const Held> data, std::optional<std::pair<double, double>> shown)
+{
+    // The sizes below are those that the decoded picture's copies get
+    // (takeOriginal, then setPictureSize): only the rasters are not made.
+    originalPicture.reset();
+    display.reset();
+    scaledPicture.reset();
+    scaledWidthFactor = 1.0;
+    scaledHeightFactor = 1.0;
+    held = std::move(data);
+    markForUpdate();
+    if (!held || held->width < 1 || held->height < 1) {
+        held.reset();
+        currentWidth = 0;
+        currentHeight = 0;
+        slope = 1.0;
+        return;
+    }
+    const double s = displayScale();
+    int32_t maxWidth = 0;
+    int32_t maxHeight = 0;
+    marginBox(maxWidth, maxHeight);
+    int32_t width = toInt(held->width * s);
+    int32_t height = toInt(held->height * s);
+    slope = double(held->height) / double(held->width);
+    checkDimensions(width, height, maxWidth, maxHeight, true);
+    blankSize(width, height);
+    currentWidth = toInt(width / s);
+    currentHeight = toInt(height / s);
+    if (!shown)
+        return;
+    const double w = shown->first;
+    const double h = shown->second;
+    if (double(width) == s * w && double(height) == s * h)
+        return;
+    int32_t resizedWidth = toInt(s * w);
+    int32_t resizedHeight = toInt(s * h);
+    blankSize(resizedWidth, resizedHeight);
+    scaledWidthFactor = double(resizedWidth) / double(width);
+    scaledHeightFactor = double(resizedHeight) / double(height);
+    if (w > 0 && h > 0)
+        slope = h / w;
+}
+
+void FTPicture::getDrawnSize(int32_t& width, int32_t& height) const
+{
+    if (const Picture* drawn = getPicture()) {
+        width = drawn->width();
+        height = drawn->height();
+        return;
+    }
+    width = 0;
+    height = 0;
+    if (!held)
+        return;
+    const double s = displayScale();
+    width = toInt(s * currentWidth * scaledWidthFactor);
+    height = toInt(s * currentHeight * scaledHeightFactor);
+    blankSize(width, height);
+}
+
 void FTPicture::Event_ScaleChanged()
 {
     if (!display || !originalPicture)
@@ -322,6 +418,12 @@ void FTPicture::markForUpdate()
 
 void FTPicture::updateData(bool force)
 {
+    // A held picture's data is its saved form already; the other form is
+    // made only when asked for, and not kept.
+    if (held) {
+        needsUpdate = false;
+        return;
+    }
     if (!force && !needsUpdate)
         return;
     getPictureRTFData();

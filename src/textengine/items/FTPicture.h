@@ -28,6 +28,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 class RTFWriter;
 
@@ -49,15 +51,16 @@ public:
     // What one load (a script file, a fragment, an RTF text) may spend on
     // pictures, in pixels of all their rasters together (four of the largest
     // pictures, or some ten photographs of 12 megapixels; 512 MB): while a
-    // LoadBudget is alive, a picture that no longer fits in what is left
-    // becomes the small blank. Outside one, only the limits above apply.
+    // LoadBudget is alive, a picture that no longer fits in what is left is
+    // not decoded but held (see Held). Outside one, only the limits above apply.
     static constexpr int64_t LoadPixelBudget = 4 * MaxPixels;
     // The largest shown side, in points, of a picture read without a document
     // to give it a text area.
     static constexpr int32_t DefaultShownSide = 4096;
     class LoadBudget {
     public:
-        LoadBudget();
+        // A load inside another shares the outer one's budget and ignores its own.
+        explicit LoadBudget(int64_t pixels = LoadPixelBudget);
         ~LoadBudget();
         LoadBudget(const LoadBudget&) = delete;
         LoadBudget& operator=(const LoadBudget&) = delete;
@@ -69,6 +72,26 @@ public:
     // (nothing is taken then); always true outside a load.
     static bool takeLoadPixels(int64_t pixels);
 
+    // A picture read but not decoded, because its load's budget was spent or
+    // it is larger than the item makes pictures: its data stays as the file
+    // gave it, and is written back as it is to the form it came from. The
+    // item measures as the decoded picture would and paints an empty frame of
+    // that size. A later load of the saved text decodes it when it can.
+    struct Held {
+        enum class Form {
+            Xml, // "data" is the "d" attribute's text (pixel text or PNG)
+            Rtf  // "data" is the RTF picture group, braces included
+        };
+        Form form = Form::Xml;
+        std::string data;
+        // The pixel size of the picture the data holds.
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    // A held picture shown at its own size, fitted into the text area.
+    FTPicture(FormattedText* control, std::shared_ptr<const Held> held, bool newId);
+    // Null unless the item holds its picture undecoded.
+    const Held* getHeld() const { return held.get(); }
     // Holds the given picture. 'inhibit' keeps the picture's cached encodings
     // from being marked stale while it is installed (a clone receives them
     // from its source right after).
@@ -82,10 +105,11 @@ public:
     // factors, resized copy and common attributes (id included).
     std::shared_ptr<FTBase> clone() override;
 
-    // 1 while the item has a display copy, else 0.
-    int32_t getLength() const override { return display ? 1 : 0; }
+    // 1 while the item has a display copy or holds its picture, else 0.
+    int32_t getLength() const override { return display || held ? 1 : 0; }
     int32_t seekEndPosition(int32_t start, int32_t width) override { return 0; }
-    bool isResizable() const override { return true; }
+    // A held picture keeps the size it was saved with.
+    bool isResizable() const override { return !held; }
 
     // Measuring
     // Space below the baseline and above the picture, pixels (not scaled).
@@ -153,6 +177,9 @@ public:
     void setDrawHandles(bool flag) { drawHandles = flag; }
     void setDrawBorder(bool flag) { drawBorder = flag; }
     bool getDrawHandles() const { return drawHandles; }
+    // The size the item is drawn at on screen, pixels: its resized copy's,
+    // else its display copy's (for a held picture, the sizes they would have).
+    void getDrawnSize(int32_t& width, int32_t& height) const;
     // Whether (x, y), relative to the top-left, lies on the drawn picture
     // (both ends included).
     virtual bool isPointWithin(int32_t x, int32_t y) const;
@@ -175,8 +202,12 @@ public:
     using FTObject::getRTF;
     void dump(std::vector<std::string>& lines) const override;
     // The pixel text of the original copy: for each column, top to bottom,
-    // three bytes (red, green, blue) a pixel, as one line of Base64.
+    // three bytes (red, green, blue) a pixel, as one line of Base64. A held
+    // picture gives the text it was read from (read from RTF: its pixel text,
+    // made for this call and not kept).
     std::string getPictureHexData();
+    // The pixel text of a picture.
+    static std::string pixelText(const Picture& picture);
     // The RTF picture group of the resized copy when the item is shown resized,
     // else of the original.
     std::string getPictureRTFData();
@@ -204,6 +235,8 @@ public:
     // down (keeping its proportions) to at most MaxSide a side and MaxPixels.
     // A picture the memory cannot hold throws std::bad_alloc.
     static std::shared_ptr<Picture> makeBlankPicture(int32_t width, int32_t height);
+    // The size makeBlankPicture gives for width x height.
+    static void blankSize(int32_t& width, int32_t& height);
 
 protected:
     // A blank (white) picture of at least 3 x 3 pixels, and at most MaxPixels.
@@ -245,6 +278,8 @@ protected:
                                  double spaceBefore, double spaceAfter, bool printing, double scale)
     {
     }
+    // The empty frame of a held picture, with the decorations of a picture.
+    void paintHeld(Graphics& g, int x, int baseline, bool printing, double scale);
     // True for a custom object, which paints its own look also when printed.
     virtual bool isCustomObject() const { return false; }
 
@@ -252,6 +287,14 @@ protected:
     void readPictureXML(pugi::xml_node element);
     // Makes an opaque picture the original without a copy, then the display.
     void takeOriginal(std::shared_ptr<Picture> original);
+    // Holds the picture undecoded, measured as the decoded one would be:
+    // shown at width x height (scale 1) when given, else at its display size.
+    void hold(std::shared_ptr<const Held> data, std::optional<std::pair<double, double>> shown);
+    // A held picture decoded for one use (a save to the other form); none
+    // when its data does not decode.
+    std::optional<Picture> decodeHeld() const;
+    // The pixel size of the original copy (of a held picture: of its data).
+    void originalSize(int64_t& width, int64_t& height) const;
     // The view's display scale (1 without a view).
     double displayScale() const;
     // The page less its margins in pixels at the display scale.
@@ -264,6 +307,7 @@ protected:
     double descent = 0.0;
     std::shared_ptr<Picture> display;
     bool drawBorder = true;
+    std::shared_ptr<const Held> held;
     bool drawHandles = false;
     std::string hexPictureCache;
     bool inhibitUpdates = false;
@@ -283,7 +327,7 @@ private:
     void calculateScaleFactor();
     void resetScaled();
     // Makes a picture of width x height from a pixel text and installs it.
-    void setPictureHexData(int32_t width, int32_t height, const std::string& text);
+    void setPictureHexData(int32_t width, int32_t height, std::string_view text);
     // The picture with the highlight over it when selected; null when not.
     std::shared_ptr<Picture> selectImage(const Picture& picture, bool selected);
     // The highlight colour, partly transparent, over width x height.

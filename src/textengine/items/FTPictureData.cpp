@@ -1,19 +1,24 @@
 // The picture item's outside forms: the pixel text of its XML element with
 // the element's reader and writer, the RTF picture group and the debug lines.
 //
-// Pixel text: the picture's red, green and blue as a PNG, in one line of
-// Base64, so that a file's size follows what its pictures show (a blank
-// picture of 5,792 x 5,792 pixels takes some kilobytes, not 134 MB). The
-// reader also takes the pixel text of earlier files: for each column x from
-// the left, for each row y from the top, the red, green and blue bytes of
-// pixel (x, y); or a layout of (W + 1) x (H + 1) cells in the same column
-// order, whose extra last column and row are dropped. Either form holds no
+// Pixel text: for each column x from the left, for each row y from the top,
+// the red, green and blue bytes of pixel (x, y), in one line of Base64. The
+// reader also takes a layout of (W + 1) x (H + 1) cells in the same column
+// order, whose extra last column and row are dropped, and the PNG (in
+// Base64) that builds of this program wrote for a while. No form holds
 // alpha: a picture reads back opaque.
+//
+// A held picture (not decoded at its load) writes its data back as it was
+// read; only a save to the other form (a picture read from RTF saved as a
+// script, or one read from a script copied as RTF) decodes it, for that
+// save alone.
 
 #include "textengine/items/FTPicture.h"
 
 #include "platform/Base64.h"
 #include "platform/NumberText.h"
+#include "platform/WorkPulse.h"
+#include "rtf/RTFReader.h"
 #include "rtf/RTFUtilities.h"
 #include "rtf/RTFWriter.h"
 #include "textengine/items/FTPictureSupport.h"
@@ -27,29 +32,40 @@
 
 using FTPictureSupport::toInt;
 
-std::string FTPicture::getPictureHexData()
+namespace {
+
+// The one picture of an RTF picture group.
+class PictureGroupReader : public RTFReader {
+public:
+    std::optional<Picture> picture;
+
+protected:
+    void AddPicture(const Picture& p) override
+    {
+        if (!picture)
+            picture = p;
+    }
+};
+
+bool pixelSizeUsable(int64_t width, int64_t height)
 {
-    if (!hexPictureCache.empty() || !originalPicture)
-        return hexPictureCache;
-    hexPictureCache = Base64::encode(originalPicture->toOpaquePNG());
-    return hexPictureCache;
+    return width >= 1 && height >= 1 && width <= FTPicture::MaxSide && height <= FTPicture::MaxSide
+           && width * height <= FTPicture::MaxPixels;
 }
 
-void FTPicture::setPictureHexData(int32_t width, int32_t height, const std::string& text)
+// The picture of a pixel text (either layout, or a PNG) of width x height
+// pixels; none for a size the item does not make.
+std::shared_ptr<Picture> decodePixelText(int32_t width, int32_t height, std::string_view text)
 {
-    if (width < 1 || height < 1 || width > MaxSide || height > MaxSide || int64_t(width) * height > MaxPixels) {
-        setPicture(*makeBlankPicture(3, 3));
-        return;
-    }
+    if (!pixelSizeUsable(width, height))
+        return nullptr;
     const std::string bytes = Base64::decode(text);
     // A PNG of the picture's own size; a PNG of another size, or one that
     // does not decode, is read as pixel bytes like any other text.
     if (Picture::looksLikePNG(bytes) && Picture::sizeOfData(bytes) == std::make_pair(int(width), int(height))) {
         if (auto picture = Picture::fromOpaquePNG(bytes); picture && picture->width() == width
-                                                          && picture->height() == height) {
-            takeOriginal(std::make_shared<Picture>(std::move(*picture)));
-            return;
-        }
+                                                          && picture->height() == height)
+            return std::make_shared<Picture>(std::move(*picture));
     }
     // The pixels are opaque, so the list becomes the original as it is: a
     // load holds one full-size copy of a picture, not two.
@@ -60,21 +76,122 @@ void FTPicture::setPictureHexData(int32_t width, int32_t height, const std::stri
         const int gridHeight = bytes.size() == exact ? height : height + 1;
         // Bytes missing from a short text read as 0 and surplus bytes are
         // ignored: nothing is read outside the decoded text.
-        auto byteAt = [&bytes](size_t i) { return i < bytes.size() ? uint8_t(bytes[i]) : uint8_t(0); };
-        const int columns = std::min(gridWidth, width);
-        const int rows = std::min(gridHeight, height);
-        for (int x = 0; x < columns; ++x) {
-            size_t k = size_t(3) * size_t(x) * size_t(gridHeight);
-            for (int y = 0; y < rows; ++y, k += 3)
-                pixels[size_t(y) * size_t(width) + size_t(x)] =
-                    0xff000000u | uint32_t(byteAt(k)) << 16 | uint32_t(byteAt(k + 1)) << 8 | byteAt(k + 2);
+        const size_t cells = size_t(3) * size_t(gridWidth) * size_t(gridHeight);
+        std::string padded;
+        const std::string* source = &bytes;
+        if (bytes.size() < cells) {
+            padded = bytes;
+            padded.resize(cells, '\0');
+            source = &padded;
+        }
+        const auto* cell = reinterpret_cast<const unsigned char*>(source->data());
+        // The cells go column by column, the pixels row by row: a band of
+        // columns is filled at a time, each row's stretch of it in one go.
+        constexpr int Band = 16;
+        const size_t columnBytes = size_t(3) * size_t(gridHeight);
+        for (int x0 = 0; x0 < width; x0 += Band) {
+            const int n = std::min(Band, width - x0);
+            for (int y = 0; y < height; ++y) {
+                uint32_t* row = pixels.data() + size_t(y) * size_t(width) + size_t(x0);
+                const unsigned char* k = cell + size_t(x0) * columnBytes + size_t(3) * size_t(y);
+                for (int i = 0; i < n; ++i, k += columnBytes)
+                    row[i] = 0xff000000u | uint32_t(k[0]) << 16 | uint32_t(k[1]) << 8 | k[2];
+            }
         }
     }
-    takeOriginal(std::make_shared<Picture>(Picture::fromOpaquePixels(width, height, std::move(pixels))));
+    return std::make_shared<Picture>(Picture::fromOpaquePixels(width, height, std::move(pixels)));
+}
+
+} // namespace
+
+std::string FTPicture::pixelText(const Picture& picture)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    if (picture.isNull() || width < 1 || height < 1)
+        return {};
+    // The bytes go column by column while a picture is stored row by row: a
+    // band of columns is gathered at a time and encoded onto the text. A
+    // band's bytes are a multiple of three, so the bands' Base64 joins into
+    // that of the whole.
+    constexpr int Band = 16;
+    const size_t rows = size_t(height);
+    std::string text;
+    text.reserve(size_t(width) * rows * 4);
+    std::string band(3 * Band * rows, '\0');
+    for (int x0 = 0; x0 < width; x0 += Band) {
+        const int columns = std::min(Band, width - x0);
+        picture.columnsRGB(x0, columns, band.data());
+        Base64::appendEncoded(text, std::string_view(band.data(), 3 * size_t(columns) * rows));
+        WorkPulse::tick(WorkPulse::BigStep);
+    }
+    return text;
+}
+
+std::string FTPicture::getPictureHexData()
+{
+    if (held) {
+        if (held->form == Held::Form::Xml)
+            return held->data;
+        const std::optional<Picture> picture = decodeHeld();
+        return picture ? pixelText(*picture) : std::string();
+    }
+    if (!hexPictureCache.empty() || !originalPicture)
+        return hexPictureCache;
+    hexPictureCache = pixelText(*originalPicture);
+    return hexPictureCache;
+}
+
+std::optional<Picture> FTPicture::decodeHeld() const
+{
+    if (!held)
+        return std::nullopt;
+    if (held->form == Held::Form::Xml) {
+        std::shared_ptr<Picture> picture = decodePixelText(held->width, held->height, held->data);
+        if (!picture)
+            return std::nullopt;
+        return Picture(*picture);
+    }
+    PictureGroupReader reader;
+    reader.parse("{\\rtf1 " + held->data + "}");
+    // It reads as it was measured at its load, or not at all.
+    if (!reader.picture || reader.picture->width() != held->width || reader.picture->height() != held->height)
+        return std::nullopt;
+    // The original copy is flattened onto white; so is this one.
+    Picture flat(reader.picture->width(), reader.picture->height());
+    flat.fill(Colors::White);
+    flat.graphics().drawPicture(*reader.picture, 0, 0);
+    flat.graphics().flush();
+    return flat;
+}
+
+void FTPicture::setPictureHexData(int32_t width, int32_t height, std::string_view text)
+{
+    std::shared_ptr<Picture> picture = decodePixelText(width, height, text);
+    if (!picture) {
+        setPicture(*makeBlankPicture(3, 3));
+        return;
+    }
+    takeOriginal(std::move(picture));
 }
 
 std::string FTPicture::getPictureRTFData()
 {
+    if (held) {
+        if (held->form == Held::Form::Rtf)
+            return held->data;
+        std::optional<Picture> picture = decodeHeld();
+        if (!picture)
+            return {};
+        // A resized picture travels at the size it is drawn at.
+        if (scaledWidthFactor != 1.0 || scaledHeightFactor != 1.0) {
+            int32_t width = 0;
+            int32_t height = 0;
+            getDrawnSize(width, height);
+            picture = picture->scaled(width, height);
+        }
+        return RTFUtilities::convertPNG(*picture);
+    }
     if (!rtfPictData.empty())
         return rtfPictData;
     const Picture* source = originalPicture.get();
@@ -103,12 +220,23 @@ void FTPicture::getXML(pugi::xml_document& xml, pugi::xml_node parent)
         element = parent.append_move(element);
     } else {
         element = parent.append_child("FTPicture");
-        element.append_attribute("d").set_value(getPictureHexData().c_str());
+        pugi::xml_attribute d = element.append_attribute("d");
+        // The text is copied once, into the element, from where it is kept.
+        if (held && held->form == Held::Form::Xml) {
+            d.set_value(held->data.c_str(), held->data.size());
+        } else if (held) {
+            const std::string text = getPictureHexData();
+            d.set_value(text.c_str(), text.size());
+        } else {
+            getPictureHexData();
+            d.set_value(hexPictureCache.c_str(), hexPictureCache.size());
+        }
     }
-    const int w = originalPicture ? originalPicture->width() : 0;
-    const int h = originalPicture ? originalPicture->height() : 0;
-    FTXml::setInt(element, "w", w);
-    FTXml::setInt(element, "h", h);
+    int64_t w = 0;
+    int64_t h = 0;
+    originalSize(w, h);
+    FTXml::setInt(element, "w", int32_t(w));
+    FTXml::setInt(element, "h", int32_t(h));
     FTXml::setReal(element, "sw", currentWidth * scaledWidthFactor);
     FTXml::setReal(element, "sh", currentHeight * scaledHeightFactor);
     getBaseXML(xml, element);
@@ -124,9 +252,9 @@ void FTPicture::readPictureXML(pugi::xml_node element)
 {
     const int32_t w = NumberText::parseInt(element.attribute("w").value());
     const int32_t h = NumberText::parseInt(element.attribute("h").value());
-    // A size the file cannot mean (no pixels, or more than the item ever
-    // makes) gives a small blank picture instead of a failed or huge allocation.
-    const bool sizeUsable = w >= 1 && h >= 1 && w <= MaxSide && h <= MaxSide && int64_t(w) * h <= MaxPixels;
+    // A size without pixels gives a small blank picture; one larger than the
+    // item makes pictures is held, as a picture beyond the load's budget.
+    const bool sizeUsable = pixelSizeUsable(w, h);
     double sw = NumberText::parseReal(element.attribute("sw").value());
     double sh = NumberText::parseReal(element.attribute("sh").value());
     if (!(std::isfinite(sw) && sw > 0))
@@ -150,8 +278,23 @@ void FTPicture::readPictureXML(pugi::xml_node element)
     const double displayPixels = std::min({double(w) * h * s * s, boxPixels, double(MaxPixels)});
     const double shownPixels = std::min(sw * sh * s * s, double(MaxPixels));
     const auto cost = int64_t(double(w) * h + displayPixels + shownPixels);
-    if (!sizeUsable || !takeLoadPixels(cost)) {
+    if (w < 1 || h < 1) {
         setPicture(*makeBlankPicture(3, 3));
+        callScaleChanged();
+        return;
+    }
+    // The size the picture is shown at, as a whole number of points.
+    const auto shown = [&](double ow, double oh) {
+        return std::make_pair(double(toInt(w * (ow > 0 ? sw / ow : 1.0))), double(toInt(h * (oh > 0 ? sh / oh : 1.0))));
+    };
+    if (!sizeUsable || !takeLoadPixels(cost)) {
+        const pugi::xml_attribute d = element.attribute("d");
+        auto data = std::make_shared<Held>();
+        data->form = Held::Form::Xml;
+        data->data.assign(d.value());
+        data->width = w;
+        data->height = h;
+        hold(std::move(data), shown(w, h));
         callScaleChanged();
         return;
     }
@@ -161,7 +304,8 @@ void FTPicture::readPictureXML(pugi::xml_node element)
     const double oh = originalPicture ? originalPicture->height() : 0;
     scaledWidthFactor = ow > 0 ? sw / ow : 1.0;
     scaledHeightFactor = oh > 0 ? sh / oh : 1.0;
-    setPictureSize(toInt(w * scaledWidthFactor), toInt(h * scaledHeightFactor));
+    const auto [width, height] = shown(ow, oh);
+    setPictureSize(width, height);
     callScaleChanged();
 }
 

@@ -1,6 +1,7 @@
 // How a picture item paints on its line: the fill behind it, the picture on
 // the baseline with the highlight of a selected picture, the print path from
-// the full-resolution original, and the handles and frame of resize mode.
+// the full-resolution original, and the handles and frame of resize mode. A
+// held picture (not decoded) is drawn as an empty frame of its size.
 
 #include "textengine/items/FTPicture.h"
 
@@ -18,26 +19,31 @@ namespace {
 // The translucency of the highlight over a selected picture (0 opaque, 255 invisible).
 constexpr int HighlightAlpha = 100;
 constexpr int HandleSize = 10;
+// The empty frame of a held picture: a light fill, a grey border and its diagonals.
+const Color HeldFill(0xF0F0F0);
+const Color HeldLine(0xA0A0A0);
 
 } // namespace
 
 void FTPicture::Event_PaintBackground(Graphics& g, int x, int, int, int, double lineTop, double lineHeight,
                                       bool printing, double scale)
 {
-    if (!display)
+    if (!display && !held)
         return;
-    const Picture* drawn = getPicture();
+    int32_t drawnWidth = 0;
+    int32_t drawnHeight = 0;
+    getDrawnSize(drawnWidth, drawnHeight);
     const int32_t top = toInt(lineTop);
     const int32_t height = toInt(lineHeight);
     Color colour;
     int32_t width = 0;
     if (isSelected() && !resizeMode && !printing) {
         colour = getObjectColor();
-        saveSelectDimensions(x, top, drawn->width(), height);
-        width = drawn->width();
+        saveSelectDimensions(x, top, drawnWidth, height);
+        width = drawnWidth;
     } else if (useBackgroundColor()) {
         colour = getBackgroundColor();
-        width = printing ? toInt(getWidth(scale, 0)) : drawn->width();
+        width = printing ? toInt(getWidth(scale, 0)) : drawnWidth;
     }
     if (width <= 0)
         return;
@@ -50,6 +56,10 @@ void FTPicture::Event_PaintBackground(Graphics& g, int x, int, int, int, double 
 void FTPicture::Event_PaintForeground(Graphics& g, int x, int baseline, int leftEdge, int rightEdge,
                                       double spaceBefore, double spaceAfter, bool printing, double scale)
 {
+    if (held) {
+        paintHeld(g, x, baseline, printing, scale);
+        return;
+    }
     if (!display)
         return;
     const double k = getObjectScale(printing, scale);
@@ -112,6 +122,48 @@ void FTPicture::Event_PaintForeground(Graphics& g, int x, int baseline, int left
     drawMark(g, width, x, baseline, printing, scale);
     drawStrikethrough(g, width, x, baseline, printing, scale);
     g.setForeColor(saved);
+}
+
+void FTPicture::paintHeld(Graphics& g, int x, int baseline, bool printing, double scale)
+{
+    const double k = getObjectScale(printing, scale);
+    int32_t width = 0;
+    int32_t height = 0;
+    if (printing) {
+        width = toInt(k * currentWidth * scaledWidthFactor);
+        height = toInt(k * currentHeight * scaledHeightFactor);
+    } else {
+        getDrawnSize(width, height);
+    }
+    const int32_t top = toInt(baseline - height + k * nudge);
+    const Color saved = g.foreColor();
+    const int penWidth = g.penWidth();
+    const int penHeight = g.penHeight();
+    g.setPenWidth(1);
+    g.setPenHeight(1);
+    g.setForeColor(HeldFill);
+    g.fillRect(x, top, width, height);
+    g.setForeColor(HeldLine);
+    g.drawRect(x, top, width, height);
+    g.drawLine(x, top, x + width - 1, top + height - 1);
+    g.drawLine(x, top + height - 1, x + width - 1, top);
+    if (isSelected() && !printing && !resizeMode) {
+        const FormattedText* view = getParentControl();
+        const Color colour = (view && view->getFocusState()) ? SystemInfo::highlightColor() : Color(0xDADADA);
+        g.setForeColor(colour.withAlpha(HighlightAlpha));
+        g.fillRect(x, top, width, height);
+    }
+    if (resizeMode && !printing && drawBorder) {
+        g.setForeColor(borderColor);
+        g.drawRect(x, top, width, height);
+    }
+    g.setForeColor(textColor);
+    drawUnderline(g, width, x, baseline, printing, scale);
+    drawMark(g, width, x, baseline, printing, scale);
+    drawStrikethrough(g, width, x, baseline, printing, scale);
+    g.setForeColor(saved);
+    g.setPenWidth(penWidth);
+    g.setPenHeight(penHeight);
 }
 
 std::shared_ptr<Picture> FTPicture::selectImage(const Picture& picture, bool selected)

@@ -24,10 +24,12 @@ void FTPicture::setResizeMode(bool flag)
 
 bool FTPicture::isPointWithin(int32_t x, int32_t y) const
 {
-    const Picture* drawn = getPicture();
-    if (!drawn)
+    if (!getPicture() && !held)
         return false;
-    return x >= 0 && x <= drawn->width() && y >= 0 && y <= drawn->height();
+    int32_t width = 0;
+    int32_t height = 0;
+    getDrawnSize(width, height);
+    return x >= 0 && x <= width && y >= 0 && y <= height;
 }
 
 int32_t FTPicture::isPointInHandle(int32_t x, int32_t y) const

@@ -230,6 +230,11 @@ bool samePicture(const FTPicture& a, const FTPicture& b)
         || a.getScaledWidthFactor() != b.getScaledWidthFactor()
         || a.getScaledHeightFactor() != b.getScaledHeightFactor())
         return false;
+    // A held picture is the same as another holding the same data.
+    const FTPicture::Held* ha = a.getHeld();
+    const FTPicture::Held* hb = b.getHeld();
+    if (ha || hb)
+        return ha && hb && (ha == hb || (ha->form == hb->form && ha->data == hb->data));
     const Picture* pa = a.getOriginalPicture();
     const Picture* pb = b.getOriginalPicture();
     if (!pa || !pb)

@@ -66,18 +66,21 @@ protected:
     pugi::xml_document xml;
 };
 
-TEST_F(FTPictureDataTest, PixelTextIsAPngAndEarlierPixelBytesStillRead)
+TEST_F(FTPictureDataTest, PixelTextIsColumnBytesAndThePngFormStillReads)
 {
+    // Column 0 top to bottom, then column 1: FF 00 00, 00 00 FF, 00 FF 00,
+    // FF FF FF, twelve bytes in sixteen characters of Base64.
     auto picture = std::make_shared<FTPicture>(view.get(), fourColours(), true, false);
     const std::string text = picture->getPictureHexData();
-    EXPECT_TRUE(Picture::looksLikePNG(Base64::decode(text)));
+    EXPECT_EQ(text, "/wAAAAD/AP8A////");
+    EXPECT_EQ(Base64::decode(text), bytesOf({255, 0, 0, 0, 0, 255, 0, 255, 0, 255, 255, 255}));
     // Asked again, the cache answers with the same text.
     EXPECT_EQ(picture->getPictureHexData(), text);
 
-    // Both forms read back to the same four pixels: the PNG written now, and
-    // the column-by-column bytes (FF 00 00, 00 00 FF, 00 FF 00, FF FF FF) of
-    // earlier files.
-    for (const std::string& d : {text, std::string("/wAAAAD/AP8A////")}) {
+    // Both forms read back to the same four pixels: the bytes written now,
+    // and the PNG that files of earlier builds hold.
+    const std::string png = Base64::encode(fourColours().toOpaquePNG());
+    for (const std::string& d : {text, png}) {
         SCOPED_TRACE(d);
         auto back = read("<FTPicture w=\"2\" h=\"2\" d=\"" + d + "\"/>");
         const Picture* original = back->getOriginalPicture();
@@ -86,19 +89,37 @@ TEST_F(FTPictureDataTest, PixelTextIsAPngAndEarlierPixelBytesStillRead)
         EXPECT_EQ(original->pixel(1, 0), Color(0x00FF00));
         EXPECT_EQ(original->pixel(0, 1), Colors::Blue);
         EXPECT_EQ(original->pixel(1, 1), Colors::White);
+        // A picture read from the PNG form is saved in the column form.
+        EXPECT_EQ(back->getPictureHexData(), text);
     }
 }
 
-TEST_F(FTPictureDataTest, SavedSizeFollowsWhatThePictureShows)
+TEST_F(FTPictureDataTest, PixelTextOfLargerPicturesRoundTrips)
 {
-    // A blank picture of 2,000 x 2,000 pixels took 16 MB of pixel text.
-    Picture blank(2000, 2000);
-    blank.fill(Colors::White);
-    auto picture = std::make_shared<FTPicture>(view.get(), blank, true, false);
-    EXPECT_LT(picture->getPictureHexData().size(), 100000u);
+    // Sizes around the bands of columns the writer gathers at a time, with
+    // pixels that differ in every component.
+    const struct {
+        int width, height;
+    } sizes[] = {{1, 1}, {15, 3}, {16, 7}, {17, 1}, {33, 40}, {300, 2}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        Picture source(size.width, size.height);
+        std::string expected;
+        for (int x = 0; x < size.width; ++x)
+            for (int y = 0; y < size.height; ++y) {
+                const Color c = Color::fromRGB((x * 7 + y) % 256, (y * 13 + 5) % 256, (x + 2 * y + 99) % 256);
+                source.setPixel(x, y, c);
+                expected += bytesOf({(x * 7 + y) % 256, (y * 13 + 5) % 256, (x + 2 * y + 99) % 256});
+            }
+        auto picture = std::make_shared<FTPicture>(view.get(), source, true, false);
+        const std::string text = picture->getPictureHexData();
+        EXPECT_EQ(text, Base64::encode(expected));
+        auto back = readPixels(size.width, size.height, expected);
+        EXPECT_EQ(back->getOriginalPicture()->pixels(), picture->getOriginalPicture()->pixels());
+    }
 
-    // Alpha is not kept, as the pixel bytes never kept it: each pixel reads
-    // back as the straight red, green and blue it had.
+    // Alpha is not kept: each pixel reads back as the straight red, green
+    // and blue it had, over white.
     Picture translucent(3, 1);
     translucent.fill(Color(0x336699, 128));
     translucent.setPixel(0, 0, Color::fromRGB(200, 100, 50));
@@ -112,7 +133,9 @@ TEST_F(FTPictureDataTest, SavedSizeFollowsWhatThePictureShows)
         EXPECT_EQ(readBack[i], straight[i] | 0xff000000u) << i;
 
     // A PNG of another size than the element's is read as pixel bytes.
-    auto other = read("<FTPicture w=\"5\" h=\"5\" d=\"" + picture->getPictureHexData() + "\"/>");
+    Picture blank(40, 40);
+    blank.fill(Colors::White);
+    auto other = read("<FTPicture w=\"5\" h=\"5\" d=\"" + Base64::encode(blank.toOpaquePNG()) + "\"/>");
     EXPECT_EQ(other->getOriginalPicture()->width(), 5);
     EXPECT_EQ(other->getOriginalPicture()->height(), 5);
 }
@@ -162,19 +185,16 @@ TEST_F(FTPictureDataTest, PixelTextOfAnyOtherLengthIsReadWithoutReadingPastIt)
     EXPECT_EQ(garbage->getOriginalPicture()->height(), 3);
 }
 
-TEST_F(FTPictureDataTest, HostileElementsGiveASmallBlankPicture)
+TEST_F(FTPictureDataTest, HostileElementsGiveASmallBlankPictureOrAreHeld)
 {
-    const char* elements[] = {
+    // A size without pixels: the small blank.
+    const char* blanks[] = {
         "<FTPicture/>",
         "<FTPicture w=\"0\" h=\"0\" d=\"AAAA\"/>",
         "<FTPicture w=\"-5\" h=\"10\"/>",
         "<FTPicture w=\"abc\" h=\"def\" sw=\"10\" sh=\"10\"/>",
-        "<FTPicture w=\"100000\" h=\"100000\"/>",
-        "<FTPicture w=\"2147483647\" h=\"2147483647\" d=\"AAAA\"/>",
-        "<FTPicture w=\"40000\" h=\"2\"/>",
-        "<FTPicture w=\"8000\" h=\"8000\" d=\"\"/>",
     };
-    for (const char* text : elements) {
+    for (const char* text : blanks) {
         auto picture = read(text);
         const Picture* original = picture->getOriginalPicture();
         ASSERT_NE(original, nullptr) << text;
@@ -183,6 +203,40 @@ TEST_F(FTPictureDataTest, HostileElementsGiveASmallBlankPicture)
         EXPECT_EQ(original->pixel(1, 1), Colors::White) << text;
         EXPECT_EQ(picture->getLength(), 1) << text;
         EXPECT_DOUBLE_EQ(picture->getWidth(1.0, 0), 3.0) << text;
+    }
+    // Larger than the item makes pictures: held, with no raster at all, its
+    // data and size written back as they came, measured within bounds.
+    const struct {
+        const char* element;
+        const char* d;
+    } large[] = {
+        {"<FTPicture w=\"100000\" h=\"100000\"/>", ""},
+        {"<FTPicture w=\"2147483647\" h=\"2147483647\" d=\"AAAA\"/>", "AAAA"},
+        {"<FTPicture w=\"40000\" h=\"2\"/>", ""},
+        {"<FTPicture w=\"8000\" h=\"8000\" d=\"\"/>", ""},
+    };
+    for (const auto& c : large) {
+        auto picture = read(c.element);
+        ASSERT_NE(picture->getHeld(), nullptr) << c.element;
+        EXPECT_EQ(picture->getOriginalPicture(), nullptr) << c.element;
+        EXPECT_EQ(picture->getPicture(), nullptr) << c.element;
+        EXPECT_EQ(picture->getLength(), 1) << c.element;
+        EXPECT_EQ(picture->getPictureHexData(), c.d) << c.element;
+        int32_t width = 0;
+        int32_t height = 0;
+        picture->getDrawnSize(width, height);
+        EXPECT_GE(width, 3) << c.element;
+        EXPECT_GE(height, 3) << c.element;
+        EXPECT_LE(int64_t(width) * height, FTPicture::MaxPixels) << c.element;
+        EXPECT_LE(picture->getWidth(1.0, 0), FTPicture::DefaultShownSide) << c.element;
+        pugi::xml_document out;
+        picture->getXML(out, out.append_child("p"));
+        const pugi::xml_node element = out.first_child().first_child();
+        const pugi::xml_node in = xml.first_child();
+        EXPECT_STREQ(element.attribute("w").value(), in.attribute("w").value()) << c.element;
+        EXPECT_STREQ(element.attribute("h").value(), in.attribute("h").value()) << c.element;
+        // Not decoded, it has no RTF picture to give.
+        EXPECT_EQ(picture->getPictureRTFData(), "") << c.element;
     }
 }
 

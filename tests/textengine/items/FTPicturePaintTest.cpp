@@ -166,3 +166,33 @@ TEST_F(FTPicturePaintTest, ItemWithoutADisplayCopyPaintsNothing)
     for (auto [x, y] : {std::pair{10, 101}, std::pair{12, 60}, std::pair{12, 99}})
         EXPECT_EQ(at(x, y), Colors::White);
 }
+
+TEST_F(FTPicturePaintTest, HeldPictureIsAnEmptyFrameOfItsSize)
+{
+    // A picture not decoded at its load: a light box with a grey border and
+    // diagonals, of the size the picture has, standing on the baseline.
+    auto data = std::make_shared<FTPicture::Held>();
+    data->data = "QUJD";
+    data->width = 60;
+    data->height = 40;
+    auto picture = std::make_shared<FTPicture>(view.get(), std::shared_ptr<const FTPicture::Held>(data), true);
+    view->AllowPictures = true;
+    paragraph = std::make_shared<FTParagraph>(view.get(), 0);
+    paragraph->addObject(picture);
+    doc->addParagraph(paragraph);
+    ASSERT_EQ(picture->getLength(), 1);
+    paint(*picture, 10, 100, 10, 100);
+    EXPECT_EQ(at(10, 60), Color(0xA0A0A0));  // top-left corner of the border
+    EXPECT_EQ(at(69, 99), Color(0xA0A0A0));  // bottom-right
+    EXPECT_EQ(at(20, 61), Color(0xF0F0F0));  // inside, off the diagonals
+    EXPECT_EQ(at(40, 80), Color(0xA0A0A0));  // on a diagonal
+    EXPECT_EQ(at(70, 80), Colors::White);    // beside it
+    EXPECT_EQ(at(30, 59), Colors::White);    // above it
+
+    // Selected, it carries the highlight over the frame.
+    doc->setSelectionRange(0, 0, 0, 1);
+    ASSERT_TRUE(picture->isSelected());
+    paint(*picture, 10, 100, 10, 100);
+    EXPECT_NE(at(20, 61), Color(0xF0F0F0));
+    EXPECT_EQ(at(15, 30), Color(0xDADADA));  // the selection fill above it
+}

@@ -1,7 +1,7 @@
 // A program of its own (run by ctest): under an address-space limit of 1 GB
 // beyond what it holds at the start, a script of forty of the largest blank
-// pictures, each shown a billion points wide, loads and composes, and gives
-// blanks beyond the load's budget. Exits 0 when it does.
+// pictures, each shown a billion points wide, loads and composes, and holds
+// the pictures beyond the load's budget undecoded. Exits 0 when it does.
 
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTPicture.h"
@@ -44,20 +44,23 @@ int main(int argc, char** argv)
 
     doc->setXML(script);
     int full = 0;
-    int blank = 0;
+    int held = 0;
     const auto paragraph = doc->getParagraph(0);
     for (int32_t i = 0; i < paragraph->getItemCount(); ++i) {
         auto picture = std::dynamic_pointer_cast<FTPicture>(paragraph->getItem(i));
-        if (!picture || !picture->getOriginalPicture())
+        if (!picture)
             continue;
-        if (picture->getOriginalPicture()->width() == 5792)
+        if (picture->getOriginalPicture() && picture->getOriginalPicture()->width() == 5792)
             ++full;
-        else if (picture->getOriginalPicture()->width() == 3)
-            ++blank;
-        if (picture->getPicture()->width() > 468)
+        else if (picture->getHeld() && !picture->getOriginalPicture())
+            ++held;
+        int32_t width = 0;
+        int32_t height = 0;
+        picture->getDrawnSize(width, height);
+        if (width > 468)
             return 3;
     }
     doc->compose();
-    std::printf("%d full pictures, %d blanks\n", full, blank);
-    return full >= 1 && full <= 4 && full + blank == 40 ? 0 : 1;
+    std::printf("%d full pictures, %d held\n", full, held);
+    return full >= 1 && full <= 4 && full + held == 40 ? 0 : 1;
 }
