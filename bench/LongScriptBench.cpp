@@ -9,7 +9,10 @@
 //     marks of a few paragraphs changed (as some 250 paragraphs checked in
 //     250 ms give);
 //   - BM_LongScriptIdleSpellTick: the editor's spell-check tick on a document
-//     every paragraph of which is checked already.
+//     every paragraph of which is checked already;
+//   - BM_LongScriptSpellPass: three seconds of the background pass over a
+//     script none of whose paragraphs was checked, on the event loop: the
+//     longest the loop waited (a tick, a redraw of the marks found).
 //
 // The argument is the number of paragraphs (2,000 against 200,000).
 //
@@ -24,9 +27,11 @@
 #include "textengine/undo/FTCUndoManager.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -136,6 +141,40 @@ void BM_LongScriptSpellRedraw(benchmark::State& state)
     state.counters["paragraphs"] = count;
 }
 BENCHMARK(BM_LongScriptSpellRedraw)->Arg(2000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+void BM_LongScriptSpellPass(benchmark::State& state)
+{
+    LongScript& s = script(static_cast<int>(state.range(0)));
+    double longest = 0;
+    int32_t redrawn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Every mark gone and every paragraph unchecked, laid out again.
+        s.doc->clearMisspelledIndicators();
+        s.view.updateDraw();
+        s.view.update(true, true);
+        const uint64_t compositions = FTParagraphCounts::lineCompositions;
+        state.ResumeTiming();
+        s.doc->checkSpelling(true);
+        QElapsedTimer pass;
+        pass.start();
+        while (pass.elapsed() < 3000) {
+            QElapsedTimer wait;
+            wait.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            longest = std::max(longest, static_cast<double>(wait.nsecsElapsed()) / 1e6);
+        }
+        state.PauseTiming();
+        redrawn = static_cast<int32_t>(FTParagraphCounts::lineCompositions - compositions);
+        if (FTSpellCheckTimer* timer = s.doc->getSpellCheckTimer())
+            timer->setMode(Timer::Mode::Off);
+        state.ResumeTiming();
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["laid_out"] = redrawn;
+    state.counters["paragraphs"] = s.doc->getParagraphCount();
+}
+BENCHMARK(BM_LongScriptSpellPass)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LongScriptIdleSpellTick(benchmark::State& state)
 {
