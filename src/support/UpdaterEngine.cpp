@@ -207,10 +207,9 @@ void UpdaterEngine::FetchFeed()
     updatesocket = std::move(socket);
 }
 
-bool UpdaterEngine::isFetching() const
-{
-    return lookup || (updatesocket && updatesocket->IsBusy());
-}
+bool UpdaterEngine::isFetching() const { return isLookingUpName() || isRequestingFeed(); }
+
+bool UpdaterEngine::isRequestingFeed() const { return updatesocket && updatesocket->IsBusy(); }
 
 QString UpdaterEngine::FeedFailureMessage(int errorNumber, const QString& detail) const
 {

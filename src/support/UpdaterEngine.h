@@ -59,6 +59,10 @@ public:
     void GotXML(const QByteArray& text);
     // True while the name look-up or the feed request is under way.
     bool isFetching() const;
+    // The two steps of a check: the host name is looked up first, and only
+    // its answer starts the feed request.
+    bool isLookingUpName() const { return lookup != nullptr; }
+    bool isRequestingFeed() const;
 
     // True when candidate is a later version than older: runs of digits
     // compared as numbers of any length, missing parts counting as 0.

@@ -284,9 +284,13 @@ TEST_F(UpdateCheck, TheFeedIsFetchedOnceTheNameIsFound)
     server.routes["/appcast.xml"] = {200, feedOf({{"en", {{"5.0.10"}}}})};
     engine.Init(server.url("/appcast.xml"), true, true);
     ASSERT_EQ(pending.size(), 1u);
-    QTest::qWait(50);
-    EXPECT_TRUE(server.requestLines.isEmpty()) << "nothing is fetched before the name is found";
+    // Only the look-up's answer starts the request: while it is awaited no
+    // request is under way, whenever one would reach the server.
+    EXPECT_TRUE(engine.isLookingUpName());
+    EXPECT_FALSE(engine.isRequestingFeed()) << "nothing is fetched before the name is found";
     pending[0](true);
+    EXPECT_FALSE(engine.isLookingUpName());
+    EXPECT_TRUE(engine.isRequestingFeed()) << "the answer starts the request";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 10000));
     EXPECT_EQ(server.requestLines.size(), 1);
     EXPECT_EQ(messages, QStringList{"You have the current version."});

@@ -4,7 +4,6 @@
 #include "app/windows/WindowMenuWindow.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
@@ -98,19 +97,18 @@ constexpr int kSettle = 10000;
 // saved under the name.
 bool screenShows(const std::vector<std::pair<QPoint, QColor>>& expected, const QString& name)
 {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        bool all = true;
-        for (const auto& [point, colour] : expected)
-            all = all && screenAt(screen, point) == colour;
-        if (all || clock.elapsed() > kSettle) {
-            saveSnap(screen, name);
-            return all;
-        }
-        QTest::qWait(20);
-    }
+    QImage screen;
+    const bool all = QTest::qWaitFor(
+        [&] {
+            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            for (const auto& [point, colour] : expected)
+                if (screenAt(screen, point) != colour)
+                    return false;
+            return true;
+        },
+        kSettle);
+    saveSnap(screen, name);
+    return all;
 }
 
 } // namespace

@@ -42,14 +42,6 @@ struct PathCase {
     bool mirrorVertical;
 };
 
-bool placeWait(const std::function<bool()>& condition, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < ms)
-        QTest::qWait(10);
-    return condition();
-}
 
 bool ink(QRgb c) { return qRed(c) > 96 && qGreen(c) > 96 && qBlue(c) > 96; }
 
@@ -156,13 +148,13 @@ protected:
     {
         // A frame step since the display was last reset (it measures the
         // text), and the frame drawn with it.
-        EXPECT_TRUE(placeWait([&] { return p.engine->TextEnd() > 0; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p.engine->TextEnd() > 0; }, 10000));
         QImage image;
         if (auto* gl = dynamic_cast<winPrompter*>(p.window)) {
-            EXPECT_TRUE(placeWait([&] { return gl->FramesRendered() > 0; }));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return gl->FramesRendered() > 0; }, 10000));
             image = gl->OpenGLSurface1()->grabFramebuffer();
         } else if (auto* direct = dynamic_cast<winPrompterDirect*>(p.window)) {
-            EXPECT_TRUE(placeWait([&] { return direct->cvPrompter()->FramesRendered() > 0; }));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return direct->cvPrompter()->FramesRendered() > 0; }, 10000));
             image = direct->cvPrompter()->grab().toImage();
         }
         image.save(outputPath(QStringLiteral("place-%1-%2.png").arg(QLatin1String(GetParam().name), name)));
@@ -231,7 +223,7 @@ TEST_P(PromptingPlaceTest, EscapeReturnsToTheLineAtTheCueAndTheNextPromptStartsT
                 const double from = p.engine->Position();
                 QTest::keyClick(p.window, Qt::Key_Space);
                 ASSERT_TRUE(p.engine->IsRunning());
-                ASSERT_TRUE(placeWait([&] { return p.engine->Position() > from + 1.6 * scale; }));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return p.engine->Position() > from + 1.6 * scale; }, 10000));
                 QTest::keyClick(p.window, Qt::Key_Escape);
                 ASSERT_FALSE(p.engine->IsStarted()) << "the first Escape stops";
                 before = frame(p, name + QStringLiteral("-stopped"));
@@ -297,7 +289,7 @@ TEST_P(PromptingPlaceTest, ASettingsChangeWhilePausedKeepsTheLineTheSpeedAndTheT
     QTest::keyClick(p.window, Qt::Key_Space);
     QTest::keyClick(p.window, Qt::Key_Down);
     const double from = engine.Position();
-    ASSERT_TRUE(placeWait([&] { return engine.Position() > from + 150; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.Position() > from + 150; }));
     QTest::keyClick(p.window, Qt::Key_Space);
     ASSERT_TRUE(engine.IsStarted());
     ASSERT_FALSE(engine.IsRunning());
@@ -371,7 +363,7 @@ TEST_F(MiniPrompterActivationTest, ComingBackToTheFrontTheSetupPreviewStartsAgai
     editor->SetTabPanel(2);
     ccPrompterDirect* mini = editor->MiniPrompter();
     ASSERT_TRUE(mini);
-    ASSERT_TRUE(placeWait([&] { return mini->ccPrompter()->PrompterDoc()->getParagraphCount() == 4; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mini->ccPrompter()->PrompterDoc()->getParagraphCount() == 4; }));
 
     // Another window in front; meanwhile the script changes and the caret moves.
     QWidget other;

@@ -96,7 +96,17 @@ protected:
         QTest::qWait(300);
         QTest::keyClick(keys, Qt::Key_Space);
         QTRY_VERIFY(!container->oPrompter().IsRunning() && container->AnimationResting());
-        QTest::qWait(500);
+        // Settled: the paints the pause itself asked for are done, however
+        // long a loaded machine takes over them (a quiet stretch shorter
+        // than a caret's blink, waited for).
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                RepaintCounter quiet(windows);
+                QTest::qWait(300);
+                return quiet.count == 0;
+            },
+            20000))
+            << "the windows never stopped painting";
         RepaintCounter counter(std::move(windows));
         QTest::qWait(2000);
         EXPECT_EQ(counter.count, 0) << "last painted: " << counter.last.toStdString();

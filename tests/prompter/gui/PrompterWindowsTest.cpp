@@ -57,14 +57,6 @@ int countWith(const QImage& image, const QRect& area, const std::function<bool(Q
     return n;
 }
 
-bool waitFor(const std::function<bool()>& condition, int ms = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < ms)
-        QTest::qWait(10);
-    return condition();
-}
 
 } // namespace
 
@@ -123,7 +115,7 @@ protected:
     static bool settled(ccScriptPrompter* c)
     {
         const int64_t ticks = c->AnimationTicks();
-        return waitFor([&] { return c->AnimationTicks() > ticks + 1 && c->AnimationResting(); }, 10000);
+        return QTest::qWaitFor([&] { return c->AnimationTicks() > ticks + 1 && c->AnimationResting(); }, 10000);
     }
 
     QImage directFrame(winPrompterDirect* w, const QString& name)
@@ -254,7 +246,7 @@ TEST_F(PrompterWindowsTest, TheDirectWindowsCuePointerClicksWheelDeactivationRes
 
     // A resize puts the cue at the new mid-height and frames at the new size.
     w->resize(760, 520);
-    ASSERT_TRUE(waitFor([&] { return engine.Height == canvas->height() && canvas->height() > 400; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.Height == canvas->height() && canvas->height() > 400; }, 10000));
     EXPECT_EQ(engine.CuePosition(), canvas->height() / 2);
     frame = directFrame(w, QStringLiteral("direct-resized"));
     EXPECT_EQ(canvas->Frame().width(), canvas->width());
@@ -320,7 +312,7 @@ TEST_F(PrompterWindowsTest, TheOpenGLWindowPacesFramesMirrorsWithTheStripUpright
     const double position = engine.Position();
     const int64_t frames = w->FramesRendered();
     engine.PromptToggle();
-    EXPECT_TRUE(waitFor([&] { return w->FramesRendered() > frames + 3; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->FramesRendered() > frames + 3; }, 10000));
     engine.Stop();
     engine.setPosition(position);
 
