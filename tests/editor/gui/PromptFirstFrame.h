@@ -15,6 +15,7 @@
 #include "app/scripts/IPrompterWindow.h"
 #include "app/settings/mPreferences.h"
 #include "platform/Color.h"
+#include "platform/WorkPulse.h"
 #include "prompter/PrompterWindows.h"
 #include "prompter/ccScriptPrompter.h"
 #include "textengine/document/FTDocument.h"
@@ -120,9 +121,18 @@ protected:
         ZRB_Preferences::setIntegerValue("PrompterCue", 0);
         ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
         ZRB_Preferences::setColorValue("BackgroundColor", Color(kBackground));
-        // The copy of 200 paragraphs takes at least 0.4 s, so that the
-        // watcher grabs the area during it even on a busy machine.
-        ccScriptPrompter::restyleStepHook() = slowCopyStep;
+        // The copy of 200 paragraphs takes at least 0.4 s, and once under
+        // way it goes on only when the watcher, a process of its own that a
+        // busy machine may hold up, has grabbed the area showing the
+        // background after the prompter showed: what the test asks of the
+        // copy is then a matter of order, not of speed. (A prompter that left
+        // the area unpainted through its copy is still seen: no such grab
+        // comes, and the copy goes on once the wait's bound has passed.)
+        ccScriptPrompter::restyleStepHook() = [this] {
+            slowCopyStep();
+            if (++copySteps == kStepsBeforeHold)
+                holdCopyForTheWatcher();
+        };
     }
     ~PromptFirstFrameTest() override
     {
@@ -152,6 +162,29 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Inside the copy: ticks (the copy's event loop runs, the windows
+    // paint) until the watcher has reported a grab of the background alone
+    // that started after the prompter showed, for a while at most. Not QTest::qWaitFor: its event
+    // loop would take user input and delete objects in the middle of the copy.
+    void holdCopyForTheWatcher()
+    {
+        const qint64 shown = moments.firstShown();
+        if (shown < 0 || watcher.state() != QProcess::Running)
+            return;
+        const auto grabbedSince = [&] {
+            for (const Grab& g : readGrabs())
+                if (g.start >= shown && onlyBackground(g))
+                    return true;
+            return false;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!grabbedSince() && waited.elapsed() < 15000) {
+            watcher.waitForReadyRead(20);
+            WorkPulse::tick(WorkPulse::BigStep);
+        }
+    }
+
     // The watcher's grabs read so far.
     std::vector<Grab> readGrabs()
     {
@@ -166,6 +199,9 @@ protected:
     PromptMoments moments;
     QProcess watcher;
     std::vector<Grab> grabs;
+    // The copy's steps so far, and the one at which it waits for the watcher.
+    int copySteps = 0;
+    static constexpr int kStepsBeforeHold = 20;
 };
 
 TEST_P(PromptFirstFrameTest, TheAreaShowsOnlyTheBackgroundFromTheFirstPaintToTheFirstTextFrame)
@@ -227,6 +263,7 @@ TEST_P(PromptFirstFrameTest, TheAreaShowsOnlyTheBackgroundFromTheFirstPaintToThe
     const size_t before = grabs.size();
 
     qApp->installEventFilter(&moments);
+    copySteps = 0;
     editor->BeginPrompting();
     const qint64 returned = nowMs();
     QWidget* prompter = prompterOf(editor);
