@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -820,34 +821,47 @@ bool clsScript::OnSave(const QString& file)
     bool saved = false;
     int error = 0;
     if (editor) {
-        try {
-            const std::string xml = editor->getXML();
-            QSaveFile out(file);
-            // QSaveFile::commit renames the file into place even when its
-            // final flush failed part-way (a full disk, a file-size limit):
-            // the flush is checked first, and a failure discards the copy.
-            // Each step's system error is kept to name the cause.
-            errno = 0;
-            saved = out.open(QIODevice::WriteOnly);
-            if (saved) {
-                saved = out.write(xml.data(), qint64(xml.size())) == qint64(xml.size());
+        // A script with big pictures takes seconds to make and write: the
+        // work runs with the windows painting (nothing else is edited
+        // meanwhile) and shows a progress window when it takes long.
+        ScriptLoad work(file);
+        work.setTitle(QStringLiteral("Saving"));
+        QSaveFile out(file);
+        const ScriptLoad::Outcome outcome = work.run(
+            [&] {
+                const std::string xml = editor->getXML();
+                // QSaveFile::commit renames the file into place even when its
+                // final flush failed part-way (a full disk, a file-size limit):
+                // the flush is checked first, and a failure discards the copy.
+                // Each step's system error is kept, before the event loop runs
+                // again, to name the cause.
+                errno = 0;
+                saved = out.open(QIODevice::WriteOnly);
+                constexpr size_t kPiece = size_t(4) << 20;
+                for (size_t at = 0; saved && at < xml.size(); at += kPiece) {
+                    const size_t n = std::min(kPiece, xml.size() - at);
+                    saved = out.write(xml.data() + at, qint64(n)) == qint64(n);
+                    if (saved)
+                        WorkPulse::tick(WorkPulse::BigStep);
+                }
                 if (saved)
                     saved = out.flush();
                 saved = saved && out.error() == QFileDevice::NoError;
-            }
-            if (!saved)
-                error = errno;
-            if (saved) {
-                saved = out.commit();
                 if (!saved)
                     error = errno;
-            } else {
-                out.cancelWriting();
-            }
-        } catch (const std::bad_alloc&) {
+                if (saved) {
+                    saved = out.commit();
+                    if (!saved)
+                        error = errno;
+                } else {
+                    out.cancelWriting();
+                }
+            },
+            false, QStringLiteral("Saving \u201C%1\u201D\u2026").arg(QFileInfo(file).fileName()));
+        if (outcome == ScriptLoad::Outcome::OutOfMemory) {
             saved = false;
             error = ENOMEM;
-        } catch (const std::exception&) {
+        } else if (outcome != ScriptLoad::Outcome::Done) {
             saved = false;
         }
     }

@@ -1,13 +1,18 @@
 // A file whose pictures are more than one load may decode: the user is told
 // once, by the file's name, that some are not shown and why; an edit and a
 // save keep every picture's data; the saved file, opened where there is room,
-// shows them all.
+// shows them all. A save that takes long, as one of big pictures does, keeps
+// the windows painting and shows its progress.
 
 #include "ScriptFixture.h"
+#include "app/scripts/ScriptLoad.h"
 #include "platform/Base64.h"
+#include "platform/WorkPulse.h"
 #include "rtf/RTFUtilities.h"
 #include "textengine/items/FTPicture.h"
 
+#include <QProgressDialog>
+#include <QTest>
 #include <pugixml.hpp>
 
 #include <string>
@@ -151,4 +156,61 @@ TEST_F(ScriptPicturesTest, PicturesNotShownAreToldOnceByNameAndSavedUnchanged)
         reopened->Close();
         flushDeletes();
     }
+}
+
+namespace {
+
+// An editor whose script text takes long to make, as one holding big
+// pictures does: it makes it step by step, as the engine does, until the
+// save's progress window shows, and notes what it saw meanwhile.
+class SlowSaveEditor : public FakeEditorWindow {
+public:
+    std::string getXML() override
+    {
+        workSeen = WorkPulse::inWork();
+        progressSeen = QTest::qWaitFor(
+            [] {
+                WorkPulse::tick(WorkPulse::BigStep);
+                return ScriptLoad::progressWindow() != nullptr;
+            },
+            10000);
+        if (QProgressDialog* progress = ScriptLoad::progressWindow()) {
+            title = progress->windowTitle();
+            label = progress->labelText();
+        }
+        return FakeEditorWindow::getXML();
+    }
+    bool workSeen = false;
+    bool progressSeen = false;
+    QString title, label;
+};
+
+} // namespace
+
+TEST_F(ScriptPicturesTest, ALongSaveKeepsTheWindowsAliveAndShowsItsProgress)
+{
+    ScriptWindows::setEditorFactory([this]() -> IScriptEditorWindow* {
+        auto* editor = new SlowSaveEditor;
+        editors.push_back(editor);
+        return editor;
+    });
+    const QString file = path("Long.vl5s");
+    writeFile(file, nativeXml("{\\rtf1\\ansi Long script\\par}"));
+    manager.FileOpenRecentAction(file);
+    ASSERT_EQ(openEditors().size(), 1u);
+    auto* editor = dynamic_cast<SlowSaveEditor*>(openEditors()[0]);
+    ASSERT_NE(editor, nullptr);
+    editor->doc->setInsertionPoint(0, 0, false);
+    editor->doc->insertString(U"Edited ", nullptr);
+    editor->Script()->setModified(true);
+
+    ASSERT_TRUE(editor->Script()->Save());
+    EXPECT_TRUE(editor->workSeen);
+    EXPECT_TRUE(editor->progressSeen);
+    EXPECT_EQ(editor->title, QStringLiteral("Saving"));
+    EXPECT_EQ(editor->label, QStringLiteral("Saving \u201CLong.vl5s\u201D\u2026"));
+    EXPECT_EQ(readFile(file), QByteArray::fromStdString(editor->doc->getXML()));
+    EXPECT_FALSE(editor->Script()->Modified());
+    EXPECT_EQ(ScriptLoad::progressWindow(), nullptr);
+    EXPECT_TRUE(alerts.empty());
 }
