@@ -262,6 +262,8 @@ private:
     void RunWaitingRequestsAfterWork();
     QString ScriptName() const;
     void PromptReverse();
+    // After a jump to a cue point: the cue line is the place at the cue.
+    void KeepCueLineAtCue();
     void DismissStripTooltip();
     void RunCommand(int32_t command, bool byKey);
     void ftcPrompter_Close();

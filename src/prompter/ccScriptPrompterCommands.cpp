@@ -9,7 +9,12 @@
 #include "app/scripts/IScriptEditorWindow.h"
 #include "app/scripts/clsScript.h"
 #include "app/scripts/mPrompter.h"
+#include "prompter/clsPrompterDoc.h"
 #include "prompter/clsPrompterToolbar.h"
+#include "textengine/paragraph/FTLine.h"
+#include "textengine/paragraph/FTParagraph.h"
+
+#include <algorithm>
 #include "prompter/winTime.h"
 
 
@@ -79,11 +84,16 @@ void ccScriptPrompter::RunCommand(int32_t command, bool byKey)
         p.GotoNextLine();
         break;
     case mKeys::PreviousCuePoint:
-        p.GotoPreviousCuePoint();
+    case mKeys::NextCuePoint: {
+        const double from = p.Position();
+        if (command == mKeys::NextCuePoint)
+            p.GotoNextCuePoint();
+        else
+            p.GotoPreviousCuePoint();
+        if (p.Position() != from)
+            KeepCueLineAtCue();
         break;
-    case mKeys::NextCuePoint:
-        p.GotoNextCuePoint();
-        break;
+    }
     case mKeys::JumpToStart:
         p.GotoBeginning();
         break;
@@ -96,6 +106,29 @@ void ccScriptPrompter::RunCommand(int32_t command, bool byKey)
     default:
         break;
     }
+}
+
+void ccScriptPrompter::KeepCueLineAtCue()
+{
+    // The jump put the cue line's top at the cue, where the line above it
+    // ends too: the place at the cue is the cue line's (a close hands it
+    // back, a reload keeps it where the jump put it).
+    const std::shared_ptr<clsPrompterDoc> doc = PrompterDoc();
+    if (!doc)
+        return;
+    const double position = m_oPrompter.Position();
+    const clsPrompterDoc::LinePlace line = doc->LineAtPosition(position + 1);
+    const std::shared_ptr<FTParagraph> paragraph = line.found() ? doc->getParagraph(line.paragraph) : nullptr;
+    const std::shared_ptr<FTLine> laid = paragraph ? paragraph->getLine(line.line) : nullptr;
+    if (!laid)
+        return;
+    CuePlace place;
+    place.paragraph = line.paragraph;
+    place.offset = std::max(laid->getParagraphOffset() - 1, 0);
+    const int32_t height = line.bottom - line.top;
+    place.fraction = height > 0 ? std::clamp((position - line.top) / height, 0.0, 1.0) : 0.0;
+    m_keptPlace = place;
+    m_dKeptPosition = position;
 }
 
 void ccScriptPrompter::PromptReverse()

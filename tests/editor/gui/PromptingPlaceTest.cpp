@@ -273,6 +273,67 @@ TEST_P(PromptingPlaceTest, EscapeReturnsToTheLineAtTheCueAndTheNextPromptStartsT
     }
 }
 
+// A jump to the next cue point puts the cue line's top at the cue; Escape
+// then hands back the cue line itself (not the line above it, which ends
+// there), and the next Prompt shows that line at the cue as every Prompt
+// shows the caret's line: its bottom at the cue, the picture of the jump
+// moved up by the line's height.
+TEST_P(PromptingPlaceTest, AfterANextCueJumpEscapeReturnsToTheCueLine)
+{
+    ZRB_Preferences::setIntegerValue("PrompterFontSize", 40);
+    winScriptEditor* editor = openScript();
+    ASSERT_TRUE(editor && activate(editor));
+    Text words;
+    for (int i = 0; i < 40; ++i)
+        words += TextUtil::fromUtf8("word" + std::to_string(i) + (i % 7 == 6 ? ", " : " "));
+    editor->setText(U"Good evening.\rTonight's stories.\r" + words + U"\r* The weather tonight.\rRain in the west.\r"
+                    + words + U"\r* Sport.\rGood night.");
+    editor->RefreshScript();
+    const auto doc = editor->getDoc();
+
+    Prompter p = prompt(editor, 0, 0);
+    ASSERT_TRUE(p.engine);
+    for (const int32_t cue : {3, 6}) {
+        SCOPED_TRACE(cue);
+        // The prompter's first frame has measured the text.
+        frame(p, QStringLiteral("cue-%1-start").arg(cue));
+        const auto framesDrawn = [&p]() -> int64_t {
+            if (auto* gl = dynamic_cast<winPrompter*>(p.window))
+                return gl->FramesRendered();
+            if (auto* direct = dynamic_cast<winPrompterDirect*>(p.window))
+                return direct->cvPrompter()->FramesRendered();
+            return 0;
+        };
+        const int64_t drawn = framesDrawn();
+        QTest::keyClick(p.window, Qt::Key_Right);
+        // The frame of the jump drawn, and the frame timer at rest again.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return framesDrawn() > drawn && p.container->AnimationResting(); }, 10000));
+        const double jumped = p.engine->Position();
+        const clsPrompterDoc::LinePlace line = p.container->PrompterDoc()->PlaceOfLine(cue, 0);
+        ASSERT_TRUE(line.found());
+        EXPECT_EQ(jumped, line.top) << "the cue line's top at the cue";
+        const QImage before = frame(p, QStringLiteral("cue-%1-jump").arg(cue));
+        EXPECT_GT(inkCount(before), 300) << "text shows";
+        leave(p);
+
+        const FTInsertionOffset caret = doc->getInsertionPoint()->getOffset();
+        EXPECT_EQ(caret.paragraph, cue) << "the caret on the cue line";
+        EXPECT_EQ(caret.offset, 0);
+
+        p = prompt(editor, caret.paragraph, caret.offset);
+        ASSERT_TRUE(p.engine);
+        const int height = line.bottom - line.top;
+        EXPECT_NEAR(p.engine->Position(), line.bottom, 0.5) << "the cue line's bottom at the cue";
+        const QImage again = frame(p, QStringLiteral("cue-%1-again").arg(cue));
+        ASSERT_LT(height, before.height());
+        const QImage movedUp = before.copy(0, height, before.width(), before.height() - height);
+        const QImage top = again.copy(0, 0, again.width(), again.height() - height);
+        EXPECT_LE(differingPixels(movedUp, top), movedUp.width() * movedUp.height() / 200)
+            << "the jump's picture, a line higher";
+    }
+    leave(p);
+}
+
 TEST_P(PromptingPlaceTest, ASettingsChangeWhilePausedKeepsTheLineTheSpeedAndTheTime)
 {
     ZRB_Preferences::setBooleanValue("ShowTimer", true);
