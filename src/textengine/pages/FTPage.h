@@ -196,6 +196,9 @@ private:
         static constexpr uint32_t IndexShift = 2;
         uint32_t bits = 0;
     };
+    // One place per paragraph of a text: a field that costs a word fails
+    // here (64-bit builds).
+    static_assert(sizeof(void*) != 8 || sizeof(Place) <= 32, "a page's place grew: every paragraph pays for it");
     // The place of the paragraph (its index hints where), or -1.
     int32_t placeIndexOf(const FTParagraph& paragraph) const;
     // The made slice of place j, or null.

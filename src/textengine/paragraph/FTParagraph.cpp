@@ -20,6 +20,11 @@
 
 #include <algorithm>
 
+// A long text holds one paragraph per line: its size is what a script costs
+// beside its characters. A field added or moved that costs a word fails here
+// (64-bit builds); a smaller paragraph may lower the bound.
+static_assert(sizeof(void*) != 8 || sizeof(FTParagraph) <= 136, "a paragraph grew: every line of a text pays for it");
+
 namespace {
 
 using Attributes = FTUtilities::ParagraphAttributes;
@@ -420,7 +425,6 @@ void FTParagraph::addTabStop(int32_t type, double position)
     auto stop = std::make_shared<FTTabStop>(&requireView(*this), type, position, false);
     TabStopList& tabStops = tabStopList();
     removeDefaultStops(tabStops);
-    addDefaultTabStops = true;
     if (tabStops.empty()) {
         tabStops.push_back(stop);
         return;
@@ -452,7 +456,6 @@ void FTParagraph::setTabStops(std::vector<std::pair<int32_t, double>> stops)
             list.push_back(std::make_shared<FTTabStop>(view, type, position, false));
         extras.settle();
     }
-    addDefaultTabStops = true;
     makeDirty();
 }
 
@@ -462,25 +465,25 @@ void FTParagraph::clearTabStops()
         return;
     tabStopList().clear();
     extras.settle();
-    addDefaultTabStops = true;
     makeDirty();
 }
 
-const std::vector<std::shared_ptr<FTTabStop>>& FTParagraph::getTabStops()
+std::vector<std::shared_ptr<FTTabStop>> FTParagraph::getTabStops() const
 {
-    TabStopList& tabStops = tabStopList();
-    if (addDefaultTabStops) {
-        removeDefaultStops(tabStops);
-        const double limit = tabStops.empty() ? 0.0 : tabStops.back()->getTabStop();
-        for (const auto& stop : requireDocument(*this).getDefaultTabStops())
-            if (stop->getTabStop() > limit)
-                tabStops.push_back(stop);
-        addDefaultTabStops = false;
+    // Made for the caller: the paragraph keeps only its own stops, and the
+    // document's default stops stay the document's.
+    std::vector<std::shared_ptr<FTTabStop>> stops;
+    double limit = 0.0;
+    for (const auto& stop : ownTabStops()) {
+        if (stop->isDefault)
+            continue;
+        stops.push_back(stop);
+        limit = stop->getTabStop();
     }
-    // An empty list is not kept: the answer is then one that no change of
-    // the paragraph lets go.
-    extras.settle();
-    return ownTabStops();
+    for (const auto& stop : requireDocument(*this).getDefaultTabStops())
+        if (stop->getTabStop() > limit)
+            stops.push_back(stop);
+    return stops;
 }
 
 // --- views ------------------------------------------------------------------------

@@ -184,10 +184,10 @@ public:
     // the first maximumTabStops, more than any page can show.
     void setTabStops(std::vector<std::pair<int32_t, double>> stops);
     static constexpr size_t maximumTabStops = 1000;
-    // The paragraph's own list, after merging the document's default stops
-    // beyond its last own stop when due. The reference holds until the next
-    // change of the paragraph's tab stops, which may let the list go.
-    const std::vector<std::shared_ptr<FTTabStop>>& getTabStops();
+    // The stops in force: the paragraph's own, then the document's default
+    // stops beyond the last of them. A read: the list is made for the
+    // caller, and the paragraph keeps no copy of the default stops.
+    std::vector<std::shared_ptr<FTTabStop>> getTabStops() const;
 
     // Views
     // Moves the paragraph and its items to the view and its document.
@@ -673,7 +673,6 @@ private:
     // flags that follow (one byte of bit-fields) be laid out in them, which
     // saves the paragraph a word.
     [[no_unique_address]] FTSmallList<std::shared_ptr<FTObject>> items;
-    bool addDefaultTabStops : 1 = true;
     bool dirty : 1 = false;
     bool positionsChanged : 1 = false;
     bool spellingDirty : 1 = false;

@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <cmath>
 
+// Every laid-out paragraph holds at least one slice: a field added or moved
+// that costs a word fails here (64-bit builds).
+static_assert(sizeof(void*) != 8 || sizeof(FTParagraphProxy) <= 64, "a paragraph's slice grew: every paragraph pays for it");
+
 FTParagraphProxy::FTParagraphProxy(const std::shared_ptr<FTParagraph>& paragraph, int32_t onPage, int32_t firstLine,
                                    int32_t lastLine, double position)
     : composePosition(position), parent(paragraph), id(FTUtilities::getNewID()), lineEnd(lastLine),

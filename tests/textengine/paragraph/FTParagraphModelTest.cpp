@@ -278,7 +278,6 @@ TEST_F(FTParagraphModelTest, OwnTabStopsStayInOrderAndTheDefaultsContinueThem)
     p->addTabStop(1, 1.5);
     p->addTabStop(1, 0.5);
     p->addTabStop(1, 2);
-    // The merged defaults are gone until the next getTabStops.
     EXPECT_EQ(positions(p->getTabStops(), 7), (std::vector<double>{0.5, 1, 1.5, 2, 2, 2.5, 3}));
     EXPECT_FALSE(p->getTabStops()[4]->isDefault);
     EXPECT_TRUE(p->getTabStops()[5]->isDefault);
@@ -287,14 +286,25 @@ TEST_F(FTParagraphModelTest, OwnTabStopsStayInOrderAndTheDefaultsContinueThem)
     single->addTabStop(1, 3);
     EXPECT_EQ(positions(single->getTabStops(), 3), (std::vector<double>{3, 3.5, 4}));
 
-    // Clearing marks the paragraph only when there was something to clear.
+    // Clearing marks the paragraph only when there was something to clear;
+    // reading the stops in force (the defaults) gives it nothing to clear.
     auto bare = std::make_shared<FTParagraph>(view.get(), 0);
     bare->clearTabStops();
     EXPECT_FALSE(bare->isDirty());
-    EXPECT_EQ(bare->getTabStops().size(), doc->getDefaultTabStops().size());
+    const FTParagraph& read = *bare;
+    EXPECT_EQ(read.getTabStops().size(), doc->getDefaultTabStops().size());
+    bare->clearTabStops();
+    EXPECT_FALSE(bare->isDirty()) << "reading the stops changed the paragraph";
+    bare->addTabStop(1, 2);
     bare->clearTabStops();
     EXPECT_TRUE(bare->isDirty());
     EXPECT_EQ(bare->getTabStops().size(), doc->getDefaultTabStops().size());
+
+    // The defaults are read where they are: new default stops of the
+    // document show at once, in a paragraph read before too.
+    doc->addDefaultTabStops(1, 1.0);
+    EXPECT_EQ(positions(read.getTabStops(), 3), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(positions(single->getTabStops(), 3), (std::vector<double>{3, 4, 5}));
 }
 
 TEST_F(FTParagraphModelTest, MarginsThatLeaveNoTextWidthAreRepaired)

@@ -219,7 +219,7 @@ TEST_F(FTParagraphRTFTest, ReadBackThroughTheRTFReader)
     first->setPageBreak(true);
     first->addTabStop(1, 1.75);
     first->addTabStop(1, 3);
-    first->getTabStops();
+    ASSERT_GT(first->getTabStops().size(), 2u);  // default stops in force beyond the own ones
     auto second = make({underlined(U"second")});
     second->setAlignment(3);
 
