@@ -684,6 +684,9 @@ public:
     // While the view checks spelling as the user types: the paragraphs
     // waiting for composition are checked again when they are composed.
     void markDirtyParagraphsForSpellCheck();
+    // A paragraph composed anew: the background check takes it into its next
+    // pass (nothing without the spell-check timer).
+    void noteSpellingStale(FTParagraph& paragraph);
 
     // XML form
     // The document's XML form is the script file: "root" holding "version",

@@ -11,6 +11,12 @@
 #include <optional>
 #include <vector>
 
+void FTDocument::noteSpellingStale(FTParagraph& paragraph)
+{
+    if (FTSpellCheckTimer* timer = getSpellCheckTimer())
+        timer->noteStale(paragraph);
+}
+
 void FTDocument::checkSpelling(bool inBackground)
 {
     FTSpellCheckTimer* timer = getSpellCheckTimer();

@@ -16,7 +16,6 @@
 
 #include "platform/Errors.h"
 #include "textengine/document/FTDocument.h"
-#include "textengine/document/FTSpellCheckTimer.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTLineKeeper.h"
@@ -190,8 +189,7 @@ void FTParagraph::composeAllLines(bool remaking)
         // Text composed anew may no longer be what its marks were found
         // for: the document's background check learns of it.
         if (const std::shared_ptr<FTDocument> document = getDoc())
-            if (FTSpellCheckTimer* check = document->getSpellCheckTimer())
-                check->noteStale(*this);
+            document->noteSpellingStale(*this);
         // Pagination cuts the new lines into slices again.
         clearProxies(-1);
     }
