@@ -3,6 +3,7 @@
 // closes the list only; the window waits for OK or Cancel. A gesture taken
 // from another command is said.
 
+#include "common/Inked.h"
 #include "preferences/winPreferences.h"
 #include "preferences/winPreferencesControlSettings.h"
 
@@ -38,18 +39,6 @@ void press(QWidget* dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
     ASSERT_NE(window, nullptr);
     QTest::keyClick(window, key, modifiers);
     QApplication::processEvents();
-}
-
-bool inked(const QImage& image, const QRect& area)
-{
-    int lightest = 0, darkest = 255;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const int grey = qGray(image.pixel(x, y));
-            lightest = std::max(lightest, grey);
-            darkest = std::min(darkest, grey);
-        }
-    return lightest - darkest > 100;
 }
 
 // One of the two windows that hold the mapping editor, opened and active.

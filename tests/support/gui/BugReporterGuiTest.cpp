@@ -1,3 +1,4 @@
+#include "common/Inked.h"
 #include "SupportSnap.h"
 #include "platform/Canvas.h"
 #include "support/ZRB_winBugReporter.h"
@@ -8,23 +9,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-namespace {
-
-// True when the area holds pixels much darker than its lightest.
-bool reporterInked(const QImage& image, const QRect& area)
-{
-    int lightest = 0, darkest = 255;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const int grey = qGray(image.pixel(x, y));
-            lightest = std::max(lightest, grey);
-            darkest = std::min(darkest, grey);
-        }
-    return lightest - darkest > 100;
-}
-
-} // namespace
 
 TEST(BugReporterOnScreen, AsksForADescription)
 {
@@ -48,7 +32,7 @@ TEST(BugReporterOnScreen, AsksForADescription)
     EXPECT_EQ(window.windowTitle(), "Report This Error");
     EXPECT_EQ(shot.size(), QSize(480, 288));
     EXPECT_EQ(shot.pixel(470, 5), qRgb(255, 255, 255)) << "white background";
-    EXPECT_TRUE(reporterInked(shot, QRect(20, 20, 64, 64))) << "the caution icon";
+    EXPECT_TRUE(inked(shot, QRect(20, 20, 64, 64))) << "the caution icon";
     // The icon is the canvas's own painting, on the window's white: the
     // canvas drawn alone over nothing shows the same pixels.
     ASSERT_NE(window.iconCanvas(), nullptr);
@@ -59,10 +43,10 @@ TEST(BugReporterOnScreen, AsksForADescription)
     window.iconCanvas()->render(&alone, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_EQ(alone.convertToFormat(QImage::Format_RGB32), shot.copy(20, 20, 64, 64).convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(shot.pixel(20 + 63, 20 + 63) , qRgb(255, 255, 255)) << "a transparent canvas: white around the icon";
-    EXPECT_TRUE(reporterInked(shot, QRect(96, 20, 364, 64))) << "the message";
+    EXPECT_TRUE(inked(shot, QRect(96, 20, 364, 64))) << "the message";
     EXPECT_TRUE(window.stMessage()->text().startsWith("Velorin 5.0.10 has encountered a serious error."));
-    EXPECT_TRUE(reporterInked(shot, QRect(24, 126, 200, 20))) << "the typed description";
+    EXPECT_TRUE(inked(shot, QRect(24, 126, 200, 20))) << "the typed description";
     EXPECT_EQ(window.okButton()->geometry(), QRect(320, 248, 140, 20));
     EXPECT_TRUE(window.okButton()->isDefault());
-    EXPECT_TRUE(reporterInked(shot, window.okButton()->geometry()));
+    EXPECT_TRUE(inked(shot, window.okButton()->geometry()));
 }

@@ -1,3 +1,4 @@
+#include "common/Inked.h"
 #include "LocalHttpServer.h"
 #include "SupportSnap.h"
 #include "support/UpdateWindow.h"
@@ -9,19 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// True when the area holds pixels much darker than its lightest: text or lines.
-bool inked(const QImage& image, const QRect& area)
-{
-    int lightest = 0, darkest = 255;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const int grey = qGray(image.pixel(x, y));
-            lightest = std::max(lightest, grey);
-            darkest = std::min(darkest, grey);
-        }
-    return lightest - darkest > 100;
-}
 
 } // namespace
 
