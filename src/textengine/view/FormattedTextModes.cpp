@@ -33,6 +33,8 @@ void FormattedText::checkDisplayMode()
 void FormattedText::setPageViewMode()
 {
     Mode = 0;
+    if (!m_doc)
+        return;  // not open yet: Open lays the text out in the mode
     m_doc->checkPictureSizes();
     updateFull();
     resize();
@@ -45,6 +47,8 @@ void FormattedText::setPageViewMode()
 void FormattedText::setNormalViewMode()
 {
     Mode = 1;
+    if (!m_doc)
+        return;
     m_doc->checkPictureSizes();
     updateFull();
     resize();
@@ -57,6 +61,12 @@ void FormattedText::setEditViewMode(double margin) { setEditViewMode(margin, mar
 
 void FormattedText::setEditViewMode(double left, double right, double top, double bottom)
 {
+    // Not open yet: only the mode is kept, and Open lays the text out in it
+    // with the owner's margins (there is no document to take these).
+    if (!m_doc) {
+        Mode = 2;
+        return;
+    }
     const bool inhibited = setInhibitUpdates(true);
     setScale(1.0, true);
     Mode = 2;
@@ -71,6 +81,10 @@ void FormattedText::setSingleViewMode(double margin) { setSingleViewMode(margin,
 
 void FormattedText::setSingleViewMode(double left, double right, double top, double bottom)
 {
+    if (!m_doc) {
+        Mode = 3;
+        return;
+    }
     const bool inhibited = setInhibitUpdates(true);
     setScale(1.0, true);
     Mode = 3;

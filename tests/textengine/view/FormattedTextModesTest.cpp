@@ -3,6 +3,10 @@
 #include "OpenViewFixture.h"
 #include "textengine/undo/FTCUndoManager.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class FormattedTextModesTest : public OpenViewFixture {
@@ -101,6 +105,29 @@ TEST_F(FormattedTextModesTest, TheOwnersModeAndGeometryAreAppliedAtOpen)
             EXPECT_DOUBLE_EQ(doc()->getPageWidth(), c.pageWidth);
         else
             EXPECT_DOUBLE_EQ(doc()->getPageWidth(), view->getDisplayWidth() / 72.0);
+    }
+}
+
+// A mode set before the view is open is kept for Open (there is no
+// document yet to lay out or to take margins): nothing fails.
+TEST_F(FormattedTextModesTest, AModeSetBeforeOpenIsTheOneOpenUses)
+{
+    const std::vector<std::pair<int, std::function<void(FormattedText&)>>> cases = {
+        {0, [](FormattedText& v) { v.setPageViewMode(); }},
+        {1, [](FormattedText& v) { v.setNormalViewMode(); }},
+        {2, [](FormattedText& v) { v.setEditViewMode(0.25); }},
+        {3, [](FormattedText& v) { v.setSingleViewMode(0.25); }},
+    };
+    for (const auto& [mode, set] : cases) {
+        SCOPED_TRACE(mode);
+        view = std::make_unique<TestView>();
+        view->Mode = mode == 0 ? 1 : 0;
+        ASSERT_NO_THROW(set(*view));
+        EXPECT_EQ(view->Mode, mode);
+        open();
+        EXPECT_EQ(view->Mode, mode);
+        ASSERT_TRUE(doc());
+        EXPECT_GE(doc()->getNumberOfPages(), 1);
     }
 }
 
