@@ -66,6 +66,8 @@ ScriptLoad::ScriptLoad(const QString& file) : m_file(file)
 
 ScriptLoad::~ScriptLoad() = default;
 
+void ScriptLoad::finish() { m_dialog.reset(); }
+
 bool ScriptLoad::pump(double done)
 {
     if (m_lastPump.isValid() && m_lastPump.elapsed() < kPumpEveryMs)
@@ -83,6 +85,9 @@ bool ScriptLoad::pump(double done)
         // Work that cannot stop offers no Cancel (a click would only hide the window).
         if (!m_cancellable)
             m_dialog->setCancelButton(nullptr);
+        // Escape is Cancel, also where the key reaches the dialog itself
+        // (which would only hide the window).
+        QObject::connect(m_dialog.get(), &QDialog::rejected, m_dialog.get(), &QProgressDialog::cancel);
         m_dialog->show();
         shownWindow() = m_dialog.get();
     }

@@ -54,6 +54,9 @@ public:
     std::function<bool()> stillWanted;
     // The progress window's title ("Opening" unless set).
     void setTitle(const QString& title) { m_title = title; }
+    // Closes the progress window now, before a message tells how the load
+    // ended: nothing of the load stays on the screen behind the message.
+    void finish();
 
     QString errorString() const { return m_error; }
     // A file read to be opened and found not to be a script is left here for

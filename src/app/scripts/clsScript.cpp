@@ -18,6 +18,7 @@
 #include "app/ui/ZRB_Debug.h"
 #include "platform/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
+#include "textengine/document/FTLoadWatch.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/paragraph/FTParagraph.h"
@@ -59,9 +60,12 @@ void wordAlert(const QString& message, const QString& explanation)
 QString quoted(const QString& file) { return QStringLiteral("\u201C") + QFileInfo(file).fileName() + QStringLiteral("\u201D"); }
 
 // Tells why a file that was not read could not be: the load's outcome.
-// False when there is nothing to tell (the user cancelled).
-void tellLoadFailed(ScriptLoad::Outcome outcome, const ScriptLoad& load, const QString& file)
+// Nothing is told when the user cancelled. The progress window closes first.
+void tellLoadFailed(ScriptLoad::Outcome outcome, ScriptLoad& load, const QString& file)
 {
+    if (outcome == ScriptLoad::Outcome::Done || outcome == ScriptLoad::Outcome::Cancelled)
+        return;
+    load.finish();
     switch (outcome) {
     case ScriptLoad::Outcome::Done:
     case ScriptLoad::Outcome::Cancelled:
@@ -75,14 +79,12 @@ void tellLoadFailed(ScriptLoad::Outcome outcome, const ScriptLoad& load, const Q
     }
 }
 
-enum class TextForm { Xml, Rtf };
-
 qsizetype longestParagraph(const FTDocument& doc);
 
-// Whether the text loads: it is read into a document of its own, so that a
-// text the reader rejects never reaches (and empties) the editor. Runs
+// Whether a script's text loads, read into a document of its own: a revert
+// checks the file so, before it replaces the editor's unsaved text. Runs
 // under the load's progress, which may cancel it.
-ScriptLoad::Outcome loadsAsDocument(ScriptLoad& load, TextForm form, std::string_view text, qsizetype& longest)
+ScriptLoad::Outcome loadsAsDocument(ScriptLoad& load, std::string_view xml, qsizetype& longest)
 {
     longest = 0;
     FormattedText view;
@@ -92,10 +94,7 @@ ScriptLoad::Outcome loadsAsDocument(ScriptLoad& load, TextForm form, std::string
     doc->releaseThreads();
     return load.run(
         [&] {
-            if (form == TextForm::Xml)
-                doc->setXML(text);
-            else
-                doc->setRTF(text);
+            doc->setXML(xml);
             longest = longestParagraph(*doc);
         },
         true, QString());
@@ -282,8 +281,16 @@ qsizetype longestParagraph(const FTDocument& doc)
     return longest;
 }
 
-void tellParagraphTooLong(const QString& file, qsizetype length)
+// Thrown out of a text's build by a paragraph longer than a paragraph may be.
+struct ParagraphTooLong : std::exception {
+    explicit ParagraphTooLong(qsizetype n) : length(n) {}
+    const char* what() const noexcept override { return "a paragraph is too long"; }
+    qsizetype length;
+};
+
+void tellParagraphTooLong(ScriptLoad& load, const QString& file, qsizetype length)
 {
+    load.finish();
     const QLocale locale;
     caution(QStringLiteral("Unable to open %1: one of its paragraphs holds %2 characters, more than the %3 "
                            "characters a paragraph may hold.")
@@ -321,6 +328,33 @@ void tellPicturesHeld(IScriptEditorWindow* editor, const QString& file)
                              "size and kept as it is: saving the script writes it back unchanged.")
                   .arg(locale.toString(held), locale.toString(pictures), locale.toString(budgetMB),
                        locale.toString(largestMP)));
+}
+
+// Builds a text into the editor (build hands it over) under the load's
+// progress, with Cancel offered to the end unless the work may not stop.
+// tooLong: the length of the paragraph that stopped the build for being
+// longer than a paragraph may be, 0 when none did.
+ScriptLoad::Outcome buildInEditor(ScriptLoad& load, IScriptEditorWindow& editor, const std::function<void()>& build,
+                                  bool cancellable, qsizetype& tooLong)
+{
+    tooLong = 0;
+    // Each paragraph is measured as it is read: a text with a paragraph
+    // longer than a paragraph may be is abandoned there, before the rest of
+    // it is built or any of it laid out.
+    const std::shared_ptr<FTDocument> doc = editor.getDoc();
+    const FTLoadWatch::Scope watch(doc.get(), [](const FTParagraph& paragraph) {
+        if (paragraph.getLength() > clsScript::kMaxParagraphLength)
+            throw ParagraphTooLong(paragraph.getLength());
+    });
+    return load.run(
+        [&] {
+            try {
+                build();
+            } catch (const ParagraphTooLong& refused) {
+                tooLong = refused.length;
+            }
+        },
+        cancellable, QStringLiteral("Laying out the text\u2026"));
 }
 
 // The file name a script is saved under for the name chosen: it ends in
@@ -457,59 +491,91 @@ bool clsScript::OnOpen(const QString& file)
         return true;
     }
     const std::string_view xml(bytes.constData(), size_t(bytes.size()));
-    qsizetype longest = 0;
-    const ScriptLoad::Outcome checked = loadsAsDocument(load, TextForm::Xml, xml, longest);
-    if (checked == ScriptLoad::Outcome::Cancelled)
-        return true;
-    if (checked == ScriptLoad::Outcome::OutOfMemory) {
-        tellLoadFailed(checked, load, file);
-        return true;
-    }
-    if (checked == ScriptLoad::Outcome::Done && longest > kMaxParagraphLength) {
-        tellParagraphTooLong(file, longest);
-        return true;
+
+    // An editor that holds unsaved text (a revert) keeps it unless the file
+    // loads: the file is read into a document of its own first, and only a
+    // text that loads there is handed over, to be built and laid out to the
+    // end. Every other open builds the text once, in the editor, with Cancel
+    // offered until the script is shown.
+    const bool keepsUnsavedText = Editor() && Modified();
+    if (keepsUnsavedText) {
+        qsizetype longest = 0;
+        const ScriptLoad::Outcome checked = loadsAsDocument(load, xml, longest);
+        if (checked == ScriptLoad::Outcome::Cancelled)
+            return true;
+        if (checked == ScriptLoad::Outcome::OutOfMemory) {
+            tellLoadFailed(checked, load, file);
+            return true;
+        }
+        if (checked != ScriptLoad::Outcome::Done) {
+            load.finish();
+            caution(kUnrecognizedOpen);
+            return true;
+        }
+        if (longest > kMaxParagraphLength) {
+            tellParagraphTooLong(load, file, longest);
+            return true;
+        }
     }
 
     bool madeHere = false;
-    if (checked == ScriptLoad::Outcome::Done) {
-        if (!Editor()) {
-            if (MakeEditor()) {
-                madeHere = true;
-                Editor()->SetTabPanel(1);
-            }
-        }
-        if (IScriptEditorWindow* editor = Editor()) {
-            const ScriptLoad::Outcome loaded =
-                load.run([&] { editor->setXML(xml); }, false, QStringLiteral("Laying out the text\u2026"));
-            if (loaded == ScriptLoad::Outcome::Done) {
-                bytes = QByteArray();
-                m_fFile = QFileInfo(file).absoluteFilePath();
-                setTitle(QFileInfo(file).fileName());
-                setModified(false);
-                RememberDiskState();
-                editor->SetTabPanel(1);
-                editor->RefreshScript();
-                tellPicturesHeld(editor, file);
-                return true;
-            }
-            if (loaded == ScriptLoad::Outcome::OutOfMemory)
-                tellLoadFailed(loaded, load, file);
-            else
-                caution(kUnrecognizedOpen);
-        }
-    } else {
-        caution(kUnrecognizedOpen);
+    if (!Editor()) {
+        if (!MakeEditor())
+            return true;
+        madeHere = true;
+        Editor()->SetTabPanel(1);
     }
-    // An editor made for this call closes unmodified. A reused editor keeps
-    // its text (nothing was handed to it), and with it its modified flag:
-    // clearing the flag would let its unsaved text close without a prompt.
-    if (madeHere) {
+    IScriptEditorWindow* editor = Editor();
+    qsizetype tooLong = 0;
+    const ScriptLoad::Outcome loaded =
+        buildInEditor(load, *editor, [&] { editor->setXML(xml); }, !keepsUnsavedText, tooLong);
+    if (loaded == ScriptLoad::Outcome::Done && tooLong == 0) {
+        bytes = QByteArray();
+        m_fFile = QFileInfo(file).absoluteFilePath();
+        setTitle(QFileInfo(file).fileName());
         setModified(false);
-        CloseEditorMadeHere();
+        RememberDiskState();
+        editor->SetTabPanel(1);
+        editor->RefreshScript();
+        load.finish();
+        tellPicturesHeld(editor, file);
+        return true;
     }
+    // Nothing of the file stays, and the windows go before the message.
+    DropPartLoadedText(madeHere);
+    load.finish();
+    if (tooLong > 0)
+        tellParagraphTooLong(load, file, tooLong);
+    else if (loaded == ScriptLoad::Outcome::OutOfMemory)
+        tellLoadFailed(loaded, load, file);
+    else if (loaded != ScriptLoad::Outcome::Cancelled)
+        caution(kUnrecognizedOpen);
     if (IScriptEditorWindow* editor = Editor())
         editor->SetTabPanel(1);
     return true;
+}
+
+void clsScript::DropPartLoadedText(bool madeHere)
+{
+    IScriptEditorWindow* editor = Editor();
+    if (!editor)
+        return;
+    if (madeHere) {
+        // The part-loaded text is not the user's: closing asks nothing.
+        setModified(false);
+        CloseEditorMadeHere();
+        return;
+    }
+    // A reused editor holds no text of the user's any more: an untitled
+    // script never changed, or the unsaved text a revert was replacing. It
+    // is left empty and unchanged, so that nothing half-loaded can be saved
+    // over the file.
+    try {
+        editor->setText(std::string_view());
+    } catch (const std::exception&) {
+        // An empty text that cannot be set leaves what is there.
+    }
+    setModified(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -614,10 +680,12 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
 
     // A program or other binary data never imports as text.
     if (isRtf && !looksLikeRtf(bytes)) {
+        load.finish();
         caution(QStringLiteral("Unable to import %1: it is not an RTF file.").arg(quoted(shownFile)));
         return ImportResult::Told;
     }
     if (!isRtf && looksBinary(slices)) {
+        load.finish();
         caution(QStringLiteral("Unable to import %1: it holds binary data, not text.").arg(quoted(shownFile)));
         return ImportResult::Told;
     }
@@ -644,31 +712,16 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
             return ImportResult::Told;
         }
         if (longest > kMaxParagraphLength) {
-            tellParagraphTooLong(shownFile, longest);
+            tellParagraphTooLong(load, shownFile, longest);
             return ImportResult::Told;
         }
     }
     const std::string_view content(bytes.constData(), size_t(bytes.size()));
 
-    // A text the reader rejects never reaches the editor.
-    if (isRtf || isXml) {
-        qsizetype longest = 0;
-        const ScriptLoad::Outcome checked =
-            loadsAsDocument(load, isRtf ? TextForm::Rtf : TextForm::Xml, content, longest);
-        if (checked == ScriptLoad::Outcome::Cancelled)
-            return ImportResult::Told;
-        if (checked == ScriptLoad::Outcome::OutOfMemory) {
-            tellLoadFailed(checked, load, shownFile);
-            return ImportResult::Told;
-        }
-        if (checked != ScriptLoad::Outcome::Done)
-            return ImportResult::Rejected;
-        if (longest > kMaxParagraphLength) {
-            tellParagraphTooLong(shownFile, longest);
-            return ImportResult::Told;
-        }
-    }
-
+    // The text is built once, in the editor, with Cancel offered until it is
+    // shown; a text the reader rejects, or one with a paragraph longer than a
+    // paragraph may be, leaves no window (an editor reused for it is left
+    // empty, as it was).
     bool madeHere = false;
     if (!Editor()) {
         if (!MakeEditor())
@@ -676,7 +729,9 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
         madeHere = true;
     }
     IScriptEditorWindow* editor = Editor();
-    const ScriptLoad::Outcome loaded = load.run(
+    qsizetype tooLong = 0;
+    const ScriptLoad::Outcome loaded = buildInEditor(
+        load, *editor,
         [&] {
             if (isRtf)
                 editor->setRTF(content);
@@ -693,20 +748,22 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
                     return slices.empty() ? std::string_view() : viewOf(slices.front());
                 });
         },
-        false, QStringLiteral("Laying out the text\u2026"));
-    if (loaded != ScriptLoad::Outcome::Done) {
-        if (madeHere) {
-            // The part-loaded text is not the user's: closing asks nothing.
-            setModified(false);
-            CloseEditorMadeHere();
+        true, tooLong);
+    if (loaded != ScriptLoad::Outcome::Done || tooLong > 0) {
+        DropPartLoadedText(madeHere);
+        load.finish();
+        if (tooLong > 0) {
+            tellParagraphTooLong(load, shownFile, tooLong);
+            return ImportResult::Told;
         }
         if (loaded == ScriptLoad::Outcome::OutOfMemory) {
             tellLoadFailed(loaded, load, shownFile);
             return ImportResult::Told;
         }
-        return ImportResult::Rejected;
+        return loaded == ScriptLoad::Outcome::Cancelled ? ImportResult::Told : ImportResult::Rejected;
     }
     editor->Show();
+    load.finish();
     if (isRtf || isXml)
         tellPicturesHeld(editor, shownFile);
     return ImportResult::Done;

@@ -60,9 +60,12 @@ public:
 
     // Files. Each returns whether it succeeded; OnOpen also returns true when
     // it took the file for a native script, rejected its content and told the
-    // user, so that the caller imports only after false. A file that does
-    // not load never reaches the editor: a reused editor keeps its text and
-    // its modified flag, an editor made for the call closes again.
+    // user, so that the caller imports only after false. A file's text is
+    // built once, in the editor, with Cancel offered until it is shown. One
+    // that does not load (or is cancelled) leaves nothing behind: an editor
+    // made for the call closes again, an untitled one reused for it is left
+    // empty and unmodified, and a revert's unsaved text stays unless the
+    // file was read whole first.
     virtual bool OnOpen(const QString& file);
     virtual bool OnImport(const QString& file);
     virtual bool Save();
@@ -92,6 +95,9 @@ private:
     // when no editor window can be made.
     bool MakeEditor();
     void CloseEditorMadeHere();
+    // After a load that did not finish in the editor: an editor made for it
+    // closes unmodified, a reused one is left empty and unmodified.
+    void DropPartLoadedText(bool madeHere);
     // Done: the editor holds the file's text. Told: the user was told why
     // not (or cancelled). Rejected: the caller tells that the format is
     // not recognized.

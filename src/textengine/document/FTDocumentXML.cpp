@@ -5,6 +5,7 @@
 // and version strings.
 
 #include "textengine/document/FTDocument.h"
+#include "textengine/document/FTLoadWatch.h"
 
 #include "platform/Errors.h"
 #include "platform/WorkPulse.h"
@@ -354,6 +355,7 @@ void FTDocument::xmlHandleAddParagraphs(pugi::xml_node element)
         const std::shared_ptr<FTParagraph> paragraph = addNewParagraph(nullptr);
         paragraph->clearItems(-1);
         paragraph->addXmlNode(child);
+        FTLoadWatch::paragraphRead(*this, *paragraph);
         WorkPulse::tick();
     }
 }

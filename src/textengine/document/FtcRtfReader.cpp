@@ -1,4 +1,5 @@
 #include "textengine/document/FtcRtfReader.h"
+#include "textengine/document/FTLoadWatch.h"
 
 #include "platform/Errors.h"
 #include "rtf/RTFCharacterStyle.h"
@@ -209,6 +210,10 @@ void FtcRtfReader::createNewParagraph(bool last)
     const int32_t added = currentParagraph->getLength() - oldLength;
     if (added > 0)
         inserted = true;
+    // A whole-text load has the paragraph whole here (its tail, if any,
+    // is split off below).
+    if (useDocumentAttributes)
+        FTLoadWatch::paragraphRead(*doc, *currentParagraph);
     const int32_t newOffset = oldOffset + added;
     caret().setInsertionPoint(currentParagraph, newOffset, false, newOffset == 0);
 

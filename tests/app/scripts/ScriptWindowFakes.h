@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -88,6 +89,7 @@ public:
     void setXML(std::string_view xml) override
     {
         calls << "setXML";
+        failIfAsked();
         plainText.reset();
         doc->setXML(xml);
     }
@@ -104,17 +106,22 @@ public:
     }
 
     // The next load of any editor changes the text, as the real view reports
-    // each change, and then fails part way.
+    // each change, and then fails part way (out of memory with
+    // outOfMemoryNextLoad).
     static inline bool failNextLoad = false;
+    static inline bool outOfMemoryNextLoad = false;
     bool modifiedWhenClosed = false;
 
     void failIfAsked()
     {
-        if (!failNextLoad)
+        if (!failNextLoad && !outOfMemoryNextLoad)
             return;
-        failNextLoad = false;
+        const bool outOfMemory = outOfMemoryNextLoad;
+        failNextLoad = outOfMemoryNextLoad = false;
         if (script)
             script->setModified(true);
+        if (outOfMemory)
+            throw std::bad_alloc();
         throw std::runtime_error("the load failed part way");
     }
 

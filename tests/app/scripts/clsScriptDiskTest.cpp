@@ -161,6 +161,18 @@ TEST_F(ScriptDiskTest, FilesThatCannotLoadAreRefusedByName)
          outOfMemory},
         {"huge.vl5s", nativeXml(testData("convert/sample.rtf")),
          "Unable to open \u201Chuge.vl5s\u201D: there is not enough memory to load it.", outOfMemory},
+        // A script's or an RTF file's paragraph is measured as it is built.
+        {"long.vl5s",
+         "<root><FTDocument/><Paragraphs><FTParagraph><FTStyleRun t=\"Short one.\"/></FTParagraph><FTParagraph>"
+         "<FTStyleRun t=\"" + QByteArray(5'000'001, 'a') + "\"/></FTParagraph><FTParagraph><FTStyleRun t=\"Short "
+         "again.\"/></FTParagraph></Paragraphs></root>",
+         QStringLiteral("Unable to open \u201Clong.vl5s\u201D: one of its paragraphs holds %1 characters, more "
+                        "than the %2 characters a paragraph may hold.")
+             .arg(QLocale().toString(5'000'001), QLocale().toString(5'000'000))},
+        {"long.rtf", "{\\rtf1\\ansi Short one.\\par " + QByteArray(5'000'001, 'a') + "\\par Short again.\\par}",
+         QStringLiteral("Unable to open \u201Clong.rtf\u201D: one of its paragraphs holds %1 characters, more "
+                        "than the %2 characters a paragraph may hold.")
+             .arg(QLocale().toString(5'000'001), QLocale().toString(5'000'000))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -312,6 +324,68 @@ TEST_F(ScriptDiskTest, AFileThatChangesSizeWhileReadIsTakenAsRead)
         EXPECT_EQ(openEditors()[0]->plainText, TextUtil::fromUtf8(c.text.toStdString()));
         openEditors()[0]->Close();
         flushDeletes();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Out of memory while the editor builds the text: the window made for it
+// closes (unmodified) before the message says so, whatever the kind of file;
+// an untitled window the text was going into is left empty and unchanged.
+TEST_F(ScriptDiskTest, OutOfMemoryInTheEditorClosesItsWindowBeforeTheMessage)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool intoUntitled;
+    } cases[] = {
+        {"script.vl5s", nativeXml(testData("convert/sample.rtf")), false},
+        {"notes.rtf", testData("convert/sample.rtf"), false},
+        {"notes.txt", "Some notes", false},
+        {"again.vl5s", nativeXml(testData("convert/sample.rtf")), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (FakeEditorWindow* e : openEditors())
+            e->Close();
+        flushDeletes();
+        FakeEditorWindow* untitled = nullptr;
+        if (c.intoUntitled) {
+            manager.FileNewAction();
+            untitled = openEditors().at(0);
+        }
+        writeFile(path(c.name), c.bytes);
+        std::vector<size_t> shownAtTheMessage;
+        ScriptDialogs::alert = [&](int kind, const QString& message, const QString& explanation,
+                                   const QString& action, const QString& cancel, const QString& alternate) {
+            alerts.push_back({kind, message, explanation, action, cancel, alternate});
+            size_t shown = 0;
+            for (FakeEditorWindow* e : openEditors())
+                shown += e->isVisible() && e != untitled ? 1 : 0;
+            shownAtTheMessage.push_back(shown);
+            return 1;
+        };
+        alerts.clear();
+        FakeEditorWindow::outOfMemoryNextLoad = true;
+
+        manager.FileOpenRecentAction(path(c.name));
+
+        EXPECT_FALSE(FakeEditorWindow::outOfMemoryNextLoad) << "the editor was asked to load";
+        EXPECT_EQ(alertMessages(),
+                  QStringList{QStringLiteral("Unable to open \u201C%1\u201D: there is not enough memory to load it.")
+                                  .arg(QLatin1String(c.name))});
+        EXPECT_EQ(shownAtTheMessage, std::vector<size_t>{0}) << "no window made for the load is left at the message";
+        if (c.intoUntitled) {
+            ASSERT_EQ(openEditors(), std::vector<FakeEditorWindow*>{untitled});
+            EXPECT_FALSE(untitled->Script()->Modified());
+            EXPECT_EQ(untitled->windowTitle(), "Untitled 1");
+            EXPECT_EQ(paragraphs(untitled->doc), std::vector<std::string>{});
+        } else {
+            EXPECT_TRUE(openEditors().empty());
+            EXPECT_EQ(manager.ScriptList().ItemCount(), 0);
+        }
     }
 }
 

@@ -1,11 +1,14 @@
 // Opening a big file in the real editor: the event loop keeps running while
 // the file is read (a timer keeps firing), a progress window shows after
-// about half a second, and its Cancel leaves every open editor as it was.
-// A stand-in reader makes the 20 MB file slow to read on any machine.
+// about half a second, and its Cancel (or Escape) leaves every open editor
+// as it was and no new window, also once the text is being laid out. A load
+// that runs out of memory closes its windows before it says so. A stand-in
+// reader makes the files slow to read on any machine.
 
 #include "EditorWindowFixture.h"
 #include "LoopWatch.h"
 
+#include "app/scripts/ScriptDialogs.h"
 #include "app/scripts/ScriptLoad.h"
 #include "editor/view/ftcScriptEditor.h"
 #include "platform/Text.h"
@@ -18,10 +21,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -71,7 +76,42 @@ protected:
             return file.read(into, std::min<qint64>(most, 64 * 1024));
         };
     }
-    ~ScriptLoadProgressTest() override { ScriptLoad::restoreDefaults(); }
+    ~ScriptLoadProgressTest() override
+    {
+        ScriptLoad::restoreDefaults();
+        ScriptDialogs::restoreDefaults();
+    }
+
+    // A native script of many one-word paragraphs: long enough to build and
+    // lay out that the progress window is up meanwhile.
+    QString longScript(int paragraphs)
+    {
+        const QString file = temp.filePath("long.vl5s");
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><FTDocument/><Paragraphs>");
+        QByteArray block;
+        for (int i = 0; i < paragraphs; ++i) {
+            block += "<FTParagraph><FTStyleRun f=\"Liberation Sans\" s=\"12\" t=\"word\"/></FTParagraph>";
+            if (block.size() > (1 << 20)) {
+                f.write(block);
+                block.clear();
+            }
+        }
+        f.write(block);
+        f.write("</Paragraphs></root>");
+        return file;
+    }
+
+    // The editor windows on the screen.
+    static std::vector<winScriptEditor*> shownEditors()
+    {
+        std::vector<winScriptEditor*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* editor = qobject_cast<winScriptEditor*>(w); editor && editor->isVisible())
+                shown.push_back(editor);
+        return shown;
+    }
 
     QTemporaryDir temp;
     QString bigFile;
@@ -199,3 +239,117 @@ TEST_F(ScriptLoadProgressTest, AWindowClosedByItsButtonDuringALoadClosesOnceTheL
 }
 
 } // namespace
+
+// Cancel is offered until the script is shown: a click on it, or Escape,
+// while the text is being built and laid out leaves no new window, no script
+// in the list and no modal window; an untitled window the file was opening
+// into stays, empty and unchanged.
+TEST_F(ScriptLoadProgressTest, CancelWhileTheTextIsLaidOutLeavesNoWindow)
+{
+    const QString file = longScript(100000);
+    const struct {
+        const char* what;
+        bool intoUntitled;
+        bool escape;
+    } rows[] = {
+        {"Cancel clicked, a new window", false, false},
+        {"Escape, a new window", false, true},
+        {"Cancel clicked, into an untitled window", true, false},
+        {"Escape, into an untitled window", true, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        closeEveryEditor(manager);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        winScriptEditor* untitled = nullptr;
+        QString untitledTitle;
+        if (r.intoUntitled) {
+            manager.FileNewAction();
+            ASSERT_EQ(manager.ScriptList().ItemCount(), 1);
+            untitled = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(0)->Editor());
+            ASSERT_TRUE(untitled);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(untitled));
+            untitledTitle = untitled->windowTitle();
+        }
+
+        bool cancelled = false;
+        bool hadCancel = false;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QProgressDialog* progress = ScriptLoad::progressWindow();
+            if (cancelled || !progress || !progress->isVisible()
+                || progress->labelText() != QStringLiteral("Laying out the text\u2026"))
+                return;
+            cancelled = true;
+            auto* cancel = progress->findChild<QPushButton*>();
+            const QImage shot = progress->grab().toImage();
+            shot.save(outputPath("load-layout-progress.png"));
+            // The Cancel button is there and drawn: its area holds its caption.
+            if (cancel && cancel->isVisible()) {
+                const QRect area(cancel->mapTo(progress, QPoint(0, 0)), cancel->size());
+                const QRgb first = shot.pixel(area.center());
+                for (int x = area.left() + 4; x < area.right() - 4 && !hadCancel; ++x)
+                    hadCancel = shot.pixel(x, area.center().y()) != first;
+            }
+            if (r.escape) {
+                progress->activateWindow();
+                QTest::keyClick(progress, Qt::Key_Escape);
+            } else if (cancel) {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+        });
+        timer.start();
+        manager.FileOpenRecentAction(file);
+        timer.stop();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ASSERT_TRUE(cancelled) << "the progress window showed while the text was laid out";
+        EXPECT_TRUE(hadCancel) << "with its Cancel button";
+        EXPECT_EQ(ScriptLoad::progressWindow(), nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        if (r.intoUntitled) {
+            ASSERT_EQ(manager.ScriptList().ItemCount(), 1);
+            ASSERT_EQ(shownEditors(), std::vector<winScriptEditor*>{untitled});
+            EXPECT_EQ(untitled->windowTitle(), untitledTitle);
+            EXPECT_FALSE(untitled->Script()->Modified());
+            EXPECT_FALSE(untitled->Script()->IsSaved());
+            EXPECT_EQ(untitled->getDoc()->getParagraphCount(), 1);
+            EXPECT_TRUE(untitled->getDoc()->getText().empty());
+        } else {
+            EXPECT_EQ(manager.ScriptList().ItemCount(), 0);
+            EXPECT_TRUE(shownEditors().empty()) << "no window is left half-open";
+        }
+    }
+}
+
+// Out of memory while the file is read, once the progress window shows: the
+// message comes with no progress window and no empty editor behind it.
+TEST_F(ScriptLoadProgressTest, OutOfMemoryClosesTheLoadsWindowsBeforeItSaysSo)
+{
+    ScriptLoad::sliceReader = [](QIODevice& file, char* into, qint64 most) -> qint64 {
+        QThread::msleep(3);
+        if (QProgressDialog* progress = ScriptLoad::progressWindow(); progress && progress->isVisible())
+            throw std::bad_alloc();
+        return file.read(into, std::min<qint64>(most, 64 * 1024));
+    };
+    QStringList messages;
+    QStringList windowsAtTheMessage;
+    ScriptDialogs::alert = [&](int, const QString& message, const QString&, const QString&, const QString&,
+                               const QString&) {
+        messages << message;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                windowsAtTheMessage << QString::fromLatin1(w->metaObject()->className()) + " " + w->windowTitle();
+        return 1;
+    };
+
+    manager.FileOpenRecentAction(bigFile);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(messages, QStringList{"Unable to open \u201Cbig.txt\u201D: there is not enough memory to load it."});
+    EXPECT_TRUE(windowsAtTheMessage.isEmpty()) << windowsAtTheMessage.join(", ").toStdString();
+    EXPECT_EQ(ScriptLoad::progressWindow(), nullptr);
+    EXPECT_EQ(manager.ScriptList().ItemCount(), 0);
+    EXPECT_TRUE(shownEditors().empty());
+}
