@@ -11,6 +11,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -201,9 +203,12 @@ int32_t clsScriptSearch::ReplaceAll(const Text& term, const Text& replacement)
             // paragraphs the replacements added or took away.
             const int32_t lastAfter = lastParagraph + doc->getParagraphCount() - paragraphsBefore;
             if (lastTouched <= lastAfter) {
+                // Undo selects the first occurrence again, redo puts the
+                // caret back after the last replacement: never the span.
                 const FTInsertionOffset newEnd = paragraphEnd(lastAfter);
-                undo->saveCustomInsertion(U"Replace All", spanStart, spanEnd, newEnd, before,
-                                          doc->getXML(spanStart, newEnd), attributes);
+                const FTInsertionOffset firstEnd(doc, first.paragraph, first.offset + searchTermLength(term), false);
+                undo->savePlacedInsertion(U"Replace All", spanStart, spanEnd, newEnd, before,
+                                          doc->getXML(spanStart, newEnd), attributes, first, firstEnd, from, from);
             } else {
                 // Changes beyond the span the step keeps: the history's
                 // offsets no longer fit the text.
@@ -222,22 +227,54 @@ int32_t clsScriptSearch::ColorAll(const Text& term, Color colour)
     const std::shared_ptr<FTDocument> doc = document();
     if (!doc)
         return 0;
-    FTInsertionOffset from(doc, 0, 0, true);
     const FTInsertionOffset to = EndOfDocument(doc);
+    const FTInsertionOffset first = Find(doc, FTInsertionOffset(doc, 0, 0, true), to, term);
+    if (searchSamePlace(first, to))
+        return 0;
+    // The selection (the caret at the end it stands on) or the caret as they
+    // are: the step gives them back.
+    FTInsertionOffset caret = doc->getInsertionOffset();
+    FTInsertionOffset other = caret;
+    if (doc->isSelected()) {
+        FTInsertionOffset start = FTInsertionOffset::unset(doc);
+        FTInsertionOffset end = FTInsertionOffset::unset(doc);
+        doc->getSelectionRange(start, end);
+        const bool atEnd = searchSamePlace(caret, end);
+        caret = atEnd ? end : start;
+        other = atEnd ? start : end;
+    }
+
+    FTInsertionOffset from = first;
     int32_t count = 0;
+    int32_t lastParagraph = first.paragraph;
+    std::vector<std::pair<FTInsertionOffset, FTInsertionOffset>> places;
     for (;;) {
         const FTInsertionOffset found = Find(doc, from, to, term);
         if (searchSamePlace(found, to))
             break;
         const FTInsertionOffset stop(doc, found.paragraph, found.offset + searchTermLength(term), false);
-        doc->changeTextColor(found, stop, colour);
-        ++count;
+        places.emplace_back(found, stop);
+        lastParagraph = found.paragraph;
         from = stop;
     }
-    if (count > 0) {
-        v->update(true, true);
-        markModified();
+    // One undo step over the paragraphs from the first occurrence's to the
+    // last one's, as they were and as they become.
+    const FTInsertionOffset spanStart(doc, first.paragraph, 0, true);
+    const std::shared_ptr<FTParagraph> last = doc->getParagraph(lastParagraph);
+    const FTInsertionOffset spanEnd(doc, lastParagraph, last ? last->getLength() : 0, false);
+    const std::string before = doc->getXML(spanStart, spanEnd);
+    FTUtilities::ParagraphAttributes attributes;
+    if (const auto paragraph = doc->getParagraph(first.paragraph))
+        attributes = paragraph->getParagraphAttributes();
+    for (const auto& [found, stop] : places) {
+        doc->changeTextColor(found, stop, colour);
+        ++count;
     }
+    if (FTCUndoManager* undo = v->getUndoManager())
+        undo->savePlacedInsertion(U"Color All", spanStart, spanEnd, spanEnd, before, doc->getXML(spanStart, spanEnd),
+                                  attributes, caret, other, caret, other);
+    v->update(true, true);
+    markModified();
     return count;
 }
 

@@ -14,6 +14,7 @@
 #include "textengine/undo/FTCUndoPageSize.h"
 #include "textengine/undo/FTCUndoParagraph.h"
 #include "textengine/undo/FTCUndoPaste.h"
+#include "textengine/undo/FTCUndoPlacedPaste.h"
 #include "textengine/undo/FTCUndoTyping.h"
 #include "textengine/view/FormattedText.h"
 
@@ -206,6 +207,18 @@ void FTCUndoManager::saveCustomInsertion(const Text& name, const FTInsertionOffs
                                          const FTUtilities::ParagraphAttributes& firstPa)
 {
     appendItem(std::make_shared<FTCUndoPaste>(name, *this, start, end, newOffset, selectedXml, newXml, firstPa));
+}
+
+void FTCUndoManager::savePlacedInsertion(const Text& name, const FTInsertionOffset& start,
+                                         const FTInsertionOffset& end, const FTInsertionOffset& newOffset,
+                                         const std::string& selectedXml, const std::string& newXml,
+                                         const FTUtilities::ParagraphAttributes& firstPa,
+                                         const FTInsertionOffset& undoStart, const FTInsertionOffset& undoEnd,
+                                         const FTInsertionOffset& redoStart, const FTInsertionOffset& redoEnd)
+{
+    appendItem(std::make_shared<FTCUndoPlacedPaste>(name, *this, start, end, newOffset, selectedXml, newXml, firstPa,
+                                                    FTCUndoPlacedPaste::Place{undoStart, undoEnd},
+                                                    FTCUndoPlacedPaste::Place{redoStart, redoEnd}));
 }
 
 void FTCUndoManager::savePageBreak(const FTInsertionOffset& start, const FTInsertionOffset& end,

@@ -79,6 +79,16 @@ public:
     void saveCustomInsertion(const Text& name, const FTInsertionOffset& start, const FTInsertionOffset& end,
                              const FTInsertionOffset& newOffset, const std::string& selectedXml,
                              const std::string& newXml, const FTUtilities::ParagraphAttributes& firstPa);
+    // The same for a change over a span of paragraphs (Replace All, Color
+    // All) whose undo leaves undoStart..undoEnd selected and whose redo
+    // leaves redoStart..redoEnd (equal ends: the caret alone), never the
+    // whole span; the caret stands on the first of each pair, and both
+    // directions show it.
+    void savePlacedInsertion(const Text& name, const FTInsertionOffset& start, const FTInsertionOffset& end,
+                             const FTInsertionOffset& newOffset, const std::string& selectedXml,
+                             const std::string& newXml, const FTUtilities::ParagraphAttributes& firstPa,
+                             const FTInsertionOffset& undoStart, const FTInsertionOffset& undoEnd,
+                             const FTInsertionOffset& redoStart, const FTInsertionOffset& redoEnd);
     // A page break at start, replacing start..end (end unset without a
     // selection) whose XML is content.
     void savePageBreak(const FTInsertionOffset& start, const FTInsertionOffset& end, const std::string& content);

@@ -629,8 +629,18 @@ public:
     void handleLineBoundaryKey(bool end);
     void handleDocumentEndKey();
     bool handlePageKeys(bool restore);
+    // Page Down and Page Up: the caret moves by the view's height, keeping
+    // its column, and the view scrolls as far, so the caret keeps its place
+    // on the screen; on the first or last page it goes on to the text's
+    // start or end. Without Shift the selection goes first (the caret leaves
+    // from its end, or its start going up); with Shift the selection's
+    // moving end goes and the other end stays. restore is the update state
+    // given back before the view scrolls.
     void HandlePageDown(bool restore);
     void HandlePageUp(bool restore);
+    // Ctrl with a page key: the view scrolls by its height, the caret and
+    // the selection stay.
+    void scrollPage(int direction, bool restore);
     // The caret there; newX recomputes the remembered horizontal position.
     // A null position changes nothing; the other forms take bias false.
     void setInsertionPoint(const FTInsertionOffset* position, bool newX);
@@ -869,6 +879,10 @@ public:
     static const std::array<const char*, 6>& editMenuItemNames();
     // Enables the items the view can carry out and names Undo and Redo after
     // their steps, then raises EnableMenuItems.
+    // The keyboard is the view's: it has the focus, or a menu of its window
+    // holds the keys for now (opened with the mouse, Alt+letter or F10) and
+    // gives them back when it closes. The Edit items follow the view then.
+    bool hasKeys() const;
     void callEnableMenuItems();
     // Runs the Edit command of the item with that name; true for every one of
     // the six (handled, whatever the command did), false for any other name.
@@ -994,6 +1008,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Notes why the focus goes: to a menu that opens (it comes back when the
     // menu closes), the view keeps the Edit menu's items.
+    // A focus going to a menu (a popup, or the menu bar taking the keys for
+    // Alt or F10) is lent: the Edit items stay the view's until the keys
+    // come back or go to another widget.
     void focusOutEvent(QFocusEvent* event) override;
     // The steps every key begins and ends with (FormattedTextKeyHold.h).
     class KeyHold;
@@ -1044,6 +1061,15 @@ private:
     void wantedPictureSize(int& width, int& height) const;
     bool hasVisibleHScrollbar() const;
     bool hasVisibleVScrollbar() const;
+    // The page keys' work: direction 1 down, -1 up.
+    void pageKey(int direction, bool restore);
+    // Moves the caret line by line, at its remembered column, as far as the
+    // view's height reaches (at least one line); answers how far its line
+    // moved, in the vertical bar's pixels.
+    double moveCaretByPage(int direction);
+    // The top of the caret's line in the vertical bar's pixels; none while
+    // the caret has no slice.
+    std::optional<double> caretLineTop();
 
     std::shared_ptr<FTDocument> m_doc;
     std::unique_ptr<FTCUndoManager> undo;
@@ -1071,6 +1097,11 @@ private:
     bool m_focusState = false;
     // The focus is away while a menu is open.
     bool m_focusInMenu = false;
+    // The keys went to a menu of the window and have not gone elsewhere since.
+    bool m_keysWithMenu = false;
+    QMetaObject::Connection m_menuFocusWatch;
+    void lendKeysToMenu();
+    void endKeysLoan(bool giveBackEditMenu);
     // The caret as the drawing in progress placed it on a page surface, and
     // as the last drawing left it in the display picture.
     std::optional<CaretLine> caretOnSurface;

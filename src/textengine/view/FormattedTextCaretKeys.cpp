@@ -6,6 +6,7 @@
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTParagraph.h"
+#include "textengine/paragraph/FTParagraphProxy.h"
 #include "textengine/undo/FTCUndoManager.h"
 #include "textengine/view/FTScrollbar.h"
 
@@ -401,34 +402,126 @@ bool FormattedText::handlePageKeys(bool restore)
         handleEndKey();
         return true;
     case Qt::Key_PageUp:
-        HandlePageUp(restore);
+    case Qt::Key_PageDown: {
+        const int direction = keyContext.key == Qt::Key_PageDown ? 1 : -1;
+        if (keyContext.command)
+            scrollPage(direction, restore);
+        else
+            pageKey(direction, restore);
         return true;
-    case Qt::Key_PageDown:
-        HandlePageDown(restore);
-        return true;
+    }
     default:
         return false;
     }
 }
 
-void FormattedText::HandlePageDown(bool restore)
+void FormattedText::HandlePageDown(bool restore) { pageKey(1, restore); }
+
+void FormattedText::HandlePageUp(bool restore) { pageKey(-1, restore); }
+
+void FormattedText::scrollPage(int direction, bool restore)
 {
     setInhibitUpdates(restore);
     FTScrollbar* bar = getVScrollbar();
     if (!bar)
         return;
-    const int32_t v = std::min<int64_t>(int64_t(bar->value()) + getDisplayHeight(), bar->maximum());
+    const int64_t v = int64_t(bar->value()) + int64_t(direction) * getDisplayHeight();
     scrollToCaretFlag = false;
-    vScrollTo(v);
+    vScrollTo(static_cast<int32_t>(std::clamp<int64_t>(v, 0, bar->maximum())));
 }
 
-void FormattedText::HandlePageUp(bool restore)
+std::optional<double> FormattedText::caretLineTop()
 {
-    setInhibitUpdates(restore);
-    FTScrollbar* bar = getVScrollbar();
-    if (!bar)
+    const std::shared_ptr<FTInsertionPoint> caret = m_doc ? m_doc->getInsertionPoint() : nullptr;
+    const std::shared_ptr<FTParagraphProxy> slice = caret ? caret->getCurrentProxyParagraph() : nullptr;
+    if (!slice)
+        return std::nullopt;
+    // Counted as scrollToCaret counts the caret's line.
+    const double above = slice->findLineHeightToOffset(caret->getOffset().offset, true, m_scale);
+    const double pageTop = isPageViewMode() ? m_doc->getStartOfPageDistance(slice->getAbsolutePage()) : 0.0;
+    return pageTop + slice->getYPosition() + above;
+}
+
+double FormattedText::moveCaretByPage(int direction)
+{
+    const int32_t column = rememberedColumn(*m_doc);
+    const double scale = getDisplayScale();
+    const double page = std::max(1, getDisplayHeight());
+    const std::optional<double> from = caretLineTop();
+    double moved = 0;
+    // Each step moves one line on or stops; the text's end stops the walk.
+    for (int64_t steps = 0;; ++steps) {
+        const FTInsertionOffset before = m_doc->getInsertionOffset();
+        m_doc->moveInsertionPointByLine(direction, column, scale);
+        const FTInsertionOffset after = m_doc->getInsertionOffset();
+        if (atSamePlace(before, after) && before.bias == after.bias)
+            break;
+        const std::optional<double> top = caretLineTop();
+        if (!from || !top)
+            break;  // nothing laid out to measure: one line
+        const double distance = std::abs(*top - *from);
+        if (distance > page && steps > 0) {
+            // One line too far: back to the last one within the page.
+            m_doc->moveInsertionPointByLine(-direction, column, scale);
+            break;
+        }
+        moved = distance;
+        if (distance >= page)
+            break;
+    }
+    return moved;
+}
+
+void FormattedText::pageKey(int direction, bool restore)
+{
+    if (!m_doc) {
+        setInhibitUpdates(restore);
         return;
-    const int32_t v = std::max<int64_t>(int64_t(bar->value()) - getDisplayHeight(), 0);
-    scrollToCaretFlag = false;
-    vScrollTo(v);
+    }
+    const bool extend = keyContext.shift;
+    const bool selected = m_doc->isSelected();
+    FTInsertionOffset start = FTInsertionOffset::unset(m_doc);
+    FTInsertionOffset end = FTInsertionOffset::unset(m_doc);
+    if (selected)
+        m_doc->getSelectionRange(start, end);
+    const FTInsertionOffset caret = m_doc->getInsertionOffset();
+    // Where the caret leaves from, and (with Shift) the end that stays.
+    FTInsertionOffset leaving = caret;
+    FTInsertionOffset fixed = caret;
+    if (extend) {
+        leaving = movingEnd(*m_doc);
+        if (selected)
+            fixed = atSamePlace(leaving, start) ? end : start;
+    } else if (selected) {
+        leaving = direction > 0 ? end : start;
+    }
+    if (selected)
+        m_doc->deselectAll();
+    if (!atSamePlace(leaving, caret))
+        m_doc->setInsertionPoint(&leaving, true);
+
+    const double moved = moveCaretByPage(direction);
+
+    FTInsertionOffset reached = m_doc->getInsertionOffset();
+    if (extend && !atSamePlace(reached, fixed)) {
+        FTInsertionOffset a = fixed.clone();
+        FTInsertionOffset b = reached.clone();
+        m_doc->selectSegment(a, b);
+        m_doc->setInsertionPoint(&reached, false);
+    }
+    m_doc->setAnchor();
+    if (!extend && undo)
+        undo->startNewInsertion(reached);
+    setStyleBinding(nullptr);
+
+    // The view follows by as much, so the caret keeps its place on screen
+    // (the bar stops at its ends), then shows the caret wherever it went.
+    setInhibitUpdates(restore);
+    if (FTScrollbar* bar = getVScrollbar()) {
+        const double v = bar->value() + direction * moved;
+        vScrollTo(static_cast<int32_t>(std::clamp(v, 0.0, double(bar->maximum()))));
+    }
+    scrollToCaret();
+    callSelectionChangedEvent();
+    update();
 }

@@ -25,6 +25,8 @@ enum class Group {
     Tab,
     PageDown,
     PageUp,
+    ScrollPageDown,
+    ScrollPageUp,
     Home,
     End,
     Cancel,
@@ -35,6 +37,9 @@ struct CommandRow {
     Group group;
     // The update timer does not scroll back to the caret afterwards.
     bool keepScroll = false;
+    // The page moves: the selection extends (true) or goes (false),
+    // whichever modifiers the key had.
+    bool extend = false;
 };
 
 const CommandRow Commands[] = {
@@ -80,12 +85,12 @@ const CommandRow Commands[] = {
     {"insertNewlineIgnoringFieldEditor:", Group::Newline},
     {"insertTab:", Group::Tab},
     {"insertTabIgnoringFieldEditor:", Group::Tab},
-    {"scrollPageDown:", Group::PageDown, true},
-    {"pageDown:", Group::PageDown, true},
-    {"pageDownAndModifySelection:", Group::PageDown, true},
-    {"scrollPageUp:", Group::PageUp, true},
-    {"pageUp:", Group::PageUp, true},
-    {"pageUpAndModifySelection:", Group::PageUp, true},
+    {"scrollPageDown:", Group::ScrollPageDown, true},
+    {"pageDown:", Group::PageDown},
+    {"pageDownAndModifySelection:", Group::PageDown, false, true},
+    {"scrollPageUp:", Group::ScrollPageUp, true},
+    {"pageUp:", Group::PageUp},
+    {"pageUpAndModifySelection:", Group::PageUp, false, true},
     {"scrollToBeginningOfDocument:", Group::Home, true},
     {"moveToBeginningOfDocumentAndModifySelection:", Group::Home, true},
     {"scrollToEndOfDocument:", Group::End, true},
@@ -157,10 +162,26 @@ bool FormattedText::TIC_DoCommand(const std::string& command)
             TIC_InsertText(U"\t", std::nullopt);
         break;
     case Group::PageDown:
-        HandlePageDown(hold.saved());
+    case Group::PageUp: {
+        const bool shift = keyContext.shift;
+        keyContext.shift = row->extend;
+        try {
+            if (row->group == Group::PageDown)
+                HandlePageDown(hold.saved());
+            else
+                HandlePageUp(hold.saved());
+        } catch (...) {
+            keyContext.shift = shift;
+            throw;
+        }
+        keyContext.shift = shift;
         break;
-    case Group::PageUp:
-        HandlePageUp(hold.saved());
+    }
+    case Group::ScrollPageDown:
+        scrollPage(1, hold.saved());
+        break;
+    case Group::ScrollPageUp:
+        scrollPage(-1, hold.saved());
         break;
     case Group::Home:
         setInhibitUpdates(hold.saved());

@@ -91,6 +91,7 @@ void FormattedText::replaceAll(const Text& find, const Text& replacement, const 
 
     int32_t p = r.startParagraph;
     int32_t from = r.startOffset;
+    std::optional<FTInsertionOffset> firstFound;
     while (p <= r.endParagraph) {
         const int32_t offset = findIn(*m_doc, p, from, find, r);
         if (offset < 0) {
@@ -98,6 +99,8 @@ void FormattedText::replaceAll(const Text& find, const Text& replacement, const 
             from = 0;
             continue;
         }
+        if (!firstFound)
+            firstFound = FTInsertionOffset(m_doc, p, offset, false);
         m_doc->selectSegment(p, offset, p, offset + int32_t(find.size()));
         m_doc->insertString(replacement, nullptr);
         // The caret stands after the replacement, which may have split the
@@ -114,8 +117,13 @@ void FormattedText::replaceAll(const Text& find, const Text& replacement, const 
     if (undo && changed) {
         const FTInsertionOffset newEnd(m_doc, r.endParagraph, m_doc->getParagraph(r.endParagraph)->getLength(),
                                        false);
-        undo->saveCustomInsertion(U"Replace All", stepStart, stepEnd, newEnd, before, m_doc->getXML(stepStart, newEnd),
-                                  attributes);
+        // Undo selects the first occurrence again, redo puts the caret back
+        // after the last replacement: never the whole span.
+        const FTInsertionOffset firstStart = firstFound.value_or(stepStart);
+        const FTInsertionOffset firstEnd(m_doc, firstStart.paragraph, firstStart.offset + int32_t(find.size()), false);
+        const FTInsertionOffset caret = m_doc->getInsertionOffset();
+        undo->savePlacedInsertion(U"Replace All", stepStart, stepEnd, newEnd, before, m_doc->getXML(stepStart, newEnd),
+                                  attributes, firstStart, firstEnd, caret, caret);
     }
     if (changed)
         raiseTextChanged();

@@ -5,6 +5,7 @@
 #include "EditorWindowFixture.h"
 #include "ModalDialogSteps.h"
 
+#include "app/menus/VelorinMenuBar.h"
 #include "app/ui/ZRB_ccOKCancel.h"
 #include "editor/controls/clsEditorPictureButton.h"
 #include "editor/search/clsMarkupColors.h"
@@ -13,7 +14,9 @@
 #include "editor/view/ftcScriptEditor.h"
 #include "editor/window/ButtonMBS.h"
 #include "textengine/document/FTDocument.h"
+#include "textengine/view/FTScrollbar.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -200,6 +203,92 @@ TEST_F(ScriptEditorSearchWindowTest, ActsOnTheEditorActivatedLastAndMarksItsScri
     bool uniform = false;
     EXPECT_EQ(view(first)->selectionFontColor(uniform), kSearchRed);
     EXPECT_EQ(beeps, 0);
+}
+
+// Replace All and Color All from the Find window, then Ctrl+Z in the editor:
+// the history matches the screen. Undoing Replace All leaves the first
+// occurrence alone selected and in sight, so the next key replaces that word
+// and not the script; Color All is a step of its own ("Undo Color All") that
+// takes the colours back and leaves the older edit.
+TEST_F(ScriptEditorSearchWindowTest, CtrlZAfterReplaceAllAndColorAllMatchesTheScreen)
+{
+    Text speech = U"The cat opens the speech.";
+    for (int i = 0; i < 60; ++i)
+        speech += U"\rA line in the middle of the speech.";
+    speech += U"\rAnd the cat closes it.";
+    // The text views find the Edit items in the shared bar, as the program sets it up.
+    const FormattedText::EditMenuAccess savedAccess = FormattedText::editMenuAccess();
+    FormattedText::editMenuAccess() = {
+        [](const QWidget*, const QString& name) { return VelorinMenuBar::instance().item(name); },
+        [](const QAction* item) { return VelorinMenuBar::instance().autoEnable(item); },
+        [](QAction* item, bool on) { VelorinMenuBar::instance().setAutoEnable(item, on); }};
+    struct Restore {
+        FormattedText::EditMenuAccess saved;
+        ~Restore() { FormattedText::editMenuAccess() = saved; }
+    } restore{savedAccess};
+    winScriptEditor* editor = newEditor(speech);
+    ASSERT_TRUE(editor);
+    ftcScriptEditor* textView = view(editor);
+    const auto focusText = [&] {
+        EXPECT_TRUE(activate(editor));
+        textView->setFocus();
+        return QTest::qWaitFor([&] { return textView->hasFocus(); }, 10000);
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), k, m);
+    };
+    ASSERT_TRUE(focusText());
+    // An older edit at the end of the script.
+    key(Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "!");
+    const Text edited = speech + U"!";
+    ASSERT_EQ(text(editor), edited);
+
+    editor->runCommand(QStringLiteral("_EditFindAndReplace_Action"));
+    winScriptSearch* window = openedFindWindow();
+    window->efFind()->setText(QStringLiteral("cat"));
+    window->efReplaceWith()->setText(QStringLiteral("dog"));
+    QTest::mouseClick(window->pbReplaceAll(), Qt::LeftButton);
+    EXPECT_EQ(window->stResult()->text(), QStringLiteral("2 replaced"));
+
+    ASSERT_TRUE(focusText());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(editor), edited);
+    EXPECT_EQ(selection(editor), (std::array<int, 4>{0, 4, 0, 7})) << "the first occurrence alone";
+    // Shown: the view is back at the top, where that occurrence stands.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textView->getVScrollbar()->value() == 0; }, 10000));
+    snapEditor(editor, QStringLiteral("replace-all-undone"));
+
+    // Color All, one step on top of the older ones.
+    ASSERT_TRUE(activate(window));
+    QTest::mouseClick(window->cvColor(1), Qt::LeftButton);
+    EXPECT_EQ(window->stResult()->text(), QStringLiteral("2 colored"));
+    ASSERT_TRUE(focusText());
+    VelorinMenuBar::instance().enableMenuItems();
+    QAction* undoItem = VelorinMenuBar::instance().item(QStringLiteral("EditUndo"));
+    EXPECT_EQ(undoItem->text().remove(QLatin1Char('&')), QStringLiteral("Undo Color All"));
+    EXPECT_TRUE(undoItem->isEnabled());
+    const auto colourOf = [&](int from, int to, int paragraph) {
+        editor->getDoc()->selectSegment(paragraph, from, paragraph, to);
+        bool uniform = false;
+        return view(editor)->selectionFontColor(uniform);
+    };
+    const std::array<int, 4> before = selection(editor);
+    const int last = editor->getDoc()->getParagraphCount() - 1;
+    EXPECT_EQ(colourOf(8, 11, last), kSearchRed);
+    editor->getDoc()->selectSegment(before[0], before[1], before[2], before[3]);
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(editor), edited) << "the older edit stays";
+    EXPECT_EQ(selection(editor), before);
+    EXPECT_EQ(colourOf(8, 11, last), kSearchBlack);
+    EXPECT_EQ(colourOf(4, 7, 0), kSearchBlack);
+
+    // The next key replaces the one selected word.
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "X");
+    Text expected = edited;
+    expected.replace(4, 3, U"X");
+    EXPECT_EQ(text(editor), expected);
 }
 
 TEST_F(ScriptEditorSearchWindowTest, ColourButtonsApplyTheirColourToTheSelection)

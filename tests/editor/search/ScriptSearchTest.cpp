@@ -288,6 +288,96 @@ TEST_F(SearchFixture, ColorAllKeepsTheSelectionAndRedrawsOnlyWhenItColoured)
     EXPECT_EQ(colourBefore(1, 1), 0x000000u);
 }
 
+// Undoing Replace All gives the text back with the first occurrence alone
+// selected, never everything from the first to the last one (the next key
+// would replace it all); redo leaves the caret after the last replacement.
+TEST_F(SearchFixture, UndoOfReplaceAllSelectsOnlyTheFirstOccurrence)
+{
+    struct Case {
+        const char* name;
+        Text text;
+        Text replacement;
+        std::string afterUndo;
+        std::string afterRedo;
+    };
+    const Case cases[] = {
+        {"FirstAndLastLines", U"The cat sat.\rA middle line.\rThe end, cat", U"dog", "0.4-0.7", "caret 2.12"},
+        {"LongerReplacement", U"cat\rcat cat", U"tigers", "0.0-0.3", "caret 1.13"},
+        {"NewParagraphs", U"a cat b\rc cat", U"x\ry", "0.2-0.5", "caret 3.1"},
+        {"Deleted", U"one cat\rtwo cat three", U"", "0.4-0.7", "caret 1.4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(c.text);
+        caretAt(1, 1);
+        ASSERT_GT(search.ReplaceAll(U"cat", c.replacement), 0);
+        const Text replaced = text();
+        FTCUndoManager* undo = view->getUndoManager();
+        ASSERT_EQ(undo->getUndoName(), U"Replace All");
+        undo->undo();
+        EXPECT_EQ(text(), c.text);
+        EXPECT_EQ(where(), c.afterUndo);
+        undo->redo();
+        EXPECT_EQ(text(), replaced);
+        EXPECT_EQ(where(), c.afterRedo);
+        undo->undo();
+        // The next key replaces that one occurrence, nothing more.
+        view->InsertTextWithUndo(U"X");
+        Text expected = c.text;
+        const std::size_t dot = c.afterUndo.find('.'), dash = c.afterUndo.find('-');
+        const int32_t paragraph = std::stoi(c.afterUndo.substr(0, dot));
+        std::size_t at = 0;
+        for (int32_t i = 0; i < paragraph; ++i)
+            at = expected.find(U'\r', at) + 1;
+        at += std::stoul(c.afterUndo.substr(dot + 1, dash - dot - 1));
+        expected.replace(at, 3, U"X");
+        EXPECT_EQ(text(), expected);
+        undo->undo();
+        EXPECT_EQ(text(), c.text);
+    }
+}
+
+// Color All is one undo step "Color All": undo takes the colours back and
+// only them, the older edits stay, and caret and selection are as they were.
+TEST_F(SearchFixture, ColorAllIsOneUndoStepAfterTheOlderEdits)
+{
+    setText(U"red and RED\rnothing\rred again");
+    caretAt(1, 7);
+    view->InsertTextWithUndo(U" here");
+    const std::string older = doc()->getXML();
+    FTCUndoManager* undo = view->getUndoManager();
+    const int32_t stepsBefore = undo->getUndoCount();
+    select(1, 1, 1, 4);
+    EXPECT_EQ(search.ColorAll(U"red", Color(0xFF0000)), 3);
+    const std::string coloured = doc()->getXML();
+    const auto colourAt = [&](int32_t paragraph, int32_t offset) {
+        const auto item = doc()->getObjectAtOffset(FTInsertionOffset(doc(), paragraph, offset, false));
+        return item ? item->textColor.rgb : 0xBADu;
+    };
+    ASSERT_EQ(colourAt(2, 1), 0xFF0000u);
+    EXPECT_EQ(undo->getUndoCount(), stepsBefore + 1);
+    EXPECT_EQ(undo->getUndoName(), U"Color All");
+
+    undo->undo();
+    EXPECT_EQ(doc()->getXML(), older);
+    EXPECT_EQ(text(), U"red and RED\rnothing here\rred again");
+    EXPECT_EQ(where(), "1.1-1.4");
+    for (const auto& [paragraph, offset] : {std::pair{0, 1}, std::pair{0, 9}, std::pair{2, 1}})
+        EXPECT_EQ(colourAt(paragraph, offset), 0x000000u) << paragraph << "." << offset;
+    undo->redo();
+    EXPECT_EQ(doc()->getXML(), coloured);
+    EXPECT_EQ(where(), "1.1-1.4");
+    // The step before it is the older edit's.
+    undo->undo();
+    undo->undo();
+    EXPECT_EQ(text(), U"red and RED\rnothing\rred again");
+
+    // No occurrence: no step.
+    setText(U"plain");
+    EXPECT_EQ(search.ColorAll(U"red", Color(0xFF0000)), 0);
+    EXPECT_FALSE(undo->canUndo());
+}
+
 TEST_F(SearchFixture, ViewWithoutADocumentFindsNothing)
 {
     FormattedText bare;

@@ -106,8 +106,14 @@ TEST_F(KeysWindow, KeyTableMovesAndSelects)
         // A selection collapses to its start on Left and its end on Right.
         {0, 5, {{Qt::Key_Right, S}, {Qt::Key_Right, S}, {Qt::Key_Left}}, "0:5 anchor 2"},
         {0, 5, {{Qt::Key_Right, S}, {Qt::Key_Right, S}, {Qt::Key_Right}}, "0:7 anchor 2"},
-        // The page keys do not move the caret.
-        {1, 2, {{Qt::Key_PageDown}, {Qt::Key_PageUp}}, "1:2 anchor 2"},
+        // The page keys move the caret; on the last (first) page on to the
+        // text's end (start). Shift extends, Ctrl only scrolls.
+        {1, 2, {{Qt::Key_PageDown}}, "2:3 anchor 2"},
+        {1, 2, {{Qt::Key_PageDown}, {Qt::Key_PageUp}}, "0:0 anchor 2"},
+        {1, 2, {{Qt::Key_PageDown, S}}, "2:3 sel 1:2-2:3 anchor 1"},
+        {1, 2, {{Qt::Key_PageUp, S}}, "0:0 sel 0:0-1:2 anchor 0"},
+        {1, 2, {{Qt::Key_PageDown, S}, {Qt::Key_PageUp, S}}, "0:0 sel 0:0-1:2 anchor 0"},
+        {1, 2, {{Qt::Key_PageDown, C}, {Qt::Key_PageUp, C}}, "1:2 anchor 2"},
     };
     for (const Row& r : rows) {
         setText(U"one two three\rfour five\rsix");
@@ -236,6 +242,7 @@ TEST_F(KeysWindow, EveryCaretKeyCollapsesSelectAll)
         {{Qt::Key_Down}, "2:3"},      {{Qt::Key_Home}, "2:0"},     {{Qt::Key_End}, "2:3"},
         {{Qt::Key_Home, C}, "0:0"},   {{Qt::Key_End, C}, "2:3"},   {{Qt::Key_Left, C}, "0:0"},
         {{Qt::Key_Right, C}, "2:3"},  {{Qt::Key_Up, C}, "0:0"},    {{Qt::Key_Down, C}, "2:3"},
+        {{Qt::Key_PageUp}, "0:0"},    {{Qt::Key_PageDown}, "2:3"},
     };
     for (const auto& r : rows) {
         setText(U"one two three\rfour five\rsix");
