@@ -1,5 +1,6 @@
 #include "app/windows/WindowMenuItem.h"
 
+#include "app/windows/WindowMenuManager.h"
 #include "app/windows/WindowMenuWindow.h"
 
 #include <QMenu>
@@ -45,4 +46,13 @@ void WindowMenuItem::Event_EnableMenu()
     }
     setText(menuText(mWindow));
     setEnabled(true);
+    // The front document window carries the mark.
+    WindowMenuWindow* front = nullptr;
+    for (QWidget* w : WindowMenuManager::frontToBack())
+        if (auto* candidate = qobject_cast<WindowMenuWindow*>(w); candidate && candidate->isVisible()) {
+            front = candidate;
+            break;
+        }
+    setCheckable(true);
+    setChecked(front == mWindow.data());
 }

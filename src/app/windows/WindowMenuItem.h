@@ -22,7 +22,8 @@ public:
     // command travels on).
     virtual bool Event_Action();
     // Menu-enabling pass: removes the entry of a closed window, or takes the
-    // window's current title.
+    // window's current title and is checked when its window is the front
+    // document window.
     virtual void Event_EnableMenu();
 
 private:

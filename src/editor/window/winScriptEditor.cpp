@@ -3,6 +3,7 @@
 #include "app/menus/VelorinMenuBar.h"
 #include "app/scripts/ScriptWindows.h"
 #include "app/scripts/clsScript.h"
+#include "app/settings/mPreferences.h"
 #include "app/ui/EventCanvas.h"
 #include "editor/controls/cCustomTabs.h"
 #include "editor/controls/cboFontComboBox.h"
@@ -299,6 +300,7 @@ void winScriptEditor::_CreateControls1()
 
     // The text view: page geometry first, then its design values.
     m_ftcScript = new ftcScriptEditor(pageFor(2));
+    m_lineSpacingSetting = mPreferences::LineSpacing();
     m_ftcScript->setDefaultTabStop(0.5);
     m_ftcScript->EditViewMargin = 0.1;
     m_ftcScript->EditViewPrintMargin = 0.5;
@@ -527,7 +529,7 @@ void winScriptEditor::CreateMiniPrompter() { runCommand(QStringLiteral("CreateMi
 
 bool winScriptEditor::MenuCommand(const QString& name)
 {
-    if (m_ftcScript && m_ftcScript->hasFocus()) {
+    if (m_ftcScript && m_ftcScript->hasKeys()) {
         if (name.compare(QLatin1String("EditSelectAll"), Qt::CaseInsensitive) == 0)
             return m_ftcScript->_EditSelectAll_Action();
         const std::pair<const char*, int> edits[] = {

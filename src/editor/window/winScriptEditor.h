@@ -169,6 +169,11 @@ public:
     // Takes the script; one that is set titles the window and makes the
     // mini prompter. No script only clears the reference.
     void setScript(const std::shared_ptr<clsScript>& script) override;
+    // The announced settings: the standby screen, the font settings of an
+    // empty script, and the line-spacing setting when that setting itself
+    // changed since this window took it in (one "Line Spacing" undo step, so
+    // the history matches the text); a formatting of the script's own
+    // stays otherwise.
     void PreferencesChanged() override;
     void RefreshScriptList() override;
     void RefreshRecents() override;
@@ -192,7 +197,9 @@ public:
     // marked): run as a load runs, the windows painting on and a progress
     // window (without Cancel: the old layout is gone) after half a second.
     void LayOutLongText(const std::function<void()>& layOut);
-    void Show() override { WindowMenuWindow::Show(); }
+    // The first time, the window cascades from the editor window in front
+    // (see placeAmongEditors); then it comes to the front.
+    void Show() override;
     // The Edit menu's Undo, Redo, Cut, Copy, Paste, Delete and Select All go
     // to the text view while it has the focus; everything else to the
     // window's own handlers.
@@ -473,6 +480,9 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    // F10 that no control took opens the menu bar's first menu, as on this
+    // desktop; the arrow keys go on from there.
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -530,6 +540,16 @@ private:
     ControlAnchors* m_anchors = nullptr;
     QHash<QString, std::function<void()>> m_commands;
     bool m_closing = false;
+    // A new window stands one title bar's height down and right of the
+    // editor window in front, and on past any other editor window's place,
+    // so that every title bar shows; past the screen's bottom (right) edge
+    // it goes on from the top (left). The first editor stays where the
+    // desktop puts it.
+    void placeAmongEditors();
+    bool m_placed = false;
+    // The line-spacing setting as this window last took it in (0: not yet):
+    // announced settings re-space the script only when it changed.
+    double m_lineSpacingSetting = 0;
 
     // Interface state (winScriptEditorState.cpp).
     // A spell check failed: the spell-check timer stays stopped.

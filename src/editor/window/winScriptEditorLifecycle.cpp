@@ -14,6 +14,7 @@
 #include "app/settings/mPreferences.h"
 #include "app/ui/EventCanvas.h"
 #include "app/ui/ZRB.h"
+#include "app/windows/WindowMenuManager.h"
 #include "editor/controls/cCustomTabs.h"
 #include "editor/controls/clsEditorPictureButton.h"
 #include "editor/window/ControlAnchors.h"
@@ -27,8 +28,17 @@
 #include "editor/util/mScriptEditorUtil.h"
 #include "editor/view/ftcScriptEditor.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QStackedWidget>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -192,6 +202,71 @@ void winScriptEditor::Event_Close()
     m_oScript.reset();
 }
 
+// --- showing and placing ---------------------------------------------------------------------
+
+void winScriptEditor::Show()
+{
+    if (!m_placed) {
+        m_placed = true;
+        placeAmongEditors();
+    }
+    WindowMenuWindow::Show();
+}
+
+void winScriptEditor::placeAmongEditors()
+{
+    winScriptEditor* front = nullptr;
+    QList<QPoint> taken;
+    for (QWidget* w : WindowMenuManager::frontToBack()) {
+        auto* other = qobject_cast<winScriptEditor*>(w);
+        if (!other || other == this || !other->isVisible())
+            continue;
+        if (!front)
+            front = other;
+        taken << other->frameGeometry().topLeft();
+    }
+    if (!front)
+        return;
+    const QRect frontFrame = front->frameGeometry();
+    // A title bar's height as the desktop draws the front window's frame;
+    // without a frame (no window manager) a usual one.
+    const int step = std::max(28, front->geometry().top() - frontFrame.top());
+    const QSize frame = size() + (frontFrame.size() - front->size());
+    const QScreen* screen = front->screen();
+    const QRect area = screen ? screen->availableGeometry() : frontFrame;
+    QPoint at = frontFrame.topLeft();
+    for (int tries = 0; tries < 1000; ++tries) {
+        at += QPoint(step, step);
+        if (at.y() + frame.height() > area.bottom() + 1)
+            at.setY(area.top());
+        if (at.x() + frame.width() > area.right() + 1)
+            at.setX(area.left());
+        const bool free = std::none_of(taken.cbegin(), taken.cend(), [&](const QPoint& p) {
+            return std::abs(p.y() - at.y()) < step && std::abs(p.x() - at.x()) < step;
+        });
+        if (free)
+            break;
+    }
+    move(at);
+}
+
+// --- keys ---------------------------------------------------------------------------------
+
+void winScriptEditor::keyPressEvent(QKeyEvent* event)
+{
+    QMenuBar* bar = menuBar();
+    if (event->key() == Qt::Key_F10 && !(event->modifiers() & ~Qt::KeypadModifier) && bar && bar->isVisible()
+        && !QApplication::activePopupWidget()) {
+        for (QAction* menu : bar->actions())
+            if (menu->isVisible() && menu->isEnabled() && menu->menu()) {
+                bar->setActiveAction(menu);
+                event->accept();
+                return;
+            }
+    }
+    WindowMenuWindow::keyPressEvent(event);
+}
+
 // --- moving, painting, resizing -------------------------------------------------------------
 
 void winScriptEditor::moveEvent(QMoveEvent* event)
@@ -269,6 +344,9 @@ void winScriptEditor::PreferencesChanged()
     const auto doc = getDoc();
     if (!doc)
         return;
+    const double spacing = mPreferences::LineSpacing();
+    const bool spacingChanged = spacing != m_lineSpacingSetting;
+    m_lineSpacingSetting = spacing;
     if (doc->getParagraphCount() == 1) {
         const auto first = doc->getParagraph(0);
         if (first && first->getLength() == 0) {
@@ -278,11 +356,8 @@ void winScriptEditor::PreferencesChanged()
             return;
         }
     }
-    const double spacing = mPreferences::LineSpacing();
-    for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
-        if (const auto paragraph = doc->getParagraph(i))
-            paragraph->setLineSpacing(spacing);
-    m_ftcScript->update(true, true);
+    if (spacingChanged)
+        setLineSpacing(spacing);
 }
 
 void winScriptEditor::RefreshRecents() { oFileMenu->LoadRecents(); }

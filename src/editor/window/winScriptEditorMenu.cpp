@@ -152,8 +152,9 @@ void winScriptEditor::AddMenuHandlers()
 void winScriptEditor::EnableEditorMenuItems()
 {
     // The text view's step: Undo, Redo, Cut, Copy, Paste and Delete, whose
-    // automatic enabling it holds while it has the focus.
-    if (ftcScript()->hasFocus())
+    // automatic enabling it holds while it has the keys (also while a menu
+    // opened from the keyboard holds them).
+    if (ftcScript()->hasKeys())
         ftcScript()->callEnableMenuItems();
 
     if (!Script())

@@ -1,7 +1,8 @@
 // Text view: the context menu. The picture or custom object under the click
 // is asked first; otherwise the owner builds the menu (ConstructContextualMenu)
 // and carries out the choice (ContextualMenuAction). The caret only looks at
-// the point: the owner sees it where it stood when the menu was asked for.
+// the point: the owner sees it where it stood when the menu was asked for
+// (a right press outside the selection has put it at the pointer first).
 
 #include "textengine/view/FormattedText.h"
 

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWheelEvent>
 
 void FormattedText::Event_Open()
@@ -105,9 +107,50 @@ void FormattedText::Event_GotFocus() { callGotFocus(); }
 
 void FormattedText::focusOutEvent(QFocusEvent* event)
 {
-    m_focusInMenu = event->reason() == Qt::PopupFocusReason;
+    const bool toMenu = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason;
+    m_focusInMenu = toMenu;
     TextInputCanvas::focusOutEvent(event);
     m_focusInMenu = false;
+    if (toMenu)
+        lendKeysToMenu();
+}
+
+void FormattedText::lendKeysToMenu()
+{
+    m_keysWithMenu = true;
+    if (m_menuFocusWatch)
+        return;
+    m_menuFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == this) {
+            endKeysLoan(false);
+            return;
+        }
+        // Between menus, or no window active for a moment: still lent.
+        if (!now || qobject_cast<QMenu*>(now) || qobject_cast<QMenuBar*>(now))
+            return;
+        endKeysLoan(true);
+    });
+}
+
+void FormattedText::endKeysLoan(bool giveBackEditMenu)
+{
+    m_keysWithMenu = false;
+    disconnect(m_menuFocusWatch);
+    m_menuFocusWatch = {};
+    if (giveBackEditMenu && !hasFocus())
+        setEditMenuAutoEnable(true);
+}
+
+bool FormattedText::hasKeys() const
+{
+    if (hasFocus())
+        return true;
+    if (!m_keysWithMenu)
+        return false;
+    if (QApplication::activePopupWidget())
+        return true;
+    QWidget* focus = QApplication::focusWidget();
+    return focus && qobject_cast<QMenuBar*>(focus) && focus->window() == window();
 }
 
 void FormattedText::Event_LostFocus()

@@ -79,8 +79,31 @@ bool FormattedText::mousePress(int32_t x, int32_t y)
     inDragAndDrop = false;
     currentResizePicture = m_doc->getResizePicture();
     targetResizePicture.reset();
-    if (isContextualClick())
+    if (isContextualClick()) {
+        // As editors on this desktop do: a right-click outside the selection
+        // first puts the caret at the pointer, so the menu is about what was
+        // clicked; inside the selection the selection stays.
+        if (const std::optional<FTInsertionOffset> at = m_doc->findInsertionOffset(x, y)) {
+            bool inside = false;
+            if (m_doc->isSelected()) {
+                FTInsertionOffset start = FTInsertionOffset::unset(m_doc);
+                FTInsertionOffset end = FTInsertionOffset::unset(m_doc);
+                m_doc->getSelectionRange(start, end);
+                inside = at->operator_compare(&start) >= 0 && at->operator_compare(&end) <= 0;
+            }
+            if (!inside && !m_doc->isInResizeMode()) {
+                deselectAll();
+                m_doc->setInsertionPoint(&*at, true);
+                m_doc->setAnchor();
+                if (undo)
+                    undo->startNewInsertion(m_doc->getInsertionOffset());
+                setStyleBinding(nullptr);
+                callSelectionChangedEvent();
+                update(false, true);
+            }
+        }
         return false;
+    }
 
     imageResizeWidthOld = imageResizeHeightOld = imageResizeWidthNew = imageResizeHeightNew = -1;
     imageResizeOffset.reset();

@@ -22,6 +22,7 @@
 #include "textengine/undo/FTCUndoManager.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -188,6 +189,75 @@ TEST_F(ScriptEditorKeysFocusTest, KeysAfterEscapeClosesAMenuGoToTheText)
     // Ctrl+Z reaches Undo at once.
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(plain(editor), QStringLiteral(""));
+}
+
+// The Edit menu shows the same items enabled however it opens: with the
+// mouse, with Alt+E, with F10 and Right; and its items work from the
+// keyboard (Alt+E, then U undoes).
+TEST_F(ScriptEditorKeysFocusTest, TheEditMenuIsTheSameOpenedFromTheKeyboard)
+{
+    QApplication::clipboard()->clear();
+    winScriptEditor* editor = editorWith(U"");
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "Hello world");
+    ASSERT_EQ(plain(editor), QStringLiteral("Hello world"));
+    auto* bar = editor->findChild<QMenuBar*>();
+    ASSERT_TRUE(bar);
+    QMenu* edit = VelorinMenuBar::instance().menu(QStringLiteral("EditMenu"));
+    QMenu* file = VelorinMenuBar::instance().menu(QStringLiteral("FileMenu"));
+    ASSERT_TRUE(edit && file);
+
+    // The items' names and enabled states while the menu shows.
+    const auto shown = [&] {
+        QStringList items;
+        for (QAction* item : edit->actions())
+            if (!item->isSeparator())
+                items << item->objectName() + (item->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off"));
+        return items.join(QLatin1Char(','));
+    };
+    const auto waitOpen = [&](QMenu* menu) {
+        return QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 10000);
+    };
+    const auto closeMenus = [&] {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
+        return QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr && view(editor)->hasFocus(); },
+                               10000);
+    };
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
+    ASSERT_TRUE(waitOpen(edit));
+    const QString byMouse = shown();
+    edit->grab().save(outputPath(QStringLiteral("keys-focus-edit-menu-mouse.png")));
+    ASSERT_TRUE(closeMenus());
+    // Typed text, nothing selected, an empty clipboard: Undo on; Cut, Copy,
+    // Paste and Delete off.
+    for (const char* item : {"EditUndo on", "EditCut off", "EditCopy off", "EditPaste off", "EditClear off"})
+        EXPECT_TRUE(byMouse.contains(QLatin1String(item))) << item << " in " << byMouse.toStdString();
+
+    key(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(waitOpen(edit)) << "Alt+E opens the Edit menu";
+    EXPECT_EQ(shown(), byMouse);
+    const QImage byAlt = edit->grab().toImage();
+    byAlt.save(outputPath(QStringLiteral("keys-focus-edit-menu-alt.png")));
+    ASSERT_TRUE(closeMenus());
+
+    key(Qt::Key_F10);
+    ASSERT_TRUE(waitOpen(file)) << "F10 opens the first menu";
+    QTest::keyClick(file, Qt::Key_Right);
+    ASSERT_TRUE(waitOpen(edit)) << "Right goes on to the Edit menu";
+    EXPECT_EQ(shown(), byMouse);
+    ASSERT_TRUE(closeMenus());
+
+    // Alt+E, then U: Undo takes the typing back.
+    key(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(waitOpen(edit));
+    QTest::keyClick(edit, Qt::Key_U);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return plain(editor).isEmpty(); }, 10000)) << plain(editor).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view(editor)->hasFocus(); }, 10000));
+    // The keys are the text's again.
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "A");
+    EXPECT_EQ(plain(editor), QStringLiteral("A"));
 }
 
 TEST_F(ScriptEditorKeysFocusTest, ClickingAPictureAndPrintingChangeNothing)

@@ -334,7 +334,10 @@ TEST_F(MouseWindow, APictureIsResizedByItsCornerInOneStep)
     EXPECT_EQ(int(item->getHeight(1.0)), 80);
 }
 
-TEST_F(MouseWindow, TheContextMenuLeavesTheCaretAndTheKeys)
+// A right press outside the selection puts the caret at the pointer before
+// the menu is built (the owner's menu is about what was clicked); inside the
+// selection the selection and the caret stay.
+TEST_F(MouseWindow, TheContextMenuSeesTheCaretAtThePointer)
 {
     view->setFocus();
     clickAt(pointAt(0, 3), 1000);
@@ -381,7 +384,7 @@ TEST_F(MouseWindow, TheContextMenuLeavesTheCaretAndTheKeys)
     EXPECT_FALSE(view->inMouseDownEvent);
     EXPECT_TRUE(chosen.empty());
 
-    // Chosen: the owner sees the caret where it stood.
+    // Chosen: the owner sees the caret where the right press put it.
     QTimer::singleShot(200, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             menu->setActiveAction(menu->actions().at(1));
@@ -391,8 +394,20 @@ TEST_F(MouseWindow, TheContextMenuLeavesTheCaretAndTheKeys)
     contextClick(pointAt(1, 8), 3000);
     ASSERT_EQ(chosen.size(), size_t(1));
     EXPECT_EQ(chosen[0], "second");
-    EXPECT_EQ(seen, (std::vector<std::string>{"0,3", "0,3", "0,3"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1,8", "1,8", "1,8"}));
     EXPECT_FALSE(view->inMouseDownEvent);
+
+    // Inside a selection: it stays, and so does the caret at its end.
+    doc()->selectSegment(0, 1, 1, 9);
+    doc()->setInsertionPoint(1, 9, true);
+    seen.clear();
+    QTimer::singleShot(200, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    contextClick(pointAt(0, 3), 4000);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1,9"}));
+    EXPECT_TRUE(doc()->isSelected());
 }
 
 TEST_F(MouseWindow, HighResolutionMousePointsAreDoubled)

@@ -1,0 +1,124 @@
+// Preferences OK over an open script editor: a setting that did not change
+// leaves the script's own formatting and its undo history alone; a changed
+// line spacing reaches the script as one undo step.
+
+#include "preferences/winPreferences.h"
+
+#include "app/files/VelorinFileTypes.h"
+#include "app/scripts/IScriptEditorWindow.h"
+#include "app/scripts/ScriptWindows.h"
+#include "app/scripts/clsScript.h"
+#include "app/scripts/clsScriptManager.h"
+#include "app/scripts/mPrompter.h"
+#include "app/settings/ZRB_Preferences.h"
+#include "app/ui/ZRB_ccOKCancel.h"
+#include "editor/view/ftcScriptEditor.h"
+#include "editor/window/winScriptEditor.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/undo/FTCUndoManager.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class PreferencesKeepFormatting : public ::testing::Test {
+protected:
+    PreferencesKeepFormatting()
+    {
+        ZRB_Preferences::Reset();
+        VelorinFileTypes::_Initialize();
+        winScriptEditor::registerFactory();
+        mPrompter::setStandByHooks([](QWidget*) {}, [] {});
+    }
+    ~PreferencesKeepFormatting() override
+    {
+        for (int32_t i = manager.ScriptList().ItemCount() - 1; i >= 0; --i) {
+            manager.ScriptList().Item(i)->setModified(false);
+            if (IScriptEditorWindow* editor = manager.ScriptList().Item(i)->Editor())
+                editor->widget()->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScriptWindows::setEditorFactory({});
+        mPrompter::setStandByHooks({}, {});
+        ZRB_Preferences::Reset();
+    }
+
+    winScriptEditor* newEditor(const Text& text)
+    {
+        const int32_t before = manager.ScriptList().ItemCount();
+        manager.FileNewAction();
+        if (manager.ScriptList().ItemCount() != before + 1)
+            return nullptr;
+        auto* editor = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(before)->Editor());
+        if (editor) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+            editor->setText(text);
+        }
+        return editor;
+    }
+
+    static std::vector<double> spacings(winScriptEditor* editor)
+    {
+        std::vector<double> out;
+        const auto doc = editor->getDoc();
+        for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+            out.push_back(doc->getParagraph(i)->getLineSpacing());
+        return out;
+    }
+
+    // The Preferences dialog, its line spacing typed (empty: untouched), OK.
+    static void preferencesOk(const QString& lineSpacing = {})
+    {
+        winPreferences window;
+        window.Display();
+        window.show();
+        if (!lineSpacing.isEmpty()) {
+            auto* box = window.findChild<QComboBox*>(QStringLiteral("cboLineSpacing"));
+            ASSERT_TRUE(box);
+            box->setEditText(lineSpacing);
+        }
+        QTest::mouseClick(window.ZRB_ccOKCancel1()->OkButton(), Qt::LeftButton);
+        EXPECT_FALSE(window.isVisible());
+    }
+
+    clsScriptManager manager;
+};
+
+TEST_F(PreferencesKeepFormatting, OkWithNothingChangedKeepsTheLineSpacingAndTheHistory)
+{
+    winScriptEditor* editor = newEditor(U"One paragraph.\rAnother one.\rThe last.");
+    ASSERT_TRUE(editor);
+    editor->runCommand(QStringLiteral("_LineSpacing_15_Action"));
+    ASSERT_EQ(spacings(editor), (std::vector<double>{1.5, 1.5, 1.5}));
+    FTCUndoManager* undo = editor->findChild<ftcScriptEditor*>(QStringLiteral("ftcScript"))->getUndoManager();
+    ASSERT_EQ(undo->getUndoName(), U"Line Spacing");
+    const int32_t steps = undo->getUndoCount();
+
+    preferencesOk();
+    EXPECT_EQ(spacings(editor), (std::vector<double>{1.5, 1.5, 1.5})) << "the script's own spacing stays";
+    EXPECT_EQ(undo->getUndoCount(), steps);
+    EXPECT_EQ(undo->getUndoName(), U"Line Spacing");
+    // That step still takes back what shows.
+    undo->undo();
+    EXPECT_EQ(spacings(editor), (std::vector<double>{1.0, 1.0, 1.0}));
+    undo->redo();
+
+    // A changed spacing reaches the script as a step of its own.
+    preferencesOk(QStringLiteral("2"));
+    EXPECT_EQ(spacings(editor), (std::vector<double>{2.0, 2.0, 2.0}));
+    EXPECT_EQ(undo->getUndoCount(), steps + 1);
+    undo->undo();
+    EXPECT_EQ(spacings(editor), (std::vector<double>{1.5, 1.5, 1.5}));
+    // And OK once more with that setting unchanged leaves the text as it is.
+    preferencesOk();
+    EXPECT_EQ(spacings(editor), (std::vector<double>{1.5, 1.5, 1.5}));
+}
+
+} // namespace
