@@ -254,6 +254,10 @@ void winPreferences::buildStylePage(QWidget* page)
 
     m_cboSize = makeEditableBox(page, "cboSize", "Font Size", sizes, true);
     m_cboSize->setGeometry(field + 157, 24, 58, 22);
+    // A typed size stands as typed: no completion from the list ("14"
+    // would become "140"), as in the editor's own size box; the same for the
+    // prompter's scale below.
+    m_cboSize->setCompleter(nullptr);
     connect(m_cboSize, &QComboBox::currentTextChanged, this, [this] { cboSize_Change(); });
 
     int x = field + 221;
@@ -268,6 +272,7 @@ void winPreferences::buildStylePage(QWidget* page)
     makeFieldLabel(page, "StaticText19", "Prompter Font Scale Size:", 60);
     m_cboPrompterSize = makeEditableBox(page, "cboPrompterSize", "Font Size", sizes, true);
     m_cboPrompterSize->setGeometry(field, 60, 58, 22);
+    m_cboPrompterSize->setCompleter(nullptr);
     connect(m_cboPrompterSize, &QComboBox::currentTextChanged, this, [this] { cboPrompterSize_Change(); });
 
     makeFieldLabel(page, "StaticText17", "Cue:", 96);

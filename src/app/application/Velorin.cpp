@@ -14,8 +14,10 @@
 #include "app/settings/ZRB_Preferences.h"
 #include "app/settings/mPreferences.h"
 #include "app/ui/ZRB.h"
+#include "app/ui/ScrollingMenuStyle.h"
 #include "app/ui/clsFontMenuItem.h"
 #include "app/windows/WindowMenuManager.h"
+#include "platform/DesktopOpen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,7 +88,9 @@ Velorin::Services& Velorin::services()
             dialog.exec();
         };
         d.fontFamilies = [] { return QFontDatabase::families(); };
-        d.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+        d.openUrl = [](const QUrl& url) {
+            return url.isLocalFile() ? DesktopOpen::openFile(url.toLocalFile()) : QDesktopServices::openUrl(url);
+        };
         d.quit = [] { QCoreApplication::quit(); };
         d.showPreferences = [] {
             ZRB::Alert(ZRB::Note, QStringLiteral("Preferences"),
@@ -392,6 +396,8 @@ void Velorin::ShowHelp()
     const std::optional<QString> resource = ZRB_Resources::GetResource(QStringLiteral("HelpBook/Help.pdf"));
     if (!resource || !QFile::exists(*resource)) {
         qCDebug(lcApp) << "HelpBook/Help.pdf not found.";
+        ZRB::Alert(ZRB::Caution, QStringLiteral("The help file could not be found."),
+                   QStringLiteral("Velorin's help file \u201cHelp.pdf\u201d is missing from its installation."));
         return;
     }
     // A compiled-in file is no file a viewer can open: it goes to the cache first.
@@ -403,13 +409,20 @@ void Velorin::ShowHelp()
         QFile::remove(copy);
         if (!QFile::copy(path, copy)) {
             qCDebug(lcApp) << "HelpBook/Help.pdf could not be copied to" << copy;
+            ZRB::Alert(ZRB::Caution, QStringLiteral("The help file could not be opened."),
+                       QStringLiteral("It could not be written to \u201c%1\u201d.").arg(QDir::toNativeSeparators(copy)));
             return;
         }
         QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         path = copy;
     }
-    if (services().openUrl)
-        services().openUrl(QUrl::fromLocalFile(path));
+    // No viewer for PDF files (or none that started): the user hears of it,
+    // with the file, which can be opened by hand.
+    if (!services().openUrl || !services().openUrl(QUrl::fromLocalFile(path)))
+        ZRB::Alert(ZRB::Caution, QStringLiteral("No program could open the help file."),
+                   QStringLiteral("The help file is \u201c%1\u201d. Install a PDF viewer, or open the file with "
+                                  "a program of your choice.")
+                       .arg(QDir::toNativeSeparators(path)));
 }
 
 void Velorin::BuildFontMenu()
@@ -432,6 +445,9 @@ void Velorin::BuildFontMenu()
         item->formatFontAction = [this](const QString& font) { FormatFontAction(font); };
         menu->addAction(item);
     }
+    // Hundreds of faces stay one column within the screen: the menu scrolls.
+    if (!qobject_cast<ScrollingMenuStyle*>(menu->style()))
+        menu->setStyle(new ScrollingMenuStyle(menu));
 }
 
 QString Velorin::UserDataFolder()

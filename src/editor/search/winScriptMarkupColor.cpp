@@ -2,6 +2,7 @@
 
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/ZRB_ccOKCancel.h"
+#include "editor/controls/ControlPictures.h"
 #include "editor/controls/clsPictureButton.h"
 #include "editor/search/clsMarkupColors.h"
 #include "editor/util/mScriptEditorUtil.h"
@@ -12,6 +13,19 @@
 #include <QPushButton>
 
 namespace {
+
+// A colour swatch shows its colour as it is, also while its window is not
+// the active one (a button's faded look would show black as grey).
+class ColourSwatch : public clsPictureButton {
+public:
+    using clsPictureButton::clsPictureButton;
+
+protected:
+    std::shared_ptr<Picture> MakeDisabledIcon(const Picture& source) const override
+    {
+        return ControlPictures::CopyPicture(&source);
+    }
+};
 
 winScriptMarkupColor::ColorChooser& markupColorChooser()
 {
@@ -52,7 +66,7 @@ winScriptMarkupColor::winScriptMarkupColor(QWidget* editor)
     const QPoint labels[4] = {{54, 14}, {54, 48}, {216, 14}, {216, 48}};
     QWidget* previous = m_pbDefaults;
     for (int i = 0; i < 4; ++i) {
-        auto* swatch = new clsPictureButton(this);
+        auto* swatch = new ColourSwatch(this);
         swatch->setObjectName(QStringLiteral("cvColor%1").arg(i + 1));
         swatch->setGeometry(QRect(swatches[i], QSize(22, 22)));
         swatch->HasBorder = true;

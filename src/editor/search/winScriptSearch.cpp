@@ -121,9 +121,13 @@ winScriptSearch::winScriptSearch(QWidget* parent)
 void winScriptSearch::Load(bool replace)
 {
     for (QWidget* control : {static_cast<QWidget*>(m_replaceLabel), static_cast<QWidget*>(m_efReplaceWith),
-                             static_cast<QWidget*>(m_stResult), static_cast<QWidget*>(m_pbReplaceAll),
-                             static_cast<QWidget*>(m_pbReplace), static_cast<QWidget*>(m_pbReplaceAndFind)})
+                             static_cast<QWidget*>(m_pbReplaceAll), static_cast<QWidget*>(m_pbReplace),
+                             static_cast<QWidget*>(m_pbReplaceAndFind)})
         control->setVisible(replace);
+    // The result line shows in both forms: "Not found" besides the beep,
+    // which most desktops keep silent. A result from before goes.
+    m_stResult->setVisible(true);
+    setResult(QString());
     for (clsPictureButton* button : m_cvColor)
         button->setVisible(replace);
     show();

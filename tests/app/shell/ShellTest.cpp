@@ -6,7 +6,11 @@
 #include "app/ui/ZRB.h"
 #include "platform/Timer.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QStyle>
 #include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -118,6 +122,36 @@ TEST_F(ShellTest, StartsWithANewScriptWhenNoFileIsGiven)
     EXPECT_EQ(fontItems, (QStringList{"Arial", "Liberation Sans", "Zapf"}));
     // "CheckUpdatesAtStartup" is on by default: a quiet check.
     EXPECT_EQ(checks, QList<bool>{false});
+}
+
+// Hundreds of installed faces: Format > Font opens as one column within the
+// screen that scrolls, in the sorted order.
+TEST_F(ShellTest, ALongFontMenuStaysWithinTheScreen)
+{
+    fonts.clear();
+    for (int i = 0; i < 400; ++i)
+        fonts << QStringLiteral("Face %1").arg(999 - i, 3, 10, QLatin1Char('0'));
+    app.Start({});
+    QMenu* menu = VelorinMenuBar::instance().menu("FormatFont");
+    ASSERT_TRUE(menu);
+    QStringList shown;
+    for (QAction* a : menu->actions())
+        shown << a->text();
+    QStringList sorted = fonts;
+    sorted.sort();
+    EXPECT_EQ(shown, sorted);
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    menu->popup(screen.topLeft() + QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    EXPECT_TRUE(screen.contains(menu->geometry())) << "menu " << menu->geometry().width() << "x"
+                                                  << menu->geometry().height();
+    EXPECT_LT(menu->width(), screen.width() / 2) << "one column";
+    EXPECT_TRUE(menu->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, menu));
+    // The first face shows at the top; the last is reached by scrolling.
+    EXPECT_TRUE(menu->actionGeometry(menu->actions().first()).intersects(menu->rect()));
+    menu->grab().save(QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/font-menu.png"));
+    menu->hide();
 }
 
 TEST_F(ShellTest, ABrokenSettingsFileIsToldOnceAndStartUpGoesOn)
@@ -306,6 +340,27 @@ TEST_F(ShellTest, ApplicationMenuCommandsWorkWithNoWindowOpen)
     EXPECT_EQ(abouts, 1);
     delete winAbout::instance();
     EXPECT_EQ(app.EditorBackcolor(), Color::fromRGB(80, 81, 83));
+    bar.frontWindow = {};
+}
+
+// With no program for PDF files, Help says that no program could open the
+// help file, and names the file.
+TEST_F(ShellTest, HelpWithoutAViewerSaysNoProgramCouldOpenIt)
+{
+    app.Start({});
+    VelorinMenuBar& bar = VelorinMenuBar::instance();
+    bar.frontWindow = [] { return static_cast<QWidget*>(nullptr); };
+    Velorin::services().openUrl = [this](const QUrl& u) {
+        opened << u;
+        return false;
+    };
+    EXPECT_TRUE(bar.dispatch("HelpHelp"));
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_EQ(shellAlerts.size(), 1);
+    EXPECT_TRUE(shellAlerts[0].startsWith(QStringLiteral("No program could open the help file.")))
+        << shellAlerts[0].toStdString();
+    EXPECT_TRUE(shellAlerts[0].contains(QDir::toNativeSeparators(opened[0].toLocalFile())))
+        << shellAlerts[0].toStdString();
     bar.frontWindow = {};
 }
 

@@ -167,9 +167,10 @@ TEST_F(FindWindowTest, ShowsBothModesAtTheirPlaces)
     EXPECT_TRUE(w->efFind()->isVisible());
     EXPECT_TRUE(w->pbNext()->isVisible());
     for (QWidget* hidden : std::initializer_list<QWidget*>{w->efReplaceWith(), w->replaceLabel(), w->pbReplaceAll(),
-                                                           w->pbReplace(), w->pbReplaceAndFind(), w->stResult(),
-                                                           w->cvColor(0)})
+                                                           w->pbReplace(), w->pbReplaceAndFind(), w->cvColor(0)})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+    // The result line is there, empty until a search misses.
+    EXPECT_TRUE(w->stResult()->isVisible());
     // Empty space where the replace controls would stand; the find field and
     // Next are drawn.
     EXPECT_FALSE(findWindowDrawsIn(image, QRect(20, 46, 450, 60)));
@@ -246,6 +247,27 @@ TEST_F(FindWindowTest, ShowsCountsAndBeepsOnlyOnAMiss)
     w->pbReplace()->click();
     EXPECT_EQ(w->stResult()->text(), QString());
     EXPECT_EQ(editorA.text(), U"the cAT sAT on the mAT");
+    EXPECT_EQ(beeps, 1);
+}
+
+// A miss in the find-only form shows "Not found" as the replace form does,
+// besides the beep; a new search clears it.
+TEST_F(FindWindowTest, AMissInTheFindOnlyFormShowsNotFound)
+{
+    winScriptSearch* w = open(false);
+    w->efFind()->setText(QStringLiteral("dog"));
+    QTest::mouseClick(w->pbNext(), Qt::LeftButton);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(w->stResult()->isVisible());
+    EXPECT_EQ(w->stResult()->text(), QStringLiteral("Not found"));
+    QTest::qWait(50);
+    const QImage image = snapFindWindow(w, "find-window-find-only-not-found");
+    EXPECT_TRUE(findWindowDrawsIn(image, w->stResult()->geometry())) << "the words are drawn";
+
+    w->efFind()->setText(QStringLiteral("cat"));
+    QTest::mouseClick(w->pbNext(), Qt::LeftButton);
+    EXPECT_TRUE(editorA.selected());
+    EXPECT_TRUE(w->stResult()->text().isEmpty());
     EXPECT_EQ(beeps, 1);
 }
 

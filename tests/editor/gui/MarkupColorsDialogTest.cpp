@@ -106,6 +106,34 @@ TEST_F(MarkupColorsTest, OkWithNothingStoredStoresTheKeyDefaults)
     EXPECT_EQ(redraws, 1);
 }
 
+// Each swatch is drawn in its own colour, also while another window is the
+// active one (a faded button look showed black as grey, red as pink).
+TEST_F(MarkupColorsTest, SwatchesShowTheirColourWhetherActiveOrNot)
+{
+    clsMarkupColors colours;
+    QWidget other;
+    other.setGeometry(20, 20, 120, 80);
+    runDialog(colours, [&](winScriptMarkupColor& dialog) {
+        const QRgb shown[4] = {0xFF0000, 0x000000, 0x00FF00, 0xFFFF00};
+        for (bool active : {true, false}) {
+            SCOPED_TRACE(active ? "active" : "another window active");
+            if (!active) {
+                other.show();
+                other.raise();
+                other.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+                ASSERT_FALSE(dialog.isActiveWindow());
+            }
+            QTest::qWait(50);
+            const QImage image =
+                snapMarkupDialog(&dialog, active ? "markup-colors-swatches" : "markup-colors-swatches-inactive");
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(markupSwatchCentre(image, dialog.cvColor(i)), shown[i]) << "swatch " << i + 1;
+        }
+        dialog.okCancel()->CancelButton()->click();
+    });
+}
+
 TEST_F(MarkupColorsTest, DefaultsThenCancelStoresNothing)
 {
     clsMarkupColors colours;

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -119,6 +120,32 @@ TEST_F(PreferencesKeepFormatting, OkWithNothingChangedKeepsTheLineSpacingAndTheH
     // And OK once more with that setting unchanged leaves the text as it is.
     preferencesOk();
     EXPECT_EQ(spacings(editor), (std::vector<double>{1.5, 1.5, 1.5}));
+}
+
+// The Style tab's size boxes take a size as it is typed: "14" stays 14 (the
+// list's 140 is not completed in), and OK stores it.
+TEST_F(PreferencesKeepFormatting, TheStyleSizeBoxesTakeWhatIsTyped)
+{
+    winPreferences window;
+    window.Display();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const struct {
+        const char* box;
+        const char* typed;
+    } rows[] = {{"cboSize", "14"}, {"cboSize", "12"}, {"cboPrompterSize", "12"}, {"cboSize", "14"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.box) + " " + r.typed);
+        auto* box = window.findChild<QComboBox*>(QLatin1String(r.box));
+        ASSERT_TRUE(box && box->lineEdit());
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), r.typed);
+        EXPECT_EQ(box->currentText(), QLatin1String(r.typed));
+    }
+    QTest::mouseClick(window.ZRB_ccOKCancel1()->OkButton(), Qt::LeftButton);
+    EXPECT_EQ(ZRB_Preferences::IntegerValue("StyleTextSize", 0), 14);
+    EXPECT_EQ(ZRB_Preferences::IntegerValue("PrompterFontSize", 0), 12);
 }
 
 } // namespace
