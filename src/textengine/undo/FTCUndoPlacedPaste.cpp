@@ -2,7 +2,6 @@
 
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
-#include "textengine/view/FTUpdateTimer.h"
 #include "textengine/view/FormattedText.h"
 
 #include <algorithm>
@@ -58,10 +57,7 @@ void FTCUndoPlacedPaste::place(const Place& where)
         d->selectSegment(start, end);
     d->setInsertionPoint(&start, true);
     d->setAnchor();
-    if (view) {
-        // Shown once the manager has refreshed the view.
-        view->scrollToCaretFlag = true;
-        if (view->updateTimer)
-            view->updateTimer->wake();
-    }
+    // Shown once the manager has refreshed the view.
+    if (view)
+        view->scrollToCaretAtNextUpdate();
 }

@@ -244,6 +244,9 @@ public:
     void hScroll(int32_t value);
     void vScroll(int32_t value);
     void scrollToCaret();
+    // The caret is shown (scrolled to) at the next update of the view, which
+    // is asked for now.
+    void scrollToCaretAtNextUpdate();
     void scrollToMouse(int32_t x, int32_t y);
     void scrollToSelection();
     // A point of the display as a page index and a point on that page (page

@@ -371,10 +371,15 @@ void FormattedText::commitIncompleteText(const Text& text, std::optional<TextRan
     typeText(text);
     raiseTextChanged();
     update(true, true);
+    scrollToCaretAtNextUpdate();
+    textInputStateChanged();
+}
+
+void FormattedText::scrollToCaretAtNextUpdate()
+{
     scrollToCaretFlag = true;
     if (updateTimer)
         updateTimer->wake();
-    textInputStateChanged();
 }
 
 void FormattedText::finishComposition()
