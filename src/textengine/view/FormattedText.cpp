@@ -22,10 +22,6 @@ FormattedText::~FormattedText()
     // The owner may be gone: the sequence runs without raising Close.
     if (m_openStarted)
         closeSequence(false);
-    // Gone while its own long layout ran from the timer: the timer is still
-    // in its call and must outlive it.
-    if (m_longLayoutNow)
-        (void)m_longLayoutTimer.release();
 }
 
 void FormattedText::setDoc(std::shared_ptr<FTDocument> document)

@@ -1093,8 +1093,10 @@ private:
     // A long layout runs through LongLayout from the event loop, never
     // inside the call that asked for it: that may be a resize in the middle
     // of the window's own layout, which must not see the event loop run.
+    // It runs once no long work is under way (WorkPulse::afterWork: at once
+    // from the event loop when none is), and is asked for once while it waits.
     bool composeDocument();
-    std::unique_ptr<Timer> m_longLayoutTimer;
+    bool m_longLayoutWaiting = false;
     bool m_longLayoutNow = false;
     bool m_openStarted = false;
     bool m_focusState = false;

@@ -203,10 +203,11 @@ bool FormattedText::composeDocument()
     // layout of another view): laid out once that work is over, never as
     // work of its own inside it.
     if (!m_longLayoutNow || WorkPulse::underWay()) {
-        if (!m_longLayoutTimer) {
-            m_longLayoutTimer = std::make_unique<Timer>();
-            m_longLayoutTimer->setPeriod(0);
-            m_longLayoutTimer->action = [this] {
+        // One request waits at a time: it lays out whatever is dirty then.
+        if (!m_longLayoutWaiting) {
+            m_longLayoutWaiting = true;
+            WorkPulse::afterWork(this, [this] {
+                m_longLayoutWaiting = false;
                 const QPointer<FormattedText> self(this);
                 m_longLayoutNow = true;
                 try {
@@ -218,9 +219,8 @@ bool FormattedText::composeDocument()
                 }
                 if (self)
                     m_longLayoutNow = false;
-            };
+            });
         }
-        m_longLayoutTimer->setMode(Timer::Mode::Single);
         return false;
     }
     // The windows paint on while the text is laid out: the view shows the

@@ -3,13 +3,16 @@
 // load runs. A timer keeps firing all through, a progress window without
 // Cancel shows after half a second, a size taken meanwhile follows once the
 // layout is done, and the view shows the text wrapped at the last width. A
-// short text resized step by step, as a drag does, never shows progress.
+// new width taken during other long work waits, without asking again and
+// again meanwhile, and is laid out once that work is over. A short text
+// resized step by step, as a drag does, never shows progress.
 // A stand-in slow step makes the layout long on any machine.
 
 #include "EditorWindowFixture.h"
 #include "LoopWatch.h"
 
 #include "app/scripts/ScriptLoad.h"
+#include "platform/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/view/FormattedText.h"
 
@@ -133,6 +136,71 @@ TEST_F(EditorLongLayoutTest, ALongTextWrapsAgainWithProgressWhileTheWindowsLive)
         for (int x = 0; x < shown.width(); ++x)
             dark += qGray(shown.pixel(x, y)) < 100 ? 1 : 0;
     EXPECT_GT(dark, 300);
+}
+
+TEST_F(EditorLongLayoutTest, ALayoutAskedForDuringOtherLongWorkWaitsQuietlyAndFollowsItsEndOnce)
+{
+    winScriptEditor* editor = openWithParagraphs(5000);
+    ASSERT_TRUE(editor);
+    const std::shared_ptr<FTDocument> doc = editor->getDoc();
+    auto* view = editor->findChild<FormattedText*>(QStringLiteral("ftcScript"));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !doc->hasDirtyParagraphs() && !ScriptLoad::progressWindow(); }, 60000));
+    const double widthBefore = doc->getPageWidth();
+
+    // The view's paints while the other work runs: a layout that waits by
+    // asking again from the event loop repaints the view at every pass.
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } count;
+    view->installEventFilter(&count);
+
+    // Other long work (as a load of another script is) runs for at least 40
+    // passes of the loop; a window manager widens the editor in its third.
+    // The view's long layout waits for its end.
+    composed = 0;
+    LoopWatch watch;
+    const int width = editor->width();
+    int paintsAtResize = -1;
+    int composedDuringWork = -1;
+    bool dirtyAtEnd = false;
+    watch.onTick = [&](QProgressDialog*) {
+        if (watch.ticks == 3) {
+            editor->resize(width + 200, editor->height());
+            paintsAtResize = count.paints;
+        }
+    };
+    watch.run("other work", [&] {
+        ScriptLoad other{QString()};
+        const ScriptLoad::Outcome outcome = other.run(
+            [&] {
+                // The new width marks the text to be laid out again: the
+                // work goes on until it came (or for a while).
+                while (watch.ticks < 40 || (!doc->hasDirtyParagraphs() && watch.ticks < 1000)) {
+                    WorkPulse::tick(WorkPulse::BigStep);
+                    QThread::usleep(1000);
+                }
+                composedDuringWork = composed;
+                dirtyAtEnd = doc->hasDirtyParagraphs();
+            },
+            false, QStringLiteral("Opening \u201Cother\u201D\u2026"));
+        EXPECT_EQ(outcome, ScriptLoad::Outcome::Done);
+    });
+    ASSERT_GE(paintsAtResize, 0);
+    EXPECT_EQ(composedDuringWork, 0) << "no layout inside the other work";
+    EXPECT_TRUE(dirtyAtEnd) << "the new width waits for the layout";
+    EXPECT_LT(count.paints - paintsAtResize, watch.ticks / 4) << "the waiting layout does not run the view at every pass";
+
+    // Laid out once the work is over, once, at the new width.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !doc->hasDirtyParagraphs() && !ScriptLoad::progressWindow(); }, 60000));
+    EXPECT_GT(doc->getPageWidth(), widthBefore);
+    EXPECT_EQ(composed, doc->getParagraphCount()) << "each paragraph laid out once";
+    view->removeEventFilter(&count);
 }
 
 TEST_F(EditorLongLayoutTest, AShortTextResizedByADragShowsNoProgress)
