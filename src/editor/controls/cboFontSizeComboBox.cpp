@@ -1,8 +1,11 @@
 #include "editor/controls/cboFontSizeComboBox.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 cboFontSizeComboBox::cboFontSizeComboBox(QWidget* parent) : QComboBox(parent)
 {
@@ -88,6 +91,22 @@ void cboFontSizeComboBox::ProcessChange()
         FontSizeChanged();
 }
 
+bool cboFontSizeComboBox::isEditKey(const QKeyEvent* event)
+{
+    // Select All, Copy, Cut, Undo and Redo work as in every text field; a
+    // paste only when it brings digits alone, as typing does.
+    for (QKeySequence::StandardKey key : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                          QKeySequence::Undo, QKeySequence::Redo})
+        if (event->matches(key))
+            return true;
+    if (!event->matches(QKeySequence::Paste))
+        return false;
+    const QString pasted = QGuiApplication::clipboard()->text();
+    return !pasted.isEmpty()
+           && std::all_of(pasted.cbegin(), pasted.cend(),
+                          [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
 bool cboFontSizeComboBox::takeKey(QKeyEvent* event)
 {
     const int key = event->key();
@@ -101,12 +120,14 @@ bool cboFontSizeComboBox::takeKey(QKeyEvent* event)
     }
     if (event->type() != QEvent::KeyPress)
         return false;
+    if (isEditKey(event))
+        return false;
     const QString text = event->text();
     const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')
                        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (digit || key == Qt::Key_Backspace || key == Qt::Key_Delete)
         return false;
-    // Everything else is swallowed: letters, signs, arrows.
+    // Everything else is swallowed: letters, signs, arrows, other pastes.
     event->accept();
     return true;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The editable font size box: rows 9 to 72, typing limited to digits,
-// Backspace and Delete. A choice from the list, or a typed size on Return,
-// Enter or loss of focus, becomes the size and is reported by
-// FontSizeChanged. Only whole numbers from 1 to 1000 are taken: any other
-// entry shows the stored size again and raises nothing. Writing FontSize from
-// code only shows the size.
+// Backspace and Delete; the standard edit keys (Select All, Copy, Cut, a
+// paste of digits, Undo, Redo) work on the text as in any text field. A
+// choice from the list, or a typed size on Return, Enter or loss of focus,
+// becomes the size and is reported by FontSizeChanged. Only whole numbers
+// from 1 to 1000 are taken: any other entry shows the stored size again and
+// raises nothing. Writing FontSize from code only shows the size.
 
 #include <QComboBox>
 #include <cstdint>
@@ -39,6 +40,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Whether the key is one of the text's standard edit keys.
+    static bool isEditKey(const QKeyEvent* event);
     // True when the key is taken here and must not reach the text.
     bool takeKey(QKeyEvent* event);
     void ProcessChange();

@@ -9,7 +9,9 @@
 #include "editor/util/mScriptEditorUtil.h"
 #include "platform/Picture.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QTest>
@@ -234,6 +236,8 @@ TEST_F(SizeBox, OnlyDigitsBackspaceAndDeleteReachTheText)
     QTest::keyClick(&box, Qt::Key_Left);
     QTest::keyClick(&box, Qt::Key_Minus);
     QTest::keyClick(&box, Qt::Key_Plus);
+    // A paste of anything but digits is swallowed as typing it would be.
+    QGuiApplication::clipboard()->setText(QStringLiteral("x9"));
     QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(&box, Qt::Key_4);
     EXPECT_EQ(box.currentText(), "124");
@@ -245,6 +249,29 @@ TEST_F(SizeBox, OnlyDigitsBackspaceAndDeleteReachTheText)
     EXPECT_EQ(changes, 0);
     QTest::keyClick(box.lineEdit(), Qt::Key_Return);
     EXPECT_EQ(box.FontSize(), 127);
+    EXPECT_EQ(changes, 1);
+}
+
+// The standard edit keys work on the text: Select All, Cut, a paste of
+// digits, Undo and Redo.
+TEST_F(SizeBox, TheEditKeysWorkOnTheText)
+{
+    const Qt::KeyboardModifiers C = Qt::ControlModifier;
+    QTest::keyClick(&box, Qt::Key_A, C);
+    EXPECT_EQ(box.lineEdit()->selectedText(), "12");
+    QTest::keyClick(&box, Qt::Key_X, C);
+    EXPECT_EQ(box.currentText(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "12");
+    QGuiApplication::clipboard()->setText(QStringLiteral("36"));
+    QTest::keyClick(&box, Qt::Key_V, C);
+    EXPECT_EQ(box.currentText(), "36");
+    QTest::keyClick(&box, Qt::Key_Z, C);
+    EXPECT_EQ(box.currentText(), "");
+    QTest::keyClick(&box, Qt::Key_Z, C | Qt::ShiftModifier);
+    EXPECT_EQ(box.currentText(), "36");
+    EXPECT_EQ(changes, 0);
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(box.FontSize(), 36);
     EXPECT_EQ(changes, 1);
 }
 

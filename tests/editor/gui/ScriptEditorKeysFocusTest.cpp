@@ -14,6 +14,7 @@
 #include "editor/view/ftcScriptEditor.h"
 #include "editor/window/ccScriptList.h"
 #include "platform/Picture.h"
+#include "platform/Timer.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/items/FTStyleRun.h"
@@ -60,6 +61,10 @@ protected:
     {
         winScriptEditor* editor = openScript();
         if (!editor || !activate(editor))
+            return nullptr;
+        // The window's start timer puts the keys into the text once: let it
+        // run before a test moves them elsewhere.
+        if (!QTest::qWaitFor([&] { return editor->tmrStart->mode() == Timer::Mode::Off; }, 10000))
             return nullptr;
         editor->setText(text);
         view(editor)->setFocus();
@@ -438,6 +443,147 @@ TEST_F(ScriptEditorKeysFocusTest, ChangedSettingsReachAHiddenEditor)
     EXPECT_EQ(standByShown, shown) << "a hidden editor leaves the screens to the prompter";
     editor->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 10000));
+}
+
+// Ctrl+A in the font or size box selects the box's text, so that what is
+// typed next replaces it and Return applies it to the script's selection,
+// which stays as it was; in the text, Ctrl+A still selects the whole script.
+TEST_F(ScriptEditorKeysFocusTest, CtrlASelectsTheTextOfTheBoxThatHasTheKeys)
+{
+    winScriptEditor* editor = editorWith(U"small big");
+    ASSERT_TRUE(editor);
+    const auto doc = editor->getDoc();
+    ftcScriptEditor* text = view(editor);
+    const struct {
+        const char* what;
+        QLineEdit* box; // none: the script's text
+        const char* typed;
+        std::function<bool()> applied;
+        const char* script;
+    } rows[] = {
+        {"size box", editor->cboFontSize->lineEdit(), "14", [&] { return text->selectionFontSize() == 14; },
+         "small big"},
+        {"font box", editor->cboFont->lineEdit(), "Liberation Serif",
+         [&] { return TextUtil::toQString(text->selectionFontName()) == QLatin1String("Liberation Serif"); },
+         "small big"},
+        {"script", nullptr, "x", [] { return true; }, "x"},
+    };
+    for (const auto& r : rows) {
+        editor->setText(U"small big");
+        doc->selectSegment(0, 6, 0, 9);
+        // The boxes show the selection's font and size before anything is typed.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return editor->cboFontSize->FontSize() == text->selectionFontSize()
+                       && editor->cboFont->Font() == TextUtil::toQString(text->selectionFontName());
+            },
+            10000))
+            << r.what;
+        const std::string before = selection(doc);
+        if (r.box)
+            QTest::mouseClick(r.box, Qt::LeftButton, {}, r.box->rect().center());
+        else
+            QTest::mouseClick(text, Qt::LeftButton, {}, pointOf(text, 0, 2));
+        key(Qt::Key_A, Qt::ControlModifier);
+        if (r.box) {
+            ASSERT_FALSE(r.box->text().isEmpty()) << r.what;
+            EXPECT_EQ(r.box->selectedText(), r.box->text()) << r.what;
+            EXPECT_EQ(selection(doc), before) << r.what << ": the script's selection stays";
+            // The whole text shows selected: the highlight lies under all of it.
+            QWidget* combo = r.box->parentWidget();
+            const QImage shot = combo->grab().toImage();
+            shot.save(outputPath(QStringLiteral("keys-focus-ctrl-a-%1.png").arg(QString::fromLatin1(r.what).replace(' ', '-'))));
+            const QColor highlight = r.box->palette().color(QPalette::Active, QPalette::Highlight);
+            const QRect field(r.box->mapTo(combo, QPoint(0, 0)), r.box->size());
+            int lit = 0;
+            for (int y = field.top(); y <= field.bottom(); ++y)
+                for (int x = field.left(); x <= field.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    lit += std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
+                               + std::abs(c.blue() - highlight.blue())
+                           < 40;
+                }
+            const QFontMetrics metrics = r.box->fontMetrics();
+            EXPECT_GT(lit, metrics.horizontalAdvance(r.box->text()) * metrics.height() / 2) << r.what;
+        } else {
+            const std::string all = selection(doc);
+            EXPECT_EQ(all.substr(all.find(" sel")), " sel 0:0-0:9") << r.what;
+        }
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), QLatin1String(r.typed));
+        if (r.box) {
+            EXPECT_EQ(r.box->text(), QLatin1String(r.typed)) << r.what;
+            key(Qt::Key_Return);
+            EXPECT_EQ(r.box->text(), QLatin1String(r.typed)) << r.what;
+            EXPECT_EQ(selection(doc), before) << r.what;
+        }
+        EXPECT_TRUE(r.applied()) << r.what;
+        EXPECT_EQ(plain(editor), QLatin1String(r.script)) << r.what;
+    }
+}
+
+// The standard edit keys work on the text field that has the keys (the
+// font and size boxes, the Find window's field) and leave the script, its
+// selection and its history alone.
+TEST_F(ScriptEditorKeysFocusTest, TheEditKeysWorkOnTheFieldThatHasTheKeys)
+{
+    winScriptEditor* editor = editorWith(U"small big");
+    ASSERT_TRUE(editor);
+    const auto doc = editor->getDoc();
+    doc->selectSegment(0, 6, 0, 9);
+    const std::string selected = selection(doc);
+    const bool undoable = view(editor)->getUndoManager()->isUndoable();
+    const Qt::KeyboardModifiers C = Qt::ControlModifier;
+    // "T" stands for the field's text at the start.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        const char* clipboard; // unchecked when null
+    } steps[] = {
+        {Qt::Key_A, C, "T", nullptr},       {Qt::Key_C, C, "T", "T"},     {Qt::Key_X, C, "", "T"},
+        {Qt::Key_V, C, "T", "T"},           {Qt::Key_V, C, "TT", "T"},    {Qt::Key_Z, C, "T", nullptr},
+        {Qt::Key_Z, C | Qt::ShiftModifier, "TT", nullptr}, {Qt::Key_Z, C, "T", nullptr},
+    };
+    QPointer<QWidget> find;
+    const struct {
+        const char* what;
+        std::function<QLineEdit*()> open;
+    } fields[] = {
+        {"size box", [&] { return editor->cboFontSize->lineEdit(); }},
+        {"font box", [&] { return editor->cboFont->lineEdit(); }},
+        {"Find field",
+         [&]() -> QLineEdit* {
+             QTest::mouseClick(editor->btnFind, Qt::LeftButton);
+             if (!QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }, 10000))
+                 return nullptr;
+             auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+             find = field->window();
+             if (field->text().isEmpty())
+                 QTest::keyClicks(field, QStringLiteral("big"));
+             return field;
+         }},
+    };
+    for (const auto& f : fields) {
+        QLineEdit* field = f.open();
+        ASSERT_TRUE(field) << f.what;
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        const QString start = field->text();
+        ASSERT_FALSE(start.isEmpty()) << f.what;
+        const auto expand = [&](const char* pattern) { return QString::fromLatin1(pattern).replace("T", start); };
+        for (const auto& s : steps) {
+            const std::string step = std::string(f.what) + " " + QKeySequence(s.key | s.modifiers).toString().toStdString();
+            key(s.key, s.modifiers);
+            EXPECT_EQ(field->text(), expand(s.text)) << step;
+            if (s.clipboard)
+                EXPECT_EQ(QApplication::clipboard()->text(), expand(s.clipboard)) << step;
+            EXPECT_EQ(plain(editor), QStringLiteral("small big")) << step;
+            EXPECT_EQ(selection(doc), selected) << step;
+        }
+        EXPECT_EQ(field->text(), start) << f.what;
+    }
+    EXPECT_FALSE(editor->Script()->Modified());
+    EXPECT_EQ(view(editor)->getUndoManager()->isUndoable(), undoable);
+    delete find.data();
 }
 
 } // namespace
