@@ -1,7 +1,9 @@
 #pragma once
 // Script editor windows on real scripts: the editor factory makes
 // winScriptEditor, scripts open through the script manager, the settings
-// start empty and the standby window's hooks count their calls.
+// start empty and the standby window's hooks count their calls. Helpers
+// reach an editor's text view, open one holding a given text with the keys
+// in it, and press keys as the keyboard delivers them.
 
 #include "CloseEditors.h"
 #include "app/files/VelorinFileTypes.h"
@@ -11,7 +13,9 @@
 #include "app/scripts/clsScriptManager.h"
 #include "app/scripts/mPrompter.h"
 #include "app/settings/ZRB_Preferences.h"
+#include "editor/view/ftcScriptEditor.h"
 #include "editor/window/winScriptEditor.h"
+#include "platform/Timer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,6 +61,36 @@ protected:
         if (editor)
             EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
         return editor;
+    }
+
+    // The editor's text view.
+    static ftcScriptEditor* view(winScriptEditor* editor)
+    {
+        return editor->content()->findChild<ftcScriptEditor*>(QStringLiteral("ftcScript"));
+    }
+
+    // An editor in front holding the text as its unchanged script, with the
+    // keyboard in its text view. The window's start timer, which puts the
+    // keys into the text once, has run: it takes them from no box later.
+    winScriptEditor* editorWith(const Text& text)
+    {
+        winScriptEditor* editor = openScript();
+        if (!editor || !activate(editor))
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return editor->tmrStart->mode() == Timer::Mode::Off; }, 10000))
+            return nullptr;
+        editor->setText(text);
+        view(editor)->setFocus();
+        if (!QTest::qWaitFor([&] { return view(editor)->hasFocus(); }, 10000))
+            return nullptr;
+        editor->Script()->setModified(false);
+        return editor;
+    }
+
+    // Keys as the keyboard delivers them: to the widget that has the focus.
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), k, m);
     }
 
     static bool activate(QWidget* window)

@@ -14,7 +14,6 @@
 #include "editor/view/ftcScriptEditor.h"
 #include "editor/window/ccScriptList.h"
 #include "platform/Picture.h"
-#include "platform/Timer.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/items/FTStyleRun.h"
@@ -51,29 +50,6 @@ protected:
         winScriptEditor::printDialogHook() = m_print;
     }
 
-    static ftcScriptEditor* view(winScriptEditor* editor)
-    {
-        return editor->content()->findChild<ftcScriptEditor*>(QStringLiteral("ftcScript"));
-    }
-
-    // An editor in front with the text and the keyboard in its text view.
-    winScriptEditor* editorWith(const Text& text)
-    {
-        winScriptEditor* editor = openScript();
-        if (!editor || !activate(editor))
-            return nullptr;
-        // The window's start timer puts the keys into the text once: let it
-        // run before a test moves them elsewhere.
-        if (!QTest::qWaitFor([&] { return editor->tmrStart->mode() == Timer::Mode::Off; }, 10000))
-            return nullptr;
-        editor->setText(text);
-        view(editor)->setFocus();
-        if (!QTest::qWaitFor([&] { return view(editor)->hasFocus(); }, 10000))
-            return nullptr;
-        editor->Script()->setModified(false);
-        return editor;
-    }
-
     // A widget point that puts the caret at (paragraph, offset).
     static QPoint pointOf(FormattedText* text, int32_t paragraph, int32_t offset)
     {
@@ -100,9 +76,6 @@ protected:
         }
         return s;
     }
-
-    // Keys as the keyboard delivers them: to the widget that has the focus.
-    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(static_cast<QWidget*>(nullptr), k, m); }
 
     static QString plain(winScriptEditor* editor) { return TextUtil::toQString(editor->getDoc()->getText()); }
 

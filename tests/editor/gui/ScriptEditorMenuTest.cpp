@@ -100,11 +100,6 @@ protected:
         sharedMenuBar().enableMenuItems();
     }
 
-    static ftcScriptEditor* view(winScriptEditor* editor)
-    {
-        return editor->content()->findChild<ftcScriptEditor*>(QStringLiteral("ftcScript"));
-    }
-
     // Registers a command that notes its name when it runs.
     void observe(winScriptEditor* editor, const QString& command)
     {

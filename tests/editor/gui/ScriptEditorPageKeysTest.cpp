@@ -21,30 +21,6 @@ namespace {
 
 class ScriptEditorPageKeysTest : public EditorWindowFixture {
 protected:
-    static ftcScriptEditor* view(winScriptEditor* editor)
-    {
-        return editor->content()->findChild<ftcScriptEditor*>(QStringLiteral("ftcScript"));
-    }
-
-    // An editor in front with the text and the keyboard in its text view.
-    winScriptEditor* editorWith(const Text& text)
-    {
-        winScriptEditor* editor = openScript();
-        if (!editor || !activate(editor))
-            return nullptr;
-        editor->setText(text);
-        view(editor)->setFocus();
-        if (!QTest::qWaitFor([&] { return view(editor)->hasFocus(); }, 10000))
-            return nullptr;
-        return editor;
-    }
-
-    // Keys as the keyboard delivers them: to the widget that has the focus.
-    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        QTest::keyClick(static_cast<QWidget*>(nullptr), k, m);
-    }
-
     // A widget point that puts the caret at (paragraph, offset), looked for
     // in the part of the view that shows.
     static QPoint pointOf(FormattedText* text, int32_t paragraph, int32_t offset)

@@ -19,23 +19,6 @@ namespace {
 
 class ScriptEditorSpellingMenuTest : public EditorWindowFixture {
 protected:
-    static ftcScriptEditor* view(winScriptEditor* editor)
-    {
-        return editor->content()->findChild<ftcScriptEditor*>(QStringLiteral("ftcScript"));
-    }
-
-    winScriptEditor* editorWith(const Text& text)
-    {
-        winScriptEditor* editor = openScript();
-        if (!editor || !activate(editor))
-            return nullptr;
-        editor->setText(text);
-        view(editor)->setFocus();
-        if (!QTest::qWaitFor([&] { return view(editor)->hasFocus(); }, 10000))
-            return nullptr;
-        return editor;
-    }
-
     // A widget point inside the character at (paragraph, offset).
     static QPoint pointOf(FormattedText* text, int32_t paragraph, int32_t offset)
     {
