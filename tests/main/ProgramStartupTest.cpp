@@ -4,9 +4,9 @@
 // the windows go on painting, with a progress window whose Cancel stops the
 // converter.
 
-#include "CloseEditors.h"
+#include "main/StartedProgram.h"
+
 #include "ModalDialogSteps.h"
-#include "VelorinStartup.h"
 #include "app/application/Velorin.h"
 #include "app/convert/mWord.h"
 #include "app/convert/winWordConversion.h"
@@ -88,20 +88,10 @@ protected:
     }
 };
 
-class ProgramStartup : public ::testing::Test {
+class ProgramStartup : public ::testing::Test, protected StartedProgram {
 protected:
     ProgramStartup()
     {
-        ZRB_Preferences::Reset();
-        savedServices = Velorin::services();
-        app = std::make_unique<Velorin>();
-        VelorinStartup::_EarlyStartup(*app);
-        // The program's own start-up, but nothing reaches out of the test:
-        // no splash to wait for, no update check over the network, no quit.
-        Velorin::Services& s = Velorin::services();
-        s.showSplash = [] {};
-        s.checkForUpdates = [](bool) { return QStringLiteral("2026-12-17 09:00:00"); };
-        s.quit = [] {};
         ScriptDialogs::alert = [this](int, const QString& message, const QString& explanation, const QString&,
                                       const QString&, const QString&) {
             alerts << message + QStringLiteral(" | ") + explanation;
@@ -112,16 +102,9 @@ protected:
 
     ~ProgramStartup() override
     {
-        if (app)
-            closeEveryEditor(app->ScriptManager());
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        mRecents::ClearRecentsMenu_Action(nullptr);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.reset();
-        Velorin::services() = savedServices;
+        endProgram();
         ScriptDialogs::restoreDefaults();
         mWord::setConverterProgram({});
-        ZRB_Preferences::Reset();
     }
 
     // The one editor window, shown and in front (the current editor).
@@ -135,12 +118,6 @@ protected:
         if (!QTest::qWaitForWindowActive(editor))
             return nullptr;
         return app->ScriptManager().GetCurrentEditor() == editor ? editor : nullptr;
-    }
-
-    winScriptEditor* onlyEditor()
-    {
-        const clsScriptList& list = app->ScriptManager().ScriptList();
-        return list.ItemCount() == 1 ? dynamic_cast<winScriptEditor*>(list.Item(0)->Editor()) : nullptr;
     }
 
     // A stand-in for LibreOffice: notes its process id and its child's,
@@ -190,8 +167,6 @@ protected:
         return file;
     }
 
-    std::unique_ptr<Velorin> app;
-    Velorin::Services savedServices;
     QStringList alerts;
     QTemporaryDir temp;
 };

@@ -8,8 +8,8 @@
 // prompter window stands on each screen, the keyboard reaches the prompter
 // and Esc brings the editor back. On both render paths.
 
-#include "CloseEditors.h"
-#include "VelorinStartup.h"
+#include "main/StartedProgram.h"
+
 #include "app/application/Velorin.h"
 #include "app/scripts/ScriptLoad.h"
 #include "app/scripts/clsScript.h"
@@ -125,18 +125,10 @@ std::map<QScreen*, int> displayWindowsPerScreen()
     return count;
 }
 
-class SettingsOnAirTest : public ::testing::TestWithParam<PathCase> {
+class SettingsOnAirTest : public ::testing::TestWithParam<PathCase>, protected StartedProgram {
 protected:
     SettingsOnAirTest()
     {
-        ZRB_Preferences::Reset();
-        savedServices = Velorin::services();
-        app = std::make_unique<Velorin>();
-        VelorinStartup::_EarlyStartup(*app);
-        Velorin::Services& s = Velorin::services();
-        s.showSplash = [] {};
-        s.checkForUpdates = [](bool) { return QStringLiteral("2026-12-17 09:00:00"); };
-        s.quit = [] {};
         ZRB_Preferences::setBooleanValue("FullScreenMode", true);
         ZRB_Preferences::setBooleanValue("DualScreenMode", true);
         ZRB_Preferences::setBooleanValue("OpenGL", GetParam().openGL);
@@ -150,23 +142,7 @@ protected:
     ~SettingsOnAirTest() override
     {
         ccScriptPrompter::restyleStepHook() = {};
-        if (app) {
-            for (int32_t i = 0; i < app->ScriptManager().ScriptList().ItemCount(); ++i)
-                if (const auto script = app->ScriptManager().ScriptList().Item(i); script && script->Prompter())
-                    script->StopPrompting();
-            closeEveryEditor(app->ScriptManager());
-        }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Velorin::services() = savedServices;
-        ZRB_Preferences::Reset();
-    }
-
-    winScriptEditor* onlyEditor()
-    {
-        const clsScriptList& list = app->ScriptManager().ScriptList();
-        return list.ItemCount() == 1 ? dynamic_cast<winScriptEditor*>(list.Item(0)->Editor()) : nullptr;
+        endProgram();
     }
 
     static QScreen* operatorScreen() { return QGuiApplication::primaryScreen(); }
@@ -278,8 +254,6 @@ protected:
         return dialog;
     }
 
-    std::unique_ptr<Velorin> app;
-    Velorin::Services savedServices;
     winScriptEditor* editor = nullptr;
     std::shared_ptr<clsScript> script;
     QPointer<winPrompterFullScreen> openGL;
