@@ -253,7 +253,9 @@ TEST_F(FTParagraphCaretTest, PicturesFitTheTextArea)
 
 TEST_F(FTParagraphCaretTest, LineIdsOfPageSlices)
 {
+    add({run(U"first")});
     auto p = add({run(U"aaaa bbbb cccc dddd")});
+    doc->setInsertionPoint(0, 0, false);
     ASSERT_EQ(p->getLineCount(), 2);
     const int32_t first = p->getLine(0)->getId();
     const int32_t second = p->getLine(1)->getId();
@@ -265,4 +267,15 @@ TEST_F(FTParagraphCaretTest, LineIdsOfPageSlices)
     p->addPartialProxy(0, 0, 0, 0);
     p->addPartialProxy(1, 1, 1, 0);
     EXPECT_TRUE(p->hasLineId(second));
+
+    // At rest, as in page view, the paragraph holds its two slices alone.
+    // Asked about its lines it makes them again, and the slices go into a
+    // block of their own while the question still walks them: an id no line
+    // has is looked for in every slice, none read from the list let go.
+    ASSERT_TRUE(p->letLinesGo());
+    ASSERT_FALSE(p->holdsLines());
+    EXPECT_FALSE(p->hasLineId(-2));
+    EXPECT_TRUE(p->holdsLines());
+    ASSERT_EQ(p->getProxyItemCount(), 2);
+    EXPECT_TRUE(p->hasLineId(p->getLine(1)->getId()));
 }
