@@ -3,10 +3,13 @@
 # LeakSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs them
 # through ctest: a memory error, a leak or undefined behaviour fails the test
 # that caused it. It covers the tests labelled "sanitized": every unit test
-# program, and the real-window programs of the text view and the prompter's
-# rendering, where memory is handled hardest (the other window programs drive
-# the same code through dialogs and menus, and are left to ./test, which
-# keeps CI within its time on two cores). Unit tests run on the offscreen
+# program, the real-window programs of the text view and the prompter's
+# rendering, where memory is handled hardest, and the editor's small program
+# of objects that go while their own frames are on the stack (a prompter copy
+# abandoned, a window deleted during its long layout or closed during a
+# load), built on the libraries the unit programs need already. The other
+# window programs drive the same code through dialogs and menus, and are left
+# to ./test, which keeps CI within its time on two cores. Unit tests run on the offscreen
 # platform, window tests on the X server of xvfb-run, as in ./test. The fuzz
 # test is left to ./test: its target is built with the sanitizers already.
 # Usage: scripts/sanitize.sh [ctest arguments...]

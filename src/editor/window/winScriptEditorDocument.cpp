@@ -15,6 +15,7 @@
 #include "textengine/undo/FTCUndoManager.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -239,6 +240,10 @@ void winScriptEditor::LayOutLongText(const std::function<void()>& layOut)
 {
     ScriptLoad load{QString()};
     load.setTitle(QStringLiteral("Laying Out"));
+    // The view may go from the event loop the layout runs (its window
+    // deleted): the layout stops at its next pause, and nothing touches the
+    // view or this window again.
+    load.stillWanted = [view = QPointer<FormattedText>(m_ftcScript)] { return !view.isNull(); };
     const QString title = m_oScript && !m_oScript->Title().isEmpty() ? m_oScript->Title() : windowTitle();
     // The layout's own failure goes on to the caller as it is.
     std::exception_ptr failure;

@@ -35,12 +35,22 @@ namespace {
 // Restores the view's zoom when composition ends, also by an error.
 class ZoomScope {
 public:
-    explicit ZoomScope(FormattedText& view) : v(view), zoom(view.getScale()) { v.setScale(1.0, false); }
-    ~ZoomScope() { v.setScale(zoom, false); }
+    ZoomScope(const FTDocument& doc, FormattedText& view) : d(doc), v(view), zoom(view.getScale())
+    {
+        v.setScale(1.0, false);
+    }
+    // A view that went in the middle (from the event loop of a long layout)
+    // let go of its document first, and is not touched.
+    ~ZoomScope()
+    {
+        if (d.getParentControl() == &v)
+            v.setScale(zoom, false);
+    }
     ZoomScope(const ZoomScope&) = delete;
     ZoomScope& operator=(const ZoomScope&) = delete;
 
 private:
+    const FTDocument& d;
     FormattedText& v;
     double zoom;
 };
@@ -94,7 +104,7 @@ void FTDocument::compose()
     const int32_t pagesBefore = getNumberOfPages();
     const bool pageView = view->isPageViewMode();
     {
-        ZoomScope zoom(*view);
+        ZoomScope zoom(*this, *view);
         if (paragraphs.empty()) {
             // Nothing to lay out: one empty page, so that drawing has its page 0.
             dirtyParagraphs.clear();
@@ -231,6 +241,10 @@ std::exception_ptr FTDocument::composeParagraphsHoldingFailure(int32_t& first, i
     try {
         composeParagraphs(first, last, changed);
     } catch (...) {
+        // The view went from the event loop of a long layout, and its
+        // document let go of its parts: there is nothing left to place.
+        if (!getParentControl())
+            throw;
         return std::current_exception();
     }
     return nullptr;

@@ -231,8 +231,11 @@ bool FormattedText::composeDocument()
     try {
         LongLayout([doc] { doc->compose(); });
     } catch (...) {
-        if (self)
-            setInhibitUpdates(inhibited);
+        // Gone meanwhile, the view's layout stopped at its next pause (the
+        // work no longer wanted): nothing is left to tell.
+        if (!self)
+            return true;
+        setInhibitUpdates(inhibited);
         throw;
     }
     if (self)

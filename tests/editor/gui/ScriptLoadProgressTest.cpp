@@ -4,119 +4,10 @@
 // as it was and no new window, also once the text is being laid out. A load
 // that runs out of memory closes its windows before it says so. A stand-in
 // reader makes the files slow to read on any machine.
+// A window closed during a load is tested in tests/editor/lifetimes (under
+// the address sanitizer too).
 
-#include "EditorWindowFixture.h"
-#include "LoopWatch.h"
-
-#include "app/scripts/ScriptDialogs.h"
-#include "app/scripts/ScriptLoad.h"
-#include "editor/view/ftcScriptEditor.h"
-#include "platform/Text.h"
-#include "textengine/document/FTDocument.h"
-
-#include <QFile>
-#include <QGuiApplication>
-#include <QPointer>
-#include <QProgressDialog>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QThread>
-#include <QTimer>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-// What a click on a window's close button sends: the window manager's
-// request to close it.
-void askWindowManagerToClose(QWidget* window)
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    ASSERT_TRUE(x11 && x11->connection());
-    xcb_connection_t* connection = x11->connection();
-    const auto atom = [connection](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
-        std::free(reply);
-        return a;
-    };
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = xcb_window_t(window->winId());
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
-}
-
-class ScriptLoadProgressTest : public EditorWindowFixture {
-protected:
-    ScriptLoadProgressTest()
-    {
-        // 20 MB of lines, 64 KB a slice, 3 ms a slice: about 1 s to read.
-        bigFile = temp.filePath("big.txt");
-        QFile f(bigFile);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        const QByteArray line("The quick brown fox jumps over the lazy dog, line after line.\n");
-        QByteArray block;
-        while (block.size() < (1 << 20))
-            block += line;
-        for (int i = 0; i < 20; ++i)
-            f.write(block);
-        f.close();
-        ScriptLoad::sliceReader = [this](QIODevice& file, char* into, qint64 most) -> qint64 {
-            ++slicesRead;
-            QThread::msleep(3);
-            return file.read(into, std::min<qint64>(most, 64 * 1024));
-        };
-    }
-    ~ScriptLoadProgressTest() override
-    {
-        ScriptLoad::restoreDefaults();
-        ScriptDialogs::restoreDefaults();
-    }
-
-    // A native script of many one-word paragraphs: long enough to build and
-    // lay out that the progress window is up meanwhile.
-    QString longScript(int paragraphs)
-    {
-        const QString file = temp.filePath("long.vl5s");
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><FTDocument/><Paragraphs>");
-        QByteArray block;
-        for (int i = 0; i < paragraphs; ++i) {
-            block += "<FTParagraph><FTStyleRun f=\"Liberation Sans\" s=\"12\" t=\"word\"/></FTParagraph>";
-            if (block.size() > (1 << 20)) {
-                f.write(block);
-                block.clear();
-            }
-        }
-        f.write(block);
-        f.write("</Paragraphs></root>");
-        return file;
-    }
-
-    // The editor windows on the screen.
-    static std::vector<winScriptEditor*> shownEditors()
-    {
-        std::vector<winScriptEditor*> shown;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* editor = qobject_cast<winScriptEditor*>(w); editor && editor->isVisible())
-                shown.push_back(editor);
-        return shown;
-    }
-
-    QTemporaryDir temp;
-    QString bigFile;
-    int slicesRead = 0;
-};
+#include "ScriptLoadFixture.h"
 
 TEST_F(ScriptLoadProgressTest, TheWindowsLiveDuringALoadAndCancelLeavesTheEditorAsItWas)
 {
@@ -189,56 +80,6 @@ TEST_F(ScriptLoadProgressTest, AFinishedLoadOpensTheWholeFile)
     EXPECT_EQ(editor->windowTitle(), "* part");
 }
 
-// A click on another window's close button in the first half second of a
-// load, before the progress window shows: the window stays while the load
-// goes on (the text may be going into it), and closes once the load is over.
-TEST_F(ScriptLoadProgressTest, AWindowClosedByItsButtonDuringALoadClosesOnceTheLoadIsOver)
-{
-    winScriptEditor* other = openScript();
-    ASSERT_TRUE(other);
-    const QPointer<winScriptEditor> watched(other);
-    // 1 MB, 64 KB a read at 60 ms each: about a second.
-    QFile big(bigFile);
-    ASSERT_TRUE(big.open(QIODevice::ReadOnly));
-    const QByteArray part = big.read(1 << 20);
-    const QString file = temp.filePath("headlines.txt");
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(part);
-    out.close();
-    ScriptLoad::sliceReader = [](QIODevice& f, char* into, qint64 most) -> qint64 {
-        QThread::msleep(60);
-        return f.read(into, std::min<qint64>(most, 64 * 1024));
-    };
-
-    bool asked = false;
-    int ticksShownAfterAsking = 0;
-    bool closedDuringLoad = false;
-    LoopWatch watch;
-    watch.onTick = [&](QProgressDialog* progress) {
-        if (!asked) {
-            askWindowManagerToClose(other);
-            asked = true;
-            return;
-        }
-        ticksShownAfterAsking += progress ? 1 : 0;
-        closedDuringLoad = closedDuringLoad || !watched || !watched->isVisible();
-    };
-    watch.run("1 MB text, another window closed", [&] { manager.FileOpenRecentAction(file); });
-
-    EXPECT_TRUE(asked);
-    EXPECT_GE(ticksShownAfterAsking, 1) << "the progress window showed after the request";
-    EXPECT_FALSE(closedDuringLoad) << "the window closed in the middle of the load";
-    QTRY_VERIFY(!watched || !watched->isVisible());
-    // The loaded text is in its own window.
-    ASSERT_EQ(manager.ScriptList().ItemCount(), 1);
-    auto* editor = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(0)->Editor());
-    ASSERT_TRUE(editor);
-    EXPECT_NE(editor, watched.data());
-    EXPECT_EQ(editor->getDoc()->getParagraphCount(), part.count('\n') + 1);
-}
-
-} // namespace
 
 // Cancel is offered until the script is shown: a click on it, or Escape,
 // while the text is being built and laid out leaves no new window, no script

@@ -1,0 +1,156 @@
+#pragma once
+// The prompter copy's window tests: an editor holding a long script, the
+// prompter's look set, and a stand-in slow restyling step that makes the
+// copy long on any machine; the copy is run with the event loop watched and
+// the progress window looked at once it shows.
+
+#include "EditorWindowFixture.h"
+#include "LoopWatch.h"
+#include "PrompterTestWindows.h"
+
+#include "app/scripts/IPrompterWindow.h"
+#include "app/scripts/ScriptLoad.h"
+#include "app/settings/mPreferences.h"
+#include "editor/controls/cCustomTabs.h"
+#include "prompter/PrompterWindows.h"
+#include "prompter/ccPrompterDirect.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/clsPrompterCanvas.h"
+#include "prompter/clsPrompterSurface.h"
+#include "prompter/winPrompter.h"
+#include "prompter/winPrompterDirect.h"
+#include "textengine/document/FTDocument.h"
+#include "textengine/pages/FTInsertionOffset.h"
+#include "textengine/view/FormattedText.h"
+
+#include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+// Pixels clearly brighter than the background: the prompter's light text.
+inline int textPixels(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            n += qRed(c) > 140 && qGreen(c) > 140 && qBlue(c) > 140 ? 1 : 0;
+        }
+    return n;
+}
+
+inline int prompterWindows()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += isPrompterWindow(w) ? 1 : 0;
+    return n;
+}
+
+// What happened while a copy ran: the loop's watch, and the progress window.
+struct CopyWatch : LoopWatch {
+    QString title;
+    QString label;
+    bool saved = false;
+    // Run once the progress window has shown for a few ticks.
+    std::function<void(QProgressDialog&)> whileShown;
+    bool ran = false;
+};
+
+class PrompterCopyProgressTest : public EditorWindowFixture {
+protected:
+    PrompterCopyProgressTest()
+    {
+        PrompterWindows::registerFactory();
+        ZRB_Preferences::setBooleanValue("FullScreenMode", false);
+        ZRB_Preferences::setBooleanValue("OpenGL", false);
+        ZRB_Preferences::setBooleanValue("ShowTimer", false);
+        ZRB_Preferences::setIntegerValue("PrompterCue", 0);
+        ZRB_Preferences::setIntegerValue("PrompterFontSize", 60);
+        ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
+        ZRB_Preferences::setColorValue("BackgroundColor", Color(kBackground));
+        // 1,200 paragraphs at 2 ms each: the copy takes well over half a
+        // second, and a copy that held the event loop would hold it for
+        // 2.4 s or more.
+        ccScriptPrompter::restyleStepHook() = slowCopyStep;
+    }
+    ~PrompterCopyProgressTest() override
+    {
+        ccScriptPrompter::restyleStepHook() = {};
+        for (int32_t i = 0; i < manager.ScriptList().ItemCount(); ++i)
+            if (const auto script = manager.ScriptList().Item(i); script && script->Prompter())
+                script->StopPrompting();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScriptWindows::setPrompterFactory({});
+    }
+
+    // An editor holding a long script, an unsaved change and the caret
+    // in the middle of it.
+    winScriptEditor* openLongScript()
+    {
+        winScriptEditor* editor = openScript();
+        if (!editor || !activate(editor))
+            return nullptr;
+        Text text;
+        for (int p = 0; p < 1200; ++p)
+            text += TextUtil::fromUtf8("Story " + std::to_string(p) + " with some words to read\r");
+        editor->setText(text);
+        editor->RefreshScript();
+        editor->Script()->setModified(true);
+        editor->getDoc()->setInsertionPoint(400, 6, true);
+        return editor;
+    }
+
+    // Runs the call with the loop watched; once the progress window has
+    // shown for a few ticks, saves it and runs the watch's whileShown.
+    void watchCopy(CopyWatch& watch, const QString& name, const std::function<void()>& call)
+    {
+        watch.onTick = [&](QProgressDialog* progress) {
+            if (!progress || watch.ticksWhileShown < 5 || watch.ran)
+                return;
+            watch.ran = true;
+            watch.title = progress->windowTitle();
+            watch.label = progress->labelText();
+            watch.saved = progress->grab().save(outputPath(name + QStringLiteral("-progress.png")));
+            if (watch.whileShown)
+                watch.whileShown(*progress);
+        };
+        watch.run(qPrintable(name), call);
+    }
+
+    static QImage grabPrompter(IPrompterWindow* prompter)
+    {
+        if (auto* gl = dynamic_cast<winPrompter*>(prompter)) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return gl->FramesRendered() > 0; }, 10000));
+            return gl->OpenGLSurface1()->grabFramebuffer();
+        }
+        if (auto* direct = dynamic_cast<winPrompterDirect*>(prompter)) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return direct->cvPrompter()->FramesRendered() > 0; }, 10000));
+            return direct->cvPrompter()->grab().toImage();
+        }
+        return {};
+    }
+
+    // The timer fired all through the copy, which was long enough to show progress.
+    static void expectLive(const CopyWatch& watch)
+    {
+        EXPECT_GT(watch.tookMs, 600) << "the copy was long enough to show progress";
+        watch.expectLive();
+    }
+
+    static void clickCancel(QProgressDialog& progress)
+    {
+        QPushButton* cancel = progress.findChild<QPushButton*>();
+        ASSERT_TRUE(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }
+};

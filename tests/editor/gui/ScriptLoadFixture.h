@@ -1,0 +1,115 @@
+#pragma once
+// The load window tests: a 20 MB text file read slowly by a stand-in reader
+// (about 1 s), long native scripts made on demand, and the window
+// manager's request to close a window as a click on its close button sends it.
+
+#include "EditorWindowFixture.h"
+#include "LoopWatch.h"
+
+#include "app/scripts/ScriptDialogs.h"
+#include "app/scripts/ScriptLoad.h"
+#include "editor/view/ftcScriptEditor.h"
+#include "platform/Text.h"
+#include "textengine/document/FTDocument.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <new>
+
+// What a click on a window's close button sends: the window manager's
+// request to close it.
+inline void askWindowManagerToClose(QWidget* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_TRUE(x11 && x11->connection());
+    xcb_connection_t* connection = x11->connection();
+    const auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return a;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+}
+
+class ScriptLoadProgressTest : public EditorWindowFixture {
+protected:
+    ScriptLoadProgressTest()
+    {
+        // 20 MB of lines, 64 KB a slice, 3 ms a slice: about 1 s to read.
+        bigFile = temp.filePath("big.txt");
+        QFile f(bigFile);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray line("The quick brown fox jumps over the lazy dog, line after line.\n");
+        QByteArray block;
+        while (block.size() < (1 << 20))
+            block += line;
+        for (int i = 0; i < 20; ++i)
+            f.write(block);
+        f.close();
+        ScriptLoad::sliceReader = [this](QIODevice& file, char* into, qint64 most) -> qint64 {
+            ++slicesRead;
+            QThread::msleep(3);
+            return file.read(into, std::min<qint64>(most, 64 * 1024));
+        };
+    }
+    ~ScriptLoadProgressTest() override
+    {
+        ScriptLoad::restoreDefaults();
+        ScriptDialogs::restoreDefaults();
+    }
+
+    // A native script of many one-word paragraphs: long enough to build and
+    // lay out that the progress window is up meanwhile.
+    QString longScript(int paragraphs)
+    {
+        const QString file = temp.filePath("long.vl5s");
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><FTDocument/><Paragraphs>");
+        QByteArray block;
+        for (int i = 0; i < paragraphs; ++i) {
+            block += "<FTParagraph><FTStyleRun f=\"Liberation Sans\" s=\"12\" t=\"word\"/></FTParagraph>";
+            if (block.size() > (1 << 20)) {
+                f.write(block);
+                block.clear();
+            }
+        }
+        f.write(block);
+        f.write("</Paragraphs></root>");
+        return file;
+    }
+
+    // The editor windows on the screen.
+    static std::vector<winScriptEditor*> shownEditors()
+    {
+        std::vector<winScriptEditor*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* editor = qobject_cast<winScriptEditor*>(w); editor && editor->isVisible())
+                shown.push_back(editor);
+        return shown;
+    }
+
+    QTemporaryDir temp;
+    QString bigFile;
+    int slicesRead = 0;
+};
