@@ -490,13 +490,31 @@ public:
     // Composes the lines of the dirty paragraphs and empties the set: first
     // and last are the lowest and highest index composed (0 and 0 for none),
     // changed tells whether a line count or height changed.
-    void composeParagraphs(int32_t& first, int32_t& last, bool& changed);
+    // 'composed', when given, is called with each paragraph's index once it
+    // is composed (also when it failed), while its lines are still held.
+    void composeParagraphs(int32_t& first, int32_t& last, bool& changed,
+                           const std::function<void(int32_t)>& composed = {});
     // The same, handing a failure back instead of raising it, for callers
     // that place the paragraphs on the pages before they pass it on.
-    std::exception_ptr composeParagraphsHoldingFailure(int32_t& first, int32_t& last, bool& changed);
+    std::exception_ptr composeParagraphsHoldingFailure(int32_t& first, int32_t& last, bool& changed,
+                                                       const std::function<void(int32_t)>& composed = {});
     // A first paragraph with a page break gets an empty paragraph before it.
     void checkFirstParagraph();
     void composePageProxies(int32_t first, int32_t last, bool changed);
+    // Where page-view placing goes on: the page and the position on it below
+    // its text area's top where the next paragraph starts.
+    struct PagePlace {
+        int32_t page = 0;
+        double y = 0;
+        // Paragraphs placed without lines that failed to compose.
+        std::vector<int32_t> uncomposed;
+    };
+    // The place after the paragraph before 'first'; 'first' becomes 0 when
+    // that paragraph has no slice to start from.
+    PagePlace pagePlaceBefore(int32_t& first) const;
+    // Cuts the paragraphs first..last into page slices from 'place' on,
+    // which then stands after the last of them.
+    void placePageProxies(int32_t first, int32_t last, PagePlace& place);
     void composePagePages(int32_t startPage, int32_t endPage, bool changed);
     // Composition outside page view: one page with one slice per paragraph.
     void composeNormalViewPages();

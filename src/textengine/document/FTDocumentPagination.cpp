@@ -68,6 +68,19 @@ std::vector<SlicePlace> placesOf(const FTParagraph& paragraph)
     return places;
 }
 
+// Where the slice ends below the page's top: a slice at the top of a page
+// is measured without its paragraph's space before. A whole paragraph is
+// measured as it was placed: with its space before unless it starts with a
+// page break.
+double bottomOf(const FTParagraphProxy& slice)
+{
+    const double at = slice.getComposePosition();
+    const std::shared_ptr<FTParagraph> paragraph = slice.getParent();
+    if (paragraph && slice.getLineStart() == 0 && slice.getLineEnd() == paragraph->getLineCount() - 1)
+        return at + paragraph->getHeight(!paragraph->getPageBreak());
+    return at > 0 ? at + slice.getHeight(true, 1.0) : slice.getHeight(false, 1.0);
+}
+
 } // namespace
 
 double FTDocument::getTextAreaHeight() const { return FTUtilities::getScaledLength(getMarginHeight(), 1.0, 72.0); }
@@ -146,7 +159,24 @@ void FTDocument::composePageViewPages()
     // A paragraph that failed to compose is placed with the lines it had;
     // the failure is passed on once the pages are whole.
     std::exception_ptr failure;
-    auto composeMarked = [&]() { failure = composeParagraphsHoldingFailure(first, last, changed); };
+    // Each paragraph is cut into page slices as soon as it is composed, from
+    // the first one composed on, while it still holds its lines: a long text
+    // keeps the lines of only so many paragraphs (FTLineKeeper), and slices
+    // cut after all of them were composed would make most lines again.
+    PagePlace place;
+    int32_t placed = -1;  // the paragraphs up to this one stand on their pages
+    auto placeThrough = [&](int32_t k) {
+        if (placed < 0) {
+            int32_t from = k;
+            place = pagePlaceBefore(from);
+            placed = from - 1;
+        }
+        if (k > placed) {
+            placePageProxies(placed + 1, k, place);
+            placed = k;
+        }
+    };
+    auto composeMarked = [&]() { failure = composeParagraphsHoldingFailure(first, last, changed, placeThrough); };
     if (allPagesDirty) {
         allPagesDirty = false;
         if (hasDirtyParagraphs())
@@ -158,13 +188,25 @@ void FTDocument::composePageViewPages()
             return;
         composeMarked();
     }
-    composePageProxies(first, last, changed);
+    const int32_t lastIndex = getParagraphCount() - 1;
+    if (placed < 0) {
+        composePageProxies(first, last, changed);
+    } else {
+        // A paragraph that could not be composed while it was placed stays
+        // marked (the composition's own marks were renewed after it).
+        for (const int32_t i : place.uncomposed)
+            setDirtyParagraph(i);
+        // The paragraphs after the last one composed: all of them when a
+        // line count or height changed, otherwise up to the last one marked.
+        const int32_t through = changed ? lastIndex : std::min(last, lastIndex);
+        if (through > placed)
+            placePageProxies(placed + 1, through, place);
+    }
     if (!changed) {
         // Lines and height alike do not mean the same place: a page break set
         // or cleared, or lines of other heights around a page boundary, end
         // the paragraph elsewhere. The paragraphs after it are placed again
         // until one stands where it stood, and the refill takes them in.
-        const int32_t lastIndex = getParagraphCount() - 1;
         while (last < lastIndex) {
             const FTParagraph& next = *paragraphs[static_cast<size_t>(last + 1)];
             const std::vector<SlicePlace> before = placesOf(next);
@@ -181,7 +223,8 @@ void FTDocument::composePageViewPages()
         std::rethrow_exception(failure);
 }
 
-void FTDocument::composeParagraphs(int32_t& first, int32_t& last, bool& changed)
+void FTDocument::composeParagraphs(int32_t& first, int32_t& last, bool& changed,
+                                   const std::function<void(int32_t)>& composed)
 {
     changed = false;
     checkFirstParagraph();
@@ -221,6 +264,8 @@ void FTDocument::composeParagraphs(int32_t& first, int32_t& last, bool& changed)
             changed = true;
         first = std::min(first, paragraph->getAbsoluteIndex());
         last = std::max(last, paragraph->getAbsoluteIndex());
+        if (composed)
+            composed(k);
         FTLineKeeper::sweepIfDue();
         WorkPulse::tick();
     }
@@ -236,10 +281,11 @@ void FTDocument::composeParagraphs(int32_t& first, int32_t& last, bool& changed)
         std::rethrow_exception(failure);
 }
 
-std::exception_ptr FTDocument::composeParagraphsHoldingFailure(int32_t& first, int32_t& last, bool& changed)
+std::exception_ptr FTDocument::composeParagraphsHoldingFailure(int32_t& first, int32_t& last, bool& changed,
+                                                               const std::function<void(int32_t)>& composed)
 {
     try {
-        composeParagraphs(first, last, changed);
+        composeParagraphs(first, last, changed, composed);
     } catch (...) {
         // The view went from the event loop of a long layout, and its
         // document let go of its parts: there is nothing left to place.
@@ -281,34 +327,33 @@ void FTDocument::composePageProxies(int32_t first, int32_t last, bool changed)
         last = lastIndex;
     first = std::clamp(first, 0, lastIndex);
     last = std::clamp(last, first, lastIndex);
-    const double H = getTextAreaHeight();
-    const auto fullPage = FTGeometryLimits::saturatedInt(H);
+    PagePlace place = pagePlaceBefore(first);
+    placePageProxies(first, last, place);
+}
 
-    int32_t page = 0;
-    double y = 0;
-    // Where the slice ends below the page's top: a slice at the top of a page
-    // is measured without its paragraph's space before.
-    // A whole paragraph is measured as it was placed: with its space before
-    // unless it starts with a page break.
-    auto bottomOf = [](const FTParagraphProxy& slice) {
-        const double at = slice.getComposePosition();
-        const std::shared_ptr<FTParagraph> paragraph = slice.getParent();
-        if (paragraph && slice.getLineStart() == 0 && slice.getLineEnd() == paragraph->getLineCount() - 1)
-            return at + paragraph->getHeight(!paragraph->getPageBreak());
-        return at > 0 ? at + slice.getHeight(true, 1.0) : slice.getHeight(false, 1.0);
-    };
+FTDocument::PagePlace FTDocument::pagePlaceBefore(int32_t& first) const
+{
+    PagePlace place;
     if (first > 0) {
         const std::shared_ptr<FTParagraph>& before = paragraphs[static_cast<size_t>(first - 1)];
         if (before->getProxyItemCount() > 0) {
             const std::shared_ptr<FTParagraphProxy> slice = before->getProxyItem(before->getProxyItemCount() - 1);
-            page = slice->getPage();
-            y = bottomOf(*slice);
+            place.page = slice->getPage();
+            place.y = bottomOf(*slice);
         } else {
             // Without a slice to start from, the whole document is paginated.
             first = 0;
         }
     }
+    return place;
+}
 
+void FTDocument::placePageProxies(int32_t first, int32_t last, PagePlace& place)
+{
+    const double H = getTextAreaHeight();
+    const auto fullPage = FTGeometryLimits::saturatedInt(H);
+    int32_t& page = place.page;
+    double& y = place.y;
     for (int32_t i = first; i <= last; ++i) {
         FTLineKeeper::sweepIfDue();
         const std::shared_ptr<FTParagraph>& paragraph = paragraphs[static_cast<size_t>(i)];
@@ -322,6 +367,7 @@ void FTDocument::composePageProxies(int32_t first, int32_t last, bool changed)
                 paragraph->composeLines();
             } catch (...) {
                 setDirtyParagraph(i);
+                place.uncomposed.push_back(i);
             }
         }
         // A page break starts a new page (the first page needs none) and is

@@ -226,6 +226,9 @@ public:
     bool holdsLines() const { return !lines().empty(); }
     // Whether the lines were let go (and not yet made again).
     bool linesLetGo() const { return lines().empty() && composedItemCount < -1; }
+    // How many times any paragraph of the process made its lines again
+    // after letting them go (tests and benches watch it).
+    static uint64_t linesMadeAgainCount() { return s_linesMadeAgain; }
     bool holdsCaretOrSelectionEnd() const;
     // Passes a change of display scale on to the items.
     void notifyChangeScale();
@@ -580,6 +583,7 @@ private:
             remakeLines();
     }
     void remakeLines() const;
+    static inline uint64_t s_linesMadeAgain = 0;
 
     // Normal form
     // The normalisation steps, which may fail.

@@ -15,6 +15,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <vector>
+
 bool FTParagraph::letLinesGo()
 {
     // Lines that were never composed, or are about to be composed again,
@@ -23,15 +26,18 @@ bool FTParagraph::letLinesGo()
         return false;
     if (!getParentControl() || !getDoc() || holdsCaretOrSelectionEnd())
         return false;
-    std::vector<FTLine::DrawnPlace> places;
-    places.reserve(lines().size());
-    bool drawn = false;
-    for (const auto& line : lines()) {
-        places.push_back(line->getDrawnPlace());
-        drawn = drawn || !(places.back() == FTLine::DrawnPlace{});
-    }
-    if (drawn)
+    // Most lines let go were never drawn (a long text composed from the
+    // start): their places are gathered only when one was.
+    const auto drawn = std::find_if(lines().begin(), lines().end(), [](const auto& line) {
+        return !(line->getDrawnPlace() == FTLine::DrawnPlace{});
+    });
+    if (drawn != lines().end()) {
+        std::vector<FTLine::DrawnPlace> places;
+        places.reserve(lines().size());
+        for (const auto& line : lines())
+            places.push_back(line->getDrawnPlace());
         FTLineKeeper::keepDrawnPlaces(*this, std::move(places));
+    }
     const auto count = static_cast<int32_t>(lines().size());
     lines().clear();
     composedItemCount = -1 - count;
@@ -43,6 +49,7 @@ void FTParagraph::remakeLines() const
 {
     // Reading the lines makes them: the paragraph changes as a cache does.
     auto& self = const_cast<FTParagraph&>(*this);
+    ++s_linesMadeAgain;
     const int32_t count = -1 - composedItemCount;
     const double keptHeight = height;
     const int32_t hint = characterInsertionPoint;

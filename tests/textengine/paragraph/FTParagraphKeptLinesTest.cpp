@@ -12,7 +12,10 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <list>
+#include <unordered_map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -216,6 +219,161 @@ TEST_F(FTParagraphKeptLinesTest, AComposedBigDocumentKeepsTheLinesOfTheRecentlyU
     doc->getParagraph(5)->makeDirty();
     doc->compose();
     QTRY_VERIFY_WITH_TIMEOUT(holdingLines() <= 100, 10000);
+}
+
+TEST_F(FTParagraphKeptLinesTest, PageViewCutsEachParagraphWhileItHoldsItsLinesIntoTheSamePages)
+{
+    // A document far longer than the paragraphs kept, of paragraphs of one
+    // to six lines (five fit on a page, so many are split) and a few page
+    // breaks. Page view cuts each paragraph into slices right after
+    // composing it; the pages must be those of composing everything first
+    // and cutting afterwards with every line kept.
+    startWithCaretParagraph();
+    for (int32_t i = 0; i < 240; ++i)
+        addLines(1 + (i * 7) % 6, i % 37 == 5);
+    doc->compose();
+    const auto setLines = [&](int32_t index, int32_t lines) {
+        const auto p = doc->getParagraph(index);
+        const auto r = std::static_pointer_cast<FTStyleRun>(p->getItem(0));
+        Text text;
+        for (int32_t k = 0; k < lines; ++k)
+            text += k + 1 < lines ? U"abcdefg " : U"abcdefg";
+        r->setText(text, -1);
+        p->updatePositions(true);
+        p->makeDirty();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool fromScratch;
+    };
+    const Case cases[] = {
+        {"everything composed again", [&] { doc->markAllParagraphsDirty(); }, true},
+        {"paragraphs gaining and losing lines",
+         [&] {
+             setLines(20, 6);
+             setLines(90, 1);
+             setLines(150, 4);
+         },
+         false},
+        {"paragraphs composed to the same lines",
+         [&] {
+             doc->getParagraph(60)->makeDirty();
+             doc->getParagraph(200)->makeDirty();
+         },
+         false},
+        {"a page break set on a paragraph composed again",
+         [&] {
+             doc->getParagraph(100)->setPageBreak(true);
+             doc->getParagraph(100)->makeDirty();
+         },
+         false},
+        {"the first paragraph after the caret's grows", [&] { setLines(1, 5); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> cut;
+        std::vector<std::vector<std::string>> pages;
+        std::vector<std::string> layouts;
+        {
+            KeeperBound small(8);
+            c.change();
+            const uint64_t madeAgain = FTParagraph::linesMadeAgainCount();
+            doc->compose();
+            // Lines were let go during the composition, and none had to be
+            // made again to be cut into slices.
+            EXPECT_LT(holdingLines(), static_cast<size_t>(doc->getParagraphCount()) / 2);
+            if (c.fromScratch)
+                EXPECT_EQ(FTParagraph::linesMadeAgainCount(), madeAgain);
+            cut = slices();
+            pages = pageContents();
+            for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+                layouts.push_back(layoutOf(*doc->getParagraph(i)));
+            expectEveryLineSliced();
+        }
+        // Everything composed first and cut afterwards, every line kept.
+        KeeperBound all(1 << 20);
+        doc->markAllParagraphsDirty();
+        doc->composePartial();
+        EXPECT_EQ(cut, slices());
+        EXPECT_EQ(pages, pageContents());
+        for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+            EXPECT_EQ(layouts[static_cast<size_t>(i)], layoutOf(*doc->getParagraph(i))) << "paragraph " << i;
+    }
+}
+
+TEST_F(FTParagraphKeptLinesTest, TheKeeperFollowsEveryUseAndDropInItsOrder)
+{
+    // Thousands of uses and drops in a pseudo-random order, with sweeps in
+    // between: the keeper counts exactly the paragraphs used and not dropped
+    // since, and a sweep lets go the least recently used ones, as a plain
+    // list in order of use says.
+    doc->setPageSize(8.5, 11);
+    startWithCaretParagraph();
+    constexpr int32_t count = 2000;
+    for (int32_t i = 1; i <= count; ++i)
+        addRuns({{U"word " + Text(1, static_cast<char32_t>(U'a' + i % 26)), 12}});
+    doc->setInsertionPoint(0, 0, false);
+    std::vector<FTParagraph*> all;
+    {
+        KeeperBound large(1 << 20);
+        doc->compose();
+        for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+            all.push_back(doc->getParagraph(i).get());
+        for (FTParagraph* p : all)
+            FTLineKeeper::drop(*p);
+        ASSERT_EQ(FTLineKeeper::keptCount(), 0u);
+    }
+    const FTParagraph* caret = all.front();
+    constexpr size_t bound = 150;
+    KeeperBound small(bound);
+    std::list<const FTParagraph*> order;  // the most recently used first
+    const FTParagraph* lastUsed = nullptr;
+    std::unordered_map<const FTParagraph*, bool> holds;
+    for (FTParagraph* p : all)
+        holds[p] = true;
+    const auto take = [&](const FTParagraph* p) {
+        const auto at = std::find(order.begin(), order.end(), p);
+        if (at != order.end())
+            order.erase(at);
+        if (lastUsed == p)
+            lastUsed = nullptr;
+    };
+    unsigned seed = 7;
+    for (int step = 1; step <= 30000; ++step) {
+        seed = seed * 1103515245u + 12345u;
+        FTParagraph* p = all[(seed >> 8) % all.size()];
+        if ((seed >> 4) % 10 < 7) {
+            ASSERT_TRUE(p->getLine(0));
+            holds[p] = true;
+            if (p != lastUsed) {
+                take(p);
+                order.push_front(p);
+                lastUsed = p;
+            }
+        } else {
+            FTLineKeeper::drop(*p);
+            take(p);
+        }
+        ASSERT_EQ(FTLineKeeper::keptCount(), order.size()) << "step " << step;
+        if (step % 500 != 0)
+            continue;
+        FTLineKeeper::sweep();
+        size_t budget = order.size();
+        while (order.size() > bound && budget > 0) {
+            --budget;
+            const FTParagraph* back = order.back();
+            if (back == caret) {
+                order.splice(order.begin(), order, std::prev(order.end()));
+                continue;
+            }
+            take(back);
+            holds[back] = false;
+        }
+        ASSERT_EQ(FTLineKeeper::keptCount(), order.size()) << "step " << step;
+        for (const FTParagraph* q : all)
+            ASSERT_EQ(q->holdsLines(), holds[q]) << "paragraph " << q->getAbsoluteIndex() << ", step " << step;
+    }
 }
 
 TEST_F(FTParagraphKeptLinesTest, AParagraphGainsAndLosesLinesTabStopsAndAMadeSliceInTurn)
