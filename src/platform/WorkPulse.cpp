@@ -60,15 +60,26 @@ CloseHold*& closeHold()
     return hold;
 }
 
+void scheduleWaiting();
+
 // Runs what waited for the end of long work, from the event loop; work
-// started by one of them holds the rest back again.
+// started by one of them holds the rest back again. One that fails passes
+// its failure on to the event loop (which reports it), and the rest still
+// run, from the event loop's next pass.
 void runWaiting()
 {
     while (!underWay() && !waiting().empty()) {
         Waiting next = std::move(waiting().front());
         waiting().erase(waiting().begin());
-        if (next.context)
+        if (!next.context)
+            continue;
+        try {
             next.then();
+        } catch (...) {
+            if (!waiting().empty())
+                scheduleWaiting();
+            throw;
+        }
     }
 }
 

@@ -5,12 +5,18 @@
 
 #include "platform/WorkPulse.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -152,6 +158,37 @@ TEST(WorkPulse, AHandlerThatCancelsEndsTheWorkAndIsGoneAfterwards)
     }
     EXPECT_GT(steps, 0);
     slowSteps(2);  // the scope is gone: nothing throws
+}
+
+// What waits for the end of long work (a held window close, a view's long
+// layout, a prompter's new size) runs once it ends, in order, and not for a
+// context gone meanwhile. One that fails passes its failure on to the event
+// loop, and the others after it still run. The waiting requests are
+// delivered as the event loop delivers them, one pass at a time.
+TEST(WorkPulse, WhatWaitsForTheEndOfWorkRunsInOrderAlsoAfterOneFails)
+{
+    QObject context;
+    auto gone = std::make_unique<QObject>();
+    std::vector<int> ran;
+    {
+        const WorkPulse::Work work;
+        EXPECT_TRUE(WorkPulse::underWay());
+        WorkPulse::afterWork(&context, [&] { ran.push_back(1); });
+        WorkPulse::afterWork(&context, [&] {
+            ran.push_back(2);
+            throw std::runtime_error("the layout failed");
+        });
+        WorkPulse::afterWork(gone.get(), [&] { ran.push_back(3); });
+        WorkPulse::afterWork(&context, [&] { ran.push_back(4); });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        EXPECT_TRUE(ran.empty()) << "nothing runs while the work is under way";
+        gone.reset();
+    }
+    EXPECT_FALSE(WorkPulse::underWay());
+    EXPECT_THROW(QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall), std::runtime_error);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 4})) << "the request after the failed one ran, the one whose context went did not";
 }
 
 } // namespace
