@@ -12,10 +12,16 @@
 // Each figure is CPU seconds per wall second, in per cent of one core. The
 // settings and user files live in a temporary folder.
 //
-// Run by hand: xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_idle_editor [words] [seconds] [prompter]
+// Run by hand: xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_idle_editor [words] [seconds] [prompter|trace]
+//
+// "trace" also lists, under each figure, every event the program handled
+// in those seconds (by receiver and kind: which timers woke it, what was
+// painted, which menu items were told of a change) and each thread's
+// processor time, and first times one run of each periodic task by hand.
 
 #include "ProcessFigures.h"
 #include "app/application/Velorin.h"
+#include "app/menus/VelorinMenuBar.h"
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/clsScript.h"
 #include "app/scripts/clsScriptManager.h"
@@ -28,17 +34,22 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QMetaEnum>
 #include <QTest>
 #include <QTimer>
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -160,11 +171,61 @@ int64_t glFrames()
 }
 int64_t g_framesStart = 0;
 
+// "trace": what woke the program while measured, counted per receiver and
+// kind of event, and each thread's processor time.
+bool g_trace = false;
+bool g_tracing = false;
+std::map<std::string, long> g_events;
+
+class EventCounter : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!g_tracing)
+            return false;
+        std::string key = o->metaObject()->className();
+        if (!o->objectName().isEmpty())
+            key += "#" + o->objectName().toStdString();
+        if (auto* t = qobject_cast<QTimer*>(o))
+            key += "(" + std::to_string(t->interval()) + "ms)";
+        if (o->parent())
+            key += std::string(" in ") + o->parent()->metaObject()->className();
+        key += std::string(" : ") + QMetaEnum::fromType<QEvent::Type>().valueToKey(e->type());
+        ++g_events[key];
+        return false;
+    }
+};
+
+std::map<std::string, double> threadTimes()
+{
+    std::map<std::string, double> times;
+    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream in(("/proc/self/task/" + tid + "/stat").toStdString());
+        std::string all((std::istreambuf_iterator<char>(in)), {});
+        const auto close = all.rfind(')');
+        const std::string name = all.substr(all.find('(') + 1, close - all.find('(') - 1);
+        std::istringstream rest(all.substr(close + 2));
+        std::string field;
+        double ticks = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i)
+            if (i == 14 || i == 15)
+                ticks += std::stod(field);
+        times[tid.toStdString() + " " + name] = ticks / 100.0;
+    }
+    return times;
+}
+std::map<std::string, double> g_threadsStart;
+
 // Measures the next g_seconds of idleness under a name: settles first.
 void measure(Driver& d, const std::string& name, int settleMs = 4000)
 {
     d.then(settleMs, [] {
         g_framesStart = glFrames();
+        if (g_trace) {
+            g_events.clear();
+            g_tracing = true;
+            g_threadsStart = threadTimes();
+        }
         g_cpuStart = cpuSeconds();
         g_wall.restart();
     });
@@ -177,6 +238,14 @@ void measure(Driver& d, const std::string& name, int settleMs = 4000)
         if (const int64_t frames = glFrames() - g_framesStart)
             std::printf(", %lld OpenGL frames", static_cast<long long>(frames));
         std::printf("\n");
+        if (g_trace) {
+            g_tracing = false;
+            for (const auto& [key, n] : g_events)
+                std::printf("    %6ld  %s\n", n, key.c_str());
+            for (const auto& [thread, t] : threadTimes())
+                if (t - g_threadsStart[thread] > 0)
+                    std::printf("    thread %s: %.2f s\n", thread.c_str(), t - g_threadsStart[thread]);
+        }
         std::fflush(stdout);
     });
 }
@@ -216,6 +285,22 @@ void startBench()
     g_driver = d;
     // Start-up: the editor shows the script and becomes active.
     d->then(0, [] { waitForEditor(0); }, true);
+    if (g_trace)
+        d->then(3000, [] {
+            // What one wake-up of each kind costs, run by hand 200 times.
+            winScriptEditor* editor = theEditor();
+            const auto time = [](const char* name, const std::function<void()>& run) {
+                const double start = cpuSeconds();
+                for (int i = 0; i < 200; ++i)
+                    run();
+                std::printf("    %-40s %8.1f us\n", name, (cpuSeconds() - start) / 200 * 1e6);
+            };
+            time("UpdateUI", [editor] { editor->runCommand(QStringLiteral("UpdateUI")); });
+            time("menu bar's enabling pass", [] { VelorinMenuBar::instance().enableMenuItems(); });
+            time("UpdateStyleControls", [editor] { editor->runCommand(QStringLiteral("UpdateStyleControls")); });
+            time("spell-check tick", [editor] { editor->runCommand(QStringLiteral("tmrSpellCheck_Action")); });
+            time("window repaint", [editor] { editor->repaint(); });
+        });
     if (!g_prompterOnly) {
         measure(*d, "editor, Home tab");
         d->then(0, [] { clickTab(theEditor(), 2); });
@@ -259,7 +344,12 @@ void startBench()
 }
 
 // Runs as the program's QApplication is made, before its start-up.
-void hookIntoStartup() { QTimer::singleShot(0, qApp, [] { startBench(); }); }
+void hookIntoStartup()
+{
+    if (g_trace)
+        qApp->installEventFilter(new EventCounter);
+    QTimer::singleShot(0, qApp, [] { startBench(); });
+}
 
 } // namespace
 
@@ -273,6 +363,8 @@ int main(int argc, char** argv)
         g_seconds = std::max(1, std::atoi(argv[2]));
     // "prompter": only the paused prompter, for profiling it by hand.
     g_prompterOnly = argc > 3 && std::string(argv[3]) == "prompter";
+    // "trace": lists what woke the program in each measured stretch.
+    g_trace = argc > 3 && std::string(argv[3]) == "trace";
 
     // A home of its own: settings, recent files and dictionaries.
     QTemporaryDir home;

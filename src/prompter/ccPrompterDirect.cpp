@@ -71,7 +71,7 @@ ccPrompterDirect::~ccPrompterDirect()
 void ccPrompterDirect::Event_Open()
 {
     m_opened = true;
-    m_ccPrompter->SetPrompterWindow(this);
+    // Drawing is ready before the binding, which may start the frame timer.
     m_oRenderer = std::make_unique<clsPrompterDirectRenderer>(m_ccPrompter->oPrompter());
     m_ccPrompter->prepareFrame = [this] {
         // Every start of the frame timer (a display, a reload, the end of
@@ -80,6 +80,7 @@ void ccPrompterDirect::Event_Open()
         if (m_oRenderer)
             m_oRenderer->PrepareBands();
     };
+    m_ccPrompter->SetPrompterWindow(this);
     PositionControls();
     m_efKeyPress->move(-500, -500);
     m_efKeyPress->setFocus();

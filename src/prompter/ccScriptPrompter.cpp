@@ -135,7 +135,14 @@ std::function<void(IScriptEditorWindow*, double)>& ccScriptPrompter::editorSpeed
     return hook;
 }
 
-void ccScriptPrompter::SetPrompterWindow(IPrompterWindow* window) { m_wPrompter = window; }
+void ccScriptPrompter::SetPrompterWindow(IPrompterWindow* window)
+{
+    m_wPrompter = window;
+    if (!window)
+        StopAnimation();
+    else if (m_bAnimationWaitsForHolder)
+        StartAnimation();
+}
 
 QWidget* ccScriptPrompter::HolderWidget() const
 {

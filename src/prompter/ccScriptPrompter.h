@@ -109,6 +109,8 @@ public:
 
     // --- animation, size and closing ------------------------------------------------
     // Starts a frame timer unless one runs; the holder's prepareFrame runs first.
+    // Without a holder there is nothing to drive: the timer starts once one
+    // binds itself (SetPrompterWindow), unless stopped meanwhile.
     void StartAnimation();
     void StopAnimation();
     clsPrompterTimer* Timer() const { return m_oPrompterTimer.get(); }
@@ -298,6 +300,8 @@ private:
     std::optional<clsPrompter::FrameState> m_lastFrameState;
     int64_t m_iTicks = 0;
     IPrompterWindow* m_wPrompter = nullptr;
+    // StartAnimation was asked while no holder was bound.
+    bool m_bAnimationWaitsForHolder = false;
     Color m_promptTextColor{0x000000};
     bool m_bClosed = false;
     // The rebuild in progress and what waits for its end.

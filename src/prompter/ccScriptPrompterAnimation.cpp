@@ -23,6 +23,11 @@ void ccScriptPrompter::StartAnimation()
     // Nothing moves while the copy is built: the end of the build starts it.
     if (m_oPrompterTimer || m_bBuilding)
         return;
+    // A timer with no holder would tick sixty times a second for nothing
+    // (a mini prompter made but never shown).
+    m_bAnimationWaitsForHolder = !m_wPrompter;
+    if (!m_wPrompter)
+        return;
     if (prepareFrame)
         prepareFrame();
     m_oPrompterTimer = std::make_unique<clsPrompterTimer>(m_wPrompter, clock);
@@ -53,6 +58,7 @@ void ccScriptPrompter::StopAnimation()
 {
     // Timers whose tick has ended can go; one inside its tick stays until then.
     std::erase_if(m_retiredTimers, [](const std::unique_ptr<clsPrompterTimer>& t) { return !t->InTick(); });
+    m_bAnimationWaitsForHolder = false;
     if (!m_oPrompterTimer)
         return;
     m_oPrompterTimer->Stop();

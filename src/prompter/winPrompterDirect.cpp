@@ -57,12 +57,13 @@ winPrompterDirect::~winPrompterDirect()
 
 void winPrompterDirect::Open()
 {
-    m_ccPrompter->SetPrompterWindow(this);
+    // Drawing is ready before the binding, which may start the frame timer.
     m_oRenderer = std::make_unique<clsPrompterDirectRenderer>(m_ccPrompter->oPrompter());
     m_ccPrompter->prepareFrame = [this] {
         if (m_oRenderer)
             m_oRenderer->PrepareBands();
     };
+    m_ccPrompter->SetPrompterWindow(this);
     PositionControls();
     setFocus();
 }

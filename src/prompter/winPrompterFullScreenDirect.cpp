@@ -62,13 +62,14 @@ winPrompterFullScreenDirect::~winPrompterFullScreenDirect()
 
 void winPrompterFullScreenDirect::Open()
 {
-    m_ccPrompter->SetPrompterWindow(this);
-    m_efKeyPress->setFocus();
+    // Drawing is ready before the binding, which may start the frame timer.
     m_oRenderer = std::make_unique<clsPrompterDirectRenderer>(m_ccPrompter->oPrompter());
     m_ccPrompter->prepareFrame = [this] {
         if (m_oRenderer)
             m_oRenderer->PrepareBands();
     };
+    m_ccPrompter->SetPrompterWindow(this);
+    m_efKeyPress->setFocus();
 }
 
 void winPrompterFullScreenDirect::AdvancePrompter(double elapsedMs)

@@ -302,6 +302,33 @@ TEST_F(ContainerFixture, StartingTwiceKeepsOneTimerAndARestartNeverJumps)
     EXPECT_DOUBLE_EQ(holder->advances[2], 0.0) << "the five seconds while stopped do not count";
 }
 
+TEST_F(ContainerFixture, NoFrameTimerRunsBeforeAHolderIsBound)
+{
+    // A container whose display has not bound itself yet (a mini prompter
+    // made out of sight and never shown): a start asked now waits for the
+    // binding, as every tick would have nothing to drive. A stop meanwhile
+    // cancels the wait.
+    for (const bool stoppedMeanwhile : {false, true}) {
+        SCOPED_TRACE(stoppedMeanwhile ? "stopped before the binding" : "bound after the start");
+        QWidget display;
+        auto* unbound = new ccScriptPrompter(&display);
+        unbound->StartAnimation();
+        EXPECT_EQ(unbound->Timer(), nullptr);
+        if (stoppedMeanwhile)
+            unbound->StopAnimation();
+        RecordingHolder* bound = holder.get();
+        unbound->SetPrompterWindow(bound);
+        EXPECT_EQ(unbound->Timer() != nullptr, !stoppedMeanwhile);
+        if (unbound->Timer()) {
+            EXPECT_TRUE(unbound->Timer()->IsActive());
+            unbound->Timer()->Event_Action();
+            EXPECT_EQ(bound->advances.size(), 1u);
+        }
+        unbound->StopAnimation();
+        bound->advances.clear();
+    }
+}
+
 TEST_F(ContainerFixture, AFailureInATickStopsTheAnimationAndIsReported)
 {
     std::vector<std::string> reported;
