@@ -28,6 +28,7 @@
 #include "app/settings/ZRB_Preferences.h"
 #include "editor/controls/cCustomTabs.h"
 #include "editor/controls/clsEditorPictureButton.h"
+#include "textengine/view/FormattedText.h"
 #include "editor/window/winScriptEditor.h"
 #include "prompter/clsPrompterGLScreen.h"
 #include "textengine/document/FTDocument.h"
@@ -300,6 +301,13 @@ void startBench()
             time("UpdateStyleControls", [editor] { editor->runCommand(QStringLiteral("UpdateStyleControls")); });
             time("spell-check tick", [editor] { editor->runCommand(QStringLiteral("tmrSpellCheck_Action")); });
             time("window repaint", [editor] { editor->repaint(); });
+            auto* view = editor->findChild<FormattedText*>(QStringLiteral("ftcScript"));
+            const QRect caret = view->caretWidgetRect().isEmpty() ? QRect(40, 40, 2, 20) : view->caretWidgetRect();
+            time("caret rectangle repaint", [view, caret] { view->repaint(caret); });
+            view->setAttribute(Qt::WA_OpaquePaintEvent, true);
+            time("caret rectangle repaint, view opaque", [view, caret] { view->repaint(caret); });
+            view->setAttribute(Qt::WA_OpaquePaintEvent, false);
+            time("blink", [view] { view->blinkCaret(true); QCoreApplication::sendPostedEvents(); });
         });
     if (!g_prompterOnly) {
         measure(*d, "editor, Home tab");
