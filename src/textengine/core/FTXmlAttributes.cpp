@@ -13,7 +13,7 @@ namespace {
 // The number of bytes at i that form a character outside the XML 1.0 set (a
 // control character other than tab, line feed and carriage return, or
 // U+FFFE / U+FFFF), or 0. The engine's UTF-8 never holds surrogates.
-size_t unwritableAt(const std::string& text, size_t i)
+size_t unwritableAt(std::string_view text, size_t i)
 {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char c = byte(i);
@@ -24,19 +24,42 @@ size_t unwritableAt(const std::string& text, size_t i)
     return 0;
 }
 
+bool allWritable(std::string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 || c == 0xEF) && unwritableAt(text, i))
+            return false;
+    }
+    return true;
+}
+
+// A name or link taken over from a damaged file may hold a control
+// character; written as a character reference it would make the whole file
+// unreadable to a strict XML reader. Texts that hold none (nearly all) are
+// copied once, into the attribute.
+void setWritableValue(pugi::xml_attribute attribute, std::string_view value)
+{
+    if (allWritable(value)) {
+        attribute.set_value(value.data(), value.size());
+        return;
+    }
+    const std::string text = writableText(value);
+    attribute.set_value(text.data(), text.size());
+}
+
 } // namespace
 
 std::string writableText(std::string_view value)
 {
-    const std::string bytes(value);
     std::string text;
-    text.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();) {
-        if (const size_t skip = unwritableAt(bytes, i)) {
+    text.reserve(value.size());
+    for (size_t i = 0; i < value.size();) {
+        if (const size_t skip = unwritableAt(value, i)) {
             i += skip;
             continue;
         }
-        text.push_back(bytes[i++]);
+        text.push_back(value[i++]);
     }
     return text;
 }
@@ -46,18 +69,19 @@ Text writableTextOf(pugi::xml_node element, const char* name)
     return TextUtil::fromUtf8(writableText(element.attribute(name).value()));
 }
 
-void setText(pugi::xml_node element, const char* name, const std::string& value)
+void setText(pugi::xml_node element, const char* name, std::string_view value)
 {
-    // A name or link taken over from a damaged file may hold a control
-    // character; written as a character reference it would make the whole
-    // file unreadable to a strict XML reader.
-    const std::string text = writableText(value);
     // An element that already has the attribute (one that a custom object
     // made itself) gets the new value: a name twice makes no XML at all.
     pugi::xml_attribute attribute = element.attribute(name);
     if (!attribute)
         attribute = element.append_attribute(name);
-    attribute.set_value(text.c_str());
+    setWritableValue(attribute, value);
+}
+
+void addText(pugi::xml_node element, const char* name, std::string_view value)
+{
+    setWritableValue(element.append_attribute(name), value);
 }
 
 std::string realText(double value)
@@ -89,6 +113,10 @@ void setReal(pugi::xml_node element, const char* name, double value)
 }
 
 void setInt(pugi::xml_node element, const char* name, int64_t value) { setText(element, name, std::to_string(value)); }
+
+void addReal(pugi::xml_node element, const char* name, double value) { addText(element, name, realText(value)); }
+
+void addInt(pugi::xml_node element, const char* name, int64_t value) { addText(element, name, std::to_string(value)); }
 
 std::string_view textOf(pugi::xml_node element, const char* name) { return element.attribute(name).value(); }
 

@@ -20,11 +20,18 @@ namespace FTXml {
 
 // Each setter appends the attribute, or replaces the value of one of that
 // name that the element already has.
-void setText(pugi::xml_node element, const char* name, const std::string& value);
+void setText(pugi::xml_node element, const char* name, std::string_view value);
 void setBool(pugi::xml_node element, const char* name, bool value);
 void setColor(pugi::xml_node element, const char* name, Color value);
 void setReal(pugi::xml_node element, const char* name, double value);
 void setInt(pugi::xml_node element, const char* name, int64_t value);
+
+// The same for an element that its writer has just made and that has no
+// attribute of that name yet: the attribute is appended without looking for
+// one of the name first.
+void addText(pugi::xml_node element, const char* name, std::string_view value);
+void addReal(pugi::xml_node element, const char* name, double value);
+void addInt(pugi::xml_node element, const char* name, int64_t value);
 
 // The text form of a real in the script file (also inside composite values).
 std::string realText(double value);

@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstring>
 #include <future>
+#include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -79,6 +81,10 @@ auto besideTheWindows(bool big, Work work) -> decltype(work())
     return done.get();
 }
 
+// One line, nothing between the elements; the declaration is a node of the
+// tree.
+constexpr unsigned int kTextFormat = pugi::format_raw | pugi::format_no_declaration;
+
 struct StringWriter : pugi::xml_writer {
     std::string text;
     void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
@@ -124,7 +130,7 @@ pugi::xml_node FTDocument::parseXml(pugi::xml_document& xml, std::string_view te
 std::string FTDocument::xmlText(const pugi::xml_document& xml)
 {
     StringWriter writer;
-    xml.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    xml.save(writer, "", kTextFormat, pugi::encoding_utf8);
     return writer.text;
 }
 
@@ -136,14 +142,60 @@ std::string FTDocument::getXML()
     pugi::xml_node root;
     createXmlDocument(xml, root);
     pugi::xml_node paragraphsElement = root.append_child("Paragraphs");
-    for (const auto& paragraph : paragraphs) {
-        paragraph->getXML(xml, paragraphsElement.append_child("FTParagraph"));
-        WorkPulse::tick();  // a long script lets the windows paint meanwhile
-    }
-    getXMLTagData(root);
-    if (SaveXML)
+
+    // A SaveXML handler sees the whole tree: it is built, handed over and
+    // written as one.
+    if (SaveXML) {
+        for (const auto& paragraph : paragraphs) {
+            paragraph->getXML(xml, paragraphsElement.append_child("FTParagraph"));
+            WorkPulse::tick();  // a long script lets the windows paint meanwhile
+        }
+        getXMLTagData(root);
         SaveXML(xml, root);
-    return besideTheWindows(paragraphs.size() >= kBesideFromParagraphs, [&xml] { return xmlText(xml); });
+        return besideTheWindows(paragraphs.size() >= kBesideFromParagraphs, [&xml] { return xmlText(xml); });
+    }
+
+    // Else the text is written a paragraph at a time, each paragraph's tree
+    // made in a small scratch document and written out at once: the same
+    // bytes, without the whole script's tree in memory (for a long script
+    // several times the size of its text) and its second pass. The head is
+    // written first, ending in the empty list of paragraphs and the end of
+    // the root, which the paragraphs then replace.
+    StringWriter out;
+    xml.save(out, "", kTextFormat, pugi::encoding_utf8);
+    constexpr std::string_view kEmptyTail = "<Paragraphs/></root>";
+    const std::string_view head = out.text;
+    if (head.size() < kEmptyTail.size() || head.substr(head.size() - kEmptyTail.size()) != kEmptyTail)
+        throw std::logic_error("the script's head does not end in its list of paragraphs");
+    if (!paragraphs.empty()) {
+        out.text.resize(out.text.size() - kEmptyTail.size());
+        out.text += "<Paragraphs>";
+        pugi::xml_document scratch;
+        for (const auto& paragraph : paragraphs) {
+            scratch.reset();
+            const pugi::xml_node element = scratch.append_child("FTParagraph");
+            paragraph->getXML(scratch, element);
+            element.print(out, "", kTextFormat, pugi::encoding_utf8);
+            WorkPulse::tick();  // a long script lets the windows paint meanwhile
+        }
+        out.text += "</Paragraphs></root>";
+    }
+
+    // The document's tag, asked for after the paragraphs' as ever, is an
+    // attribute of the root's start tag.
+    xml.reset();
+    const pugi::xml_node tagged = xml.append_child("root");
+    getXMLTagData(tagged);
+    if (tagged.first_attribute()) {
+        StringWriter tag;
+        tagged.print(tag, "", kTextFormat, pugi::encoding_utf8);  // <root tg="..."/>
+        constexpr std::string_view kRoot = "<root";
+        const size_t at = out.text.find(kRoot);
+        if (at == std::string::npos || tag.text.size() < kRoot.size() + 2)
+            throw std::logic_error("the script's text has no root element");
+        out.text.insert(at + kRoot.size(), tag.text, kRoot.size(), tag.text.size() - kRoot.size() - 2);
+    }
+    return std::move(out.text);
 }
 
 void FTDocument::createXmlDocument(pugi::xml_document& xml, pugi::xml_node& root)

@@ -145,6 +145,33 @@ void FTRunText::appendTo(Text& out, size_t n) const
         appendWide(out, std::string_view(store->narrowChars() + from, n));
 }
 
+void FTRunText::appendUtf8(std::string& out) const
+{
+    if (count == 0)
+        return;
+    if (store->wide) {
+        out += TextUtil::toUtf8(std::u32string_view(store->wideChars() + from, count));
+        return;
+    }
+    // Code points below U+0100: one byte below U+0080, else two.
+    const auto* chars = reinterpret_cast<const unsigned char*>(store->narrowChars() + from);
+    size_t wide = 0;
+    for (size_t i = 0; i < count; ++i)
+        wide += chars[i] >> 7;
+    const size_t start = out.size();
+    out.resize(start + count + wide);
+    char* to = out.data() + start;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char c = chars[i];
+        if (c < 0x80) {
+            *to++ = static_cast<char>(c);
+        } else {
+            *to++ = static_cast<char>(0xC0 | (c >> 6));
+            *to++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
 bool FTRunText::startsWith(std::u32string_view other) const
 {
     if (other.size() > count)

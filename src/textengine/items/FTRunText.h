@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class FTRunText {
@@ -48,6 +49,8 @@ public:
     Text substr(size_t position, size_t n = Text::npos) const;
     // Appends the first n characters (clipped) to 'out'.
     void appendTo(Text& out, size_t n = Text::npos) const;
+    // Appends the characters to 'out' in UTF-8, as TextUtil::toUtf8 gives them.
+    void appendUtf8(std::string& out) const;
 
     // Comparisons with characters in UTF-32.
     bool equals(std::u32string_view other) const { return count == other.size() && startsWith(other); }

@@ -64,21 +64,29 @@ void FTStyleRun::getXML(pugi::xml_document& xml, pugi::xml_node parent)
 {
     pugi::xml_node element = parent.append_child("FTStyleRun");
     getBaseXML(xml, element);
+    // The run's own names are none of those every item writes: they are
+    // appended without a search for one of the same name.
     if (const int32_t style = getCharacterStyle(); style != 0)
-        FTXml::setText(element, "cs", std::to_string(style));
+        FTXml::addInt(element, "cs", style);
     if (bold)
-        FTXml::setText(element, "b", "true");
+        FTXml::addText(element, "b", "true");
     if (italic)
-        FTXml::setText(element, "i", "true");
+        FTXml::addText(element, "i", "true");
     if (scriptLevel > 0)
-        FTXml::setText(element, "sps", "true");
+        FTXml::addText(element, "sps", "true");
     if (scriptLevel < 0)
-        FTXml::setText(element, "sbs", "true");
-    FTXml::setText(element, "f", TextUtil::toUtf8(font()));
-    FTXml::setText(element, "s", std::to_string(fontSize()));
-    FTXml::setReal(element, "os", originalFontSize);
-    FTXml::setText(element, "te", "true");
-    FTXml::setText(element, "t", Base64::encode(TextUtil::toUtf8(text.str())));
+        FTXml::addText(element, "sbs", "true");
+    FTXml::addText(element, "f", TextUtil::toUtf8(font()));
+    FTXml::addInt(element, "s", fontSize());
+    FTXml::addReal(element, "os", originalFontSize);
+    FTXml::addText(element, "te", "true");
+    // The characters go to UTF-8 and Base64 straight from their storage.
+    std::string utf8;
+    text.appendUtf8(utf8);
+    std::string encoded;
+    encoded.reserve((utf8.size() + 2) / 3 * 4);
+    Base64::appendEncoded(encoded, utf8);
+    FTXml::addText(element, "t", encoded);
 }
 
 void FTStyleRun::getRTF(RTFWriter& writer)
