@@ -1,6 +1,7 @@
-// Document: its XML form, which is the script file. The writer builds the
-// whole tree in memory and serialises it; the reader parses the whole text,
-// then hands each child of the root to its handler. A load either completes
+// Document: its XML form, which is the script file. The writer writes the
+// text a paragraph at a time (the whole tree only for a SaveXML handler);
+// the reader parses the whole text, then hands each child of the root to its
+// handler. A load either completes
 // or leaves one empty paragraph in the document's previous styles, geometry
 // and version strings.
 
