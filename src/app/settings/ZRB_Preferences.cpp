@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <map>
+
 namespace ZRB_Preferences {
 
 namespace {
@@ -32,11 +34,27 @@ V read(const std::string& key, V defaultValue)
     return defaultValue;
 }
 
+std::map<int, std::function<void()>>& listeners()
+{
+    static std::map<int, std::function<void()>> all;
+    return all;
+}
+
+void tellListeners()
+{
+    // A listener may add or remove listeners: the calls run on a copy.
+    const auto now = listeners();
+    for (const auto& [id, listener] : now)
+        if (listener)
+            listener();
+}
+
 template <class Kind, class V>
 void write(const std::string& key, V value)
 {
     TestSetup();
     MyDict->setValue(key, std::make_shared<Kind>(std::move(value)));
+    tellListeners();
 }
 
 QString configFolder()
@@ -128,6 +146,7 @@ LoadResult Load(const QString&)
     if (table) {
         keepUnusableFile = false;
         MyDict = std::move(table);
+        tellListeners();
         return {LoadStatus::Loaded, {}};
     }
     if (setAside(path))
@@ -178,6 +197,16 @@ void Reset()
 {
     MyDict.reset();
     keepUnusableFile = false;
+    tellListeners();
 }
+
+int addWriteListener(std::function<void()> listener)
+{
+    static int next = 0;
+    listeners().emplace(++next, std::move(listener));
+    return next;
+}
+
+void removeWriteListener(int id) { listeners().erase(id); }
 
 } // namespace ZRB_Preferences

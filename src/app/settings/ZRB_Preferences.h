@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,12 @@ void setColorValue(const std::string& key, Color value);
 void setDoubleValue(const std::string& key, double value);
 void setIntegerValue(const std::string& key, int32_t value);
 void setStringValue(const std::string& key, const std::string& value);
+
+// Told after every write (whatever the key) and after Load or Reset put
+// another store in place: who shows settings learns that they may differ
+// without asking again and again. Answers a number for removeWriteListener.
+int addWriteListener(std::function<void()> listener);
+void removeWriteListener(int id);
 
 // Makes the empty store when there is none.
 void TestSetup();

@@ -3,6 +3,7 @@
 #include "app/menus/VelorinMenuBar.h"
 #include "app/scripts/ScriptWindows.h"
 #include "app/scripts/clsScript.h"
+#include "app/settings/ZRB_Preferences.h"
 #include "app/settings/mPreferences.h"
 #include "app/ui/EventCanvas.h"
 #include "editor/controls/cCustomTabs.h"
@@ -14,6 +15,7 @@
 #include "editor/controls/clsScriptEditorToolbar.h"
 #include "editor/window/ButtonMBS.h"
 #include "editor/window/ControlAnchors.h"
+#include "editor/window/InterfaceWake.h"
 #include "editor/window/LineMBS.h"
 #include "editor/window/ccScriptFileMenu.h"
 #include "editor/window/ccScriptList.h"
@@ -137,11 +139,15 @@ winScriptEditor::winScriptEditor()
     bindStateCommands();
     bindSearchCommands();
     ApplyTabOrder();
+    // What may change the controls or the menus wakes the interface update.
+    m_interfaceWake = std::make_unique<InterfaceWake>(this, [this] { WakeUpdateUI(); });
+    m_settingsListener = ZRB_Preferences::addWriteListener([this] { WakeUpdateUI(); });
     Show();
 }
 
 winScriptEditor::~winScriptEditor()
 {
+    ZRB_Preferences::removeWriteListener(m_settingsListener);
     if (tbr)
         tbr->closeControl();
 }
@@ -529,6 +535,7 @@ void winScriptEditor::CreateMiniPrompter() { runCommand(QStringLiteral("CreateMi
 
 bool winScriptEditor::MenuCommand(const QString& name)
 {
+    WakeUpdateUI();
     if (m_ftcScript && m_ftcScript->hasKeys()) {
         if (name.compare(QLatin1String("EditSelectAll"), Qt::CaseInsensitive) == 0)
             return m_ftcScript->_EditSelectAll_Action();

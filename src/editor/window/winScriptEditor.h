@@ -49,6 +49,7 @@ class FTScrollbar;
 class FormattedText;
 class Graphics;
 class HIDPIPicture;
+class InterfaceWake;
 class LineMBS;
 class QStackedWidget;
 class cCustomTabs;
@@ -396,9 +397,22 @@ public:
     // run that failed.
     static constexpr int kUpdateUIPeriod = 250;
     static constexpr int kUpdateUIRetryPeriod = 1500;
-    // Brings every control in step with the text, the script and the
-    // settings, writing only what differs; nothing without a script.
+    // Runs in a row that found nothing to write, with nothing woken in
+    // between, after which the interface timer rests.
+    static constexpr int kUpdateUIQuietRuns = 4;
+    // Brings every control and the menus in step with the text, the script
+    // and the settings, writing only what differs; nothing without a script.
     void UpdateUI();
+    // Something happened that may change what the controls or the menus
+    // show (an input, a command, the clipboard, a setting): a resting
+    // interface timer runs again, and its next run brings the menus up to
+    // date too.
+    void WakeUpdateUI();
+    // The interface timer runs from now (activation, a load).
+    void StartUpdateUI();
+    // The interface timer rests: every run since the last wake-up found
+    // nothing to change.
+    bool UpdateUIResting() const { return m_uiResting; }
     // Shows the selection's (or the caret's) font, size, styles and
     // alignment; an empty selection leaves the controls as they are.
     void UpdateStyleControls();
@@ -503,6 +517,15 @@ private:
     ftcScriptEditor* ftcScript() const { return m_ftcScript; }
     clsScriptManager* ScriptManager() const;
 
+    // The interface update's two halves (winScriptEditorState.cpp): the
+    // window's controls, then the menus (while the window is active).
+    void UpdateInterfaceControls();
+    void UpdateMenus();
+    // What the controls UpdateInterfaceControls writes show now, as numbers.
+    std::vector<int> ShownInterfaceState() const;
+    // The interface timer stops: the window is inactive or minimised.
+    void StopUpdateUI();
+
     // Control handlers of this window.
     FTScrollbar* ftcScript_GetHorizontalScrollbar();
     FTScrollbar* ftcScript_GetVerticalScrollbar();
@@ -554,6 +577,12 @@ private:
     // Interface state (winScriptEditorState.cpp).
     // A spell check failed: the spell-check timer stays stopped.
     bool m_bSpellCheckFailed = false;
+    // The interface update's rest (winScriptEditorState.cpp).
+    std::unique_ptr<InterfaceWake> m_interfaceWake;
+    int m_settingsListener = 0;
+    int m_uiQuietRuns = 0;
+    bool m_uiWoken = true;
+    bool m_uiResting = false;
 
     // Search state.
     std::unique_ptr<clsScriptSearch> m_search;

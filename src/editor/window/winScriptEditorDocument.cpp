@@ -162,7 +162,7 @@ void winScriptEditor::RefreshScript() { m_ftcScript->update(true, true); }
 
 void winScriptEditor::setXML(std::string_view xml)
 {
-    tmrUpdateUI->setMode(Timer::Mode::Off);
+    StopUpdateUI();
     m_ftcScript->deleteAll();
     // The view neither lays out nor draws the new text here: the caller
     // refreshes once the script has taken the file.
@@ -182,7 +182,7 @@ void winScriptEditor::setXML(std::string_view xml)
         throw;
     }
     m_ftcScript->setInhibitUpdates(inhibited);
-    tmrUpdateUI->setMode(Timer::Mode::Multiple);
+    StartUpdateUI();
 }
 
 void winScriptEditor::setRTF(std::string_view rtf)
@@ -207,7 +207,7 @@ void winScriptEditor::setText(const Text& text)
 
 void winScriptEditor::loadWithoutUpdates(const std::function<void()>& load)
 {
-    tmrUpdateUI->setMode(Timer::Mode::Off);
+    StopUpdateUI();
     m_ftcScript->deleteAll();
     // A big text loads while the event loop runs (the windows paint on): the
     // view neither lays out nor draws the part-built text meanwhile.
@@ -223,7 +223,7 @@ void winScriptEditor::loadWithoutUpdates(const std::function<void()>& load)
     composeHeld();
     m_ftcScript->setInhibitUpdates(inhibited);
     m_ftcScript->update(true, true);
-    tmrUpdateUI->setMode(Timer::Mode::Multiple);
+    StartUpdateUI();
 }
 
 void winScriptEditor::composeHeld()

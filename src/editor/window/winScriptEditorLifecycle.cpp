@@ -134,6 +134,19 @@ void winScriptEditor::changeEvent(QEvent* event)
         else
             Event_Deactivate();
     }
+    // A minimised window shows nothing: its timers stop (whether or not
+    // the desktop takes the activation away), and run again once it is back
+    // while it is the active window.
+    if (event->type() == QEvent::WindowStateChange && !m_closing) {
+        if (isMinimized()) {
+            tmrSpellCheck->setMode(Timer::Mode::Off);
+            StopUpdateUI();
+        } else if (isActiveWindow() && tmrUpdateUI->mode() == Timer::Mode::Off && !m_uiResting) {
+            if (spellCheckSetting())
+                tmrSpellCheck->setMode(Timer::Mode::Multiple);
+            StartUpdateUI();
+        }
+    }
 }
 
 void winScriptEditor::Event_Activate()
@@ -152,7 +165,7 @@ void winScriptEditor::Event_Activate()
     }
     if (clsScriptManager* manager = ScriptManager())
         manager->Activate(this);
-    tmrUpdateUI->setMode(Timer::Mode::Multiple);
+    StartUpdateUI();
 }
 
 void winScriptEditor::Event_Deactivate()
@@ -161,7 +174,7 @@ void winScriptEditor::Event_Deactivate()
     m_content->update();
     if (m_oScript && m_oScript->MiniPrompter && ccTabMain->Value() == 2)
         runCommand(QStringLiteral("MiniPrompterRender"));
-    tmrUpdateUI->setMode(Timer::Mode::Off);
+    StopUpdateUI();
 }
 
 void winScriptEditor::EnableMenuItems() { runCommand(QStringLiteral("EnableMenuItems")); }
@@ -182,7 +195,7 @@ void winScriptEditor::closeEvent(QCloseEvent* event)
     }
     m_closing = true;
     tmrSpellCheck->setMode(Timer::Mode::Off);
-    tmrUpdateUI->setMode(Timer::Mode::Off);
+    StopUpdateUI();
     tmrStart->setMode(Timer::Mode::Off);
     tmrFocus->setMode(Timer::Mode::Off);
     oScriptList->trmReorder.setMode(Timer::Mode::Off);

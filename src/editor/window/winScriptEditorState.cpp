@@ -6,6 +6,15 @@
 // the error and waits 1500 ms before the next run; a good run brings the
 // period back to 250 ms. The spell-check timer restarts the view's
 // background spell check every 2000 ms; Edit > Spell Check switches it.
+//
+// A window nobody touches polls nothing: a run of the timer brings the
+// menus up to date only when it wrote a control or something woke the
+// update since the last run (an input in the window, a menu command, a
+// change of the text, the clipboard or a setting; see WakeUpdateUI), and
+// after kUpdateUIQuietRuns runs in a row with neither the timer rests until
+// the next wake-up. So an idle editor touches no control and no menu item,
+// and its only periodic work is the caret's blink (and the spell check's
+// look for stale paragraphs). A minimised window runs neither timer.
 
 #include "editor/window/winScriptEditor.h"
 
@@ -17,11 +26,13 @@
 #include "editor/controls/cboFontSizeComboBox.h"
 #include "editor/controls/clsEditorPictureButton.h"
 #include "editor/controls/clsScriptEditorToolbar.h"
+#include "editor/controls/clsToolbarItem.h"
 #include "editor/view/ftcScriptEditor.h"
 #include "editor/window/ccScriptFileMenu.h"
 #include "platform/Text.h"
 #include "textengine/document/FTDocument.h"
 
+#include <QPushButton>
 #include <QStackedWidget>
 
 namespace {
@@ -87,21 +98,104 @@ void winScriptEditor::bindStateCommands()
 
 void winScriptEditor::UpdateUITimerAction()
 {
+    const bool woken = std::exchange(m_uiWoken, false);
+    bool wrote = false;
     try {
-        UpdateUI();
+        if (m_oScript) {
+            const std::vector<int> before = ShownInterfaceState();
+            UpdateInterfaceControls();
+            wrote = ShownInterfaceState() != before;
+            // The menus follow what the controls show; with nothing written
+            // and nothing woken since, they are as the last run left them.
+            if (wrote || woken)
+                UpdateMenus();
+        }
     } catch (...) {
-        // Swallowed: the controls written so far keep their states.
+        // Swallowed: the controls written so far keep their states. The
+        // next run counts as woken: it does the whole work again.
         tmrUpdateUI->setPeriod(kUpdateUIRetryPeriod);
+        m_uiWoken = true;
+        m_uiQuietRuns = 0;
         return;
     }
     if (tmrUpdateUI->period() != kUpdateUIPeriod)
         tmrUpdateUI->setPeriod(kUpdateUIPeriod);
+    if (wrote || woken) {
+        m_uiQuietRuns = 0;
+        return;
+    }
+    if (++m_uiQuietRuns >= kUpdateUIQuietRuns) {
+        m_uiResting = true;
+        tmrUpdateUI->setMode(Timer::Mode::Off);
+    }
+}
+
+void winScriptEditor::WakeUpdateUI()
+{
+    m_uiWoken = true;
+    m_uiQuietRuns = 0;
+    if (!m_uiResting)
+        return;
+    m_uiResting = false;
+    tmrUpdateUI->setMode(Timer::Mode::Multiple);
+}
+
+void winScriptEditor::StartUpdateUI()
+{
+    m_uiResting = false;
+    m_uiWoken = true;
+    m_uiQuietRuns = 0;
+    tmrUpdateUI->setMode(Timer::Mode::Multiple);
+}
+
+void winScriptEditor::StopUpdateUI()
+{
+    // Stopped, not resting: a wake-up does not start it again.
+    m_uiResting = false;
+    tmrUpdateUI->setMode(Timer::Mode::Off);
+}
+
+std::vector<int> winScriptEditor::ShownInterfaceState() const
+{
+    std::vector<int> state;
+    state.reserve(64);
+    for (const std::shared_ptr<clsToolbarItem>* item : {&tbr->tiCopy, &tbr->tiPaste, &tbr->tiCut, &tbr->tiDelete,
+                                                         &tbr->tiUndo, &tbr->tiRedo, &tbr->tiSave, &tbr->tiSaveAs,
+                                                         &tbr->tiRevert})
+        state.push_back(*item ? int((*item)->Enabled()) : -1);
+    for (const clsEditorPictureButton* button :
+         {btnCopy, btnCut, btnPaste, btnChangeCase, btnIndent, btnUndo, btnRedo, btnVertical, btnHorizontal,
+          btnFullScreen, btnDualScreen, btnShowTimer, btnShowTimerArrow, btnLooping, btnBold, btnItalic,
+          btnUnderline, btnAlignLeft, btnAlignCenter, btnAlignRight, oFileMenu->btnSave, oFileMenu->btnSaveAs}) {
+        state.push_back(int(button->isEnabled()));
+        state.push_back(int(button->Value()));
+    }
+    state.push_back(int(oFileMenu->btnRevert->isEnabled()));
+    state.push_back(int(qHash(cboFont->currentText())));
+    state.push_back(int(qHash(cboFontSize->currentText())));
+    for (const Color& colour : {m_cCueColor, m_cBackgroundColor, m_cFontColor})
+        state.push_back(int(colour.rgb));
+    return state;
 }
 
 void winScriptEditor::UpdateUI()
 {
     if (!m_oScript)
         return;
+    UpdateInterfaceControls();
+    UpdateMenus();
+}
+
+void winScriptEditor::UpdateMenus()
+{
+    // The menus follow the same state: the window in front runs the bar's
+    // enabling pass, so an item's shortcut and its look agree with the buttons.
+    if (isActiveWindow())
+        VelorinMenuBar::instance().enableMenuItems();
+}
+
+void winScriptEditor::UpdateInterfaceControls()
+{
     ftcScriptEditor& view = *m_ftcScript;
 
     // 1-2: the style controls, then the clipboard queries, once each.
@@ -132,7 +226,7 @@ void winScriptEditor::UpdateUI()
     setItemEnabled(tbr->tiUndo, undo);
     setItemEnabled(tbr->tiRedo, redo);
     setEditButtonEnabled(btnUndo, undo);
-    btnRedo->setEnabled(redo);
+    setEnabledWhenDifferent(btnRedo, redo);
 
     // 6: the file commands on the toolbar and the File page.
     setItemEnabled(tbr->tiSave, IsFileSaveActionAvailable());
@@ -172,11 +266,6 @@ void winScriptEditor::UpdateUI()
 
     // 8: the colour buttons whose colour changed.
     RebuildColorButtons(false);
-
-    // The menus follow the same state: the window in front runs the bar's
-    // enabling pass, so an item's shortcut and its look agree with the buttons.
-    if (isActiveWindow())
-        VelorinMenuBar::instance().enableMenuItems();
 }
 
 void winScriptEditor::UpdateStyleControls()

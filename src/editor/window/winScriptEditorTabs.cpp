@@ -127,7 +127,11 @@ FTScrollbar* winScriptEditor::ftcScript_GetHorizontalScrollbar() { return hScrol
 
 FTScrollbar* winScriptEditor::ftcScript_GetVerticalScrollbar() { return vScroll; }
 
-void winScriptEditor::ftcScript_TextChanged() { ScriptTextChanged(); }
+void winScriptEditor::ftcScript_TextChanged()
+{
+    WakeUpdateUI();
+    ScriptTextChanged();
+}
 
 void winScriptEditor::ScriptTextChanged()
 {

@@ -1002,6 +1002,11 @@ protected:
     // Registers the drop flavours when the view is editable and takes drops.
     void setUpAcceptDrops();
     void wheelEvent(QWheelEvent* event) override;
+    // A view hidden by its window (minimised, or taken off the screen by
+    // the desktop) shows no caret: the blink rests until the view is shown
+    // again, when a focused view blinks anew.
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     // --- keyboard and commands --------------------------------------------------------
     // Keys go through one mapping table (FTKeyMap) into a command or text;

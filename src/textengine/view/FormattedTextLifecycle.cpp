@@ -17,8 +17,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QHideEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <QWheelEvent>
 
 void FormattedText::Event_Open()
@@ -178,6 +180,21 @@ void FormattedText::callGotFocus()
     blinkCaret(true);
     raiseGotFocus();
     update(false, true);
+}
+
+void FormattedText::hideEvent(QHideEvent* event)
+{
+    if (insertionPointTimer && event->spontaneous())
+        insertionPointTimer->setMode(Timer::Mode::Off);
+    TextInputCanvas::hideEvent(event);
+}
+
+void FormattedText::showEvent(QShowEvent* event)
+{
+    TextInputCanvas::showEvent(event);
+    if (insertionPointTimer && event->spontaneous() && m_focusState
+        && insertionPointTimer->mode() == Timer::Mode::Off)
+        insertionPointTimer->start();
 }
 
 void FormattedText::callLostFocus()

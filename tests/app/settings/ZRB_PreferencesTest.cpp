@@ -143,6 +143,32 @@ TEST_F(SettingsFolder, LoadReplacesTheStoreWhole)
     EXPECT_EQ(IntegerValue("FromFile", -1), 1);
 }
 
+TEST_F(SettingsFolder, ListenersHearOfEveryWriteLoadAndResetUntilRemoved)
+{
+    int first = 0;
+    int second = 0;
+    const int a = ZRB_Preferences::addWriteListener([&first] { ++first; });
+    const int b = ZRB_Preferences::addWriteListener([&second] { ++second; });
+    EXPECT_NE(a, b);
+    ZRB_Preferences::setBooleanValue("HorizontalMirror", true);
+    ZRB_Preferences::setColorValue("CueColor", Color(0x102030));
+    ZRB_Preferences::setDoubleValue("LastSpeed", 2.5);
+    ZRB_Preferences::setIntegerValue("Margin", 3);
+    ZRB_Preferences::setStringValue("FontMRU_1", "Arial");
+    EXPECT_EQ(first, 5);
+    ASSERT_EQ(ZRB_Preferences::Save().status, ZRB_Preferences::SaveStatus::Saved);
+    EXPECT_EQ(first, 5) << "saving changes no setting";
+    ZRB_Preferences::Reset();
+    EXPECT_EQ(first, 6);
+    ASSERT_EQ(ZRB_Preferences::Load().status, ZRB_Preferences::LoadStatus::Loaded);
+    EXPECT_EQ(first, 7);
+    ZRB_Preferences::removeWriteListener(a);
+    ZRB_Preferences::setBooleanValue("HorizontalMirror", false);
+    EXPECT_EQ(first, 7);
+    EXPECT_EQ(second, 8);
+    ZRB_Preferences::removeWriteListener(b);
+}
+
 struct ReaderCase {
     const char* name;
     QByteArray entries;

@@ -7,6 +7,7 @@
 #include "CloseEditors.h"
 #include "app/application/Velorin.h"
 #include "app/files/VelorinFileTypes.h"
+#include "app/menus/VelorinMenuBar.h"
 #include "app/recents/mRecents.h"
 #include "app/scripts/ScriptDialogs.h"
 #include "app/scripts/ScriptWindows.h"
@@ -15,6 +16,8 @@
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/ZRB.h"
 #include "editor/controls/cCustomTabs.h"
+#include "editor/controls/clsEditorPictureButton.h"
+#include "editor/window/ccScriptFileMenu.h"
 #include "editor/window/winScriptEditor.h"
 #include "prompter/PrompterWindows.h"
 #include "prompter/ccPrompterDirect.h"
@@ -26,14 +29,20 @@
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/view/FormattedText.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPaintEvent>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -79,6 +88,30 @@ protected:
             rects.push_back(static_cast<QPaintEvent*>(event)->rect());
         return false;
     }
+};
+
+// Counts, over the whole program, the notices the menus and bars get of a
+// changed item, and the paintings of the widgets of one window.
+class TouchWatch : public QObject {
+public:
+    explicit TouchWatch(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~TouchWatch() override { qApp->removeEventFilter(this); }
+    int menuNotices = 0;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ActionChanged && (qobject_cast<QMenu*>(watched) || qobject_cast<QMenuBar*>(watched)))
+            ++menuNotices;
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == m_window)
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
 };
 
 class IdleEditorTest : public ::testing::Test {
@@ -127,6 +160,37 @@ protected:
         return true;
     }
 
+    // Opens a script of that many paragraphs through the program's start-up,
+    // in front with the keys in its text; null when that fails.
+    winScriptEditor* openIdleScript(int paragraphs)
+    {
+        const QString file = folder.filePath(QStringLiteral("idle.vl5s"));
+        {
+            QFile out(file);
+            if (!out.open(QIODevice::WriteOnly))
+                return nullptr;
+            out.write(idleScript(paragraphs));
+        }
+        ZRB_Preferences::setBooleanValue("OpenGL", false);
+        app.Start({file});
+        if (app.ScriptManager().ScriptList().ItemCount() != 1)
+            return nullptr;
+        auto* editor = dynamic_cast<winScriptEditor*>(app.ScriptManager().ScriptList().Item(0)->Editor());
+        if (!editor || !QTest::qWaitForWindowExposed(editor))
+            return nullptr;
+        editor->raise();
+        editor->activateWindow();
+        if (!QTest::qWaitForWindowActive(editor))
+            return nullptr;
+        auto* view = editor->findChild<FormattedText*>(QStringLiteral("ftcScript"));
+        if (!view)
+            return nullptr;
+        view->setFocus(Qt::OtherFocusReason);
+        if (!QTest::qWaitFor([view] { return view->getFocusState(); }, 10000))
+            return nullptr;
+        return editor;
+    }
+
     Velorin app;
     Velorin::Services saved;
     int reports = 0;
@@ -135,25 +199,9 @@ protected:
 
 TEST_F(IdleEditorTest, NothingIsComposedOrDrawnWhileNothingChanges)
 {
-    const QString file = folder.filePath(QStringLiteral("idle.vl5s"));
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(idleScript(120));
-    }
-    ZRB_Preferences::setBooleanValue("OpenGL", false);
-    app.Start({file});
-    ASSERT_EQ(app.ScriptManager().ScriptList().ItemCount(), 1);
-    auto* editor = dynamic_cast<winScriptEditor*>(app.ScriptManager().ScriptList().Item(0)->Editor());
+    winScriptEditor* editor = openIdleScript(120);
     ASSERT_TRUE(editor);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-    editor->raise();
-    editor->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
     auto* view = editor->findChild<FormattedText*>(QStringLiteral("ftcScript"));
-    ASSERT_TRUE(view);
-    view->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(view->getFocusState(), 10000);
     const auto doc = editor->getDoc();
     ASSERT_EQ(doc->getParagraphCount(), 120);
 
@@ -229,6 +277,104 @@ TEST_F(IdleEditorTest, NothingIsComposedOrDrawnWhileNothingChanges)
     mini->ChangeSpeed(3);
     QTRY_VERIFY_WITH_TIMEOUT(mini->cvPrompter()->FramesRendered() > frames, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!mini->ccPrompter()->Timer(), 10000);
+    EXPECT_EQ(reports, 0);
+}
+
+TEST_F(IdleEditorTest, AnEditorAtRestTouchesNoControlAndNoMenuItemUntilSomethingWakesIt)
+{
+    winScriptEditor* editor = openIdleScript(40);
+    ASSERT_TRUE(editor);
+    auto* view = editor->findChild<FormattedText*>(QStringLiteral("ftcScript"));
+    const auto doc = editor->getDoc();
+    QTRY_VERIFY_WITH_TIMEOUT(settled(doc), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->updateFlag, 10000);
+    VelorinMenuBar& bar = VelorinMenuBar::instance();
+
+    // Runs that find nothing to write, with nothing happening: the interface
+    // timer rests.
+    QTRY_VERIFY_WITH_TIMEOUT(editor->UpdateUIResting(), 10000);
+    EXPECT_EQ(editor->tmrUpdateUI->mode(), Timer::Mode::Off);
+    QCoreApplication::sendPostedEvents();
+
+    // A minute of ticks at rest, run by hand: 240 interface runs and 30
+    // looks of the spell check. Nothing is composed, drawn or written, no
+    // menu-enabling pass runs and no menu hears of an item.
+    {
+        TouchWatch touches(editor);
+        const int passes = bar.enablingPasses();
+        const uint64_t compositions = FTDocument::compositionCount();
+        for (int tick = 0; tick < 240; ++tick) {
+            editor->tmrUpdateUI->action();
+            if (tick % 8 == 0)
+                editor->tmrSpellCheck->action();
+            QCoreApplication::sendPostedEvents();
+        }
+        EXPECT_EQ(bar.enablingPasses(), passes);
+        EXPECT_EQ(touches.menuNotices, 0);
+        EXPECT_EQ(touches.paints, 0);
+        EXPECT_EQ(FTDocument::compositionCount(), compositions);
+        EXPECT_TRUE(editor->UpdateUIResting());
+    }
+
+    // Whatever may change what the window shows wakes it: the next run
+    // brings the menus up to date as well.
+    const bool loop = ZRB_Preferences::BooleanValue("ContinuousLoop", false);
+    const struct {
+        const char* what;
+        std::function<void()> wake;
+    } wakes[] = {
+        {"a key in the text", [&] { QTest::keyClick(view, Qt::Key_Right); }},
+        {"a click in the text", [&] { QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(80, 40)); }},
+        {"a setting written", [&] { ZRB_Preferences::setBooleanValue("ContinuousLoop", !loop); }},
+        {"the clipboard", [] { QGuiApplication::clipboard()->setText(QStringLiteral("from elsewhere")); }},
+        {"a menu command", [&] { editor->MenuCommand(QStringLiteral("EditSelectAll")); }},
+    };
+    for (const auto& w : wakes) {
+        SCOPED_TRACE(w.what);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->UpdateUIResting(), 10000);
+        w.wake();
+        EXPECT_FALSE(editor->UpdateUIResting());
+        EXPECT_EQ(editor->tmrUpdateUI->mode(), Timer::Mode::Multiple);
+        const int passes = bar.enablingPasses();
+        editor->tmrUpdateUI->action();
+        EXPECT_GT(bar.enablingPasses(), passes);
+    }
+    EXPECT_EQ(editor->btnLooping->Value(), !loop) << "the setting shows";
+
+    // What waking is for: a typed character modifies the script, and the
+    // next run enables Save on the File page and in the File menu.
+    QTest::keyClick(view, Qt::Key_End);
+    ASSERT_FALSE(editor->Script()->Modified());
+    editor->tmrUpdateUI->action();
+    EXPECT_FALSE(editor->oFileMenu->btnSave->isEnabled());
+    EXPECT_FALSE(bar.item(QStringLiteral("FileSave"))->isEnabled());
+    QTest::keyClick(view, Qt::Key_A);
+    editor->tmrUpdateUI->action();
+    EXPECT_TRUE(editor->oFileMenu->btnSave->isEnabled());
+    EXPECT_TRUE(bar.item(QStringLiteral("FileSave"))->isEnabled());
+
+    // Minimised, the window runs neither timer and the caret does not blink
+    // (no painting at all in a second, three blinks' time); back, it does.
+    // The typed character is drawn first.
+    QTRY_VERIFY_WITH_TIMEOUT(!view->updateFlag, 10000);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    editor->showMinimized();
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isMinimized(), 10000);
+    EXPECT_EQ(editor->tmrUpdateUI->mode(), Timer::Mode::Off);
+    EXPECT_EQ(editor->tmrSpellCheck->mode(), Timer::Mode::Off);
+    {
+        PaintWatch minimised(view);
+        QTest::qWait(1000);
+        EXPECT_TRUE(minimised.rects.empty()) << minimised.rects.size() << " paintings";
+    }
+    editor->showNormal();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    PaintWatch restored(view);
+    QTRY_VERIFY_WITH_TIMEOUT(restored.rects.size() >= 2, 10000);
+    EXPECT_EQ(editor->tmrUpdateUI->mode(), Timer::Mode::Multiple);
+    EXPECT_EQ(editor->tmrSpellCheck->mode(), Timer::Mode::Multiple);
     EXPECT_EQ(reports, 0);
 }
 
