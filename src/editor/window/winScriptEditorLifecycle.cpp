@@ -134,6 +134,12 @@ void winScriptEditor::changeEvent(QEvent* event)
         else
             Event_Deactivate();
     }
+    // The title shows whether the script is changed and under which name
+    // it is saved: what Save and Revert depend on. Code may change either
+    // with no input reaching the window (long work ending, a script marked
+    // changed), so a new title wakes a resting interface update.
+    if (event->type() == QEvent::WindowTitleChange)
+        WakeUpdateUI();
     // A minimised window shows nothing: its timers stop (whether or not
     // the desktop takes the activation away), and run again once it is back
     // while it is the active window.

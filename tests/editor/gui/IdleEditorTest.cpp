@@ -11,12 +11,15 @@
 #include "app/recents/mRecents.h"
 #include "app/scripts/ScriptDialogs.h"
 #include "app/scripts/ScriptWindows.h"
+#include "app/scripts/clsScript.h"
 #include "app/scripts/clsScriptManager.h"
 #include "app/scripts/mPrompter.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/ZRB.h"
 #include "editor/controls/cCustomTabs.h"
 #include "editor/controls/clsEditorPictureButton.h"
+#include "editor/controls/clsScriptEditorToolbar.h"
+#include "editor/controls/clsToolbarItem.h"
 #include "editor/window/ccScriptFileMenu.h"
 #include "editor/window/winScriptEditor.h"
 #include "prompter/PrompterWindows.h"
@@ -37,6 +40,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -375,6 +379,52 @@ TEST_F(IdleEditorTest, AnEditorAtRestTouchesNoControlAndNoMenuItemUntilSomething
     QTRY_VERIFY_WITH_TIMEOUT(restored.rects.size() >= 2, 10000);
     EXPECT_EQ(editor->tmrUpdateUI->mode(), Timer::Mode::Multiple);
     EXPECT_EQ(editor->tmrSpellCheck->mode(), Timer::Mode::Multiple);
+    EXPECT_EQ(reports, 0);
+}
+
+// The script's state can change with no key, click or command reaching the
+// window: long work (a save running while the event loop goes on) ends, or
+// code marks the script changed. Each such change wakes a resting interface
+// update, and the File page's Save and Revert and the toolbar's Save follow.
+TEST_F(IdleEditorTest, TheScriptsSavedStateChangedByCodeWakesTheRestingUpdate)
+{
+    winScriptEditor* editor = openIdleScript(5);
+    ASSERT_TRUE(editor);
+    auto* view = editor->findChild<FormattedText*>(QStringLiteral("ftcScript"));
+    QTRY_VERIFY_WITH_TIMEOUT(settled(editor->getDoc()), 20000);
+    const auto script = editor->Script();
+    ASSERT_TRUE(script->IsSaved());
+
+    // Typed, the script is changed: Save and Revert are offered.
+    QTest::keyClick(view, Qt::Key_End);
+    QTest::keyClick(view, Qt::Key_A);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->oFileMenu->btnSave->isEnabled(), 10000);
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool modified;
+    } changes[] = {
+        {"a save ending after the update went to rest", [&] { EXPECT_TRUE(script->Save()); }, false},
+        {"the script marked changed by code", [&] { script->setModified(true); }, true},
+        {"the script marked unchanged by code", [&] { script->setModified(false); }, false},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->UpdateUIResting(), 10000);
+        c.change();
+        ASSERT_EQ(script->Modified(), c.modified);
+        EXPECT_FALSE(editor->UpdateUIResting()) << "the change wakes the update";
+        // The update's next runs, through the event loop.
+        QTRY_COMPARE_WITH_TIMEOUT(editor->oFileMenu->btnSave->isEnabled(), c.modified, 10000);
+        EXPECT_EQ(editor->oFileMenu->btnRevert->isEnabled(), c.modified);
+        EXPECT_EQ(editor->tbr->tiSave->Enabled(), c.modified);
+        // The File menu agrees when the user opens it.
+        QMenu* file = VelorinMenuBar::instance().menu(QStringLiteral("FileMenu"));
+        ASSERT_TRUE(file);
+        emit file->aboutToShow();
+        EXPECT_EQ(VelorinMenuBar::instance().item(QStringLiteral("FileSave"))->isEnabled(), c.modified);
+    }
     EXPECT_EQ(reports, 0);
 }
 
