@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +51,27 @@ public:
 };
 
 std::string b64(const std::string& text) { return Base64::encode(text); }
+
+// Style ids come from a counter of the whole process, so they depend on the
+// tests run before this one (a shard runs another set): each id is written
+// as the order of its first appearance, in the written and the recorded text
+// alike, so that an id that points to the wrong style still shows.
+std::string withStyleIdsInOrder(const std::string& text)
+{
+    static const std::regex id(R"re( sid="(\d+)")re");
+    std::map<std::string, size_t> order;
+    std::string out;
+    auto from = text.cbegin();
+    for (std::sregex_iterator it(text.begin(), text.end(), id), end; it != end; ++it) {
+        const auto& match = *it;
+        out.append(from, match[0].first);
+        const size_t n = order.emplace(match[1].str(), order.size()).first->second;
+        out += " sid=\"#" + std::to_string(n) + "\"";
+        from = match[0].second;
+    }
+    out.append(from, text.cend());
+    return out;
+}
 
 // The header of a script file of these paragraph and character styles.
 std::string scriptOf(const std::string& paragraphStyles, const std::string& characterStyles,
@@ -232,11 +255,14 @@ TEST_F(FTDocumentXMLBytesTest, EachDocumentWritesTheBytesItAlwaysWrote)
         fresh();
         c.build();
         const std::string text = doc->getXML();
-        const std::string expected = readFile(folder / (std::string(c.name) + ".xml"));
-        ASSERT_FALSE(expected.empty()) << "no recorded text for " << c.name;
-        const size_t at = std::mismatch(text.begin(), text.end(), expected.begin(), expected.end()).first - text.begin();
+        const std::string recorded = readFile(folder / (std::string(c.name) + ".xml"));
+        ASSERT_FALSE(recorded.empty()) << "no recorded text for " << c.name;
+        const std::string written = withStyleIdsInOrder(text);
+        const std::string expected = withStyleIdsInOrder(recorded);
+        const size_t at =
+            std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first - written.begin();
         const size_t from = at > 80 ? at - 80 : 0;
-        EXPECT_EQ(text, expected) << "first difference at byte " << at << ":\n  written:  " << text.substr(from, 160)
+        EXPECT_EQ(written, expected) << "first difference at byte " << at << ":\n  written:  " << written.substr(from, 160)
                                   << "\n  recorded: " << expected.substr(from, 160);
 
         // Through the whole tree, as a SaveXML handler sees it: the same text.
