@@ -7,7 +7,7 @@
 //     line; script: a native script of <size> thousand one-word paragraphs.
 //   bench_big_file_load windows <count>
 //     opens <count> small scripts one after another and prints the time each
-//     tenth window took.
+//     tenth window took, and the resident memory a further window adds.
 // Prints the time the open took, the longest pause of a 10 ms timer during
 // it (how long the windows could not paint), whether the progress window
 // showed, and the process's peak memory; then the time a narrower window
@@ -134,15 +134,21 @@ int main(int argc, char** argv)
         });
         QElapsedTimer tenth;
         tenth.start();
+        double firstMB = 0;
         for (int i = 1; i <= size; ++i) {
             manager.FileOpenRecentAction(path);
             QApplication::processEvents();
+            if (i == 1)
+                firstMB = residentMB();
             if (i % 10 == 0) {
                 std::printf("windows %4d..%4d: %6.1f ms a window\n", i - 9, i, double(tenth.nsecsElapsed()) / 1e7);
                 tenth.restart();
             }
         }
         std::printf("peak memory: %.0f MB\n", peakMB());
+        if (size > 1)
+            std::printf("resident: %.0f MB with one window, %.0f MB with %d; %.2f MB a further window\n", firstMB,
+                        residentMB(), size, (residentMB() - firstMB) / (size - 1));
         return 0;
     }
 

@@ -178,3 +178,14 @@ void Graphics::resetClip()
     if (m_own || m_borrowed)
         begin()->setClipping(false);
 }
+
+void Graphics::resetState()
+{
+    m_font = FontSpec{QStringLiteral("Arial"), 12, false, false};
+    m_underline = false;
+    m_foreColor = Colors::Black;
+    m_penWidth = 1;
+    m_penHeight = 1;
+    if (m_clipped)
+        resetClip();
+}

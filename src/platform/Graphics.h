@@ -72,6 +72,9 @@ public:
     void setClip(double x, double y, double w, double h);
     void resetClip();
 
+    // The drawing state of a new context: font, colour, pens, no clip.
+    void resetState();
+
     // Closes the painter opened on an own device so the device can be read.
     void flush();
 

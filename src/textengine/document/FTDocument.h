@@ -27,6 +27,10 @@ class FTInsertionPoint;
 class FTPage;
 class FTPicture;
 class Picture;
+class Graphics;
+namespace FTPageSurfaces {
+class InUse;
+}
 class Printer;
 class FTParagraph;
 class FTParagraphStyle;
@@ -645,10 +649,31 @@ public:
     // The offscreen picture a page is drawn into before it is copied to the
     // display: one page at display scale in page view, the display (enlarged
     // below zoom 1) in the other views. Replaced only when that size changes;
-    // made when first drawn, and never larger than a screen can show.
+    // made when first drawn, and never larger than a screen can show. The
+    // documents that draw at one size share it (FTPageSurfaces).
     void adjustClippingPage();
     Picture& getClippingPage();
     bool hasClippingPage() const { return clippingPage != nullptr; }
+    // Whether the context is that of the picture this document's page is
+    // being drawn on.
+    bool isClippingPage(const Graphics& g) const;
+    // The clipping picture for one page's drawing, with the drawing state of
+    // a new context; while it lives the picture is this drawing's alone (a
+    // drawing of another document reached meanwhile takes one of its own).
+    class PageSurface {
+    public:
+        explicit PageSurface(FTDocument& document);
+        ~PageSurface();
+        PageSurface(const PageSurface&) = delete;
+        PageSurface& operator=(const PageSurface&) = delete;
+        Picture& picture() { return *m_picture; }
+
+    private:
+        FTDocument& d;
+        std::shared_ptr<Picture> m_picture;
+        std::shared_ptr<Picture> m_sharedOne;  // given back afterwards
+        std::unique_ptr<FTPageSurfaces::InUse> m_use;
+    };
     // The view's margin guides: whether they are shown, and their colour.
     bool showMarginGuides() const;
     Color getMarginGuideColor() const;
@@ -1091,7 +1116,7 @@ private:
 
     // Pages and drawing
     std::vector<std::shared_ptr<FTPage>> pages;
-    std::unique_ptr<Picture> clippingPage;
+    std::shared_ptr<Picture> clippingPage;
     void clippingPageSize(int32_t& width, int32_t& height);
     int32_t drawingDepth = 0;
     int32_t composingDepth = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Picture.h"
+#include "textengine/pages/FTPageSurfaces.h"
 #include "textengine/core/FTGeometryLimits.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/pages/FTInsertionPoint.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 std::shared_ptr<FTPage> FTDocument::getPage(int32_t index) const
 {
@@ -98,7 +100,7 @@ void FTDocument::adjustClippingPage()
     int32_t height = 0;
     clippingPageSize(width, height);
     if (clippingPage->width() != width || clippingPage->height() != height)
-        clippingPage = std::make_unique<Picture>(width, height);
+        clippingPage = FTPageSurfaces::shared(width, height);
 }
 
 Picture& FTDocument::getClippingPage()
@@ -107,11 +109,39 @@ Picture& FTDocument::getClippingPage()
         int32_t width = 0;
         int32_t height = 0;
         clippingPageSize(width, height);
-        clippingPage = std::make_unique<Picture>(width, height);
+        clippingPage = FTPageSurfaces::shared(width, height);
     }
     if (clippingPage->isNull())
         throw std::bad_alloc();
     return *clippingPage;
+}
+
+bool FTDocument::isClippingPage(const Graphics& g) const
+{
+    return clippingPage && &clippingPage->graphics() == &g;
+}
+
+FTDocument::PageSurface::PageSurface(FTDocument& document) : d(document)
+{
+    Picture& page = d.getClippingPage();
+    if (FTPageSurfaces::inUse(page)) {
+        // Another drawing is under way on the shared one: a picture of this
+        // drawing's own, and the shared one back once it is done.
+        auto own = std::make_shared<Picture>(page.width(), page.height());
+        if (own->isNull())
+            throw std::bad_alloc();
+        m_sharedOne = std::exchange(d.clippingPage, std::move(own));
+    }
+    m_picture = d.clippingPage;
+    m_use = std::make_unique<FTPageSurfaces::InUse>(*m_picture);
+    m_picture->graphics().resetState();
+}
+
+FTDocument::PageSurface::~PageSurface()
+{
+    m_use.reset();
+    if (m_sharedOne && d.clippingPage == m_picture)
+        d.clippingPage = std::move(m_sharedOne);
 }
 
 bool FTDocument::showMarginGuides() const

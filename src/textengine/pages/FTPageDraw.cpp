@@ -15,6 +15,7 @@
 #include "textengine/view/FormattedText.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -52,7 +53,10 @@ void FTPage::drawPageViewMode(Graphics& g, FTDocument& document, int32_t x, int3
         g.setPenHeight(1);
     }
 
-    Graphics& surface = printing ? g : document.getClippingPage().graphics();
+    std::optional<FTDocument::PageSurface> onSurface;
+    if (!printing)
+        onSurface.emplace(document);
+    Graphics& surface = printing ? g : onSurface->picture().graphics();
     surface.setForeColor(document.getPageBackgroundColor());
     surface.fillRect(0, 0, surface.width(), surface.height());
     view.callPrePageDraw(surface, *this, printing, scale);
@@ -79,7 +83,7 @@ void FTPage::drawPageViewMode(Graphics& g, FTDocument& document, int32_t x, int3
 
     view.callPostPageDraw(surface, *this, printing, scale);
     if (!printing)
-        drawPage(g, document.getClippingPage(), x, y, z);
+        drawPage(g, onSurface->picture(), x, y, z);
 }
 
 void FTPage::drawNormalViewMode(Graphics& g, FTDocument& document, int32_t x, int32_t y, FTInsertionPoint* caret)
@@ -87,7 +91,8 @@ void FTPage::drawNormalViewMode(Graphics& g, FTDocument& document, int32_t x, in
     FormattedText& view = requireView(*this);
     const double z = view.getScale();
     const double d = view.getDisplayScale();
-    Picture& clip = document.getClippingPage();
+    FTDocument::PageSurface onSurface(document);
+    Picture& clip = onSurface.picture();
     Graphics& surface = clip.graphics();
     const int32_t surfaceHeight = clip.height();
 

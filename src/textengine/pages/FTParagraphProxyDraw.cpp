@@ -132,7 +132,7 @@ void FTParagraphProxy::drawInsertionPoint(Graphics& g, double x, double baseline
     view->TIC_yCaret = static_cast<int32_t>(baseline - ascent);
 
     const int pen = view->IsHiDPT ? 2 : 1;
-    if (&g == &document->getClippingPage().graphics()) {
+    if (document->isClippingPage(g)) {
         // On the view's page surface the caret is only placed: the view draws
         // it over its picture, so that a blink touches nothing else.
         view->placeCaret({x, baseline - ascent, static_cast<double>(pen), ascent + descent + pen});

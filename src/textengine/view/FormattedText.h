@@ -179,8 +179,11 @@ public:
     using QWidget::resize;
     void resize();
     // The offscreen picture the document draws into; a view that was never
-    // opened makes it on first use.
+    // opened makes it on first use. A view that is not on screen draws into
+    // a picture shared by the hidden views of its size (FTPageSurfaces) and
+    // takes one of its own, drawn afresh, when it is painted.
     Picture& getDisplayPicture();
+    bool hasOwnDisplayPicture() const { return picDisplay && !displayShared; }
     Graphics& getDisplay();
     // The picture's size in pixels (doubled on a high-resolution screen).
     int32_t getDisplayWidth();
@@ -1067,6 +1070,10 @@ private:
     void closeSequence(bool raise);
     // The picture's wanted pixel size from the widget and its visible bars.
     void wantedPictureSize(int& width, int& height) const;
+    // A picture of the view's own in place of the shared one; the shared
+    // one in place of its own.
+    void ownDisplayPicture();
+    void shareDisplayPicture();
     bool hasVisibleHScrollbar() const;
     bool hasVisibleVScrollbar() const;
     // The page keys' work: direction 1 down, -1 up.
@@ -1081,7 +1088,8 @@ private:
 
     std::shared_ptr<FTDocument> m_doc;
     std::unique_ptr<FTCUndoManager> undo;
-    std::unique_ptr<Picture> picDisplay;
+    std::shared_ptr<Picture> picDisplay;
+    bool displayShared = false;
     QPointer<FTScrollbar> hScrollbar;
     QPointer<FTScrollbar> vScrollbar;
     double m_scale = 1.0;

@@ -10,6 +10,7 @@
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionOffset.h"
 #include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/pages/FTPageSurfaces.h"
 #include "textengine/view/FTScrollbar.h"
 #include "textengine/view/FTUpdateTimer.h"
 
@@ -51,10 +52,33 @@ void FormattedText::adjustDisplayPicture()
     int w = 0;
     int h = 0;
     wantedPictureSize(w, h);
-    if (!picDisplay || picDisplay->width() != w || picDisplay->height() != h)
-        picDisplay = std::make_unique<Picture>(w, h);
+    if (!picDisplay || picDisplay->width() != w || picDisplay->height() != h) {
+        // Off screen the view draws into the hidden views' shared picture.
+        displayShared = !isVisible();
+        picDisplay = displayShared ? FTPageSurfaces::shared(w, h, FTPageSurfaces::Kind::HiddenView)
+                                   : std::make_shared<Picture>(w, h);
+    }
     if (m_doc)
         m_doc->adjustClippingPage();
+}
+
+void FormattedText::ownDisplayPicture()
+{
+    if (!picDisplay || !displayShared)
+        return;
+    picDisplay = std::make_shared<Picture>(picDisplay->width(), picDisplay->height());
+    displayShared = false;
+    // Nothing of the shared picture is this view's: all of it is drawn.
+    hasMoved = true;
+}
+
+void FormattedText::shareDisplayPicture()
+{
+    if (!picDisplay || displayShared || !m_openStarted)
+        return;
+    picDisplay = FTPageSurfaces::shared(picDisplay->width(), picDisplay->height(), FTPageSurfaces::Kind::HiddenView);
+    displayShared = true;
+    hasMoved = true;
 }
 
 Picture& FormattedText::getDisplayPicture()
@@ -65,7 +89,7 @@ Picture& FormattedText::getDisplayPicture()
         const int w = std::max(width(), 1);
         const int h = std::max(height(), 1);
         if (!picDisplay || picDisplay->width() != w || picDisplay->height() != h)
-            picDisplay = std::make_unique<Picture>(w, h);
+            picDisplay = std::make_shared<Picture>(w, h);
     }
     if (!picDisplay)
         throw NilObjectException("the text view has no display picture");
@@ -116,6 +140,8 @@ void FormattedText::draw()
     caretLine.reset();
     const FTInsertionOffset caret = m_doc->getInsertionOffset();
     caretDrawnAt = {caret.paragraph, caret.offset, caret.bias};
+    if (displayShared && isVisible())
+        ownDisplayPicture();
     hasMoved = hasMoved || lastYDisplayPosition != yDisplayPosition || lastXDisplayPosition != xDisplayPosition;
     drawBackground();
     Graphics& g = getDisplay();
@@ -326,6 +352,12 @@ void FormattedText::Event_Paint(Graphics& g)
     // document's resolution, and the text laid out again at it.
     if (initialized && (g.devicePixelRatio() != 1.0) != IsHiDPT)
         resize();
+    // Back on screen after drawing into the hidden views' shared picture.
+    if (displayShared && m_openStarted) {
+        ownDisplayPicture();
+        if (initialized)
+            draw();
+    }
     if (picDisplay && m_openStarted) {
         if (IsHiDPT)
             g.drawPicture(*picDisplay, 1, 1, picDisplay->width() / 2.0, picDisplay->height() / 2.0, 0, 0,

@@ -57,7 +57,7 @@ private:
 
 } // namespace
 
-// --- Qt's key events -----------------------------------------------------------------
+// --- Qt's key and hide events -----------------------------------------------------------
 
 bool FormattedText::event(QEvent* event)
 {
@@ -76,6 +76,10 @@ bool FormattedText::event(QEvent* event)
             key->accept();
             return true;
         }
+    } else if (event->type() == QEvent::Hide && !isVisible()) {
+        // Off screen (the view, its tab or its window hidden): the view's
+        // picture goes until it is painted again.
+        shareDisplayPicture();
     }
     return TextInputCanvas::event(event);
 }

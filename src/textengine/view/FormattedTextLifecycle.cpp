@@ -93,6 +93,7 @@ void FormattedText::closeSequence(bool raise)
     anchorRight.reset();
     currentInsertionOffset.reset();
     picDisplay.reset();
+    displayShared = false;
     m_doc.reset();
     imageResizeOffset.reset();
     insertionPointTimer.reset();
