@@ -4,6 +4,7 @@
 // over a Select All is what OK stores, and the script behind the dialog is
 // left alone.
 
+#include "common/EditKeySteps.h"
 #include "main/StartedProgram.h"
 
 #include "ModalDialogSteps.h"
@@ -81,18 +82,6 @@ TEST_F(PreferencesBoxKeys, TheEditKeysWorkOnTheStyleBoxes)
     const std::string xml = doc->getXML();
     const int32_t steps = view->getUndoManager()->getUndoCount();
 
-    const Qt::KeyboardModifiers C = Qt::ControlModifier;
-    // "T" stands for the field's text at the start.
-    const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        const char* text;
-        const char* clipboard; // unchecked when null
-    } keys[] = {
-        {Qt::Key_A, C, "T", nullptr},       {Qt::Key_C, C, "T", "T"},     {Qt::Key_X, C, "", "T"},
-        {Qt::Key_V, C, "T", "T"},           {Qt::Key_V, C, "TT", "T"},    {Qt::Key_Z, C, "T", nullptr},
-        {Qt::Key_Z, C | Qt::ShiftModifier, "TT", nullptr}, {Qt::Key_Z, C, "T", nullptr},
-    };
     QAction* preferences = VelorinMenuBar::instance().item(QStringLiteral("EditPreferences"));
     ASSERT_TRUE(preferences);
     runOnModalDialog<winPreferences>([&] { preferences->trigger(); }, [&](winPreferences& window) {
@@ -108,24 +97,13 @@ TEST_F(PreferencesBoxKeys, TheEditKeysWorkOnTheStyleBoxes)
             QLineEdit* field = box->lineEdit();
             QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
             ASSERT_TRUE(box->hasFocus()) << box->objectName().toStdString();
-            const QString start = field->text();
-            ASSERT_FALSE(start.isEmpty()) << box->objectName().toStdString();
-            const auto expand = [&](const char* pattern) { return QString::fromLatin1(pattern).replace("T", start); };
-            for (const auto& k : keys) {
-                const std::string step = box->objectName().toStdString() + " "
-                                         + QKeySequence(k.key | k.modifiers).toString().toStdString();
-                press(k.key, k.modifiers);
-                EXPECT_EQ(field->text(), expand(k.text)) << step;
-                if (k.clipboard)
-                    EXPECT_EQ(QApplication::clipboard()->text(), expand(k.clipboard)) << step;
-            }
-            EXPECT_EQ(field->text(), start) << box->objectName().toStdString();
+            pressEditKeysOn(field, box->objectName().toStdString(), press);
         }
         // The text size: Select All shows the whole number selected, 14
         // typed over it is what stands, and OK stores it.
         QLineEdit* size = window.cboSize()->lineEdit();
         QTest::mouseClick(size, Qt::LeftButton, {}, size->rect().center());
-        press(Qt::Key_A, C);
+        press(Qt::Key_A, Qt::ControlModifier);
         QApplication::processEvents();
         const QImage shot = window.grab().toImage();
         shot.save(pictureFile(QStringLiteral("preferences-size-select-all.png")));

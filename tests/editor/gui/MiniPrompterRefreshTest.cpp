@@ -53,14 +53,7 @@ class MiniPrompterRefreshTest : public EditorWindowFixture {
 protected:
     MiniPrompterRefreshTest()
     {
-        PrompterWindows::registerFactory();
-        ZRB_Preferences::setBooleanValue("FullScreenMode", false);
-        ZRB_Preferences::setBooleanValue("OpenGL", false);
-        ZRB_Preferences::setBooleanValue("ShowTimer", false);
-        ZRB_Preferences::setIntegerValue("PrompterCue", 0);
-        ZRB_Preferences::setIntegerValue("PrompterFontSize", 60);
-        ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
-        ZRB_Preferences::setColorValue("BackgroundColor", Color(kBackground));
+        useWindowedDirectPrompter();
         ccScriptPrompter::restyleStepHook() = [this] {
             ++restyleSteps;
             if (slowSteps)

@@ -70,14 +70,7 @@ class PrompterCopyProgressTest : public EditorWindowFixture {
 protected:
     PrompterCopyProgressTest()
     {
-        PrompterWindows::registerFactory();
-        ZRB_Preferences::setBooleanValue("FullScreenMode", false);
-        ZRB_Preferences::setBooleanValue("OpenGL", false);
-        ZRB_Preferences::setBooleanValue("ShowTimer", false);
-        ZRB_Preferences::setIntegerValue("PrompterCue", 0);
-        ZRB_Preferences::setIntegerValue("PrompterFontSize", 60);
-        ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
-        ZRB_Preferences::setColorValue("BackgroundColor", Color(kBackground));
+        useWindowedDirectPrompter();
         // 1,200 paragraphs at 2 ms each: the copy takes well over half a
         // second, and a copy that held the event loop would hold it for
         // 2.4 s or more.

@@ -1,9 +1,12 @@
 #pragma once
 // What the window tests of prompting share: the prompter background they
-// set, how a prompter window is known among the top-level windows, and a
-// slow stand-in step that makes a copy last on any machine.
+// set, the windowed prompter they ask for, how a prompter window is known
+// among the top-level windows, and a slow stand-in step that makes a copy
+// last on any machine.
 
+#include "app/settings/ZRB_Preferences.h"
 #include "platform/WorkPulse.h"
+#include "prompter/PrompterWindows.h"
 
 #include <QColor>
 #include <QStringList>
@@ -11,6 +14,20 @@
 #include <QWidget>
 
 inline constexpr QRgb kBackground = 0x183060;
+
+// A windowed prompter drawn directly, with no timer, the cue at the top and
+// 60-point Liberation Sans on kBackground.
+inline void useWindowedDirectPrompter()
+{
+    PrompterWindows::registerFactory();
+    ZRB_Preferences::setBooleanValue("FullScreenMode", false);
+    ZRB_Preferences::setBooleanValue("OpenGL", false);
+    ZRB_Preferences::setBooleanValue("ShowTimer", false);
+    ZRB_Preferences::setIntegerValue("PrompterCue", 0);
+    ZRB_Preferences::setIntegerValue("PrompterFontSize", 60);
+    ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
+    ZRB_Preferences::setColorValue("BackgroundColor", Color(kBackground));
+}
 
 inline bool isPrompterWindow(const QWidget* w)
 {

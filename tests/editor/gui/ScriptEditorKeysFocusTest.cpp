@@ -4,6 +4,7 @@
 // nothing), the font and size boxes, the menus' separators, the script list
 // beside the Home buttons, and settings that reach a hidden editor.
 
+#include "common/EditKeySteps.h"
 #include "EditorWindowFixture.h"
 
 #include "app/menus/VelorinMenuBar.h"
@@ -505,18 +506,6 @@ TEST_F(ScriptEditorKeysFocusTest, TheEditKeysWorkOnTheFieldThatHasTheKeys)
     doc->selectSegment(0, 6, 0, 9);
     const std::string selected = selection(doc);
     const bool undoable = view(editor)->getUndoManager()->isUndoable();
-    const Qt::KeyboardModifiers C = Qt::ControlModifier;
-    // "T" stands for the field's text at the start.
-    const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        const char* text;
-        const char* clipboard; // unchecked when null
-    } steps[] = {
-        {Qt::Key_A, C, "T", nullptr},       {Qt::Key_C, C, "T", "T"},     {Qt::Key_X, C, "", "T"},
-        {Qt::Key_V, C, "T", "T"},           {Qt::Key_V, C, "TT", "T"},    {Qt::Key_Z, C, "T", nullptr},
-        {Qt::Key_Z, C | Qt::ShiftModifier, "TT", nullptr}, {Qt::Key_Z, C, "T", nullptr},
-    };
     QPointer<QWidget> find;
     const struct {
         const char* what;
@@ -540,19 +529,12 @@ TEST_F(ScriptEditorKeysFocusTest, TheEditKeysWorkOnTheFieldThatHasTheKeys)
         QLineEdit* field = f.open();
         ASSERT_TRUE(field) << f.what;
         QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
-        const QString start = field->text();
-        ASSERT_FALSE(start.isEmpty()) << f.what;
-        const auto expand = [&](const char* pattern) { return QString::fromLatin1(pattern).replace("T", start); };
-        for (const auto& s : steps) {
-            const std::string step = std::string(f.what) + " " + QKeySequence(s.key | s.modifiers).toString().toStdString();
-            key(s.key, s.modifiers);
-            EXPECT_EQ(field->text(), expand(s.text)) << step;
-            if (s.clipboard)
-                EXPECT_EQ(QApplication::clipboard()->text(), expand(s.clipboard)) << step;
-            EXPECT_EQ(plain(editor), QStringLiteral("small big")) << step;
-            EXPECT_EQ(selection(doc), selected) << step;
-        }
-        EXPECT_EQ(field->text(), start) << f.what;
+        pressEditKeysOn(
+            field, f.what, [&](Qt::Key k, Qt::KeyboardModifiers m) { key(k, m); },
+            [&](const std::string& step) {
+                EXPECT_EQ(plain(editor), QStringLiteral("small big")) << step;
+                EXPECT_EQ(selection(doc), selected) << step;
+            });
     }
     EXPECT_FALSE(editor->Script()->Modified());
     EXPECT_EQ(view(editor)->getUndoManager()->isUndoable(), undoable);

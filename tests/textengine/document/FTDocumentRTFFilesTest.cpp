@@ -3,6 +3,7 @@
 // nothing of the font tables, stylesheets, document information or field
 // instructions shows as text, and the formatting the producer clearly wrote.
 
+#include "common/FileBytes.h"
 #include "FtcRtfReaderFixture.h"
 
 #include <fstream>
@@ -31,14 +32,6 @@ struct RtfFile {
     int32_t pageBreak;         // the only paragraph after a page break, -1 for none
     int32_t titleSize;         // points of the first paragraph's text
 };
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 const RtfFile kFiles[] = {
     {"pandoc-latin-cyrillic.rtf",

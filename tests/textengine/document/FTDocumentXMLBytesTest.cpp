@@ -7,6 +7,7 @@
 // paragraph by paragraph and the whole tree handed to a SaveXML handler
 // first, must give the same bytes.
 
+#include "common/FileBytes.h"
 #include "FTDocumentXMLFixture.h"
 #include "platform/Base64.h"
 #include "textengine/items/FTCustom.h"
@@ -21,14 +22,6 @@
 #include <vector>
 
 namespace {
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // A custom object that saves under its own element, made at the level of
 // the document as such objects do, and one that saves as a picture.

@@ -3,6 +3,7 @@
 // from a file are bounded, and documents made by RTF loads come back unchanged
 // through the script file.
 
+#include "common/FileBytes.h"
 #include "FTDocumentXMLFixture.h"
 #include "platform/Errors.h"
 #include "textengine/pages/FTInsertionPoint.h"
@@ -17,14 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // The RTF files the stability checks load: the producers' files of the tests
 // and the RTF reader's fuzz corpus.
