@@ -46,20 +46,21 @@ public:
 std::string b64(const std::string& text) { return Base64::encode(text); }
 
 // Style ids come from a counter of the whole process, so they depend on the
-// tests run before this one (a shard runs another set): each id is written
-// as the order of its first appearance, in the written and the recorded text
-// alike, so that an id that points to the wrong style still shows.
+// tests run before this one (a shard runs another set): each id, where a
+// style has it ("sid") and where a run names its style ("cs"), is written as
+// the order of its first appearance, in the written and the recorded text
+// alike, so that a run that names the wrong style still shows.
 std::string withStyleIdsInOrder(const std::string& text)
 {
-    static const std::regex id(R"re( sid="(\d+)")re");
+    static const std::regex id(R"re( (sid|cs)="(\d+)")re");
     std::map<std::string, size_t> order;
     std::string out;
     auto from = text.cbegin();
     for (std::sregex_iterator it(text.begin(), text.end(), id), end; it != end; ++it) {
         const auto& match = *it;
         out.append(from, match[0].first);
-        const size_t n = order.emplace(match[1].str(), order.size()).first->second;
-        out += " sid=\"#" + std::to_string(n) + "\"";
+        const size_t n = order.emplace(match[2].str(), order.size()).first->second;
+        out += " " + match[1].str() + "=\"#" + std::to_string(n) + "\"";
         from = match[0].second;
     }
     out.append(from, text.cend());
