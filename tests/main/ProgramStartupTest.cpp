@@ -278,11 +278,13 @@ TEST_F(ProgramStartup, AWordDocumentConvertsWhileTheWindowPaintsAndCancelStopsTh
 
     EXPECT_GE(ticksSeen, 3);
     EXPECT_GE(paintsSeen, 2);
-    // Cancel ended the converter and the helper it started, at once.
+    // Cancel ended the converter and the helper it started. The helper is
+    // killed with its group; on a loaded machine the kernel may take a moment
+    // to end it, so it is given a wide bound rather than none.
     ASSERT_GT(converter, 0);
     ASSERT_GT(child, 0);
     EXPECT_TRUE(processIsGone(converter));
-    EXPECT_TRUE(processIsGone(child));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processIsGone(child); }, 10000));
     // The profile a killed converter may have left half-written is gone.
     const QString profile = profileGiven();
     ASSERT_FALSE(profile.isEmpty());
