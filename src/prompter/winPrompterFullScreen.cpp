@@ -12,6 +12,7 @@
 #include "prompter/clsPrompterSurface.h"
 #include "prompter/clsPrompterToolbar.h"
 #include "prompter/mPrompterScreens.h"
+#include "prompter/ShowToFront.h"
 #include "prompter/winTime.h"
 
 #include <QApplication>
@@ -293,36 +294,20 @@ void winPrompterFullScreen::RestartPrompting()
 
 void winPrompterFullScreen::BringShowToFront()
 {
-    if (!m_wOutputWindow)
-        return;
-    // A modal window (the dialog that ends, a progress window over it)
-    // keeps the activation while it stands; its end hands it on. A window
-    // manager raises a dialog together with the window it belongs to (this
-    // one), over the output window: once the dialog is gone, the output
-    // window comes back on top and takes the keyboard.
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (!m_waitingFor.contains(modal)) {
-            m_waitingFor.append(modal);
-            connect(modal, &QObject::destroyed, this, [this, modal] {
-                m_waitingFor.removeAll(modal);
-                QTimer::singleShot(0, this, [this] { BringShowToFront(); });
-            });
-            // A modal window that is only hidden ends as well.
-            modal->installEventFilter(this);
-        }
-        return;
-    }
-    if (m_wTalentScreen && m_wTalentScreen->isVisible())
-        m_wTalentScreen->raise();
-    m_wOutputWindow->raise();
-    m_wOutputWindow->activateWindow();
-}
-
-bool winPrompterFullScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Hide && m_waitingFor.contains(watched))
-        QTimer::singleShot(0, this, [this] { BringShowToFront(); });
-    return WindowMenuWindow::eventFilter(watched, event);
+    // A window manager raises a dialog together with the window it belongs
+    // to (this one), over the output window: once the dialog is gone, the
+    // output window comes back on top and takes the keyboard.
+    if (!m_showToFront)
+        m_showToFront = new ShowToFront(this, [this] {
+            if (!m_wOutputWindow)
+                return;
+            if (m_wTalentScreen && m_wTalentScreen->isVisible())
+                m_wTalentScreen->raise();
+            m_wOutputWindow->raise();
+            m_wOutputWindow->activateWindow();
+        });
+    if (m_wOutputWindow)
+        m_showToFront->request();
 }
 
 void winPrompterFullScreen::keyPressEvent(QKeyEvent* event)

@@ -12,7 +12,6 @@
 #include "app/windows/WindowMenuWindow.h"
 #include "prompter/clsPrompterGLScreen.h"
 
-#include <QList>
 #include <QPointer>
 
 #include <cstdint>
@@ -21,6 +20,7 @@
 class EventCanvas;
 class Graphics;
 class Picture;
+class ShowToFront;
 class ccScriptPrompter;
 
 class winPrompterFullScreen : public WindowMenuWindow, public IPrompterWindow {
@@ -59,7 +59,6 @@ public:
 
 protected:
     void Open() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -83,6 +82,5 @@ private:
     int32_t m_iTalentScreen = 0;
     int32_t m_iPrompterWidth = 0;
     int32_t m_iPrompterHeight = 0;
-    // Modal windows whose end BringShowToFront waits for.
-    QList<QObject*> m_waitingFor;
+    ShowToFront* m_showToFront = nullptr;
 };

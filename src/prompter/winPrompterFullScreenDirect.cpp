@@ -6,6 +6,7 @@
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/clsPrompterCanvas.h"
 #include "prompter/clsPrompterDirectRenderer.h"
+#include "prompter/ShowToFront.h"
 #include "prompter/mPrompterScreens.h"
 #include "prompter/winPrompterTalentScreenDirect.h"
 
@@ -166,9 +167,33 @@ void winPrompterFullScreenDirect::Show()
     WindowMenuWindow::Show();
 }
 
-void winPrompterFullScreenDirect::ShowFitToTime() { m_ccPrompter->PromptFitToTime(); }
+// A dialog opened from the show hands the keyboard back to this window when
+// it ends, whichever window the window manager hands it to.
+void winPrompterFullScreenDirect::ShowFitToTime()
+{
+    m_ccPrompter->PromptFitToTime();
+    BringShowToFront();
+}
 
-void winPrompterFullScreenDirect::ShowSettings() { m_ccPrompter->PromptSettings(); }
+void winPrompterFullScreenDirect::ShowSettings()
+{
+    m_ccPrompter->PromptSettings();
+    BringShowToFront();
+}
+
+void winPrompterFullScreenDirect::BringShowToFront()
+{
+    if (!m_showToFront)
+        m_showToFront = new ShowToFront(this, [this] {
+            if (!isVisible())
+                return;
+            if (m_wTalentScreen && m_wTalentScreen->isVisible())
+                m_wTalentScreen->raise();
+            raise();
+            activateWindow();
+        });
+    m_showToFront->request();
+}
 
 void winPrompterFullScreenDirect::HandleKey(QKeyEvent* event)
 {

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QLineEdit;
+class ShowToFront;
 class ccScriptPrompter;
 class clsPrompterCanvas;
 class clsPrompterDirectRenderer;
@@ -46,6 +47,10 @@ public:
     void ShowFitToTime() override;
     void ShowSettings() override;
 
+    // The talent window and this one raised, this one activated; once the
+    // modal windows that stand now have ended.
+    void BringShowToFront();
+
 protected:
     void Open() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,4 +71,5 @@ private:
     int32_t m_iTalentScreen = 0;
     int32_t m_iPrompterWidth = 0;
     int32_t m_iPrompterHeight = 0;
+    ShowToFront* m_showToFront = nullptr;
 };

@@ -422,6 +422,72 @@ TEST_P(SettingsOnAirTest, NoStripTooltipAfterADialogUntilThePointerRestsOnAButto
     EXPECT_FALSE(container->oPrompter().IsRunning()) << "the dialogs left the prompter paused";
 }
 
+// A window manager hands the activation on by rules of its own when a
+// dialog ends; with two windows ending at once (a long restyle's progress
+// window, then the preferences) it may hand it to the talent window. Here
+// the talent window is activated the moment the dialog goes, as such a
+// window manager would: the operator's window takes the keyboard back all
+// the same, and keeps it.
+TEST_P(SettingsOnAirTest, TheOperatorsWindowTakesTheKeyboardBackWhenADialogEndsWhateverTheWindowManagerDoes)
+{
+    prompt(40);
+    if (HasFatalFailure())
+        return;
+    QWidget* talent = openGL ? static_cast<QWidget*>(openGL->TalentScreen()) : direct->TalentScreen();
+    ASSERT_NE(talent, nullptr);
+    clsPrompterToolbar* toolbar = container->oPrompter().Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+
+    // Activates the talent window as the watched dialog is hidden.
+    struct HandToTalent : QObject {
+        QWidget* talent;
+        explicit HandToTalent(QWidget* t) : talent(t) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide)
+                talent->activateWindow();
+            return false;
+        }
+    } handToTalent(talent);
+
+    struct DialogCase {
+        const char* name;
+        clsPrompterControl* button;
+        bool ok;
+    };
+    const DialogCase cases[] = {
+        {"settings, OK", toolbar->SettingsButton(), true},
+        {"settings, Cancel", toolbar->SettingsButton(), false},
+        {"fit to time, Cancel", toolbar->FitToTimeButton(), false},
+    };
+    for (const DialogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(stripWidget(), Qt::LeftButton, Qt::NoModifier, middleOf(c.button));
+        QWidget* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                dialog = QApplication::activeModalWidget();
+                return dialog && dialog->isActiveWindow();
+            },
+            10000));
+        dialog->installEventFilter(&handToTalent);
+        if (c.ok)
+            QTest::mouseClick(dynamic_cast<winPreferences*>(dialog)->ZRB_ccOKCancel1()->OkButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget() && shown(); }, 15000))
+            << "the operator's window took the keyboard back: " << state();
+        // What the window manager sends after has come and gone.
+        QTest::qWait(300);
+        EXPECT_TRUE(shown()) << "the operator's window kept the keyboard: " << state();
+    }
+    // The keys reach the prompter.
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    EXPECT_TRUE(container->oPrompter().IsRunning());
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    EXPECT_FALSE(container->oPrompter().IsRunning());
+}
+
 // While the text runs the strip greys its settings and fit-to-time buttons
 // (a press on them opens nothing), and gives them back once it rests: the
 // same on both paths, as the operator's screen shows it.
@@ -543,8 +609,9 @@ TEST_P(SettingsOnAirTest, TheWindowedPrompterOpensWhereAndAsLargeAsItWasClosed)
         script = editor->Script();
         auto* w = script ? dynamic_cast<QWidget*>(script->Prompter()) : nullptr;
         EXPECT_NE(w, nullptr);
-        if (w)
+        if (w) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        }
         return w;
     };
     const auto close = [&] {
