@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDialog>
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
@@ -463,13 +464,8 @@ TEST_P(SettingsOnAirTest, TheOperatorsWindowTakesTheKeyboardBackWhenADialogEndsW
     for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.name);
         QTest::mouseClick(stripWidget(), Qt::LeftButton, Qt::NoModifier, middleOf(c.button));
-        QWidget* dialog = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                dialog = QApplication::activeModalWidget();
-                return dialog && dialog->isActiveWindow();
-            },
-            10000));
+        QDialog* dialog = waitForDialog<QDialog>();
+        ASSERT_NE(dialog, nullptr);
         dialog->installEventFilter(&handToTalent);
         if (c.ok)
             QTest::mouseClick(dynamic_cast<winPreferences*>(dialog)->ZRB_ccOKCancel1()->OkButton(), Qt::LeftButton);
@@ -571,13 +567,8 @@ TEST_P(SettingsOnAirTest, TheEditorComesBackWhereItWasAfterAStripDialog)
     for (clsPrompterControl* button : {static_cast<clsPrompterControl*>(toolbar->SettingsButton()),
                                        static_cast<clsPrompterControl*>(toolbar->FitToTimeButton())}) {
         QTest::mouseClick(stripWidget(), Qt::LeftButton, Qt::NoModifier, middleOf(button));
-        QWidget* dialog = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                dialog = QApplication::activeModalWidget();
-                return dialog && dialog->isActiveWindow();
-            },
-            10000));
+        QDialog* dialog = waitForDialog<QDialog>();
+        ASSERT_NE(dialog, nullptr);
         QTest::keyClick(dialog, Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget() && shown(); }, 30000))
             << "the prompter came back with the keyboard: " << state();
