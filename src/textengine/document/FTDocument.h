@@ -502,6 +502,9 @@ public:
     // that place the paragraphs on the pages before they pass it on.
     std::exception_ptr composeParagraphsHoldingFailure(int32_t& first, int32_t& last, bool& changed,
                                                        const std::function<void(int32_t)>& composed = {});
+    // The range composeParagraphs reports, made whole from what it noted:
+    // 0 and 0 for none, within the paragraphs.
+    void settleComposedRange(int32_t& first, int32_t& last) const;
     // A first paragraph with a page break gets an empty paragraph before it.
     void checkFirstParagraph();
     void composePageProxies(int32_t first, int32_t last, bool changed);

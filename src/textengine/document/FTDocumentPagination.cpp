@@ -271,14 +271,20 @@ void FTDocument::composeParagraphs(int32_t& first, int32_t& last, bool& changed,
     }
     dirtyParagraphs.clear();
     dirtyParagraphs.insert(failed.begin(), failed.end());
+    settleComposedRange(first, last);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void FTDocument::settleComposedRange(int32_t& first, int32_t& last) const
+{
+    const int32_t lastIndex = std::max(getParagraphCount() - 1, 0);
     if (first == INT32_MAX)
         first = 0;
     if (last == -1)
         last = first;
-    first = std::clamp(first, 0, std::max(lastIndex, 0));
-    last = std::clamp(last, first, std::max(lastIndex, 0));
-    if (failure)
-        std::rethrow_exception(failure);
+    first = std::clamp(first, 0, lastIndex);
+    last = std::clamp(last, first, lastIndex);
 }
 
 std::exception_ptr FTDocument::composeParagraphsHoldingFailure(int32_t& first, int32_t& last, bool& changed,
@@ -291,6 +297,10 @@ std::exception_ptr FTDocument::composeParagraphsHoldingFailure(int32_t& first, i
         // document let go of its parts: there is nothing left to place.
         if (!getParentControl())
             throw;
+        // Stopped in the middle (before any paragraph was composed, even):
+        // the range is that of the ones composed so far, and the others
+        // stay marked for the next composition.
+        settleComposedRange(first, last);
         return std::current_exception();
     }
     return nullptr;

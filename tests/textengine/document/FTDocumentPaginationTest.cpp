@@ -329,3 +329,47 @@ TEST_F(FTDocumentPaginationTest, RemovedParagraphsTakeTheirSlicesOffThePages)
     doc->clearParagraphs();
     EXPECT_EQ(doc->getPage(0)->getParagraphCount(), 0);
 }
+
+// A composition stopped between paragraphs (a load's Cancel reached from the
+// event loop of its work, or a view gone from it) passes the stop on and
+// leaves pages that a later composition completes, in either view.
+TEST_F(FTDocumentPaginationTest, CompositionStoppedBetweenParagraphsIsCompletedLater)
+{
+    struct Stop {};
+    for (const int mode : {0, 1}) {
+        for (const bool composedBefore : {false, true}) {
+          for (const int stopAt : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (composedBefore ? ", composed" : ", new")
+                                            << ", stopped before paragraph " << stopAt);
+            view->Mode = mode;
+            doc->clearParagraphs();
+            doc->clearDirtyParagraphs();
+            for (int i = 0; i < 12; ++i)
+                addLines(2);
+            if (composedBefore) {
+                doc->compose();
+                doc->markAllParagraphsDirty();
+            }
+            int steps = 0;
+            FTDocument::composeStepHook() = [&steps, stopAt] {
+                if (++steps == stopAt)
+                    throw Stop{};
+            };
+            EXPECT_THROW(doc->compose(), Stop);
+            FTDocument::composeStepHook() = {};
+            EXPECT_FALSE(doc->isComposing());
+
+            doc->compose();
+            EXPECT_FALSE(doc->hasDirtyParagraphs());
+            expectEveryLineSliced();
+            const auto completed = slices();
+            const auto completedPages = pageContents();
+            doc->markAllParagraphsDirty();
+            doc->markAllPagesDirty();
+            doc->compose();
+            EXPECT_EQ(completed, slices());
+            EXPECT_EQ(completedPages, pageContents());
+          }
+        }
+    }
+}
