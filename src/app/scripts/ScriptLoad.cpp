@@ -182,6 +182,8 @@ ScriptLoad::Outcome ScriptLoad::join(Slices& slices, QByteArray& bytes)
         while (!slices.empty()) {
             bytes.append(slices.front());
             slices.pop_front();
+            // A slice is a big step: a long file's copy lets the windows paint.
+            WorkPulse::tick(WorkPulse::BigStep);
         }
     } catch (const std::bad_alloc&) {
         slices.clear();

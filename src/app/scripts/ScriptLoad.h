@@ -40,7 +40,8 @@ public:
     Outcome readSlices(Slices& slices);
     // Reads the whole file into bytes (one copy, sized once).
     Outcome readAll(QByteArray& bytes);
-    // The slices as one block, each let go once copied; OutOfMemory leaves
+    // The slices as one block, each let go once copied, with a WorkPulse
+    // tick after each (run under run() for a big file); OutOfMemory leaves
     // both empty.
     static Outcome join(Slices& slices, QByteArray& bytes);
     // Runs work (which calls WorkPulse::tick between its steps) with the

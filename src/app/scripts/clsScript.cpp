@@ -152,6 +152,23 @@ void dropFront(ScriptLoad::Slices& slices, qsizetype n)
     }
 }
 
+// The slices as one block for a reader, the event loop running meanwhile
+// (a long file's copy takes a while) and Cancel offered.
+ScriptLoad::Outcome joinLive(ScriptLoad& load, ScriptLoad::Slices& slices, QByteArray& bytes)
+{
+    const ScriptLoad::Outcome ran = load.run(
+        [&] {
+            if (ScriptLoad::join(slices, bytes) == ScriptLoad::Outcome::OutOfMemory)
+                throw std::bad_alloc();
+        },
+        true, QString());
+    if (ran != ScriptLoad::Outcome::Done) {
+        slices.clear();
+        bytes = QByteArray();
+    }
+    return ran;
+}
+
 // An RTF file starts with "{\rtf" (after white space or a byte order mark).
 bool looksLikeRtf(const QByteArray& bytes)
 {
@@ -486,7 +503,7 @@ bool clsScript::OnOpen(const QString& file)
         return false;
     }
     QByteArray bytes;
-    if (const ScriptLoad::Outcome joined = ScriptLoad::join(slices, bytes); joined != ScriptLoad::Outcome::Done) {
+    if (const ScriptLoad::Outcome joined = joinLive(load, slices, bytes); joined != ScriptLoad::Outcome::Done) {
         tellLoadFailed(joined, load, file);
         return true;
     }
@@ -672,7 +689,7 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
     // RTF is read as its bytes, whole.
     QByteArray bytes;
     if (isRtf) {
-        if (const ScriptLoad::Outcome joined = ScriptLoad::join(slices, bytes); joined != ScriptLoad::Outcome::Done) {
+        if (const ScriptLoad::Outcome joined = joinLive(load, slices, bytes); joined != ScriptLoad::Outcome::Done) {
             tellLoadFailed(joined, load, shownFile);
             return ImportResult::Told;
         }

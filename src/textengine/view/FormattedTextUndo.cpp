@@ -1,6 +1,7 @@
 // The view's typing style, its insertions with and without an undo step, and
 // the replacement of its whole content.
 
+#include "textengine/core/FTNulFreeText.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/items/FTObject.h"
@@ -10,17 +11,6 @@
 #include "textengine/view/FormattedText.h"
 
 #include <algorithm>
-
-namespace {
-
-std::string withoutNuls(std::string_view text)
-{
-    std::string s(text);
-    s.erase(std::remove(s.begin(), s.end(), '\0'), s.end());
-    return s;
-}
-
-} // namespace
 
 void FormattedText::setStyleBinding(const std::shared_ptr<FTBase>& item)
 {
@@ -84,14 +74,14 @@ void FormattedText::insertText(const Text& text)
 
 void FormattedText::insertXML(std::string_view xml)
 {
-    m_doc->insertXml(withoutNuls(xml), false, false);
+    m_doc->insertXml(FTNulFreeText(xml).view(), false, false);
     raiseTextChanged();
     update(true, true);
 }
 
 void FormattedText::insertRTF(std::string_view rtf)
 {
-    m_doc->insertRtfString(withoutNuls(rtf));
+    m_doc->insertRtfString(FTNulFreeText(rtf).view());
     raiseTextChanged();
     update(true, true);
 }
@@ -218,7 +208,7 @@ void FormattedText::setRTF(std::string_view rtf)
 {
     // The document reads RTF in at the caret: empty it first.
     m_doc->deleteAll();
-    m_doc->setRTF(withoutNuls(rtf));
+    m_doc->setRTF(FTNulFreeText(rtf).view());
     if (undo)
         undo->clear();
     raiseTextChanged();
@@ -227,7 +217,7 @@ void FormattedText::setRTF(std::string_view rtf)
 
 void FormattedText::setXML(std::string_view xml)
 {
-    m_doc->setXML(withoutNuls(xml));
+    m_doc->setXML(FTNulFreeText(xml).view());
     if (undo)
         undo->clear();
     raiseTextChanged();
