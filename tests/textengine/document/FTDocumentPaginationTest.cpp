@@ -6,7 +6,9 @@
 
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
+#include "textengine/paragraph/FTLineKeeper.h"
 
+#include <random>
 #include <set>
 #include <stdexcept>
 
@@ -372,4 +374,69 @@ TEST_F(FTDocumentPaginationTest, CompositionStoppedBetweenParagraphsIsCompletedL
           }
         }
     }
+}
+
+// Edits of many kinds at once, anywhere in a text of split paragraphs and
+// page breaks (a fixed pseudo-random series of them): the pages an
+// incremental layout cuts are those of a layout from scratch, with every
+// line kept and with most paragraphs letting their lines go meanwhile.
+TEST_F(FTDocumentPaginationTest, ManyMixedEditsLayOutAsAFullLayoutDoes)
+{
+  for (const size_t kept : {FTLineKeeper::DefaultKeptParagraphs, size_t{1}}) {
+    const size_t boundBefore = FTLineKeeper::setBound(kept);
+    struct Restore {
+        size_t bound;
+        ~Restore() { FTLineKeeper::setBound(bound); }
+    } restore{boundBefore};
+    std::mt19937 random(20261218);
+    const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto setLines = [&](int32_t index, int32_t lines, int32_t size) {
+        const auto p = doc->getParagraph(index);
+        const auto r = std::static_pointer_cast<FTStyleRun>(p->getItem(0));
+        Text text;
+        for (int32_t k = 0; k < lines; ++k)
+            text += k + 1 < lines ? U"abcdefg " : U"abcdefg";
+        r->setText(text, -1);
+        r->setFontSize(size);
+        p->updatePositions(true);
+        p->makeDirty();
+    };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(testing::Message() << "lines kept for " << kept << " paragraphs, round " << round);
+        doc->clearParagraphs();
+        doc->clearDirtyParagraphs();
+        const int count = 8 + below(20);
+        for (int i = 0; i < count; ++i)
+            addLines(1 + below(7), i > 0 && below(8) == 0);
+        doc->compose();
+        for (int edits = 1 + below(4); edits > 0; --edits) {
+            const int32_t at = below(count);
+            switch (below(4)) {
+            case 0:
+                setLines(at, 1 + below(7), 16);
+                break;
+            case 1:
+                setLines(at, doc->getParagraph(at)->getLineCount(), below(2) ? 12 : 24);
+                break;
+            case 2:
+                doc->getParagraph(at)->setPageBreak(at > 0 && !doc->getParagraph(at)->getPageBreak());
+                doc->getParagraph(at)->makeDirty();
+                break;
+            default:
+                doc->getParagraph(at)->makeDirty();
+                break;
+            }
+        }
+        doc->compose();
+        expectEveryLineSliced();
+        const auto incrementalSlices = slices();
+        const auto incrementalPages = pageContents();
+
+        doc->markAllParagraphsDirty();
+        doc->markAllPagesDirty();
+        doc->compose();
+        ASSERT_EQ(incrementalSlices, slices());
+        ASSERT_EQ(incrementalPages, pageContents());
+    }
+  }
 }
