@@ -2,7 +2,7 @@
 // Script editor windows on real scripts: the editor factory makes
 // winScriptEditor, scripts open through the script manager, the settings
 // start empty and the standby window's hooks count their calls. Helpers
-// reach an editor's text view, open one holding a given text with the keys
+// reach an editor's text view and a place's point in it, open one holding a given text with the keys
 // in it, and press keys as the keyboard delivers them.
 
 #include "CloseEditors.h"
@@ -16,6 +16,7 @@
 #include "editor/view/ftcScriptEditor.h"
 #include "editor/window/winScriptEditor.h"
 #include "platform/Timer.h"
+#include "textengine/document/FTDocument.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,8 +59,9 @@ protected:
         if (manager.ScriptList().ItemCount() != before + 1)
             return nullptr;
         auto* editor = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(before)->Editor());
-        if (editor)
+        if (editor) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+        }
         return editor;
     }
 
@@ -67,6 +69,21 @@ protected:
     static ftcScriptEditor* view(winScriptEditor* editor)
     {
         return editor->content()->findChild<ftcScriptEditor*>(QStringLiteral("ftcScript"));
+    }
+
+    // A widget point that puts the caret at (paragraph, offset), looked for
+    // in the part of the view that shows: on the line's upper part, `dx`
+    // pixels right of the place (a point inside the character after it).
+    static QPoint pointOf(FormattedText* text, int32_t paragraph, int32_t offset, int dx = 0)
+    {
+        const auto doc = text->getDoc();
+        for (int y = 0; y < text->height(); y += 2)
+            for (int x = 0; x < text->width(); ++x)
+                if (const auto at = doc->findInsertionOffset(x, y))
+                    if (at->paragraph == paragraph && at->offset == offset)
+                        return {x + dx, y + 3};
+        ADD_FAILURE() << "no point for " << paragraph << ":" << offset;
+        return {};
     }
 
     // An editor in front holding the text as its unchanged script, with the

@@ -51,19 +51,6 @@ protected:
         winScriptEditor::printDialogHook() = m_print;
     }
 
-    // A widget point that puts the caret at (paragraph, offset).
-    static QPoint pointOf(FormattedText* text, int32_t paragraph, int32_t offset)
-    {
-        const auto doc = text->getDoc();
-        for (int y = 0; y < text->height(); y += 2)
-            for (int x = 0; x < text->width(); ++x)
-                if (const auto at = doc->findInsertionOffset(x, y))
-                    if (at->paragraph == paragraph && at->offset == offset)
-                        return {x, y + 3};
-        ADD_FAILURE() << "no point for " << paragraph << ":" << offset;
-        return {};
-    }
-
     static std::string selection(const std::shared_ptr<FTDocument>& doc)
     {
         const FTInsertionOffset c = doc->getInsertionOffset();

@@ -21,20 +21,6 @@ namespace {
 
 class ScriptEditorPageKeysTest : public EditorWindowFixture {
 protected:
-    // A widget point that puts the caret at (paragraph, offset), looked for
-    // in the part of the view that shows.
-    static QPoint pointOf(FormattedText* text, int32_t paragraph, int32_t offset)
-    {
-        const auto doc = text->getDoc();
-        for (int y = 0; y < text->height(); y += 2)
-            for (int x = 0; x < text->width(); ++x)
-                if (const auto at = doc->findInsertionOffset(x, y))
-                    if (at->paragraph == paragraph && at->offset == offset)
-                        return {x, y + 3};
-        ADD_FAILURE() << "no point for " << paragraph << ":" << offset;
-        return {};
-    }
-
     // Whether a line of the paragraph shows in the view.
     static bool inSight(FormattedText* text, int32_t paragraph)
     {

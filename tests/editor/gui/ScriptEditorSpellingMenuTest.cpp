@@ -19,18 +19,8 @@ namespace {
 
 class ScriptEditorSpellingMenuTest : public EditorWindowFixture {
 protected:
-    // A widget point inside the character at (paragraph, offset).
-    static QPoint pointOf(FormattedText* text, int32_t paragraph, int32_t offset)
-    {
-        const auto doc = text->getDoc();
-        for (int y = 0; y < text->height(); y += 2)
-            for (int x = 0; x < text->width(); ++x)
-                if (const auto at = doc->findInsertionOffset(x, y))
-                    if (at->paragraph == paragraph && at->offset == offset)
-                        return {x + 2, y + 3};
-        ADD_FAILURE() << "no point for " << paragraph << ":" << offset;
-        return {};
-    }
+    // Clicks land this far right of a place: inside the character after it.
+    static constexpr int inChar = 2;
 
     // Right-clicks at the point; once the menu shows, answers its captions
     // and lets `choose` pick an item (null: Escape closes the menu).
@@ -82,17 +72,17 @@ TEST_F(ScriptEditorSpellingMenuTest, ARightClickActsOnTheWordUnderThePointer)
     ftcScriptEditor* text = view(editor);
     const auto doc = editor->getDoc();
     // The caret stands in the first misspelled word.
-    QTest::mouseClick(text, Qt::LeftButton, {}, pointOf(text, 0, 2));
+    QTest::mouseClick(text, Qt::LeftButton, {}, pointOf(text, 0, 2, inChar));
     ASSERT_EQ(doc->getInsertionOffset().paragraph, 0);
 
     // Its own menu first, closed with Escape.
-    const QStringList first = rightClick(text, pointOf(text, 0, 2));
+    const QStringList first = rightClick(text, pointOf(text, 0, 2, inChar));
     EXPECT_TRUE(first.contains(QStringLiteral("This"))) << first.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(selection(doc), "0:0-0:5");
 
     // Another misspelled word, away from the caret and outside the
     // selection: its suggestions, and the one chosen replaces it.
-    const QStringList second = rightClick(text, pointOf(text, 0, 9), [](QMenu& menu) -> QAction* {
+    const QStringList second = rightClick(text, pointOf(text, 0, 9, inChar), [](QMenu& menu) -> QAction* {
         for (QAction* item : menu.actions())
             if (item->text() == QLatin1String("sentence"))
                 return item;
@@ -106,19 +96,19 @@ TEST_F(ScriptEditorSpellingMenuTest, ARightClickActsOnTheWordUnderThePointer)
     // right-click on a misspelled word outside it offers that word's
     // suggestions, not the Edit menu.
     const auto selectHas = [&] {
-        QTest::mouseClick(text, Qt::LeftButton, {}, pointOf(text, 0, 22));
-        QTest::mouseClick(text, Qt::LeftButton, {}, pointOf(text, 0, 15) - QPoint(2, 0));
+        QTest::mouseClick(text, Qt::LeftButton, {}, pointOf(text, 0, 22, inChar));
+        QTest::mouseClick(text, Qt::LeftButton, {}, pointOf(text, 0, 15));
         QTest::keyClick(text, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
         return selection(doc);
     };
     ASSERT_EQ(selectHas().substr(0, 8), "0:15-0:1");
-    const QStringList third = rightClick(text, pointOf(text, 0, 3));
+    const QStringList third = rightClick(text, pointOf(text, 0, 3, inChar));
     EXPECT_TRUE(third.contains(QStringLiteral("This"))) << third.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(third.contains(QStringLiteral("Cut")));
 
     // A right-click inside the selection keeps it: the Edit menu, Cut on.
     const std::string has = selectHas();
-    const QStringList inside = rightClick(text, pointOf(text, 0, 16));
+    const QStringList inside = rightClick(text, pointOf(text, 0, 16, inChar));
     EXPECT_TRUE(inside.contains(QStringLiteral("Cut"))) << inside.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(selection(doc), has);
 }
