@@ -138,11 +138,7 @@ protected:
     {
         ccScriptPrompter::restyleStepHook() = {};
         qApp->removeEventFilter(&moments);
-        // A case that failed half way leaves no prompter running behind it.
-        for (int32_t i = 0; i < manager.ScriptList().ItemCount(); ++i)
-            if (const auto script = manager.ScriptList().Item(i); script && script->Prompter())
-                script->StopPrompting();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        stopEveryPrompter(manager);
         if (watcher.state() != QProcess::NotRunning) {
             watcher.write("q\n");
             if (!watcher.waitForFinished(5000))

@@ -79,10 +79,7 @@ protected:
     ~PrompterCopyProgressTest() override
     {
         ccScriptPrompter::restyleStepHook() = {};
-        for (int32_t i = 0; i < manager.ScriptList().ItemCount(); ++i)
-            if (const auto script = manager.ScriptList().Item(i); script && script->Prompter())
-                script->StopPrompting();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        stopEveryPrompter(manager);
         ScriptWindows::setPrompterFactory({});
     }
 

@@ -1,14 +1,17 @@
 #pragma once
 // What the window tests of prompting share: the prompter background they
 // set, the windowed prompter they ask for, how a prompter window is known
-// among the top-level windows, and a slow stand-in step that makes a copy
-// last on any machine.
+// among the top-level windows, a slow stand-in step that makes a copy
+// last on any machine, and the prompters stopped at the end of a case.
 
+#include "app/scripts/clsScript.h"
+#include "app/scripts/clsScriptManager.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "platform/WorkPulse.h"
 #include "prompter/PrompterWindows.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QStringList>
 #include <QThread>
 #include <QWidget>
@@ -43,4 +46,14 @@ inline void slowCopyStep()
 {
     QThread::usleep(2000);
     WorkPulse::tick(WorkPulse::BigStep);
+}
+
+// Stops every prompter the manager's scripts run (a case that failed half
+// way leaves none running behind it) and lets their windows go.
+inline void stopEveryPrompter(clsScriptManager& manager)
+{
+    for (int32_t i = 0; i < manager.ScriptList().ItemCount(); ++i)
+        if (const auto script = manager.ScriptList().Item(i); script && script->Prompter())
+            script->StopPrompting();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -78,6 +78,18 @@ protected:
         ScriptDialogs::restoreDefaults();
     }
 
+    // Writes the big file's first `bytes` bytes to `file`; answers them
+    // (nothing when a file would not open).
+    QByteArray writeBigFilePart(const QString& file, qint64 bytes)
+    {
+        QFile big(bigFile);
+        QFile out(file);
+        if (!big.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+            return {};
+        const QByteArray part = big.read(bytes);
+        return out.write(part) == part.size() ? part : QByteArray();
+    }
+
     // A native script of many one-word paragraphs: long enough to build and
     // lay out that the progress window is up meanwhile.
     QString longScript(int paragraphs)

@@ -58,14 +58,9 @@ TEST_F(ScriptLoadProgressTest, AFinishedLoadOpensTheWholeFile)
 {
     // A 2 MB part of the file, read as slowly: the progress window comes and
     // goes, and the text arrives whole in a new window.
-    QFile big(bigFile);
-    ASSERT_TRUE(big.open(QIODevice::ReadOnly));
-    const QByteArray part = big.read(2 << 20);
     const QString file = temp.filePath("part.txt");
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(part);
-    out.close();
+    const QByteArray part = writeBigFilePart(file, 2 << 20);
+    ASSERT_FALSE(part.isEmpty());
 
     LoopWatch watch;
     watch.run("2 MB text", [&] { manager.FileOpenRecentAction(file); });

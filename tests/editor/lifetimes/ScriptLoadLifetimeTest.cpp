@@ -13,14 +13,9 @@ TEST_F(ScriptLoadProgressTest, AWindowClosedByItsButtonDuringALoadClosesOnceTheL
     ASSERT_TRUE(other);
     const QPointer<winScriptEditor> watched(other);
     // 1 MB, 64 KB a read at 60 ms each: about a second.
-    QFile big(bigFile);
-    ASSERT_TRUE(big.open(QIODevice::ReadOnly));
-    const QByteArray part = big.read(1 << 20);
     const QString file = temp.filePath("headlines.txt");
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(part);
-    out.close();
+    const QByteArray part = writeBigFilePart(file, 1 << 20);
+    ASSERT_FALSE(part.isEmpty());
     ScriptLoad::sliceReader = [](QIODevice& f, char* into, qint64 most) -> qint64 {
         QThread::msleep(60);
         return f.read(into, std::min<qint64>(most, 64 * 1024));
