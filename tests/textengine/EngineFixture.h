@@ -9,13 +9,19 @@
 
 class EngineFixture : public ::testing::Test {
 protected:
-    EngineFixture()
+    EngineFixture() { doc = newViewWithDocument(view); }
+
+    // Puts a new view in 12-point Liberation Sans (taking pictures when
+    // asked) into `into`, holding a new document; answers the document.
+    static std::shared_ptr<FTDocument> newViewWithDocument(std::unique_ptr<FormattedText>& into, bool pictures = false)
     {
-        view = std::make_unique<FormattedText>();
-        view->setDefaultFont(U"Liberation Sans");
-        view->setDefaultFontSize(12);
-        doc = std::make_shared<FTDocument>(view.get());
-        view->setDoc(doc);
+        into = std::make_unique<FormattedText>();
+        into->setDefaultFont(U"Liberation Sans");
+        into->setDefaultFontSize(12);
+        into->AllowPictures = pictures;
+        auto made = std::make_shared<FTDocument>(into.get());
+        into->setDoc(made);
+        return made;
     }
 
     std::unique_ptr<FormattedText> view;

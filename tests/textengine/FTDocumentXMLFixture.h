@@ -15,15 +15,7 @@
 
 class FTDocumentXMLFixture : public ParagraphFixture {
 protected:
-    FTDocumentXMLFixture()
-    {
-        otherView = std::make_unique<FormattedText>();
-        otherView->setDefaultFont(U"Liberation Sans");
-        otherView->setDefaultFontSize(12);
-        otherView->AllowPictures = true;
-        other = std::make_shared<FTDocument>(otherView.get());
-        otherView->setDoc(other);
-    }
+    FTDocumentXMLFixture() { other = newViewWithDocument(otherView, true); }
 
     void buildScript()
     {

@@ -12,14 +12,7 @@
 
 class FormattingFixture : public EngineFixture {
 protected:
-    FormattingFixture()
-    {
-        otherView = std::make_unique<FormattedText>();
-        otherView->setDefaultFont(U"Liberation Sans");
-        otherView->setDefaultFontSize(12);
-        other = std::make_shared<FTDocument>(otherView.get());
-        otherView->setDoc(other);
-    }
+    FormattingFixture() { other = newViewWithDocument(otherView); }
 
     void load(const std::string& paragraphs) { doc->setXML("<root><Paragraphs>" + paragraphs + "</Paragraphs></root>"); }
 

@@ -26,12 +26,7 @@ class FTDocumentRTFTest : public FtcRtfReaderFixture {
 protected:
     FTDocumentRTFTest()
     {
-        otherView = std::make_unique<FormattedText>();
-        otherView->setDefaultFont(U"Liberation Sans");
-        otherView->setDefaultFontSize(12);
-        otherView->AllowPictures = true;
-        other = std::make_shared<FTDocument>(otherView.get());
-        otherView->setDoc(other);
+        other = newViewWithDocument(otherView, true);
         other->deleteAll();
     }
 

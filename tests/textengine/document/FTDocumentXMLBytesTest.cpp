@@ -86,19 +86,9 @@ protected:
     void fresh()
     {
         doc.reset();
-        view = std::make_unique<FormattedText>();
-        view->setDefaultFont(U"Liberation Sans");
-        view->setDefaultFontSize(12);
-        view->AllowPictures = true;
-        doc = std::make_shared<FTDocument>(view.get());
-        view->setDoc(doc);
+        doc = newViewWithDocument(view, true);
         other.reset();
-        otherView = std::make_unique<FormattedText>();
-        otherView->setDefaultFont(U"Liberation Sans");
-        otherView->setDefaultFontSize(12);
-        otherView->AllowPictures = true;
-        other = std::make_shared<FTDocument>(otherView.get());
-        otherView->setDoc(other);
+        other = newViewWithDocument(otherView, true);
     }
 
     struct Case {
