@@ -4,6 +4,7 @@
 // the windows go on painting, with a progress window whose Cancel stops the
 // converter.
 
+#include "common/FrontWindow.h"
 #include "main/StartedProgram.h"
 
 #include "ModalDialogSteps.h"
@@ -111,11 +112,7 @@ protected:
     winScriptEditor* frontEditor()
     {
         winScriptEditor* editor = onlyEditor();
-        if (!editor || !QTest::qWaitForWindowExposed(editor))
-            return nullptr;
-        editor->raise();
-        editor->activateWindow();
-        if (!QTest::qWaitForWindowActive(editor))
+        if (!shownInFront(editor))
             return nullptr;
         return app->ScriptManager().GetCurrentEditor() == editor ? editor : nullptr;
     }

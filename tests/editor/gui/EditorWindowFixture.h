@@ -6,6 +6,7 @@
 // in it, and press keys as the keyboard delivers them.
 
 #include "CloseEditors.h"
+#include "common/FrontWindow.h"
 #include "app/files/VelorinFileTypes.h"
 #include "app/recents/mRecents.h"
 #include "app/scripts/ScriptWindows.h"
@@ -110,12 +111,7 @@ protected:
         QTest::keyClick(static_cast<QWidget*>(nullptr), k, m);
     }
 
-    static bool activate(QWidget* window)
-    {
-        window->raise();
-        window->activateWindow();
-        return QTest::qWaitForWindowActive(window);
-    }
+    static bool activate(QWidget* window) { return bringToFront(window); }
 
     static QString outputPath(const QString& file)
     {

@@ -5,6 +5,7 @@
 // after frame; a change (a speed from the slider) still gets its frame.
 
 #include "CloseEditors.h"
+#include "common/FrontWindow.h"
 #include "app/application/Velorin.h"
 #include "app/files/VelorinFileTypes.h"
 #include "app/menus/VelorinMenuBar.h"
@@ -180,11 +181,7 @@ protected:
         if (app.ScriptManager().ScriptList().ItemCount() != 1)
             return nullptr;
         auto* editor = dynamic_cast<winScriptEditor*>(app.ScriptManager().ScriptList().Item(0)->Editor());
-        if (!editor || !QTest::qWaitForWindowExposed(editor))
-            return nullptr;
-        editor->raise();
-        editor->activateWindow();
-        if (!QTest::qWaitForWindowActive(editor))
+        if (!shownInFront(editor))
             return nullptr;
         auto* view = editor->findChild<FormattedText*>(QStringLiteral("ftcScript"));
         if (!view)
