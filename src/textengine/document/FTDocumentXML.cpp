@@ -9,6 +9,7 @@
 #include "textengine/document/FTLoadWatch.h"
 
 #include "platform/Errors.h"
+#include "platform/Text.h"
 #include "platform/WorkPulse.h"
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/paragraph/FTParagraph.h"
@@ -19,6 +20,8 @@
 #include "textengine/core/FTXmlWellFormed.h"
 #include "textengine/view/FormattedText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -42,6 +45,32 @@ bool isBlank(std::string_view text)
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
             return false;
     return true;
+}
+
+// Whether the text opens with a declaration that names Latin-1
+// ("ISO-8859-1" or "latin1"), which the parser takes at its word.
+bool declaresLatin1(std::string_view text)
+{
+    if (text.substr(0, 5) != "<?xml")
+        return false;
+    const size_t end = text.find("?>");
+    if (end == std::string_view::npos)
+        return false;
+    std::string declaration(text.substr(0, end));
+    std::transform(declaration.begin(), declaration.end(), declaration.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return declaration.find("8859-1") != std::string::npos || declaration.find("latin1") != std::string::npos;
+}
+
+// The encoding the parser reads the text in: its own guess (a byte order
+// mark, the pattern of the first characters, the declaration) unless the
+// declaration names Latin-1 over a text that is well-formed UTF-8. Such a
+// text is UTF-8: a script the import has already decoded (an older script
+// read as a text file), or one whose writer named the wrong encoding. Read
+// as Latin-1, every character beyond ASCII would come out as two or three.
+pugi::xml_encoding encodingOf(std::string_view text)
+{
+    return declaresLatin1(text) && TextUtil::isValidUtf8(text) ? pugi::encoding_utf8 : pugi::encoding_auto;
 }
 
 bool isNamed(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
@@ -102,8 +131,9 @@ pugi::xml_node FTDocument::parseXml(pugi::xml_document& xml, std::string_view te
     // entity of the text's own, internal or external, stays as it is written.
     // parse_fragment keeps text outside the document element, which the
     // check below refuses (the parser would drop it unseen).
-    const auto parse = [&xml, text](unsigned int options) {
-        const pugi::xml_parse_result result = xml.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
+    const pugi::xml_encoding encoding = encodingOf(text);
+    const auto parse = [&xml, text, encoding](unsigned int options) {
+        const pugi::xml_parse_result result = xml.load_buffer(text.data(), text.size(), options, encoding);
         if (!result)
             throw XmlException(std::string("XML error at offset ") + std::to_string(result.offset) + ": "
                                + result.description());

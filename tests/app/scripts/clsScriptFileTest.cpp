@@ -83,6 +83,11 @@ TEST_F(ScriptFileTest, ImportTable)
     const auto restore = qScopeGuard([] { mWord::setTimeoutMs(120000); });
     const QByteArray native = nativeXml(testData("convert/sample.rtf"));
     const QByteArray foreignXml = R"(<root><CharacterStyles/><Paragraphs><FTParagraph ls="1" a="1"><FTStyleRun f="Liberation Sans" s="12" t="Older script"/></FTParagraph></Paragraphs></root>)";
+    // UTF-16, little-endian, behind its byte order mark.
+    const auto wide = [](const QByteArray& utf8) {
+        const QString text = QString::fromUtf8(utf8);
+        return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
     const QString unrecognizedImport = "Unable to import the selected file. It is in an unrecognized format.";
     const QString unrecognizedOpen = "Unable to open the selected file. It is in an unrecognized format.";
     struct Case {
@@ -103,6 +108,12 @@ TEST_F(ScriptFileTest, ImportTable)
         {"sample.doc", testData("convert/sample.doc"), "sample", true, {}, kSampleParagraphs, "", true},
         {"old.vl4s", native, "old.vl4s", false, {}, kSampleParagraphs, ""},
         {"older.vl4s", foreignXml, "older", true, {}, {"Older script"}, ""},
+        // An older script in the encoding its declaration names: its
+        // characters are read once, not taken for that encoding a second time.
+        {"latin.vl4s", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + QByteArray(foreignXml).replace("Older script", "Caf\xe9 na\xefve"),
+         "latin", true, {}, {"Café naïve"}, ""},
+        {"wide.vl4s", wide("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + QByteArray(foreignXml).replace("Older script", "Caf\xc3\xa9 \xe2\x82\xac")),
+         "wide", true, {}, {"Café €"}, ""},
         {"notes", "just text", "notes", true, "just text", {}, ""},
         {"broken.vl5s", "<root><FTDocument><Paragraphs>", "", false, {}, {}, unrecognizedOpen},
         {"broken.vl4s", "<root><Paragraphs><FTParagraph>", "", false, {}, {}, unrecognizedImport},

@@ -396,10 +396,26 @@ TEST_F(FTDocumentXMLReaderTest, EmptyRunsTheNormalFormKeepsReadBackSoSavingIsAFi
 
 TEST_F(FTDocumentXMLReaderTest, AcceptsAByteOrderMarkAndDeclaredEncodings)
 {
-    doc->setXML("\xEF\xBB\xBF<root><version c=\"\xC3\xA9t\xC3\xA9\"/><Paragraphs><FTParagraph/></Paragraphs></root>");
-    EXPECT_EQ(doc->getXMLCreator(), U"été");
-    doc->setXML("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><root><version c=\"\xE9t\xE9\"/></root>");
-    EXPECT_EQ(doc->getXMLCreator(), U"été");
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a byte order mark", "\xEF\xBB\xBF<root><version c=\"\xC3\xA9t\xC3\xA9\"/><Paragraphs><FTParagraph/></Paragraphs></root>"},
+        {"Latin-1 as declared", latin1 + "<root><version c=\"\xE9t\xE9\"/></root>"},
+        {"Latin-1 named in other letters", "<?xml version='1.0' encoding='latin1'?><root><version c=\"\xE9t\xE9\"/></root>"},
+        // Text that is UTF-8 under a declaration of Latin-1 (an older script
+        // the import has decoded, or a writer that named the wrong encoding)
+        // is not decoded a second time.
+        {"UTF-8 declared as Latin-1", latin1 + "<root><version c=\"\xC3\xA9t\xC3\xA9\"/></root>"},
+        {"UTF-8 declared in other letters", "<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?><root><version c=\"\xC3\xA9t\xC3\xA9\"/></root>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->setXMLCreator(U"");
+        doc->setXML(c.text);
+        EXPECT_EQ(doc->getXMLCreator(), U"été");
+    }
 }
 
 } // namespace
