@@ -14,6 +14,9 @@
 //
 // Run by hand: xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_idle_editor [words] [seconds] [prompter|trace]
 //
+// "windows N" after the seconds: N editor windows in all, the script's and
+// N - 1 new empty ones behind it, open while every figure is measured.
+//
 // "trace" also lists, under each figure, every event the program handled
 // in those seconds (by receiver and kind: which timers woke it, what was
 // painted, which menu items were told of a change) and each thread's
@@ -40,6 +43,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QMetaEnum>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <sys/resource.h>
@@ -63,6 +67,7 @@ namespace {
 int g_words = 37000;
 int g_seconds = 10;
 bool g_prompterOnly = false;
+int g_windows = 1;
 
 // A script file in the program's own format: paragraphs of 20 to 90 words
 // of prose, one style run each, 12-point Arial as a new script has. A few
@@ -153,8 +158,13 @@ double g_cpuStart = 0;
 QElapsedTimer g_wall;
 std::vector<std::pair<std::string, double>> g_results;
 
+// The script's editor, once it has been found.
+QPointer<winScriptEditor> g_scriptEditor;
+
 winScriptEditor* theEditor()
 {
+    if (g_scriptEditor)
+        return g_scriptEditor;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* editor = dynamic_cast<winScriptEditor*>(w); editor && editor->isVisible())
             return editor;
@@ -274,6 +284,16 @@ void waitForEditor(int tries)
         QTimer::singleShot(200, qApp, [tries] { waitForEditor(tries + 1); });
         return;
     }
+    if (!g_scriptEditor && g_windows > 1) {
+        // The other windows, then the script's in front again.
+        g_scriptEditor = editor;
+        for (int i = 1; i < g_windows; ++i)
+            editor->Script()->ScriptManager->FileNewAction();
+        std::printf("%d more editor windows open\n", g_windows - 1);
+        QTimer::singleShot(200, qApp, [tries] { waitForEditor(tries + 1); });
+        return;
+    }
+    g_scriptEditor = editor;
     std::printf("editor open: %d paragraphs, %zu characters\n", editor->getDoc()->getParagraphCount(),
                 editor->getDoc()->getText().size());
     std::fflush(stdout);
@@ -373,6 +393,8 @@ int main(int argc, char** argv)
     g_prompterOnly = argc > 3 && std::string(argv[3]) == "prompter";
     // "trace": lists what woke the program in each measured stretch.
     g_trace = argc > 3 && std::string(argv[3]) == "trace";
+    if (argc > 4 && std::string(argv[3]) == "windows")
+        g_windows = std::max(1, std::atoi(argv[4]));
 
     // A home of its own: settings, recent files and dictionaries.
     QTemporaryDir home;
