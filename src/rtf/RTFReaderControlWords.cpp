@@ -23,7 +23,7 @@ enum class Word {
     Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont,
     // destinations
     FontTable, ColorTable, StyleSheet, Picture, Field, FieldInstruction, FieldResult,
-    ShapePicture, SkippedDestination,
+    ShapePicture, ShapeInstructions, ShapeResult, SkippedDestination,
     // character formatting
     Plain, Font, FontSize, Bold, Italic, Underline, UnderlineNone, Strike,
     Super, Sub, NoSuperSub, CharacterStyle, ForeColor, BackColor, UnicodeSkip, Hidden, Deleted,
@@ -49,6 +49,7 @@ const std::unordered_map<std::string_view, Word>& words()
         {"stylesheet", Word::StyleSheet}, {"pict", Word::Picture}, {"field", Word::Field},
         {"fldinst", Word::FieldInstruction}, {"fldrslt", Word::FieldResult},
         {"shppict", Word::ShapePicture},
+        {"shpinst", Word::ShapeInstructions}, {"shprslt", Word::ShapeResult},
         // Destinations that hold no body text: document information, page
         // furniture, notes and comments, index entries, the alternative
         // (metafile) form of a picture, list-numbering templates, tables of
@@ -196,6 +197,7 @@ void RTFReader::ParseControlWord(const Token& token, bool starred)
         // the field's visible text.
         const bool known = found != words().end()
             && (found->second == Word::FieldInstruction || found->second == Word::ShapePicture
+                || found->second == Word::ShapeInstructions
                 || (found->second == Word::FieldResult && !mFields.empty()));
         if (!known) {
             skipGroup();
@@ -234,6 +236,14 @@ void RTFReader::ParseControlWord(const Token& token, bool starred)
     case Word::FieldInstruction: beginFieldInstruction(); break;
     case Word::FieldResult: beginFieldResult(); break;
     case Word::ShapePicture: break; // its picture is read as any other
+    case Word::ShapeInstructions: ParseShapeInstructions(); break;
+    case Word::ShapeResult:
+        // The shape drawn another way (often as a metafile, with paragraph
+        // marks around it) for readers that know no shapes: once the
+        // shape's own picture is read, this is the same picture again.
+        if (mShapePictureLevel > 0 && mShapePictureLevel == iGroupLevel - 1)
+            skipGroup();
+        break;
     case Word::SkippedDestination: skipGroup(); break;
 
     case Word::Plain:

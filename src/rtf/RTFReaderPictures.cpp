@@ -4,6 +4,11 @@
 // When the group closes, the data becomes a picture raised with AddPicture;
 // or, when the subclass does not want it decoded, the group's own text is
 // raised with AddPictureGroup.
+// Shapes ({\shp{\*\shpinst ...}{\shprslt ...}}, as LibreOffice writes a
+// picture in the text and Word a floating one) hold their picture among their
+// properties, as the value of "pib"; it is read as a picture group, and the
+// shape's result, the same picture drawn for readers that know no shapes, is
+// then passed over.
 
 #include "rtf/RTFReader.h"
 
@@ -16,7 +21,7 @@ enum class PictureFormat { Unnamed, Png, Jpeg, MacPict, Metafile };
 
 } // namespace
 
-void RTFReader::ParsePicture()
+bool RTFReader::ParsePicture()
 {
     const int32_t startLevel = iGroupLevel;
     // Where the group's words and data start (after "\pict" and its blank).
@@ -75,13 +80,13 @@ void RTFReader::ParsePicture()
     }
     // Data cut off by the end of the text gives no picture.
     if (!closed || !wanted)
-        return;
+        return false;
 
     std::string bytes = binary.empty() ? RTFPictureData::hexToBytes(hex) : std::move(binary);
     hex.clear();
     // Metafile headers begin with the byte 01; the platform draws no metafiles.
     if (bytes.empty() || bytes[0] == '\x01')
-        return;
+        return false;
 
     // A PICT file starts with a 512-byte header that RTF leaves out.
     if (format == PictureFormat::MacPict)
@@ -96,7 +101,7 @@ void RTFReader::ParsePicture()
         group += mLexer->view(rest);
         noteContent();
         AddPictureGroup(std::move(group), size->first, size->second);
-        return;
+        return true;
     }
 
     std::optional<Picture> picture;
@@ -113,8 +118,64 @@ void RTFReader::ParsePicture()
         picture = RTFPictureData::decodeScaled(bytes, width, height, goalWidth, goalHeight);
         break;
     }
-    if (picture) {
-        noteContent();
-        AddPicture(*picture);
+    if (!picture)
+        return false;
+    noteContent();
+    AddPicture(*picture);
+    return true;
+}
+
+void RTFReader::ParseShapeInstructions()
+{
+    // The group of "\shpinst"; the shape's own group is the one around it.
+    const int32_t startLevel = iGroupLevel;
+    mShapePictureLevel = 0;
+    std::string property;        // the name of the property being read
+    int32_t nameLevel = -1;      // group level of its "\sn" group
+    Token token;
+    while (mLexer->NextToken(token)) {
+        switch (token.kind) {
+        case Kind::GroupOpen:
+            openGroup();
+            break;
+        case Kind::GroupClose:
+            closeGroup();
+            if (iGroupLevel < nameLevel)
+                nameLevel = -1;
+            if (iGroupLevel < startLevel)
+                return;
+            break;
+        case Kind::ControlWord: {
+            const std::string_view word = mLexer->view(token.name).substr(1);
+            if (word == "sp") {
+                property.clear();
+            } else if (word == "sn") {
+                property.clear();
+                nameLevel = iGroupLevel;
+            } else if (word == "pict") {
+                // A frame's picture; a fill, a line pattern or a text box's
+                // picture is no picture of the text.
+                if (property == "pib") {
+                    if (ParsePicture())
+                        mShapePictureLevel = startLevel - 1;
+                } else {
+                    skipGroup();
+                }
+                if (iGroupLevel < startLevel)
+                    return;
+            } else if (word == "shptxt") {
+                skipGroup();  // a text box: its text is the result's
+                if (iGroupLevel < startLevel)
+                    return;
+            }
+            break;
+        }
+        case Kind::Text:
+            if (iGroupLevel == nameLevel && property.size() < 64)
+                property.append(mLexer->view(token.value));
+            break;
+        default:
+            break;
+        }
     }
 }

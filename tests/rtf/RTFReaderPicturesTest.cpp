@@ -1,5 +1,5 @@
-// Picture groups: PNG and JPEG data, the \shppict / \nonshppict pair, metafile
-// data, damaged hex and sizes beyond the limits.
+// Picture groups: PNG and JPEG data, the \shppict / \nonshppict pair, the
+// pictures of shapes, metafile data, damaged hex and sizes beyond the limits.
 
 #include "RecordingReader.h"
 #include "rtf/RTFPictureData.h"
@@ -89,6 +89,59 @@ TEST(RTFReaderPictures, PictureInsideAFieldResult)
     auto reader = readRTF("{\\rtf1{\\field{\\*\\fldinst INCLUDEPICTURE \"a.png\"}{\\fldrslt{\\*\\shppict{\\pict\\pngblip "
                           + pngHex() + "}}{\\nonshppict{\\pict\\wmetafile8 01000900}}}}}");
     EXPECT_EQ(reader->pictures().size(), 1u);
+}
+
+// A shape holds its picture among its properties ("pib"); its result group
+// draws the same shape again for readers that know no shapes.
+TEST(RTFReaderPictures, AShapeGivesItsFramePictureOnce)
+{
+    const std::string red = pngHex(3, 2, Qt::red);
+    const std::string blue = pngHex(5, 5, Qt::blue);
+    const auto property = [](const std::string& name, const std::string& value) {
+        return "{\\sp{\\sn " + name + "}{\\sv " + value + "}}";
+    };
+    const std::string frame = property("pib", "{\\pict\\pngblip\\picw3\\pich2 " + red + "}");
+    struct Case {
+        const char* what;
+        std::string rtf;
+        std::string text;
+        std::vector<int> widths;   // of the pictures, in order
+    };
+    const Case cases[] = {
+        {"a picture in the text, as LibreOffice writes it: a shape in a field, with a fill picture",
+         "{\\rtf1 a{\\field{\\*\\fldinst SHAPE }{\\fldrslt{\\shp{\\*\\shpinst\\shpleft0\\shptop-476"
+             + property("shapeType", "75") + frame + property("fillBlip", "{\\pict\\pngblip " + blue + "}")
+             + property("wzName", "Image1") + "}}}} b}",
+         "a\uFFFC b", {3}},
+        {"a floating picture, as Word writes it: its result a metafile between paragraph marks",
+         "{\\rtf1 x{\\shp{\\*\\shpinst\\shpleft0\\shptop0" + property("shapeType", "75") + frame
+             + "}{\\shprslt\\par\\pard\\plain{\\pict\\picw3\\pich2\\wmetafile8 0100090000 0300}\\par}}y}",
+         "x\uFFFCy", {3}},
+        {"a result that shows the picture once more",
+         "{\\rtf1 x{\\shp{\\*\\shpinst" + frame + "}{\\shprslt{\\pict\\pngblip " + blue + "}}}y}",
+         "x\uFFFCy", {3}},
+        {"a text box: no frame picture, the result is the text",
+         "{\\rtf1 x{\\shp{\\*\\shpinst" + property("shapeType", "202")
+             + "{\\shptxt inside}}{\\shprslt{\\pict\\pngblip " + blue + "} inside}}y}",
+         "x\uFFFC insidey", {5}},
+        {"a frame picture that does not decode: the result's picture stands in",
+         "{\\rtf1 x{\\shp{\\*\\shpinst" + property("pib", "{\\pict\\pngblip 0011223344}")
+             + "}{\\shprslt{\\pict\\pngblip " + blue + "}}}y}",
+         "x\uFFFCy", {5}},
+        {"two shapes in a row, each with its picture",
+         "{\\rtf1 {\\shp{\\*\\shpinst" + frame + "}{\\shprslt\\par}}{\\shp{\\*\\shpinst"
+             + property("pib", "{\\pict\\pngblip " + blue + "}") + "}{\\shprslt\\par}}}",
+         "\uFFFC\uFFFC", {3, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto reader = readRTF(c.rtf);
+        EXPECT_EQ(reader->plainText(), c.text);
+        std::vector<int> widths;
+        for (const auto& picture : reader->pictures())
+            widths.push_back(picture.width());
+        EXPECT_EQ(widths, c.widths);
+    }
 }
 
 TEST(RTFReaderPictures, MetafileDataGivesNothing)

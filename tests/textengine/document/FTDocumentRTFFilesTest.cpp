@@ -5,6 +5,7 @@
 
 #include "common/FileBytes.h"
 #include "FtcRtfReaderFixture.h"
+#include "textengine/items/FTPicture.h"
 
 #include <fstream>
 #include <iterator>
@@ -118,6 +119,62 @@ TEST_F(FTDocumentRTFFilesTest, ProducersOutputLoads)
             if (r && r->getLength() > 0) {
                 EXPECT_EQ(r->fontSize(), file.titleSize);
             }
+        }
+    }
+}
+
+// The pictures of a producer's file come in with their pixels, where the
+// producer wrote them, and a script saved from the document keeps them.
+TEST_F(FTDocumentRTFFilesTest, ProducersPicturesLoadAndKeepThroughTheScriptFile)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> texts;   // a picture shows as U+FFFC
+        int32_t width, height;
+        Color color;
+    } files[] = {
+        {"libreoffice-picture.rtf", {"Station logo: \uFFFC and the news.", "Good evening.", ""}, 6, 4, Color(0x0080FF)},
+    };
+    const auto textsWithPictures = [](const FTDocument& d) {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < d.getParagraphCount(); ++i) {
+            std::string text;
+            const auto p = d.getParagraph(i);
+            for (int32_t j = 0; j < p->getItemCount(); ++j) {
+                if (const auto* r = dynamic_cast<const FTStyleRun*>(p->getItem(j).get()))
+                    text += TextUtil::toUtf8(r->getText(false));
+                else if (dynamic_cast<const FTPicture*>(p->getItem(j).get()))
+                    text += "\uFFFC";
+            }
+            out.push_back(text);
+        }
+        return out;
+    };
+    const auto picturesOf = [](const FTDocument& d) {
+        std::vector<const FTPicture*> out;
+        for (int32_t i = 0; i < d.getParagraphCount(); ++i)
+            for (int32_t j = 0; j < d.getParagraph(i)->getItemCount(); ++j)
+                if (const auto* picture = dynamic_cast<const FTPicture*>(d.getParagraph(i)->getItem(j).get()))
+                    out.push_back(picture);
+        return out;
+    };
+    std::unique_ptr<FormattedText> otherView;
+    const std::shared_ptr<FTDocument> reopened = newViewWithDocument(otherView, true);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        doc->deleteAll();
+        doc->setRTF(readFile(std::string(VELORIN_TEST_DATA_DIR) + "/rtf/" + file.name));
+        reopened->setXML(doc->getXML());
+        for (const FTDocument* d : {doc.get(), reopened.get()}) {
+            EXPECT_EQ(textsWithPictures(*d), file.texts);
+            const auto pictures = picturesOf(*d);
+            ASSERT_EQ(pictures.size(), 1u);
+            const Picture* pixels = pictures[0]->getOriginalPicture();
+            ASSERT_NE(pixels, nullptr);
+            EXPECT_EQ(pixels->width(), file.width);
+            EXPECT_EQ(pixels->height(), file.height);
+            EXPECT_EQ(pixels->pixel(0, 0).rgb, file.color.rgb);
+            EXPECT_EQ(pixels->pixel(file.width - 1, file.height - 1).rgb, file.color.rgb);
         }
     }
 }
