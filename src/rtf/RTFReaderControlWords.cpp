@@ -90,6 +90,8 @@ const std::unordered_map<std::string_view, Word>& words()
         {"super", Word::Super}, {"sub", Word::Sub}, {"nosupersub", Word::NoSuperSub},
         {"cs", Word::CharacterStyle}, {"cf", Word::ForeColor},
         {"cb", Word::BackColor}, {"highlight", Word::BackColor},
+        // A character shading's fill, LibreOffice's word for a text background.
+        {"chcbpat", Word::BackColor},
         {"uc", Word::UnicodeSkip}, {"v", Word::Hidden}, {"deleted", Word::Deleted},
         {"dbch", Word::DoubleByte}, {"loch", Word::SingleByte}, {"hich", Word::SingleByte},
         {"rtlch", Word::RightToLeft}, {"ltrch", Word::LeftToRight},

@@ -278,6 +278,31 @@ TEST(RTFReader, ColourNumbersAreTablePositions)
     EXPECT_EQ(breaks[1].backgroundColor, Colors::White);
 }
 
+// A text background as each writer words it: "\cb", a highlight (Word), and
+// the character shading's fill colour (LibreOffice, also for every
+// highlight of a Word document it converts).
+TEST(RTFReader, EveryWordForATextBackgroundGivesIt)
+{
+    const struct {
+        const char* word;
+        bool used;
+    } cases[] = {{"\\cb2", true}, {"\\highlight2", true}, {"\\chcbpat2", true},
+                 {"\\chshdng0\\chcfpat0\\chcbpat2", true}, {"\\chcbpat0", false}, {"\\chcbpat9", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        auto reader = readRTF(std::string("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}a{")
+                              + c.word + " b}c}");
+        auto ev = reader->textEvents();
+        ASSERT_EQ(ev.size(), 3u);
+        EXPECT_FALSE(ev[0]->style.useBackgroundColor);
+        EXPECT_EQ(ev[1]->style.useBackgroundColor, c.used);
+        if (c.used) {
+            EXPECT_EQ(ev[1]->style.backgroundColor, Colors::Blue);
+        }
+        EXPECT_FALSE(ev[2]->style.useBackgroundColor) << "the background ends with its group";
+    }
+}
+
 TEST(RTFReader, ColourTableWithoutAutomaticEntry)
 {
     auto reader = readRTF("{\\rtf1{\\colortbl\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\cf0 a\\cf1 b\\cf2 c}");
