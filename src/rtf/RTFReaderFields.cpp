@@ -11,15 +11,23 @@ namespace {
 bool isBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == 0xA0; }
 
 // Reads one argument of a field instruction at 'pos': a quoted text (with
-// "\\" and "\"" escapes inside) or a run of non-blank characters.
+// "\\" and "\"" escapes inside) or a run of non-blank characters. A quote
+// closes the text only where a blank, a switch or the end follows: one inside
+// a word is the text's own (LibreOffice writes a link's quotes unescaped).
 Text readArgument(const Text& text, size_t& pos)
 {
     Text argument;
     if (pos < text.size() && text[pos] == U'"') {
         ++pos;
-        while (pos < text.size() && text[pos] != U'"') {
-            if (text[pos] == U'\\' && pos + 1 < text.size() && (text[pos + 1] == U'\\' || text[pos + 1] == U'"'))
+        while (pos < text.size()) {
+            if (text[pos] == U'"') {
+                const bool closes = pos + 1 == text.size() || isBlank(text[pos + 1]) || text[pos + 1] == U'\\';
+                if (closes)
+                    break;
+            } else if (text[pos] == U'\\' && pos + 1 < text.size()
+                       && (text[pos + 1] == U'\\' || text[pos + 1] == U'"')) {
                 ++pos;
+            }
             argument.push_back(text[pos]);
             ++pos;
         }

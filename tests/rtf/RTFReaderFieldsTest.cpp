@@ -22,6 +22,10 @@ TEST(RTFReaderFields, HyperlinkTargetOfAnInstruction)
         {"HYPERLINK \\l \"top\"", U"#top"},
         {"HYPERLINK \"x\" \\o \"tool tip\" \\t \"_blank\"", U"x"},
         {"HYPERLINK \"C:\\\\dir\\\\file.txt\"", U"C:\\dir\\file.txt"},
+        // Quotes of the target itself, as LibreOffice writes them: unescaped.
+        {"HYPERLINK \"https://example.org/a?b=1&c=\"2\"\" ", U"https://example.org/a?b=1&c=\"2\""},
+        {"HYPERLINK \"say\"\\o \"tip\"", U"say"},
+        {"HYPERLINK \"first\" \"second\"", U"first"},
         {"HYPERLINK \"\"", U""},
         {"HYPERLINK", U""},
         {"HYPERLINKS \"x\"", U""},
