@@ -31,6 +31,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTimer>
@@ -322,10 +323,19 @@ bool Velorin::_WindowBringalltoFront_Action()
 
 bool Velorin::_FileQuit_Action()
 {
-    for (QWidget* w : documentWindows()) {
+    // The editors first: one whose user cancelled the close stops the quit
+    // before any prompter window closed (a show goes on as it was).
+    // A question's event loop may delete a window closed before: guarded.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : documentWindows())
+        windows << w;
+    std::stable_partition(windows.begin(), windows.end(),
+                          [](const QPointer<QWidget>& w) { return dynamic_cast<IScriptEditorWindow*>(w.data()) != nullptr; });
+    for (const QPointer<QWidget>& w : windows) {
+        if (!w || !w->isVisible())
+            continue; // gone or hidden meanwhile
         w->close();
-        // An editor whose user cancelled the close stops the quit.
-        if (w->isVisible())
+        if (w && w->isVisible())
             return true;
     }
     if (services().quit)

@@ -14,6 +14,7 @@
 #include "textengine/document/FTDocument.h"
 #include "textengine/undo/FTCUndoManager.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -306,20 +307,23 @@ bool winScriptEditor::AskSaveChanges()
     const QString message =
         QStringLiteral("Do you want to save your changes to \"") + script->Title() + QStringLiteral("\"?");
     const QString action = script->IsSaved() ? QStringLiteral("&Save") : QStringLiteral("&Save...");
+    // The question brings this window to the front: when the window stays,
+    // the one that was in front before (a show playing full screen, whose
+    // Quit asked) takes the front and the keyboard back.
+    const QPointer<QWidget> front = QApplication::activeWindow();
     Show();
     const int answer = sheetHook() ? sheetHook()(this, ZRB::Question, message,
                                                  QStringLiteral("Your changes will be lost if you do not save."),
                                                  action, QStringLiteral("Cancel"), QStringLiteral("&Don't Save"))
                                    : 0;
-    switch (answer) {
-    case 1:
-        // A failed write or a cancelled file dialog keeps the window and
-        // the changes.
-        return !script->Save();
-    case 3:
-        return false;
-    default:
-        // Cancel, Escape, or the sheet closed some other way: nothing is lost.
-        return true;
+    bool keep = true; // Cancel, Escape, or the sheet closed some other way: nothing is lost.
+    if (answer == 1)
+        keep = !script->Save(); // a failed write or a cancelled file dialog keeps the window and the changes
+    else if (answer == 3)
+        keep = false;
+    if (keep && front && front != this && front->isVisible()) {
+        front->raise();
+        front->activateWindow();
     }
+    return keep;
 }

@@ -1,0 +1,204 @@
+// Quit pressed by mistake during a show, with a script that has unsaved
+// changes, on two screens with the program's own start-up and a window
+// manager: the save question comes up over the editor, the operator answers
+// Cancel (Escape), and the show goes on as it was: the prompter window
+// still plays, stands in front of the editor on the operator's screen and
+// has the keyboard again. Full screen and in a window, on both render
+// paths.
+
+#include "main/StartedProgram.h"
+
+#include "common/FrontWindow.h"
+
+#include "app/scripts/IPrompterWindow.h"
+#include "editor/window/winScriptEditor.h"
+#include "platform/Text.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/clsPrompter.h"
+#include "prompter/clsPrompterCanvas.h"
+#include "prompter/clsPrompterGLScreen.h"
+#include "prompter/clsPrompterSurface.h"
+#include "prompter/winPrompter.h"
+#include "prompter/winPrompterDirect.h"
+#include "prompter/winPrompterFullScreen.h"
+#include "prompter/winPrompterFullScreenDirect.h"
+#include "textengine/document/FTDocument.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ShowCase {
+    const char* name;
+    bool openGL;
+    bool fullScreen;
+};
+
+QImage screenShot(QScreen* screen, const QString& name)
+{
+    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
+    QDir().mkpath(dir);
+    const QImage image = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return image;
+}
+
+// Pixels of the editor window's own grey (its background around the pages
+// and tabs) inside the rectangle.
+int editorGreyPixels(const QImage& image, const QRect& area)
+{
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == 0x505153;
+    return n;
+}
+
+class QuitCancelledOnAirTest : public ::testing::TestWithParam<ShowCase>, protected StartedProgram {
+protected:
+    QuitCancelledOnAirTest()
+    {
+        ZRB_Preferences::setBooleanValue("FullScreenMode", GetParam().fullScreen);
+        ZRB_Preferences::setBooleanValue("DualScreenMode", true);
+        ZRB_Preferences::setBooleanValue("OpenGL", GetParam().openGL);
+        ZRB_Preferences::setBooleanValue("ShowTimer", false);
+        ZRB_Preferences::setBooleanValue("CheckUpdatesAtStartup", false);
+        ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
+        // The windowed prompter stands over the editor's middle.
+        ZRB_Preferences::setIntegerValue("PrompterWindowLeft", 300);
+        ZRB_Preferences::setIntegerValue("PrompterWindowTop", 200);
+        ZRB_Preferences::setIntegerValue("PrompterWindowWidth", 700);
+        ZRB_Preferences::setIntegerValue("PrompterWindowHeight", 450);
+        app->Start({});
+        Velorin::services().quit = [this] { ++quits; };
+    }
+
+    static ccScriptPrompter* containerOf(IPrompterWindow* p)
+    {
+        if (auto* w = dynamic_cast<winPrompterFullScreen*>(p))
+            return w->ccPrompter();
+        if (auto* w = dynamic_cast<winPrompterFullScreenDirect*>(p))
+            return w->ccPrompter();
+        if (auto* w = dynamic_cast<winPrompter*>(p))
+            return w->ccPrompter();
+        if (auto* w = dynamic_cast<winPrompterDirect*>(p))
+            return w->ccPrompter();
+        return nullptr;
+    }
+    // The widget the operator sees the show in, which takes the keys.
+    static QWidget* outputOf(IPrompterWindow* p)
+    {
+        if (auto* w = dynamic_cast<winPrompterFullScreen*>(p))
+            return w->OutputWindow() ? w->OutputWindow()->OpenGLSurface1() : nullptr;
+        if (auto* w = dynamic_cast<winPrompterFullScreenDirect*>(p))
+            return w->cvPrompter();
+        if (auto* w = dynamic_cast<winPrompter*>(p))
+            return w->OpenGLSurface1();
+        if (auto* w = dynamic_cast<winPrompterDirect*>(p))
+            return w->cvPrompter();
+        return nullptr;
+    }
+    // The prompter shows its script, its frames rest and it has the keyboard.
+    static bool shown(IPrompterWindow* p)
+    {
+        ccScriptPrompter* c = containerOf(p);
+        QWidget* output = outputOf(p);
+        return c && output && !c->Building() && c->Timer() && c->AnimationResting()
+               && output->window()->isActiveWindow();
+    }
+
+    int quits = 0;
+};
+
+TEST_P(QuitCancelledOnAirTest, CancelOnTheSaveQuestionLeavesTheShowInFrontWithTheKeyboard)
+{
+    const ShowCase& c = GetParam();
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    winScriptEditor* editor = onlyEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setGeometry(100, 80, 900, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    Text text;
+    for (int i = 0; i < 20; ++i)
+        text += U"canoe mower vase a sea run\r";
+    editor->setText(text);
+    editor->RefreshScript();
+    editor->getDoc()->setInsertionPoint(0, 0, true);
+    const std::shared_ptr<clsScript> script = editor->Script();
+    script->setModified(true);
+    ASSERT_TRUE(bringToFront(editor));
+    editor->BeginPrompting();
+    IPrompterWindow* prompter = script->Prompter();
+    ASSERT_NE(prompter, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(prompter); }, 30000)) << "the show came up";
+    QWidget* output = outputOf(prompter);
+
+    // Quit from the show's keyboard; Escape on the question.
+    int questions = 0;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = editor->findChild<QMessageBox*>();
+        if (!box || !box->isVisible())
+            return;
+        answer.stop();
+        ++questions;
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    answer.start();
+    QTest::keyClick(output->window(), Qt::Key_Q, Qt::ControlModifier);
+    answer.stop();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(quits, 0) << "Cancel stopped the quit";
+    EXPECT_TRUE(editor->isVisible());
+    ASSERT_EQ(script->Prompter(), prompter) << "the show still plays";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(prompter); }, 10000))
+        << "the show took the keyboard back; active window: "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+    // What the window manager sends after has come and gone.
+    QTest::qWait(300);
+    EXPECT_TRUE(shown(prompter)) << "the show kept the keyboard";
+
+    // The operator's screen shows the show where it stands, not the editor.
+    const QRect where(output->mapToGlobal(QPoint(0, 0)), output->size());
+    QScreen* screen = QGuiApplication::screenAt(where.center());
+    ASSERT_NE(screen, nullptr);
+    int grey = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage shot = screenShot(screen, QStringLiteral("quit-cancelled-%1").arg(QLatin1String(c.name)));
+            grey = editorGreyPixels(shot, where.translated(-screen->geometry().topLeft()));
+            return grey == 0;
+        },
+        10000))
+        << grey << " pixels of the editor over the show";
+
+    // The keys reach the show; Esc twice brings the editor back.
+    clsPrompter& engine = containerOf(prompter)->oPrompter();
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    EXPECT_TRUE(engine.IsRunning());
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    EXPECT_FALSE(engine.IsRunning());
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !script->Prompter() && editor->isVisible(); }, 10000));
+    EXPECT_TRUE(script->Modified()) << "the changes are still there";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, QuitCancelledOnAirTest,
+                         ::testing::Values(ShowCase{"opengl_full_screen", true, true},
+                                           ShowCase{"direct_full_screen", false, true},
+                                           ShowCase{"opengl_window", true, false},
+                                           ShowCase{"direct_window", false, false}),
+                         [](const ::testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
+
+} // namespace
