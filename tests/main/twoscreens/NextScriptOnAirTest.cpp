@@ -1,0 +1,213 @@
+// The strip's next-script and previous-script buttons in a full-screen show
+// on two screens, with the program's own start-up and a window manager: the
+// show moves to the next open script and back, both screens show the script
+// it moved to, the keyboard stays with the operator's window, and Esc brings
+// back the editor of the script shown last. On both render paths.
+
+#include "main/StartedProgram.h"
+
+#include "common/FrontWindow.h"
+
+#include "app/scripts/IPrompterWindow.h"
+#include "editor/window/winScriptEditor.h"
+#include "platform/Text.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/clsPrompter.h"
+#include "prompter/clsPrompterButton.h"
+#include "prompter/clsPrompterCanvas.h"
+#include "prompter/clsPrompterGLScreen.h"
+#include "prompter/clsPrompterSurface.h"
+#include "prompter/clsPrompterToolbar.h"
+#include "prompter/winPrompterFullScreen.h"
+#include "prompter/winPrompterFullScreenDirect.h"
+#include "textengine/document/FTDocument.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct PathCase {
+    const char* name;
+    bool openGL;
+};
+
+// What the screen shows, saved under the name.
+QImage screenShot(QScreen* screen, const QString& name)
+{
+    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
+    QDir().mkpath(dir);
+    const QImage image = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return image;
+}
+
+// The bands of rows holding ink from the row given down, away from the
+// margins (the cue pointer) and the bottom edge (the OpenGL talent window
+// stands a pixel inside its screen): one band per line of text, as the
+// scripts' words have no ascenders or descenders.
+int inkBands(const QImage& image, int top)
+{
+    int bands = 0;
+    bool inBand = false;
+    for (int y = top; y < image.height() - 2; ++y) {
+        bool any = false;
+        for (int x = 80; x < image.width() - 80 && !any; ++x)
+            any = qGray(image.pixel(x, y)) > 96;
+        if (any && !inBand)
+            ++bands;
+        inBand = any;
+    }
+    return bands;
+}
+
+class NextScriptOnAirTest : public ::testing::TestWithParam<PathCase>, protected StartedProgram {
+protected:
+    NextScriptOnAirTest()
+    {
+        ZRB_Preferences::setBooleanValue("FullScreenMode", true);
+        ZRB_Preferences::setBooleanValue("DualScreenMode", true);
+        ZRB_Preferences::setBooleanValue("OpenGL", GetParam().openGL);
+        ZRB_Preferences::setBooleanValue("ShowTimer", false);
+        ZRB_Preferences::setBooleanValue("CheckUpdatesAtStartup", false);
+        ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
+        ZRB_Preferences::setIntegerValue("PrompterFontSize", 60);
+        app->Start({});
+    }
+
+    static QScreen* operatorScreen() { return QGuiApplication::primaryScreen(); }
+    static QScreen* talentScreen()
+    {
+        for (QScreen* s : QGuiApplication::screens())
+            if (s != operatorScreen())
+                return s;
+        return nullptr;
+    }
+
+    static ccScriptPrompter* containerOf(IPrompterWindow* p)
+    {
+        if (auto* w = dynamic_cast<winPrompterFullScreen*>(p))
+            return w->ccPrompter();
+        if (auto* w = dynamic_cast<winPrompterFullScreenDirect*>(p))
+            return w->ccPrompter();
+        return nullptr;
+    }
+    // What the operator sees and presses.
+    static QWidget* stripOf(IPrompterWindow* p)
+    {
+        if (auto* w = dynamic_cast<winPrompterFullScreen*>(p))
+            return w->OutputWindow() ? w->OutputWindow()->OpenGLSurface1() : nullptr;
+        if (auto* w = dynamic_cast<winPrompterFullScreenDirect*>(p))
+            return w->cvPrompter();
+        return nullptr;
+    }
+    // The prompter shows its script, its frames rest and it has the keyboard.
+    static bool shown(IPrompterWindow* p)
+    {
+        ccScriptPrompter* c = containerOf(p);
+        QWidget* strip = stripOf(p);
+        return c && strip && !c->Building() && c->Timer() && c->AnimationResting() && strip->window()->isActiveWindow();
+    }
+    static QPoint middleOf(const clsPrompterControl* control)
+    {
+        return QPoint(control->Left() + control->Width() / 2, control->Top() + control->Height() / 2);
+    }
+
+    // An editor showing that many one-line paragraphs.
+    static void fill(winScriptEditor* editor, int lines)
+    {
+        static const char* const words[] = {"a sea run", "our crew came over", "canoe mower vase"};
+        Text text;
+        for (int i = 0; i < lines; ++i)
+            text += TextUtil::fromUtf8(std::string(words[i % 3]) + "\r");
+        editor->setText(text);
+        editor->RefreshScript();
+        editor->getDoc()->setInsertionPoint(0, 0, true);
+    }
+};
+
+TEST_P(NextScriptOnAirTest, TheStripMovesTheShowToTheNextScriptAndBackOnBothScreens)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    winScriptEditor* first = onlyEditor();
+    ASSERT_NE(first, nullptr);
+    first->setGeometry(100, 80, 900, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
+    fill(first, 1);
+    app->ScriptManager().FileNewAction();
+    ASSERT_EQ(app->ScriptManager().ScriptList().ItemCount(), 2);
+    const std::shared_ptr<clsScript> scripts[] = {first->Script(), app->ScriptManager().ScriptList().Item(1)};
+    auto* second = dynamic_cast<winScriptEditor*>(scripts[1]->Editor());
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
+    fill(second, 3);
+    // The new window has taken the keyboard; then the first comes to the front.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(second));
+    ASSERT_TRUE(bringToFront(first));
+    first->BeginPrompting();
+    IPrompterWindow* prompter = scripts[0]->Prompter();
+    ASSERT_NE(prompter, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(prompter); }, 30000)) << "the first script's show";
+
+    const QString path = QLatin1String(GetParam().name);
+    const int strip = containerOf(prompter)->oPrompter().ControlsHeight();
+    // Both screens show the script's lines, the operator's below the strip.
+    const auto expectLines = [&](int lines, const QString& shot) {
+        int onOperator = 0;
+        int onTalent = 0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                onOperator = inkBands(screenShot(operatorScreen(), shot + QStringLiteral("-operator")), strip + 4);
+                onTalent = inkBands(screenShot(talentScreen(), shot + QStringLiteral("-talent")), 4);
+                return onOperator == lines && onTalent == lines;
+            },
+            10000))
+            << shot.toStdString() << ": " << onOperator << " lines on the operator's screen, " << onTalent
+            << " on the talent's, " << lines << " expected";
+    };
+    expectLines(1, QStringLiteral("next-%1-first").arg(path));
+
+    struct Step {
+        const char* name;
+        bool next;
+        int shows; // the script shown afterwards
+        int lines;
+    };
+    const Step steps[] = {{"next", true, 1, 3}, {"previous", false, 0, 1}, {"next again", true, 1, 3}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        clsPrompterToolbar* toolbar = containerOf(prompter)->oPrompter().Toolbar();
+        ASSERT_NE(toolbar, nullptr);
+        QTest::mouseClick(stripOf(prompter), Qt::LeftButton, Qt::NoModifier,
+                          middleOf(step.next ? toolbar->NextScriptButton() : toolbar->PrevScriptButton()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scripts[step.shows]->Prompter() != nullptr; }, 10000));
+        EXPECT_EQ(scripts[1 - step.shows]->Prompter(), nullptr) << "one script plays at a time";
+        prompter = scripts[step.shows]->Prompter();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown(prompter); }, 30000)) << "the show went on with the keyboard";
+        expectLines(step.lines, QStringLiteral("next-%1-%2").arg(path, QString::fromLatin1(step.name).replace(' ', '-')));
+        // The keys reach the prompter.
+        clsPrompter& engine = containerOf(prompter)->oPrompter();
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+        EXPECT_TRUE(engine.IsRunning());
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+        EXPECT_FALSE(engine.IsRunning());
+    }
+
+    // Esc stops, Esc again brings back the editor of the script shown last.
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !scripts[1]->Prompter() && second->isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(second));
+    EXPECT_FALSE(scripts[0]->Prompter());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, NextScriptOnAirTest,
+                         ::testing::Values(PathCase{"opengl", true}, PathCase{"direct", false}),
+                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+} // namespace
