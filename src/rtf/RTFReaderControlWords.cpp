@@ -28,6 +28,7 @@ enum class Word {
     Plain, Font, FontSize, Bold, Italic, Underline, UnderlineNone, Strike,
     Super, Sub, NoSuperSub, CharacterStyle, ForeColor, BackColor, UnicodeSkip, Hidden, Deleted,
     DoubleByte, SingleByte, RightToLeft, LeftToRight, AssociatedBold, AssociatedItalic,
+    AssociatedFontSize,
     // special characters
     ListText, Tab, SingleQuote, DoubleQuote, Bullet, EnDash, EmDash, EmSpace, EnSpace, QuarterEmSpace,
     Unicode, Cell, Row,
@@ -95,7 +96,7 @@ const std::unordered_map<std::string_view, Word>& words()
         {"uc", Word::UnicodeSkip}, {"v", Word::Hidden}, {"deleted", Word::Deleted},
         {"dbch", Word::DoubleByte}, {"loch", Word::SingleByte}, {"hich", Word::SingleByte},
         {"rtlch", Word::RightToLeft}, {"ltrch", Word::LeftToRight},
-        {"ab", Word::AssociatedBold}, {"ai", Word::AssociatedItalic},
+        {"ab", Word::AssociatedBold}, {"ai", Word::AssociatedItalic}, {"afs", Word::AssociatedFontSize},
 
         {"tab", Word::Tab}, {"lquote", Word::SingleQuote}, {"rquote", Word::SingleQuote},
         {"ldblquote", Word::DoubleQuote}, {"rdblquote", Word::DoubleQuote},
@@ -267,6 +268,10 @@ void RTFReader::ParseControlWord(const Token& token, bool starred)
     case Word::AssociatedItalic:
         if (!style.rightToLeft)
             style.associatedItalic = toggle(parameter) ? 1 : 0;
+        break;
+    case Word::AssociatedFontSize:
+        if (!style.rightToLeft)
+            style.associatedFontSize = halfPointsToPoints(parameter);
         break;
     case Word::Underline: style.underline = toggle(parameter); break;
     case Word::UnderlineNone: style.underline = false; break;

@@ -28,6 +28,7 @@ void RTFStyleAttributes::reset()
     rightToLeft = false;
     associatedBold = -1;
     associatedItalic = -1;
+    associatedFontSize = -1;
 }
 
 void RTFStyleAttributes::setStyle(const RTFStyleAttributes& other)
@@ -51,4 +52,5 @@ void RTFStyleAttributes::setStyle(const RTFStyleAttributes& other)
     rightToLeft = other.rightToLeft;
     associatedBold = other.associatedBold;
     associatedItalic = other.associatedItalic;
+    associatedFontSize = other.associatedFontSize;
 }

@@ -34,20 +34,23 @@ public:
     // double-byte (Asian) text, "\loch" and "\hich" that it is not; "\rtlch"
     // and "\ltrch" give the direction the associated words apply to. "\ab"
     // and "\ai" given left to right are the bold and italic of the Asian
-    // text: -1 none given, else 0 or 1. Those given right to left belong to
+    // text: -1 none given, else 0 or 1; "\afs" so given is the Asian text's
+    // size (whole points, -1 none given). Those given right to left belong to
     // right-to-left scripts, which are not read.
     bool doubleByte = false;
     bool rightToLeft = false;
     int32_t associatedBold = -1;
     int32_t associatedItalic = -1;
+    int32_t associatedFontSize = -1;
 
     // Back to plain text ("\plain"): every attribute above except the skip
     // count; the background becomes white, the font is emptied in place.
     void reset();
     // Copies every attribute of 'other' except the script level.
     void setStyle(const RTFStyleAttributes& other);
-    // The bold and italic the text delivered now shows: the associated ones
-    // for double-byte text where given, else the plain ones.
+    // The bold, italic and size the text delivered now shows: the associated
+    // ones for double-byte text where given, else the plain ones.
     bool shownBold() const { return doubleByte && associatedBold >= 0 ? associatedBold != 0 : bold; }
     bool shownItalic() const { return doubleByte && associatedItalic >= 0 ? associatedItalic != 0 : italic; }
+    int32_t shownFontSize() const { return doubleByte && associatedFontSize > 0 ? associatedFontSize : fontSize; }
 };

@@ -162,9 +162,10 @@ void FtcRtfReader::addString(const Text& rtfText)
     // A link keeps no character the script file cannot hold: one made only
     // of control characters is no link, as it reads back from the file.
     std::erase_if(attributes.hyperlink, [](char32_t c) { return c < 0x20 || c == 0xFFFE || c == 0xFFFF; });
-    // Asian text shows the bold and italic given for it, where given.
+    // Asian text shows the bold, italic and size given for it, where given.
     attributes.bold = attributes.shownBold();
     attributes.italic = attributes.shownItalic();
+    attributes.fontSize = attributes.shownFontSize();
     if (attributes.characterStyle != 0 && !useDocumentAttributes)
         attributes.characterStyle = characterStyleId(attributes.characterStyle);
     if (!attributes.hyperlink.empty()) {

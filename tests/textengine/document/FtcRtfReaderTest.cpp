@@ -139,22 +139,26 @@ TEST_F(FtcRtfReaderFixture, CharacterFormattingReachesTheRuns)
     EXPECT_FALSE(up.bold);
 }
 
-// Asian text shows the bold and italic given for it ("\ab", "\ai" left to
-// right); those given right to left, or for text that is not double-byte,
-// leave it as the plain words make it.
-TEST_F(FtcRtfReaderFixture, AsianTextTakesItsAssociatedBoldAndItalic)
+// Asian text shows the bold, italic and size given for it ("\ab", "\ai",
+// "\afs" left to right, as LibreOffice writes them); those given right to
+// left, or for text that is not double-byte, leave it as the plain words make it.
+TEST_F(FtcRtfReaderFixture, AsianTextTakesItsAssociatedBoldItalicAndSize)
 {
-    doc->setRTF("{\\rtf1 {\\dbch\\ab\\ai \\u37325?\\u35201?}{\\b\\dbch\\ab0 \\u28040?}"
-                "{\\loch\\ab Latin}{\\rtlch\\ab\\ltrch\\dbch \\u22825?}{\\dbch\\ab\\plain \\u27668?}}");
+    doc->setRTF("{\\rtf1 {\\fs40\\dbch\\afs40\\ab\\ai \\u37325?\\u35201?}{\\b\\dbch\\ab0 \\u28040?}"
+                "{\\loch\\ab\\afs40 Latin}{\\rtlch\\ab\\afs40\\ltrch\\dbch \\u22825?}"
+                "{\\dbch\\ab\\afs40\\plain \\u27668?}{\\fs40\\dbch\\afs30 \\u26085?}{\\fs40\\dbch \\u26412?}}");
     struct Case {
         Text text;
         bool bold, italic;
+        int32_t size;
     };
-    for (const Case& c : {Case{U"重要", true, true}, Case{U"消", false, false}, Case{U"Latin", false, false},
-                          Case{U"天", false, false}, Case{U"气", false, false}}) {
+    for (const Case& c : {Case{U"重要", true, true, 20}, Case{U"消", false, false, 12}, Case{U"Latin", false, false, 12},
+                          Case{U"天", false, false, 12}, Case{U"气", false, false, 12}, Case{U"日", false, false, 15},
+                          Case{U"本", false, false, 20}}) {
         const FTStyleRun& r = runWith(0, c.text);
         EXPECT_EQ(r.bold, c.bold) << TextUtil::toUtf8(c.text);
         EXPECT_EQ(r.italic, c.italic) << TextUtil::toUtf8(c.text);
+        EXPECT_EQ(r.fontSize(), c.size) << TextUtil::toUtf8(c.text);
     }
 }
 
