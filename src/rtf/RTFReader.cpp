@@ -109,8 +109,8 @@ void RTFReader::closeGroup()
     --iGroupLevel;
     if (mListTextLevel > iGroupLevel)
         mListTextLevel = 0;
-    if (mShapePictureLevel > iGroupLevel)
-        mShapePictureLevel = 0;
+    if (mShapeShownLevel > iGroupLevel)
+        mShapeShownLevel = 0;
     if (mUnsavedGroups > 0) {
         --mUnsavedGroups;
     } else if (!mSavedStates.empty()) {

@@ -192,7 +192,8 @@ private:
     bool ParsePicture();
     // A shape's properties ({\*\shpinst ... {\sp{\sn NAME}{\sv VALUE}} ...}):
     // the picture of a picture frame (the property "pib") is read as a
-    // picture group; every other property, text box and picture is passed over.
+    // picture group and a text box's text ("\shptxt") as the document's text,
+    // where the shape stands; every other property and picture is passed over.
     void ParseShapeInstructions();
 
     bool bApplyStyles;
@@ -212,9 +213,10 @@ private:
     int32_t mUnsavedGroups = 0;
     size_t mSavedBytes = 0;
     std::vector<OpenField> mFields;
-    // Group level of the shape ("\shp") whose properties gave a picture,
-    // else 0: that shape's result group shows the same picture again.
-    int32_t mShapePictureLevel = 0;
+    // Group level of the shape ("\shp") whose properties gave a picture or
+    // the text of a text box, else 0: that shape's result group shows the
+    // same again.
+    int32_t mShapeShownLevel = 0;
     // Group level of the "\listtext" group being read (the number or
     // bullet a word processor wrote before a list item), else 0.
     int32_t mListTextLevel = 0;

@@ -243,8 +243,8 @@ void RTFReader::ParseControlWord(const Token& token, bool starred)
     case Word::ShapeResult:
         // The shape drawn another way (often as a metafile, with paragraph
         // marks around it) for readers that know no shapes: once the
-        // shape's own picture is read, this is the same picture again.
-        if (mShapePictureLevel > 0 && mShapePictureLevel == iGroupLevel - 1)
+        // shape's own picture or text is read, this is the same again.
+        if (mShapeShownLevel > 0 && mShapeShownLevel == iGroupLevel - 1)
             skipGroup();
         break;
     case Word::SkippedDestination: skipGroup(); break;

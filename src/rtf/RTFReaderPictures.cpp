@@ -6,9 +6,9 @@
 // raised with AddPictureGroup.
 // Shapes ({\shp{\*\shpinst ...}{\shprslt ...}}, as LibreOffice writes a
 // picture in the text and Word a floating one) hold their picture among their
-// properties, as the value of "pib"; it is read as a picture group, and the
-// shape's result, the same picture drawn for readers that know no shapes, is
-// then passed over.
+// properties, as the value of "pib"; it is read as a picture group. A text
+// box holds its text in "\shptxt", read as the document's text. The shape's
+// result, the same drawn for readers that know no shapes, is then passed over.
 
 #include "rtf/RTFReader.h"
 
@@ -129,7 +129,7 @@ void RTFReader::ParseShapeInstructions()
 {
     // The group of "\shpinst"; the shape's own group is the one around it.
     const int32_t startLevel = iGroupLevel;
-    mShapePictureLevel = 0;
+    mShapeShownLevel = 0;
     std::string property;        // the name of the property being read
     int32_t nameLevel = -1;      // group level of its "\sn" group
     Token token;
@@ -157,14 +157,20 @@ void RTFReader::ParseShapeInstructions()
                 // picture is no picture of the text.
                 if (property == "pib") {
                     if (ParsePicture())
-                        mShapePictureLevel = startLevel - 1;
+                        mShapeShownLevel = startLevel - 1;
                 } else {
                     skipGroup();
                 }
                 if (iGroupLevel < startLevel)
                     return;
             } else if (word == "shptxt") {
-                skipGroup();  // a text box: its text is the result's
+                // A text box: its text is the document's, where the shape
+                // stands (LibreOffice writes no result for it, and Word's
+                // result draws it as an object no reader takes).
+                const int32_t boxLevel = iGroupLevel;
+                while (iGroupLevel >= boxLevel && mLexer->NextToken(token))
+                    dispatch(token);
+                mShapeShownLevel = startLevel - 1;
                 if (iGroupLevel < startLevel)
                     return;
             }

@@ -91,9 +91,10 @@ TEST(RTFReaderPictures, PictureInsideAFieldResult)
     EXPECT_EQ(reader->pictures().size(), 1u);
 }
 
-// A shape holds its picture among its properties ("pib"); its result group
-// draws the same shape again for readers that know no shapes.
-TEST(RTFReaderPictures, AShapeGivesItsFramePictureOnce)
+// A shape holds its picture among its properties ("pib"), a text box its text
+// ("\\shptxt"); its result group draws the same shape again for readers that
+// know no shapes.
+TEST(RTFReaderPictures, AShapeGivesItsPictureOrItsTextOnce)
 {
     const std::string red = pngHex(3, 2, Qt::red);
     const std::string blue = pngHex(5, 5, Qt::blue);
@@ -120,10 +121,14 @@ TEST(RTFReaderPictures, AShapeGivesItsFramePictureOnce)
         {"a result that shows the picture once more",
          "{\\rtf1 x{\\shp{\\*\\shpinst" + frame + "}{\\shprslt{\\pict\\pngblip " + blue + "}}}y}",
          "x\uFFFCy", {3}},
-        {"a text box: no frame picture, the result is the text",
+        {"a text box: its text, where the shape stands, and not its result's copy",
          "{\\rtf1 x{\\shp{\\*\\shpinst" + property("shapeType", "202")
              + "{\\shptxt inside}}{\\shprslt{\\pict\\pngblip " + blue + "} inside}}y}",
-         "x\uFFFC insidey", {5}},
+         "xinsidey", {}},
+        {"a text box in the text, as LibreOffice writes it: no result at all",
+         "{\\rtf1 a{\\field{\\*\\fldinst SHAPE }{\\fldrslt{\\shp{\\*\\shpinst" + property("shapeType", "202")
+             + "{\\shptxt\\pard\\plain{\\b Boxed} words\\par}}}}} b}",
+         "aBoxed words\n b", {}},
         {"a frame picture that does not decode: the result's picture stands in",
          "{\\rtf1 x{\\shp{\\*\\shpinst" + property("pib", "{\\pict\\pngblip 0011223344}")
              + "}{\\shprslt{\\pict\\pngblip " + blue + "}}}y}",
