@@ -49,6 +49,8 @@ public:
     // Fields nested deeper than this are passed over whole, instruction and
     // result alike.
     static constexpr int kMaxOpenFields = 32;
+    // Text boxes read inside text boxes; deeper ones are passed over.
+    static constexpr int kMaxTextBoxDepth = 8;
     // Entries beyond these counts are not kept.
     static constexpr size_t kMaxColors = 65536;
     static constexpr size_t kMaxFonts = 65536;
@@ -217,6 +219,7 @@ private:
     // the text of a text box, else 0: that shape's result group shows the
     // same again.
     int32_t mShapeShownLevel = 0;
+    int32_t mTextBoxDepth = 0;               // text boxes being read, one inside the other
     // Group level of the "\listtext" group being read (the number or
     // bullet a word processor wrote before a list item), else 0.
     int32_t mListTextLevel = 0;

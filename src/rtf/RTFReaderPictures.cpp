@@ -167,10 +167,18 @@ void RTFReader::ParseShapeInstructions()
                 // A text box: its text is the document's, where the shape
                 // stands (LibreOffice writes no result for it, and Word's
                 // result draws it as an object no reader takes).
-                const int32_t boxLevel = iGroupLevel;
-                while (iGroupLevel >= boxLevel && mLexer->NextToken(token))
-                    dispatch(token);
-                mShapeShownLevel = startLevel - 1;
+                // A box inside boxes deeper than documents nest them is
+                // passed over: each box read takes its reader's stack.
+                if (mTextBoxDepth >= kMaxTextBoxDepth) {
+                    skipGroup();
+                } else {
+                    const int32_t boxLevel = iGroupLevel;
+                    ++mTextBoxDepth;
+                    while (iGroupLevel >= boxLevel && mLexer->NextToken(token))
+                        dispatch(token);
+                    --mTextBoxDepth;
+                    mShapeShownLevel = startLevel - 1;
+                }
                 if (iGroupLevel < startLevel)
                     return;
             }

@@ -29,6 +29,17 @@ TEST(RTFReaderHostile, DeepNestingKeepsTextAndRestoresOuterState)
     EXPECT_FALSE(out->style.bold || out->style.italic);
 }
 
+// Text boxes inside text boxes, far deeper than any document nests them:
+// the reader finishes and keeps the outer boxes' text.
+TEST(RTFReaderHostile, TextBoxesNestedDeepFinish)
+{
+    const int depth = 100000;
+    auto reader = readRTF("{\\rtf1 a" + repeat("{\\shp{\\*\\shpinst{\\shptxt b", depth) + repeat("}}}", depth) + "c}");
+    const std::string text = reader->plainText();
+    EXPECT_EQ(text.substr(0, 4), "abbb");
+    EXPECT_EQ(text.back(), 'c');
+}
+
 TEST(RTFReaderHostile, GroupsBeyondTheSavedDepthStayBalanced)
 {
     // Past the depth that is saved, formatting of inner groups may linger in
