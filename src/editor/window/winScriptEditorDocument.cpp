@@ -213,15 +213,23 @@ void winScriptEditor::loadWithoutUpdates(const std::function<void()>& load)
     // A big text loads while the event loop runs (the windows paint on): the
     // view neither lays out nor draws the part-built text meanwhile.
     const bool inhibited = m_ftcScript->setInhibitUpdates(true);
+    const QPointer<winScriptEditor> self(this);
     try {
         load();
         SetDefaultMargins();
         forgetLoadingSteps(*m_ftcScript);
+        composeHeld();
     } catch (...) {
-        m_ftcScript->setInhibitUpdates(inhibited);
+        // Also a layout that failed or was cancelled (a load's Cancel while
+        // the text is laid out): the view lays out and draws again, and the
+        // interface follows it, whatever text the caller leaves in it. A
+        // window gone from the event loop of the work is not touched.
+        if (self) {
+            m_ftcScript->setInhibitUpdates(inhibited);
+            StartUpdateUI();
+        }
         throw;
     }
-    composeHeld();
     m_ftcScript->setInhibitUpdates(inhibited);
     m_ftcScript->update(true, true);
     StartUpdateUI();
