@@ -515,6 +515,10 @@ public:
         double y = 0;
         // Paragraphs placed without lines that failed to compose.
         std::vector<int32_t> uncomposed;
+        // False once the composition was stopped (its work cancelled): a
+        // paragraph without lines is placed so, and stays marked, rather
+        // than composed after all.
+        bool composeMissing = true;
     };
     // The place after the paragraph before 'first'; 'first' becomes 0 when
     // that paragraph has no slice to start from.

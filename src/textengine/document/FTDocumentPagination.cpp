@@ -177,6 +177,7 @@ void FTDocument::composePageViewPages()
         }
     };
     auto composeMarked = [&]() { failure = composeParagraphsHoldingFailure(first, last, changed, placeThrough); };
+    const bool wereAllPagesDirty = allPagesDirty;
     if (allPagesDirty) {
         allPagesDirty = false;
         if (hasDirtyParagraphs())
@@ -189,6 +190,24 @@ void FTDocument::composePageViewPages()
         composeMarked();
     }
     const int32_t lastIndex = getParagraphCount() - 1;
+    // Stopped by a Cancel from its progress: the paragraphs not composed yet
+    // are not composed now (a long text would take as long as the rest of
+    // the layout, with no event loop); they stay marked for the next one.
+    bool stopped = false;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const WorkPulse::Cancelled&) {
+            stopped = true;
+        } catch (...) {
+        }
+    }
+    if (stopped && placed < 0) {
+        // Nothing was composed, nothing moved: the pages stand as they were.
+        allPagesDirty = allPagesDirty || wereAllPagesDirty;
+        std::rethrow_exception(failure);
+    }
+    place.composeMissing = !stopped;
     if (placed < 0) {
         composePageProxies(first, last, changed);
     } else {
@@ -372,7 +391,9 @@ void FTDocument::placePageProxies(int32_t first, int32_t last, PagePlace& place)
         // compose (the composition of the marked paragraphs reports it) stays
         // marked and holds an empty slice, and the paragraphs after it are
         // placed all the same.
-        if (paragraph->getLineCount() == 0) {
+        if (paragraph->getLineCount() == 0 && !place.composeMissing) {
+            setDirtyParagraph(i);
+        } else if (paragraph->getLineCount() == 0) {
             try {
                 paragraph->composeLines();
             } catch (...) {

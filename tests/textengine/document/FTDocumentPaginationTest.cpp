@@ -4,6 +4,7 @@
 #include "FTDocumentPaginationFixture.h"
 #include "FailingRun.h"
 
+#include "platform/WorkPulse.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTLineKeeper.h"
@@ -439,4 +440,64 @@ TEST_F(FTDocumentPaginationTest, ManyMixedEditsLayOutAsAFullLayoutDoes)
         ASSERT_EQ(incrementalPages, pageContents());
     }
   }
+}
+
+// A layout cancelled from its progress (the tick between two paragraphs
+// raises the cancel) composes no paragraph after that: the ones not composed
+// yet stay marked and hold no lines, the pages hold every paragraph, and the
+// next composition lays the text out as a layout from scratch does.
+TEST_F(FTDocumentPaginationTest, ACancelledLayoutComposesNoFurtherParagraph)
+{
+    for (const bool composedBefore : {false, true}) {
+        SCOPED_TRACE(composedBefore ? "composed before, every paragraph marked" : "new text");
+        doc->clearParagraphs();
+        doc->clearDirtyParagraphs();
+        const int32_t count = 400;
+        for (int32_t i = 0; i < count; ++i)
+            addLines(1 + i % 4, i % 50 == 7);
+        if (composedBefore) {
+            doc->compose();
+            for (int32_t i = 0; i < count; ++i) {
+                const auto p = doc->getParagraph(i);
+                const auto r = std::static_pointer_cast<FTStyleRun>(p->getItem(0));
+                r->setFontSize(24);
+                p->updatePositions(true);
+            }
+            doc->markAllParagraphsDirty();
+        }
+        int steps = 0;
+        FTDocument::composeStepHook() = [&steps] {
+            if (++steps == 11)
+                throw WorkPulse::Cancelled();
+        };
+        EXPECT_THROW(doc->compose(), WorkPulse::Cancelled);
+        FTDocument::composeStepHook() = {};
+
+        int32_t composedNow = 0;
+        int32_t uncomposedUnmarked = 0;
+        int32_t onPages = 0;
+        for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
+            const auto p = doc->getParagraph(i);
+            const bool composed =
+                composedBefore ? p->getLine(0) && p->getLine(0)->getHeight(1.0) > 20 : p->getLineCount() > 0;
+            composedNow += composed;
+            uncomposedUnmarked += !composed && !doc->getDirtyIndexes().contains(i);
+        }
+        for (int32_t n = 0; n < doc->getNumberOfPages(); ++n)
+            onPages += doc->getPage(n)->getParagraphCount();
+        EXPECT_EQ(composedNow, 10) << "the paragraphs composed before the cancel, and no other";
+        EXPECT_EQ(uncomposedUnmarked, 0) << "the others wait for the next composition";
+        EXPECT_GE(onPages, count) << "every paragraph stands on the pages";
+
+        doc->compose();
+        EXPECT_FALSE(doc->hasDirtyParagraphs());
+        expectEveryLineSliced();
+        const auto completed = slices();
+        const auto completedPages = pageContents();
+        doc->markAllParagraphsDirty();
+        doc->markAllPagesDirty();
+        doc->compose();
+        EXPECT_EQ(completed, slices());
+        EXPECT_EQ(completedPages, pageContents());
+    }
 }
