@@ -35,8 +35,9 @@ inline void pressEditKeysOn(QLineEdit* field, const std::string& what,
         const std::string step = what + " " + QKeySequence(s.key | s.modifiers).toString().toStdString();
         press(s.key, s.modifiers);
         EXPECT_EQ(field->text(), expand(s.text)) << step;
-        if (s.clipboard)
+        if (s.clipboard) {
             EXPECT_EQ(QApplication::clipboard()->text(), expand(s.clipboard)) << step;
+        }
         if (alsoCheck)
             alsoCheck(step);
     }

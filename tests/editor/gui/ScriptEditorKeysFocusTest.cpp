@@ -65,6 +65,20 @@ protected:
         return s;
     }
 
+    // The palette's boxes show the selection's font and size, as the
+    // window's update leaves them before the user clicks into one (a
+    // selection made by code shows there at the update's next run).
+    static bool boxesShowTheSelection(winScriptEditor* editor)
+    {
+        ftcScriptEditor* text = view(editor);
+        return QTest::qWaitFor(
+            [&] {
+                return editor->cboFontSize->FontSize() == text->selectionFontSize()
+                       && editor->cboFont->Font() == TextUtil::toQString(text->selectionFontName());
+            },
+            10000);
+    }
+
     static QString plain(winScriptEditor* editor) { return TextUtil::toQString(editor->getDoc()->getText()); }
 
     FormattedText::EditMenuAccess m_editAccess;
@@ -433,13 +447,7 @@ TEST_F(ScriptEditorKeysFocusTest, CtrlASelectsTheTextOfTheBoxThatHasTheKeys)
         editor->setText(U"small big");
         doc->selectSegment(0, 6, 0, 9);
         // The boxes show the selection's font and size before anything is typed.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return editor->cboFontSize->FontSize() == text->selectionFontSize()
-                       && editor->cboFont->Font() == TextUtil::toQString(text->selectionFontName());
-            },
-            10000))
-            << r.what;
+        ASSERT_TRUE(boxesShowTheSelection(editor)) << r.what;
         const std::string before = selection(doc);
         if (r.box)
             QTest::mouseClick(r.box, Qt::LeftButton, {}, r.box->rect().center());
@@ -491,6 +499,9 @@ TEST_F(ScriptEditorKeysFocusTest, TheEditKeysWorkOnTheFieldThatHasTheKeys)
     ASSERT_TRUE(editor);
     const auto doc = editor->getDoc();
     doc->selectSegment(0, 6, 0, 9);
+    // Else the update, come in the middle of the keys, puts the selection's
+    // size over what they left in the size box.
+    ASSERT_TRUE(boxesShowTheSelection(editor));
     const std::string selected = selection(doc);
     const bool undoable = view(editor)->getUndoManager()->isUndoable();
     QPointer<QWidget> find;
