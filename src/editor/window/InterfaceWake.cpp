@@ -26,11 +26,14 @@ public:
             filter = new Filter;
             if (qApp)
                 qApp->installEventFilter(filter);
-            // Paste depends on what the clipboard holds, whoever put it there.
+            // Paste depends on what the clipboard holds, whoever put it there;
+            // not on a selection made anywhere (X11's primary selection).
             if (QClipboard* clipboard = QGuiApplication::clipboard()) {
                 Filter* self = filter;
-                connect(clipboard, &QClipboard::changed, self,
-                        [self] { self->wakeWhere([](const InterfaceWake&) { return true; }); });
+                connect(clipboard, &QClipboard::changed, self, [self](QClipboard::Mode mode) {
+                    if (mode == QClipboard::Clipboard)
+                        self->wakeWhere([](const InterfaceWake&) { return true; });
+                });
             }
         }
         filter->m_wakes.push_back(wake);

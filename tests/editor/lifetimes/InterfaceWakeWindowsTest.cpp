@@ -1,7 +1,8 @@
 // Several editor windows open: what can change a window's controls (a key,
 // a click, a wheel turn, a drag, a focus change) wakes the window it reaches
 // and no other, a pointer only passing over or an event in a window that is
-// no editor wakes none, and a change of the clipboard wakes each window once.
+// no editor wakes none, and a change of the clipboard wakes each window once
+// (a new primary selection none).
 // The active window's resting interface update starts again on such an
 // event; the stopped update of a window in the background does not. Windows
 // closed in any order take their wakes with them: the windows left still
@@ -121,6 +122,11 @@ TEST_F(InterfaceWakeWindowsTest, AnEventWakesTheWindowItReachesAndNoOther)
     EXPECT_EQ(counted.woken(), "000") << "a key in a window that is no editor";
     // What Paste offers changes in every window: each is woken once.
     QGuiApplication::clipboard()->setText(QStringLiteral("from elsewhere"));
+    EXPECT_EQ(counted.counts, std::vector<int>({1, 1, 1}));
+    // Text selected anywhere (X11's primary selection) changes no Paste:
+    // no window wakes.
+    ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
+    QGuiApplication::clipboard()->setText(QStringLiteral("selected elsewhere"), QClipboard::Selection);
     EXPECT_EQ(counted.counts, std::vector<int>({1, 1, 1}));
 
     // The windows' own updates: the one in front rests, and a key in a
