@@ -11,6 +11,7 @@
 #include "textengine/core/FTUtilities.h"
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,13 +47,46 @@ protected:
         return p;
     }
 
-    // A paragraph of n lines of 20 points.
-    std::shared_ptr<FTParagraph> addLines(int32_t n, bool pageBreak = false)
+    // The text of n words "abcdefg": n lines at size 16.
+    static Text linesText(int32_t n)
     {
         Text text;
         for (int32_t i = 0; i < n; ++i)
             text += i + 1 < n ? U"abcdefg " : U"abcdefg";
-        return addRuns({{text, 16}}, pageBreak);
+        return text;
+    }
+
+    // A paragraph of n lines of 20 points.
+    std::shared_ptr<FTParagraph> addLines(int32_t n, bool pageBreak = false)
+    {
+        return addRuns({{linesText(n), 16}}, pageBreak);
+    }
+
+    // Gives the paragraph at index (one run, as addLines makes it) the text
+    // of n lines, in a new size when one is given, and marks it for layout.
+    void setLines(int32_t index, int32_t n, std::optional<int32_t> size = std::nullopt)
+    {
+        const auto p = doc->getParagraph(index);
+        const auto r = std::static_pointer_cast<FTStyleRun>(p->getItem(0));
+        r->setText(linesText(n), -1);
+        if (size)
+            r->setFontSize(*size);
+        p->updatePositions(true);
+        p->makeDirty();
+    }
+
+    // Composes with the step hook throwing stop at the given step (the tick
+    // before a paragraph) and expects compose() to pass it on.
+    template <typename Stop>
+    void composeStoppedAtStep(int step, Stop stop)
+    {
+        int steps = 0;
+        FTDocument::composeStepHook() = [&steps, step, stop] {
+            if (++steps == step)
+                throw stop;
+        };
+        EXPECT_THROW(doc->compose(), Stop);
+        FTDocument::composeStepHook() = {};
     }
 
     // Every slice of the document as "paragraph:page:first-last@position".
@@ -100,6 +134,24 @@ protected:
             }
             EXPECT_EQ(next, p->getLineCount()) << "paragraph " << i;
         }
+    }
+
+    // Every line sliced, and the slices and pages just cut are those of a
+    // layout of everything from scratch, which this then makes. True when
+    // they are.
+    bool sameAsLayoutFromScratch()
+    {
+        expectEveryLineSliced();
+        const auto cut = slices();
+        const auto pages = pageContents();
+        doc->markAllParagraphsDirty();
+        doc->markAllPagesDirty();
+        doc->compose();
+        const auto cutAgain = slices();
+        const auto pagesAgain = pageContents();
+        EXPECT_EQ(cut, cutAgain);
+        EXPECT_EQ(pages, pagesAgain);
+        return cut == cutAgain && pages == pagesAgain;
     }
 
     FixedMetricsScope metrics;

@@ -123,11 +123,7 @@ TEST_F(FTDocumentPaginationTest, AnEditRepaginatesAndRemovesPagesNoLongerNeeded)
     doc->compose();
     ASSERT_EQ(doc->getNumberOfPages(), 5);
     // Paragraph 1 loses two lines: everything after it moves up.
-    auto p = doc->getParagraph(1);
-    auto r = std::static_pointer_cast<FTStyleRun>(p->getItem(0));
-    r->setText(U"abcdefg", -1);
-    p->updatePositions(true);
-    p->makeDirty();
+    setLines(1, 1);
     doc->compose();
     EXPECT_EQ(doc->getNumberOfPages(), 4);
     expectEveryLineSliced();
@@ -285,15 +281,7 @@ TEST_P(FTDocumentPaginationEditTest, IncrementalLayoutMatchesAFullOne)
     doc->compose();
     c.edit(*this);
     doc->compose();
-    expectEveryLineSliced();
-    const auto incrementalSlices = slices();
-    const auto incrementalPages = pageContents();
-
-    doc->markAllParagraphsDirty();
-    doc->markAllPagesDirty();
-    doc->compose();
-    EXPECT_EQ(incrementalSlices, slices());
-    EXPECT_EQ(incrementalPages, pageContents());
+    sameAsLayoutFromScratch();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -353,25 +341,12 @@ TEST_F(FTDocumentPaginationTest, CompositionStoppedBetweenParagraphsIsCompletedL
                 doc->compose();
                 doc->markAllParagraphsDirty();
             }
-            int steps = 0;
-            FTDocument::composeStepHook() = [&steps, stopAt] {
-                if (++steps == stopAt)
-                    throw Stop{};
-            };
-            EXPECT_THROW(doc->compose(), Stop);
-            FTDocument::composeStepHook() = {};
+            composeStoppedAtStep(stopAt, Stop{});
             EXPECT_FALSE(doc->isComposing());
 
             doc->compose();
             EXPECT_FALSE(doc->hasDirtyParagraphs());
-            expectEveryLineSliced();
-            const auto completed = slices();
-            const auto completedPages = pageContents();
-            doc->markAllParagraphsDirty();
-            doc->markAllPagesDirty();
-            doc->compose();
-            EXPECT_EQ(completed, slices());
-            EXPECT_EQ(completedPages, pageContents());
+            sameAsLayoutFromScratch();
           }
         }
     }
@@ -391,17 +366,6 @@ TEST_F(FTDocumentPaginationTest, ManyMixedEditsLayOutAsAFullLayoutDoes)
     } restore{boundBefore};
     std::mt19937 random(20261218);
     const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    const auto setLines = [&](int32_t index, int32_t lines, int32_t size) {
-        const auto p = doc->getParagraph(index);
-        const auto r = std::static_pointer_cast<FTStyleRun>(p->getItem(0));
-        Text text;
-        for (int32_t k = 0; k < lines; ++k)
-            text += k + 1 < lines ? U"abcdefg " : U"abcdefg";
-        r->setText(text, -1);
-        r->setFontSize(size);
-        p->updatePositions(true);
-        p->makeDirty();
-    };
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(testing::Message() << "lines kept for " << kept << " paragraphs, round " << round);
         doc->clearParagraphs();
@@ -429,15 +393,7 @@ TEST_F(FTDocumentPaginationTest, ManyMixedEditsLayOutAsAFullLayoutDoes)
             }
         }
         doc->compose();
-        expectEveryLineSliced();
-        const auto incrementalSlices = slices();
-        const auto incrementalPages = pageContents();
-
-        doc->markAllParagraphsDirty();
-        doc->markAllPagesDirty();
-        doc->compose();
-        ASSERT_EQ(incrementalSlices, slices());
-        ASSERT_EQ(incrementalPages, pageContents());
+        ASSERT_TRUE(sameAsLayoutFromScratch());
     }
   }
 }
@@ -465,13 +421,7 @@ TEST_F(FTDocumentPaginationTest, ACancelledLayoutComposesNoFurtherParagraph)
             }
             doc->markAllParagraphsDirty();
         }
-        int steps = 0;
-        FTDocument::composeStepHook() = [&steps] {
-            if (++steps == 11)
-                throw WorkPulse::Cancelled();
-        };
-        EXPECT_THROW(doc->compose(), WorkPulse::Cancelled);
-        FTDocument::composeStepHook() = {};
+        composeStoppedAtStep(11, WorkPulse::Cancelled());
 
         int32_t composedNow = 0;
         int32_t uncomposedUnmarked = 0;
@@ -491,13 +441,6 @@ TEST_F(FTDocumentPaginationTest, ACancelledLayoutComposesNoFurtherParagraph)
 
         doc->compose();
         EXPECT_FALSE(doc->hasDirtyParagraphs());
-        expectEveryLineSliced();
-        const auto completed = slices();
-        const auto completedPages = pageContents();
-        doc->markAllParagraphsDirty();
-        doc->markAllPagesDirty();
-        doc->compose();
-        EXPECT_EQ(completed, slices());
-        EXPECT_EQ(completedPages, pageContents());
+        sameAsLayoutFromScratch();
     }
 }

@@ -232,16 +232,6 @@ TEST_F(FTParagraphKeptLinesTest, PageViewCutsEachParagraphWhileItHoldsItsLinesIn
     for (int32_t i = 0; i < 240; ++i)
         addLines(1 + (i * 7) % 6, i % 37 == 5);
     doc->compose();
-    const auto setLines = [&](int32_t index, int32_t lines) {
-        const auto p = doc->getParagraph(index);
-        const auto r = std::static_pointer_cast<FTStyleRun>(p->getItem(0));
-        Text text;
-        for (int32_t k = 0; k < lines; ++k)
-            text += k + 1 < lines ? U"abcdefg " : U"abcdefg";
-        r->setText(text, -1);
-        p->updatePositions(true);
-        p->makeDirty();
-    };
     struct Case {
         const char* what;
         std::function<void()> change;
