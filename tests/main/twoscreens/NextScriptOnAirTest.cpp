@@ -4,27 +4,18 @@
 // it moved to, the keyboard stays with the operator's window, and Esc brings
 // back the editor of the script shown last. On both render paths.
 
-#include "main/StartedProgram.h"
+#include "main/twoscreens/OnAirShow.h"
 
 #include "common/FrontWindow.h"
 
-#include "app/scripts/IPrompterWindow.h"
 #include "editor/window/winScriptEditor.h"
 #include "platform/Text.h"
-#include "prompter/ccScriptPrompter.h"
 #include "prompter/clsPrompter.h"
 #include "prompter/clsPrompterButton.h"
-#include "prompter/clsPrompterCanvas.h"
-#include "prompter/clsPrompterGLScreen.h"
-#include "prompter/clsPrompterSurface.h"
 #include "prompter/clsPrompterToolbar.h"
-#include "prompter/winPrompterFullScreen.h"
-#include "prompter/winPrompterFullScreenDirect.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -32,90 +23,21 @@
 
 namespace {
 
-struct PathCase {
-    const char* name;
-    bool openGL;
-};
-
-// What the screen shows, saved under the name.
-QImage screenShot(QScreen* screen, const QString& name)
-{
-    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
-    QDir().mkpath(dir);
-    const QImage image = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    return image;
-}
-
-// The bands of rows holding ink from the row given down, away from the
-// margins (the cue pointer) and the bottom edge (the OpenGL talent window
-// stands a pixel inside its screen): one band per line of text, as the
-// scripts' words have no ascenders or descenders.
-int inkBands(const QImage& image, int top)
-{
-    int bands = 0;
-    bool inBand = false;
-    for (int y = top; y < image.height() - 2; ++y) {
-        bool any = false;
-        for (int x = 80; x < image.width() - 80 && !any; ++x)
-            any = qGray(image.pixel(x, y)) > 96;
-        if (any && !inBand)
-            ++bands;
-        inBand = any;
-    }
-    return bands;
-}
-
-class NextScriptOnAirTest : public ::testing::TestWithParam<PathCase>, protected StartedProgram {
+class NextScriptOnAirTest : public ::testing::TestWithParam<ShowCase>, protected OnAirShow {
 protected:
     NextScriptOnAirTest()
     {
-        ZRB_Preferences::setBooleanValue("FullScreenMode", true);
-        ZRB_Preferences::setBooleanValue("DualScreenMode", true);
-        ZRB_Preferences::setBooleanValue("OpenGL", GetParam().openGL);
-        ZRB_Preferences::setBooleanValue("ShowTimer", false);
-        ZRB_Preferences::setBooleanValue("CheckUpdatesAtStartup", false);
-        ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
+        preferShow(GetParam());
         ZRB_Preferences::setIntegerValue("PrompterFontSize", 60);
         app->Start({});
     }
 
-    static QScreen* operatorScreen() { return QGuiApplication::primaryScreen(); }
-    static QScreen* talentScreen()
+    // The lines of text the screen shows from the row given down, away from
+    // the bottom edge (the OpenGL talent window stands a pixel inside its
+    // screen): the scripts' words have no ascenders or descenders.
+    static int linesShown(const QImage& image, int top)
     {
-        for (QScreen* s : QGuiApplication::screens())
-            if (s != operatorScreen())
-                return s;
-        return nullptr;
-    }
-
-    static ccScriptPrompter* containerOf(IPrompterWindow* p)
-    {
-        if (auto* w = dynamic_cast<winPrompterFullScreen*>(p))
-            return w->ccPrompter();
-        if (auto* w = dynamic_cast<winPrompterFullScreenDirect*>(p))
-            return w->ccPrompter();
-        return nullptr;
-    }
-    // What the operator sees and presses.
-    static QWidget* stripOf(IPrompterWindow* p)
-    {
-        if (auto* w = dynamic_cast<winPrompterFullScreen*>(p))
-            return w->OutputWindow() ? w->OutputWindow()->OpenGLSurface1() : nullptr;
-        if (auto* w = dynamic_cast<winPrompterFullScreenDirect*>(p))
-            return w->cvPrompter();
-        return nullptr;
-    }
-    // The prompter shows its script, its frames rest and it has the keyboard.
-    static bool shown(IPrompterWindow* p)
-    {
-        ccScriptPrompter* c = containerOf(p);
-        QWidget* strip = stripOf(p);
-        return c && strip && !c->Building() && c->Timer() && c->AnimationResting() && strip->window()->isActiveWindow();
-    }
-    static QPoint middleOf(const clsPrompterControl* control)
-    {
-        return QPoint(control->Left() + control->Width() / 2, control->Top() + control->Height() / 2);
+        return int(inkBands(image, top, image.height() - 2).size());
     }
 
     // An editor showing that many one-line paragraphs.
@@ -162,8 +84,8 @@ TEST_P(NextScriptOnAirTest, TheStripMovesTheShowToTheNextScriptAndBackOnBothScre
         int onTalent = 0;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                onOperator = inkBands(screenShot(operatorScreen(), shot + QStringLiteral("-operator")), strip + 4);
-                onTalent = inkBands(screenShot(talentScreen(), shot + QStringLiteral("-talent")), 4);
+                onOperator = linesShown(screenShot(operatorScreen(), shot + QStringLiteral("-operator")), strip + 4);
+                onTalent = linesShown(screenShot(talentScreen(), shot + QStringLiteral("-talent")), 4);
                 return onOperator == lines && onTalent == lines;
             },
             10000))
@@ -183,7 +105,7 @@ TEST_P(NextScriptOnAirTest, TheStripMovesTheShowToTheNextScriptAndBackOnBothScre
         SCOPED_TRACE(step.name);
         clsPrompterToolbar* toolbar = containerOf(prompter)->oPrompter().Toolbar();
         ASSERT_NE(toolbar, nullptr);
-        QTest::mouseClick(stripOf(prompter), Qt::LeftButton, Qt::NoModifier,
+        QTest::mouseClick(outputOf(prompter), Qt::LeftButton, Qt::NoModifier,
                           middleOf(step.next ? toolbar->NextScriptButton() : toolbar->PrevScriptButton()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return scripts[step.shows]->Prompter() != nullptr; }, 10000));
         EXPECT_EQ(scripts[1 - step.shows]->Prompter(), nullptr) << "one script plays at a time";
@@ -207,7 +129,6 @@ TEST_P(NextScriptOnAirTest, TheStripMovesTheShowToTheNextScriptAndBackOnBothScre
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, NextScriptOnAirTest,
-                         ::testing::Values(PathCase{"opengl", true}, PathCase{"direct", false}),
-                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+                         ::testing::Values(ShowCase{"opengl", true}, ShowCase{"direct", false}), showCaseName);
 
 } // namespace

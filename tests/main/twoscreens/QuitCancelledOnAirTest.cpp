@@ -6,28 +6,17 @@
 // has the keyboard again. Full screen and in a window, on both render
 // paths.
 
-#include "main/StartedProgram.h"
+#include "main/twoscreens/OnAirShow.h"
 
 #include "common/FrontWindow.h"
 
-#include "app/scripts/IPrompterWindow.h"
 #include "editor/window/winScriptEditor.h"
 #include "platform/Text.h"
-#include "prompter/ccScriptPrompter.h"
 #include "prompter/clsPrompter.h"
-#include "prompter/clsPrompterCanvas.h"
-#include "prompter/clsPrompterGLScreen.h"
-#include "prompter/clsPrompterSurface.h"
-#include "prompter/winPrompter.h"
-#include "prompter/winPrompterDirect.h"
-#include "prompter/winPrompterFullScreen.h"
-#include "prompter/winPrompterFullScreenDirect.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMessageBox>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -35,21 +24,6 @@
 #include <string>
 
 namespace {
-
-struct ShowCase {
-    const char* name;
-    bool openGL;
-    bool fullScreen;
-};
-
-QImage screenShot(QScreen* screen, const QString& name)
-{
-    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
-    QDir().mkpath(dir);
-    const QImage image = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    return image;
-}
 
 // Pixels of the editor window's own grey (its background around the pages
 // and tabs) inside the rectangle.
@@ -63,16 +37,11 @@ int editorGreyPixels(const QImage& image, const QRect& area)
     return n;
 }
 
-class QuitCancelledOnAirTest : public ::testing::TestWithParam<ShowCase>, protected StartedProgram {
+class QuitCancelledOnAirTest : public ::testing::TestWithParam<ShowCase>, protected OnAirShow {
 protected:
     QuitCancelledOnAirTest()
     {
-        ZRB_Preferences::setBooleanValue("FullScreenMode", GetParam().fullScreen);
-        ZRB_Preferences::setBooleanValue("DualScreenMode", true);
-        ZRB_Preferences::setBooleanValue("OpenGL", GetParam().openGL);
-        ZRB_Preferences::setBooleanValue("ShowTimer", false);
-        ZRB_Preferences::setBooleanValue("CheckUpdatesAtStartup", false);
-        ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
+        preferShow(GetParam());
         // The windowed prompter stands over the editor's middle.
         ZRB_Preferences::setIntegerValue("PrompterWindowLeft", 300);
         ZRB_Preferences::setIntegerValue("PrompterWindowTop", 200);
@@ -80,40 +49,6 @@ protected:
         ZRB_Preferences::setIntegerValue("PrompterWindowHeight", 450);
         app->Start({});
         Velorin::services().quit = [this] { ++quits; };
-    }
-
-    static ccScriptPrompter* containerOf(IPrompterWindow* p)
-    {
-        if (auto* w = dynamic_cast<winPrompterFullScreen*>(p))
-            return w->ccPrompter();
-        if (auto* w = dynamic_cast<winPrompterFullScreenDirect*>(p))
-            return w->ccPrompter();
-        if (auto* w = dynamic_cast<winPrompter*>(p))
-            return w->ccPrompter();
-        if (auto* w = dynamic_cast<winPrompterDirect*>(p))
-            return w->ccPrompter();
-        return nullptr;
-    }
-    // The widget the operator sees the show in, which takes the keys.
-    static QWidget* outputOf(IPrompterWindow* p)
-    {
-        if (auto* w = dynamic_cast<winPrompterFullScreen*>(p))
-            return w->OutputWindow() ? w->OutputWindow()->OpenGLSurface1() : nullptr;
-        if (auto* w = dynamic_cast<winPrompterFullScreenDirect*>(p))
-            return w->cvPrompter();
-        if (auto* w = dynamic_cast<winPrompter*>(p))
-            return w->OpenGLSurface1();
-        if (auto* w = dynamic_cast<winPrompterDirect*>(p))
-            return w->cvPrompter();
-        return nullptr;
-    }
-    // The prompter shows its script, its frames rest and it has the keyboard.
-    static bool shown(IPrompterWindow* p)
-    {
-        ccScriptPrompter* c = containerOf(p);
-        QWidget* output = outputOf(p);
-        return c && output && !c->Building() && c->Timer() && c->AnimationResting()
-               && output->window()->isActiveWindow();
     }
 
     int quits = 0;
@@ -199,6 +134,6 @@ INSTANTIATE_TEST_SUITE_P(Shows, QuitCancelledOnAirTest,
                                            ShowCase{"direct_full_screen", false, true},
                                            ShowCase{"opengl_window", true, false},
                                            ShowCase{"direct_window", false, false}),
-                         [](const ::testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
+                         showCaseName);
 
 } // namespace

@@ -8,7 +8,7 @@
 // prompter window stands on each screen, the keyboard reaches the prompter
 // and Esc brings the editor back. On both render paths.
 
-#include "main/StartedProgram.h"
+#include "main/twoscreens/OnAirShow.h"
 
 #include "app/application/Velorin.h"
 #include "app/scripts/ScriptLoad.h"
@@ -54,49 +54,6 @@
 
 namespace {
 
-struct PathCase {
-    const char* name;
-    bool openGL;
-};
-
-QString snapshotPath(const QString& name)
-{
-    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name + QStringLiteral(".png");
-}
-
-// What the screen shows, as a person in front of it sees it.
-QImage screenShot(QScreen* screen, const QString& name)
-{
-    const QImage image = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    image.save(snapshotPath(name));
-    return image;
-}
-
-bool ink(QRgb c) { return qGray(c) > 96; }
-
-// The heights of the bands of rows holding ink, below the strip and away
-// from the margins (the cue pointer): one band per line of text, as the
-// script's words have no ascenders or descenders.
-std::vector<int> lineHeights(const QImage& image, int top)
-{
-    std::vector<int> heights;
-    int run = 0;
-    for (int y = top; y < image.height(); ++y) {
-        bool any = false;
-        for (int x = 80; x < image.width() - 80 && !any; ++x)
-            any = ink(image.pixel(x, y));
-        if (any) {
-            ++run;
-        } else if (run > 0) {
-            heights.push_back(run);
-            run = 0;
-        }
-    }
-    return heights;
-}
-
 int medianHeight(std::vector<int> heights)
 {
     if (heights.empty())
@@ -126,16 +83,11 @@ std::map<QScreen*, int> displayWindowsPerScreen()
     return count;
 }
 
-class SettingsOnAirTest : public ::testing::TestWithParam<PathCase>, protected StartedProgram {
+class SettingsOnAirTest : public ::testing::TestWithParam<ShowCase>, protected OnAirShow {
 protected:
     SettingsOnAirTest()
     {
-        ZRB_Preferences::setBooleanValue("FullScreenMode", true);
-        ZRB_Preferences::setBooleanValue("DualScreenMode", true);
-        ZRB_Preferences::setBooleanValue("OpenGL", GetParam().openGL);
-        ZRB_Preferences::setBooleanValue("ShowTimer", false);
-        ZRB_Preferences::setBooleanValue("CheckUpdatesAtStartup", false);
-        ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
+        preferShow(GetParam());
         ZRB_Preferences::setIntegerValue("PrompterFontSize", 100);
         app->Start({});
     }
@@ -146,13 +98,17 @@ protected:
         endProgram();
     }
 
-    static QScreen* operatorScreen() { return QGuiApplication::primaryScreen(); }
-    static QScreen* talentScreen()
+    // The heights of the bands of rows holding ink below the row given, away
+    // from the margins (the cue pointer), each a whole band above the bottom
+    // edge: one band per line of text, as the script's words have no ascenders
+    // or descenders.
+    static std::vector<int> lineHeights(const QImage& image, int top)
     {
-        for (QScreen* s : QGuiApplication::screens())
-            if (s != operatorScreen())
-                return s;
-        return nullptr;
+        std::vector<int> heights;
+        for (const InkBand& band : inkBands(image, top, image.height()))
+            if (band.top + band.height < image.height())
+                heights.push_back(band.height);
+        return heights;
     }
 
     // The editor's script, paragraphs of about 40 words each of letters
@@ -206,21 +162,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
     }
 
-    // What the operator sees and presses: the output window's surface, or
-    // the direct window's canvas.
-    QWidget* stripWidget() const
+    // The prompter window that plays.
+    IPrompterWindow* prompterWindow() const
     {
         if (openGL)
-            return openGL->OutputWindow() ? openGL->OutputWindow()->OpenGLSurface1() : nullptr;
-        return direct ? direct->cvPrompter() : nullptr;
+            return openGL.data();
+        return direct.data();
     }
 
+    // What the operator sees and presses: the output window's surface, or
+    // the direct window's canvas.
+    QWidget* stripWidget() const { return outputOf(prompterWindow()); }
+
     // The prompter shows the script, its frames rest and it has the keyboard.
-    bool shown() const
-    {
-        return container && !container->Building() && container->Timer() && container->AnimationResting()
-               && stripWidget() && stripWidget()->window()->isActiveWindow();
-    }
+    bool shown() const { return OnAirShow::shown(prompterWindow()); }
 
     // What stands in the way, when a wait ends without the prompter ready.
     std::string state() const
@@ -233,12 +188,6 @@ protected:
                + (container && container->Timer() ? "yes" : "no") + ", resting "
                + (container && container->AnimationResting() ? "yes" : "no") + ", active window "
                + (active ? active->objectName().toStdString() + "/" + active->metaObject()->className() : "none");
-    }
-
-    // The middle of a strip control, in the strip widget's coordinates.
-    static QPoint middleOf(const clsPrompterControl* control)
-    {
-        return QPoint(control->Left() + control->Width() / 2, control->Top() + control->Height() / 2);
     }
 
     // The modal dialog of that type, once it is shown and active.
@@ -656,7 +605,6 @@ TEST_P(SettingsOnAirTest, TheWindowedPrompterOpensWhereAndAsLargeAsItWasClosed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SettingsOnAirTest,
-                         ::testing::Values(PathCase{"opengl", true}, PathCase{"direct", false}),
-                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+                         ::testing::Values(ShowCase{"opengl", true}, ShowCase{"direct", false}), showCaseName);
 
 } // namespace

@@ -1,0 +1,147 @@
+#pragma once
+// What the tests of a show on two screens share: the program started by its
+// own start-up (StartedProgram), the settings of a two-screen show, the two
+// screens, the parts of whichever prompter window plays (full screen or in a
+// window, on either render path), and what the screens show as pictures.
+// A fixture derives from OnAirShow beside its GoogleTest base, calls
+// preferShow in its constructor, sets what else it needs and starts the
+// program with app->Start.
+
+#include "main/StartedProgram.h"
+
+#include "app/scripts/IPrompterWindow.h"
+#include "app/settings/ZRB_Preferences.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/clsPrompterCanvas.h"
+#include "prompter/clsPrompterControl.h"
+#include "prompter/clsPrompterGLScreen.h"
+#include "prompter/clsPrompterSurface.h"
+#include "prompter/winPrompter.h"
+#include "prompter/winPrompterDirect.h"
+#include "prompter/winPrompterFullScreen.h"
+#include "prompter/winPrompterFullScreenDirect.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// One way of showing: the render path and whether the show is full screen.
+struct ShowCase {
+    const char* name;
+    bool openGL;
+    bool fullScreen = true;
+};
+
+// The case's name as the test's name.
+inline std::string showCaseName(const ::testing::TestParamInfo<ShowCase>& info) { return info.param.name; }
+
+class OnAirShow : protected StartedProgram {
+protected:
+    // The show on two screens, on the case's path, with no timer, no update
+    // check and the scripts in a font every test machine has.
+    static void preferShow(const ShowCase& c)
+    {
+        ZRB_Preferences::setBooleanValue("FullScreenMode", c.fullScreen);
+        ZRB_Preferences::setBooleanValue("DualScreenMode", true);
+        ZRB_Preferences::setBooleanValue("OpenGL", c.openGL);
+        ZRB_Preferences::setBooleanValue("ShowTimer", false);
+        ZRB_Preferences::setBooleanValue("CheckUpdatesAtStartup", false);
+        ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
+    }
+
+    static QScreen* operatorScreen() { return QGuiApplication::primaryScreen(); }
+    static QScreen* talentScreen()
+    {
+        for (QScreen* s : QGuiApplication::screens())
+            if (s != operatorScreen())
+                return s;
+        return nullptr;
+    }
+
+    // A prompter window's container, and the widget the operator sees the
+    // show in, presses and gives the keys to (the full-screen OpenGL
+    // window's output surface, the windowed one's surface, the direct
+    // windows' canvas).
+    struct ShowParts {
+        ccScriptPrompter* container = nullptr;
+        QWidget* output = nullptr;
+    };
+    static ShowParts partsOf(IPrompterWindow* p)
+    {
+        if (auto* w = dynamic_cast<winPrompterFullScreen*>(p))
+            return {w->ccPrompter(), w->OutputWindow() ? w->OutputWindow()->OpenGLSurface1() : nullptr};
+        if (auto* w = dynamic_cast<winPrompterFullScreenDirect*>(p))
+            return {w->ccPrompter(), w->cvPrompter()};
+        if (auto* w = dynamic_cast<winPrompter*>(p))
+            return {w->ccPrompter(), w->OpenGLSurface1()};
+        if (auto* w = dynamic_cast<winPrompterDirect*>(p))
+            return {w->ccPrompter(), w->cvPrompter()};
+        return {};
+    }
+    static ccScriptPrompter* containerOf(IPrompterWindow* p) { return partsOf(p).container; }
+    static QWidget* outputOf(IPrompterWindow* p) { return partsOf(p).output; }
+
+    // The prompter shows its script, its frames rest and it has the keyboard.
+    static bool shown(IPrompterWindow* p)
+    {
+        const ShowParts parts = partsOf(p);
+        ccScriptPrompter* c = parts.container;
+        return c && parts.output && !c->Building() && c->Timer() && c->AnimationResting()
+               && parts.output->window()->isActiveWindow();
+    }
+
+    // The middle of a strip control, in the output widget's coordinates.
+    static QPoint middleOf(const clsPrompterControl* control)
+    {
+        return QPoint(control->Left() + control->Width() / 2, control->Top() + control->Height() / 2);
+    }
+
+    static QString snapshotPath(const QString& name)
+    {
+        const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
+        QDir().mkpath(dir);
+        return dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    }
+
+    // What the screen shows, as a person in front of it sees it, saved
+    // under the name.
+    static QImage screenShot(QScreen* screen, const QString& name)
+    {
+        const QImage image = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        image.save(snapshotPath(name));
+        return image;
+    }
+
+    static bool ink(QRgb c) { return qGray(c) > 96; }
+
+    // A band of rows holding ink: from its top row, that many rows.
+    struct InkBand {
+        int top;
+        int height;
+    };
+    // The bands of rows holding ink from the row top down to the row bottom
+    // (not included), away from the margins (the cue pointer): one band per
+    // line of text where the words have no ascenders or descenders. The
+    // last one may run on past bottom.
+    static std::vector<InkBand> inkBands(const QImage& image, int top, int bottom)
+    {
+        std::vector<InkBand> bands;
+        bool inBand = false;
+        for (int y = top; y < bottom; ++y) {
+            bool any = false;
+            for (int x = 80; x < image.width() - 80 && !any; ++x)
+                any = ink(image.pixel(x, y));
+            if (any && !inBand)
+                bands.push_back({y, 0});
+            if (any)
+                ++bands.back().height;
+            inBand = any;
+        }
+        return bands;
+    }
+};
