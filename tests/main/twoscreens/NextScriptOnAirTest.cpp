@@ -114,10 +114,7 @@ TEST_P(NextScriptOnAirTest, TheStripMovesTheShowToTheNextScriptAndBackOnBothScre
         expectLines(step.lines, QStringLiteral("next-%1-%2").arg(path, QString::fromLatin1(step.name).replace(' ', '-')));
         // The keys reach the prompter.
         clsPrompter& engine = containerOf(prompter)->oPrompter();
-        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
-        EXPECT_TRUE(engine.IsRunning());
-        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
-        EXPECT_FALSE(engine.IsRunning());
+        EXPECT_TRUE(spaceRunsAndPauses(engine));
     }
 
     // Esc stops, Esc again brings back the editor of the script shown last.

@@ -12,6 +12,7 @@
 #include "app/scripts/IPrompterWindow.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "prompter/ccScriptPrompter.h"
+#include "prompter/clsPrompter.h"
 #include "prompter/clsPrompterCanvas.h"
 #include "prompter/clsPrompterControl.h"
 #include "prompter/clsPrompterGLScreen.h"
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,6 +95,20 @@ protected:
         ccScriptPrompter* c = parts.container;
         return c && parts.output && !c->Building() && c->Timer() && c->AnimationResting()
                && parts.output->window()->isActiveWindow();
+    }
+
+    // Space runs the show and Space again pauses it, the keys going where
+    // the keyboard is.
+    static ::testing::AssertionResult spaceRunsAndPauses(const clsPrompter& engine)
+    {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+        const bool ran = engine.IsRunning();
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+        const bool paused = !engine.IsRunning();
+        if (ran && paused)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << (ran ? "" : "Space did not run the show. ")
+                                             << (paused ? "" : "Space again did not pause it.");
     }
 
     // The middle of a strip control, in the output widget's coordinates.

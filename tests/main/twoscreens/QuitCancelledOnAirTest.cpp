@@ -119,10 +119,7 @@ TEST_P(QuitCancelledOnAirTest, CancelOnTheSaveQuestionLeavesTheShowInFrontWithTh
 
     // The keys reach the show; Esc twice brings the editor back.
     clsPrompter& engine = containerOf(prompter)->oPrompter();
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
-    EXPECT_TRUE(engine.IsRunning());
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
-    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_TRUE(spaceRunsAndPauses(engine));
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !script->Prompter() && editor->isVisible(); }, 10000));

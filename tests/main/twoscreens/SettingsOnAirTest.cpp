@@ -286,10 +286,7 @@ TEST_P(SettingsOnAirTest, AFontScaleFromTheStripReachesBothScreensAndTheShowGoes
 
     // The keyboard reaches the prompter: Space runs and pauses it, as the
     // focus window gets the keys.
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
-    EXPECT_TRUE(engine.IsRunning());
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
-    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_TRUE(spaceRunsAndPauses(engine));
 
     // Esc stops the started prompter, Esc again goes back to the editor.
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
@@ -427,10 +424,7 @@ TEST_P(SettingsOnAirTest, TheOperatorsWindowTakesTheKeyboardBackWhenADialogEndsW
         EXPECT_TRUE(shown()) << "the operator's window kept the keyboard: " << state();
     }
     // The keys reach the prompter.
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
-    EXPECT_TRUE(container->oPrompter().IsRunning());
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
-    EXPECT_FALSE(container->oPrompter().IsRunning());
+    EXPECT_TRUE(spaceRunsAndPauses(container->oPrompter()));
 }
 
 // While the text runs the strip greys its settings and fit-to-time buttons
