@@ -68,8 +68,12 @@ TEST_P(NextScriptOnAirTest, TheStripMovesTheShowToTheNextScriptAndBackOnBothScre
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
     fill(second, 3);
-    // The new window has taken the keyboard; then the first comes to the front.
+    // The new window has taken the keyboard, and its start step (which
+    // brings it to the front once more) has run; then the first comes to
+    // the front.
     ASSERT_TRUE(QTest::qWaitForWindowActive(second));
+    for (winScriptEditor* editor : {first, second})
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->tmrStart->mode() == Timer::Mode::Off; }, 10000));
     ASSERT_TRUE(bringToFront(first));
     first->BeginPrompting();
     IPrompterWindow* prompter = scripts[0]->Prompter();
