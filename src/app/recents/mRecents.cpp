@@ -2,6 +2,8 @@
 
 #include "app/application/Velorin.h"
 #include "app/scripts/IScriptEditorWindow.h"
+#include "app/settings/TransportableDictionary.h"
+#include "app/settings/TransportableString.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "app/settings/mPreferences.h"
 #include "app/ui/clsRecentMenu.h"
@@ -52,6 +54,69 @@ void dropItem(clsRecentMenu* item)
 }
 
 std::string recentKey(size_t index) { return "Recent" + std::to_string(index); }
+
+// The list a table of settings holds under "Recent0" to "Recent9", as file
+// references; a file under two keys counts once, at the lower key.
+QStringList storedList(const TransportableDictionary& table)
+{
+    QStringList list;
+    for (size_t n = 0; n < kMaxEntries; ++n)
+        if (const auto text = std::dynamic_pointer_cast<TransportableString>(table.Value(recentKey(n))))
+            if (const QString path = DecodeReference(QString::fromStdString(text->Value)); !path.isEmpty())
+                if (const QString reference = referenceOf(path); !list.contains(reference))
+                    list << reference;
+    return list;
+}
+
+bool holdsList(const TransportableDictionary& table)
+{
+    for (size_t n = 0; n < kMaxEntries; ++n)
+        if (table.HasKey(recentKey(n)))
+            return true;
+    return false;
+}
+
+// Another copy of the program may have saved its own recent files since this
+// copy read the settings: the saved list is this copy's files of this session
+// first (newest first), then the file's list as it is now, without what this
+// copy took out of its list (cleared, or gone when it started) and without
+// doubles, at most ten. A copy that changed nothing leaves the file's list.
+void mergeAtSave(const SettingsStore::SaveTables& tables, TransportableDictionary& merged)
+{
+    if (!holdsList(tables.mine) && !holdsList(tables.file))
+        return;
+    const QStringList file = storedList(tables.file), base = storedList(tables.base), mine = storedList(tables.mine);
+
+    // This session's files: the shortest head of this copy's list below which
+    // the list is what it read, in the order it read it (files were only put
+    // on top or taken out since).
+    const auto readAlike = [&](qsizetype from) {
+        qsizetype at = 0;
+        for (qsizetype i = from; i < mine.size(); ++i) {
+            while (at < base.size() && base[at] != mine[i])
+                ++at;
+            if (at == base.size())
+                return false;
+            ++at;
+        }
+        return true;
+    };
+    qsizetype session = 0;
+    while (!readAlike(session))
+        ++session;
+
+    QStringList list = mine.mid(0, session);
+    for (const QString& reference : file)
+        if (!list.contains(reference) && (mine.contains(reference) || !base.contains(reference)))
+            list << reference;
+    for (size_t n = 0; n < kMaxEntries; ++n) {
+        const std::string text = n < size_t(list.size()) ? EncodeReference(list[qsizetype(n)]).toStdString() : std::string();
+        merged.setValue(recentKey(n), std::make_shared<TransportableString>(text));
+    }
+}
+
+// The store merges the list with the file's at every save from now on.
+void mergeListAtSave() { ZRB_Preferences::setSaveMerge("Recent files", mergeAtSave); }
 
 } // namespace
 
@@ -148,6 +213,7 @@ void RemoveRecent(const QString& file)
 
 void LoadRecents()
 {
+    mergeListAtSave();
     State& s = state();
     for (clsRecentMenu* item : s.entries)
         dropItem(item);
@@ -162,6 +228,7 @@ void LoadRecents()
 
 void SaveRecents()
 {
+    mergeListAtSave();
     const State& s = state();
     for (size_t i = 0; i < kMaxEntries; ++i)
         ZRB_Preferences::setStringValue(recentKey(i), "");

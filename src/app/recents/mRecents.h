@@ -38,7 +38,10 @@ void RemoveRecent(const QString& file);
 // entries whose file no longer exists are dropped.
 void LoadRecents();
 // Stores the list under "Recent0" to "Recent9" (empty text for no entry),
-// then announces the change (mPreferences::Update).
+// then announces the change (mPreferences::Update). When the settings are
+// saved, the list is merged with the one the file holds then (another copy
+// of the program may have saved its own): this session's files first, then
+// the file's, at most ten. LoadRecents sets up that merge as well.
 void SaveRecents();
 void AddClearMenu();
 // Every open editor window reloads its recent-files list.

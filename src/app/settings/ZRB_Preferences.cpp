@@ -1,18 +1,13 @@
 #include "app/settings/ZRB_Preferences.h"
 
-#include "app/settings/TransportManager.h"
+#include "app/settings/SettingsStore.h"
 #include "app/settings/TransportableBoolean.h"
 #include "app/settings/TransportableColor.h"
-#include "app/settings/TransportableDictionary.h"
 #include "app/settings/TransportableDouble.h"
 #include "app/settings/TransportableInteger.h"
 #include "app/settings/TransportableString.h"
-#include "platform/Errors.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <map>
 
@@ -20,16 +15,22 @@ namespace ZRB_Preferences {
 
 namespace {
 
-std::shared_ptr<TransportableDictionary> MyDict;
-// Set when a file that could not be used could not be set aside either:
-// Save then leaves it alone rather than destroy it.
-bool keepUnusableFile = false;
+void tellListeners();
+
+// The program's one store (MyDict and what it knows of the file).
+SettingsStore& MyStore()
+{
+    static SettingsStore store;
+    static const bool wired = (store.onReplaced = [] { tellListeners(); }, true);
+    (void)wired;
+    return store;
+}
 
 template <class Kind, class V>
 V read(const std::string& key, V defaultValue)
 {
     TestSetup();
-    if (auto item = std::dynamic_pointer_cast<Kind>(MyDict->Value(key)))
+    if (auto item = std::dynamic_pointer_cast<Kind>(MyStore().Value(key)))
         return item->Value;
     return defaultValue;
 }
@@ -52,8 +53,7 @@ void tellListeners()
 template <class Kind, class V>
 void write(const std::string& key, V value)
 {
-    TestSetup();
-    MyDict->setValue(key, std::make_shared<Kind>(std::move(value)));
+    MyStore().setValue(key, std::make_shared<Kind>(std::move(value)));
     tellListeners();
 }
 
@@ -63,16 +63,6 @@ QString configFolder()
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return xdg;
     return QDir::homePath() + QStringLiteral("/.config");
-}
-
-// Moves an unusable settings file out of the way, unchanged, so that the
-// next Save writes a fresh one and the user's file stays for inspection.
-bool setAside(const QString& path)
-{
-    const QString bad = BadFilePath();
-    if (QFileInfo::exists(bad) && !QFile::remove(bad))
-        return false;
-    return QFile::rename(path, bad);
 }
 
 } // namespace
@@ -108,79 +98,15 @@ void setDoubleValue(const std::string& key, double value) { write<TransportableD
 void setIntegerValue(const std::string& key, int32_t value) { write<TransportableInteger>(key, value); }
 void setStringValue(const std::string& key, const std::string& value) { write<TransportableString>(key, value); }
 
-void TestSetup()
-{
-    if (!MyDict)
-        MyDict = std::make_shared<TransportableDictionary>();
-}
+void TestSetup() { MyStore().TestSetup(); }
 
-LoadResult Load(const QString&)
-{
-    const QString path = SettingsFilePath();
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return {LoadStatus::NoFile, {}};
+LoadResult Load(const QString&) { return MyStore().Load(); }
 
-    QString error;
-    std::shared_ptr<TransportableDictionary> table;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-    } else {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            error = file.errorString();
-        } else {
-            try {
-                pugi::xml_document doc;
-                TransportManager::Parse(std::string_view(bytes.constData(), size_t(bytes.size())), doc);
-                table = std::dynamic_pointer_cast<TransportableDictionary>(TransportManager::DecodeTransportableItem(doc));
-                if (!table)
-                    error = QStringLiteral("The settings file holds no table of settings");
-            } catch (const XmlException& e) {
-                error = QString::fromUtf8(e.what());
-            }
-        }
-        file.close();
-    }
-    if (table) {
-        keepUnusableFile = false;
-        MyDict = std::move(table);
-        tellListeners();
-        return {LoadStatus::Loaded, {}};
-    }
-    if (setAside(path))
-        return {LoadStatus::SetAside, error};
-    keepUnusableFile = true;
-    return {LoadStatus::Unusable, error};
-}
+SaveResult Save(const QString&) { return MyStore().Save(); }
 
-SaveResult Save(const QString&)
+void setSaveMerge(const std::string& name, SettingsStore::SaveMerge merge)
 {
-    if (!MyDict)
-        return {SaveStatus::NoStore, {}};
-    const QString path = SettingsFilePath();
-    if (keepUnusableFile && QFileInfo::exists(path))
-        return {SaveStatus::Failed,
-                QStringLiteral("The settings file %1 could not be read nor set aside; it is left as it is").arg(path)};
-    const std::string text = TransportManager::Save(*MyDict);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return {SaveStatus::Failed, QStringLiteral("Cannot create the folder %1").arg(QFileInfo(path).absolutePath())};
-    // Unbuffered: a write that fails (a full disk, a size limit) fails here,
-    // where it cancels the save. A buffered write would fail only in the
-    // flush at commit, which QSaveFile does not count as a write error: it
-    // would put the truncated text in place of the old file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {SaveStatus::Failed, file.errorString()};
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return {SaveStatus::Failed, error};
-    }
-    if (!file.commit())
-        return {SaveStatus::Failed, file.errorString()};
-    return {SaveStatus::Saved, {}};
+    SettingsStore::setSaveMerge(name, std::move(merge));
 }
 
 QString SettingsFilePath()
@@ -193,12 +119,7 @@ QString BadFilePath()
     return SettingsFilePath() + QStringLiteral(".bad");
 }
 
-void Reset()
-{
-    MyDict.reset();
-    keepUnusableFile = false;
-    tellListeners();
-}
+void Reset() { MyStore().Reset(); }
 
 int addWriteListener(std::function<void()> listener)
 {

@@ -2,8 +2,11 @@
 // The settings store: every user setting in memory as a typed value under a
 // text key, typed reads with a default, typed writes, and one XML settings
 // file, "com.mirovane.velorin" in $XDG_CONFIG_HOME (default ~/.config),
-// loaded once at start-up and saved once at close.
+// loaded once at start-up and saved once at close. Other copies of the
+// program may share the file: a save writes only what this copy changed
+// (SettingsStore).
 
+#include "app/settings/SettingsStore.h"
 #include "platform/Color.h"
 
 #include <QString>
@@ -25,6 +28,7 @@ enum class LoadStatus {
                // unchanged and the store is unchanged
     Unusable,  // the file could not be used nor set aside; the store is
                // unchanged and Save leaves the file alone (reports a failure)
+               // while it can neither be read nor set aside
 };
 
 struct LoadResult {
@@ -40,6 +44,8 @@ enum class SaveStatus {
 
 struct SaveResult {
     SaveStatus status = SaveStatus::NoStore;
+    // Why the file could not be written; with Saved, what became of a file
+    // that could not be read at save (set aside) when there was one.
     QString error;
 };
 
@@ -73,8 +79,17 @@ void TestSetup();
 // renamed to BadFilePath() and the store stays as it was. The file name
 // argument is not used; the file is always SettingsFilePath().
 LoadResult Load(const QString& fileName = {});
-// Writes the store atomically (a failure leaves the previous file as it was).
+// Writes over the settings file as it is now what this copy changed since it
+// read or last wrote it (keys it did not touch keep the file's values),
+// atomically: a failure leaves the previous file as it was. A file that
+// cannot be read at this point is set aside as at Load and the store is
+// written whole; one that cannot be set aside either is left alone (Failed).
+// Afterwards the store holds what the file holds.
 SaveResult Save(const QString& fileName = {});
+
+// A setting kept under several keys that must be merged as a whole (the
+// recent files): every Save lets the merge set those keys (SettingsStore).
+void setSaveMerge(const std::string& name, SettingsStore::SaveMerge merge);
 
 // $XDG_CONFIG_HOME (or ~/.config when it is unset or relative)/com.mirovane.velorin
 QString SettingsFilePath();

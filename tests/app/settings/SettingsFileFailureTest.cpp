@@ -149,9 +149,10 @@ TEST_F(SettingsFolder, ASaveIntoAReadOnlyFolderKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(readFile(settingsPath()), old);
 }
 
-TEST_F(SettingsFolder, ASaveOntoAFolderFailsAndLeavesItAlone)
+TEST_F(SettingsFolder, ASaveOntoAFolderThatCannotBeSetAsideFailsAndLeavesItAlone)
 {
     ASSERT_TRUE(QDir().mkpath(settingsPath() + "/inside"));
+    ASSERT_TRUE(QDir().mkpath(BadFilePath() + "/in the way"));
     setBooleanValue("b", true);
     EXPECT_EQ(Save().status, SaveStatus::Failed);
     EXPECT_TRUE(QFileInfo(settingsPath() + "/inside").isDir());
