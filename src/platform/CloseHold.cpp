@@ -1,5 +1,7 @@
 #include "platform/CloseHold.h"
 
+#include "platform/GuiThread.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
@@ -76,6 +78,7 @@ private:
 
 CloseHold::CloseHold()
 {
+    GuiThread::check("the close hold");
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
@@ -97,6 +100,7 @@ CloseHold::~CloseHold()
 
 bool CloseHold::hold(QWidget* window)
 {
+    GuiThread::check("the close hold");
     // The modal window in front (the progress window) closes as it would:
     // closing the progress window is its Cancel.
     if (!window || !window->isWindow() || window == QApplication::activeModalWidget())

@@ -1,6 +1,7 @@
 #include "platform/WorkPulse.h"
 
 #include "platform/CloseHold.h"
+#include "platform/GuiThread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,11 +37,13 @@ unsigned& calls()
     return n;
 }
 
-// Long work under way (Work objects alive), and what waits for its end.
-int& depth()
+// Whether long work is under way (a Work alive: never more than one), and
+// what waits for its end.
+bool& working()
 {
-    static int n = 0;
-    return n;
+    GuiThread::check("the long-work gate");
+    static bool on = false;
+    return on;
 }
 
 struct Waiting {
@@ -50,12 +53,14 @@ struct Waiting {
 
 std::vector<Waiting>& waiting()
 {
+    GuiThread::check("the list of what waits for the end of long work");
     static std::vector<Waiting> list;
     return list;
 }
 
 CloseHold*& closeHold()
 {
+    GuiThread::check("the close hold");
     static CloseHold* hold = nullptr;
     return hold;
 }
@@ -116,21 +121,27 @@ void pulse(unsigned steps)
 }
 } // namespace detail
 
-bool underWay() { return depth() > 0 || static_cast<bool>(current()); }
+bool underWay() { return working() || static_cast<bool>(current()); }
 
 Work::Work()
 {
-    Q_ASSERT_X(depth() == 0, "WorkPulse::Work", "long work started inside other long work");
-    if (depth()++ > 0)
+    if (working()) {
+        // Reached from the event loop of other long work, past the table's
+        // checks: nothing starts (the caller sees refused()).
+        m_refused = true;
+        qWarning("Long work was asked for while other long work is under way: refused");
         return;
+    }
+    working() = true;
     if (QCoreApplication::instance())
         closeHold() = new CloseHold;
 }
 
 Work::~Work()
 {
-    if (--depth() > 0)
+    if (m_refused)
         return;
+    working() = false;
     if (CloseHold* hold = std::exchange(closeHold(), nullptr)) {
         // The held requests are made again once the caller is done with
         // the work's outcome.

@@ -55,9 +55,10 @@ inline bool inWork() { return detail::active; }
 //
 // Long work is whatever runs with the event loop pumped from inside it and
 // may show the progress window: reading a file, a load's work
-// (ScriptLoad::run), a prompter's copy, restyling or new width
-// (ccScriptPrompter::RunBuild), a long layout in the editor
-// (FormattedText::LongLayout), and the short wait for a prompter window to
+// (ScriptLoad::run, also a save's), a prompter's copy, restyling or new
+// width (ccScriptPrompter::RunBuild), a long layout in the editor
+// (FormattedText::LongLayout), a Word document's conversion
+// (winWordConversion::Convert) and the short wait for a prompter window to
 // map before its copy (mPrompter::PaintNow). It runs inside a Work. Long
 // work never nests: what the event loop reaches meanwhile asks underWay()
 // and does as this table says, so that nothing starts long work of its own
@@ -65,6 +66,11 @@ inline bool inWork() { return detail::active; }
 //
 //   entry point                              while long work is under way
 //   ---------------------------------------  ---------------------------------
+//   a Work asked for (any of the above)      refused, with a warning in the
+//                                              log: nothing starts; a load or
+//                                              save fails with a message, a
+//                                              conversion too (the table's
+//                                              rows below keep it from coming)
 //   a prompter's new size (PrompterResized)  deferred: applied once it ends
 //   a prompter's display (DisplayScript,     queued: the last request runs
 //     RefreshScript) and Reload                once it ends
@@ -77,6 +83,9 @@ inline bool inWork() { return detail::active; }
 //     (PaintNow)                               loop paints it
 //   the window system's request to close a   held: the window is closed once
 //     window                                   the work ends
+//   a drag over a text view, and its drop    refused: the pointer shows the
+//     (FormattedText's drag events,            drop is not taken; a drop that
+//     Event_DropObject)                        comes changes nothing
 //   drawing, updates, timers, the spelling   go on; what touches the text of
 //     and picture passes                       the work waits by that
 //                                              object's own state (the
@@ -88,11 +97,19 @@ inline bool inWork() { return detail::active; }
 // is application-modal.
 class Work {
 public:
-    // In debug builds, asserts that no other long work is under way.
+    // Starts long work, unless other long work is under way: then this one
+    // is refused (in every build), says so in the log, and refused() is
+    // true; the caller does not run its work. It cannot wait instead: the
+    // work under way is below it on the stack and ends only after it.
     Work();
     ~Work();
     Work(const Work&) = delete;
     Work& operator=(const Work&) = delete;
+
+    bool refused() const { return m_refused; }
+
+private:
+    bool m_refused = false;
 };
 
 // True from the start of long work to its end, also while its handler runs

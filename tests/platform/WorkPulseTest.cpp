@@ -5,17 +5,22 @@
 
 #include "platform/WorkPulse.h"
 
+#include "platform/GuiThread.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
+#include <QStringList>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -189,6 +194,84 @@ TEST(WorkPulse, WhatWaitsForTheEndOfWorkRunsInOrderAlsoAfterOneFails)
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 4})) << "the request after the failed one ran, the one whose context went did not";
+}
+
+// The log's warnings while the object lives.
+class WarningLog {
+public:
+    WarningLog() : m_previous(qInstallMessageHandler(record)) { lines().clear(); }
+    ~WarningLog() { qInstallMessageHandler(m_previous); }
+    static QStringList& lines()
+    {
+        static QStringList all;
+        return all;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg)
+            lines() << text;
+    }
+    QtMessageHandler m_previous;
+};
+
+// Long work never nests, in a release build as in a debug one: a Work asked
+// for while another is under way (from its event loop, where a timer would
+// ask) is refused and says so in the log. The one under way stays the only
+// one: the refused one's end ends nothing, and what waits for the end of
+// long work runs once the first is over, not when the refused one goes.
+TEST(WorkPulse, ASecondWorkAskedForWhileOneRunsIsRefusedAndNeverNests)
+{
+    const WarningLog log;
+    QObject context;
+    int ranAfter = 0;
+    bool asked = false;
+    bool refused = false;
+    bool underWayAfterRefused = false;
+    {
+        const WorkPulse::Work work;
+        ASSERT_FALSE(work.refused());
+        WorkPulse::afterWork(&context, [&] { ++ranAfter; });
+        // The work's event loop, as a load's handler runs it, and a timer
+        // that asks for long work of its own from there.
+        QTimer::singleShot(0, &context, [&] {
+            {
+                const WorkPulse::Work second;
+                refused = second.refused();
+            }
+            underWayAfterRefused = WorkPulse::underWay();
+            asked = true;
+        });
+        WorkPulse::Scope scope([] { QCoreApplication::processEvents(); });
+        QElapsedTimer waited;
+        waited.start();
+        while (!asked && waited.elapsed() < 10000)
+            slowStep();
+        ASSERT_TRUE(asked);
+        EXPECT_TRUE(refused) << "long work started inside other long work";
+        EXPECT_TRUE(underWayAfterRefused) << "the refused work's end ended the one under way";
+        EXPECT_TRUE(WorkPulse::underWay());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        EXPECT_EQ(ranAfter, 0) << "what waits for the end of the work ran before its end";
+    }
+    EXPECT_FALSE(WorkPulse::underWay());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(ranAfter, 1);
+    ASSERT_EQ(WarningLog::lines().size(), 1) << WarningLog::lines().join('\n').toStdString();
+    EXPECT_TRUE(WarningLog::lines().front().contains(QLatin1String("refused")));
+
+    // Once it is over, long work starts again.
+    const WorkPulse::Work next;
+    EXPECT_FALSE(next.refused());
+}
+
+// The state of the GUI thread that takes no lock stops the program when
+// another thread reaches it, in every build (here: the long-work gate).
+TEST(GuiThreadDeathTest, StateOfTheGuiThreadReachedFromAnotherThreadStopsTheProgram)
+{
+    GuiThread::check("the test's state");  // the GUI thread itself: nothing happens
+    EXPECT_DEATH(std::thread([] { (void)WorkPulse::underWay(); }).join(), "long-work gate used outside the GUI thread");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/convert/winWordConversion.h"
 
+#include "platform/WorkPulse.h"
+
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,6 +41,15 @@ winWordConversion::winWordConversion(QWidget* parent, const QString& documentNam
 WordConversion::Outcome winWordConversion::Convert(QWidget* parent, const QString& source,
                                                    const QString& destination, QString& detail)
 {
+    // The wait is long work: what its event loop reaches meanwhile (a
+    // prompter's new size or display, a long layout, a window's close, a
+    // drop) waits for its end or is refused, as for a load; none starts long
+    // work of its own under the conversion's window.
+    const WorkPulse::Work wait;
+    if (wait.refused()) {
+        detail = QStringLiteral("Other work is still under way; try again once it has finished.");
+        return WordConversion::Outcome::Failed;
+    }
     WordConversion conversion(source, destination);
     conversion.start();
     if (conversion.isRunning()) {

@@ -68,6 +68,12 @@ ScriptLoad::~ScriptLoad() = default;
 
 void ScriptLoad::finish() { m_dialog.reset(); }
 
+ScriptLoad::Outcome ScriptLoad::refuse()
+{
+    m_error = QStringLiteral("other work is still under way; try again once it has finished");
+    return Outcome::Failed;
+}
+
 bool ScriptLoad::pump(double done)
 {
     if (m_lastPump.isValid() && m_lastPump.elapsed() < kPumpEveryMs)
@@ -117,12 +123,14 @@ ScriptLoad::Outcome ScriptLoad::readSlices(Slices& slices)
         leave(QString(), Slices());
         return Outcome::Done;
     }
+    const WorkPulse::Work longWork;
+    if (longWork.refused())
+        return refuse();
     QFile file(m_file);
     if (!file.open(QIODevice::ReadOnly)) {
         m_error = file.errorString();
         return Outcome::Failed;
     }
-    const WorkPulse::Work longWork;
     m_cancellable = true;
     try {
         const qint64 size = file.size();
@@ -209,6 +217,8 @@ ScriptLoad::Outcome ScriptLoad::run(const std::function<void()>& work, bool canc
     if (m_dialog && !cancellable)
         m_dialog->setCancelButton(nullptr);
     const WorkPulse::Work longWork;
+    if (longWork.refused())
+        return refuse();
     WorkPulse::Scope scope([this] {
         if ((!pump(-1) && m_cancellable) || (stillWanted && !stillWanted()))
             throw WorkPulse::Cancelled();

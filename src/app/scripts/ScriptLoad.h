@@ -48,7 +48,9 @@ public:
     // progress window and the event loop alive. A cancellable work is
     // abandoned by the Cancel button (WorkPulse::Cancelled is thrown out of
     // its next tick); other work only keeps the windows painting. Failed:
-    // the work threw (its exception's text in errorString).
+    // the work threw (its exception's text in errorString), or it was not
+    // run at all, asked for while other long work is under way (reading,
+    // too, fails so: long work never nests; errorString says why).
     Outcome run(const std::function<void()>& work, bool cancellable, const QString& label);
     // Asked after each pause of run's work: false abandons the work as a
     // Cancel does (what it works on went away meanwhile). Empty: go on.
@@ -81,6 +83,8 @@ public:
     static constexpr int kShowAfterMs = 500;
 
 private:
+    // Other long work is under way: Failed, errorString saying so.
+    Outcome refuse();
     // Lets the event loop run, showing the progress window once the load is
     // old enough; false once the user cancelled.
     bool pump(double done);

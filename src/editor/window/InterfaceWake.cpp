@@ -1,5 +1,7 @@
 #include "editor/window/InterfaceWake.h"
 
+#include "platform/GuiThread.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
@@ -15,6 +17,7 @@ class InterfaceWake::Filter : public QObject {
 public:
     static Filter*& instance()
     {
+        GuiThread::check("the interface wake filter");
         static Filter* filter = nullptr;
         return filter;
     }

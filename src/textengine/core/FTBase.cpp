@@ -2,6 +2,7 @@
 
 #include "platform/Base64.h"
 #include "platform/Errors.h"
+#include "platform/GuiThread.h"
 #include "textengine/view/FormattedText.h"
 
 #include <QPointer>
@@ -45,6 +46,7 @@ namespace {
 // and never let go: objects may still be destroyed at exit.
 std::unordered_map<const FTBase*, std::any>& tagTable()
 {
+    GuiThread::check("the engine objects' tag table");
     static auto* table = new std::unordered_map<const FTBase*, std::any>();
     return *table;
 }

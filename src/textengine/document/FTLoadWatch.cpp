@@ -1,5 +1,7 @@
 #include "textengine/document/FTLoadWatch.h"
 
+#include "platform/GuiThread.h"
+
 #include <utility>
 
 namespace FTLoadWatch {
@@ -12,6 +14,7 @@ struct Watch {
 
 Watch& current()
 {
+    GuiThread::check("the load watch");
     static Watch watch;
     return watch;
 }

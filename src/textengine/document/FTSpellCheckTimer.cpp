@@ -1,6 +1,7 @@
 #include "textengine/document/FTSpellCheckTimer.h"
 
 #include "platform/ErrorReport.h"
+#include "platform/GuiThread.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/view/FormattedText.h"
@@ -17,6 +18,7 @@ FTSpellCheckTimer::FTSpellCheckTimer(const std::shared_ptr<FTDocument>& document
 
 void FTSpellCheckTimer::noteStale(FTParagraph& paragraph)
 {
+    GuiThread::check("the spell check's stale paragraphs");
     if (allStale)
         return;
     const auto at = staleNoted.find(&paragraph);
@@ -66,6 +68,7 @@ void FTSpellCheckTimer::seeVersion(std::optional<uint64_t> version)
 
 std::shared_ptr<FTParagraph> FTSpellCheckTimer::takeStale(FTDocument& document)
 {
+    GuiThread::check("the spell check's stale paragraphs");
     while (!staleOrder.empty()) {
         const FTParagraph* key = staleOrder.front();
         staleOrder.pop_front();

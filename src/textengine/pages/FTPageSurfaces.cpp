@@ -3,6 +3,7 @@
 
 #include "textengine/pages/FTPageSurfaces.h"
 
+#include "platform/GuiThread.h"
 #include "platform/Picture.h"
 
 #include <algorithm>
@@ -17,12 +18,14 @@ using Key = std::tuple<FTPageSurfaces::Kind, int32_t, int32_t>;
 
 std::map<Key, std::weak_ptr<Picture>>& surfaces()
 {
+    GuiThread::check("the shared page surfaces");
     static std::map<Key, std::weak_ptr<Picture>> all;
     return all;
 }
 
 std::vector<const Picture*>& drawnOn()
 {
+    GuiThread::check("the page surfaces being drawn on");
     static std::vector<const Picture*> all;
     return all;
 }

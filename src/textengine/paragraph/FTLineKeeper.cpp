@@ -5,6 +5,8 @@
 
 #include "textengine/paragraph/FTParagraph.h"
 
+#include "platform/GuiThread.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -237,6 +239,7 @@ struct KeeperState {
 
 KeeperState& state()
 {
+    GuiThread::check("the line keeper");
     // Never destroyed: a paragraph going away at exit still finds it.
     static KeeperState* const keeper = new KeeperState;
     return *keeper;

@@ -836,7 +836,8 @@ public:
     // the drag this view started and whose data it receives.
     bool Event_DragEnter(const DragData& item, int action);
     void Event_DragExit(const DragData& item, int action);
-    void Event_DropObject(const DragData& item, int action, int x, int y, bool ownDrag);
+    // False, changing nothing, while long work is under way: the drop is refused.
+    bool Event_DropObject(const DragData& item, int action, int x, int y, bool ownDrag);
     void callDropObject(const DragData& item, int action, int x, int y, bool ownDrag);
     bool handleFolderDrop(const std::filesystem::path& file, const FTInsertionOffset& position);
     void handleMoveContent(const FTInsertionOffset& start, const FTInsertionOffset& end,

@@ -6,6 +6,13 @@
 // The private "FTCp" flavour is believed only for the drag this view runs
 // now and whose very data the drop delivers; "FTCp" from anywhere else never
 // moves the selection or a picture.
+//
+// While long work is under way (WorkPulse::underWay: a load filling a
+// document, a prompter's copy, a long layout) a drag is refused: the view
+// takes neither its entry nor its moves, so the pointer shows that nothing
+// drops here, and a drop that comes all the same changes nothing and is
+// refused to its source (which keeps what it offered). The window system
+// delivers drags also while the work holds back keys and clicks.
 
 #include "platform/Picture.h"
 #include "textengine/core/FTUtilities.h"
@@ -21,6 +28,7 @@
 #include "textengine/view/FormattedText.h"
 
 #include "platform/DragData.h"
+#include "platform/WorkPulse.h"
 
 #include <QBuffer>
 #include <QDragEnterEvent>
@@ -137,6 +145,10 @@ DragData dragDataOf(const QMimeData* mime)
 
 void FormattedText::dragEnterEvent(QDragEnterEvent* event)
 {
+    if (WorkPulse::underWay()) {
+        event->ignore();
+        return;
+    }
     const bool inhibited = inhibitUpdates;
     if (Event_DragEnter(dragDataOf(event->mimeData()), static_cast<int>(event->proposedAction()))) {
         // Qt sends no leave after a refused enter: the view draws again now.
@@ -147,7 +159,14 @@ void FormattedText::dragEnterEvent(QDragEnterEvent* event)
     }
 }
 
-void FormattedText::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
+void FormattedText::dragMoveEvent(QDragMoveEvent* event)
+{
+    // A drag that entered before the work began is refused from its next move.
+    if (WorkPulse::underWay())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
 
 void FormattedText::dragLeaveEvent(QDragLeaveEvent* event)
 {
@@ -164,7 +183,10 @@ void FormattedText::dropEvent(QDropEvent* event)
         x *= 2;
         y *= 2;
     }
-    Event_DropObject(dragDataOf(event->mimeData()), static_cast<int>(event->proposedAction()), x, y, own);
+    if (!Event_DropObject(dragDataOf(event->mimeData()), static_cast<int>(event->proposedAction()), x, y, own)) {
+        event->ignore();
+        return;
+    }
     // The source never removes what it gave: a move inside this view is
     // made here, and a foreign source must not delete its data.
     event->setDropAction(Qt::CopyAction);
@@ -185,10 +207,14 @@ void FormattedText::Event_DragExit(const DragData& item, int action)
     raiseDragExit(item, action);
 }
 
-void FormattedText::Event_DropObject(const DragData& item, int action, int x, int y, bool ownDrag)
+bool FormattedText::Event_DropObject(const DragData& item, int action, int x, int y, bool ownDrag)
 {
+    // The drag is over either way: the view draws again.
     setInhibitUpdates(false);
+    if (WorkPulse::underWay())
+        return false;
     callDropObject(item, action, x, y, ownDrag);
+    return true;
 }
 
 void FormattedText::callDropObject(const DragData& item, int action, int x, int y, bool ownDrag)

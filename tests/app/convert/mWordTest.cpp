@@ -6,10 +6,13 @@
 #include "app/convert/mScriptUtil.h"
 #include "app/convert/WordConversion.h"
 #include "app/convert/mWord.h"
+#include "app/convert/winWordConversion.h"
+#include "platform/WorkPulse.h"
 #include "platform/Text.h"
 #include "textengine/EngineFixture.h"
 #include "textengine/paragraph/FTParagraph.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -211,6 +214,53 @@ TEST_F(FakeConverter, AConversionRunsWhileTheEventLoopGoesOnAndCancelKillsIt)
     conversion.cancel();
     QCoreApplication::processEvents();
     EXPECT_EQ(outcomes.size(), 1);
+}
+
+// The conversion's wait under its window is long work: what the event loop
+// reaches meanwhile waits for its end as it waits for a load's (a request
+// kept for the end of long work runs once the window is gone), and nothing
+// starts long work of its own under the window. A conversion asked for while
+// other long work is under way is refused before the converter starts.
+TEST_F(FakeConverter, TheWaitForTheConverterIsLongWorkAndNeverStartsInsideOtherWork)
+{
+    useConverter("sleep 1\n" + QByteArray(kWrite));
+    QObject context;
+    bool asked = false;
+    bool underWayWhileShown = false;
+    bool ranWhileShown = false;
+    bool ran = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (asked || !qobject_cast<winWordConversion*>(QApplication::activeModalWidget()))
+            return;
+        asked = true;
+        underWayWhileShown = WorkPulse::underWay();
+        WorkPulse::afterWork(&context, [&] {
+            ran = true;
+            ranWhileShown = qobject_cast<winWordConversion*>(QApplication::activeModalWidget()) != nullptr;
+        });
+    });
+    probe.start(20);
+    QString detail;
+    EXPECT_EQ(winWordConversion::Convert(nullptr, source(), path("out.rtf"), detail),
+              WordConversion::Outcome::Converted)
+        << detail.toStdString();
+    probe.stop();
+    ASSERT_TRUE(asked) << "the conversion's window never showed";
+    EXPECT_TRUE(underWayWhileShown);
+    EXPECT_FALSE(WorkPulse::underWay());
+    QTRY_VERIFY_WITH_TIMEOUT(ran, 10000);
+    EXPECT_FALSE(ranWhileShown) << "a request kept for the end of long work ran under the conversion's window";
+
+    QFile::remove(path("args.txt"));
+    {
+        const WorkPulse::Work other;
+        EXPECT_EQ(winWordConversion::Convert(nullptr, source(), path("again.rtf"), detail),
+                  WordConversion::Outcome::Failed);
+        EXPECT_FALSE(detail.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("args.txt"))) << "the converter started inside other long work";
+    EXPECT_FALSE(QFileInfo::exists(path("again.rtf")));
 }
 
 TEST_F(FakeConverter, FileNamesArriveAsOneArgumentAndRunNothing)

@@ -2,8 +2,9 @@
 // Script editor windows on real scripts: the editor factory makes
 // winScriptEditor, scripts open through the script manager, the settings
 // start empty and the standby window's hooks count their calls. Helpers
-// reach an editor's text view and a place's point in it, open one holding a given text with the keys
-// in it, and press keys as the keyboard delivers them.
+// open a new untitled editor once it is settled in front, reach an editor's
+// text view and a place's point in it, open one holding a given text with
+// the keys in it, and press keys as the keyboard delivers them.
 
 #include "CloseEditors.h"
 #include "common/FrontWindow.h"
@@ -63,6 +64,32 @@ protected:
         if (editor) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
         }
+        return editor;
+    }
+
+    // A new untitled script's editor window (File > New), shown and in
+    // front once its start step has run: that step brings the window to the
+    // front once more, and run later (on a loaded machine) it would take the
+    // activation back from a window brought to the front after this one.
+    winScriptEditor* newEditor()
+    {
+        const int32_t before = manager.ScriptList().ItemCount();
+        manager.FileNewAction();
+        if (manager.ScriptList().ItemCount() != before + 1) {
+            ADD_FAILURE() << "no new script";
+            return nullptr;
+        }
+        auto* editor = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(before)->Editor());
+        if (!editor) {
+            ADD_FAILURE() << "the new script has no editor window";
+            return nullptr;
+        }
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+        if (!QTest::qWaitFor([&] { return editor->tmrStart->mode() == Timer::Mode::Off; }, 10000)) {
+            ADD_FAILURE() << "the new window's start step never ran";
+            return nullptr;
+        }
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
         return editor;
     }
 

@@ -28,22 +28,6 @@ protected:
     ~EditorWindowsCascadeTest() override { WindowMenuManager::setWindowMenu(m_savedMenu); }
 
     QMenu* m_savedMenu = nullptr;
-    winScriptEditor* newEditor()
-    {
-        const int32_t before = manager.ScriptList().ItemCount();
-        manager.FileNewAction();
-        if (manager.ScriptList().ItemCount() != before + 1)
-            return nullptr;
-        auto* editor = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(before)->Editor());
-        if (!editor)
-            return nullptr;
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
-        // The window's start timer brings it to the front once more: let it
-        // run, so that it takes no activation from a window activated later.
-        QTest::qWait(50);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
-        return editor;
-    }
 };
 
 TEST_F(EditorWindowsCascadeTest, FiveNewWindowsShowEveryTitleBar)
@@ -76,7 +60,7 @@ TEST_F(EditorWindowsCascadeTest, FiveNewWindowsShowEveryTitleBar)
     EXPECT_NE(editors[4]->frameGeometry().topLeft(), editors[0]->frameGeometry().topLeft());
 
     // The Window menu marks the front window, and only it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return activate(editors[2]); }, 20000));
+    ASSERT_TRUE(activate(editors[2]));
     QMenu* windowMenu = WindowMenuManager::windowMenu();
     ASSERT_TRUE(windowMenu);
     emit windowMenu->aboutToShow();

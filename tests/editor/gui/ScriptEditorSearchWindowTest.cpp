@@ -48,21 +48,9 @@ protected:
     // A new untitled script's editor window holding the text.
     winScriptEditor* newEditor(const Text& text)
     {
-        const int32_t before = manager.ScriptList().ItemCount();
-        manager.FileNewAction();
-        if (manager.ScriptList().ItemCount() != before + 1) {
-            ADD_FAILURE() << "no new script";
-            return nullptr;
-        }
-        auto* editor = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(before)->Editor());
-        if (!editor)
-            return nullptr;
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
-        // The window's start timer brings it to the front once more: let it
-        // run, so that it takes no activation from a window activated later.
-        QTest::qWait(50);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
-        editor->setText(text);
+        winScriptEditor* editor = EditorWindowFixture::newEditor();
+        if (editor)
+            editor->setText(text);
         return editor;
     }
 

@@ -5,9 +5,16 @@
 // that runs out of memory closes its windows before it says so. A stand-in
 // reader makes the files slow to read on any machine.
 // A window closed during a load is tested in tests/editor/lifetimes (under
-// the address sanitizer too).
+// the address sanitizer too). A drop on another editor's text during a load
+// is refused and changes nothing.
 
 #include "ScriptLoadFixture.h"
+
+#include "platform/WorkPulse.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 
 TEST_F(ScriptLoadProgressTest, TheWindowsLiveDuringALoadAndCancelLeavesTheEditorAsItWas)
 {
@@ -75,6 +82,82 @@ TEST_F(ScriptLoadProgressTest, AFinishedLoadOpensTheWholeFile)
     EXPECT_EQ(editor->windowTitle(), "* part");
 }
 
+
+// A drag over another editor's text while a file loads, before the progress
+// window shows (the window system delivers drags also while the load holds
+// back keys and clicks) and after: the view takes neither the drag nor the
+// drop, and that text stays as it was all through the load. Once the load
+// is over, the same drop goes in.
+TEST_F(ScriptLoadProgressTest, ADropOnAnotherEditorDuringALoadIsRefusedAndChangesNothing)
+{
+    winScriptEditor* other = editorWith(U"Standing words");
+    ASSERT_TRUE(other);
+    ftcScriptEditor* target = view(other);
+    const std::string xmlBefore = other->getXML();
+    const QPoint at = pointOf(target, 0, 9);
+    QMimeData mime;
+    mime.setText(QStringLiteral("Dropped "));
+    struct Drop {
+        bool entered = false;
+        bool moved = false;
+        bool dropped = false;
+    };
+    // Qt's events of a drag that enters the view, moves and drops.
+    const auto drop = [&] {
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        Drop d;
+        QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        d.entered = enter.isAccepted();
+        QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        d.moved = move.isAccepted();
+        QDropEvent dropped(QPointF(at), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        d.dropped = dropped.isAccepted();
+        return d;
+    };
+
+    // 1 MB, 64 KB a read at 60 ms each: about a second.
+    const QString file = temp.filePath("headlines.txt");
+    ASSERT_FALSE(writeBigFilePart(file, 1 << 20).isEmpty());
+    ScriptLoad::sliceReader = [](QIODevice& f, char* into, qint64 most) -> qint64 {
+        QThread::msleep(60);
+        return f.read(into, std::min<qint64>(most, 64 * 1024));
+    };
+    std::vector<Drop> before, whileShown;
+    int ticksChanged = 0;
+    LoopWatch watch;
+    watch.onTick = [&](QProgressDialog* progress) {
+        if (!progress && before.empty() && WorkPulse::underWay())
+            before.push_back(drop());
+        else if (progress && whileShown.empty())
+            whileShown.push_back(drop());
+        ticksChanged += other->getXML() != xmlBefore ? 1 : 0;
+    };
+    watch.run("1 MB text, a drop on another editor", [&] { manager.FileOpenRecentAction(file); });
+
+    ASSERT_EQ(before.size(), 1u) << "no drop before the progress window showed";
+    ASSERT_EQ(whileShown.size(), 1u) << "no drop while the progress window showed";
+    for (const Drop& d : {before.front(), whileShown.front()}) {
+        EXPECT_FALSE(d.entered);
+        EXPECT_FALSE(d.moved);
+        EXPECT_FALSE(d.dropped);
+    }
+    EXPECT_EQ(ticksChanged, 0) << "the text changed during the load";
+    EXPECT_EQ(other->getXML(), xmlBefore);
+    EXPECT_EQ(TextUtil::toUtf8(other->getDoc()->getText()), "Standing words");
+    // The loaded text came in whole, without the dropped words.
+    ASSERT_EQ(manager.ScriptList().ItemCount(), 2);
+    auto* loaded = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(1)->Editor());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(TextUtil::toUtf8(loaded->getDoc()->getText()).find("Dropped"), std::string::npos);
+
+    // The load is over: the drop is taken.
+    const Drop after = drop();
+    EXPECT_TRUE(after.entered && after.moved && after.dropped);
+    EXPECT_EQ(TextUtil::toUtf8(other->getDoc()->getText()), "Standing Dropped words");
+}
 
 // Cancel is offered until the script is shown: a click on it, or Escape,
 // while the text is being built and laid out leaves no new window, no script
