@@ -331,12 +331,28 @@ bool Velorin::_FileQuit_Action()
         windows << w;
     std::stable_partition(windows.begin(), windows.end(),
                           [](const QPointer<QWidget>& w) { return dynamic_cast<IScriptEditorWindow*>(w.data()) != nullptr; });
+    // Every changed script is asked about before any window closes: Cancel
+    // on any question leaves every window as it was.
+    const auto forgetAnswers = [&windows] {
+        for (const QPointer<QWidget>& w : windows)
+            if (auto* editor = dynamic_cast<IScriptEditorWindow*>(w.data()))
+                editor->ForgetQuitAnswer();
+    };
+    for (const QPointer<QWidget>& w : windows) {
+        auto* editor = dynamic_cast<IScriptEditorWindow*>(w.data());
+        if (editor && w->isVisible() && !editor->AskBeforeQuit()) {
+            forgetAnswers();
+            return true;
+        }
+    }
     for (const QPointer<QWidget>& w : windows) {
         if (!w || !w->isVisible())
             continue; // gone or hidden meanwhile
         w->close();
-        if (w && w->isVisible())
+        if (w && w->isVisible()) {
+            forgetAnswers();
             return true;
+        }
     }
     if (services().quit)
         services().quit();

@@ -77,4 +77,10 @@ public:
     virtual void Show() = 0;
     // Closes the window, as the user's close does (after its save prompt).
     virtual void Close() = 0;
+    // Quit asks about every changed script before it closes any window:
+    // false when the user cancelled (or a save did not happen), and the quit
+    // stops. After Don't Save the window's close asks nothing more, until
+    // ForgetQuitAnswer (the quit stopped after all).
+    virtual bool AskBeforeQuit() { return true; }
+    virtual void ForgetQuitAnswer() {}
 };

@@ -449,10 +449,30 @@ void clsScript::setModified(bool modified)
 
 bool clsScript::IsSaved() const { return !m_fFile.isEmpty(); }
 
+QString clsScript::SaveFolder() const
+{
+    const QString from = m_fFile.isEmpty() ? m_sImportedFrom : m_fFile;
+    if (from.isEmpty())
+        return QString();
+    const QString folder = QFileInfo(from).absolutePath();
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
 void clsScript::UpdateEditorTitle()
 {
+    // While a file's text is built the editor reports it changed: the title
+    // stays the file's name alone until the load has ended.
+    const bool star = m_bModified && !m_bLoading;
     if (IScriptEditorWindow* editor = Editor(); editor && editor->widget())
-        editor->widget()->setWindowTitle(m_bModified ? QStringLiteral("* ") + m_sTitle : m_sTitle);
+        editor->widget()->setWindowTitle(star ? QStringLiteral("* ") + m_sTitle : m_sTitle);
+}
+
+clsScript::LoadingTitle::LoadingTitle(clsScript& script) : m_script(script) { m_script.m_bLoading = true; }
+
+clsScript::LoadingTitle::~LoadingTitle()
+{
+    m_script.m_bLoading = false;
+    m_script.UpdateEditorTitle();
 }
 
 // ---------------------------------------------------------------------------
@@ -543,6 +563,10 @@ bool clsScript::OnOpen(const QString& file)
         Editor()->SetTabPanel(1);
     }
     IScriptEditorWindow* editor = Editor();
+    // The window shows the file's name while the text is built and laid out.
+    const QString titleBefore = m_sTitle;
+    setTitle(QFileInfo(file).fileName());
+    const LoadingTitle loading(*this);
     qsizetype tooLong = 0;
     const ScriptLoad::Outcome loaded =
         buildInEditor(load, *editor, [&] { editor->setXML(xml); }, !keepsUnsavedText, tooLong);
@@ -560,6 +584,7 @@ bool clsScript::OnOpen(const QString& file)
     }
     // Nothing of the file stays, and the windows go before the message.
     DropPartLoadedText(madeHere);
+    setTitle(titleBefore);
     load.finish();
     if (tooLong > 0)
         tellParagraphTooLong(load, file, tooLong);
@@ -665,10 +690,17 @@ bool clsScript::OnImport(const QString& file)
     }
 
     setModified(true);
+    m_sImportedFrom = QFileInfo(file).absoluteFilePath();
+    setTitle(ImportTitle(file));
+    return true;
+}
+
+QString clsScript::ImportTitle(const QString& file)
+{
+    const QString extension = mScriptUtil::GetFileTypeExtension(file);
     const QString name = QFileInfo(file).fileName();
     const QString ending = QLatin1Char('.') + extension;
-    setTitle(!extension.isEmpty() && name.endsWith(ending) ? name.left(name.size() - ending.size()) : name);
-    return true;
+    return !extension.isEmpty() && name.endsWith(ending) ? name.left(name.size() - ending.size()) : name;
 }
 
 clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QString& extension,
@@ -746,6 +778,10 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
         madeHere = true;
     }
     IScriptEditorWindow* editor = Editor();
+    // The window shows the file's name while the text is built and laid out.
+    const QString titleBefore = m_sTitle;
+    setTitle(ImportTitle(shownFile));
+    const LoadingTitle loading(*this);
     qsizetype tooLong = 0;
     const ScriptLoad::Outcome loaded = buildInEditor(
         load, *editor,
@@ -768,6 +804,7 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
         true, tooLong);
     if (loaded != ScriptLoad::Outcome::Done || tooLong > 0) {
         DropPartLoadedText(madeHere);
+        setTitle(titleBefore);
         load.finish();
         if (tooLong > 0) {
             tellParagraphTooLong(load, shownFile, tooLong);
@@ -866,9 +903,13 @@ QString clsScript::PromptForSave()
     const FileType* type = VelorinFileTypes::Velorin5Script();
     const QString filter = type ? type->dialogFilter() : QString();
     IScriptEditorWindow* editor = Editor();
-    const QString chosen = ScriptDialogs::saveFile(editor ? editor->widget() : nullptr, QStringLiteral("Save"),
-                                                   QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                                   suggested, filter);
+    // The dialog starts beside the file the script came from: its own file,
+    // or the text or RTF file it was imported from.
+    QString folder = SaveFolder();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString chosen =
+        ScriptDialogs::saveFile(editor ? editor->widget() : nullptr, QStringLiteral("Save"), folder, suggested, filter);
     if (chosen.isEmpty())
         return chosen;
     // The script's XML goes into a script file, whatever ending was typed.

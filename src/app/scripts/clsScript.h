@@ -57,6 +57,14 @@ public:
     virtual bool IsSaved() const;
     // The script's file, empty for a new or imported script.
     const QString& File() const { return m_fFile; }
+    // The folder Save As starts in: the file's own, or for an imported
+    // script the folder of the file it came from; empty for a new one.
+    QString SaveFolder() const;
+    // Quit's question was answered "Don't Save" while other windows were
+    // still to be asked: the close that follows asks nothing more. Quit
+    // clears it again when the quit stops.
+    bool ChangesLetGo() const { return m_bChangesLetGo; }
+    void setChangesLetGo(bool letGo) { m_bChangesLetGo = letGo; }
 
     // Files. Each returns whether it succeeded; OnOpen also returns true when
     // it took the file for a native script, rejected its content and told the
@@ -125,6 +133,20 @@ private:
     // cancelled (saved tells which).
     bool ConfirmOverwriteChangedFile(bool& saved);
     void UpdateEditorTitle();
+    // The title an imported file gives its script: its name without the
+    // ending of its kind.
+    static QString ImportTitle(const QString& file);
+    // Holds the "* " off the title while a file's text is built.
+    class LoadingTitle {
+    public:
+        explicit LoadingTitle(clsScript& script);
+        ~LoadingTitle();
+        LoadingTitle(const LoadingTitle&) = delete;
+        LoadingTitle& operator=(const LoadingTitle&) = delete;
+
+    private:
+        clsScript& m_script;
+    };
 
     IScriptEditorWindow* m_editor = nullptr;
     QPointer<QWidget> m_editorWidget;
@@ -134,6 +156,9 @@ private:
     bool m_prompterGuarded = false;
     QString m_fFile;
     QString m_sTitle;
+    QString m_sImportedFrom;  // the imported file, for the Save As folder
     bool m_bModified = false;
+    bool m_bChangesLetGo = false;
+    bool m_bLoading = false;
     DiskState m_diskState;
 };

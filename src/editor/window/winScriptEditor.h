@@ -206,6 +206,8 @@ public:
     // window's own handlers.
     bool MenuCommand(const QString& name) override;
     void Close() override { close(); }
+    bool AskBeforeQuit() override;
+    void ForgetQuitAnswer() override;
 
     // --- public operations ------------------------------------------------------------------
     // The markup colours and the default colour the palette applies.

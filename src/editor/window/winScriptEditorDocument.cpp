@@ -307,10 +307,26 @@ void winScriptEditor::FilePrintAction()
 
 // --- closing ------------------------------------------------------------------------------
 
+bool winScriptEditor::AskBeforeQuit()
+{
+    if (AskSaveChanges())
+        return false;
+    // Saved, or Don't Save: the close that follows asks nothing more.
+    if (m_oScript && m_oScript->Modified())
+        m_oScript->setChangesLetGo(true);
+    return true;
+}
+
+void winScriptEditor::ForgetQuitAnswer()
+{
+    if (m_oScript)
+        m_oScript->setChangesLetGo(false);
+}
+
 bool winScriptEditor::AskSaveChanges()
 {
     const auto script = m_oScript;
-    if (!script || !script->Modified())
+    if (!script || !script->Modified() || script->ChangesLetGo())
         return false;
     const QString message =
         QStringLiteral("Do you want to save your changes to \"") + script->Title() + QStringLiteral("\"?");

@@ -216,6 +216,14 @@ void FTDocument::selectAll()
     setResizePicture();
     const int32_t last = getParagraphCount() - 1;
     setSelectionRange(0, 0, last, getParagraph(last)->getLength());
+    // As in every desktop text field the caret stands at the end and the
+    // start is held: a Shift key after Select All moves the end.
+    FTInsertionOffset end = FTInsertionOffset::unset();
+    FTInsertionOffset start = FTInsertionOffset::unset();
+    getSelectionRange(start, end);
+    if (end.isSet() && getInsertionPoint())
+        setInsertionPoint(&end, true);
+    anchor = AnchorRight;
     if (const auto caret = getInsertionPoint())
         caret->setCaretState(false);
 }

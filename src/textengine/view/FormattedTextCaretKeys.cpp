@@ -49,6 +49,21 @@ FTInsertionOffset movingEnd(FTDocument& doc)
     }
 }
 
+// The end of the selection that stays when Ctrl+Shift+Home (towards the
+// text's start) or Ctrl+Shift+End (towards its end) grows it: the end away
+// from where it grows, whichever end the caret stands on, so that no part of
+// the selection is given up. Without a selection, the caret.
+FTInsertionOffset farEnd(FTDocument& doc, bool towardsEnd)
+{
+    const FTInsertionOffset caret = doc.getInsertionOffset();
+    if (!doc.isSelected())
+        return caret;
+    FTInsertionOffset start = FTInsertionOffset::unset(caret.getDoc());
+    FTInsertionOffset end = start;
+    doc.getSelectionRange(start, end);
+    return towardsEnd ? start : end;
+}
+
 } // namespace
 
 // --- caret placement -----------------------------------------------------------------
@@ -325,10 +340,15 @@ void FormattedText::handleHomeKey()
     if (!m_doc || isOptionKeyPressed())
         return;
     if (keyContext.shift) {
+        // The selection grows to the text's start (what was selected stays
+        // selected) and the caret goes there.
         FTInsertionOffset start(m_doc, 0, 0, false);
-        FTInsertionOffset caret = m_doc->getInsertionOffset();
-        m_doc->selectSegment(start, caret);
+        FTInsertionOffset kept = farEnd(*m_doc, false);
+        m_doc->selectSegment(start, kept);
+        m_doc->setInsertionPoint(&start, true);
+        m_doc->setAnchor();
         update(true, true);
+        m_doc->moveToPage(0);
         return;
     }
     // Ctrl+Home: the selection goes and the caret moves to the top.
@@ -346,12 +366,17 @@ void FormattedText::handleEndKey()
     if (!m_doc || isOptionKeyPressed())
         return;
     if (keyContext.shift) {
+        // The selection grows to the text's end (what was selected stays
+        // selected) and the caret goes there.
         const int32_t last = m_doc->getParagraphCount() - 1;
         const auto paragraph = m_doc->getParagraph(last);
-        FTInsertionOffset caret = m_doc->getInsertionOffset();
+        FTInsertionOffset kept = farEnd(*m_doc, true);
         FTInsertionOffset end(m_doc, std::max(0, last), paragraph ? paragraph->getLength() : 0, false);
-        m_doc->selectSegment(caret, end);
+        m_doc->selectSegment(kept, end);
+        m_doc->setInsertionPoint(&end, true);
+        m_doc->setAnchor();
         update(true, true);
+        m_doc->moveToPage(m_doc->getNumberOfPages());
         return;
     }
     m_doc->moveToPage(m_doc->getNumberOfPages());

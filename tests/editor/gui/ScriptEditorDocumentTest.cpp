@@ -21,6 +21,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrinter>
@@ -607,4 +608,159 @@ TEST_F(ScriptEditorDocumentTest, ReturnOnTheChangedOnDiskQuestionKeepsTheOtherVe
             EXPECT_TRUE(editor->Script()->Modified());
         }
     }
+}
+
+namespace {
+
+// Answers the real questions as they come, one caption a question, and
+// keeps their messages. A box already answered is not answered again.
+class QuestionAnswers {
+public:
+    explicit QuestionAnswers(QStringList captions) : m_captions(std::move(captions))
+    {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible() || box == m_answered || m_captions.isEmpty())
+                    continue;
+                m_answered = box;
+                asked << box->text();
+                const QString caption = m_captions.takeFirst();
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == caption) {
+                        QTest::mouseClick(b, Qt::LeftButton);
+                        return;
+                    }
+                ADD_FAILURE() << "no button " << caption.toStdString();
+                return;
+            }
+        });
+        m_poll.start();
+    }
+    QStringList asked;
+
+private:
+    QStringList m_captions;
+    QPointer<QMessageBox> m_answered;
+    QTimer m_poll;
+};
+
+} // namespace
+
+// Quit asks about every changed script before it closes any window: Cancel
+// on a question leaves every window open, the unchanged ones too, and an
+// answer given before the Cancel is forgotten with it.
+TEST_F(ScriptEditorDocumentTest, QuitThenCancelLeavesEveryWindowOpen)
+{
+    winScriptEditor::sheetHook() = realSheet;
+    Velorin app;
+    const Velorin::Services saved = Velorin::services();
+    int quits = 0;
+    Velorin::services().quit = [&] { ++quits; };
+
+    // One changed window among unchanged ones (the file first: an open
+    // reuses an untouched untitled window).
+    std::vector<QPointer<winScriptEditor>> windows;
+    winScriptEditor* changed = openCopy();
+    ASSERT_TRUE(changed);
+    typeInto(changed, U"Breaking: ");
+    windows.emplace_back(changed);
+    for (int i = 0; i < 5; ++i)
+        windows.emplace_back(newScript());
+    for (const auto& w : windows)
+        ASSERT_TRUE(w && w->isVisible());
+    const auto everyWindowOpen = [&] {
+        for (const auto& w : windows)
+            if (!w || !w->isVisible())
+                return false;
+        return true;
+    };
+
+    {
+        QuestionAnswers answers({QStringLiteral("Cancel")});
+        app._FileQuit_Action();
+        EXPECT_EQ(answers.asked, QStringList{QStringLiteral("Do you want to save your changes to \"news.vl5s\"?")});
+    }
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(everyWindowOpen()) << "Cancel leaves every window as it was";
+    EXPECT_TRUE(changed->Script()->Modified());
+    EXPECT_EQ(manager.ScriptList().ItemCount(), int32_t(windows.size()));
+
+    // Two changed scripts: Don't Save for one, Cancel for the other. Both
+    // windows stay, both changed, and the first asks again on its close.
+    winScriptEditor* second = newScript();
+    ASSERT_TRUE(second);
+    typeInto(second, U"More news. ");
+    windows.emplace_back(second);
+    {
+        QuestionAnswers answers({QStringLiteral("&Don't Save"), QStringLiteral("Cancel")});
+        app._FileQuit_Action();
+        EXPECT_EQ(answers.asked.size(), 2);
+    }
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(everyWindowOpen());
+    EXPECT_TRUE(changed->Script()->Modified());
+    EXPECT_TRUE(second->Script()->Modified());
+    {
+        QuestionAnswers answers({QStringLiteral("Cancel")});
+        changed->close();
+        EXPECT_EQ(answers.asked.size(), 1) << "the answer of the stopped quit is forgotten";
+    }
+    EXPECT_TRUE(changed->isVisible());
+
+    // Don't Save for both: every window closes and the program quits.
+    {
+        QuestionAnswers answers({QStringLiteral("&Don't Save"), QStringLiteral("&Don't Save")});
+        app._FileQuit_Action();
+        EXPECT_EQ(answers.asked.size(), 2) << "each asked once";
+    }
+    EXPECT_EQ(quits, 1);
+    for (const auto& w : windows)
+        EXPECT_TRUE(!w || !w->isVisible());
+    Velorin::services() = saved;
+}
+
+// Save As starts in the folder of the file a script came from: an imported
+// text or RTF file's, an opened script's.
+TEST_F(ScriptEditorDocumentTest, SaveAsStartsInTheFolderTheFileCameFrom)
+{
+    QString startedIn;
+    ScriptDialogs::saveFile = [&](QWidget*, const QString&, const QString& folderShown, const QString&,
+                                  const QString&) {
+        startedIn = folderShown;
+        return QString();  // cancelled
+    };
+    const QString sources = folder.filePath(QStringLiteral("sources"));
+    ASSERT_TRUE(QDir().mkpath(sources));
+    const struct {
+        const char* name;
+        QByteArray content;
+    } rows[] = {
+        {"notes.txt", "Plain words to import.\nA second line.\n"},
+        {"notes.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0 Formatted words\\par}"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString file = QDir(sources).filePath(QLatin1String(r.name));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(r.content);
+        f.close();
+        const int32_t before = manager.ScriptList().ItemCount();
+        manager.FileOpenRecentAction(file);
+        ASSERT_EQ(manager.ScriptList().ItemCount(), before + 1);
+        winScriptEditor* editor = lastEditor();
+        ASSERT_TRUE(editor);
+        ASSERT_FALSE(editor->Script()->IsSaved()) << "imported";
+        startedIn.clear();
+        ASSERT_TRUE(activate(editor));
+        editor->FileSaveAsAction();
+        EXPECT_EQ(QFileInfo(startedIn).canonicalFilePath(), QFileInfo(sources).canonicalFilePath());
+    }
+    winScriptEditor* opened = openCopy();
+    ASSERT_TRUE(opened);
+    startedIn.clear();
+    opened->FileSaveAsAction();
+    EXPECT_EQ(QFileInfo(startedIn).canonicalFilePath(), QFileInfo(folder.path()).canonicalFilePath());
 }

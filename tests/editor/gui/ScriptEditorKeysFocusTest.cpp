@@ -141,6 +141,93 @@ TEST_F(ScriptEditorKeysFocusTest, ShiftDownThenShiftEndExtendsToTheNewLine)
     }
 }
 
+// After Select All the caret stands at the text's end and the start is
+// held, as in a desktop text field: every Shift key moves the end (or leaves
+// it where it is when it cannot go further), and none drops the selection.
+TEST_F(ScriptEditorKeysFocusTest, ShiftKeysAfterSelectAllMoveTheEndAndKeepTheSelection)
+{
+    // Several pages of paragraphs, so that no key carries the end back to
+    // the start.
+    Text text;
+    const int32_t paragraphs = 150;
+    for (int32_t i = 0; i < paragraphs; ++i) {
+        if (i > 0)
+            text += U"\r";
+        const std::string line = "Line " + std::to_string(i) + " says a few words";
+        text += Text(line.begin(), line.end());
+    }
+    winScriptEditor* editor = editorWith(text);
+    ASSERT_TRUE(editor);
+    const auto doc = editor->getDoc();
+    const int32_t last = paragraphs - 1;
+    const int32_t length = doc->getParagraph(last)->getLength();
+    // Ctrl+Shift+Left from a selection's end takes the last word with the
+    // space before it.
+    const int32_t lastWord = length - int32_t(std::string(" words").size());
+    const Qt::KeyboardModifiers S = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers CS = Qt::ShiftModifier | Qt::ControlModifier;
+    constexpr int32_t any = -1;
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const struct {
+        const char* what;
+        std::vector<Press> keys;
+        int32_t caretParagraph, caretOffset;  // any: the end went up into an earlier paragraph
+        bool caretAtEnd;                      // else at the start (Ctrl+Shift+Home)
+    } rows[] = {
+        {"Shift+Left", {{Qt::Key_Left, S}}, last, length - 1, true},
+        {"Shift+Right", {{Qt::Key_Right, S}}, last, length, true},
+        {"Shift+Up", {{Qt::Key_Up, S}}, last - 1, any, true},
+        {"Shift+Up twice", {{Qt::Key_Up, S}, {Qt::Key_Up, S}}, last - 2, any, true},
+        {"Shift+Down", {{Qt::Key_Down, S}}, last, length, true},
+        {"Shift+Home", {{Qt::Key_Home, S}}, last, 0, true},
+        {"Shift+End", {{Qt::Key_End, S}}, last, length, true},
+        {"Shift+Page Up", {{Qt::Key_PageUp, S}}, any, any, true},
+        {"Shift+Page Down", {{Qt::Key_PageDown, S}}, last, length, true},
+        {"Ctrl+Shift+Home", {{Qt::Key_Home, CS}}, 0, 0, false},
+        {"Ctrl+Shift+End", {{Qt::Key_End, CS}}, last, length, true},
+        {"Ctrl+Shift+Left", {{Qt::Key_Left, CS}}, last, lastWord, true},
+        {"Ctrl+Shift+Right", {{Qt::Key_Right, CS}}, last, length, true},
+        {"Ctrl+Shift+Up", {{Qt::Key_Up, CS}}, last, 0, true},
+        {"Ctrl+Shift+Down", {{Qt::Key_Down, CS}}, last, length, true},
+        {"Shift+Left, Shift+Right", {{Qt::Key_Left, S}, {Qt::Key_Right, S}}, last, length, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        // Back to the top, the selection gone.
+        key(Qt::Key_Home, Qt::ControlModifier);
+        ASSERT_EQ(selection(doc), "0:0");
+        key(Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(selection(doc), std::to_string(last) + ":" + std::to_string(length) + " sel 0:0-"
+                                      + std::to_string(last) + ":" + std::to_string(length))
+            << "Select All puts the caret at the end";
+        for (const Press& p : r.keys)
+            key(p.key, p.modifiers);
+        ASSERT_TRUE(doc->isSelected()) << "the selection stays";
+        FTInsertionOffset start = FTInsertionOffset::unset(doc);
+        FTInsertionOffset end = start;
+        doc->getSelectionRange(start, end);
+        const FTInsertionOffset caret = doc->getInsertionOffset();
+        EXPECT_EQ(start.paragraph, 0);
+        EXPECT_EQ(start.offset, 0) << "the start is held";
+        const FTInsertionOffset& moving = r.caretAtEnd ? end : start;
+        EXPECT_EQ(caret.paragraph, moving.paragraph) << "the caret stands on the moving end";
+        EXPECT_EQ(caret.offset, moving.offset);
+        if (r.caretParagraph != any)
+            EXPECT_EQ(caret.paragraph, r.caretParagraph);
+        else
+            EXPECT_LT(caret.paragraph, last - 2) << "a page up";
+        if (r.caretOffset != any)
+            EXPECT_EQ(caret.offset, r.caretOffset);
+        if (!r.caretAtEnd) {
+            EXPECT_EQ(end.paragraph, last) << "what was selected stays selected";
+            EXPECT_EQ(end.offset, length);
+        }
+    }
+}
+
 TEST_F(ScriptEditorKeysFocusTest, KeysAfterEscapeClosesAMenuGoToTheText)
 {
     winScriptEditor* editor = editorWith(U"");

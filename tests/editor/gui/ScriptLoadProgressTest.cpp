@@ -272,3 +272,42 @@ TEST_F(ScriptLoadProgressTest, OutOfMemoryClosesTheLoadsWindowsBeforeItSaysSo)
     EXPECT_EQ(manager.ScriptList().ItemCount(), 0);
     EXPECT_TRUE(shownEditors().empty());
 }
+
+// While a long file opens, its new window's title is the file's name from
+// the first moment the window shows (a native script by its file name, an
+// imported text by its name without the ending), never a bare "*".
+TEST_F(ScriptLoadProgressTest, ANewWindowShowsTheFilesNameWhileTheFileOpens)
+{
+    const QString text = temp.filePath("part.txt");
+    ASSERT_FALSE(writeBigFilePart(text, 4 << 20).isEmpty());
+    const struct {
+        const char* what;
+        QString file;
+        QString whileOpening, opened;
+    } rows[] = {
+        {"a long script", longScript(100000), QStringLiteral("long.vl5s"), QStringLiteral("long.vl5s")},
+        {"a long text", text, QStringLiteral("part"), QStringLiteral("* part")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        closeEveryEditor(manager);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList titles;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (winScriptEditor* editor : shownEditors())
+                if (titles.isEmpty() || titles.constLast() != editor->windowTitle())
+                    titles << editor->windowTitle();
+        });
+        poll.start();
+        manager.FileOpenRecentAction(r.file);
+        poll.stop();
+        ASSERT_EQ(manager.ScriptList().ItemCount(), 1);
+        ASSERT_FALSE(titles.isEmpty()) << "the window showed while the file opened";
+        EXPECT_EQ(titles.constFirst(), r.whileOpening);
+        for (const QString& title : titles)
+            EXPECT_TRUE(title == r.whileOpening || title == r.opened) << title.toStdString();
+        EXPECT_EQ(manager.ScriptList().Item(0)->Editor()->widget()->windowTitle(), r.opened);
+    }
+}

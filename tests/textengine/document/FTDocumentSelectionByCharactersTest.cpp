@@ -71,7 +71,7 @@ protected:
     int events = 0;
 };
 
-enum class ExtendFrom { Caret, Left, Right, StaleLeft, StaleRight, All };
+enum class ExtendFrom { Caret, Left, Right, StaleLeft, StaleRight, Code, All };
 
 TEST_F(FTDocumentSelectionByCharactersTest, PressesFromEachStartState)
 {
@@ -136,10 +136,14 @@ TEST_F(FTDocumentSelectionByCharactersTest, PressesFromEachStartState)
         // zero-width range at the caret.
         {{"abcde"}, ExtendFrom::StaleLeft, 0, 0, 0, 0, "<", "(0,0)-(0,0)", 0, L, "(0,0)", 1},
         {{"abcde"}, ExtendFrom::StaleRight, 0, 2, 0, 0, "<", "(0,1)-(0,2)", 1, L, "(0,1)", 1},
-        // A selection not made from the keyboard stays; the caret goes to
+        // A selection made by code (a found text) stays; the caret goes to
         // its start.
-        {{"abcde", "fgh"}, ExtendFrom::All, 0, 0, 0, 0, "<", "(0,0)-(1,3)", 8, N, "(0,0)", 2},
-        {{"abcde", "fgh"}, ExtendFrom::All, 0, 0, 0, 0, ">", "(0,0)-(1,3)", 8, N, "(0,0)", 2},
+        {{"abcde", "fgh"}, ExtendFrom::Code, 0, 0, 0, 0, "<", "(0,0)-(1,3)", 8, N, "(0,0)", 2},
+        {{"abcde", "fgh"}, ExtendFrom::Code, 0, 0, 0, 0, ">", "(0,0)-(1,3)", 8, N, "(0,0)", 2},
+        // After Select All the end moves (and stays at the text's end).
+        {{"abcde", "fgh"}, ExtendFrom::All, 0, 0, 0, 0, "<", "(0,0)-(1,2)", 7, R, "(1,2)", 2},
+        {{"abcde", "fgh"}, ExtendFrom::All, 0, 0, 0, 0, "<<<", "(0,0)-(0,5)", 5, R, "(0,5)", 6},
+        {{"abcde", "fgh"}, ExtendFrom::All, 0, 0, 0, 0, ">", "(0,0)-(1,3)", 8, R, "(1,3)", 2},
     };
     for (const Case& c : cases) {
         build(c.paragraphs);
@@ -157,6 +161,11 @@ TEST_F(FTDocumentSelectionByCharactersTest, PressesFromEachStartState)
             selectWithCaret(0, 1, 0, 2, c.start == ExtendFrom::StaleLeft);
             doc->setSelectionRange();
             placeCaret(c.a, c.b);
+            break;
+        case ExtendFrom::Code:
+            placeCaret(0, 3);
+            doc->setAnchor();
+            doc->selectSegment(0, 0, 1, 3);
             break;
         case ExtendFrom::All:
             placeCaret(0, 3);

@@ -109,13 +109,44 @@ TEST_F(FTDocumentSelectionByLinesTest, PressesFromACaret)
 TEST_F(FTDocumentSelectionByLinesTest, ASelectionNotMadeFromTheKeyboardIsRemoved)
 {
     placeCaret(1, 1, false);
-    doc->selectAll();
+    doc->selectSegment(0, 0, 2, 19);
     events = 0;
     doc->addToSelectionByLine(1);
     EXPECT_FALSE(doc->isSelected());
     EXPECT_EQ(doc->getAnchor(), FTDocument::AnchorNone);
     EXPECT_EQ(pos(doc->getInsertionOffset()), "(1,1)");
     EXPECT_EQ(events, 1);
+}
+
+// After Select All the caret stands at the end: Shift+Up moves the end up a
+// line at a time, Shift+Down brings it back, and the start stays.
+TEST_F(FTDocumentSelectionByLinesTest, AfterSelectAllTheEndMovesByLines)
+{
+    placeCaret(1, 1, false);
+    doc->selectAll();
+    ASSERT_EQ(selection(), "(0,0)-(2,19)");
+    ASSERT_EQ(doc->getAnchor(), FTDocument::AnchorRight);
+    const struct {
+        const char* keys;
+        const char* selection;
+    } cases[] = {
+        {"u", "(0,0)-(2,4)"},
+        // The column lies right of the short paragraph: after its mark.
+        {"uu", "(0,0)-(1,3)"},
+        {"uud", "(0,0)-(2,4)"},
+        {"d", "(0,0)-(2,19)"},
+    };
+    for (const auto& c : cases) {
+        placeCaret(1, 1, false);
+        doc->selectAll();
+        press(c.keys);
+        EXPECT_EQ(selection(), c.selection) << c.keys;
+        EXPECT_EQ(doc->getAnchor(), FTDocument::AnchorRight) << c.keys;
+        FTInsertionOffset s = FTInsertionOffset::unset();
+        FTInsertionOffset e = FTInsertionOffset::unset();
+        doc->getSelectionRange(s, e);
+        EXPECT_EQ(pos(doc->getInsertionOffset()), pos(e)) << c.keys << ": the caret stands on the end";
+    }
 }
 
 TEST_F(FTDocumentSelectionByLinesTest, EndsThatMeetCollapseWithTheBiasOfTheColumn)

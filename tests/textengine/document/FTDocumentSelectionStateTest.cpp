@@ -110,18 +110,17 @@ TEST_F(FTDocumentSelectionStateTest, InhibitedViewsIgnoreSelectAllAndSegmentsBut
     EXPECT_EQ(selectionEvents, 1);
 }
 
-TEST_F(FTDocumentSelectionStateTest, SelectAllKeepsTheCaretAndTheAnchor)
+// As in a desktop text field: the caret goes to the end, the start is held.
+TEST_F(FTDocumentSelectionStateTest, SelectAllPutsTheCaretAtTheEndAndHoldsTheStart)
 {
     build({U"abc", U"de"});
     doc->setInsertionPoint(0, 2, false);
     doc->setAnchor();
     doc->blinkCaret(true);
-    caretEvents = 0;
     doc->selectAll();
     EXPECT_EQ(selection(), "(0,0,T)-(1,2,F)");
-    EXPECT_EQ(caret(), "(0,2,F)");
-    EXPECT_EQ(caretEvents, 0);
-    EXPECT_EQ(doc->getAnchor(), FTDocument::AnchorNone);
+    EXPECT_EQ(caret(), "(1,2,F)");
+    EXPECT_EQ(doc->getAnchor(), FTDocument::AnchorRight);
     EXPECT_FALSE(doc->getInsertionPoint()->getCaretState());
 }
 

@@ -101,8 +101,12 @@ TEST_F(KeysWindow, KeyTableMovesAndSelects)
         {0, 5, {{Qt::Key_Home, S}}, "0:0 sel 0:0-0:5 anchor 0"},
         {1, 2, {{Qt::Key_Home, C}}, "0:0 anchor 2"},
         {1, 2, {{Qt::Key_End, C}}, "2:3 anchor 2"},
-        {1, 2, {{Qt::Key_End, S | C}}, "1:2 sel 1:2-2:3 anchor 2"},
-        {1, 2, {{Qt::Key_Home, S | C}}, "1:2 sel 0:0-1:2 anchor 2"},
+        // Ctrl+Shift+Home and End grow the selection to the text's start or
+        // end and take the caret there.
+        {1, 2, {{Qt::Key_End, S | C}}, "2:3 sel 1:2-2:3 anchor 1"},
+        {1, 2, {{Qt::Key_Home, S | C}}, "0:0 sel 0:0-1:2 anchor 0"},
+        {1, 2, {{Qt::Key_Right, S}, {Qt::Key_Home, S | C}}, "0:0 sel 0:0-1:3 anchor 0"},
+        {1, 2, {{Qt::Key_Left, S}, {Qt::Key_End, S | C}}, "2:3 sel 1:1-2:3 anchor 1"},
         // A selection collapses to its start on Left and its end on Right.
         {0, 5, {{Qt::Key_Right, S}, {Qt::Key_Right, S}, {Qt::Key_Left}}, "0:5 anchor 2"},
         {0, 5, {{Qt::Key_Right, S}, {Qt::Key_Right, S}, {Qt::Key_Right}}, "0:7 anchor 2"},

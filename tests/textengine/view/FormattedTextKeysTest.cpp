@@ -335,10 +335,14 @@ TEST_F(FormattedTextKeysTest, TheCommandTableRoutesAndRequests)
     command("moveToBeginningOfDocumentAndModifySelection:", true);
     EXPECT_EQ(selection(), "0:0-1:2");
     EXPECT_FALSE(view->scrollToCaretFlag);
+    EXPECT_EQ(caret(), "0:0") << "the caret goes with the start";
     view->deselectAll();
+    doc()->setInsertionPoint(1, 2, true);
     command("moveToEndOfDocumentAndModifySelection:", true);
     EXPECT_EQ(selection(), "1:2-2:4");
+    EXPECT_EQ(caret(), "2:4");
     view->deselectAll();
+    doc()->setInsertionPoint(1, 2, true);
     command("scrollPageDown:");
     EXPECT_FALSE(view->scrollToCaretFlag);
     EXPECT_EQ(caret(), "1:2");

@@ -34,9 +34,16 @@ TEST_F(FormattedTextSelectWrappersTest, SelectAllDeselectAllAndSegments)
     EXPECT_EQ(range(), "0:0-" + std::to_string(last) + ":6");
     EXPECT_GT(selectionChanges, 0);
 
-    // Dropping the selection keeps the caret where it stood.
+    // Dropping the selection keeps the caret where it stood: at the end
+    // after Select All, where it was after a segment.
     doc()->setInsertionPoint(1, 3, true);
     view->selectAll();
+    view->deselectAll();
+    EXPECT_EQ(range(), "none");
+    EXPECT_EQ(doc()->getInsertionOffset().paragraph, last);
+    EXPECT_EQ(doc()->getInsertionOffset().offset, 6);
+    doc()->setInsertionPoint(1, 3, true);
+    view->selectSegment(0, 1, last, 2);
     view->deselectAll();
     EXPECT_EQ(range(), "none");
     EXPECT_EQ(doc()->getInsertionOffset().paragraph, 1);
