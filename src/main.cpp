@@ -1,10 +1,13 @@
 // Velorin: entry point. Builds the application object and its menu bar,
 // connects the layers above the application core to it, and runs the event
-// loop; start-up proper is the application object's Event_Open.
+// loop; start-up proper is the application object's Event_Open. A start
+// while the program already runs for this user on this display hands its
+// files to the running copy and ends (SingleInstance).
 //
 // The start-up tests compile this file with VELORIN_STARTUP_ONLY, without
 // main(), and run _EarlyStartup as the program does.
 
+#include "app/application/SingleInstance.h"
 #include "app/application/Velorin.h"
 #include "app/application/VelorinApplication.h"
 #include "VelorinStartup.h"
@@ -95,11 +98,17 @@ int _Main(int argc, char** argv)
     // splash, about and support windows do not count), see Velorin.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Before any window: the copy that already runs takes the files.
+    const QStringList files = QCoreApplication::arguments().mid(1);
+    SingleInstance instance;
+    if (instance.start(files) == SingleInstance::Outcome::HandedOver)
+        return 0;
+
     Velorin app;
     VelorinStartup::_EarlyStartup(app);
     QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app] { app.Event_Close(); });
 
-    const QStringList files = QCoreApplication::arguments().mid(1);
+    instance.openDocuments = [&app](const QStringList& handed) { app.OpenFromAnotherStart(handed); };
     QTimer::singleShot(0, &app, [&app, files] { app.Start(files); });
     return qtApp.exec();
 }

@@ -10,6 +10,7 @@
 #include "app/recents/mRecents.h"
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/IScriptEditorWindow.h"
+#include "app/scripts/clsScript.h"
 #include "app/scripts/clsScriptManager.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "app/settings/mPreferences.h"
@@ -38,6 +39,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcApp, "velorin.app")
 
@@ -189,6 +191,58 @@ void Velorin::Start(const QStringList& files)
     Event_Open();
     for (qsizetype i = 1; i < files.size(); ++i)
         Event_OpenDocument(files[i]);
+    if (m_bHandedOver && m_bInitComplete) {
+        m_bHandedOver = false;
+        OpenFromAnotherStart(std::exchange(m_handedDocuments, {}));
+    }
+}
+
+void Velorin::OpenFromAnotherStart(const QStringList& files)
+{
+    if (m_closed)
+        return;
+    if (!m_bInitComplete) {
+        m_handedDocuments += files;
+        m_bHandedOver = true;
+        return;
+    }
+    step([&] {
+        // The window to bring forward: the last one a file made, else the
+        // one that took a file in place of its untouched new script.
+        const clsScriptList& list = m_oScriptManager->ScriptList();
+        QList<const clsScript*> before;
+        for (int32_t i = 0; i < list.ItemCount(); ++i)
+            before << list.Item(i).get();
+        for (const QString& file : files)
+            Event_OpenDocument(file);
+        QWidget* window = nullptr;
+        for (int32_t i = list.ItemCount() - 1; i >= 0 && window == nullptr; --i)
+            if (const auto script = list.Item(i); !before.contains(script.get()) && script->Editor())
+                window = script->Editor()->widget();
+        if (window == nullptr && !files.isEmpty())
+            if (IScriptEditorWindow* editor = m_oScriptManager->GetCurrentEditor())
+                window = editor->widget();
+        if (window == nullptr)
+            for (QWidget* w : WindowMenuManager::frontToBack())
+                if (w->isVisible()) {
+                    window = w;
+                    break;
+                }
+        if (window == nullptr && !documentWindows().isEmpty())
+            window = documentWindows().front();
+        if (window != nullptr)
+            BringForward(window);
+    });
+}
+
+void Velorin::BringForward(QWidget* window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    WindowMenuManager::noteFront(window);
 }
 
 void Velorin::OpenFile(const QString& file)

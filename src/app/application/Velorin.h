@@ -65,6 +65,12 @@ public:
     // document the desktop passes while starting (it takes the new script's
     // place), the others open once start-up is done.
     void Start(const QStringList& files);
+    // Files that a later start of the program handed over (none: it was
+    // started without files): each opens as a document the desktop passes
+    // (Event_OpenDocument), and the window of the last one (with none, the
+    // front window) comes to the front. Files that arrive before start-up is
+    // done wait for its end, every one of them.
+    void OpenFromAnotherStart(const QStringList& files);
 
     // Start-up, once the event loop runs; documents that arrive before it
     // ends are kept and the last one opens in place of a new script.
@@ -131,6 +137,8 @@ private:
     void BuildFontMenu();
     void CopyUserData();
     void OpenFile(const QString& file);
+    // Shows the window (restored when minimised), raises it and asks for the keyboard.
+    void BringForward(QWidget* window);
     // Runs one start-up step; a failure is reported and start-up goes on.
     void step(const std::function<void()>& work);
 
@@ -140,6 +148,9 @@ private:
     bool m_quitCheckPending = false;
     Color m_cEditorBackcolor;
     QString m_fOpenDocument;
+    // Handed over by later starts before start-up was done.
+    QStringList m_handedDocuments;
+    bool m_bHandedOver = false;
     std::unique_ptr<clsScriptManager> m_oScriptManager;
 };
 

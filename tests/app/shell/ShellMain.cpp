@@ -4,6 +4,8 @@
 
 #include "app/application/VelorinApplication.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,6 +20,13 @@ int main(int argc, char** argv)
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
         qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+        // A runtime folder of the program's own (for the user alone): a
+        // program a test starts never finds another test's program, nor is
+        // handed its files.
+        const QString runtime = home.path() + QStringLiteral("/runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
         qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
     }
     VelorinApplication::setDefaultSurfaceFormat();

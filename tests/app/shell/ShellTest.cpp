@@ -4,6 +4,7 @@
 #include "app/application/Velorin.h"
 #include "app/menus/VelorinMenuBar.h"
 #include "app/ui/ZRB.h"
+#include "app/windows/WindowMenuManager.h"
 #include "platform/Timer.h"
 
 #include <QGuiApplication>
@@ -283,6 +284,33 @@ TEST_F(ShellTest, OnlyTheLastDocumentBeforeStartUpOpens)
     app.Event_OpenDocument(b);
     app.Event_Open();
     EXPECT_EQ(editorTitles(), QStringList{"Second.vl5s"});
+}
+
+TEST_F(ShellTest, FilesHandedOverByAnotherStartAllOpenAndTheWindowComesForward)
+{
+    const QString a = writeScript("First.vl5s", "one");
+    const QString b = writeScript("Second.vl5s", "two");
+    // Handed over while start-up runs (the splash is up): every one waits for its end.
+    Velorin::services().showSplash = [&] {
+        app.OpenFromAnotherStart({a, b});
+        EXPECT_TRUE(openEditors().empty());
+    };
+    app.Start({});
+    EXPECT_EQ(editorTitles(), (QStringList{"First.vl5s", "Second.vl5s"}));
+
+    // After start-up: at once, its window in front.
+    const QString c = writeScript("Third.vl5s", "three");
+    WindowMenuManager::noteFront(openEditors().front());
+    app.OpenFromAnotherStart({c});
+    ASSERT_EQ(editorTitles(), (QStringList{"First.vl5s", "Second.vl5s", "Third.vl5s"}));
+    EXPECT_EQ(WindowMenuManager::frontToBack().value(0), openEditors().back());
+
+    // No file: nothing opens, the front window comes forward.
+    WindowMenuManager::noteFront(openEditors().front());
+    app.OpenFromAnotherStart({});
+    EXPECT_EQ(editorTitles().size(), 3);
+    EXPECT_EQ(WindowMenuManager::frontToBack().value(0), openEditors().front());
+    EXPECT_TRUE(shellAlerts.isEmpty()) << shellAlerts.join('\n').toStdString();
 }
 
 TEST_F(ShellTest, TheApplicationQuitsWithItsLastScriptWindow)

@@ -1,0 +1,96 @@
+#pragma once
+// One running copy of the program for each user and display. A start first
+// looks for the copy that already runs: a local socket in the user's runtime
+// folder ($XDG_RUNTIME_DIR), named after the application, the user and the
+// display. When that copy answers, the start hands it the files of its
+// command line (none: the copy only brings its front window forward) and
+// ends. When none answers (no socket, a socket left by a copy that died, a
+// copy that hangs), this copy takes the socket over and listens: what later
+// starts hand over reaches openDocuments. Without a runtime folder of the
+// user's own the socket lies in the temporary folder under a name of the
+// user's, reachable by the user alone.
+//
+// The exchange, all of it outside input and checked as such: the start sends
+// "VLRNOPEN", the length of the list that follows (4 bytes, big-endian, at
+// most kMaxListBytes) and the absolute paths of its files in UTF-8, each
+// ended by a zero byte. The running copy answers "OK" once the message is
+// whole and well-formed; the start then says "GO" and ends. The files open
+// only after "GO", so a start that gave up waiting (and runs on its own)
+// never has its files opened a second time. A message that breaks a rule is
+// dropped and the connection closed; nothing in it is run, only opened as a
+// document.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        HandedOver, // a running copy took the files: this start ends
+        Listening,  // this is the running copy now
+        Alone       // no running copy answered and the socket could not be taken: runs on its own
+    };
+
+    // Limits of one message.
+    static constexpr int kMaxListBytes = 1 << 20;
+    static constexpr int kMaxFiles = 1000;
+    static constexpr int kMaxPathBytes = 4096;
+    // How long a start waits for the running copy: to connect, and for its
+    // answer (a copy busy with a long script, or a loaded machine, answers
+    // late; one that does not answer in time counts as hung).
+    static constexpr int kConnectMs = 1000;
+    static constexpr int kAnswerMs = 3000;
+    // How long the running copy waits for a whole message and its "GO".
+    static constexpr int kReceiveMs = 10000;
+    // Connections that may wait at one time; more are closed at once.
+    static constexpr int kMaxConnections = 16;
+
+    // The socket of this user on this display (defaultSocketPath).
+    explicit SingleInstance(QObject* parent = nullptr);
+    // A socket at the path given; userOnly: the folder is shared with other
+    // users, so the socket is made reachable by this user alone.
+    SingleInstance(const QString& socketPath, bool userOnly, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // Hands the files (made absolute against the current folder) to the
+    // running copy, or becomes the running copy.
+    Outcome start(const QStringList& files);
+
+    QString socketPath() const { return m_path; }
+    bool isListening() const;
+
+    // Where the socket of this user on the display the application shows on
+    // lies: "$XDG_RUNTIME_DIR/com.mirovane.velorin-<uid>-<display>" when that
+    // folder is the user's own (owned by the user, no access for others),
+    // else the same name in the temporary folder (userOnly set true).
+    static QString defaultSocketPath(bool* userOnly = nullptr);
+
+    // Files a later start handed over (empty: it was started without files).
+    // Called from the event loop, never from inside the exchange.
+    std::function<void(const QStringList& files)> openDocuments;
+
+private:
+    enum class HandOver { Taken, NoCopy, NoAnswer, Refused };
+    struct Incoming;
+
+    HandOver handOver(const QStringList& files);
+    bool listen();
+    void acceptConnections();
+    void receive(QLocalSocket* socket);
+    void drop(QLocalSocket* socket);
+
+    QString m_path;
+    bool m_userOnly = false;
+    QLocalServer* m_server = nullptr;
+    QList<Incoming*> m_incoming;
+};
