@@ -1,11 +1,15 @@
 #include "app/input/mKeys.h"
 
+#include "app/settings/SettingsStore.h"
+#include "app/settings/TransportableDictionary.h"
+#include "app/settings/TransportableInteger.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/ZRB_Debug.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -30,6 +34,38 @@ bool validIndex(int32_t index) { return index >= 0 && index < CommandCount; }
 std::string keyCodeKey(int32_t index) { return (tables().names[size_t(index)] + QStringLiteral("_KeyCode")).toStdString(); }
 std::string mouseKey(int32_t index) { return (tables().names[size_t(index)] + QStringLiteral("_Mouse")).toStdString(); }
 
+// The bindings are one setting kept under 24 keys. Another copy of the
+// program may have saved bindings of its own since this copy read the
+// settings, and the two mixed key by key could give one key or gesture to two
+// commands: a copy that changed any binding writes its whole set over the
+// file's; a copy that changed none leaves the file's as they are. A binding
+// stored again as it was in effect (a cancelled window gives it back) is no
+// change.
+void mergeBindingsAtSave(const SettingsStore::SaveTables& saved, TransportableDictionary& merged)
+{
+    std::vector<std::pair<std::string, int32_t>> keys;  // each key with its default
+    for (int32_t i = 0; i < CommandCount; ++i) {
+        keys.emplace_back(keyCodeKey(i), tables().keyDefaults[size_t(i)]);
+        keys.emplace_back(mouseKey(i), tables().mouseDefaults[size_t(i)]);
+    }
+    // As GetKeyCode and GetMouseCode read it.
+    const auto inEffect = [](const TransportableDictionary& table, const std::string& key, int32_t defaultValue) {
+        const auto item = std::dynamic_pointer_cast<TransportableInteger>(table.Value(key));
+        return item ? item->Value : defaultValue;
+    };
+    const bool changed = std::any_of(keys.begin(), keys.end(), [&](const auto& key) {
+        return inEffect(saved.mine, key.first, key.second) != inEffect(saved.base, key.first, key.second);
+    });
+    // Unchanged, a key written again (a cancelled window) keeps the file's value.
+    for (const auto& [key, defaultValue] : keys)
+        if (const TransportableItemPtr wanted = changed ? saved.mine.Value(key) : saved.file.Value(key);
+            wanted || merged.Value(key))
+            merged.setValue(key, wanted);
+}
+
+// Every save of the settings from now on.
+void mergeBindingsAsOne() { ZRB_Preferences::setSaveMerge("Key and mouse bindings", mergeBindingsAtSave); }
+
 } // namespace
 
 void InitKeys()
@@ -43,6 +79,7 @@ void InitKeys()
                QStringLiteral("JumpToEnd"), QStringLiteral("ShowHideCue")};
     t.keyDefaults = {27, 32, 31, 30, 8, 91, 93, 28, 29, 1, 4, -1};
     t.mouseDefaults = {None, LeftClick, ScrollWheelDown, ScrollWheelUp, RightClick, None, None, None, None, None, None, None};
+    mergeBindingsAsOne();
 }
 
 QString CommandName(int32_t index)

@@ -50,7 +50,10 @@ enum Command : int32_t {
 };
 constexpr int32_t CommandCount = 12;
 
-// Fills the tables of names and defaults once.
+// Fills the tables of names and defaults once, and from then on has every
+// save of the settings take the bindings as one set: a copy of the program
+// that changed any binding writes all of its own over the file's, one that
+// changed none leaves the file's (another copy may have saved its own).
 void InitKeys();
 
 // The command's name ("Exit" ... "ShowHideCue"); empty outside 0 to 11.

@@ -107,6 +107,11 @@ SaveResult writeAtomically(const QString& path, const std::string& text)
 
 } // namespace
 
+bool SettingsStore::SaveTables::Changed(const std::string& key) const
+{
+    return textOf(mine.Value(key)) != textOf(base.Value(key));
+}
+
 SettingsStore::SettingsStore() : base(std::make_shared<TransportableDictionary>()) {}
 
 SettingsStore::~SettingsStore() = default;
@@ -182,20 +187,19 @@ SaveResult SettingsStore::Save()
 
     // This copy's changes over the file: every key whose value differs from
     // what this copy read (or last wrote), a key it emptied included.
+    const SaveTables tables{*current, *base, *table};
     TransportableDictionary merged(*current);
     std::set<std::string> seen;
     const auto takeChange = [&](const std::string& key) {
         if (!seen.insert(key).second)
             return;
-        const TransportableItemPtr mine = table->Value(key);
-        if (textOf(mine) != textOf(base->Value(key)))
-            merged.setValue(key, mine);
+        if (tables.Changed(key))
+            merged.setValue(key, table->Value(key));
     };
     for (int32_t i = 0; i < table->Count(); ++i)
         takeChange(table->Key(i));
     for (int32_t i = 0; i < base->Count(); ++i)
         takeChange(base->Key(i));
-    const SaveTables tables{*current, *base, *table};
     for (const auto& [name, merge] : saveMerges())
         if (merge)
             merge(tables, merged);

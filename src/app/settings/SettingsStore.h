@@ -31,6 +31,10 @@ public:
         const TransportableDictionary& file;  // the settings file as it is now (empty when there is none)
         const TransportableDictionary& base;  // the file as this copy last read or wrote it
         const TransportableDictionary& mine;  // this copy's settings
+
+        // Whether this copy's value of the key differs from the file's as it
+        // read (or last wrote) it, a value written again unchanged not.
+        bool Changed(const std::string& key) const;
     };
     // A setting kept under several keys that only mean something together (a
     // list, one entry a key): at save, after each changed key has been taken

@@ -1,5 +1,8 @@
 #include "editor/controls/cboFontComboBox.h"
 
+#include "app/settings/SettingsStore.h"
+#include "app/settings/TransportableDictionary.h"
+#include "app/settings/TransportableString.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/ZRB.h"
 
@@ -17,7 +20,71 @@ constexpr int kRecentFonts = 5;
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+bool holdsName(const QStringList& names, const QString& name)
+{
+    return std::any_of(names.begin(), names.end(), [&](const QString& entry) { return sameName(entry, name); });
+}
+
+// The recent fonts a table of settings holds, newest first; a name under two
+// keys counts once, at the lower key.
+QStringList storedFonts(const TransportableDictionary& table)
+{
+    QStringList names;
+    for (int n = 1; n <= kRecentFonts; ++n)
+        if (const auto text = std::dynamic_pointer_cast<TransportableString>(table.Value(cboFontComboBox::recentKey(n))))
+            if (const QString name = QString::fromStdString(text->Value); !name.isEmpty() && !holdsName(names, name))
+                names << name;
+    return names;
+}
+
+// Another copy of the program may have saved its own recent fonts since this
+// copy read the settings: the saved list is the fonts this copy chose in this
+// session (newest first), then the file's list as it is now without the
+// same names, at most five. A copy whose list is as it read it leaves the
+// file's list.
+void mergeAtSave(const SettingsStore::SaveTables& tables, TransportableDictionary& merged)
+{
+    bool changed = false;
+    for (int n = 1; n <= kRecentFonts; ++n)
+        changed = changed || tables.Changed(cboFontComboBox::recentKey(n));
+    if (!changed)
+        return;
+    const QStringList base = storedFonts(tables.base), mine = storedFonts(tables.mine);
+
+    // This session's choices: the shortest head of this copy's list below
+    // which the list is what it read, in the order it read it (a choice puts
+    // a name on top and may push the last one out).
+    const auto readAlike = [&](qsizetype from) {
+        qsizetype at = 0;
+        for (qsizetype i = from; i < mine.size(); ++i) {
+            while (at < base.size() && !sameName(base[at], mine[i]))
+                ++at;
+            if (at == base.size())
+                return false;
+            ++at;
+        }
+        return true;
+    };
+    qsizetype session = 0;
+    while (!readAlike(session))
+        ++session;
+
+    QStringList names = mine.mid(0, session);
+    for (const QString& name : storedFonts(tables.file))
+        if (names.size() < kRecentFonts && !holdsName(names, name))
+            names << name;
+    for (int n = 1; n <= kRecentFonts; ++n) {
+        const std::string key = cboFontComboBox::recentKey(n);
+        if (n <= names.size())
+            merged.setValue(key, std::make_shared<TransportableString>(names[n - 1].toStdString()));
+        else if (merged.HasKey(key))
+            merged.setValue(key, std::make_shared<TransportableString>(std::string()));
+    }
+}
+
 } // namespace
+
+void cboFontComboBox::MergeRecentFontsAtSave() { ZRB_Preferences::setSaveMerge("Recent fonts", mergeAtSave); }
 
 cboFontComboBox::cboFontComboBox(QWidget* parent) : QComboBox(parent)
 {
@@ -28,6 +95,7 @@ cboFontComboBox::cboFontComboBox(QWidget* parent) : QComboBox(parent)
     completer()->setCompletionMode(QCompleter::InlineCompletion);
     InitFontList();
     lineEdit()->installEventFilter(this);
+    MergeRecentFontsAtSave();
     // Only the user's choices: rows rebuilt or text set from code raise nothing.
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] { ProcessChange(); });
 }

@@ -27,6 +27,11 @@ public:
     static std::string recentKey(int position);
     // The recent fonts as stored, newest first, empty keys skipped.
     static QStringList GetMostRecentlyUsed();
+    // From now on every save of the settings merges the recent fonts with
+    // the list the file holds then (another copy of the program may have
+    // saved its own): this copy's choices of this session first, then the
+    // file's, each name once, at most five. Every font box sets it up.
+    static void MergeRecentFontsAtSave();
 
     // The index of the first row holding the name (case ignored); -1 for none.
     int FindListItem(const QString& name) const;
