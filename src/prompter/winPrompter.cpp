@@ -156,6 +156,8 @@ void winPrompter::changeEvent(QEvent* event)
 
 void winPrompter::closeEvent(QCloseEvent* event)
 {
+    if (m_ccPrompter->EndShowOnWindowManagerClose(event))
+        return;
     PrompterWindowPlace::Remember(this);
     m_ccPrompter->CloseContainer();
     DestroyDisplayContext();

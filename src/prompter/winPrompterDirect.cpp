@@ -125,6 +125,8 @@ void winPrompterDirect::changeEvent(QEvent* event)
 
 void winPrompterDirect::closeEvent(QCloseEvent* event)
 {
+    if (m_ccPrompter->EndShowOnWindowManagerClose(event))
+        return;
     PrompterWindowPlace::Remember(this);
     m_ccPrompter->CloseContainer();
     event->accept();
