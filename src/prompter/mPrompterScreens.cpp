@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -102,6 +103,31 @@ void PaintPrompterBackground(QWidget* widget)
     pal.setColor(QPalette::Base, background);
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
+}
+
+void PaintWindowedPrompterBackground(QWidget* window, QWidget* menuBar)
+{
+    // Every role of the bar's palette set on the bar itself, so that none
+    // follows the window's new one.
+    QPalette bar;
+    if (menuBar) {
+        bar = menuBar->palette();
+        for (int g = 0; g < int(QPalette::NColorGroups); ++g)
+            for (int r = 0; r < int(QPalette::NColorRoles); ++r)
+                if (QPalette::ColorRole(r) != QPalette::NoRole)
+                    bar.setBrush(QPalette::ColorGroup(g), QPalette::ColorRole(r),
+                                 bar.brush(QPalette::ColorGroup(g), QPalette::ColorRole(r)));
+    }
+    PaintPrompterBackground(window);
+    if (menuBar)
+        menuBar->setPalette(bar);
+    WindowBackground::apply(window, QRgb(0xFF000000u | mPreferences::PrompterBackgroundColor().rgb));
+}
+
+void KeepWindowedPrompterBackground(QWidget* window, QWidget* menuBar)
+{
+    PaintWindowedPrompterBackground(window, menuBar);
+    WindowBackground::keep(window, [] { return QRgb(0xFF000000u | mPreferences::PrompterBackgroundColor().rgb); });
 }
 
 void PaintNow(std::initializer_list<QWidget*> windows)
