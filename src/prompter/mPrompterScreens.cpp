@@ -187,11 +187,23 @@ protected:
             auto* window = static_cast<QWidget*>(watched);
             // Set on the native window even when it seems unchanged: so Qt
             // asks the window manager to keep this place (its content where
-            // it was), instead of leaving the choice to it.
-            if (QWindow* handle = window->windowHandle())
+            // it was), instead of leaving the choice to it. A rect the
+            // native window already has changes nothing there, not even the
+            // rule its position follows: a window first placed by its
+            // frame's corner (moved before it was first shown, as a new
+            // editor window placed among the others) keeps that rule, and
+            // a window manager that lets it go puts its content where the
+            // frame's corner was, a title bar higher. Moved a pixel first,
+            // it takes this place by its content's corner.
+            if (QWindow* handle = window->windowHandle()) {
+                if (handle->geometry() == m_geometry)
+                    handle->setGeometry(m_geometry.translated(1, 0));
                 handle->setGeometry(m_geometry);
-            else
-                window->setGeometry(m_geometry);
+            }
+            // And on the widget, whose own record the window manager's
+            // move at the hiding may have changed: showing puts that record
+            // on the native window.
+            window->setGeometry(m_geometry);
             deleteLater();
         }
         return false;
