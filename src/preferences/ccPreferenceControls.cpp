@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 std::function<void(winKeyCode&)> ccPreferenceControls::showKeyCapture = [](winKeyCode& dialog) { dialog.exec(); };
 
@@ -107,6 +108,8 @@ void ccPreferenceControls::noteTaken(const QList<int>& fromRows, const QString& 
 
 void ccPreferenceControls::LoadKeys()
 {
+    if (!m_loadedBindings)
+        m_loadedBindings = mKeys::CurrentBindings();
     ++m_loading;
     struct Done {
         int& loading;
@@ -120,6 +123,23 @@ void ccPreferenceControls::LoadKeys()
         // never agree; it shows as None until the user picks one.
         if (gesture >= 0 && gesture < mouse->count() && mouse->currentIndex() != gesture)
             mouse->setCurrentIndex(gesture);  // runs pmMouse_Change, which loads again
+    }
+}
+
+void ccPreferenceControls::GiveBackBindings()
+{
+    if (!m_loadedBindings)
+        return;
+    mKeys::RestoreBindings(*m_loadedBindings);
+    m_stTakenNote->hide();
+    // Shown without LoadKeys' reselection, which would store a gesture that
+    // two rows had again on one row only.
+    for (int i = 0; i < 12; ++i) {
+        m_bbKey[size_t(i)]->setText(mKeys::GetKeyName(mKeys::GetKeyCode(i)));
+        QComboBox* mouse = m_pmMouse[size_t(i)];
+        const QSignalBlocker quiet(mouse);
+        const int gesture = int(mKeys::GetMouseCode(i));
+        mouse->setCurrentIndex(gesture >= 0 && gesture < mouse->count() ? gesture : 0);
     }
 }
 

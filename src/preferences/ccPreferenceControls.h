@@ -1,15 +1,19 @@
 #pragma once
 // The key and mouse mapping editor: for each of the twelve prompter commands a
 // key button (opening the key-capture dialog) and a gesture pop-up. Every
-// change goes to the settings store through mKeys at once; the editor keeps no
-// copy, so its host's OK or Cancel neither undoes nor repeats a change. A key
+// change goes to the settings store through mKeys at once, so a prompter sees
+// it at its next key or click; the editor keeps the bindings as it first
+// loaded them, and its host's Cancel gives them back (GiveBackBindings). A key
 // or gesture that a change takes from another command is said in a note
 // beside the rows, until the next change.
+
+#include "app/input/mKeys.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -24,7 +28,11 @@ public:
     // Shows the current binding of every row. A pop-up that does not show its
     // row's gesture is selected anew, which stores the gesture again and
     // reloads: so a gesture stored on two rows ends on the lower one.
+    // The first call keeps the bindings it finds, to be given back.
     void LoadKeys();
+    // Stores again every binding as the first LoadKeys found it and shows
+    // them: the host's Cancel. Nothing before a first load.
+    void GiveBackBindings();
 
     QPushButton* bbKey(int index) const { return m_bbKey[size_t(index)]; }
     QComboBox* pmMouse(int index) const { return m_pmMouse[size_t(index)]; }
@@ -51,4 +59,6 @@ private:
     QLabel* m_stTakenNote = nullptr;
     // Above zero while LoadKeys runs: its own reselections are no user's change.
     int m_loading = 0;
+    // The bindings when the editor was first loaded.
+    std::optional<mKeys::Bindings> m_loadedBindings;
 };

@@ -555,6 +555,7 @@ void winPreferences::OkAction()
 
 void winPreferences::CancelAction()
 {
+    m_ccPreferenceControls1->GiveBackBindings();
     Cancelled = true;
     done(QDialog::Rejected);
     if (m_wPrompterWindow && RestartPrompting)

@@ -3,8 +3,9 @@
 // the controls and a few pending fields while the user edits, and written back
 // on OK, which then resumes a frozen full-screen prompter, reloads the standby
 // windows and tells every open window. Cancel writes nothing. The key and
-// mouse bindings, the recently used fonts and the time of a manual update
-// check are stored at once and stay whatever the dialog's ending.
+// mouse bindings are stored at once, and Cancel gives them back as they were
+// when the dialog was loaded; the recently used fonts and the time of a manual
+// update check are stored at once and stay whatever the dialog's ending.
 
 #include "editor/controls/cboFontComboBox.h"
 #include "platform/Color.h"

@@ -1,7 +1,8 @@
 #pragma once
 // "Control Settings": the key and mouse mapping editor on its own. The editor
-// stores every change at once; "Ok" tells the open windows that the settings
-// changed and closes, the close box only closes.
+// stores every change at once; "Ok" keeps them, tells the open windows that the
+// settings changed and closes. "Cancel", Escape and the close box give back
+// every binding as it was when the window was loaded, and close.
 
 #include <QDialog>
 
@@ -18,7 +19,11 @@ public:
     void Load();
 
     QPushButton* btnOK() const { return m_btnOK; }
+    QPushButton* btnCancel() const { return m_btnCancel; }
     ccPreferenceControls* ccPreferenceControls1() const { return m_controls; }
+
+    // Every way out but "Ok" is Cancel.
+    void reject() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -28,4 +33,5 @@ private:
 
     ccPreferenceControls* m_controls = nullptr;
     QPushButton* m_btnOK = nullptr;
+    QPushButton* m_btnCancel = nullptr;
 };

@@ -13,7 +13,9 @@
 #include "textengine/paragraph/FTParagraphProxy.h"
 #include "textengine/view/FormattedText.h"
 
+#include <QCloseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -149,6 +151,26 @@ void ccScriptPrompter::ftcPrompter_Close()
     if (place.paragraph < 0)
         return;
     m_oPromptEndOffset = FTInsertionOffset(doc, place.paragraph, place.offset, true);
+}
+
+bool ccScriptPrompter::EndShowOnWindowManagerClose(QCloseEvent* event)
+{
+    if (!event->spontaneous() || m_bClosed)
+        return false;
+    // Closing only the window asked would leave the other screens running
+    // (an OpenGL output window gone leaves its controller black, a talent
+    // window gone leaves the operator's), and a holder window can not close
+    // itself again from inside its own close event.
+    event->ignore();
+    QTimer::singleShot(0, this, [this] {
+        if (m_bClosed)
+            return;
+        if (const std::shared_ptr<clsScript> script = m_oScript; script && m_wPrompter && script->Prompter() == m_wPrompter)
+            script->StopPrompting();
+        else
+            window()->close();
+    });
+    return true;
 }
 
 void ccScriptPrompter::CloseContainer()

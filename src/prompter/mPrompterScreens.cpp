@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -104,6 +105,31 @@ void PaintPrompterBackground(QWidget* widget)
     widget->setAutoFillBackground(true);
 }
 
+void PaintWindowedPrompterBackground(QWidget* window, QWidget* menuBar)
+{
+    // Every role of the bar's palette set on the bar itself, so that none
+    // follows the window's new one.
+    QPalette bar;
+    if (menuBar) {
+        bar = menuBar->palette();
+        for (int g = 0; g < int(QPalette::NColorGroups); ++g)
+            for (int r = 0; r < int(QPalette::NColorRoles); ++r)
+                if (QPalette::ColorRole(r) != QPalette::NoRole)
+                    bar.setBrush(QPalette::ColorGroup(g), QPalette::ColorRole(r),
+                                 bar.brush(QPalette::ColorGroup(g), QPalette::ColorRole(r)));
+    }
+    PaintPrompterBackground(window);
+    if (menuBar)
+        menuBar->setPalette(bar);
+    WindowBackground::apply(window, QRgb(0xFF000000u | mPreferences::PrompterBackgroundColor().rgb));
+}
+
+void KeepWindowedPrompterBackground(QWidget* window, QWidget* menuBar)
+{
+    PaintWindowedPrompterBackground(window, menuBar);
+    WindowBackground::keep(window, [] { return QRgb(0xFF000000u | mPreferences::PrompterBackgroundColor().rgb); });
+}
+
 void PaintNow(std::initializer_list<QWidget*> windows)
 {
     // How long a window manager may take to map a window before the work
@@ -161,11 +187,23 @@ protected:
             auto* window = static_cast<QWidget*>(watched);
             // Set on the native window even when it seems unchanged: so Qt
             // asks the window manager to keep this place (its content where
-            // it was), instead of leaving the choice to it.
-            if (QWindow* handle = window->windowHandle())
+            // it was), instead of leaving the choice to it. A rect the
+            // native window already has changes nothing there, not even the
+            // rule its position follows: a window first placed by its
+            // frame's corner (moved before it was first shown, as a new
+            // editor window placed among the others) keeps that rule, and
+            // a window manager that lets it go puts its content where the
+            // frame's corner was, a title bar higher. Moved a pixel first,
+            // it takes this place by its content's corner.
+            if (QWindow* handle = window->windowHandle()) {
+                if (handle->geometry() == m_geometry)
+                    handle->setGeometry(m_geometry.translated(1, 0));
                 handle->setGeometry(m_geometry);
-            else
-                window->setGeometry(m_geometry);
+            }
+            // And on the widget, whose own record the window manager's
+            // move at the hiding may have changed: showing puts that record
+            // on the native window.
+            window->setGeometry(m_geometry);
             deleteLater();
         }
         return false;

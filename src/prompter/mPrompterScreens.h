@@ -49,6 +49,14 @@ QLineEdit* MakeKeyField(QWidget* parent, QObject* filter, const QRect& geometry)
 // Fills the widget with the prompter's background colour of the settings
 // from its very first paint, before any prompter frame exists.
 void PaintPrompterBackground(QWidget* widget);
+// A windowed prompter's window: its background and its native window's take
+// the prompter's background colour, so what an enlargement uncovers shows
+// that colour before the next frame is drawn, never white. The menu bar
+// keeps the colours it has. Keep... once when the window is made (the native
+// window takes the colour of the moment at every show), Paint... again when
+// the settings may have changed it.
+void KeepWindowedPrompterBackground(QWidget* window, QWidget* menuBar);
+void PaintWindowedPrompterBackground(QWidget* window, QWidget* menuBar);
 // Has the shown windows among these paint now, before the long work that
 // follows (copying and laying out a script): a window the X server maps
 // holds no picture of its own until it paints, so what lay behind it (the

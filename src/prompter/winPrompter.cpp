@@ -5,11 +5,13 @@
 #include "app/settings/mPreferences.h"
 #include "prompter/PrompterWindowPlace.h"
 #include "prompter/ccScriptPrompter.h"
+#include "prompter/mPrompterScreens.h"
 #include "prompter/clsDisplayContext.h"
 #include "prompter/clsPrompterSurface.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWheelEvent>
@@ -21,6 +23,7 @@ winPrompter::winPrompter(QWidget* parent) : WindowMenuWindow(parent)
     setObjectName(QStringLiteral("winPrompter"));
     setWindowTitle(QStringLiteral("Untitled"));
     setMenuBar(VelorinMenuBar::instance().createBar());
+    mPrompter::KeepWindowedPrompterBackground(this, menuBar());
     setMinimumSize(550, 64);
     setMaximumSize(32000, 32000);
     // Where and as large as the last one closed, wholly on a screen.
@@ -106,6 +109,11 @@ void winPrompter::PositionControls()
 
 void winPrompter::Reload()
 {
+    // The background colour may have changed: what a resize uncovers and
+    // the surface's first paint show the new one.
+    mPrompter::PaintWindowedPrompterBackground(this, menuBar());
+    mPrompter::PaintPrompterBackground(m_surface);
+    m_surface->ClearColor = mPreferences::PrompterBackgroundColor().rgb;
     m_ccPrompter->Reload();
     PositionControls();
 }
@@ -156,6 +164,8 @@ void winPrompter::changeEvent(QEvent* event)
 
 void winPrompter::closeEvent(QCloseEvent* event)
 {
+    if (m_ccPrompter->EndShowOnWindowManagerClose(event))
+        return;
     PrompterWindowPlace::Remember(this);
     m_ccPrompter->CloseContainer();
     DestroyDisplayContext();

@@ -2,14 +2,17 @@
 
 #include "app/input/mKeys.h"
 #include "app/menus/VelorinMenuBar.h"
+#include "app/settings/mPreferences.h"
 #include "platform/Errors.h"
 #include "prompter/PrompterWindowPlace.h"
 #include "prompter/ccScriptPrompter.h"
+#include "prompter/mPrompterScreens.h"
 #include "prompter/clsPrompterCanvas.h"
 #include "prompter/clsPrompterDirectRenderer.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPointer>
 
 winPrompterDirect::winPrompterDirect(QWidget* parent) : WindowMenuWindow(parent)
@@ -17,6 +20,7 @@ winPrompterDirect::winPrompterDirect(QWidget* parent) : WindowMenuWindow(parent)
     setObjectName(QStringLiteral("winPrompterDirect"));
     setWindowTitle(QStringLiteral("Untitled"));
     setMenuBar(VelorinMenuBar::instance().createBar());
+    mPrompter::KeepWindowedPrompterBackground(this, menuBar());
     setMinimumSize(550, 64);
     setMaximumSize(32000, 32000);
     // Where and as large as the last one closed, wholly on a screen.
@@ -95,6 +99,10 @@ void winPrompterDirect::PositionControls()
 
 void winPrompterDirect::Reload()
 {
+    // The background colour may have changed: what a resize uncovers and
+    // the canvas outside the frame show the new one.
+    mPrompter::PaintWindowedPrompterBackground(this, menuBar());
+    m_cvPrompter->Background = mPreferences::PrompterBackgroundColor();
     m_ccPrompter->Reload();
     PositionControls();
 }
@@ -125,6 +133,8 @@ void winPrompterDirect::changeEvent(QEvent* event)
 
 void winPrompterDirect::closeEvent(QCloseEvent* event)
 {
+    if (m_ccPrompter->EndShowOnWindowManagerClose(event))
+        return;
     PrompterWindowPlace::Remember(this);
     m_ccPrompter->CloseContainer();
     event->accept();

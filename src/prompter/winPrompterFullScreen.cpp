@@ -355,6 +355,8 @@ void winPrompterFullScreen::changeEvent(QEvent* event)
 
 void winPrompterFullScreen::closeEvent(QCloseEvent* event)
 {
+    if (m_ccPrompter->EndShowOnWindowManagerClose(event))
+        return;
     m_ccPrompter->CloseContainer();
     if (m_wOutputWindow)
         m_wOutputWindow->close();

@@ -222,6 +222,8 @@ void winPrompterFullScreenDirect::changeEvent(QEvent* event)
 
 void winPrompterFullScreenDirect::closeEvent(QCloseEvent* event)
 {
+    if (m_ccPrompter->EndShowOnWindowManagerClose(event))
+        return;
     m_ccPrompter->CloseContainer();
     if (m_wTalentScreen)
         m_wTalentScreen->close();

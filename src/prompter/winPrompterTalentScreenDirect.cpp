@@ -5,6 +5,7 @@
 #include "prompter/mPrompterScreens.h"
 #include "prompter/clsPrompterCanvas.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -60,6 +61,13 @@ void winPrompterTalentScreenDirect::HandleKey(QKeyEvent* event)
 }
 
 void winPrompterTalentScreenDirect::keyPressEvent(QKeyEvent* event) { HandleKey(event); }
+
+void winPrompterTalentScreenDirect::closeEvent(QCloseEvent* event)
+{
+    if (ccPrompter && ccPrompter->EndShowOnWindowManagerClose(event))
+        return;
+    QWidget::closeEvent(event);
+}
 
 bool winPrompterTalentScreenDirect::eventFilter(QObject* watched, QEvent* event)
 {

@@ -34,6 +34,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Asked by the window manager, the whole show ends, not this screen alone.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool cvPrompter_MouseDown(int x, int y);

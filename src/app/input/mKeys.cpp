@@ -153,6 +153,27 @@ void RestoreDefaults()
     }
 }
 
+Bindings CurrentBindings()
+{
+    Bindings bindings;
+    for (int32_t i = 0; i < CommandCount; ++i) {
+        bindings.keys[size_t(i)] = GetKeyCode(i);
+        bindings.gestures[size_t(i)] = GetMouseCode(i);
+    }
+    return bindings;
+}
+
+void RestoreBindings(const Bindings& bindings)
+{
+    InitKeys();
+    for (int32_t i = 0; i < CommandCount; ++i) {
+        if (GetKeyCode(i) != bindings.keys[size_t(i)])
+            ZRB_Preferences::setIntegerValue(keyCodeKey(i), bindings.keys[size_t(i)]);
+        if (GetMouseCode(i) != bindings.gestures[size_t(i)])
+            ZRB_Preferences::setIntegerValue(mouseKey(i), bindings.gestures[size_t(i)]);
+    }
+}
+
 QString GetKeyName(int32_t keyCode)
 {
     if (keyCode < 0)

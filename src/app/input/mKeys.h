@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -73,6 +74,18 @@ void SetKeyCode(int32_t index, int32_t keyCode);
 void SetMouseCode(int32_t index, enMouse gesture);
 // Stores every command's default key and gesture.
 void RestoreDefaults();
+
+// Every command's key and gesture in effect, as a window that changes them
+// keeps them to give them back when it is cancelled.
+struct Bindings {
+    std::array<int32_t, CommandCount> keys{};
+    std::array<enMouse, CommandCount> gestures{};
+};
+Bindings CurrentBindings();
+// Stores the bindings exactly as they are given (taking nothing from another
+// command, so bindings that shared a key share it again); a command whose
+// key or gesture is already the one given is not written.
+void RestoreBindings(const Bindings& bindings);
 
 // The name shown for a key code: "[None]" below 0, the control keys' names,
 // else the character itself. Empty for other control codes and for any code

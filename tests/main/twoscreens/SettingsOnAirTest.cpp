@@ -9,6 +9,7 @@
 // and Esc brings the editor back. On both render paths.
 
 #include "main/twoscreens/OnAirShow.h"
+#include "common/FrontWindow.h"
 
 #include "app/application/Velorin.h"
 #include "app/scripts/ScriptLoad.h"
@@ -18,6 +19,7 @@
 #include "app/ui/ZRB_ccOKCancel.h"
 #include "editor/window/winScriptEditor.h"
 #include "platform/Text.h"
+#include "platform/Timer.h"
 #include "platform/WorkPulse.h"
 #include "preferences/winPreferences.h"
 #include "prompter/ccScriptPrompter.h"
@@ -120,6 +122,13 @@ protected:
         writeScript(paragraphs, placeEditor);
         if (HasFatalFailure())
             return;
+        startShow();
+    }
+
+    // The editor's script prompted full screen until the prompter rests
+    // with the keyboard. Sets script and the prompter's parts.
+    void startShow()
+    {
         editor->BeginPrompting();
         script = editor->Script();
         ASSERT_TRUE(script && script->Prompter());
@@ -146,6 +155,15 @@ protected:
         if (placeEditor)
             editor->setGeometry(100, 80, 900, 600);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        fill(editor, paragraphs);
+        editor->raise();
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    }
+
+    // A script of that many paragraphs in the editor window, the caret at its start.
+    static void fill(winScriptEditor* window, int paragraphs)
+    {
         Text words;
         static const char* const vocabulary[] = {"a", "sea", "run", "came", "over", "our", "nervous", "crew", "mean",
                                                  "voice", "was", "near", "canoe", "mower", "vase", "coin"};
@@ -154,12 +172,9 @@ protected:
                 words += TextUtil::fromUtf8(std::string(vocabulary[(p * 7 + i) % 16]) + " ");
             words += U"\r";
         }
-        editor->setText(words);
-        editor->RefreshScript();
-        editor->getDoc()->setInsertionPoint(0, 0, true);
-        editor->raise();
-        editor->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+        window->setText(words);
+        window->RefreshScript();
+        window->getDoc()->setInsertionPoint(0, 0, true);
     }
 
     // The prompter window that plays.
@@ -524,6 +539,58 @@ TEST_P(SettingsOnAirTest, TheEditorComesBackWhereItWasAfterAStripDialog)
     EXPECT_EQ(editor->pos(), place) << "editor at " << editor->pos().x() << "," << editor->pos().y() << ", was at "
                                     << place.x() << "," << place.y();
     EXPECT_EQ(editor->size(), size);
+}
+
+// Two editor windows, the second made by File > New (placed among the
+// editors by its frame's corner, before it first showed): after a show from
+// either that opened a strip dialog (which hides the show's editor until
+// the show ends), both stand where they stood, as large as they were.
+TEST_P(SettingsOnAirTest, EveryEditorWindowComesBackWhereItWasAfterAStripDialog)
+{
+    writeScript(10);
+    if (HasFatalFailure())
+        return;
+    winScriptEditor* first = editor;
+    app->ScriptManager().FileNewAction();
+    ASSERT_EQ(app->ScriptManager().ScriptList().ItemCount(), 2);
+    auto* second = dynamic_cast<winScriptEditor*>(app->ScriptManager().ScriptList().Item(1)->Editor());
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
+    fill(second, 10);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(second));
+    for (winScriptEditor* window : {first, second})
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->tmrStart->mode() == Timer::Mode::Off; }, 10000));
+    const QRect places[] = {first->geometry(), second->geometry()};
+
+    for (winScriptEditor* from : {second, first}) {
+        SCOPED_TRACE(from == first ? "from the first editor" : "from the second editor");
+        editor = from;
+        ASSERT_TRUE(bringToFront(from));
+        startShow();
+        if (HasFatalFailure())
+            return;
+        clsPrompterToolbar* toolbar = container->oPrompter().Toolbar();
+        ASSERT_NE(toolbar, nullptr);
+        QTest::mouseClick(stripWidget(), Qt::LeftButton, Qt::NoModifier, middleOf(toolbar->SettingsButton()));
+        QDialog* dialog = waitForDialog<QDialog>();
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget() && shown(); }, 30000))
+            << "the prompter came back with the keyboard: " << state();
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Prompter() && from->isVisible(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(from));
+        // Once what the window manager does with the windows shown again
+        // has arrived, both stand at their places.
+        const auto atTheirPlaces = [&] { return first->geometry() == places[0] && second->geometry() == places[1]; };
+        EXPECT_TRUE(QTest::qWaitFor(atTheirPlaces, 5000));
+        for (int i = 0; i < 2; ++i) {
+            const QRect now = (i == 0 ? first : second)->geometry();
+            EXPECT_EQ(now, places[i]) << (i == 0 ? "first" : "second") << " editor at " << now.x() << "," << now.y()
+                                      << " " << now.width() << " x " << now.height() << ", was at " << places[i].x()
+                                      << "," << places[i].y();
+        }
+    }
 }
 
 // The windowed prompter opens where and as large as the last one closed,

@@ -1,5 +1,6 @@
-// The "Control Settings" window: its look, "Ok" following the lower right
-// corner, and the broadcast on "Ok" but not on the close box.
+// The "Control Settings" window: its look, "Ok" and "Cancel" following the
+// lower right corner, "Ok" keeping the changed bindings with a broadcast, and
+// every other way out giving them back without one.
 
 #include "preferences/ccPreferenceControls.h"
 #include "preferences/winPreferencesControlSettings.h"
@@ -10,9 +11,13 @@
 #include "app/settings/ZRB_Preferences.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -44,6 +49,7 @@ TEST_F(ControlSettings, OkBroadcastsAndFollowsTheCorner)
 
     window.resize(737, 587);
     EXPECT_EQ(window.btnOK()->geometry(), QRect(637, 554, 80, 20));
+    EXPECT_EQ(window.btnCancel()->geometry(), QRect(545, 554, 80, 20));
     EXPECT_EQ(window.ccPreferenceControls1()->geometry(), QRect(20, 23, 597, 419));
 
     QTest::mouseClick(window.btnOK(), Qt::LeftButton);
@@ -51,18 +57,63 @@ TEST_F(ControlSettings, OkBroadcastsAndFollowsTheCorner)
     EXPECT_EQ(probe.reloads, 1);
 }
 
-TEST_F(ControlSettings, TheCloseBoxKeepsTheChangeWithoutABroadcast)
+// Show/Hide Cue-Point takes Left-Click from Pause/Resume, Scroll Backward
+// loses Scroll-Wheel Up to Previous Cue-Point.
+void changeBindings(winPreferencesControlSettings& window)
+{
+    ccPreferenceControls* editor = window.ccPreferenceControls1();
+    editor->pmMouse(mKeys::ShowHideCue)->setCurrentIndex(mKeys::LeftClick);
+    EXPECT_TRUE(editor->stTakenNote()->isVisible());
+    editor->pmMouse(mKeys::PreviousCuePoint)->setCurrentIndex(mKeys::ScrollWheelUp);
+    EXPECT_EQ(mKeys::GetMouseCode(mKeys::Pause), mKeys::None);
+    EXPECT_EQ(mKeys::GetMouseCode(mKeys::Back), mKeys::None);
+}
+
+TEST_F(ControlSettings, EveryWayButOkGivesBackTheBindingsWithoutABroadcast)
+{
+    // A binding of the store that is no default comes back too.
+    mKeys::SetKeyCode(mKeys::Reverse, 'r');
+    const mKeys::Bindings before = mKeys::CurrentBindings();
+    const std::pair<const char*, std::function<void(winPreferencesControlSettings&)>> ways[] = {
+        {"Cancel", [](winPreferencesControlSettings& w) { QTest::mouseClick(w.btnCancel(), Qt::LeftButton); }},
+        {"close box", [](winPreferencesControlSettings& w) { w.close(); }},
+        {"Escape", [](winPreferencesControlSettings& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"Cancel after Defaults", [](winPreferencesControlSettings& w) {
+             QTest::mouseClick(w.ccPreferenceControls1()->pbKeyDefaults(), Qt::LeftButton);
+             QTest::mouseClick(w.btnCancel(), Qt::LeftButton);
+         }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        winPreferencesControlSettings window;
+        window.Load();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        changeBindings(window);
+        leave(window);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Rejected);
+        const mKeys::Bindings after = mKeys::CurrentBindings();
+        EXPECT_EQ(after.keys, before.keys);
+        EXPECT_EQ(after.gestures, before.gestures);
+        EXPECT_EQ(mKeys::GetMouseCode(mKeys::Pause), mKeys::LeftClick);
+        EXPECT_EQ(mKeys::GetMouseCode(mKeys::ShowHideCue), mKeys::None);
+        EXPECT_EQ(probe.reloads, 0);
+    }
+}
+
+TEST_F(ControlSettings, OkKeepsTheBindings)
 {
     winPreferencesControlSettings window;
     window.Load();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.ccPreferenceControls1()->pmMouse(7)->setCurrentIndex(4);
-    window.close();
-    EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(probe.reloads, 0);
+    changeBindings(window);
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    EXPECT_EQ(mKeys::GetMouseCode(mKeys::ShowHideCue), mKeys::LeftClick);
+    EXPECT_EQ(mKeys::GetMouseCode(mKeys::Pause), mKeys::None);
     EXPECT_EQ(mKeys::GetMouseCode(mKeys::PreviousCuePoint), mKeys::ScrollWheelUp);
-    EXPECT_EQ(mKeys::GetMouseCode(mKeys::Back), mKeys::None);
+    EXPECT_EQ(probe.reloads, 1);
 }
 
 } // namespace

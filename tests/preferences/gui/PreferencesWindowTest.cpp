@@ -1,6 +1,7 @@
 // The Preferences dialog in a real window: its five tabs, the defaults of an
 // empty store, what OK writes (and what it refuses), opening over a prompter,
-// the restart of a frozen full-screen prompter, and Cancel.
+// the restart of a frozen full-screen prompter, and Cancel, which gives back
+// the key and mouse bindings changed in it.
 
 #include "preferences/winPreferences.h"
 
@@ -332,30 +333,79 @@ TEST_F(PreferencesWindow, OverAPrompterTheScreenBoxesKeepTheirLoadedValues)
     EXPECT_EQ(log, QStringList({"restart closed"}));
 }
 
-TEST_F(PreferencesWindow, CancelWritesNothingButKeepsChangedBindings)
+// The key-capture dialog answers PgDown.
+void capturePageDown()
 {
     ccPreferenceControls::showKeyCapture = [](winKeyCode& dialog) {
         dialog.show();
         QTest::sendKeyEvent(QTest::Click, dialog.Canvas1(), Qt::Key_PageDown, QString(), Qt::NoModifier);
         QTest::mouseClick(dialog.ZRB_ccOKCancel1()->OkButton(), Qt::LeftButton);
     };
+}
+
+// On the Controls tab: PgDown for Scroll Forward, and Left-Click for
+// Show/Hide Cue-Point, which takes it from Pause/Resume.
+void changeTwoBindings(winPreferences& window)
+{
+    capturePageDown();
+    window.tbPrefs()->setCurrentIndex(2);
+    ccPreferenceControls* editor = window.ccPreferenceControls1();
+    QTest::mouseClick(editor->bbKey(mKeys::Forward), Qt::LeftButton);
+    ccPreferenceControls::showKeyCapture = [](winKeyCode& d) { d.exec(); };
+    EXPECT_EQ(editor->bbKey(mKeys::Forward)->text(), "PgDown");
+    editor->pmMouse(mKeys::ShowHideCue)->setCurrentIndex(mKeys::LeftClick);
+    EXPECT_TRUE(editor->stTakenNote()->text().contains("Pause/Resume")) << editor->stTakenNote()->text().toStdString();
+    EXPECT_EQ(mKeys::GetMouseCode(mKeys::ShowHideCue), mKeys::LeftClick);
+    EXPECT_EQ(mKeys::GetMouseCode(mKeys::Pause), mKeys::None);
+}
+
+TEST_F(PreferencesWindow, CancelWritesNothingAndGivesBackEveryChangedBinding)
+{
+    // Bindings of the store that differ from the defaults come back as they were.
+    mKeys::SetKeyCode(mKeys::JumpToEnd, 'e');
+    mKeys::SetMouseCode(mKeys::NextLine, mKeys::ScrollWheelUp);
+    const mKeys::Bindings before = mKeys::CurrentBindings();
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Cancel");
+        winPreferences window;
+        window.Display();
+        window.show();
+        window.tbPrefs()->setCurrentIndex(2);
+        window.cboSize()->setEditText("48");
+        window.ckVerticalMirror()->setChecked(true);
+        changeTwoBindings(window);
+        window.ccPreferenceControls1()->pmMouse(mKeys::JumpToEnd)->setCurrentIndex(mKeys::ScrollWheelUp);
+        QTest::mouseClick(window.ccPreferenceControls1()->pbKeyDefaults(), Qt::LeftButton);
+        if (byEscape)
+            QTest::keyClick(&window, Qt::Key_Escape);
+        else
+            cancel(window);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(window.Cancelled);
+
+        const mKeys::Bindings after = mKeys::CurrentBindings();
+        EXPECT_EQ(after.keys, before.keys);
+        EXPECT_EQ(after.gestures, before.gestures);
+        EXPECT_EQ(mKeys::GetMouseCode(mKeys::Pause), mKeys::LeftClick);
+        EXPECT_EQ(mKeys::GetMouseCode(mKeys::ShowHideCue), mKeys::None);
+        EXPECT_EQ(mKeys::GetKeyCode(mKeys::Forward), 31);
+        EXPECT_FALSE(anyStored());
+        EXPECT_EQ(probe.reloads, 0);
+    }
+}
+
+TEST_F(PreferencesWindow, OkKeepsChangedBindings)
+{
     winPreferences window;
     window.Display();
     window.show();
-    window.tbPrefs()->setCurrentIndex(2);
-    window.cboSize()->setEditText("48");
-    window.ckVerticalMirror()->setChecked(true);
-    QTest::mouseClick(window.ccPreferenceControls1()->bbKey(mKeys::Forward), Qt::LeftButton);
-    EXPECT_EQ(window.ccPreferenceControls1()->bbKey(mKeys::Forward)->text(), "PgDown");
-    // Escape is Cancel here.
-    QTest::keyClick(&window, Qt::Key_Escape);
-    EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(window.Cancelled);
-    ccPreferenceControls::showKeyCapture = [](winKeyCode& d) { d.exec(); };
-
+    changeTwoBindings(window);
+    ok(window);
+    EXPECT_FALSE(window.Cancelled);
     EXPECT_EQ(mKeys::GetKeyCode(mKeys::Forward), 12);
-    EXPECT_FALSE(anyStored());
-    EXPECT_EQ(probe.reloads, 0);
+    EXPECT_EQ(mKeys::GetMouseCode(mKeys::ShowHideCue), mKeys::LeftClick);
+    EXPECT_EQ(mKeys::GetMouseCode(mKeys::Pause), mKeys::None);
+    EXPECT_EQ(probe.reloads, 1);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The full-screen prompters on one screen with the dual-screen setting on:
 // no talent window, the picture the screen's size, the single output not
 // mirrored (the dual-screen setting asks for an upright operator's view);
-// at rest, started and paused, neither kind repaints anything.
+// at rest, started and paused, neither kind repaints anything; the window
+// manager's close of any of the show's windows ends the show.
 
 #include "ContainerFixture.h"
+#include "common/WindowManagerClose.h"
 
 #include "app/settings/ZRB_Preferences.h"
 #include "prompter/ccScriptPrompter.h"
@@ -154,6 +156,42 @@ TEST_F(FullScreenOneScreenTest, PausedEitherKindRepaintsNothing)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(direct));
     direct->activateWindow();
     expectNoRepaintsAtRest(direct->ccPrompter(), direct->efKeyPress(), {direct});
+}
+
+} // namespace
+
+namespace {
+
+// Alt+F4 (the window manager's close) on any window of a full-screen show
+// ends the show, as the exit key does: every window of it goes, the script
+// has no prompter any more and the editor is back.
+TEST_F(FullScreenOneScreenTest, AWindowManagerCloseOfAnyWindowEndsTheShow)
+{
+    const auto endsTheShow = [&](QWidget* closed, std::vector<QPointer<QWidget>> show) {
+        editor->calls.clear();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(closed));
+        sendWindowManagerClose(closed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script->Prompter() == nullptr; }, 20000));
+        for (const QPointer<QWidget>& w : show)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 20000));
+        EXPECT_TRUE(editor->calls.contains("Show")) << editor->calls.join(", ").toStdString();
+        EXPECT_TRUE(editor->calls.contains("DonePrompting")) << editor->calls.join(", ").toStdString();
+    };
+    {
+        SCOPED_TRACE("OpenGL, its output window");
+        winPrompterFullScreen* gl = open<winPrompterFullScreen>();
+        endsTheShow(gl->OutputWindow(), {gl, gl->OutputWindow()});
+    }
+    {
+        SCOPED_TRACE("OpenGL, its controller");
+        winPrompterFullScreen* gl = open<winPrompterFullScreen>();
+        endsTheShow(gl, {gl, gl->OutputWindow()});
+    }
+    {
+        SCOPED_TRACE("direct");
+        winPrompterFullScreenDirect* direct = open<winPrompterFullScreenDirect>();
+        endsTheShow(direct, {direct});
+    }
 }
 
 } // namespace

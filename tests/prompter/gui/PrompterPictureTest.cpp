@@ -2,7 +2,8 @@
 // full-screen and standby window shows its background colour from the
 // first paint on (no white, no black before the first frame), and a window
 // over a screen has the X server fill it with that colour before it paints
-// (as at its mapping under a window manager); the time box
+// (as at its mapping under a window manager), and so does a windowed
+// prompter where an enlargement uncovers it; the time box
 // and the progress marker stand below the strip on both paths; a paused
 // prompter draws no frames until something changes, and draws again at once
 // when it does.
@@ -24,6 +25,8 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -234,6 +237,40 @@ TEST_F(PrompterPictureTest, EveryWindowShowsItsBackgroundColourFromTheFirstPaint
         const QRect below(area->mapTo(w, QPoint(0, 60)), QSize(area->width(), area->height() - 60));
         EXPECT_EQ(share(frame, below, white), 0.0) << kind;
         EXPECT_GT(share(frame, below, background), 0.7) << kind;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// What an enlargement of a windowed prompter uncovers shows the background
+// colour before the next frame is drawn, on both paths: the window's own
+// background is that colour (its menu bar keeps its own colours) and so is
+// the native window's, which the X server fills what a resize uncovers with.
+TEST_F(PrompterPictureTest, AnEnlargedWindowShowsTheBackgroundWhereItGrew)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        const bool gl = kind == 0;
+        SCOPED_TRACE(gl ? "OpenGL" : "direct");
+        auto* w = gl ? static_cast<QMainWindow*>(open<winPrompter>()) : open<winPrompterDirect>();
+        ccScriptPrompter* c = gl ? static_cast<winPrompter*>(w)->ccPrompter() : static_cast<winPrompterDirect*>(w)->ccPrompter();
+        QWidget* area = gl ? static_cast<QWidget*>(static_cast<winPrompter*>(w)->OpenGLSurface1())
+                           : static_cast<winPrompterDirect*>(w)->cvPrompter();
+        QTRY_VERIFY_WITH_TIMEOUT(c->AnimationResting(), 10000);
+        EXPECT_EQ(w->palette().color(QPalette::Window).rgb() & 0xFFFFFFu, kBackground);
+        EXPECT_EQ(area->palette().color(QPalette::Window).rgb() & 0xFFFFFFu, kBackground);
+        ASSERT_NE(w->menuBar(), nullptr);
+        EXPECT_NE(w->menuBar()->palette().color(QPalette::Window).rgb() & 0xFFFFFFu, kBackground);
+
+        const QSize grown = w->size() + QSize(220, 160);
+        w->resize(grown);
+        QTRY_COMPARE_WITH_TIMEOUT(w->size(), grown, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(c->AnimationResting(), 10000);
+        ASSERT_TRUE(clearOnServer(w));
+        const QImage cleared = screenShot(w, gl ? QStringLiteral("enlarged-opengl-cleared")
+                                                : QStringLiteral("enlarged-direct-cleared"));
+        const QRect prompterArea(area->mapTo(w, QPoint(0, 0)), area->size());
+        EXPECT_EQ(share(cleared, prompterArea, white), 0.0);
+        EXPECT_GT(share(cleared, prompterArea, background), 0.99);
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

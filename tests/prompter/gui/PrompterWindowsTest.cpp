@@ -6,6 +6,7 @@
 // leaving prompting.
 
 #include "ContainerFixture.h"
+#include "common/WindowManagerClose.h"
 
 #include "app/scripts/ScriptWindows.h"
 #include "app/settings/ZRB_Preferences.h"
@@ -289,6 +290,22 @@ TEST_F(PrompterWindowsTest, FileCloseClosesEveryKind)
         EXPECT_TRUE(guard.isNull());
     }
     ScriptWindows::setPrompterFactory({});
+}
+
+// Alt+F4 or the close box (the window manager's close) ends prompting as
+// the exit key does: the window goes, the script has no prompter and the
+// editor is back.
+TEST_F(PrompterWindowsTest, AWindowManagerCloseEndsPromptingOnBothPaths)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "OpenGL" : "direct");
+        editor->calls.clear();
+        QPointer<QWidget> w = kind == 0 ? static_cast<QWidget*>(open<winPrompter>()) : open<winPrompterDirect>();
+        sendWindowManagerClose(w);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script->Prompter() == nullptr && (!w || !w->isVisible()); }, 20000));
+        EXPECT_TRUE(editor->calls.contains("Show")) << editor->calls.join(", ").toStdString();
+        EXPECT_TRUE(editor->calls.contains("DonePrompting")) << editor->calls.join(", ").toStdString();
+    }
 }
 
 TEST_F(PrompterWindowsTest, TheOpenGLWindowPacesFramesMirrorsWithTheStripUprightAndShowsTheCue)

@@ -6,6 +6,7 @@
 // closes both.
 
 #include "ContainerFixture.h"
+#include "common/WindowManagerClose.h"
 
 #include "app/settings/ZRB_Preferences.h"
 #include "prompter/ccScriptPrompter.h"
@@ -175,6 +176,32 @@ TEST_F(FullScreenDirectTest, WithoutTheDualScreenSettingTheMainScreenAloneUnmirr
     EXPECT_EQ(w->PrompterWidth(), 1280);
     EXPECT_EQ(w->PrompterHeight(), 800);
     EXPECT_TRUE(w->ccPrompter()->oPrompter().AutoHide);
+}
+
+} // namespace
+
+namespace {
+
+// Alt+F4 (the window manager's close) on any window of the direct show ends it
+// on both screens, as the exit key does, and gives the editor back: no screen
+// stays black or scrolling behind the editor.
+TEST_F(FullScreenDirectTest, AWindowManagerCloseOfAnyWindowEndsTheShowOnBothScreens)
+{
+    for (const char* which : {"operator", "talent"}) {
+        SCOPED_TRACE(which);
+        editor->calls.clear();
+        winPrompterFullScreenDirect* w = open();
+        ASSERT_NE(w->TalentScreen(), nullptr);
+        const std::vector<QPointer<QWidget>> show{w, w->TalentScreen()};
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->TalentScreen()));
+        QWidget* closed = which == std::string("talent") ? static_cast<QWidget*>(w->TalentScreen()) : static_cast<QWidget*>(w);
+        sendWindowManagerClose(closed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script->Prompter() == nullptr; }, 20000));
+        for (const QPointer<QWidget>& shown : show)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 20000));
+        EXPECT_TRUE(editor->calls.contains("Show")) << editor->calls.join(", ").toStdString();
+        EXPECT_TRUE(editor->calls.contains("DonePrompting")) << editor->calls.join(", ").toStdString();
+    }
 }
 
 } // namespace

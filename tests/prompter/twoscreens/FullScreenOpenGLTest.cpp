@@ -7,6 +7,7 @@
 // new output window with the engine still paused.
 
 #include "ContainerFixture.h"
+#include "common/WindowManagerClose.h"
 
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/EventCanvas.h"
@@ -217,6 +218,34 @@ TEST_F(FullScreenOpenGLTest, AFreezeShowsTheStillPictureAndARestartANewOutputWin
     const QImage again = frameOf(w->OutputWindow(), QStringLiteral("fullscreen-gl-restarted"));
     const auto [l2, r2] = litColumns(again, 100, again.height());
     EXPECT_LT(l2, r2);
+}
+
+} // namespace
+
+namespace {
+
+// Alt+F4 (the window manager's close) on any window of the OpenGL show ends it
+// on both screens, as the exit key does, and gives the editor back: no screen
+// stays black or scrolling behind the editor.
+TEST_F(FullScreenOpenGLTest, AWindowManagerCloseOfAnyWindowEndsTheShowOnBothScreens)
+{
+    for (const char* which : {"output", "talent", "controller"}) {
+        SCOPED_TRACE(which);
+        editor->calls.clear();
+        winPrompterFullScreen* w = open();
+        ASSERT_NE(w->TalentScreen(), nullptr);
+        const std::vector<QPointer<QWidget>> show{w, w->OutputWindow(), w->TalentScreen()};
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->TalentScreen()));
+        QWidget* closed = which == std::string("output")   ? static_cast<QWidget*>(w->OutputWindow())
+                          : which == std::string("talent") ? static_cast<QWidget*>(w->TalentScreen())
+                                                           : static_cast<QWidget*>(w);
+        sendWindowManagerClose(closed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script->Prompter() == nullptr; }, 20000));
+        for (const QPointer<QWidget>& shown : show)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 20000));
+        EXPECT_TRUE(editor->calls.contains("Show")) << editor->calls.join(", ").toStdString();
+        EXPECT_TRUE(editor->calls.contains("DonePrompting")) << editor->calls.join(", ").toStdString();
+    }
 }
 
 } // namespace
