@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -171,6 +172,27 @@ protected:
         return std::nullopt;
     }
 
+    // Whether the running program is up: its window shows and it answers on
+    // its socket. The probe never says "GO", so nothing opens. (A window
+    // shows before the program is done with its start; on a loaded machine
+    // that takes a while.)
+    static bool isUp(const QProcess& program, const QString& name)
+    {
+        if (!windowOf(program, name))
+            return false;
+        QLocalSocket probe;
+        probe.connectToServer(SingleInstance::defaultSocketPath());
+        if (!probe.waitForConnected(1000))
+            return false;
+        probe.write(QByteArray("VLRNOPEN") + QByteArray(4, '\0'));
+        if (!probe.waitForBytesWritten(1000) && probe.bytesToWrite() > 0)
+            return false;
+        while (probe.bytesAvailable() < 2)
+            if (!probe.waitForReadyRead(5000))
+                return false;
+        return probe.read(2) == "OK";
+    }
+
     static bool endsByItself(QProcess& program)
     {
         return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
@@ -210,7 +232,7 @@ TEST_F(SecondStart, ASecondStartsFileOpensInTheRunningProgramAndTheStartEnds)
         const QString alpha = scriptFile(QStringLiteral("Alpha Script.txt"));
         QProcess& first = startProgram({alpha});
         ASSERT_TRUE(first.waitForStarted(30000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return windowOf(first, "Alpha Script").has_value(); }, 60000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isUp(first, "Alpha Script"); }, 60000))
             << describe(shownWindows()).toStdString();
 
         // A relative path, as a start from a terminal gives it.
@@ -240,7 +262,7 @@ TEST_F(SecondStart, ASecondStartWithoutFilesBringsTheRunningProgramsFrontWindowF
 {
     QProcess& first = startProgram({scriptFile(QStringLiteral("Alpha Script.txt"))});
     ASSERT_TRUE(first.waitForStarted(30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windowOf(first, "Alpha Script").has_value(); }, 60000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isUp(first, "Alpha Script"); }, 60000))
         << describe(shownWindows()).toStdString();
 
     // A window of another program over it.

@@ -200,7 +200,7 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList& files)
                    ? HandOver::NoCopy
                    : HandOver::NoAnswer;
     }
-    const QDeadlineTimer deadline(kAnswerMs);
+    const QDeadlineTimer deadline(m_answerMs);
     socket.write(message);
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
@@ -262,7 +262,8 @@ void SingleInstance::receive(QLocalSocket* socket)
     if (it == m_incoming.end())
         return;
     Incoming& in = **it;
-    in.buffer += socket->readAll();
+    if (socket->isOpen())
+        in.buffer += socket->readAll();
     if (!in.answered) {
         const qsizetype known = qMin(in.buffer.size(), kMagicSize);
         if (in.buffer.left(known) != QByteArray(kMagic, known)) {

@@ -43,10 +43,12 @@ public:
     static constexpr int kMaxFiles = 1000;
     static constexpr int kMaxPathBytes = 4096;
     // How long a start waits for the running copy: to connect, and for its
-    // answer (a copy busy with a long script, or a loaded machine, answers
-    // late; one that does not answer in time counts as hung).
+    // answer. A copy that died is known at once (its socket refuses); a
+    // living one may be busy for seconds (laying out a long script, a loaded
+    // machine) and is waited for, or its files would open in a second copy;
+    // one that does not answer in time counts as hung.
     static constexpr int kConnectMs = 1000;
-    static constexpr int kAnswerMs = 3000;
+    static constexpr int kAnswerMs = 10000;
     // How long the running copy waits for a whole message and its "GO".
     static constexpr int kReceiveMs = 10000;
     // Connections that may wait at one time; more are closed at once.
@@ -67,6 +69,8 @@ public:
     Outcome start(const QStringList& files);
 
     QString socketPath() const { return m_path; }
+    // The wait for the running copy's answer (kAnswerMs unless set).
+    void setAnswerWait(int ms) { m_answerMs = ms; }
     bool isListening() const;
 
     // Where the socket of this user on the display the application shows on
@@ -91,6 +95,7 @@ private:
 
     QString m_path;
     bool m_userOnly = false;
+    int m_answerMs = kAnswerMs;
     QLocalServer* m_server = nullptr;
     QList<Incoming*> m_incoming;
 };

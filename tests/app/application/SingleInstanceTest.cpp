@@ -165,6 +165,7 @@ TEST(SingleInstanceStart, ASocketLeftByACopyThatDiedOrOneThatHangsIsTakenOver)
         ASSERT_TRUE(QFileInfo::exists(path));
 
         SingleInstance instance(path, false);
+        instance.setAnswerWait(1000);
         QStringList received;
         bool told = false;
         instance.openDocuments = [&](const QStringList& files) {
