@@ -167,7 +167,7 @@ TEST_F(RTFPicturesKeptTest, APhotographLargerThanShownIsSavedToTheScriptWithItsP
     };
     const QPoint samples[] = {{0, 0},       {Side - 1, 0},        {0, Side - 1},   {Side - 1, Side - 1},
                               {1, 2},       {4111, 17},           {2999, 5003},    {5990, 4321},
-                              {32, 5500},   {Side / 2, Side / 2}, {777, 1234},     {5120, 640}};
+                              {32, 5500},   {Side / 2, Side / 2}, {777, 1234},     {5130, 650}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const bool blocks = c.tolerance > 0;
