@@ -9,7 +9,9 @@
 // rows at a time into its pixel text. Printed: the seconds each step took,
 // the resident memory and the peak after each, and the size of the pixel
 // text. A decoding of the whole picture would add at least side x side x 4
-// bytes (twice that with the copy laid onto white) to the save's peak.
+// bytes (twice that with the copy laid onto white) to the save's peak; the
+// bands add 16 MB (FTPicture::HeldBandPixels) beside the pixel text itself,
+// which the element and the script's text each hold once more.
 
 #include "ProcessFigures.h"
 #include "BenchDocument.h"
@@ -99,6 +101,7 @@ int main(int argc, char** argv)
                 double(rtf.size()) / 1e6, residentMB(), peakMB());
 
     BenchDocument target;
+    target.view.AllowPictures = true;
     auto start = std::chrono::steady_clock::now();
     target.document->setRTF(rtf);
     rtf = std::string();
