@@ -69,6 +69,19 @@ bool holdsPixelData(std::string_view text)
     });
 }
 
+// Whether a pixel text in the column layout holds fewer bytes than a picture
+// of width x height pixels (a PNG, which builds of this program wrote for a
+// while, is not).
+bool isShortPixelText(std::string_view text, int64_t width, int64_t height)
+{
+    if (text.substr(0, 11) == "iVBORw0KGgo")  // the PNG signature in Base64
+        return false;
+    const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+    });
+    return int64_t(characters) < 4 * width * height;
+}
+
 // The picture of a pixel text (either layout, or a PNG) of width x height
 // pixels; none for a size the item does not make.
 std::shared_ptr<Picture> decodePixelText(int32_t width, int32_t height, std::string_view text)
@@ -382,7 +395,12 @@ void FTPicture::readPictureXML(pugi::xml_node element, bool blankWithoutPixels)
         callScaleChanged();
         return;
     }
-    setPictureHexData(w, h, element.attribute("d").value());
+    setPictureHexData(w, h, d.value());
+    // A text shorter than the picture's pixels (the missing bytes read as 0)
+    // is the picture's pixel text as it is: a save writes back what was read,
+    // not the whole picture it decodes to, until the picture changes.
+    if (originalPicture && isShortPixelText(d.value(), w, h))
+        hexPictureCache.assign(d.value());
 
     const double ow = originalPicture ? originalPicture->width() : 0;
     const double oh = originalPicture ? originalPicture->height() : 0;

@@ -181,6 +181,25 @@ TEST_F(FTPictureDataTest, PixelTextOfAnyOtherLengthIsReadWithoutReadingPastIt)
 
 }
 
+TEST_F(FTPictureDataTest, ShortPixelTextIsWrittenBackAsReadUntilThePictureChanges)
+{
+    // Two pixels' worth of text for 300 x 200: shown with the rest read as 0,
+    // but saved as the few bytes it holds, not as the 60,000 pixels it shows.
+    auto picture = read("<FTPicture w=\"300\" h=\"200\" d=\"AAAA////\"/>");
+    ASSERT_NE(picture->getOriginalPicture(), nullptr);
+    EXPECT_EQ(picture->getOriginalPicture()->pixel(0, 1), Colors::White);
+    EXPECT_EQ(picture->getOriginalPicture()->pixel(5, 5), Colors::Black);
+    picture->updateData(true);
+    pugi::xml_document out;
+    picture->getXML(out, out.append_child("p"));
+    EXPECT_STREQ(out.first_child().first_child().attribute("d").value(), "AAAA////");
+    EXPECT_STREQ(out.first_child().first_child().attribute("w").value(), "300");
+
+    // Once the picture changes, its text is made from its pixels again.
+    picture->setPicture(fourColours());
+    EXPECT_EQ(picture->getPictureHexData(), Base64::encode(bytesOf({255, 0, 0, 0, 0, 255, 0, 255, 0, 255, 255, 255})));
+}
+
 TEST_F(FTPictureDataTest, HostileElementsGiveASmallBlankPictureOrAreHeld)
 {
     // A size without pixels: the small blank.
