@@ -15,7 +15,7 @@
 #include "rtf/RTFReader.h"
 
 #include "platform/NumberText.h"
-#include "rtf/RTFPictureBands.h"
+#include "platform/PictureBands.h"
 #include "rtf/RTFPictureData.h"
 
 namespace {
@@ -123,7 +123,7 @@ bool RTFReader::ParsePicture()
         return false;
     }
     if (!WantsPicture(size->first, size->second))
-        return hold(size->first, size->second, RTFPictureBands::decodes(bytes));
+        return hold(size->first, size->second, PictureBands::decodes(bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels));
 
     std::optional<Picture> picture;
     switch (format) {
@@ -140,7 +140,7 @@ bool RTFReader::ParsePicture()
     // A picture that the platform's decoding in one piece refuses (for
     // the memory it would take) may still read a band at a time.
     if (!picture)
-        return hold(size->first, size->second, RTFPictureBands::decodes(bytes));
+        return hold(size->first, size->second, PictureBands::decodes(bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels));
     noteContent();
     AddPicture(*picture);
     return true;

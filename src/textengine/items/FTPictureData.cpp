@@ -21,8 +21,8 @@
 
 #include "platform/Base64.h"
 #include "platform/NumberText.h"
+#include "platform/PictureBands.h"
 #include "platform/WorkPulse.h"
-#include "rtf/RTFPictureBands.h"
 #include "rtf/RTFPictureData.h"
 #include "rtf/RTFReader.h"
 #include "rtf/RTFUtilities.h"
@@ -216,7 +216,7 @@ std::string FTPicture::heldPixelText() const
         const std::optional<Picture> picture = decodeHeld();
         return picture ? pixelText(*picture) : std::string();
     }
-    RTFPictureBands bands(*reader.bytes);
+    PictureBands bands(*reader.bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels);
     const int width = bands.width();
     const int height = bands.height();
     if (width != held->width || height != held->height || width < 1 || height < 1)

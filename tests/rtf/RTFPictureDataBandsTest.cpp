@@ -6,7 +6,7 @@
 // size and whether it reads.
 
 #include "RecordingReader.h"
-#include "rtf/RTFPictureBands.h"
+#include "platform/PictureBands.h"
 #include "rtf/RTFPictureData.h"
 
 #include <QBuffer>
@@ -41,7 +41,7 @@ QImage pattern(int width, int height, QImage::Format format)
 // Every row of the bands, read in bands of 'rows'.
 std::vector<uint32_t> readBands(const std::string& bytes, int rows, bool& failed)
 {
-    RTFPictureBands bands(bytes);
+    PictureBands bands(bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels);
     std::vector<uint32_t> all;
     std::vector<uint32_t> band;
     int count = 0;
@@ -76,7 +76,7 @@ std::string truncated(const std::string& png) { return png.substr(0, png.size() 
 
 } // namespace
 
-TEST(RTFPictureBands, EveryKindOfPngAndJpegReadsAsInOnePiece)
+TEST(RTFPictureDataBands, EveryKindOfPngAndJpegReadsAsInOnePiece)
 {
     const struct {
         const char* name;
@@ -93,7 +93,7 @@ TEST(RTFPictureBands, EveryKindOfPngAndJpegReadsAsInOnePiece)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(RTFPictureBands::decodes(c.bytes));
+        EXPECT_TRUE(PictureBands::decodes(c.bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels));
         const std::vector<uint32_t> whole = onWhite(c.bytes);
         for (int rows : {1, 5, 23, 100}) {
             bool failed = true;
@@ -111,16 +111,16 @@ TEST(RTFPictureBands, EveryKindOfPngAndJpegReadsAsInOnePiece)
     }
 }
 
-TEST(RTFPictureBands, DamagedDataIsToldAndGivesNoRows)
+TEST(RTFPictureDataBands, DamagedDataIsToldAndGivesNoRows)
 {
     const std::string png = encode(pattern(64, 64, QImage::Format_RGB32), "png");
     std::string flipped = png;
     flipped[flipped.size() / 2] ^= 0x55;  // a byte of the image data, whose check then fails
     for (const std::string& bytes : {truncated(png), flipped, std::string("not a picture")}) {
-        EXPECT_FALSE(RTFPictureBands::decodes(bytes));
+        EXPECT_FALSE(PictureBands::decodes(bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels));
         bool failed = false;
         readBands(bytes, 8, failed);
-        RTFPictureBands bands(bytes);
+        PictureBands bands(bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels);
         EXPECT_TRUE(failed || bands.width() == 0);
     }
 }

@@ -1,7 +1,6 @@
-#include "rtf/RTFPictureBands.h"
+#include "platform/PictureBands.h"
 
 #include "platform/Picture.h"
-#include "rtf/RTFPictureData.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -57,7 +56,7 @@ void openOver(QBuffer& buffer, QByteArray& array, std::string_view bytes)
 
 // A PNG read row by row. The libpng calls sit in functions of their own that
 // hold nothing to destroy, as an error leaves them by longjmp.
-class RTFPictureBands::Png {
+class PictureBands::Png {
 public:
     explicit Png(std::string_view bytes) : data(bytes)
     {
@@ -130,10 +129,11 @@ private:
     png_infop info = nullptr;
 };
 
-RTFPictureBands::RTFPictureBands(std::string_view bytes) : data(bytes)
+PictureBands::PictureBands(std::string_view bytes, int maxSide, int64_t maxPixels) : data(bytes)
 {
-    const std::optional<std::pair<int, int>> size = RTFPictureData::sizeOf(bytes);
-    if (!size)
+    const std::optional<std::pair<int, int>> size = Picture::sizeOfData(bytes);
+    if (!size || size->first < 1 || size->second < 1 || size->first > maxSide || size->second > maxSide
+        || int64_t(size->first) * size->second > maxPixels)
         return;
     if (Picture::looksLikePNG(bytes)) {
         png = std::make_unique<Png>(bytes);
@@ -157,9 +157,9 @@ RTFPictureBands::RTFPictureBands(std::string_view bytes) : data(bytes)
     h = size->second;
 }
 
-RTFPictureBands::~RTFPictureBands() = default;
+PictureBands::~PictureBands() = default;
 
-bool RTFPictureBands::next(int count, std::vector<uint32_t>& pixels, int& rows)
+bool PictureBands::next(int count, std::vector<uint32_t>& pixels, int& rows)
 {
     rows = 0;
     if (broken || w < 1 || h < 1 || nextRow >= h)
@@ -200,8 +200,8 @@ bool RTFPictureBands::next(int count, std::vector<uint32_t>& pixels, int& rows)
     }
     case Way::Whole: {
         if (whole.empty()) {
-            // Within the RTF limits, which the platform's own default limit
-            // on one picture's memory may be below.
+            // Within the limits given, which Qt's own default limit on one
+            // picture's memory may be below.
             const int limit = QImageReader::allocationLimit();
             QImageReader::setAllocationLimit(0);
             const std::optional<Picture> picture = Picture::fromData(data);
@@ -227,9 +227,9 @@ bool RTFPictureBands::next(int count, std::vector<uint32_t>& pixels, int& rows)
     return true;
 }
 
-bool RTFPictureBands::decodes(std::string_view bytes)
+bool PictureBands::decodes(std::string_view bytes, int maxSide, int64_t maxPixels)
 {
-    RTFPictureBands bands(bytes);
+    PictureBands bands(bytes, maxSide, maxPixels);
     if (bands.w < 1 || bands.h < 1)
         return false;
     if (bands.way == Way::Clipped) {
