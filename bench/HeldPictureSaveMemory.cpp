@@ -45,7 +45,8 @@ bool writeRtf(const QString& file, const char* format, int side)
         for (int x = 0; x < side; ++x) {
             seed = seed * 1103515245u + 12345u;
             const int grain = int(seed >> 28);
-            line[x] = qRgb((x * 255 / side + grain) & 255, (y * 255 / side + grain) & 255, ((x + y) / 16 + grain) & 255);
+            line[x] = qRgb((x * 255 / side + grain) & 255, (y * 255 / side + grain) & 255,
+                           ((x + y) / 16 + grain) & 255);
         }
     }
     QByteArray bytes;

@@ -116,6 +116,10 @@ bool RTFReader::ParsePicture()
         AddPictureGroup(std::move(group), w, h, readable);
         return true;
     };
+    // Whether the data decodes, read a band of rows at a time.
+    const auto readable = [&] {
+        return PictureBands::decodes(bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels);
+    };
     if (!size) {
         const std::optional<std::pair<int, int>> told = Picture::sizeOfData(bytes);
         if (told && told->first > 0 && told->second > 0)
@@ -123,7 +127,7 @@ bool RTFReader::ParsePicture()
         return false;
     }
     if (!WantsPicture(size->first, size->second))
-        return hold(size->first, size->second, PictureBands::decodes(bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels));
+        return hold(size->first, size->second, readable());
 
     std::optional<Picture> picture;
     switch (format) {
@@ -140,7 +144,7 @@ bool RTFReader::ParsePicture()
     // A picture that the platform's decoding in one piece refuses (for
     // the memory it would take) may still read a band at a time.
     if (!picture)
-        return hold(size->first, size->second, PictureBands::decodes(bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels));
+        return hold(size->first, size->second, readable());
     noteContent();
     AddPicture(*picture);
     return true;

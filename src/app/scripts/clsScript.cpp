@@ -345,14 +345,16 @@ void tellPicturesHeld(IScriptEditorWindow* editor, const QString& file)
     if (held > 0)
         explanation << QStringLiteral("%1 of its %2 pictures would take more memory than a script may use for its "
                                       "pictures (%3 MB), or are larger than %4 megapixels. Each is drawn as an empty "
-                                      "frame of its size and kept as it is: saving the script writes it back unchanged.")
+                                      "frame of its size and kept as it is: saving the script writes it back "
+                                      "unchanged.")
                            .arg(locale.toString(held), locale.toString(pictures), locale.toString(budgetMB),
                                 locale.toString(largestMP));
     if (unreadable > 0)
         explanation << QStringLiteral("%1 of its %2 pictures cannot be read: their data is damaged or missing. Each is "
                                       "drawn as an empty frame of its size and kept as it was read, without pixels.")
                            .arg(locale.toString(unreadable), locale.toString(pictures));
-    wordAlert(QStringLiteral("Some pictures of %1 are not shown.").arg(quoted(file)), explanation.join(QLatin1Char(' ')));
+    wordAlert(QStringLiteral("Some pictures of %1 are not shown.").arg(quoted(file)),
+              explanation.join(QLatin1Char(' ')));
 }
 
 // Builds a text into the editor (build hands it over) under the load's

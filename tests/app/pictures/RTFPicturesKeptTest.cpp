@@ -275,8 +275,8 @@ TEST_F(RTFPicturesKeptTest, TheAlertTellsBothKindsOfPicturesNotShown)
     QImage small(40, 30, QImage::Format_RGB32);
     small.fill(qRgb(10, 200, 30));
     const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0 A "
-                            + RTFUtilities::convertPNG(Picture(small)) + "\\par B {\\pict\\pngblip " + hexOf(truncatedPng(300, 200))
-                            + "}\\par}";
+                            + RTFUtilities::convertPNG(Picture(small)) + "\\par B {\\pict\\pngblip "
+                            + hexOf(truncatedPng(300, 200)) + "}\\par}";
     writeFile(path("Both.rtf"), QByteArray::fromStdString(rtf));
     {
         const FTPicture::LoadBudget budget(100);
