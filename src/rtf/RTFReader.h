@@ -98,8 +98,18 @@ protected:
     // that answers false receives it undecoded through AddPictureGroup.
     virtual bool WantsPicture(int32_t width, int32_t height) { return true; }
     // A picture not decoded: its group as the text writes it ("{\pict",
-    // its words and data, "}") and the pixel size it decodes to.
-    virtual void AddPictureGroup(std::string group, int32_t width, int32_t height) {}
+    // its words and data, "}") and the pixel size it decodes to. 'readable'
+    // is false for data that does not decode (damaged, or beyond the limits
+    // of a picture read from RTF): a picture whose header tells its size is
+    // never dropped for that, only kept undecoded.
+    virtual void AddPictureGroup(std::string group, int32_t width, int32_t height, bool readable) {}
+    // A reader that answers true receives each picture's data as bytes,
+    // through AddPictureBytes, in place of any other picture event.
+    virtual bool WantsPictureBytes() { return false; }
+    // The image bytes of a picture and the size it is shown at: its own size
+    // when 'ownSize' (PNG, JPEG), else the size its group asks, to which the
+    // decoded picture is drawn.
+    virtual void AddPictureBytes(std::string bytes, bool ownSize, int32_t width, int32_t height) {}
     virtual void EndOfParsing(const RTFDocumentAttributes& attributes) {}
     // A group inside the document's group is about to close: the current
     // state is still the group's.

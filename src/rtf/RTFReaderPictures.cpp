@@ -2,8 +2,10 @@
 // group's own level is gathered (hexadecimal text, or raw bytes after
 // "\bin"); nested groups (picture properties, identifiers) are passed over.
 // When the group closes, the data becomes a picture raised with AddPicture;
-// or, when the subclass does not want it decoded, the group's own text is
-// raised with AddPictureGroup.
+// or, when the subclass does not want it decoded, or it does not decode, or
+// its header tells a size beyond the limits, the group's own text is raised
+// with AddPictureGroup: a picture is dropped only when not even its size can
+// be told (metafiles among them, which the platform does not draw).
 // Shapes ({\shp{\*\shpinst ...}{\shprslt ...}}, as LibreOffice writes a
 // picture in the text and Word a floating one) hold their picture among their
 // properties, as the value of "pib"; it is read as a picture group. A text
@@ -13,6 +15,7 @@
 #include "rtf/RTFReader.h"
 
 #include "platform/NumberText.h"
+#include "platform/PictureBands.h"
 #include "rtf/RTFPictureData.h"
 
 namespace {
@@ -94,15 +97,37 @@ bool RTFReader::ParsePicture()
     const bool scaled = format != PictureFormat::Png && format != PictureFormat::Jpeg;
     const std::optional<std::pair<int, int>> size =
         scaled ? RTFPictureData::sizeScaled(bytes, width, height, goalWidth, goalHeight) : RTFPictureData::sizeOf(bytes);
-    if (size && !WantsPicture(size->first, size->second)) {
+    if (WantsPictureBytes()) {
+        if (!size)
+            return false;
+        noteContent();
+        AddPictureBytes(std::move(bytes), !scaled, size->first, size->second);
+        return true;
+    }
+
+    // A picture whose header tells its size is kept when it is not decoded
+    // (not wanted so, damaged, or beyond the limits): its group as written.
+    const auto hold = [&](int32_t w, int32_t h, bool readable) {
         bytes = std::string();
         const RTFLexer::StringRef rest{groupStart, mLexer->offset() - groupStart};
         std::string group = "{\\pict ";
         group += mLexer->view(rest);
         noteContent();
-        AddPictureGroup(std::move(group), size->first, size->second);
+        AddPictureGroup(std::move(group), w, h, readable);
         return true;
+    };
+    // Whether the data decodes, read a band of rows at a time.
+    const auto readable = [&] {
+        return PictureBands::decodes(bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels);
+    };
+    if (!size) {
+        const std::optional<std::pair<int, int>> told = Picture::sizeOfData(bytes);
+        if (told && told->first > 0 && told->second > 0)
+            return hold(told->first, told->second, false);
+        return false;
     }
+    if (!WantsPicture(size->first, size->second))
+        return hold(size->first, size->second, readable());
 
     std::optional<Picture> picture;
     switch (format) {
@@ -111,15 +136,15 @@ bool RTFReader::ParsePicture()
         picture = RTFPictureData::decode(bytes);
         break;
     case PictureFormat::MacPict:
-        picture = RTFPictureData::decodeScaled(bytes, width, height, goalWidth, goalHeight);
-        break;
     case PictureFormat::Unnamed:
     case PictureFormat::Metafile:
         picture = RTFPictureData::decodeScaled(bytes, width, height, goalWidth, goalHeight);
         break;
     }
+    // A picture that the platform's decoding in one piece refuses (for
+    // the memory it would take) may still read a band at a time.
     if (!picture)
-        return false;
+        return hold(size->first, size->second, readable());
     noteContent();
     AddPicture(*picture);
     return true;

@@ -315,7 +315,8 @@ void tellParagraphTooLong(ScriptLoad& load, const QString& file, qsizetype lengt
 }
 
 // Tells, once after a file is read, that some of its pictures are not shown:
-// those its load held undecoded (see FTPicture::Held).
+// those its load held undecoded (see FTPicture::Held), told apart by why:
+// held for their size, which a save keeps, or whose data cannot be read.
 void tellPicturesHeld(IScriptEditorWindow* editor, const QString& file)
 {
     const std::shared_ptr<FTDocument> doc = editor ? editor->getDoc() : nullptr;
@@ -323,6 +324,7 @@ void tellPicturesHeld(IScriptEditorWindow* editor, const QString& file)
         return;
     qsizetype pictures = 0;
     qsizetype held = 0;
+    qsizetype unreadable = 0;
     for (int32_t p = 0; p < doc->getParagraphCount(); ++p) {
         const std::shared_ptr<FTParagraph> paragraph = doc->getParagraph(p);
         for (int32_t i = 0; paragraph && i < paragraph->getItemCount(); ++i) {
@@ -330,21 +332,29 @@ void tellPicturesHeld(IScriptEditorWindow* editor, const QString& file)
             if (!FTItemKind::isPicture(item.get()))
                 continue;
             ++pictures;
-            if (static_cast<const FTPicture*>(item.get())->getHeld())
-                ++held;
+            if (const FTPicture::Held* data = static_cast<const FTPicture*>(item.get())->getHeld())
+                ++(data->readable ? held : unreadable);
         }
     }
-    if (held == 0)
+    if (held == 0 && unreadable == 0)
         return;
     const QLocale locale;
     const qint64 budgetMB = FTPicture::LoadPixelBudget * 4 / (1024 * 1024);
     const qint64 largestMP = FTPicture::MaxPixels / (1024 * 1024);
+    QStringList explanation;
+    if (held > 0)
+        explanation << QStringLiteral("%1 of its %2 pictures would take more memory than a script may use for its "
+                                      "pictures (%3 MB), or are larger than %4 megapixels. Each is drawn as an empty "
+                                      "frame of its size and kept as it is: saving the script writes it back "
+                                      "unchanged.")
+                           .arg(locale.toString(held), locale.toString(pictures), locale.toString(budgetMB),
+                                locale.toString(largestMP));
+    if (unreadable > 0)
+        explanation << QStringLiteral("%1 of its %2 pictures cannot be read: their data is damaged or missing. Each is "
+                                      "drawn as an empty frame of its size and kept as it was read, without pixels.")
+                           .arg(locale.toString(unreadable), locale.toString(pictures));
     wordAlert(QStringLiteral("Some pictures of %1 are not shown.").arg(quoted(file)),
-              QStringLiteral("%1 of its %2 pictures would take more memory than a script may use for its pictures "
-                             "(%3 MB), or are larger than %4 megapixels. Each is drawn as an empty frame of its "
-                             "size and kept as it is: saving the script writes it back unchanged.")
-                  .arg(locale.toString(held), locale.toString(pictures), locale.toString(budgetMB),
-                       locale.toString(largestMP)));
+              explanation.join(QLatin1Char(' ')));
 }
 
 // Builds a text into the editor (build hands it over) under the load's

@@ -82,7 +82,10 @@ void FtcRtfReader::NewParagraph() { createNewParagraph(false); }
 bool FtcRtfReader::WantsPicture(int32_t width, int32_t height)
 {
     // The original, and display and resized copies no larger than it: a
-    // picture beyond what is left of the read's budget is held undecoded.
+    // picture beyond what is left of the read's budget, or larger than the
+    // item makes pictures, is held undecoded.
+    if (!FTPicture::pixelSizeUsable(width, height))
+        return false;
     return FTPicture::takeLoadPixels(3 * int64_t(width) * int64_t(height));
 }
 
@@ -94,13 +97,14 @@ void FtcRtfReader::AddPicture(const Picture& picture)
     noteContentState();
 }
 
-void FtcRtfReader::AddPictureGroup(std::string group, int32_t width, int32_t height)
+void FtcRtfReader::AddPictureGroup(std::string group, int32_t width, int32_t height, bool readable)
 {
     auto held = std::make_shared<FTPicture::Held>();
     held->form = FTPicture::Held::Form::Rtf;
     held->data = std::move(group);
     held->width = width;
     held->height = height;
+    held->readable = readable;
     auto item = std::make_shared<FTPicture>(&control(), std::shared_ptr<const FTPicture::Held>(std::move(held)), true);
     item->FTObject::copyStyleData(getCurrentStyle());
     items.push_back(item);

@@ -51,7 +51,7 @@ public:
 protected:
     void AddPicture(const Picture& picture) override;
     bool WantsPicture(int32_t width, int32_t height) override;
-    void AddPictureGroup(std::string group, int32_t width, int32_t height) override;
+    void AddPictureGroup(std::string group, int32_t width, int32_t height, bool readable) override;
     void EndOfParsing(const RTFDocumentAttributes& attributes) override;
     void EndOfGroup() override;
     void EscapedCharacter(const Text& text) override;

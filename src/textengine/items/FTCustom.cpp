@@ -14,7 +14,7 @@ FTCustom::FTCustom(FormattedText* control, int32_t width, int32_t height, bool n
 }
 
 FTCustom::FTCustom(FormattedText* control, pugi::xml_node element, bool newId)
-    : FTPicture(control, element, newId), pendingElement(element)
+    : FTPicture(control, element, newId, CustomElement{}), pendingElement(element)
 {
 }
 

@@ -54,6 +54,9 @@ public:
     // LoadBudget is alive, a picture that no longer fits in what is left is
     // not decoded but held (see Held). Outside one, only the limits above apply.
     static constexpr int64_t LoadPixelBudget = 4 * MaxPixels;
+    // The pixels of one band of rows that a held picture read from RTF is
+    // decoded in, when a save turns it into pixel text (16 MB of pixels).
+    static constexpr int HeldBandPixels = 1 << 22;
     // The largest shown side, in points, of a picture read without a document
     // to give it a text area.
     static constexpr int32_t DefaultShownSide = 4096;
@@ -71,9 +74,13 @@ public:
     // Takes pixels from the running load's budget: false when they do not fit
     // (nothing is taken then); always true outside a load.
     static bool takeLoadPixels(int64_t pixels);
+    // Whether the item makes a picture of width x height pixels (at least 1,
+    // at most MaxSide a side and MaxPixels in all).
+    static bool pixelSizeUsable(int64_t width, int64_t height);
 
     // A picture read but not decoded, because its load's budget was spent or
-    // it is larger than the item makes pictures: its data stays as the file
+    // it is larger than the item makes pictures, or because its data does not
+    // decode (damaged, or no pixel data at all): its data stays as the file
     // gave it, and is written back as it is to the form it came from. The
     // item measures as the decoded picture would and paints an empty frame of
     // that size. A later load of the saved text decodes it when it can.
@@ -87,6 +94,10 @@ public:
         // The pixel size of the picture the data holds.
         int32_t width = 0;
         int32_t height = 0;
+        // False when the data holds no picture that decodes: the picture is
+        // then never made from it (a save to the other form gives it without
+        // pixels, at its size).
+        bool readable = true;
     };
     // A held picture shown at its own size, fitted into the text area.
     FTPicture(FormattedText* control, std::shared_ptr<const Held> held, bool newId);
@@ -283,8 +294,14 @@ protected:
     // True for a custom object, which paints its own look also when printed.
     virtual bool isCustomObject() const { return false; }
 
-    // Reads "w", "h", "d", "sw" and "sh" and installs the picture.
-    void readPictureXML(pugi::xml_node element);
+    // The reader of a custom object's element, which holds no pixels of its
+    // own: without "d" it makes a blank picture of "w" x "h", which the
+    // object paints.
+    struct CustomElement {};
+    FTPicture(FormattedText* control, pugi::xml_node element, bool newId, CustomElement);
+    // Reads "w", "h", "d", "sw" and "sh" and installs the picture. An element
+    // without pixel data is held (see Held) unless 'blankWithoutPixels'.
+    void readPictureXML(pugi::xml_node element, bool blankWithoutPixels = false);
     // Makes an opaque picture the original without a copy, then the display.
     void takeOriginal(std::shared_ptr<Picture> original);
     // Holds the picture undecoded, measured as the decoded one would be:
@@ -293,6 +310,9 @@ protected:
     // A held picture decoded for one use (a save to the other form); none
     // when its data does not decode.
     std::optional<Picture> decodeHeld() const;
+    // The pixel text of a held picture read from RTF, decoded a band of rows
+    // at a time; empty when its data does not decode.
+    std::string heldPixelText() const;
     // The pixel size of the original copy (of a held picture: of its data).
     void originalSize(int64_t& width, int64_t& height) const;
     // The view's display scale (1 without a view).

@@ -11,13 +11,19 @@
 // A held picture (not decoded at its load) writes its data back as it was
 // read; only a save to the other form (a picture read from RTF saved as a
 // script, or one read from a script copied as RTF) decodes it, for that
-// save alone.
+// save alone. A picture read from RTF becomes pixel text a band of rows at a
+// time, never decoded whole. One whose data does not decode (damaged, or an
+// element without pixel data) stays without pixels: written back as it was
+// read, and saved to the other form at its size without data, never as a
+// blank picture of that size.
 
 #include "textengine/items/FTPicture.h"
 
 #include "platform/Base64.h"
 #include "platform/NumberText.h"
+#include "platform/PictureBands.h"
 #include "platform/WorkPulse.h"
+#include "rtf/RTFPictureData.h"
 #include "rtf/RTFReader.h"
 #include "rtf/RTFUtilities.h"
 #include "rtf/RTFWriter.h"
@@ -34,30 +40,53 @@ using FTPictureSupport::toInt;
 
 namespace {
 
-// The one picture of an RTF picture group.
+// The image bytes of the one picture of an RTF picture group.
 class PictureGroupReader : public RTFReader {
 public:
-    std::optional<Picture> picture;
+    std::optional<std::string> bytes;
+    bool ownSize = true;
+    int32_t width = 0;
+    int32_t height = 0;
 
 protected:
-    void AddPicture(const Picture& p) override
+    bool WantsPictureBytes() override { return true; }
+    void AddPictureBytes(std::string data, bool own, int32_t w, int32_t h) override
     {
-        if (!picture)
-            picture = p;
+        if (bytes)
+            return;
+        bytes = std::move(data);
+        ownSize = own;
+        width = w;
+        height = h;
     }
 };
 
-bool pixelSizeUsable(int64_t width, int64_t height)
+// Whether a pixel text holds any pixel data: a Base64 character at least.
+bool holdsPixelData(std::string_view text)
 {
-    return width >= 1 && height >= 1 && width <= FTPicture::MaxSide && height <= FTPicture::MaxSide
-           && width * height <= FTPicture::MaxPixels;
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+    });
+}
+
+// Whether a pixel text in the column layout holds fewer bytes than a picture
+// of width x height pixels (a PNG, which builds of this program wrote for a
+// while, is not).
+bool isShortPixelText(std::string_view text, int64_t width, int64_t height)
+{
+    if (text.substr(0, 11) == "iVBORw0KGgo")  // the PNG signature in Base64
+        return false;
+    const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+    });
+    return int64_t(characters) < 4 * width * height;
 }
 
 // The picture of a pixel text (either layout, or a PNG) of width x height
 // pixels; none for a size the item does not make.
 std::shared_ptr<Picture> decodePixelText(int32_t width, int32_t height, std::string_view text)
 {
-    if (!pixelSizeUsable(width, height))
+    if (!FTPicture::pixelSizeUsable(width, height))
         return nullptr;
     const std::string bytes = Base64::decode(text);
     // A PNG of the picture's own size; a PNG of another size, or one that
@@ -104,6 +133,11 @@ std::shared_ptr<Picture> decodePixelText(int32_t width, int32_t height, std::str
 
 } // namespace
 
+bool FTPicture::pixelSizeUsable(int64_t width, int64_t height)
+{
+    return width >= 1 && height >= 1 && width <= MaxSide && height <= MaxSide && width * height <= MaxPixels;
+}
+
 std::string FTPicture::pixelText(const Picture& picture)
 {
     const int width = picture.width();
@@ -133,8 +167,7 @@ std::string FTPicture::getPictureHexData()
     if (held) {
         if (held->form == Held::Form::Xml)
             return held->data;
-        const std::optional<Picture> picture = decodeHeld();
-        return picture ? pixelText(*picture) : std::string();
+        return heldPixelText();
     }
     if (!hexPictureCache.empty() || !originalPicture)
         return hexPictureCache;
@@ -144,7 +177,7 @@ std::string FTPicture::getPictureHexData()
 
 std::optional<Picture> FTPicture::decodeHeld() const
 {
-    if (!held)
+    if (!held || !held->readable)
         return std::nullopt;
     if (held->form == Held::Form::Xml) {
         std::shared_ptr<Picture> picture = decodePixelText(held->width, held->height, held->data);
@@ -155,14 +188,67 @@ std::optional<Picture> FTPicture::decodeHeld() const
     PictureGroupReader reader;
     reader.parse("{\\rtf1 " + held->data + "}");
     // It reads as it was measured at its load, or not at all.
-    if (!reader.picture || reader.picture->width() != held->width || reader.picture->height() != held->height)
+    if (!reader.bytes || reader.width != held->width || reader.height != held->height)
+        return std::nullopt;
+    std::optional<Picture> picture = RTFPictureData::decode(*reader.bytes);
+    if (picture && !reader.ownSize && (picture->width() != reader.width || picture->height() != reader.height))
+        picture = picture->scaled(reader.width, reader.height);
+    if (!picture || picture->width() != held->width || picture->height() != held->height)
         return std::nullopt;
     // The original copy is flattened onto white; so is this one.
-    Picture flat(reader.picture->width(), reader.picture->height());
+    Picture flat(picture->width(), picture->height());
     flat.fill(Colors::White);
-    flat.graphics().drawPicture(*reader.picture, 0, 0);
+    flat.graphics().drawPicture(*picture, 0, 0);
     flat.graphics().flush();
     return flat;
+}
+
+std::string FTPicture::heldPixelText() const
+{
+    if (!held || !held->readable || held->form != Held::Form::Rtf)
+        return {};
+    PictureGroupReader reader;
+    reader.parse("{\\rtf1 " + held->data + "}");
+    if (!reader.bytes || reader.width != held->width || reader.height != held->height)
+        return {};
+    // A picture drawn at another size than its own is made whole.
+    if (!reader.ownSize) {
+        const std::optional<Picture> picture = decodeHeld();
+        return picture ? pixelText(*picture) : std::string();
+    }
+    PictureBands bands(*reader.bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels);
+    const int width = bands.width();
+    const int height = bands.height();
+    if (width != held->width || height != held->height || width < 1 || height < 1)
+        return {};
+    // Each pixel is three bytes, one Base64 group of four characters: a
+    // pixel's characters have their own place in the text (column by
+    // column), and the rows are written there as they are read.
+    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text(size_t(4) * size_t(width) * size_t(height), 'A');
+    const size_t columnChars = size_t(4) * size_t(height);
+    const int bandRows = std::max(1, HeldBandPixels / width);
+    std::vector<uint32_t> band;
+    int rows = 0;
+    int y0 = 0;
+    while (bands.next(bandRows, band, rows)) {
+        for (int r = 0; r < rows; ++r) {
+            const uint32_t* pixel = band.data() + size_t(r) * size_t(width);
+            char* to = text.data() + size_t(4) * size_t(y0 + r);
+            for (int x = 0; x < width; ++x, to += columnChars) {
+                const uint32_t c = pixel[x] & 0xffffffu;
+                to[0] = digits[c >> 18];
+                to[1] = digits[(c >> 12) & 63];
+                to[2] = digits[(c >> 6) & 63];
+                to[3] = digits[c & 63];
+            }
+        }
+        y0 += rows;
+        WorkPulse::tick(WorkPulse::BigStep);
+    }
+    if (bands.failed() || y0 != height)
+        return {};
+    return text;
 }
 
 void FTPicture::setPictureHexData(int32_t width, int32_t height, std::string_view text)
@@ -248,12 +334,18 @@ FTPicture::FTPicture(FormattedText* control, pugi::xml_node element, bool newId)
     readPictureXML(element);
 }
 
-void FTPicture::readPictureXML(pugi::xml_node element)
+FTPicture::FTPicture(FormattedText* control, pugi::xml_node element, bool newId, CustomElement)
+    : FTObject(control, element, newId)
+{
+    readPictureXML(element, true);
+}
+
+void FTPicture::readPictureXML(pugi::xml_node element, bool blankWithoutPixels)
 {
     const int32_t w = NumberText::parseInt(element.attribute("w").value());
     const int32_t h = NumberText::parseInt(element.attribute("h").value());
-    // A size without pixels gives a small blank picture; one larger than the
-    // item makes pictures is held, as a picture beyond the load's budget.
+    // A size that is no size gives a small blank picture; one larger than
+    // the item makes pictures is held, as a picture beyond the load's budget.
     const bool sizeUsable = pixelSizeUsable(w, h);
     double sw = NumberText::parseReal(element.attribute("sw").value());
     double sh = NumberText::parseReal(element.attribute("sh").value());
@@ -287,18 +379,28 @@ void FTPicture::readPictureXML(pugi::xml_node element)
     const auto shown = [&](double ow, double oh) {
         return std::make_pair(double(toInt(w * (ow > 0 ? sw / ow : 1.0))), double(toInt(h * (oh > 0 ? sh / oh : 1.0))));
     };
-    if (!sizeUsable || !takeLoadPixels(cost)) {
-        const pugi::xml_attribute d = element.attribute("d");
+    // A picture without pixel data (no "d", or no Base64 in it) is held as
+    // well, as it was read: a save writes it back without pixels, never as
+    // a blank picture of its size.
+    const pugi::xml_attribute d = element.attribute("d");
+    const bool readable = blankWithoutPixels || holdsPixelData(d.value());
+    if (!readable || !sizeUsable || !takeLoadPixels(cost)) {
         auto data = std::make_shared<Held>();
         data->form = Held::Form::Xml;
         data->data.assign(d.value());
         data->width = w;
         data->height = h;
+        data->readable = readable;
         hold(std::move(data), shown(w, h));
         callScaleChanged();
         return;
     }
-    setPictureHexData(w, h, element.attribute("d").value());
+    setPictureHexData(w, h, d.value());
+    // A text shorter than the picture's pixels (the missing bytes read as 0)
+    // is the picture's pixel text as it is: a save writes back what was read,
+    // not the whole picture it decodes to, until the picture changes.
+    if (originalPicture && isShortPixelText(d.value(), w, h))
+        hexPictureCache.assign(d.value());
 
     const double ow = originalPicture ? originalPicture->width() : 0;
     const double oh = originalPicture ? originalPicture->height() : 0;

@@ -234,7 +234,10 @@ bool samePicture(const FTPicture& a, const FTPicture& b)
     const FTPicture::Held* ha = a.getHeld();
     const FTPicture::Held* hb = b.getHeld();
     if (ha || hb)
-        return ha && hb && (ha == hb || (ha->form == hb->form && ha->data == hb->data));
+        return ha && hb
+               && (ha == hb
+                   || (ha->form == hb->form && ha->width == hb->width && ha->height == hb->height
+                       && ha->readable == hb->readable && ha->data == hb->data));
     const Picture* pa = a.getOriginalPicture();
     const Picture* pb = b.getOriginalPicture();
     if (!pa || !pb)

@@ -179,10 +179,25 @@ TEST_F(FTPictureDataTest, PixelTextOfAnyOtherLengthIsReadWithoutReadingPastIt)
     auto longText = readPixels(2, 2, std::string(3000, char(0x40)));
     EXPECT_EQ(longText->getOriginalPicture()->pixel(1, 1), Color::fromRGB(0x40, 0x40, 0x40));
 
-    // Text that is not Base64 at all.
-    auto garbage = read("<FTPicture w=\"4\" h=\"3\" d=\"%%%&amp;&amp;***\"/>");
-    EXPECT_EQ(garbage->getOriginalPicture()->width(), 4);
-    EXPECT_EQ(garbage->getOriginalPicture()->height(), 3);
+}
+
+TEST_F(FTPictureDataTest, ShortPixelTextIsWrittenBackAsReadUntilThePictureChanges)
+{
+    // Two pixels' worth of text for 300 x 200: shown with the rest read as 0,
+    // but saved as the few bytes it holds, not as the 60,000 pixels it shows.
+    auto picture = read("<FTPicture w=\"300\" h=\"200\" d=\"AAAA////\"/>");
+    ASSERT_NE(picture->getOriginalPicture(), nullptr);
+    EXPECT_EQ(picture->getOriginalPicture()->pixel(0, 1), Colors::White);
+    EXPECT_EQ(picture->getOriginalPicture()->pixel(5, 5), Colors::Black);
+    picture->updateData(true);
+    pugi::xml_document out;
+    picture->getXML(out, out.append_child("p"));
+    EXPECT_STREQ(out.first_child().first_child().attribute("d").value(), "AAAA////");
+    EXPECT_STREQ(out.first_child().first_child().attribute("w").value(), "300");
+
+    // Once the picture changes, its text is made from its pixels again.
+    picture->setPicture(fourColours());
+    EXPECT_EQ(picture->getPictureHexData(), Base64::encode(bytesOf({255, 0, 0, 0, 0, 255, 0, 255, 0, 255, 255, 255})));
 }
 
 TEST_F(FTPictureDataTest, HostileElementsGiveASmallBlankPictureOrAreHeld)
@@ -243,9 +258,9 @@ TEST_F(FTPictureDataTest, HostileElementsGiveASmallBlankPictureOrAreHeld)
 TEST_F(FTPictureDataTest, HostileShownSizesAreBounded)
 {
     const char* elements[] = {
-        "<FTPicture w=\"2\" h=\"2\" sw=\"1e300\" sh=\"1e300\"/>",
-        "<FTPicture w=\"2\" h=\"2\" sw=\"50000\" sh=\"60000\"/>",
-        "<FTPicture w=\"2\" h=\"2\" sw=\"nan\" sh=\"inf\"/>",
+        "<FTPicture w=\"2\" h=\"2\" d=\"AAAAAAAAAAAAAAAA\" sw=\"1e300\" sh=\"1e300\"/>",
+        "<FTPicture w=\"2\" h=\"2\" d=\"AAAAAAAAAAAAAAAA\" sw=\"50000\" sh=\"60000\"/>",
+        "<FTPicture w=\"2\" h=\"2\" d=\"AAAAAAAAAAAAAAAA\" sw=\"nan\" sh=\"inf\"/>",
     };
     for (const char* text : elements) {
         auto picture = read(text);
@@ -256,15 +271,51 @@ TEST_F(FTPictureDataTest, HostileShownSizesAreBounded)
     }
 }
 
-TEST_F(FTPictureDataTest, ElementWithoutPixelsIsABlankPictureAtItsShownSize)
+TEST_F(FTPictureDataTest, ElementWithoutPixelDataIsHeldAtItsSizeAndWrittenBackWithoutPixels)
 {
-    auto picture = read("<FTPicture w=\"200\" h=\"100\" sw=\"100\" sh=\"50\"/>");
-    EXPECT_EQ(picture->getOriginalPicture()->width(), 200);
-    EXPECT_EQ(picture->getOriginalPicture()->pixel(10, 10), Colors::White);
-    EXPECT_DOUBLE_EQ(picture->getWidth(1.0, 0), 100.0);
-    EXPECT_DOUBLE_EQ(picture->getHeight(1.0), 50.0);
-    EXPECT_DOUBLE_EQ(picture->getScaledWidthFactor(), 0.5);
-    EXPECT_DOUBLE_EQ(picture->getScaledHeightFactor(), 0.5);
+    // No "d", an empty one, or one without a Base64 character: no pixels of
+    // its own, so no blank picture of its size either (which a save would
+    // write out in full); shown as the empty frame, at its shown size.
+    const struct {
+        const char* element;
+        const char* d;  // written back
+    } cases[] = {
+        {"<FTPicture w=\"200\" h=\"100\" sw=\"100\" sh=\"50\"/>", ""},
+        {"<FTPicture w=\"200\" h=\"100\" sw=\"100\" sh=\"50\" d=\"\"/>", ""},
+        {"<FTPicture w=\"200\" h=\"100\" sw=\"100\" sh=\"50\" d=\"%%%&amp;&amp;***\"/>", "%%%&&***"},
+        {"<FTPicture w=\"5000\" h=\"5000\" sw=\"100\" sh=\"100\" d=\"\"/>", ""},
+    };
+    for (const auto& c : cases) {
+        auto picture = read(c.element);
+        const FTPicture::Held* held = picture->getHeld();
+        ASSERT_NE(held, nullptr) << c.element;
+        EXPECT_FALSE(held->readable) << c.element;
+        EXPECT_EQ(picture->getOriginalPicture(), nullptr) << c.element;
+        EXPECT_EQ(picture->getLength(), 1) << c.element;
+        EXPECT_DOUBLE_EQ(picture->getWidth(1.0, 0), 100.0) << c.element;
+        EXPECT_EQ(picture->getPictureRTFData(), "") << c.element;
+
+        pugi::xml_document out;
+        picture->getXML(out, out.append_child("p"));
+        const pugi::xml_node element = out.first_child().first_child();
+        const pugi::xml_node in = xml.first_child();
+        EXPECT_STREQ(element.attribute("d").value(), c.d) << c.element;
+        EXPECT_STREQ(element.attribute("w").value(), in.attribute("w").value()) << c.element;
+        EXPECT_STREQ(element.attribute("h").value(), in.attribute("h").value()) << c.element;
+        EXPECT_DOUBLE_EQ(element.attribute("sw").as_double(), 100.0) << c.element;
+
+        // Read again, it is the same picture without pixels.
+        pugi::xml_document again;
+        again.append_copy(element);
+        auto reread = std::make_shared<FTPicture>(view.get(), again.first_child(), true);
+        ASSERT_NE(reread->getHeld(), nullptr) << c.element;
+        EXPECT_FALSE(reread->getHeld()->readable) << c.element;
+        EXPECT_EQ(reread->getHeld()->data, c.d) << c.element;
+    }
+    auto halved = read(cases[0].element);
+    EXPECT_DOUBLE_EQ(halved->getHeight(1.0), 50.0);
+    EXPECT_DOUBLE_EQ(halved->getScaledWidthFactor(), 0.5);
+    EXPECT_DOUBLE_EQ(halved->getScaledHeightFactor(), 0.5);
 }
 
 TEST_F(FTPictureDataTest, MissingOrNonPositiveShownSizeKeepsThatSide)

@@ -42,7 +42,7 @@ protected:
 TEST_F(FTPictureLoadBudgetTest, BudgetBelongsToOneLoadAndRTFReadsShareIt)
 {
     // Two loads one after the other each get the whole budget.
-    const std::string two = scriptOfPictures("<FTPicture w=\"5792\" h=\"5792\" d=\"\"/>", 2);
+    const std::string two = scriptOfPictures("<FTPicture w=\"5792\" h=\"5792\" d=\"AAAA\"/>", 2);
     for (int load = 0; load < 2; ++load) {
         doc->setXML(two);
         for (const auto& picture : picturesOf(*doc))
@@ -66,11 +66,11 @@ TEST_F(FTPictureLoadBudgetTest, ShownSizeIsHeldToTheTextArea)
         int width, height; // shown, points
     } cases[] = {
         // Within the text area (6.5 x 9 inches): as the file says.
-        {"<FTPicture w=\"40\" h=\"20\" d=\"\" sw=\"400\" sh=\"200\"/>", 400, 200},
+        {"<FTPicture w=\"40\" h=\"20\" d=\"AAAA\" sw=\"400\" sh=\"200\"/>", 400, 200},
         // Beyond it: cut down to it, keeping the proportions.
-        {"<FTPicture w=\"40\" h=\"20\" d=\"\" sw=\"1e9\" sh=\"5e8\"/>", 468, 234},
-        {"<FTPicture w=\"40\" h=\"20\" d=\"\" sw=\"100\" sh=\"1e9\"/>", 3, 648},
-        {"<FTPicture w=\"40\" h=\"20\" d=\"\" sw=\"1e300\" sh=\"1e300\"/>", 468, 468},
+        {"<FTPicture w=\"40\" h=\"20\" d=\"AAAA\" sw=\"1e9\" sh=\"5e8\"/>", 468, 234},
+        {"<FTPicture w=\"40\" h=\"20\" d=\"AAAA\" sw=\"100\" sh=\"1e9\"/>", 3, 648},
+        {"<FTPicture w=\"40\" h=\"20\" d=\"AAAA\" sw=\"1e300\" sh=\"1e300\"/>", 468, 468},
     };
     for (const auto& c : cases) {
         doc->setXML(scriptOfPictures(c.element, 1));

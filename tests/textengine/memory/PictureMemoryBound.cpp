@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     std::string script = "<root><FTDocument bm=\"1\" lm=\"1\" pbc=\"255 255 255\" ph=\"11\" pw=\"8.5\" rm=\"1\" tm=\"1\"/>"
                          "<Paragraphs><FTParagraph>";
     for (int i = 0; i < 40; ++i)
-        script += "<FTPicture w=\"5792\" h=\"5792\" d=\"\" sw=\"1e9\" sh=\"1e9\"/>";
+        script += "<FTPicture w=\"5792\" h=\"5792\" d=\"AAAA\" sw=\"1e9\" sh=\"1e9\"/>";
     script += "</FTParagraph></Paragraphs></root>";
 
     long pages = 0;
