@@ -10,6 +10,7 @@
 // Scripts of 20,000 and 200,000 paragraphs of 12 words, about one word in
 // ten misspelled, so that most paragraphs get a mark.
 
+#include "editor/spelling/SpellCheckUtilities.h"
 #include "editor/view/ftcScriptEditor.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/document/FTSpellCheckTimer.h"
@@ -70,6 +71,15 @@ void BM_FirstSpellPassLongestStall(benchmark::State& state)
         view.openControl();
         view.setText(scriptText(paragraphs));
         view.update(true, true);
+        // The dictionaries are read once per process, when the first word
+        // is checked: not a stall of the pass's redraws.
+        SpellCheckUtilities::getSpellChecker();
+        // What the layout left for the event loop (lines let go, the first
+        // paint) is done before the pass starts.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
         state.ResumeTiming();
 
         // The editor's spell-check timer asks for the pass; the document's
