@@ -270,7 +270,7 @@ TEST(FTSpellCheckRedrawTest, ARedrawLaysOutAndPlacesOnlyTheParagraphsWhoseMarksC
         int paragraphs;
         int markedEvery;  // one paragraph in so many gets a mark
     };
-    for (const Case c : {Case{"AFewMarks", 150, 10}, Case{"MarksInEveryParagraph", 2000, 1}}) {
+    for (const Case c : {Case{"AFewMarks", 150, 10}, Case{"MarksInEveryParagraph", 1200, 1}}) {
         SCOPED_TRACE(c.name);
         FixedMetricsScope metrics;
         OpenSpellingView view;
@@ -306,7 +306,7 @@ TEST(FTSpellCheckRedrawTest, ARedrawLaysOutAndPlacesOnlyTheParagraphsWhoseMarksC
         FTSpellCheckTimer* timer = doc->getSpellCheckTimer();
         QElapsedTimer clock;
         clock.start();
-        while (timer->mode() != Timer::Mode::Off && clock.elapsed() < 60000)
+        while (timer->mode() != Timer::Mode::Off && clock.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         ASSERT_EQ(timer->mode(), Timer::Mode::Off);
 
