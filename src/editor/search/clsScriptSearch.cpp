@@ -1,16 +1,22 @@
 #include "editor/search/clsScriptSearch.h"
 
+#include "app/scripts/ScriptLoad.h"
 #include "editor/search/SearchText.h"
 #include "editor/search/winScriptSearch.h"
+#include "platform/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/undo/FTCUndoManager.h"
 #include "textengine/view/FormattedText.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -145,79 +151,144 @@ bool clsScriptSearch::ReplaceAndFind(const Text& term, const Text& replacement)
 
 int32_t clsScriptSearch::ReplaceAll(const Text& term, const Text& replacement)
 {
-    FormattedText* v = view();
+    const QPointer<FormattedText> v = view();
     const std::shared_ptr<FTDocument> doc = document();
-    if (!doc)
+    if (!doc || !v)
         return 0;
     try {
         doc->deselectAll();
     } catch (...) {
         // Clearing the selection is a courtesy: the replacements go on.
     }
+    // Many occurrences in a long script take a while: the work runs as long
+    // work does, showing the progress window after half a second. Its Cancel
+    // stops the replacing between two replacements: those made so far stay
+    // and are one "Replace All" step, which Undo takes back whole (undoing
+    // them at once would take about as long again). A Cancel before the
+    // first replacement changes nothing. The undo step, the layout and the
+    // drawing that follow are not cancelled: the text has changed.
+    ScriptLoad progress{QString()};
+    progress.setTitle(QStringLiteral("Replace All"));
+    progress.stillWanted = [v] { return !v.isNull(); };
+    std::exception_ptr failure;
+    const auto holding = [&failure](const std::function<void()>& work) {
+        return [&failure, work] {
+            try {
+                work();
+            } catch (const WorkPulse::Cancelled&) {
+                throw;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        };
+    };
+
     // The paragraphs that hold an occurrence, first to last: one undo step
     // keeps them as they were and as they become.
     const FTInsertionOffset begin(doc, 0, 0, true);
-    const FTInsertionOffset first = Find(doc, begin, EndOfDocument(doc), term);
-    if (searchSamePlace(first, EndOfDocument(doc)))
-        return 0;
-    int32_t lastParagraph = first.paragraph;
-    for (FTInsertionOffset at = first;;) {
-        const FTInsertionOffset to = EndOfDocument(doc);
-        at = Find(doc, FTInsertionOffset(doc, at.paragraph, at.offset + searchTermLength(term), false), to, term);
-        if (searchSamePlace(at, to))
-            break;
-        lastParagraph = at.paragraph;
-    }
+    FTInsertionOffset first = FTInsertionOffset::unset(doc);
+    FTInsertionOffset spanStart = FTInsertionOffset::unset(doc);
+    FTInsertionOffset spanEnd = FTInsertionOffset::unset(doc);
+    FTInsertionOffset from = begin;
+    std::string before;
+    FTUtilities::ParagraphAttributes attributes;
+    int32_t paragraphsBefore = 0;
+    int32_t lastParagraph = 0;
+    int32_t count = 0;
+    int32_t lastTouched = 0;
     const auto paragraphEnd = [&](int32_t i) {
         const std::shared_ptr<FTParagraph> paragraph = doc->getParagraph(i);
         return FTInsertionOffset(doc, i, paragraph ? paragraph->getLength() : 0, false);
     };
-    const FTInsertionOffset spanStart(doc, first.paragraph, 0, true);
-    const FTInsertionOffset spanEnd = paragraphEnd(lastParagraph);
-    const std::string before = doc->getXML(spanStart, spanEnd);
-    FTUtilities::ParagraphAttributes attributes;
-    if (const auto paragraph = doc->getParagraph(first.paragraph))
-        attributes = paragraph->getParagraphAttributes();
-    const int32_t paragraphsBefore = doc->getParagraphCount();
 
-    FTInsertionOffset from = begin;
-    int32_t count = 0;
-    int32_t lastTouched = first.paragraph;
-    for (;;) {
-        const FTInsertionOffset to = EndOfDocument(doc);
-        FTInsertionOffset found = Find(doc, from, to, term);
-        if (searchSamePlace(found, to))
-            break;
-        doc->deleteSegment(found, FTInsertionOffset(doc, found.paragraph, found.offset + searchTermLength(term), false));
-        doc->setInsertionPoint(&found, true);
-        doc->insertString(replacement, nullptr);
-        ++count;
-        // Go on from where the insertion left the caret: after the inserted
-        // text, wherever a carriage return or a dropped character put it.
-        from = doc->getInsertionOffset();
-        lastTouched = from.paragraph;
-    }
-    if (count > 0) {
-        if (FTCUndoManager* undo = v->getUndoManager()) {
-            // The span as it is now: its last paragraph moved by the
-            // paragraphs the replacements added or took away.
-            const int32_t lastAfter = lastParagraph + doc->getParagraphCount() - paragraphsBefore;
-            if (lastTouched <= lastAfter) {
-                // Undo selects the first occurrence again, redo puts the
-                // caret back after the last replacement: never the span.
-                const FTInsertionOffset newEnd = paragraphEnd(lastAfter);
-                const FTInsertionOffset firstEnd(doc, first.paragraph, first.offset + searchTermLength(term), false);
-                undo->savePlacedInsertion(U"Replace All", spanStart, spanEnd, newEnd, before,
-                                          doc->getXML(spanStart, newEnd), attributes, first, firstEnd, from, from);
-            } else {
-                // Changes beyond the span the step keeps: the history's
-                // offsets no longer fit the text.
-                undo->clear();
-            }
-        }
-        v->update(true, true);
-        markModified();
-    }
+    progress.run(holding([&] {
+                     first = Find(doc, begin, EndOfDocument(doc), term);
+                     if (searchSamePlace(first, EndOfDocument(doc)))
+                         return;
+                     lastParagraph = first.paragraph;
+                     for (FTInsertionOffset at = first;;) {
+                         WorkPulse::tick();
+                         const FTInsertionOffset to = EndOfDocument(doc);
+                         at = Find(doc, FTInsertionOffset(doc, at.paragraph, at.offset + searchTermLength(term), false),
+                                   to, term);
+                         if (searchSamePlace(at, to))
+                             break;
+                         lastParagraph = at.paragraph;
+                     }
+                     spanStart = FTInsertionOffset(doc, first.paragraph, 0, true);
+                     spanEnd = paragraphEnd(lastParagraph);
+                     before = doc->getXML(spanStart, spanEnd);
+                     if (const auto paragraph = doc->getParagraph(first.paragraph))
+                         attributes = paragraph->getParagraphAttributes();
+                     paragraphsBefore = doc->getParagraphCount();
+                     lastTouched = first.paragraph;
+
+                     // The marks that tell composition and the spelling check
+                     // which paragraphs changed are set once, at the end: a
+                     // walk of the whole text per replacement made a long
+                     // script's Replace All cost hits x paragraphs.
+                     const FTDocument::BulkEdit bulk(*doc);
+                     for (;;) {
+                         // A Cancel stops here, with every replacement whole.
+                         try {
+                             WorkPulse::tick();
+                         } catch (const WorkPulse::Cancelled&) {
+                             if (count > 0)
+                                 return;
+                             throw;
+                         }
+                         const FTInsertionOffset to = EndOfDocument(doc);
+                         FTInsertionOffset found = Find(doc, from, to, term);
+                         if (searchSamePlace(found, to))
+                             break;
+                         doc->deleteSegment(found, FTInsertionOffset(doc, found.paragraph,
+                                                                     found.offset + searchTermLength(term), false));
+                         doc->setInsertionPoint(&found, true);
+                         doc->insertString(replacement, nullptr);
+                         ++count;
+                         // Go on from where the insertion left the caret:
+                         // after the inserted text, wherever a carriage
+                         // return or a dropped character put it.
+                         from = doc->getInsertionOffset();
+                         lastTouched = from.paragraph;
+                     }
+                 }),
+                 true, QStringLiteral("Replacing…"));
+    if (failure)
+        std::rethrow_exception(failure);
+    if (count == 0 || v.isNull())
+        return count;
+
+    progress.run(holding([&] {
+                     if (FTCUndoManager* undo = v->getUndoManager()) {
+                         // The span as it is now: its last paragraph moved by
+                         // the paragraphs the replacements added or took away.
+                         const int32_t lastAfter = lastParagraph + doc->getParagraphCount() - paragraphsBefore;
+                         if (lastTouched <= lastAfter) {
+                             // Undo selects the first occurrence again, redo
+                             // puts the caret back after the last
+                             // replacement: never the span.
+                             const FTInsertionOffset newEnd = paragraphEnd(lastAfter);
+                             const FTInsertionOffset firstEnd(doc, first.paragraph,
+                                                              first.offset + searchTermLength(term), false);
+                             undo->savePlacedInsertion(U"Replace All", spanStart, spanEnd, newEnd, before,
+                                                       doc->getXML(spanStart, newEnd), attributes, first, firstEnd,
+                                                       from, from);
+                         } else {
+                             // Changes beyond the span the step keeps: the
+                             // history's offsets no longer fit the text.
+                             undo->clear();
+                         }
+                     }
+                     // Laid out here, under this progress window, however
+                     // many paragraphs changed.
+                     v->update(true, true);
+                 }),
+                 false, QStringLiteral("Laying out…"));
+    progress.finish();
+    if (failure)
+        std::rethrow_exception(failure);
+    markModified();
     return count;
 }
 

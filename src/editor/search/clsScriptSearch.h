@@ -55,7 +55,10 @@ public:
     // replacement back (it keeps the paragraphs from the first occurrence's
     // to the last one's, before and after), the view redraws once (not after
     // every single replacement, which costs a recomposition each) and the
-    // script is marked modified.
+    // script is marked modified. Many replacements are long work: after half
+    // a second the progress window shows, and its Cancel stops between two
+    // replacements, keeping those made so far as that one undo step (the
+    // count answered is theirs).
     int32_t ReplaceAll(const Text& term, const Text& replacement);
     // Gives every occurrence the colour; selection and caret stay. The view
     // redraws once and the script is marked modified when any was coloured.

@@ -29,7 +29,7 @@ void FTBaseTimer::Action()
 {
     const std::shared_ptr<FTDocument> document = doc.lock();
     // A long composition lets the event loop run: the pass waits for its end.
-    if (document && document->isComposing())
+    if (document && document->isHeldFromLayout())
         return;
     if (index == 0)
         needsRestart = false;

@@ -454,8 +454,33 @@ public:
     // Takes an index out of the set; an absent one changes nothing.
     void setCleanParagraph(int32_t index) { dirtyParagraphs.erase(index); }
     void clearDirtyParagraphs() { dirtyParagraphs.clear(); }
-    // The set becomes the indexes of the paragraphs whose own dirty flag is set.
+    // The set becomes the indexes of the paragraphs whose own dirty flag is
+    // set (while a BulkEdit holds the document: once it ends).
     void scanForDirtyParagraphs();
+    // How many paragraphs the walks that keep the marks have looked at (the
+    // rebuilding of the dirty set, which reads every paragraph, and the
+    // queueing of the marked ones for the spelling check), in all documents
+    // of the process: tests count them.
+    static uint64_t dirtyScanVisitCount() { return s_dirtyScanVisits; }
+    // Many edits in a row that nothing lays out or draws until the last
+    // (Replace All): while one lives, the dirty set is rebuilt from the
+    // paragraphs' own marks and the marked paragraphs are queued for the
+    // spelling check once, when the last one goes, rather than after every
+    // edit (each a walk of the whole text or of every paragraph marked so
+    // far); and the document is held from layout (isHeldFromLayout), so no
+    // view lays it out or draws it and the background passes wait, also
+    // while a progress window lets the event loop run. Nothing may read the
+    // dirty set meanwhile.
+    class BulkEdit {
+    public:
+        explicit BulkEdit(FTDocument& document);
+        ~BulkEdit();
+        BulkEdit(const BulkEdit&) = delete;
+        BulkEdit& operator=(const BulkEdit&) = delete;
+
+    private:
+        FTDocument& doc;
+    };
     // Asks the next page-view composition to paginate from the first dirty
     // paragraph (or the first paragraph) to the end.
     void markAllPagesDirty() { allPagesDirty = true; }
@@ -474,17 +499,26 @@ public:
     // Composition
     // Lays out the dirty paragraphs and rebuilds the slices and the page.
     // Not entered again while it runs (a long one lets the event loop run
-    // between paragraphs): such a call does nothing.
+    // between paragraphs), nor run while a BulkEdit holds the document: such
+    // a call does nothing.
     virtual void compose();
     // True while compose runs: nothing may mark, lay out or draw the
     // paragraphs then; a view waits for its end.
     bool isComposing() const { return composingDepth > 0; }
+    // True while compose runs or a BulkEdit holds the document: no view may
+    // lay it out or draw it, and the background passes wait.
+    bool isHeldFromLayout() const { return composingDepth > 0 || bulkEditDepth > 0; }
     // Called for every paragraph a composition lays out (tests slow it down).
     static std::function<void()>& composeStepHook();
     // How many compositions (compose calls that got to work) all documents
     // of the process have run: a program at rest runs none, which tests and
     // benches watch through this count.
     static uint64_t compositionCount() { return s_compositions; }
+    // How many paragraphs compositions outside page view have given a
+    // place on the page, in all documents of the process: a composition
+    // that fills the page anew places every paragraph, one that keeps the
+    // places only those it composed (tests and benches count them).
+    static uint64_t placedParagraphCount() { return s_placedParagraphs; }
     // Page view: the dirty paragraphs are composed into lines and cut into
     // slices page by page (points at zoom 1 below the text area's top); only
     // the pages around them are refilled unless a paragraph changed its line
@@ -1064,6 +1098,8 @@ private:
     size_t addTextLines(std::string_view utf8, bool (*kept)(char32_t), bool atEnd);
 
     static inline uint64_t s_compositions = 0;
+    static inline uint64_t s_placedParagraphs = 0;
+    static inline uint64_t s_dirtyScanVisits = 0;
     // Printing
     Printer* printer = nullptr;
 
@@ -1113,6 +1149,10 @@ private:
     FTDirtyIndexes dirtyParagraphs;
     bool unslicedParagraphs = true;
     bool allPagesDirty = false;
+    // A BulkEdit's depth, and what it put off until it ends.
+    int32_t bulkEditDepth = 0;
+    bool dirtyScanDue = false;
+    bool spellingMarksDue = false;
 
     // Caret and picture resize mode
     AnchorTag anchor = AnchorNone;

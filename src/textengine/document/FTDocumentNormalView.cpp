@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <utility>
+#include <vector>
 
 void FTDocument::composeNormalViewPages()
 {
@@ -43,17 +45,19 @@ void FTDocument::composeNormalViewPages()
 
 bool FTDocument::composeNormalInPlace()
 {
-    // A few paragraphs changed in a text whose page holds a place for each
-    // in order (nothing added, removed or moved since it was filled): they
-    // are composed and keep their places, so the cost does not grow with
-    // the text. Anything else fills the page anew.
+    // Some paragraphs changed (a few typed keys, the marks a spelling pass
+    // found since it last redrew) in a text whose page holds a place for
+    // each in order (nothing added, removed or moved since it was filled):
+    // they are composed and keep their places, so the cost follows them and
+    // not the length of the text. Most of the text marked fills the page
+    // anew, which then costs little more than composing it.
     constexpr size_t MostInPlace = 64;
+    const size_t most = std::max(MostInPlace, paragraphs.size() / 4);
     const std::shared_ptr<FTPage> page = getPage(0);
     if (getNumberOfPages() != 1 || !page || !page->holdsNormalView() || page->getParagraphCount() != getParagraphCount()
-        || dirtyParagraphs.size() > MostInPlace || paragraphs.empty() || paragraphs.front()->getPageBreak())
+        || dirtyParagraphs.size() > most || paragraphs.empty() || paragraphs.front()->getPageBreak())
         return false;
-    const std::vector<int32_t> indexes(dirtyParagraphs.begin(), dirtyParagraphs.end());
-    for (const int32_t i : indexes) {
+    for (const int32_t i : dirtyParagraphs) {
         if (i >= getParagraphCount())
             return false;
         const FTParagraph& paragraph = *paragraphs[static_cast<size_t>(i)];
@@ -66,11 +70,17 @@ bool FTDocument::composeNormalInPlace()
         int32_t first = 0;
         int32_t last = 0;
         bool changed = false;
-        failure = composeParagraphsHoldingFailure(first, last, changed);
-        for (const int32_t i : indexes) {
+        // Only the paragraphs composed get their places renewed: a stop in
+        // the middle (a Cancel) leaves the others with the slices and places
+        // they had, marked for the next composition.
+        std::vector<int32_t> composed;
+        composed.reserve(dirtyParagraphs.size());
+        failure = composeParagraphsHoldingFailure(first, last, changed, [&](int32_t i) { composed.push_back(i); });
+        for (const int32_t i : composed) {
             const std::shared_ptr<FTParagraph>& paragraph = paragraphs[static_cast<size_t>(i)];
             paragraph->addFullProxy(0, -1.0);
             page->renewNormalPlace(i, paragraph);
+            ++s_placedParagraphs;
         }
     }
     if (failure)
@@ -117,6 +127,7 @@ void FTDocument::composeNormalPages()
         if (!paragraph->hasOneFullProxy())
             paragraph->addFullProxy(0, -1.0);
         page->addNormalParagraph(paragraph);
+        ++s_placedParagraphs;
     }
     page->endNormalView();
 }
@@ -139,10 +150,34 @@ void FTDocument::composePartial()
 
 void FTDocument::scanForDirtyParagraphs()
 {
+    // Within a bulk edit once, at its end: a walk of the whole text per
+    // edit made a Replace All cost hits x paragraphs.
+    if (bulkEditDepth > 0) {
+        dirtyScanDue = true;
+        return;
+    }
+    dirtyScanDue = false;
     dirtyParagraphs.clear();
+    s_dirtyScanVisits += paragraphs.size();
     for (const auto& paragraph : paragraphs)
         if (paragraph->isDirty())
             setDirtyParagraph(paragraph->getAbsoluteIndex());
+}
+
+FTDocument::BulkEdit::BulkEdit(FTDocument& document) : doc(document) { ++doc.bulkEditDepth; }
+
+FTDocument::BulkEdit::~BulkEdit()
+{
+    if (--doc.bulkEditDepth > 0)
+        return;
+    if (doc.dirtyScanDue)
+        doc.scanForDirtyParagraphs();
+    try {
+        if (std::exchange(doc.spellingMarksDue, false))
+            doc.markDirtyParagraphsForSpellCheck();
+    } catch (...) {
+        // Only a view gone meanwhile fails here, and its checks with it.
+    }
 }
 
 void FTDocument::markAllVisibleParagraphsDirty(int32_t pagesBefore, int32_t pagesAfter)

@@ -94,7 +94,7 @@ std::function<void()>& FTDocument::composeStepHook()
 void FTDocument::compose()
 {
     FormattedText* view = getParentControl();
-    if (!view || isDrawing() || isComposing())
+    if (!view || isDrawing() || isHeldFromLayout())
         return;
     ++s_compositions;
     ++composingDepth;

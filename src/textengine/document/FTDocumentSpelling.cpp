@@ -58,8 +58,15 @@ void FTDocument::markDirtyParagraphsForSpellCheck()
     FormattedText* view = getParentControl();
     if (!view || !view->SpellCheckWhileTyping)
         return;
+    // Within a bulk edit once, at its end: the set grows with every edit,
+    // and a walk of it per edit made a Replace All cost the square of its hits.
+    if (bulkEditDepth > 0) {
+        spellingMarksDue = true;
+        return;
+    }
     // A copy: marking a paragraph may touch the dirty set.
     const std::vector<int32_t> indexes(dirtyParagraphs.begin(), dirtyParagraphs.end());
+    s_dirtyScanVisits += indexes.size();
     for (const int32_t index : indexes)
         if (const std::shared_ptr<FTParagraph> paragraph = getParagraph(index))
             paragraph->makeSpellingDirty();

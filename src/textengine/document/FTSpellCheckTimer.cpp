@@ -100,7 +100,7 @@ void FTSpellCheckTimer::Action()
         return;
     }
     // A long composition lets the event loop run: the pass waits for its end.
-    if (document->isComposing())
+    if (document->isHeldFromLayout())
         return;
     needsRestart = false;
     // Paragraphs found current cost a comparison each: a tick passes over

@@ -300,7 +300,8 @@ void FTPage::placesMoved()
 
 void FTPage::dropNormalPlaces(const std::function<bool(const FTParagraph&)>& dropping)
 {
-    if (!normal)
+    // Places kept for their paragraphs' new slices stay, as with one slice.
+    if (!normal || normal->keepingPlaces)
         return;
     std::vector<Place>& places = normal->places;
     const auto kept = std::remove_if(places.begin(), places.end(), [&](const Place& place) {
@@ -639,10 +640,8 @@ bool FTPage::computeRenewedPositions(double s, double top, double& total)
     NormalView& view = *normal;
     const auto n = static_cast<int32_t>(view.places.size());
     const size_t blocks = static_cast<size_t>((n - 1) / BlockSize + 1);
-    // A few places renewed at most: more are measured in one pass over all.
-    constexpr size_t MostRenewed = 256;
     if (!view.positionsCurrent || view.positionsScale != s || view.positionsTop != top || n == 0
-        || positions.size() != blocks || view.renewed.size() > MostRenewed)
+        || positions.size() != blocks || view.renewed.size() > static_cast<size_t>(n) / 2)
         return false;
     std::vector<int32_t> changed;
     changed.reserve(view.renewed.size());
@@ -651,6 +650,10 @@ bool FTPage::computeRenewedPositions(double s, double top, double& total)
             changed.push_back(j / BlockSize);
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    // The blocks of the renewed places are measured again; when they make
+    // up much of the text, one pass over all costs no more.
+    if (changed.size() > blocks / 4 && changed.size() > 16)
+        return false;
     view.renewed.clear();
     // The slices of each renewed place's block are measured again from the
     // block's top; every place after it moves by what the block's height

@@ -133,7 +133,7 @@ void FormattedText::setDisplayAlignment(int32_t alignment)
 
 void FormattedText::draw()
 {
-    if (inhibitUpdates || !m_doc || m_doc->isComposing())
+    if (inhibitUpdates || !m_doc || m_doc->isHeldFromLayout())
         return;
     // The caret is placed again by the drawing, where it is in sight.
     caretOnSurface.reset();
@@ -177,7 +177,7 @@ void FormattedText::update(bool compose, bool redraw)
 {
     if (inhibitUpdates || !initialized || !m_doc)
         return;
-    if (m_doc->isComposing()) {
+    if (m_doc->isHeldFromLayout()) {
         // Asked from the event loop of a layout under way: after it.
         update();
         return;
@@ -312,7 +312,7 @@ void FormattedText::resize()
 {
     if (!initialized || !m_doc)
         return;
-    if (m_doc->isComposing()) {
+    if (m_doc->isHeldFromLayout()) {
         // The page width must not change under a layout under way.
         m_resizeWaiting = true;
         return;

@@ -1,8 +1,15 @@
 #include "SearchFixture.h"
 
+#include "app/scripts/ScriptLoad.h"
 #include "editor/search/SearchText.h"
+#include "platform/WorkPulse.h"
 #include "textengine/items/FTObject.h"
 #include "textengine/undo/FTCUndoManager.h"
+
+#include <QElapsedTimer>
+#include <QProgressDialog>
+
+#include <algorithm>
 
 namespace {
 
@@ -168,6 +175,129 @@ const ReplaceAllCase kReplaceAllCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Search, ReplaceAllCases, ::testing::ValuesIn(kReplaceAllCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What Replace All costs follows its hits: the paragraphs the marks of the
+// changed text visit per replacement stay the same when the script and its
+// hits grow tenfold (each replacement once walked the whole script, and the
+// marks of every paragraph replaced in before it). The text replaced and its
+// one undo step are as ever.
+TEST_F(SearchFixture, ReplaceAllVisitsPerHitDoNotGrowWithTheScript)
+{
+    view->SpellCheckWhileTyping = true;
+    const auto visitsPerHit = [&](int paragraphs) {
+        Text script;
+        Text expected;
+        for (int p = 0; p < paragraphs; ++p) {
+            const Text separator = p > 0 ? U"\r" : U"";
+            script += separator + (p % 4 == 0 ? U"a cat here" : U"plain words");
+            expected += separator + (p % 4 == 0 ? U"a dog here" : U"plain words");
+        }
+        setText(script);
+        const uint64_t before = FTDocument::dirtyScanVisitCount();
+        const int32_t hits = search.ReplaceAll(U"cat", U"dog");
+        const uint64_t visits = FTDocument::dirtyScanVisitCount() - before;
+        EXPECT_EQ(hits, paragraphs / 4);
+        EXPECT_EQ(text(), expected);
+        EXPECT_FALSE(doc()->hasDirtyParagraphs()) << "laid out once at the end";
+        EXPECT_EQ(view->getUndoManager()->getUndoCount(), 1);
+        view->getUndoManager()->undo();
+        EXPECT_EQ(text(), script);
+        return static_cast<double>(visits) / std::max(hits, 1);
+    };
+    const double small = visitsPerHit(400);
+    const double large = visitsPerHit(4000);
+    EXPECT_LE(large, small + 1.0) << "small " << small << ", large " << large;
+    // One walk over the script and one over the paragraphs replaced in.
+    EXPECT_LE(large, 6.0);
+}
+
+namespace {
+
+// A document that, after its third replacement, goes on as long work does
+// until Replace All's progress window shows, and then presses its Cancel,
+// as a user would. From then on each replacement takes a millisecond, as on
+// a slow machine, so that the work hears of the Cancel at its next pause
+// long before it has replaced everything.
+class CancellingDocument : public FTDocument {
+public:
+    using FTDocument::FTDocument;
+    void insertString(const Text& text, const FTCharacterStyle* style) override
+    {
+        FTDocument::insertString(text, style);
+        ++inserted;
+        if (inserted > cancelAfter) {
+            QElapsedTimer slow;
+            slow.start();
+            while (slow.nsecsElapsed() < 1000000) {
+            }
+        }
+        if (inserted != cancelAfter)
+            return;
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            // The ticks let the event loop run and show the window; once
+            // Cancel is pressed, the next pause of the work hears of it.
+            while (waited.elapsed() < 20000) {
+                WorkPulse::tick();
+                QProgressDialog* window = ScriptLoad::progressWindow();
+                if (window && window->isVisible() && !window->wasCanceled()) {
+                    title = window->windowTitle();
+                    window->cancel();
+                }
+            }
+        } catch (const WorkPulse::Cancelled&) {
+        }
+    }
+
+    int inserted = 0;
+    int cancelAfter = 3;
+    QString title;
+};
+
+} // namespace
+
+// Cancel in Replace All's progress window stops the replacing between two
+// replacements: those made so far stay, as one step that Undo takes back.
+TEST(ReplaceAllCancelTest, CancelKeepsTheReplacementsMadeAsOneUndoStep)
+{
+    FixedMetricsScope metrics;
+    FormattedText view;
+    view.resize(500, 300);
+    view.setDefaultFont(U"Liberation Sans");
+    view.setDefaultFontSize(12);
+    std::shared_ptr<CancellingDocument> document;
+    view.NewDocument = [&] {
+        document = std::make_shared<CancellingDocument>(&view);
+        return document;
+    };
+    view.openControl();
+    constexpr int kParagraphs = 400;
+    Text script;
+    for (int p = 0; p < kParagraphs; ++p)
+        script += (p > 0 ? U"\r" : U"") + Text(U"a cat here");
+    view.setText(script);
+    ASSERT_EQ(view.getDoc(), document);
+    clsScriptSearch search{{[&] { return &view; }, {}, {}}};
+
+    const int32_t replaced = search.ReplaceAll(U"cat", U"dog");
+    EXPECT_EQ(document->title, QStringLiteral("Replace All"));
+    EXPECT_GE(replaced, 3);
+    EXPECT_LT(replaced, kParagraphs);
+    // The first ones replaced, the others as they were.
+    Text expected;
+    for (int p = 0; p < kParagraphs; ++p)
+        expected += (p > 0 ? U"\r" : U"") + Text(p < replaced ? U"a dog here" : U"a cat here");
+    EXPECT_EQ(document->getText(), expected);
+    EXPECT_FALSE(document->hasDirtyParagraphs()) << "what was replaced is laid out";
+    QProgressDialog* window = ScriptLoad::progressWindow();
+    EXPECT_TRUE(!window || !window->isVisible()) << "the progress window closes";
+    FTCUndoManager* undo = view.getUndoManager();
+    ASSERT_EQ(undo->getUndoCount(), 1);
+    EXPECT_EQ(undo->getUndoName(), U"Replace All");
+    undo->undo();
+    EXPECT_EQ(document->getText(), script);
+}
 
 TEST_F(SearchFixture, ReplaceAllLeavesTheCaretAfterTheLastReplacement)
 {

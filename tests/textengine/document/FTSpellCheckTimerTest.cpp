@@ -259,56 +259,79 @@ protected:
 } // namespace
 
 // The background pass's redraws lay out again only the paragraphs whose
-// marks changed: the others keep their lines and their slices.
-TEST(FTSpellCheckRedrawTest, ARedrawLaysOutOnlyTheParagraphsWhoseMarksChanged)
+// marks changed: the others keep their lines and their slices, and the page
+// is not filled anew. A few marks at a time, and marks in every paragraph,
+// hundreds for each redraw (a long script's first pass): a redraw that
+// placed the whole script again stalled the window for as long as that took.
+TEST(FTSpellCheckRedrawTest, ARedrawLaysOutAndPlacesOnlyTheParagraphsWhoseMarksChanged)
 {
-    FixedMetricsScope metrics;
-    OpenSpellingView view;
-    view.resize(400, 300);
-    view.setDefaultFont(U"Liberation Sans");
-    view.setDefaultFontSize(12);
-    view.Mode = 2;  // edit view, as the editor lays its text out
-    view.openControl();
-    const std::shared_ptr<FTDocument> doc = view.getDoc();
-    for (int i = 0; i < 150; ++i) {
-        auto p = std::make_shared<FTParagraph>(&view, doc->getParagraphCount());
-        auto r = std::make_shared<FTStyleRun>(&view, i % 10 == 4 ? Text(U"a xbad line") : Text(U"a good line"), true, -1);
-        r->updateWithStyle(doc->getDefaultParagraphStyle().get());
-        p->addObjectFast(r);
-        p->updatePositions(true);
-        doc->addParagraph(p);
-        p->makeDirty();
-    }
-    view.updateFull();
-    const std::shared_ptr<FTPage> page = doc->getPage(0);
-    ASSERT_EQ(page->getParagraphCount(), doc->getParagraphCount());
-    std::vector<int32_t> ids;
-    for (int32_t i = 0; i < page->getParagraphCount(); ++i)
-        ids.push_back(page->normalSliceId(*doc->getParagraph(i)));
+    struct Case {
+        const char* name;
+        int paragraphs;
+        int markedEvery;  // one paragraph in so many gets a mark
+    };
+    for (const Case c : {Case{"AFewMarks", 150, 10}, Case{"MarksInEveryParagraph", 1200, 1}}) {
+        SCOPED_TRACE(c.name);
+        FixedMetricsScope metrics;
+        OpenSpellingView view;
+        view.resize(400, 300);
+        view.setDefaultFont(U"Liberation Sans");
+        view.setDefaultFontSize(12);
+        view.Mode = 2;  // edit view, as the editor lays its text out
+        view.openControl();
+        const std::shared_ptr<FTDocument> doc = view.getDoc();
+        const auto marks = [&c](int32_t i) { return i > 0 && (i - 1) % c.markedEvery == c.markedEvery / 2; };
+        for (int i = 0; i < c.paragraphs; ++i) {
+            auto p = std::make_shared<FTParagraph>(&view, doc->getParagraphCount());
+            auto r = std::make_shared<FTStyleRun>(&view, marks(doc->getParagraphCount()) ? Text(U"a xbad line")
+                                                                                          : Text(U"a good line"),
+                                                  true, -1);
+            r->updateWithStyle(doc->getDefaultParagraphStyle().get());
+            p->addObjectFast(r);
+            p->updatePositions(true);
+            doc->addParagraph(p);
+            p->makeDirty();
+        }
+        view.updateFull();
+        const std::shared_ptr<FTPage> page = doc->getPage(0);
+        ASSERT_EQ(page->getParagraphCount(), doc->getParagraphCount());
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < page->getParagraphCount(); ++i)
+            ids.push_back(page->normalSliceId(*doc->getParagraph(i)));
 
-    const uint64_t compositions = FTParagraphCounts::lineCompositions;
-    doc->checkSpelling(true);
-    FTSpellCheckTimer* timer = doc->getSpellCheckTimer();
-    ASSERT_TRUE(QTest::qWaitFor([timer] { return timer->mode() == Timer::Mode::Off; }, 20000));
+        const uint64_t compositions = FTParagraphCounts::lineCompositions;
+        const uint64_t placed = FTDocument::placedParagraphCount();
+        const uint64_t redraws = FTDocument::compositionCount();
+        doc->checkSpelling(true);
+        FTSpellCheckTimer* timer = doc->getSpellCheckTimer();
+        QElapsedTimer clock;
+        clock.start();
+        while (timer->mode() != Timer::Mode::Off && clock.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_EQ(timer->mode(), Timer::Mode::Off);
 
-    int32_t changed = 0;
-    for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
-        const std::shared_ptr<FTParagraph> p = doc->getParagraph(i);
-        const bool marks = i > 0 && (i - 1) % 10 == 4;
-        changed += marks ? 1 : 0;
-        EXPECT_EQ(page->normalSliceId(*p) != ids[static_cast<size_t>(i)], marks) << i;
-        EXPECT_FALSE(p->isDirty()) << i;
+        int32_t changed = 0;
+        for (int32_t i = 0; i < doc->getParagraphCount(); ++i) {
+            const std::shared_ptr<FTParagraph> p = doc->getParagraph(i);
+            changed += marks(i) ? 1 : 0;
+            EXPECT_EQ(page->normalSliceId(*p) != ids[static_cast<size_t>(i)], marks(i)) << i;
+            EXPECT_FALSE(p->isDirty()) << i;
+        }
+        EXPECT_EQ(changed, c.paragraphs / c.markedEvery);
+        EXPECT_EQ(FTParagraphCounts::lineCompositions - compositions, static_cast<uint64_t>(changed));
+        // Each paragraph whose marks changed was placed once, by the redraw
+        // after its check, and no other paragraph was placed at all.
+        EXPECT_GE(FTDocument::compositionCount() - redraws, 1u);
+        EXPECT_EQ(FTDocument::placedParagraphCount() - placed, static_cast<uint64_t>(changed));
+        EXPECT_EQ(doc->getPage(0), page) << "the page is not filled anew";
+        // Where the slices stand is where laying the whole text out puts them.
+        std::vector<double> ys;
+        for (int32_t i = 0; i < page->getParagraphCount(); ++i)
+            ys.push_back(page->getParagraph(i)->getYPosition());
+        const int32_t inPlace = doc->getPageHeightLength();
+        view.updateFull();
+        EXPECT_EQ(doc->getPageHeightLength(), inPlace);
+        for (int32_t i = 0; i < doc->getPage(0)->getParagraphCount(); ++i)
+            EXPECT_EQ(doc->getPage(0)->getParagraph(i)->getYPosition(), ys[static_cast<size_t>(i)]) << i;
     }
-    EXPECT_EQ(changed, 15);
-    EXPECT_EQ(FTParagraphCounts::lineCompositions - compositions, static_cast<uint64_t>(changed));
-    EXPECT_EQ(doc->getPage(0), page) << "the page is not filled anew";
-    // Where the slices stand is where laying the whole text out puts them.
-    std::vector<double> ys;
-    for (int32_t i = 0; i < page->getParagraphCount(); ++i)
-        ys.push_back(page->getParagraph(i)->getYPosition());
-    const int32_t inPlace = doc->getPageHeightLength();
-    view.updateFull();
-    EXPECT_EQ(doc->getPageHeightLength(), inPlace);
-    for (int32_t i = 0; i < doc->getPage(0)->getParagraphCount(); ++i)
-        EXPECT_EQ(doc->getPage(0)->getParagraph(i)->getYPosition(), ys[static_cast<size_t>(i)]) << i;
 }
