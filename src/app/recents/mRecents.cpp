@@ -2,6 +2,7 @@
 
 #include "app/application/Velorin.h"
 #include "app/scripts/IScriptEditorWindow.h"
+#include "app/settings/RecentListMerge.h"
 #include "app/settings/TransportableDictionary.h"
 #include "app/settings/TransportableString.h"
 #include "app/settings/ZRB_Preferences.h"
@@ -87,23 +88,8 @@ void mergeAtSave(const SettingsStore::SaveTables& tables, TransportableDictionar
         return;
     const QStringList file = storedList(tables.file), base = storedList(tables.base), mine = storedList(tables.mine);
 
-    // This session's files: the shortest head of this copy's list below which
-    // the list is what it read, in the order it read it (files were only put
-    // on top or taken out since).
-    const auto readAlike = [&](qsizetype from) {
-        qsizetype at = 0;
-        for (qsizetype i = from; i < mine.size(); ++i) {
-            while (at < base.size() && base[at] != mine[i])
-                ++at;
-            if (at == base.size())
-                return false;
-            ++at;
-        }
-        return true;
-    };
-    qsizetype session = 0;
-    while (!readAlike(session))
-        ++session;
+    // This session's files: what this copy put on top since it read the list.
+    const qsizetype session = RecentListMerge::sessionHead(mine, base);
 
     QStringList list = mine.mid(0, session);
     for (const QString& reference : file)

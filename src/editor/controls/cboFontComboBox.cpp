@@ -1,6 +1,7 @@
 #include "editor/controls/cboFontComboBox.h"
 
 #include "app/settings/SettingsStore.h"
+#include "app/settings/RecentListMerge.h"
 #include "app/settings/TransportableDictionary.h"
 #include "app/settings/TransportableString.h"
 #include "app/settings/ZRB_Preferences.h"
@@ -51,23 +52,8 @@ void mergeAtSave(const SettingsStore::SaveTables& tables, TransportableDictionar
         return;
     const QStringList base = storedFonts(tables.base), mine = storedFonts(tables.mine);
 
-    // This session's choices: the shortest head of this copy's list below
-    // which the list is what it read, in the order it read it (a choice puts
-    // a name on top and may push the last one out).
-    const auto readAlike = [&](qsizetype from) {
-        qsizetype at = 0;
-        for (qsizetype i = from; i < mine.size(); ++i) {
-            while (at < base.size() && !sameName(base[at], mine[i]))
-                ++at;
-            if (at == base.size())
-                return false;
-            ++at;
-        }
-        return true;
-    };
-    qsizetype session = 0;
-    while (!readAlike(session))
-        ++session;
+    // This session's choices: the names this copy put on top since it read the list.
+    const qsizetype session = RecentListMerge::sessionHead(mine, base, Qt::CaseInsensitive);
 
     QStringList names = mine.mid(0, session);
     for (const QString& name : storedFonts(tables.file))

@@ -4,6 +4,7 @@
 // manager's request to close a window as a click on its close button sends it.
 
 #include "EditorWindowFixture.h"
+#include "common/WindowManagerClose.h"
 #include "LoopWatch.h"
 
 #include "app/scripts/ScriptDialogs.h"
@@ -21,35 +22,8 @@
 #include <QThread>
 #include <QTimer>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 #include <new>
-
-// What a click on a window's close button sends: the window manager's
-// request to close it.
-inline void askWindowManagerToClose(QWidget* window)
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    ASSERT_TRUE(x11 && x11->connection());
-    xcb_connection_t* connection = x11->connection();
-    const auto atom = [connection](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
-        std::free(reply);
-        return a;
-    };
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = xcb_window_t(window->winId());
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
-}
 
 class ScriptLoadProgressTest : public EditorWindowFixture {
 protected:

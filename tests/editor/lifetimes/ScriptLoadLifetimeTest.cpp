@@ -27,7 +27,7 @@ TEST_F(ScriptLoadProgressTest, AWindowClosedByItsButtonDuringALoadClosesOnceTheL
     LoopWatch watch;
     watch.onTick = [&](QProgressDialog* progress) {
         if (!asked) {
-            askWindowManagerToClose(other);
+            sendWindowManagerClose(other);
             asked = true;
             return;
         }
