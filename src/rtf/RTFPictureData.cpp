@@ -70,6 +70,11 @@ std::optional<std::pair<int, int>> targetSize(int width, int height, int goalWid
 
 } // namespace
 
+std::optional<std::pair<int, int>> sizeTold(int width, int height, int goalWidth, int goalHeight)
+{
+    return targetSize(width, height, goalWidth, goalHeight);
+}
+
 std::optional<std::pair<int, int>> sizeScaled(std::string_view bytes, int width, int height, int goalWidth,
                                               int goalHeight)
 {

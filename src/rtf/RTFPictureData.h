@@ -33,6 +33,10 @@ std::optional<Picture> decode(std::string_view bytes);
 // when decode gives no picture for want of a size within the limits.
 std::optional<std::pair<int, int>> sizeOf(std::string_view bytes);
 
+// The size a picture drawn in another form (a metafile) is shown at: its goal
+// size, else its own; none when neither is told or allowed.
+std::optional<std::pair<int, int>> sizeTold(int width, int height, int goalWidth, int goalHeight);
+
 // The size decodeScaled gives, told the same way.
 std::optional<std::pair<int, int>> sizeScaled(std::string_view bytes, int width, int height, int goalWidth,
                                               int goalHeight);

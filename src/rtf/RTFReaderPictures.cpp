@@ -5,7 +5,8 @@
 // or, when the subclass does not want it decoded, or it does not decode, or
 // its header tells a size beyond the limits, the group's own text is raised
 // with AddPictureGroup: a picture is dropped only when not even its size can
-// be told (metafiles among them, which the platform does not draw).
+// be told. Metafiles, which the platform does not draw, are held at the
+// size their group tells.
 // Shapes ({\shp{\*\shpinst ...}{\shprslt ...}}, as LibreOffice writes a
 // picture in the text and Word a floating one) hold their picture among their
 // properties, as the value of "pib"; it is read as a picture group. A text
@@ -87,9 +88,12 @@ bool RTFReader::ParsePicture()
 
     std::string bytes = binary.empty() ? RTFPictureData::hexToBytes(hex) : std::move(binary);
     hex.clear();
-    // Metafile headers begin with the byte 01; the platform draws no metafiles.
-    if (bytes.empty() || bytes[0] == '\x01')
+    if (bytes.empty())
         return false;
+    // Metafile headers begin with the byte 01; the platform draws no
+    // metafiles. Such a picture is held at the size the group tells, as one
+    // that cannot be read, so that it is neither lost nor dropped in silence.
+    const bool metafile = bytes[0] == '\x01';
 
     // A PICT file starts with a 512-byte header that RTF leaves out.
     if (format == PictureFormat::MacPict)
@@ -98,7 +102,7 @@ bool RTFReader::ParsePicture()
     const std::optional<std::pair<int, int>> size =
         scaled ? RTFPictureData::sizeScaled(bytes, width, height, goalWidth, goalHeight) : RTFPictureData::sizeOf(bytes);
     if (WantsPictureBytes()) {
-        if (!size)
+        if (!size || metafile)
             return false;
         noteContent();
         AddPictureBytes(std::move(bytes), !scaled, size->first, size->second);
@@ -120,6 +124,10 @@ bool RTFReader::ParsePicture()
     const auto readable = [&] {
         return PictureBands::decodes(bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels);
     };
+    if (metafile) {
+        const std::optional<std::pair<int, int>> told = RTFPictureData::sizeTold(width, height, goalWidth, goalHeight);
+        return told ? hold(told->first, told->second, false) : false;
+    }
     if (!size) {
         const std::optional<std::pair<int, int>> told = Picture::sizeOfData(bytes);
         if (told && told->first > 0 && told->second > 0)

@@ -6,6 +6,7 @@
 // size and whether it reads.
 
 #include "RecordingReader.h"
+#include "common/EncodedImage.h"
 #include "platform/PictureBands.h"
 #include "rtf/RTFPictureData.h"
 
@@ -17,16 +18,6 @@
 #include <cstdlib>
 
 namespace {
-
-std::string encode(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    EXPECT_TRUE(writer.write(image));
-    return bytes.toStdString();
-}
 
 // A picture whose every pixel differs from its neighbours, with alpha.
 QImage pattern(int width, int height, QImage::Format format)
@@ -82,14 +73,16 @@ TEST(RTFPictureDataBands, EveryKindOfPngAndJpegReadsAsInOnePiece)
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"RGB PNG", encode(pattern(37, 23, QImage::Format_RGB32), "png")},
-        {"translucent PNG", encode(pattern(37, 23, QImage::Format_ARGB32), "png")},
-        {"grey PNG", encode(pattern(37, 23, QImage::Format_Grayscale8), "png")},
-        {"16-bit PNG", encode(pattern(37, 23, QImage::Format_RGBA64), "png")},
-        {"palette PNG", encode(pattern(37, 23, QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8), "png")},
-        {"one-bit PNG", encode(pattern(37, 23, QImage::Format_RGB32).convertToFormat(QImage::Format_Mono), "png")},
-        {"JPEG", encode(pattern(37, 23, QImage::Format_RGB32), "jpeg")},
-        {"BMP", encode(pattern(37, 23, QImage::Format_RGB32), "bmp")},
+        {"RGB PNG", encodedBytes(pattern(37, 23, QImage::Format_RGB32), "png")},
+        {"translucent PNG", encodedBytes(pattern(37, 23, QImage::Format_ARGB32), "png")},
+        {"grey PNG", encodedBytes(pattern(37, 23, QImage::Format_Grayscale8), "png")},
+        {"16-bit PNG", encodedBytes(pattern(37, 23, QImage::Format_RGBA64), "png")},
+        {"palette PNG",
+         encodedBytes(pattern(37, 23, QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8), "png")},
+        {"one-bit PNG",
+         encodedBytes(pattern(37, 23, QImage::Format_RGB32).convertToFormat(QImage::Format_Mono), "png")},
+        {"JPEG", encodedBytes(pattern(37, 23, QImage::Format_RGB32), "jpeg")},
+        {"BMP", encodedBytes(pattern(37, 23, QImage::Format_RGB32), "bmp")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,7 +106,7 @@ TEST(RTFPictureDataBands, EveryKindOfPngAndJpegReadsAsInOnePiece)
 
 TEST(RTFPictureDataBands, DamagedDataIsToldAndGivesNoRows)
 {
-    const std::string png = encode(pattern(64, 64, QImage::Format_RGB32), "png");
+    const std::string png = encodedBytes(pattern(64, 64, QImage::Format_RGB32), "png");
     std::string flipped = png;
     flipped[flipped.size() / 2] ^= 0x55;  // a byte of the image data, whose check then fails
     for (const std::string& bytes : {truncated(png), flipped, std::string("not a picture")}) {
@@ -151,7 +144,7 @@ std::string hex(const std::string& bytes) { return QByteArray::fromStdString(byt
 std::string pngHeader(uint32_t width, uint32_t height)
 {
     // A 1 x 1 PNG with its size made width x height (and the header's check mended).
-    std::string png = encode(pattern(1, 1, QImage::Format_RGB32), "png");
+    std::string png = encodedBytes(pattern(1, 1, QImage::Format_RGB32), "png");
     for (int i = 0; i < 4; ++i) {
         png[16 + i] = char(width >> (24 - 8 * i));
         png[20 + i] = char(height >> (24 - 8 * i));
@@ -172,7 +165,7 @@ std::string pngHeader(uint32_t width, uint32_t height)
 
 TEST(RTFReaderPictures, EveryPictureWhoseSizeIsToldIsKept)
 {
-    const std::string good = encode(pattern(40, 30, QImage::Format_RGB32), "png");
+    const std::string good = encodedBytes(pattern(40, 30, QImage::Format_RGB32), "png");
     const struct {
         const char* name;
         std::string group;
@@ -184,6 +177,9 @@ TEST(RTFReaderPictures, EveryPictureWhoseSizeIsToldIsKept)
         {"damaged", "{\\pict \\pngblip\\picw40\\pich30 " + hex(truncated(good)) + "}", 1'000'000, 40, 30, false},
         {"beyond the limits", "{\\pict \\pngblip " + hex(pngHeader(20000, 20000)) + "}", 1'000'000, 20000, 20000,
          false},
+        // A metafile, which is not drawn, at its goal size in twips.
+        {"metafile", "{\\pict \\wmetafile8\\picw2000\\pich1000\\picwgoal1200\\pichgoal600 0100090000035c00}",
+         1'000'000, 60, 30, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

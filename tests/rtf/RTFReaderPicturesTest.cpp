@@ -2,6 +2,7 @@
 // pictures of shapes, metafile data, damaged hex and sizes beyond the limits.
 
 #include "RecordingReader.h"
+#include "common/EncodedImage.h"
 #include "rtf/RTFPictureData.h"
 
 #include <QBuffer>
@@ -9,15 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string encode(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes.toStdString();
-}
 
 std::string toHex(std::string_view bytes, size_t lineLength = 64)
 {
@@ -42,7 +34,7 @@ QImage solid(int width, int height, QColor color)
 
 std::string pngHex(int width = 3, int height = 2, QColor color = Qt::red)
 {
-    return toHex(encode(solid(width, height, color), "PNG"));
+    return toHex(encodedBytes(solid(width, height, color), "PNG"));
 }
 
 TEST(RTFReaderPictures, PngSpreadOverLines)
@@ -59,7 +51,7 @@ TEST(RTFReaderPictures, PngSpreadOverLines)
 
 TEST(RTFReaderPictures, Jpeg)
 {
-    auto reader = readRTF("{\\rtf1{\\pict\\jpegblip " + toHex(encode(solid(8, 4, Qt::blue), "JPEG")) + "}}");
+    auto reader = readRTF("{\\rtf1{\\pict\\jpegblip " + toHex(encodedBytes(solid(8, 4, Qt::blue), "JPEG")) + "}}");
     const auto pictures = reader->pictures();
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0].width(), 8);
@@ -174,7 +166,7 @@ TEST(RTFReaderPictures, OddLengthAndJunkHexStillReadAndTheTextGoesOn)
 
 TEST(RTFReaderPictures, RawBinaryData)
 {
-    const std::string png = encode(solid(2, 5, Qt::green), "PNG");
+    const std::string png = encodedBytes(solid(2, 5, Qt::green), "PNG");
     auto reader = readRTF("{\\rtf1{\\pict\\pngblip\\bin" + std::to_string(png.size()) + " " + png + "}z}");
     EXPECT_EQ(reader->plainText(), "\uFFFCz");
     ASSERT_EQ(reader->pictures().size(), 1u);

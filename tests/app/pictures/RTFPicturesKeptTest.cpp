@@ -6,6 +6,7 @@
 // go through the program's own open and save of real files.
 
 #include "scripts/ScriptFixture.h"
+#include "common/EncodedImage.h"
 #include "platform/Base64.h"
 #include "rtf/RTFUtilities.h"
 #include "textengine/items/FTPicture.h"
@@ -21,18 +22,6 @@
 #include <string>
 
 namespace {
-
-// The bytes of an image as the writer encodes them in the format.
-QByteArray encoded(const QImage& image, const char* format, int quality = -1)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
-    return bytes;
-}
 
 std::string hexOf(const QByteArray& bytes) { return bytes.toHex().toStdString(); }
 
@@ -181,7 +170,7 @@ TEST_F(RTFPicturesKeptTest, APhotographLargerThanShownIsSavedToTheScriptWithItsP
                 for (int x = 0; x < Side; ++x)
                     line[x] = colour(x, y, blocks);
             }
-            const std::string hex = hexOf(encoded(image, c.format, blocks ? 95 : 50));
+            const std::string hex = hexOf(encodedImage(image, c.format, blocks ? 95 : 50));
             hexStart = hex.substr(0, 4000);
             rtf = rtfWithPicture(c.blip, Side, Side, hex);
         }
