@@ -50,17 +50,7 @@ ccScriptPrompter::BuildOutcome ccScriptPrompter::RunBuild(const std::function<vo
         return !self->m_bBuildAbandoned;
     };
     std::exception_ptr failure;
-    const ScriptLoad::Outcome outcome = load.run(
-        [&] {
-            try {
-                work();
-            } catch (const WorkPulse::Cancelled&) {
-                throw;
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        },
-        cancellable, label);
+    const ScriptLoad::Outcome outcome = load.run(ScriptLoad::keepingFailure(work, failure), cancellable, label);
     if (!self)
         return BuildOutcome::Gone;
     m_bBuilding = false;

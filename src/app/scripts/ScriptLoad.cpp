@@ -209,6 +209,19 @@ ScriptLoad::Outcome ScriptLoad::readAll(QByteArray& bytes)
     return read == Outcome::Done ? join(slices, bytes) : read;
 }
 
+std::function<void()> ScriptLoad::keepingFailure(std::function<void()> work, std::exception_ptr& failure)
+{
+    return [&failure, work = std::move(work)] {
+        try {
+            work();
+        } catch (const WorkPulse::Cancelled&) {
+            throw;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+}
+
 ScriptLoad::Outcome ScriptLoad::run(const std::function<void()>& work, bool cancellable, const QString& label)
 {
     m_cancellable = cancellable;

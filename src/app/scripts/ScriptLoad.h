@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -52,6 +53,10 @@ public:
     // run at all, asked for while other long work is under way (reading,
     // too, fails so: long work never nests; errorString says why).
     Outcome run(const std::function<void()>& work, bool cancellable, const QString& label);
+    // The work to give run() when its own failures are to be thrown again
+    // once run() has returned (the progress window gone) rather than made
+    // into Failed: anything it throws but a Cancel is kept in failure.
+    static std::function<void()> keepingFailure(std::function<void()> work, std::exception_ptr& failure);
     // Asked after each pause of run's work: false abandons the work as a
     // Cancel does (what it works on went away meanwhile). Empty: go on.
     std::function<bool()> stillWanted;

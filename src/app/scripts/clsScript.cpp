@@ -350,9 +350,9 @@ void tellPicturesHeld(IScriptEditorWindow* editor, const QString& file)
                            .arg(locale.toString(held), locale.toString(pictures), locale.toString(budgetMB),
                                 locale.toString(largestMP));
     if (unreadable > 0)
-        explanation << QStringLiteral("%1 of its %2 pictures cannot be read: their data is damaged or missing, or in a drawing form "
-                                      "Velorin does not show. Each is "
-                                      "drawn as an empty frame of its size and kept as it was read, without pixels.")
+        explanation << QStringLiteral("%1 of its %2 pictures cannot be read: their data is damaged or missing, or "
+                                      "in a drawing form Velorin does not show. Each is drawn as an empty frame of "
+                                      "its size and kept as it was read, without pixels.")
                            .arg(locale.toString(unreadable), locale.toString(pictures));
     wordAlert(QStringLiteral("Some pictures of %1 are not shown.").arg(quoted(file)),
               explanation.join(QLatin1Char(' ')));

@@ -171,16 +171,8 @@ int32_t clsScriptSearch::ReplaceAll(const Text& term, const Text& replacement)
     progress.setTitle(QStringLiteral("Replace All"));
     progress.stillWanted = [v] { return !v.isNull(); };
     std::exception_ptr failure;
-    const auto holding = [&failure](const std::function<void()>& work) {
-        return [&failure, work] {
-            try {
-                work();
-            } catch (const WorkPulse::Cancelled&) {
-                throw;
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        };
+    const auto holding = [&failure](std::function<void()> work) {
+        return ScriptLoad::keepingFailure(std::move(work), failure);
     };
 
     // The paragraphs that hold an occurrence, first to last: one undo step

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -27,6 +28,15 @@ bool atSamePlace(const FTInsertionOffset& a, const FTInsertionOffset& b)
     return a.paragraph == b.paragraph && a.offset == b.offset;
 }
 
+// The selection's start and end, first to last.
+std::pair<FTInsertionOffset, FTInsertionOffset> selectionEnds(FTDocument& doc)
+{
+    FTInsertionOffset start = FTInsertionOffset::unset(doc.getInsertionOffset().getDoc());
+    FTInsertionOffset end = start;
+    doc.getSelectionRange(start, end);
+    return {start, end};
+}
+
 // The end of the selection that Shift moves (the caret's end): the start with
 // the anchor on the left, the end with it on the right; a selection made
 // otherwise (the mouse, Select All) moves the end the caret stands on, else
@@ -36,9 +46,7 @@ FTInsertionOffset movingEnd(FTDocument& doc)
     const FTInsertionOffset caret = doc.getInsertionOffset();
     if (!doc.isSelected())
         return caret;
-    FTInsertionOffset start = FTInsertionOffset::unset(caret.getDoc());
-    FTInsertionOffset end = start;
-    doc.getSelectionRange(start, end);
+    const auto [start, end] = selectionEnds(doc);
     switch (doc.getAnchor()) {
     case FTDocument::AnchorLeft:
         return start;
@@ -55,12 +63,9 @@ FTInsertionOffset movingEnd(FTDocument& doc)
 // the selection is given up. Without a selection, the caret.
 FTInsertionOffset farEnd(FTDocument& doc, bool towardsEnd)
 {
-    const FTInsertionOffset caret = doc.getInsertionOffset();
     if (!doc.isSelected())
-        return caret;
-    FTInsertionOffset start = FTInsertionOffset::unset(caret.getDoc());
-    FTInsertionOffset end = start;
-    doc.getSelectionRange(start, end);
+        return doc.getInsertionOffset();
+    const auto [start, end] = selectionEnds(doc);
     return towardsEnd ? start : end;
 }
 

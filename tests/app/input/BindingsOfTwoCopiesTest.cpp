@@ -4,6 +4,7 @@
 // sets never mix into one key or gesture for two commands, whichever copy
 // quits first.
 
+#include "common/QuitOrderName.h"
 #include "settings/SettingsFolder.h"
 
 #include "app/input/mKeys.h"
@@ -131,9 +132,6 @@ TEST_P(BindingsOfTwoCopies, SavedAsOneSet)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BindingsOfTwoCopies,
                          ::testing::Combine(::testing::ValuesIn(kBindingsCases), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<BindingsCase, bool>>& info) {
-                             return std::string(std::get<0>(info.param).name)
-                                    + (std::get<1>(info.param) ? "_ProgramQuitsFirst" : "_ProgramQuitsLast");
-                         });
+                         quitOrderName<BindingsCase>);
 
 } // namespace

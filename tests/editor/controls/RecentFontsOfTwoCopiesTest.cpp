@@ -3,6 +3,7 @@
 // session first, then the file's list, each name once (letter case aside),
 // at most five, whichever copy quits first.
 
+#include "common/QuitOrderName.h"
 #include "app/settings/SettingsFolder.h"
 
 #include "app/settings/SettingsStore.h"
@@ -106,9 +107,6 @@ TEST_P(RecentFontsOfTwoCopies, ThisSessionsChoicesFirstEachNameOnceAtMostFive)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecentFontsOfTwoCopies,
                          ::testing::Combine(::testing::ValuesIn(kFontListCases), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<FontListsCase, bool>>& info) {
-                             return std::string(std::get<0>(info.param).name)
-                                    + (std::get<1>(info.param) ? "_ProgramQuitsFirst" : "_ProgramQuitsLast");
-                         });
+                         quitOrderName<FontListsCase>);
 
 } // namespace

@@ -37,12 +37,9 @@ TEST_F(CancelledLayoutTest, AnUntitledWindowDrawsWhatIsTypedAfterALayoutCancelle
     f.write(content);
     f.close();
 
-    manager.FileNewAction();
-    ASSERT_EQ(manager.ScriptList().ItemCount(), 1);
-    auto* untitled = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(0)->Editor());
+    winScriptEditor* untitled = newEditor();
     ASSERT_TRUE(untitled);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(untitled));
-    ASSERT_TRUE(activate(untitled));
+    ASSERT_EQ(manager.ScriptList().ItemCount(), 1);
     const QString untitledTitle = untitled->windowTitle();
     const std::shared_ptr<FTDocument> doc = untitled->getDoc();
 

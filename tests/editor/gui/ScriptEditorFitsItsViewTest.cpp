@@ -142,12 +142,9 @@ TEST_F(ScriptEditorFitsItsViewTest, AScriptSavedWideReopensWrappedToItsView)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // Handed by the script manager to an untouched untitled window.
-    manager.FileNewAction();
-    ASSERT_EQ(manager.ScriptList().ItemCount(), 1);
-    auto* untitled = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(0)->Editor());
+    winScriptEditor* untitled = newEditor();
     ASSERT_TRUE(untitled);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(untitled));
-    ASSERT_TRUE(activate(untitled));
+    ASSERT_EQ(manager.ScriptList().ItemCount(), 1);
     manager.FileOpenRecentAction(file);
     ASSERT_EQ(manager.ScriptList().ItemCount(), 1) << "the untitled window took the script";
     {

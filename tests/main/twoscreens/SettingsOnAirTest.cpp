@@ -205,6 +205,18 @@ protected:
                + (active ? active->objectName().toStdString() + "/" + active->metaObject()->className() : "none");
     }
 
+    // Opens the strip's dialog of that button and leaves it with Escape; the
+    // prompter is then shown again with the keyboard.
+    void escapeStripDialog(const clsPrompterControl* button)
+    {
+        QTest::mouseClick(stripWidget(), Qt::LeftButton, Qt::NoModifier, middleOf(button));
+        QDialog* dialog = waitForDialog<QDialog>();
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget() && shown(); }, 30000))
+            << "the prompter came back with the keyboard: " << state();
+    }
+
     // The modal dialog of that type, once it is shown and active.
     template <class D>
     D* waitForDialog()
@@ -524,12 +536,9 @@ TEST_P(SettingsOnAirTest, TheEditorComesBackWhereItWasAfterAStripDialog)
     ASSERT_NE(toolbar, nullptr);
     for (clsPrompterControl* button : {static_cast<clsPrompterControl*>(toolbar->SettingsButton()),
                                        static_cast<clsPrompterControl*>(toolbar->FitToTimeButton())}) {
-        QTest::mouseClick(stripWidget(), Qt::LeftButton, Qt::NoModifier, middleOf(button));
-        QDialog* dialog = waitForDialog<QDialog>();
-        ASSERT_NE(dialog, nullptr);
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget() && shown(); }, 30000))
-            << "the prompter came back with the keyboard: " << state();
+        escapeStripDialog(button);
+        if (HasFatalFailure())
+            return;
     }
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Prompter() && editor->isVisible(); }, 10000));
@@ -571,12 +580,9 @@ TEST_P(SettingsOnAirTest, EveryEditorWindowComesBackWhereItWasAfterAStripDialog)
             return;
         clsPrompterToolbar* toolbar = container->oPrompter().Toolbar();
         ASSERT_NE(toolbar, nullptr);
-        QTest::mouseClick(stripWidget(), Qt::LeftButton, Qt::NoModifier, middleOf(toolbar->SettingsButton()));
-        QDialog* dialog = waitForDialog<QDialog>();
-        ASSERT_NE(dialog, nullptr);
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget() && shown(); }, 30000))
-            << "the prompter came back with the keyboard: " << state();
+        escapeStripDialog(toolbar->SettingsButton());
+        if (HasFatalFailure())
+            return;
         QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Prompter() && from->isVisible(); }, 10000));
         EXPECT_TRUE(QTest::qWaitForWindowActive(from));
