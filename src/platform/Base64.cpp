@@ -15,25 +15,20 @@ std::string encode(std::string_view bytes)
 
 void appendEncoded(std::string& text, std::string_view bytes)
 {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     const size_t whole = bytes.size() / 3;
     const size_t start = text.size();
     text.resize(start + (bytes.size() + 2) / 3 * 4);
     char* out = text.data() + start;
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     for (size_t i = 0; i < whole; ++i, in += 3, out += 4) {
-        const uint32_t v = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
-        out[0] = alphabet[v >> 18];
-        out[1] = alphabet[(v >> 12) & 63];
-        out[2] = alphabet[(v >> 6) & 63];
-        out[3] = alphabet[v & 63];
+        encodeGroup(uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2], out);
     }
     const size_t left = bytes.size() - whole * 3;
     if (left > 0) {
         const uint32_t v = uint32_t(in[0]) << 16 | (left > 1 ? uint32_t(in[1]) << 8 : 0u);
-        out[0] = alphabet[v >> 18];
-        out[1] = alphabet[(v >> 12) & 63];
-        out[2] = left > 1 ? alphabet[(v >> 6) & 63] : '=';
+        out[0] = kAlphabet[v >> 18];
+        out[1] = kAlphabet[(v >> 12) & 63];
+        out[2] = left > 1 ? kAlphabet[(v >> 6) & 63] : '=';
         out[3] = '=';
     }
 }
@@ -45,9 +40,8 @@ std::string decode(std::string_view text)
     static const auto values = [] {
         std::array<int8_t, 256> table{};
         table.fill(-1);
-        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         for (int i = 0; i < 64; ++i)
-            table[static_cast<unsigned char>(alphabet[i])] = int8_t(i);
+            table[static_cast<unsigned char>(kAlphabet[i])] = int8_t(i);
         return table;
     }();
     std::string bytes;

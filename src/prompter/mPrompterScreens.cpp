@@ -20,6 +20,13 @@
 
 namespace mPrompter {
 
+namespace {
+
+// The prompter's background colour of the settings, opaque.
+QRgb prompterBackground() { return QRgb(0xFF000000u | mPreferences::PrompterBackgroundColor().rgb); }
+
+} // namespace
+
 bool FindScreens(const QRect& window, const std::vector<QRect>& screens, int32_t& primary, int32_t& other)
 {
     // 64 bits: a window far off the desktop must not overflow the centre.
@@ -77,7 +84,7 @@ void MakeScreenWindow(QWidget* window, const QSize& size)
     PaintPrompterBackground(window);
     // The native window shows the background from the moment it is mapped,
     // however long a window manager takes before the first paint.
-    WindowBackground::keep(window, [] { return QRgb(0xFF000000u | mPreferences::PrompterBackgroundColor().rgb); });
+    WindowBackground::keep(window, prompterBackground);
     window->resize(size);
     window->setMinimumSize(64, 64);
     window->setMaximumSize(32000, 32000);
@@ -97,7 +104,7 @@ QLineEdit* MakeKeyField(QWidget* parent, QObject* filter, const QRect& geometry)
 
 void PaintPrompterBackground(QWidget* widget)
 {
-    const QColor background = QColor::fromRgb(0xFF000000u | mPreferences::PrompterBackgroundColor().rgb);
+    const QColor background = QColor::fromRgb(prompterBackground());
     QPalette pal = widget->palette();
     pal.setColor(QPalette::Window, background);
     pal.setColor(QPalette::Base, background);
@@ -121,13 +128,13 @@ void PaintWindowedPrompterBackground(QWidget* window, QWidget* menuBar)
     PaintPrompterBackground(window);
     if (menuBar)
         menuBar->setPalette(bar);
-    WindowBackground::apply(window, QRgb(0xFF000000u | mPreferences::PrompterBackgroundColor().rgb));
+    WindowBackground::apply(window, prompterBackground());
 }
 
 void KeepWindowedPrompterBackground(QWidget* window, QWidget* menuBar)
 {
     PaintWindowedPrompterBackground(window, menuBar);
-    WindowBackground::keep(window, [] { return QRgb(0xFF000000u | mPreferences::PrompterBackgroundColor().rgb); });
+    WindowBackground::keep(window, prompterBackground);
 }
 
 void PaintNow(std::initializer_list<QWidget*> windows)

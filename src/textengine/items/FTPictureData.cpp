@@ -64,9 +64,7 @@ protected:
 // Whether a pixel text holds any pixel data: a Base64 character at least.
 bool holdsPixelData(std::string_view text)
 {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-    });
+    return std::any_of(text.begin(), text.end(), Base64::isDigit);
 }
 
 // Whether a pixel text in the column layout holds fewer bytes than a picture
@@ -76,9 +74,7 @@ bool isShortPixelText(std::string_view text, int64_t width, int64_t height)
 {
     if (text.substr(0, 11) == "iVBORw0KGgo")  // the PNG signature in Base64
         return false;
-    const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-    });
+    const auto characters = std::count_if(text.begin(), text.end(), Base64::isDigit);
     return int64_t(characters) < 4 * width * height;
 }
 
@@ -224,7 +220,6 @@ std::string FTPicture::heldPixelText() const
     // Each pixel is three bytes, one Base64 group of four characters: a
     // pixel's characters have their own place in the text (column by
     // column), and the rows are written there as they are read.
-    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text(size_t(4) * size_t(width) * size_t(height), 'A');
     const size_t columnChars = size_t(4) * size_t(height);
     const int bandRows = std::max(1, HeldBandPixels / width);
@@ -235,13 +230,8 @@ std::string FTPicture::heldPixelText() const
         for (int r = 0; r < rows; ++r) {
             const uint32_t* pixel = band.data() + size_t(r) * size_t(width);
             char* to = text.data() + size_t(4) * size_t(y0 + r);
-            for (int x = 0; x < width; ++x, to += columnChars) {
-                const uint32_t c = pixel[x] & 0xffffffu;
-                to[0] = digits[c >> 18];
-                to[1] = digits[(c >> 12) & 63];
-                to[2] = digits[(c >> 6) & 63];
-                to[3] = digits[c & 63];
-            }
+            for (int x = 0; x < width; ++x, to += columnChars)
+                Base64::encodeGroup(pixel[x] & 0xffffffu, to);
         }
         y0 += rows;
         WorkPulse::tick(WorkPulse::BigStep);

@@ -178,6 +178,10 @@ public:
     // (a long layout lets the event loop run) it waits for the layout's end.
     using QWidget::resize;
     void resize();
+    // In the edit view the text wraps at the view's width, whatever page
+    // width a file was saved with (the page view keeps that): a width that
+    // differs becomes the page width and every paragraph is laid out again.
+    void fitPageWidthToView();
     // The offscreen picture the document draws into; a view that was never
     // opened makes it on first use. A view that is not on screen draws into
     // a picture shared by the hidden views of its size (FTPageSurfaces) and

@@ -324,13 +324,7 @@ void FormattedText::resize()
         m_doc->addDefaultTabStops(1, mDefaultTabStop);
     if (isEditViewMode()) {
         m_relayoutPending = false;
-        // The text wraps at the view's width: a new width lays every
-        // paragraph out again.
-        const double pageWidth = picDisplay->width() / m_doc->getResolution();
-        if (pageWidth != m_doc->getPageWidth()) {
-            m_doc->setPageWidth(pageWidth);
-            m_doc->markAllParagraphsDirty();
-        }
+        fitPageWidthToView();
         update(true, true);
         return;
     }
@@ -342,6 +336,17 @@ void FormattedText::resize()
     }
     adjustScrollbarParameters();
     draw();
+}
+
+void FormattedText::fitPageWidthToView()
+{
+    if (!m_doc || !isEditViewMode() || !picDisplay || picDisplay->width() <= 0)
+        return;
+    const double pageWidth = picDisplay->width() / m_doc->getResolution();
+    if (pageWidth == m_doc->getPageWidth())
+        return;
+    m_doc->setPageWidth(pageWidth);
+    m_doc->markAllParagraphsDirty();
 }
 
 void FormattedText::Event_Resized(int, int) { resize(); }

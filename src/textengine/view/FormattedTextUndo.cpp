@@ -1,7 +1,6 @@
 // The view's typing style, its insertions with and without an undo step, and
 // the replacement of its whole content.
 
-#include "platform/Picture.h"
 #include "textengine/core/FTNulFreeText.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTCharacterStyle.h"
@@ -178,24 +177,6 @@ void FormattedText::deleteAll()
     updateFull();
 }
 
-namespace {
-
-// A file brings the page width it was saved with, which the page view keeps;
-// the edit view wraps its text at its own width, whatever window saved it
-// (as a resize of the view does): every paragraph is laid out at it.
-void fitPageWidthToView(FTDocument& doc, const Picture* display, bool editView)
-{
-    if (!editView || !display || display->width() <= 0)
-        return;
-    const double pageWidth = display->width() / doc.getResolution();
-    if (pageWidth == doc.getPageWidth())
-        return;
-    doc.setPageWidth(pageWidth);
-    doc.markAllParagraphsDirty();
-}
-
-} // namespace
-
 void FormattedText::setText(const Text& text)
 {
     m_doc->setText(text);
@@ -228,7 +209,7 @@ void FormattedText::setRTF(std::string_view rtf)
     // The document reads RTF in at the caret: empty it first.
     m_doc->deleteAll();
     m_doc->setRTF(FTNulFreeText(rtf).view());
-    fitPageWidthToView(*m_doc, picDisplay.get(), isEditViewMode());
+    fitPageWidthToView();
     if (undo)
         undo->clear();
     raiseTextChanged();
@@ -238,7 +219,7 @@ void FormattedText::setRTF(std::string_view rtf)
 void FormattedText::setXML(std::string_view xml)
 {
     m_doc->setXML(FTNulFreeText(xml).view());
-    fitPageWidthToView(*m_doc, picDisplay.get(), isEditViewMode());
+    fitPageWidthToView();
     if (undo)
         undo->clear();
     raiseTextChanged();
