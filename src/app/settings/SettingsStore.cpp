@@ -5,9 +5,12 @@
 #include "app/settings/ZRB_Preferences.h"
 #include "platform/Errors.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <map>
@@ -86,8 +89,6 @@ std::string textOf(const TransportableItemPtr& item)
 // previous file as it was.
 SaveResult writeAtomically(const QString& path, const std::string& text)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return {SaveStatus::Failed, QStringLiteral("Cannot create the folder %1").arg(QFileInfo(path).absolutePath())};
     // Unbuffered: a write that fails (a full disk, a size limit) fails here,
     // where it cancels the save. A buffered write would fail only in the
     // flush at commit, which QSaveFile does not count as a write error: it
@@ -103,6 +104,64 @@ SaveResult writeAtomically(const QString& path, const std::string& text)
     if (!file.commit())
         return {SaveStatus::Failed, file.errorString()};
     return {SaveStatus::Saved, {}};
+}
+
+// A lock held longer than this is taken for a copy that hangs or died on
+// another machine (a copy on this machine that died frees it at once: the
+// lock names its process). A save holds it for one read and one write.
+constexpr int kStaleLockMs = 60000;
+// A leftover of a write younger than this is left for a later start.
+constexpr qint64 kLeftoverAgeMs = 10000;
+
+// The lock every copy takes across reading, merging and writing the
+// settings file, so that saves on one file run one after the other.
+class FileLock {
+public:
+    explicit FileLock(const QString& path) : lock(path + QStringLiteral(".lock"))
+    {
+        lock.setStaleLockTime(kStaleLockMs);
+    }
+    // Waits for the copy that holds it (breaking a stale lock). False when
+    // the lock cannot be made at all (a folder this user cannot write).
+    bool take() { return lock.lock(); }
+    // Only when no living copy holds it.
+    bool takeIfFree() { return lock.tryLock(0); }
+
+private:
+    QLockFile lock;
+};
+
+// A write killed before QSaveFile renamed its temporary file into place
+// leaves that file beside the settings file: the settings file's name, a dot
+// and six letters or digits. Only files older than kLeftoverAgeMs count.
+QStringList leftoverWrites(const QString& path)
+{
+    const QFileInfo settings(path);
+    const QRegularExpression leftover(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
+                                          .arg(QRegularExpression::escape(settings.fileName())));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QStringList found;
+    const QFileInfoList candidates = settings.absoluteDir().entryInfoList(
+        {settings.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : candidates)
+        if (!file.isSymLink() && file.isFile() && leftover.match(file.fileName()).hasMatch() &&
+            file.lastModified().toUTC().msecsTo(now) >= kLeftoverAgeMs)
+            found << file.absoluteFilePath();
+    return found;
+}
+
+// Removes the leftovers of killed writes, under the lock so that no copy is
+// writing one now. Taking the lock syncs its file: only done when there is
+// something to remove (after a crash), never on a usual start.
+void removeLeftoverWrites(const QString& path)
+{
+    if (leftoverWrites(path).isEmpty())
+        return;
+    FileLock lock(path);
+    if (!lock.takeIfFree())
+        return;
+    for (const QString& file : leftoverWrites(path))
+        QFile::remove(file);
 }
 
 } // namespace
@@ -136,6 +195,7 @@ void SettingsStore::TestSetup()
 LoadResult SettingsStore::Load()
 {
     const QString path = ZRB_Preferences::SettingsFilePath();
+    removeLeftoverWrites(path);
     FileRead read = readSettingsFile(path);
     if (read.kind == FileRead::Read) {
         base = std::make_shared<TransportableDictionary>(*read.table);
@@ -159,6 +219,14 @@ SaveResult SettingsStore::Save()
     if (!table)
         return {SaveStatus::NoStore, {}};
     const QString path = ZRB_Preferences::SettingsFilePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return {SaveStatus::Failed, QStringLiteral("Cannot create the folder %1").arg(QFileInfo(path).absolutePath())};
+
+    // Held until the new file is in place: a copy that saves meanwhile waits
+    // and then merges over what this one wrote. Without a lock (a folder
+    // this user cannot write) the save goes on, and fails where it writes.
+    FileLock lock(path);
+    lock.take();
 
     // What stands in the file now: another copy may have written it since
     // this copy read it.

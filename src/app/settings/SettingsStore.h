@@ -58,13 +58,17 @@ public:
     void TestSetup();
 
     // The settings file's table becomes the store; a file that cannot be used
-    // is set aside (ZRB_Preferences::Load).
+    // is set aside (ZRB_Preferences::Load). What a copy killed in the middle
+    // of its write left beside the file (QSaveFile's temporary file) goes.
     ZRB_Preferences::LoadResult Load();
     // Reads the file as it is now, takes over it what this copy changed
     // (SaveMerge for the settings that span keys) and writes the result
     // atomically; the result is then both the store and what this copy
     // knows of the file. A file that cannot be read at this point is set
-    // aside first and this copy's settings are written whole.
+    // aside first and this copy's settings are written whole. The copies
+    // take turns: each holds a lock file beside the settings file from the
+    // read to the new file in place, so that two quitting at once each merge
+    // over what the other wrote.
     ZRB_Preferences::SaveResult Save();
     // Drops the store, as before its first use.
     void Reset();
