@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
+#include <QThreadPool>
 #include <QTimer>
 
 #ifndef VELORIN_UPDATE_HOST
@@ -32,7 +33,7 @@ UpdaterEngine::UpdaterEngine()
     offerUpdate = [](const UpdateOffer& offer) { UpdateWindow::shared()->Init(offer); };
 }
 
-UpdaterEngine::~UpdaterEngine() = default;
+UpdaterEngine::~UpdaterEngine() { waitForStoredValues(); }
 
 UpdaterEngine& UpdaterEngine::shared()
 {
@@ -42,6 +43,9 @@ UpdaterEngine& UpdaterEngine::shared()
         qAddPostRoutine([] {
             UpdaterEngine::shared().lookup.reset();
             UpdaterEngine::shared().updatesocket.reset();
+            // Its writer thread too, with the last values written.
+            UpdaterEngine::shared().waitForStoredValues();
+            UpdaterEngine::shared().storedValuesWriter.reset();
         });
         return true;
     }();
@@ -57,18 +61,50 @@ QString UpdaterEngine::FeedURL()
 
 // ---- Stored values
 
+UpdaterEngine::StoredValues& UpdaterEngine::valuesOf(const QString& path) const
+{
+    const auto known = storedValues.find(path);
+    if (known != storedValues.end())
+        return known->second;
+    StoredValues& values = storedValues[path];
+    const QSettings store(path, QSettings::IniFormat);
+    for (const QString& key : store.allKeys())
+        if (const QVariant value = store.value(key); value.typeId() == QMetaType::QString)
+            values[key] = value.toString();
+    return values;
+}
+
 QString UpdaterEngine::LoadPrefValue(const QString& key) const
 {
-    QSettings store(storedValuesPath, QSettings::IniFormat);
-    const QVariant value = store.value(key);
-    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+    const StoredValues& values = valuesOf(storedValuesPath);
+    const auto value = values.find(key);
+    return value == values.end() ? QString() : value->second;
 }
 
 void UpdaterEngine::SavePrefValue(const QString& key, const QString& value)
 {
-    QSettings store(storedValuesPath, QSettings::IniFormat);
-    store.setValue(key, value);
-    store.sync();
+    valuesOf(storedValuesPath)[key] = value;
+    // QSettings::sync waits for the file to reach the disk, which on a busy
+    // disk takes seconds: never on the GUI thread for a value nobody saved.
+    if (!storedValuesWriter) {
+        storedValuesWriter = std::make_unique<QThreadPool>();
+        storedValuesWriter->setMaxThreadCount(1);
+    }
+    ++*pendingWrites;
+    storedValuesWriter->start([path = storedValuesPath, key, value, pending = pendingWrites] {
+        QSettings store(path, QSettings::IniFormat);
+        store.setValue(key, value);
+        store.sync();
+        if (store.status() != QSettings::NoError)
+            qCWarning(lcUpdater) << "The update check's stored values could not be written to" << path;
+        --*pending;
+    });
+}
+
+void UpdaterEngine::waitForStoredValues()
+{
+    if (storedValuesWriter)
+        storedValuesWriter->waitForDone();
 }
 
 QString UpdaterEngine::LastUpdateVersion() const

@@ -7,6 +7,9 @@
 // One object for the whole program (shared()); tests make their own. The
 // two values that outlive a run, "LastUpdateVersion" and "SecondLaunchFlag",
 // live in an INI file beside the settings file, not in the settings store.
+// They are written by a worker thread of the engine's own, one write after
+// another: the quiet check at start-up sets them, and no window waits for
+// the disk meanwhile. The program waits for the last write at exit.
 
 #include "support/LocalizedText.h"
 
@@ -15,11 +18,15 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 
 class QObject;
+class QThreadPool;
 class UpdateHTTPSocket;
 
 Q_DECLARE_LOGGING_CATEGORY(lcUpdater)
@@ -92,11 +99,30 @@ public:
     void setLastUpdateVersion(const QString& version);
     bool SecondLaunchFlag() const;
     void setSecondLaunchFlag(bool value);
+    // A value set in this run reads back at once, its write under way or not.
     QString LoadPrefValue(const QString& key) const;
+    // Keeps the value and hands its write to the worker; returns at once.
     void SavePrefValue(const QString& key, const QString& value);
+    // Waits until every value set so far is in its file.
+    void waitForStoredValues();
+    // Whether a write of a value set so far is still under way.
+    bool isWritingStoredValues() const { return *pendingWrites > 0; }
     // The INI file of the stored values (beside the settings file unless set).
     QString storedValuesPath;
 
+private:
+    // The values of each file as this engine first read it, with the values
+    // set since over them. The file is read once: QSettings holds one lock
+    // for all its files while it writes one, so a read on the GUI thread
+    // would wait for the worker's write after all.
+    using StoredValues = std::map<QString, QString>;
+    mutable std::map<QString, StoredValues> storedValues;
+    StoredValues& valuesOf(const QString& path) const;
+    std::shared_ptr<std::atomic<int>> pendingWrites = std::make_shared<std::atomic<int>>(0);
+    // One thread, so that the writes land in the order they were asked for.
+    std::unique_ptr<QThreadPool> storedValuesWriter;
+
+public:
     // ---- Hooks and inputs (the defaults serve the program)
     // Shows a plain message with an OK button.
     std::function<void(const QString& message)> showMessage;

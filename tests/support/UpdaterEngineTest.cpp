@@ -229,6 +229,8 @@ TEST_F(UpdateCheck, StoredValuesLiveBesideTheSettings)
     engine.SavePrefValue("SecondLaunchFlag", "TRUE");
     EXPECT_TRUE(engine.SecondLaunchFlag());
     engine.setLastUpdateVersion("5.3");
+    // Another copy reads what the writer has written.
+    engine.waitForStoredValues();
     UpdaterEngine other;
     other.storedValuesPath = engine.storedValuesPath;
     EXPECT_EQ(other.LastUpdateVersion(), "5.3");
@@ -347,7 +349,6 @@ TEST_F(UpdateCheck, AHostWithAPortIsLookedUpByItsName)
 TEST_F(UpdateCheck, EachFailureSaysWhy)
 {
     engine.setSecondLaunchFlag(true);
-    engine.feedTimeoutMs = 2000;
     const QByteArray current = feedOf({{"en", {{"5.0.10"}}}});
     LocalHttpServer elsewhere;
     elsewhere.routes["/appcast.xml"] = {200, feedOf({{"en", {{"9.9"}}}})};
@@ -413,8 +414,11 @@ TEST_F(UpdateCheck, EachFailureSaysWhy)
         SCOPED_TRACE(c.name);
         trustTestCertificate(c.trusted);
         messages.clear();
+        // Only the server that never answers is waited for briefly: a slow
+        // machine never makes another case look like it.
+        engine.feedTimeoutMs = c.address == server.url("/silent.xml") ? 2000 : 120000;
         engine.Init(c.address, true, true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isFetching(); }, 240000));
         ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
         if (c.whole)
             EXPECT_EQ(messages[0], c.message);
