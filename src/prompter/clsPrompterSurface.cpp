@@ -4,12 +4,19 @@
 #include "prompter/PrompterGL.h"
 #include "prompter/mPrompterScreens.h"
 
+#include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QSurfaceFormat>
 
 clsPrompterSurface::clsPrompterSurface(QWidget* parent) : QOpenGLWidget(parent)
 {
+    // Qt keeps the compiled shaders of the window's compositor in a cache on
+    // disk, written with a sync on the GUI thread the first time a window
+    // with this surface shows: on a busy disk the window would stand still
+    // for as long (seconds, in the middle of a prompter's copy). Its few
+    // small shaders compile anew instead. Read before the first shader.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     ClearColor = mPreferences::PrompterBackgroundColor().rgb;
     // Under the surface until its first frame is composed.
     mPrompter::PaintPrompterBackground(this);

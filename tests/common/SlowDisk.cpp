@@ -4,7 +4,8 @@
 // runs, as a disk saturated by other programs holds them. Nothing else of
 // the program is touched.
 
-#include <dlfcn.h>
+#include "HeldSyncs.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,7 +34,7 @@ bool heldName(const char* path)
     return length >= nameLength && std::strcmp(path + length - nameLength, name) == 0;
 }
 
-void hold()
+void holdFor()
 {
     const long ms = heldMs();
     if (ms <= 0)
@@ -43,32 +44,14 @@ void hold()
     }
 }
 
-template <class Function>
-Function next(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
 } // namespace
 
-extern "C" int fdatasync(int fd)
-{
-    static const auto real = next<int (*)(int)>("fdatasync");
-    hold();
-    return real(fd);
-}
-
-extern "C" int fsync(int fd)
-{
-    static const auto real = next<int (*)(int)>("fsync");
-    hold();
-    return real(fd);
-}
+void holdSync() { holdFor(); }
 
 extern "C" int rename(const char* from, const char* to)
 {
-    static const auto real = next<int (*)(const char*, const char*)>("rename");
+    static const auto real = nextDefinition<int (*)(const char*, const char*)>("rename");
     if (heldName(to))
-        hold();
+        holdFor();
     return real(from, to);
 }

@@ -5,6 +5,7 @@
 // sync on the GUI thread could never see those ticks: it is counted.
 
 #include "LocalHttpServer.h"
+#include "common/HeldSyncs.h"
 #include "support/UpdaterEngine.h"
 
 #include <QSettings>
@@ -12,8 +13,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
@@ -32,6 +31,8 @@ struct SlowDisk {
 SlowDisk slowDisk;
 
 constexpr int kTicksPerSync = 5;
+
+} // namespace
 
 void holdSync()
 {
@@ -53,28 +54,6 @@ void holdSync()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ++slowDisk.heldSyncs;
-}
-
-template <class Function>
-Function next(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
-} // namespace
-
-extern "C" int fdatasync(int fd)
-{
-    static const auto real = next<int (*)(int)>("fdatasync");
-    holdSync();
-    return real(fd);
-}
-
-extern "C" int fsync(int fd)
-{
-    static const auto real = next<int (*)(int)>("fsync");
-    holdSync();
-    return real(fd);
 }
 
 TEST(UpdateCheckOnASlowDisk, TheCheckAtStartUpWritesItsValuesWithoutHoldingTheEventLoop)

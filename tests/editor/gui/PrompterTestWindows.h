@@ -4,6 +4,7 @@
 // among the top-level windows, a slow stand-in step that makes a copy
 // last on any machine, and the prompters stopped at the end of a case.
 
+#include "LoopWatch.h"
 #include "app/scripts/clsScript.h"
 #include "app/scripts/clsScriptManager.h"
 #include "app/settings/ZRB_Preferences.h"
@@ -41,9 +42,10 @@ inline bool isPrompterWindow(const QWidget* w)
 
 // 2 ms a paragraph, told to the work pulse as a big step, as the engine's
 // own big steps are: a copy that held the event loop would hold it for its
-// whole length.
+// whole length. A loop watch that runs counts each step.
 inline void slowCopyStep()
 {
+    LoopWatch::noteStep();
     QThread::usleep(2000);
     WorkPulse::tick(WorkPulse::BigStep);
 }
