@@ -92,11 +92,13 @@ void UpdaterEngine::SavePrefValue(const QString& key, const QString& value)
     }
     ++*pendingWrites;
     storedValuesWriter->start([path = storedValuesPath, key, value, pending = pendingWrites] {
-        QSettings store(path, QSettings::IniFormat);
-        store.setValue(key, value);
-        store.sync();
-        if (store.status() != QSettings::NoError)
-            qCWarning(lcUpdater) << "The update check's stored values could not be written to" << path;
+        {
+            QSettings store(path, QSettings::IniFormat);
+            store.setValue(key, value);
+            store.sync();
+            if (store.status() != QSettings::NoError)
+                qCWarning(lcUpdater) << "The update check's stored values could not be written to" << path;
+        }
         --*pending;
     });
 }
