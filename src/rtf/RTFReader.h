@@ -103,6 +103,11 @@ protected:
     // of a picture read from RTF): a picture whose header tells its size is
     // never dropped for that, only kept undecoded.
     virtual void AddPictureGroup(std::string group, int32_t width, int32_t height, bool readable) {}
+    // Raised just before the AddPicture or AddPictureGroup of a picture that
+    // decodes: the size of the picture its data holds (larger than the
+    // picture given when it was reduced to the size kept), and whether the
+    // data broke off or was damaged part way (the rows missing are white).
+    virtual void PictureRead(int32_t sourceWidth, int32_t sourceHeight, bool damaged) {}
     // A reader that answers true receives each picture's data as bytes,
     // through AddPictureBytes, in place of any other picture event.
     virtual bool WantsPictureBytes() { return false; }

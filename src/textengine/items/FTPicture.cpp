@@ -181,7 +181,12 @@ void FTPicture::setPicture(const Picture& picture)
         return;
     }
     // The original is flattened onto white: the pixel text keeps no alpha, so
-    // what is shown is exactly what a save keeps.
+    // what is shown is exactly what a save keeps. An opaque picture is that
+    // already: it is taken as it is, its pixels shared, not copied.
+    if (picture.isOpaque()) {
+        takeOriginal(std::make_shared<Picture>(picture));
+        return;
+    }
     auto original = std::make_shared<Picture>(picture.width(), picture.height());
     if (original->isNull())
         throw std::bad_alloc();
