@@ -15,11 +15,14 @@
 #include "prompter/winPrompterDirect.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/document/FTDocument.h"
+#include "textengine/items/FTPicture.h"
+#include "textengine/paragraph/FTParagraph.h"
 #include "textengine/view/FormattedText.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +31,26 @@
 #include <string>
 
 namespace {
+
+// Lets the document's background data pass (the pictures' cached encodings)
+// run to its end, as an editor does while it stands open.
+void settle(const std::shared_ptr<FTDocument>& doc)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const auto pending = [&] {
+        for (int32_t p = 0; p < doc->getParagraphCount(); ++p)
+            for (int32_t i = 0; i < doc->getParagraph(p)->getItemCount(); ++i)
+                if (auto* picture = dynamic_cast<FTPicture*>(doc->getParagraph(p)->getItem(i).get());
+                    picture && picture->getNeedsUpdate())
+                    return true;
+        return false;
+    };
+    while (pending() && waited.elapsed() < 60000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+}
 
 void measure(const char* name, const std::function<void()>& step)
 {
@@ -98,6 +121,7 @@ int main(int argc, char** argv)
     view.setDoc(doc);
     measure("open (RTF)", [&] { doc->setRTF(rtf); });
     rtf = std::string();
+    measure("data pass (background)", [&] { settle(doc); });
     std::string xml;
     measure("save (script)", [&] { xml = doc->getXML(); });
     measure("save again", [&] { xml = doc->getXML(); });
@@ -110,6 +134,7 @@ int main(int argc, char** argv)
     reopenedView.setDoc(reopened);
     measure("reopen (script)", [&] { reopened->setXML(xml); });
     xml = std::string();
+    measure("data pass (background)", [&] { settle(reopened); });
     prompt("with the photograph", reopened);
 
     FormattedText plainView;

@@ -431,7 +431,11 @@ void FTPicture::updateData(bool force)
     }
     if (!force && !needsUpdate)
         return;
-    getPictureRTFData();
+    // The RTF form of a large picture (a PNG of it: seconds of work for a
+    // photograph) is made only when asked for, never by the background pass,
+    // which runs on the GUI thread.
+    if (force || !originalPicture || int64_t(originalPicture->width()) * originalPicture->height() <= HeldBandPixels)
+        getPictureRTFData();
     getPictureHexData();
     needsUpdate = false;
 }

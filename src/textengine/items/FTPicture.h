@@ -201,7 +201,8 @@ public:
     // Marks the cached encodings stale and asks the document for a background
     // data pass; does nothing while updates are inhibited.
     void markForUpdate();
-    // Builds the RTF picture and the pixel text when forced or stale.
+    // Builds the RTF picture and the pixel text when forced or stale; the
+    // RTF picture of one larger than HeldBandPixels only when forced.
     void updateData(bool force);
     bool getNeedsUpdate() const { return needsUpdate; }
 

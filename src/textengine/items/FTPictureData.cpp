@@ -430,6 +430,8 @@ void FTPicture::readPictureXML(pugi::xml_node element, bool blankWithoutPixels)
     }
     if (handed && handed->original && handed->original->width() == w && handed->original->height() == h) {
         takeOriginal(std::make_shared<Picture>(*handed->original));
+        // Its encodings are made only if asked for: the copy is not saved.
+        needsUpdate = false;
     } else if (const bool readable = blankWithoutPixels || holdsPixelData(d.value());
                !readable || !sizeUsable || !takeLoadPixels(cost)) {
         auto data = std::make_shared<Held>();
