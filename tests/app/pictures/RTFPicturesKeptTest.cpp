@@ -262,6 +262,54 @@ TEST_F(RTFPicturesKeptTest, PhotographsOfEverySizeAreSavedAndReopenWithTheirPixe
     }
 }
 
+TEST_F(RTFPicturesKeptTest, APhotographHeldForItsMemoryIsSavedAtTheSizeKept)
+{
+    // Larger than a script holds, and past the open's budget: held, and
+    // saved as a script reduced (a band of rows at a time) to the size a
+    // script holds, so that the script reopens with it shown.
+    constexpr int W = 40000;
+    constexpr int H = 1000;
+    const auto colour = [](int x, int y) { return uint32_t(x * 255 / (W - 1)) << 16 | uint32_t(y * 255 / (H - 1)); };
+    writeFile(path("Wide.rtf"),
+              QByteArray::fromStdString(rtfWithPicture("pngblip", W, H, bandedHex(bandedPng(W, H, colour)))));
+    const auto [w, h] = PictureLimits::keptSize(W, H);
+    FakeEditorWindow* editor = nullptr;
+    {
+        const FTPicture::LoadBudget budget(100);
+        editor = open("Wide.rtf");
+    }
+    ASSERT_NE(editor, nullptr);
+    std::shared_ptr<FTPicture> picture = pictureOf(editor);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->getHeld(), nullptr);
+    EXPECT_EQ(picture->getHeld()->width, w);
+    EXPECT_EQ(picture->getHeld()->height, h);
+    expectToldOnce("Wide.rtf", true, false);
+    EXPECT_TRUE(alerts[0].explanation.contains(QStringLiteral("picture 1 (%1 \u00D7 1,000 pixels) to %2 \u00D7 %3")
+                                                   .arg(QLocale().toString(W), QLocale().toString(w),
+                                                        QLocale().toString(h))))
+        << alerts[0].explanation.toStdString();
+
+    save(editor, "Wide.vl5s", false);
+    close(editor);
+    FakeEditorWindow* reopened = open("Wide.vl5s");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(alerts.empty());
+    picture = pictureOf(reopened);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->getHeld(), nullptr);
+    ASSERT_NE(picture->getOriginalPicture(), nullptr);
+    ASSERT_EQ(picture->getOriginalPicture()->width(), w);
+    ASSERT_EQ(picture->getOriginalPicture()->height(), h);
+    for (const QPoint p : {QPoint(0, 0), QPoint(w - 1, h - 1), QPoint(w / 2, h / 3)}) {
+        const uint32_t want = colour(int((p.x() + 0.5) * W / w), int((p.y() + 0.5) * H / h));
+        const Color got = picture->getOriginalPicture()->pixel(p.x(), p.y());
+        EXPECT_LE(std::abs(got.red() - int(want >> 16)), 1) << p.x();
+        EXPECT_LE(std::abs(got.blue() - int(want & 0xff)), 1) << p.y();
+    }
+    close(reopened);
+}
+
 TEST_F(RTFPicturesKeptTest, ADamagedPictureIsToldApartAndNeverGrowsTheFile)
 {
     // The picture's data breaks off after its header, which declares 5000 x 5000.
@@ -301,6 +349,41 @@ TEST_F(RTFPicturesKeptTest, ADamagedPictureIsToldApartAndNeverGrowsTheFile)
         EXPECT_STREQ(element.attribute("d").value(), "");
         EXPECT_STREQ(element.attribute("w").value(), "5000");
         EXPECT_STREQ(element.attribute("h").value(), "5000");
+    }
+}
+
+TEST_F(RTFPicturesKeptTest, ACutPictureKeepsTheRowsItHoldsAndIsToldDamaged)
+{
+    // PNG and JPEG alike: the rows before the cut as drawn, the rest white.
+    QImage image(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y) % 256, (y * 5) % 256));
+    for (const char* format : {"png", "jpeg"}) {
+        SCOPED_TRACE(format);
+        const QByteArray whole = encodedImage(image, format, 95);
+        const QByteArray cut = whole.left(whole.size() / 2);
+        writeFile(path("Cut.rtf"),
+                  QByteArray::fromStdString(rtfWithPicture(format[0] == 'p' ? "pngblip" : "jpegblip", 300, 200,
+                                                           hexOf(cut))));
+        FakeEditorWindow* editor = open("Cut.rtf");
+        ASSERT_NE(editor, nullptr);
+        const std::shared_ptr<FTPicture> picture = pictureOf(editor);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->getHeld(), nullptr);
+        const Picture* original = picture->getOriginalPicture();
+        ASSERT_NE(original, nullptr);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].message, QStringLiteral("Some pictures of \u201CCut.rtf\u201D are damaged."));
+        EXPECT_TRUE(alerts[0].explanation.contains(QStringLiteral("The data of picture 1 is damaged")))
+            << alerts[0].explanation.toStdString();
+        const int tolerance = format[0] == 'p' ? 0 : 40;
+        for (const QPoint p : {QPoint(0, 0), QPoint(299, 3), QPoint(150, 10)}) {
+            const QRgb want = image.pixel(p);
+            EXPECT_LE(std::abs(original->pixel(p.x(), p.y()).red() - qRed(want)), tolerance) << p.x();
+        }
+        EXPECT_EQ(original->pixel(299, 199), Colors::White);
+        close(editor);
     }
 }
 
