@@ -61,6 +61,17 @@ void measure(const char* name, const std::function<void()>& step)
                 residentMB(), peakMB());
 }
 
+// A document in a view of its own, which takes pictures in.
+struct Script {
+    Script()
+    {
+        view.AllowPictures = true;
+        view.setDoc(doc);
+    }
+    FormattedText view;
+    std::shared_ptr<FTDocument> doc = std::make_shared<FTDocument>(&view);
+};
+
 // A script of paragraphs of words, with the picture (RTF) after the first.
 std::string scriptRTF(int paragraphs, const std::string& picture)
 {
@@ -115,32 +126,25 @@ int main(int argc, char** argv)
                     paragraphs, W, H, jpeg.size() / 1e6, rtf.size() / 1e6, peakMB());
     }
 
-    FormattedText view;
-    view.AllowPictures = true;
-    auto doc = std::make_shared<FTDocument>(&view);
-    view.setDoc(doc);
-    measure("open (RTF)", [&] { doc->setRTF(rtf); });
-    rtf = std::string();
-    measure("data pass (background)", [&] { settle(doc); });
     std::string xml;
-    measure("save (script)", [&] { xml = doc->getXML(); });
-    measure("save again", [&] { xml = doc->getXML(); });
-    std::printf("script of %.1f MB\n", xml.size() / 1e6);
-    doc.reset();
+    {
+        Script opened;
+        measure("open (RTF)", [&] { opened.doc->setRTF(rtf); });
+        rtf = std::string();
+        measure("data pass (background)", [&] { settle(opened.doc); });
+        measure("save (script)", [&] { xml = opened.doc->getXML(); });
+        measure("save again", [&] { xml = opened.doc->getXML(); });
+        std::printf("script of %.1f MB\n", xml.size() / 1e6);
+    }
 
-    FormattedText reopenedView;
-    reopenedView.AllowPictures = true;
-    auto reopened = std::make_shared<FTDocument>(&reopenedView);
-    reopenedView.setDoc(reopened);
-    measure("reopen (script)", [&] { reopened->setXML(xml); });
+    Script reopened;
+    measure("reopen (script)", [&] { reopened.doc->setXML(xml); });
     xml = std::string();
-    measure("data pass (background)", [&] { settle(reopened); });
-    prompt("with the photograph", reopened);
+    measure("data pass (background)", [&] { settle(reopened.doc); });
+    prompt("with the photograph", reopened.doc);
 
-    FormattedText plainView;
-    auto plain = std::make_shared<FTDocument>(&plainView);
-    plainView.setDoc(plain);
-    plain->setRTF(scriptRTF(paragraphs, ""));
-    prompt("without it", plain);
+    Script plain;
+    plain.doc->setRTF(scriptRTF(paragraphs, ""));
+    prompt("without it", plain.doc);
     return 0;
 }

@@ -124,6 +124,21 @@ protected:
         ASSERT_TRUE(openEditors().empty());
     }
 
+    // Opens a saved script through the program's open: it says nothing, and
+    // its picture is shown at width x height (decoded, not held). The
+    // editor, with the picture; null when not so.
+    FakeEditorWindow* reopenShown(const QString& name, int width, int height, std::shared_ptr<FTPicture>& picture)
+    {
+        FakeEditorWindow* editor = open(name);
+        picture = editor ? pictureOf(editor) : nullptr;
+        EXPECT_TRUE(alerts.empty());
+        const bool shown = picture && !picture->getHeld() && picture->getOriginalPicture()
+                           && picture->getDisplayPicture() && picture->getOriginalPicture()->width() == width
+                           && picture->getOriginalPicture()->height() == height;
+        EXPECT_TRUE(shown);
+        return shown ? editor : nullptr;
+    }
+
     // The one alert of an open: that pictures are not shown, and why.
     void expectToldOnce(const QString& file, bool forSize, bool unreadable)
     {
@@ -245,14 +260,8 @@ TEST_F(RTFPicturesKeptTest, PhotographsOfEverySizeAreSavedAndReopenWithTheirPixe
             for (size_t i = 0; i < read.size(); ++i)
                 EXPECT_EQ(pixelOf(text, h, samples[i].x(), samples[i].y()), uint32_t(read[i].rgb) | 0xff000000u) << i;
         }
-        FakeEditorWindow* reopened = open("Photo.vl5s");
+        FakeEditorWindow* reopened = reopenShown("Photo.vl5s", w, h, picture);
         ASSERT_NE(reopened, nullptr);
-        EXPECT_TRUE(alerts.empty());
-        picture = pictureOf(reopened);
-        ASSERT_NE(picture, nullptr);
-        ASSERT_EQ(picture->getHeld(), nullptr);
-        ASSERT_NE(picture->getOriginalPicture(), nullptr);
-        EXPECT_NE(picture->getDisplayPicture(), nullptr);
         for (size_t i = 0; i < read.size(); ++i)
             EXPECT_EQ(picture->getOriginalPicture()->pixel(samples[i].x(), samples[i].y()), read[i]) << i;
         save(reopened, "Photo.vl5s", false);
@@ -292,15 +301,8 @@ TEST_F(RTFPicturesKeptTest, APhotographHeldForItsMemoryIsSavedAtTheSizeKept)
 
     save(editor, "Wide.vl5s", false);
     close(editor);
-    FakeEditorWindow* reopened = open("Wide.vl5s");
+    FakeEditorWindow* reopened = reopenShown("Wide.vl5s", w, h, picture);
     ASSERT_NE(reopened, nullptr);
-    EXPECT_TRUE(alerts.empty());
-    picture = pictureOf(reopened);
-    ASSERT_NE(picture, nullptr);
-    ASSERT_EQ(picture->getHeld(), nullptr);
-    ASSERT_NE(picture->getOriginalPicture(), nullptr);
-    ASSERT_EQ(picture->getOriginalPicture()->width(), w);
-    ASSERT_EQ(picture->getOriginalPicture()->height(), h);
     for (const QPoint p : {QPoint(0, 0), QPoint(w - 1, h - 1), QPoint(w / 2, h / 3)}) {
         const uint32_t want = colour(int((p.x() + 0.5) * W / w), int((p.y() + 0.5) * H / h));
         const Color got = picture->getOriginalPicture()->pixel(p.x(), p.y());
