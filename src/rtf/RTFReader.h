@@ -112,8 +112,9 @@ protected:
     // through AddPictureBytes, in place of any other picture event.
     virtual bool WantsPictureBytes() { return false; }
     // The image bytes of a picture and the size it is shown at: its own size
-    // when 'ownSize' (PNG, JPEG), else the size its group asks, to which the
-    // decoded picture is drawn.
+    // when 'ownSize' (PNG, JPEG; reduced to the size kept when larger, see
+    // PictureLimits), else the size its group asks, to which the decoded
+    // picture is drawn.
     virtual void AddPictureBytes(std::string bytes, bool ownSize, int32_t width, int32_t height) {}
     virtual void EndOfParsing(const RTFDocumentAttributes& attributes) {}
     // A group inside the document's group is about to close: the current
