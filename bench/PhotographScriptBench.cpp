@@ -8,6 +8,7 @@
 //
 // Run by hand: xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_photograph_script [paragraphs]
 
+#include "BenchDocument.h"
 #include "ProcessFigures.h"
 #include "app/scripts/clsScript.h"
 #include "app/settings/ZRB_Preferences.h"
@@ -62,14 +63,8 @@ void measure(const char* name, const std::function<void()>& step)
 }
 
 // A document in a view of its own, which takes pictures in.
-struct Script {
-    Script()
-    {
-        view.AllowPictures = true;
-        view.setDoc(doc);
-    }
-    FormattedText view;
-    std::shared_ptr<FTDocument> doc = std::make_shared<FTDocument>(&view);
+struct Script : BenchDocument {
+    Script() { view.AllowPictures = true; }
 };
 
 // A script of paragraphs of words, with the picture (RTF) after the first.
@@ -129,22 +124,22 @@ int main(int argc, char** argv)
     std::string xml;
     {
         Script opened;
-        measure("open (RTF)", [&] { opened.doc->setRTF(rtf); });
+        measure("open (RTF)", [&] { opened.document->setRTF(rtf); });
         rtf = std::string();
-        measure("data pass (background)", [&] { settle(opened.doc); });
-        measure("save (script)", [&] { xml = opened.doc->getXML(); });
-        measure("save again", [&] { xml = opened.doc->getXML(); });
+        measure("data pass (background)", [&] { settle(opened.document); });
+        measure("save (script)", [&] { xml = opened.document->getXML(); });
+        measure("save again", [&] { xml = opened.document->getXML(); });
         std::printf("script of %.1f MB\n", xml.size() / 1e6);
     }
 
     Script reopened;
-    measure("reopen (script)", [&] { reopened.doc->setXML(xml); });
+    measure("reopen (script)", [&] { reopened.document->setXML(xml); });
     xml = std::string();
-    measure("data pass (background)", [&] { settle(reopened.doc); });
-    prompt("with the photograph", reopened.doc);
+    measure("data pass (background)", [&] { settle(reopened.document); });
+    prompt("with the photograph", reopened.document);
 
     Script plain;
-    plain.doc->setRTF(scriptRTF(paragraphs, ""));
-    prompt("without it", plain.doc);
+    plain.document->setRTF(scriptRTF(paragraphs, ""));
+    prompt("without it", plain.document);
     return 0;
 }
