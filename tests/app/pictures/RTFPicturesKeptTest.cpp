@@ -185,6 +185,7 @@ TEST_F(RTFPicturesKeptTest, PhotographsOfEverySizeAreSavedAndReopenWithTheirPixe
         {"48 MP", true, 8000, 6000, true},
         {"64 MP", false, 8000, 8000, true},
     };
+    double shownWidth = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (kSanitized && c.huge)
@@ -220,6 +221,13 @@ TEST_F(RTFPicturesKeptTest, PhotographsOfEverySizeAreSavedAndReopenWithTheirPixe
         ASSERT_EQ(picture->getOriginalPicture()->width(), w);
         ASSERT_EQ(picture->getOriginalPicture()->height(), h);
         EXPECT_NE(picture->getDisplayPicture(), nullptr);
+        // Shown at the size the source is shown at: fitted into the text area,
+        // whose width every one of these fills, as the first (not reduced) does.
+        const std::pair<double, double> shownSize{picture->getWidth(1.0, 0), picture->getHeight(1.0)};
+        if (shownWidth == 0)
+            shownWidth = shownSize.first;
+        EXPECT_EQ(shownSize.first, shownWidth);
+        EXPECT_NEAR(shownSize.second, shownWidth * H / W, 1.0);
         std::vector<Color> read;
         for (const QPoint& p : samples) {
             const Color got = picture->getOriginalPicture()->pixel(p.x(), p.y());
@@ -262,6 +270,7 @@ TEST_F(RTFPicturesKeptTest, PhotographsOfEverySizeAreSavedAndReopenWithTheirPixe
         }
         FakeEditorWindow* reopened = reopenShown("Photo.vl5s", w, h, picture);
         ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(std::make_pair(picture->getWidth(1.0, 0), picture->getHeight(1.0)), shownSize);
         for (size_t i = 0; i < read.size(); ++i)
             EXPECT_EQ(picture->getOriginalPicture()->pixel(samples[i].x(), samples[i].y()), read[i]) << i;
         save(reopened, "Photo.vl5s", false);
