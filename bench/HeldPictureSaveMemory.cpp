@@ -1,6 +1,7 @@
 // The memory a script save takes for a photograph read from RTF that is
-// larger than a picture is shown with (held undecoded), in a process of its
-// own:
+// larger than a picture is shown with (reduced to the size a script holds
+// when larger than that, and held undecoded past the read's budget), in a
+// process of its own:
 //   bench_held_picture_save_memory [png|jpeg] [side]   (default png 6000)
 // A child process makes the RTF (the picture, side x side, in that format)
 // and writes it to a temporary file, so that this process never holds the
@@ -15,6 +16,7 @@
 
 #include "ProcessFigures.h"
 #include "BenchDocument.h"
+#include "platform/PictureLimits.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -110,7 +112,8 @@ int main(int argc, char** argv)
 
     start = std::chrono::steady_clock::now();
     const std::string xml = target.document->getXML();
+    const auto [keptWidth, keptHeight] = PictureLimits::keptSize(side, side);
     std::printf("saved: %.2f s, script %.1f MB (pixel text %.1f MB), resident %.0f MB, peak %.0f MB\n", since(start),
-                double(xml.size()) / 1e6, 4.0 * side * side / 1e6, residentMB(), peakMB());
+                double(xml.size()) / 1e6, 4.0 * keptWidth * keptHeight / 1e6, residentMB(), peakMB());
     return 0;
 }

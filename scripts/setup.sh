@@ -21,7 +21,7 @@ PACKAGES=(
   xvfb xauth x11-xserver-utils x11-utils openbox
   shared-mime-info desktop-file-utils
   libreoffice-writer-nogui
-  libssl-dev zlib1g-dev liblzma-dev xdg-utils libxcb1-dev libpng-dev
+  libssl-dev zlib1g-dev liblzma-dev xdg-utils libxcb1-dev libpng-dev libjpeg-dev
 )
 
 missing=()

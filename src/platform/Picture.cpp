@@ -210,6 +210,24 @@ void Picture::columnsRGB(int x0, int count, char* out) const
     }
 }
 
+bool Picture::isOpaque() const
+{
+    const QImage& image = this->image();
+    if (image.isNull())
+        return false;
+    if (!image.hasAlphaChannel())
+        return true;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32)
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
 Picture Picture::fromOpaquePixels(int width, int height, std::vector<uint32_t>&& pixels)
 {
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))

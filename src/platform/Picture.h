@@ -39,6 +39,8 @@ public:
     void setPixel(int x, int y, Color c);
     // Fills the whole picture with one colour (alpha included).
     void fill(Color c);
+    // Whether every pixel is opaque.
+    bool isOpaque() const;
 
     // Every pixel, straight (not premultiplied) as 0xAARRGGBB with alpha 255
     // opaque, row by row from the top.

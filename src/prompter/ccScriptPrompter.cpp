@@ -10,6 +10,7 @@
 #include "prompter/clsPrompterToolbar.h"
 #include "prompter/mPrompterScreens.h"
 #include "textengine/items/FTCharacterStyle.h"
+#include "textengine/items/FTPicture.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/pages/FTPage.h"
@@ -252,8 +253,12 @@ void ccScriptPrompter::ShowScript(const std::shared_ptr<clsScript>& script, cons
                 m_ftcPrompter->setReadOnly(true);
                 m_ftcPrompter->deleteAll();
                 auto prompterDoc = m_ftcPrompter->getDoc();
-                if (source && prompterDoc)
+                if (source && prompterDoc) {
+                    // The pictures go over as they are, not as pixel text:
+                    // a photograph costs the copy next to nothing.
+                    const FTPicture::Handover pictures;
                     prompterDoc->setXML(source->getXML());
+                }
                 FormatScriptForPrompting();
                 LayOutCopy(textWidth);
             },

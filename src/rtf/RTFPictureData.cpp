@@ -2,10 +2,7 @@
 
 namespace RTFPictureData {
 
-bool sizeAllowed(long long width, long long height)
-{
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
-}
+bool sizeAllowed(long long width, long long height) { return PictureLimits::readable(width, height); }
 
 std::string hexToBytes(std::string_view hex)
 {
@@ -46,7 +43,8 @@ std::optional<Picture> decode(std::string_view bytes)
 {
     // The size is read from the header first, so that no image beyond the limits
     // is ever allocated.
-    if (!sizeOf(bytes))
+    const std::optional<std::pair<int, int>> size = sizeOf(bytes);
+    if (!size || int64_t(size->first) * size->second > PictureLimits::MaxWholePixels)
         return std::nullopt;
     std::optional<Picture> picture = Picture::fromData(bytes);
     if (!picture || picture->isNull() || !sizeAllowed(picture->width(), picture->height()))
@@ -65,7 +63,7 @@ std::optional<std::pair<int, int>> targetSize(int width, int height, int goalWid
     const int targetHeight = useGoal ? goalHeight / 20 : height;
     if (!sizeAllowed(targetWidth, targetHeight))
         return std::nullopt;
-    return std::make_pair(targetWidth, targetHeight);
+    return PictureLimits::keptSize(targetWidth, targetHeight);
 }
 
 } // namespace
@@ -82,7 +80,7 @@ std::optional<std::pair<int, int>> sizeScaled(std::string_view bytes, int width,
     if (!own)
         return own;
     const std::optional<std::pair<int, int>> target = targetSize(width, height, goalWidth, goalHeight);
-    return target ? target : own;
+    return target ? target : PictureLimits::keptSize(own->first, own->second);
 }
 
 std::optional<Picture> decodeScaled(std::string_view bytes, int width, int height, int goalWidth, int goalHeight)
@@ -90,8 +88,10 @@ std::optional<Picture> decodeScaled(std::string_view bytes, int width, int heigh
     std::optional<Picture> picture = decode(bytes);
     if (!picture)
         return picture;
-    const std::optional<std::pair<int, int>> target = targetSize(width, height, goalWidth, goalHeight);
+    std::optional<std::pair<int, int>> target = targetSize(width, height, goalWidth, goalHeight);
     if (!target)
+        target = PictureLimits::keptSize(picture->width(), picture->height());
+    if (target->first == picture->width() && target->second == picture->height())
         return picture;
     return picture->scaled(target->first, target->second);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Picture data as RTF carries it: hexadecimal text, turned into bytes and
-// decoded into a picture within fixed size limits, so that sizes written in a
-// file can never make the reader allocate an image of any size.
+// decoded into a picture within the size limits of PictureLimits, so that
+// sizes written in a file can never make the reader allocate an image of any
+// size: a picture larger than the program keeps is reduced to the size kept.
 
 #include "platform/Picture.h"
+#include "platform/PictureLimits.h"
 
 #include <optional>
 #include <string>
@@ -13,9 +15,9 @@
 namespace RTFPictureData {
 
 // Largest width or height, in pixels, of a picture read from RTF.
-inline constexpr int kMaxSide = 16384;
+inline constexpr int kMaxSide = PictureLimits::MaxReadSide;
 // Largest number of pixels of a picture read from RTF.
-inline constexpr long long kMaxPixels = 40LL * 1000 * 1000;
+inline constexpr long long kMaxPixels = PictureLimits::MaxReadPixels;
 
 // Whether a picture of w x h pixels is within the limits (both sides above 0).
 bool sizeAllowed(long long width, long long height);
@@ -25,8 +27,9 @@ bool sizeAllowed(long long width, long long height);
 std::string hexToBytes(std::string_view hex);
 
 // Decodes image bytes in any format the platform reads, recognised from the
-// data. No picture when the data can't be decoded, when its size can't be
-// told before decoding, or when that size is beyond the limits.
+// data, in one piece at their own size. No picture when the data can't be
+// decoded, when its size can't be told before decoding, or when that size is
+// beyond the limits of a picture decoded whole.
 std::optional<Picture> decode(std::string_view bytes);
 
 // The size decode gives, told from the data's header without decoding; none
@@ -43,7 +46,8 @@ std::optional<std::pair<int, int>> sizeScaled(std::string_view bytes, int width,
 
 // The decoded picture drawn at the target size when the goal size (twips,
 // both at least 1) or else the pixel size (both above 0) gives one within the
-// limits; otherwise the decoded picture at its own size.
+// limits; otherwise the decoded picture at its own size. Either is reduced
+// to the size kept when larger (PictureLimits::keptSize).
 std::optional<Picture> decodeScaled(std::string_view bytes, int width, int height, int goalWidth, int goalHeight);
 
 } // namespace RTFPictureData

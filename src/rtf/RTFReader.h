@@ -103,12 +103,18 @@ protected:
     // of a picture read from RTF): a picture whose header tells its size is
     // never dropped for that, only kept undecoded.
     virtual void AddPictureGroup(std::string group, int32_t width, int32_t height, bool readable) {}
+    // Raised just before the AddPicture or AddPictureGroup of a picture that
+    // decodes: the size of the picture its data holds (larger than the
+    // picture given when it was reduced to the size kept), and whether the
+    // data broke off or was damaged part way (the rows missing are white).
+    virtual void PictureRead(int32_t sourceWidth, int32_t sourceHeight, bool damaged) {}
     // A reader that answers true receives each picture's data as bytes,
     // through AddPictureBytes, in place of any other picture event.
     virtual bool WantsPictureBytes() { return false; }
     // The image bytes of a picture and the size it is shown at: its own size
-    // when 'ownSize' (PNG, JPEG), else the size its group asks, to which the
-    // decoded picture is drawn.
+    // when 'ownSize' (PNG, JPEG; reduced to the size kept when larger, see
+    // PictureLimits), else the size its group asks, to which the decoded
+    // picture is drawn.
     virtual void AddPictureBytes(std::string bytes, bool ownSize, int32_t width, int32_t height) {}
     virtual void EndOfParsing(const RTFDocumentAttributes& attributes) {}
     // A group inside the document's group is about to close: the current

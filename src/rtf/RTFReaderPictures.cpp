@@ -17,6 +17,7 @@
 
 #include "platform/NumberText.h"
 #include "platform/PictureBands.h"
+#include "platform/PictureLimits.h"
 #include "rtf/RTFPictureData.h"
 
 namespace {
@@ -99,8 +100,13 @@ bool RTFReader::ParsePicture()
     if (format == PictureFormat::MacPict)
         bytes.insert(0, 512, '\0');
     const bool scaled = format != PictureFormat::Png && format != PictureFormat::Jpeg;
-    const std::optional<std::pair<int, int>> size =
-        scaled ? RTFPictureData::sizeScaled(bytes, width, height, goalWidth, goalHeight) : RTFPictureData::sizeOf(bytes);
+    // The data's own size, and the size the picture is kept at: a PNG or a
+    // JPEG larger than the program keeps is reduced to the size kept.
+    const std::optional<std::pair<int, int>> own = RTFPictureData::sizeOf(bytes);
+    std::optional<std::pair<int, int>> size =
+        scaled ? RTFPictureData::sizeScaled(bytes, width, height, goalWidth, goalHeight) : own;
+    if (size && !scaled)
+        size = PictureLimits::keptSize(size->first, size->second);
     if (WantsPictureBytes()) {
         if (!size || metafile)
             return false;
@@ -120,9 +126,18 @@ bool RTFReader::ParsePicture()
         AddPictureGroup(std::move(group), w, h, readable);
         return true;
     };
+    // How the picture was read: from how large a picture, and whether damaged.
+    const auto note = [&](bool damaged) {
+        if (own)
+            PictureRead(own->first, own->second, damaged);
+    };
     // Whether the data decodes, read a band of rows at a time.
     const auto readable = [&] {
-        return PictureBands::decodes(bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels);
+        bool damaged = false;
+        const bool decodes = PictureBands::decodes(bytes, &damaged);
+        if (decodes)
+            note(damaged);
+        return decodes;
     };
     if (metafile) {
         const std::optional<std::pair<int, int>> told = RTFPictureData::sizeTold(width, height, goalWidth, goalHeight);
@@ -138,10 +153,13 @@ bool RTFReader::ParsePicture()
         return hold(size->first, size->second, readable());
 
     std::optional<Picture> picture;
+    bool damaged = false;
     switch (format) {
     case PictureFormat::Png:
     case PictureFormat::Jpeg:
-        picture = RTFPictureData::decode(bytes);
+        // Read a band of rows at a time, each row decoded once, and reduced
+        // on the way when larger than kept: never held whole.
+        picture = PictureBands::read(bytes, size->first, size->second, &damaged);
         break;
     case PictureFormat::MacPict:
     case PictureFormat::Unnamed:
@@ -154,6 +172,7 @@ bool RTFReader::ParsePicture()
     if (!picture)
         return hold(size->first, size->second, readable());
     noteContent();
+    note(damaged);
     AddPicture(*picture);
     return true;
 }

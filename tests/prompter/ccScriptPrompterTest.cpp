@@ -125,6 +125,17 @@ TEST_F(ContainerRestyleTest, ShowingAndReloadingScaleFromTheEditorSizesAndRecolo
     EXPECT_EQ(pictures[0], std::make_pair(editorPicture->getWidth(1.0, 0), editorPicture->getHeight(1.0)))
         << "the picture keeps its own size";
     const auto pictureSize = pictures[0];
+    // The copy holds the editor's picture itself, its pixels shared, not a
+    // picture made again from pixel text.
+    std::shared_ptr<FTPicture> copiedPicture;
+    for (int32_t i = 0; i < prompterDoc()->getParagraphCount() && !copiedPicture; ++i)
+        for (int32_t k = 0; k < prompterDoc()->getParagraph(i)->getItemCount(); ++k)
+            if (auto pic = std::dynamic_pointer_cast<FTPicture>(prompterDoc()->getParagraph(i)->getItem(k)))
+                copiedPicture = pic;
+    ASSERT_TRUE(copiedPicture && copiedPicture->getOriginalPicture() && editorPicture->getOriginalPicture());
+    EXPECT_EQ(copiedPicture->getOriginalPicture()->image().constBits(),
+              editorPicture->getOriginalPicture()->image().constBits());
+    EXPECT_FALSE(copiedPicture->getNeedsUpdate());
 
     // The highlighted run keeps its background.
     auto doc = prompterDoc();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -32,7 +33,7 @@ QImage pattern(int width, int height, QImage::Format format)
 // Every row of the bands, read in bands of 'rows'.
 std::vector<uint32_t> readBands(const std::string& bytes, int rows, bool& failed)
 {
-    PictureBands bands(bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels);
+    PictureBands bands(bytes);
     std::vector<uint32_t> all;
     std::vector<uint32_t> band;
     int count = 0;
@@ -62,8 +63,27 @@ std::vector<uint32_t> onWhite(const std::string& bytes)
     return out;
 }
 
-// A PNG cut off inside its image data.
-std::string truncated(const std::string& png) { return png.substr(0, png.size() * 2 / 3); }
+std::string progressiveJpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    EXPECT_TRUE(writer.write(image));
+    return bytes.toStdString();
+}
+
+// A smooth picture: red across, green down, blue along the diagonal.
+QImage gradient(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / (width - 1), y * 255 / (height - 1),
+                                      (x + y) * 255 / (width + height - 2)));
+    return image;
+}
 
 } // namespace
 
@@ -82,11 +102,15 @@ TEST(RTFPictureDataBands, EveryKindOfPngAndJpegReadsAsInOnePiece)
         {"one-bit PNG",
          encodedBytes(pattern(37, 23, QImage::Format_RGB32).convertToFormat(QImage::Format_Mono), "png")},
         {"JPEG", encodedBytes(pattern(37, 23, QImage::Format_RGB32), "jpeg")},
+        {"progressive JPEG", progressiveJpeg(pattern(37, 23, QImage::Format_RGB32))},
+        {"grey JPEG", encodedBytes(pattern(37, 23, QImage::Format_Grayscale8), "jpeg")},
         {"BMP", encodedBytes(pattern(37, 23, QImage::Format_RGB32), "bmp")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(PictureBands::decodes(c.bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels));
+        bool damaged = true;
+        EXPECT_TRUE(PictureBands::decodes(c.bytes, &damaged));
+        EXPECT_FALSE(damaged);
         const std::vector<uint32_t> whole = onWhite(c.bytes);
         for (int rows : {1, 5, 23, 100}) {
             bool failed = true;
@@ -104,17 +128,83 @@ TEST(RTFPictureDataBands, EveryKindOfPngAndJpegReadsAsInOnePiece)
     }
 }
 
-TEST(RTFPictureDataBands, DamagedDataIsToldAndGivesNoRows)
+TEST(RTFPictureDataBands, DataThatBreaksOffKeepsItsRowsAndIsToldDamaged)
 {
-    const std::string png = encodedBytes(pattern(64, 64, QImage::Format_RGB32), "png");
+    // Cut PNG and JPEG keep the rows they hold, the rest white; a cut
+    // progressive JPEG keeps the scans it holds.
+    // Each pixel its own colour, so that the data is long enough to come in
+    // many reads.
+    const QImage image = pattern(64, 256, QImage::Format_RGB32);
+    const std::string png = encodedBytes(image, "png");
+    const std::string jpeg = encodedBytes(image, "jpeg");
+    const struct {
+        const char* name;
+        std::string whole;
+        std::string cut;
+        bool whiteEnd;
+    } cases[] = {
+        {"PNG", png, png.substr(0, png.size() / 2), true},
+        {"JPEG", jpeg, jpeg.substr(0, jpeg.size() / 2), true},
+        {"progressive JPEG", progressiveJpeg(image), progressiveJpeg(image).substr(0, jpeg.size() * 3 / 4), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool damaged = false;
+        EXPECT_TRUE(PictureBands::decodes(c.cut, &damaged));
+        EXPECT_TRUE(damaged);
+        bool failed = true;
+        const std::vector<uint32_t> read = readBands(c.cut, 7, failed);
+        EXPECT_FALSE(failed);
+        ASSERT_EQ(read.size(), size_t(64) * 256);
+        const std::vector<uint32_t> whole = onWhite(c.whole);
+        // The top rows as the whole picture has them.
+        for (size_t i = 0; i < size_t(64) * 8; ++i)
+            ASSERT_LE(std::abs(qGreen(read[i]) - qGreen(whole[i])), 40) << i;
+        if (c.whiteEnd) {
+            EXPECT_EQ(read.back(), 0xffffffffu);
+        }
+        const std::optional<Picture> picture = PictureBands::read(c.cut, 64, 256, &damaged);
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(damaged);
+    }
+    // Data that holds no whole row, or no picture, gives none.
     std::string flipped = png;
-    flipped[flipped.size() / 2] ^= 0x55;  // a byte of the image data, whose check then fails
-    for (const std::string& bytes : {truncated(png), flipped, std::string("not a picture")}) {
-        EXPECT_FALSE(PictureBands::decodes(bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels));
+    flipped[60] ^= 0x55;  // the start of the image data, whose check then fails
+    for (const std::string& bytes : {png.substr(0, 300), flipped, std::string("not a picture")}) {
+        EXPECT_FALSE(PictureBands::decodes(bytes));
         bool failed = false;
-        readBands(bytes, 8, failed);
-        PictureBands bands(bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels);
-        EXPECT_TRUE(failed || bands.width() == 0);
+        EXPECT_TRUE(readBands(bytes, 8, failed).empty());
+        EXPECT_FALSE(PictureBands::read(bytes, 64, 256));
+    }
+}
+
+TEST(RTFPictureDataBands, AReducedPictureAveragesWhatEachPixelCovers)
+{
+    // Reduced by uneven factors, from both kinds of rows.
+    const QImage image = gradient(301, 203);
+    for (const char* format : {"png", "jpeg"}) {
+        SCOPED_TRACE(format);
+        const int tolerance = format[0] == 'j' ? 10 : 4;
+        const std::string bytes = encodedBytes(image, format);
+        PictureBands bands(bytes);
+        EXPECT_FALSE(bands.reduceTo(302, 10));
+        ASSERT_TRUE(bands.reduceTo(97, 41));
+        EXPECT_EQ(bands.sourceWidth(), 301);
+        EXPECT_EQ(bands.width(), 97);
+        std::vector<uint32_t> all;
+        std::vector<uint32_t> band;
+        int rows = 0;
+        while (bands.next(6, band, rows))
+            all.insert(all.end(), band.begin(), band.begin() + ptrdiff_t(rows) * 97);
+        ASSERT_EQ(all.size(), size_t(97) * 41);
+        for (int y = 0; y < 41; ++y)
+            for (int x = 0; x < 97; ++x) {
+                const QRgb want = image.pixel(int((x + 0.5) * 301 / 97), int((y + 0.5) * 203 / 41));
+                const uint32_t got = all[size_t(y) * 97 + size_t(x)];
+                ASSERT_LE(std::abs(qRed(got) - qRed(want)), tolerance) << x << ", " << y;
+                ASSERT_LE(std::abs(qGreen(got) - qGreen(want)), tolerance) << x << ", " << y;
+                ASSERT_LE(std::abs(qBlue(got) - qBlue(want)), tolerance) << x << ", " << y;
+            }
     }
 }
 
@@ -174,9 +264,11 @@ TEST(RTFReaderPictures, EveryPictureWhoseSizeIsToldIsKept)
         bool readable;
     } cases[] = {
         {"not wanted decoded", "{\\pict \\pngblip " + hex(good) + "}", 100, 40, 30, true},
-        {"damaged", "{\\pict \\pngblip\\picw40\\pich30 " + hex(truncated(good)) + "}", 1'000'000, 40, 30, false},
+        {"damaged", "{\\pict \\pngblip\\picw40\\pich30 " + hex(good.substr(0, 300)) + "}", 1'000'000, 40, 30, false},
         {"beyond the limits", "{\\pict \\pngblip " + hex(pngHeader(20000, 20000)) + "}", 1'000'000, 20000, 20000,
          false},
+        // Larger than kept: held at the size kept, as it would be read.
+        {"larger than kept", "{\\pict \\pngblip " + hex(pngHeader(40000, 500)) + "}", 100, 32767, 409, false},
         // A metafile, which is not drawn, at its goal size in twips.
         {"metafile", "{\\pict \\wmetafile8\\picw2000\\pich1000\\picwgoal1200\\pichgoal600 0100090000035c00}",
          1'000'000, 60, 30, false},

@@ -314,17 +314,23 @@ void tellParagraphTooLong(ScriptLoad& load, const QString& file, qsizetype lengt
                 .arg(quoted(file), locale.toString(length), locale.toString(clsScript::kMaxParagraphLength)));
 }
 
-// Tells, once after a file is read, that some of its pictures are not shown:
-// those its load held undecoded (see FTPicture::Held), told apart by why:
-// held for their size, which a save keeps, or whose data cannot be read.
+// Tells, once after a file is read, what became of those of its pictures
+// that are not shown as the file holds them: those its load held undecoded
+// (see FTPicture::Held), told apart by why: held for the memory they take,
+// which a save keeps, or whose data cannot be read; those larger than a
+// script holds, reduced; and those whose data breaks off part way. A picture
+// reduced or damaged is named by its place among the pictures.
 void tellPicturesHeld(IScriptEditorWindow* editor, const QString& file)
 {
     const std::shared_ptr<FTDocument> doc = editor ? editor->getDoc() : nullptr;
     if (!doc)
         return;
+    const QLocale locale;
     qsizetype pictures = 0;
     qsizetype held = 0;
     qsizetype unreadable = 0;
+    QStringList reduced;
+    QStringList damaged;
     for (int32_t p = 0; p < doc->getParagraphCount(); ++p) {
         const std::shared_ptr<FTParagraph> paragraph = doc->getParagraph(p);
         for (int32_t i = 0; paragraph && i < paragraph->getItemCount(); ++i) {
@@ -332,30 +338,70 @@ void tellPicturesHeld(IScriptEditorWindow* editor, const QString& file)
             if (!FTItemKind::isPicture(item.get()))
                 continue;
             ++pictures;
-            if (const FTPicture::Held* data = static_cast<const FTPicture*>(item.get())->getHeld())
-                ++(data->readable ? held : unreadable);
+            const auto* picture = static_cast<const FTPicture*>(item.get());
+            if (const FTPicture::Held* data = picture->getHeld(); data && !data->readable) {
+                ++unreadable;
+                continue;
+            } else if (data) {
+                ++held;
+            }
+            const FTPicture::ReadNote& note = picture->getReadNote();
+            int64_t width = 0;
+            int64_t height = 0;
+            if (const Picture* original = picture->getOriginalPicture()) {
+                width = original->width();
+                height = original->height();
+            } else if (const FTPicture::Held* data = picture->getHeld()) {
+                width = data->width;
+                height = data->height;
+            }
+            if (note.reducedFromWidth > 0 && note.reducedFromHeight > 0)
+                reduced << QStringLiteral("picture %1 (%2 × %3 pixels) to %4 × %5")
+                               .arg(locale.toString(pictures), locale.toString(note.reducedFromWidth),
+                                    locale.toString(note.reducedFromHeight), locale.toString(width),
+                                    locale.toString(height));
+            if (note.damaged)
+                damaged << QStringLiteral("picture %1").arg(locale.toString(pictures));
         }
     }
-    if (held == 0 && unreadable == 0)
+    if (held == 0 && unreadable == 0 && reduced.isEmpty() && damaged.isEmpty())
         return;
-    const QLocale locale;
     const qint64 budgetMB = FTPicture::LoadPixelBudget * 4 / (1024 * 1024);
-    const qint64 largestMP = FTPicture::MaxPixels / (1024 * 1024);
     QStringList explanation;
+    if (!reduced.isEmpty())
+        explanation << QStringLiteral("Larger than the largest picture a script holds (%1 megapixels, %2 pixels a "
+                                      "side), %3 reduced, keeping %4 proportions and the size %5 shown at: %6.")
+                           .arg(locale.toString(FTPicture::MaxPixels / (1024 * 1024)),
+                                locale.toString(FTPicture::MaxSide),
+                                reduced.size() == 1 ? QStringLiteral("one was") : QStringLiteral("these were"),
+                                reduced.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"),
+                                reduced.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
+                                reduced.join(QStringLiteral(", ")));
+    if (!damaged.isEmpty())
+        explanation << QStringLiteral("The data of %1 is damaged or breaks off part way: what could be read is "
+                                      "shown, the rest of %2 is white.")
+                           .arg(damaged.join(QStringLiteral(", ")),
+                                damaged.size() == 1 ? QStringLiteral("the picture") : QStringLiteral("each"));
     if (held > 0)
         explanation << QStringLiteral("%1 of its %2 pictures would take more memory than a script may use for its "
-                                      "pictures (%3 MB), or are larger than %4 megapixels. Each is drawn as an empty "
-                                      "frame of its size and kept as it is: saving the script writes it back "
-                                      "unchanged.")
-                           .arg(locale.toString(held), locale.toString(pictures), locale.toString(budgetMB),
-                                locale.toString(largestMP));
+                                      "pictures (%3 MB). Each is drawn as an empty frame of its size and kept as it "
+                                      "is: saving the script writes it back unchanged.")
+                           .arg(locale.toString(held), locale.toString(pictures), locale.toString(budgetMB));
     if (unreadable > 0)
         explanation << QStringLiteral("%1 of its %2 pictures cannot be read: their data is damaged or missing, or "
                                       "in a drawing form Velorin does not show. Each is drawn as an empty frame of "
                                       "its size and kept as it was read, without pixels.")
                            .arg(locale.toString(unreadable), locale.toString(pictures));
-    wordAlert(QStringLiteral("Some pictures of %1 are not shown.").arg(quoted(file)),
-              explanation.join(QLatin1Char(' ')));
+    QString message;
+    if (held > 0 || unreadable > 0)
+        message = QStringLiteral("Some pictures of %1 are not shown.");
+    else if (damaged.isEmpty())
+        message = QStringLiteral("Some pictures of %1 were reduced.");
+    else if (reduced.isEmpty())
+        message = QStringLiteral("Some pictures of %1 are damaged.");
+    else
+        message = QStringLiteral("Some pictures of %1 were reduced or are damaged.");
+    wordAlert(message.arg(quoted(file)), explanation.join(QLatin1Char(' ')));
 }
 
 // Builds a text into the editor (build hands it over) under the load's

@@ -89,9 +89,20 @@ bool FtcRtfReader::WantsPicture(int32_t width, int32_t height)
     return FTPicture::takeLoadPixels(3 * int64_t(width) * int64_t(height));
 }
 
+void FtcRtfReader::PictureRead(int32_t sourceWidth, int32_t sourceHeight, bool damaged)
+{
+    pictureNote = FTPicture::ReadNote{};
+    if (!PictureLimits::kept(sourceWidth, sourceHeight)) {
+        pictureNote.reducedFromWidth = sourceWidth;
+        pictureNote.reducedFromHeight = sourceHeight;
+    }
+    pictureNote.damaged = damaged;
+}
+
 void FtcRtfReader::AddPicture(const Picture& picture)
 {
     auto item = std::make_shared<FTPicture>(&control(), picture, true, false);
+    item->setReadNote(std::exchange(pictureNote, FTPicture::ReadNote{}));
     item->FTObject::copyStyleData(getCurrentStyle());
     items.push_back(item);
     noteContentState();
@@ -106,6 +117,7 @@ void FtcRtfReader::AddPictureGroup(std::string group, int32_t width, int32_t hei
     held->height = height;
     held->readable = readable;
     auto item = std::make_shared<FTPicture>(&control(), std::shared_ptr<const FTPicture::Held>(std::move(held)), true);
+    item->setReadNote(std::exchange(pictureNote, FTPicture::ReadNote{}));
     item->FTObject::copyStyleData(getCurrentStyle());
     items.push_back(item);
     noteContentState();

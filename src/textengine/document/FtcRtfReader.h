@@ -52,6 +52,7 @@ protected:
     void AddPicture(const Picture& picture) override;
     bool WantsPicture(int32_t width, int32_t height) override;
     void AddPictureGroup(std::string group, int32_t width, int32_t height, bool readable) override;
+    void PictureRead(int32_t sourceWidth, int32_t sourceHeight, bool damaged) override;
     void EndOfParsing(const RTFDocumentAttributes& attributes) override;
     void EndOfGroup() override;
     void EscapedCharacter(const Text& text) override;
@@ -83,6 +84,8 @@ private:
     std::shared_ptr<FTDocument> doc;
     bool firstParagraph = true;
     std::vector<std::shared_ptr<FTObject>> items;
+    // How the next picture given was read (PictureRead).
+    FTPicture::ReadNote pictureNote;
     // What this read may spend on pictures.
     FTPicture::LoadBudget pictureBudget;
     bool useDocumentAttributes;

@@ -181,7 +181,12 @@ void FTPicture::setPicture(const Picture& picture)
         return;
     }
     // The original is flattened onto white: the pixel text keeps no alpha, so
-    // what is shown is exactly what a save keeps.
+    // what is shown is exactly what a save keeps. An opaque picture is that
+    // already: it is taken as it is, its pixels shared, not copied.
+    if (picture.isOpaque()) {
+        takeOriginal(std::make_shared<Picture>(picture));
+        return;
+    }
     auto original = std::make_shared<Picture>(picture.width(), picture.height());
     if (original->isNull())
         throw std::bad_alloc();
@@ -426,7 +431,11 @@ void FTPicture::updateData(bool force)
     }
     if (!force && !needsUpdate)
         return;
-    getPictureRTFData();
+    // The RTF form of a large picture (a PNG of it: seconds of work for a
+    // photograph) is made only when asked for, never by the background pass,
+    // which runs on the GUI thread.
+    if (force || !originalPicture || int64_t(originalPicture->width()) * originalPicture->height() <= HeldBandPixels)
+        getPictureRTFData();
     getPictureHexData();
     needsUpdate = false;
 }

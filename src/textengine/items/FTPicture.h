@@ -20,6 +20,7 @@
 
 #include "platform/Color.h"
 #include "platform/Picture.h"
+#include "platform/PictureLimits.h"
 #include "textengine/items/FTObject.h"
 
 #include <Qt>
@@ -45,8 +46,9 @@ public:
 
     // The largest picture the item makes, in pixels: a saved element or a
     // size request asking for more is cut down to it (keeping proportions).
-    static constexpr int64_t MaxPixels = int64_t(1) << 25;
-    static constexpr int32_t MaxSide = 32767;
+    // The one size rule of PictureLimits: what a script file holds.
+    static constexpr int64_t MaxPixels = PictureLimits::MaxPixels;
+    static constexpr int32_t MaxSide = PictureLimits::MaxSide;
 
     // What one load (a script file, a fragment, an RTF text) may spend on
     // pictures, in pixels of all their rasters together (four of the largest
@@ -99,10 +101,39 @@ public:
         // pixels, at its size).
         bool readable = true;
     };
+    // While one is alive, the XML form a document writes (on this thread)
+    // hands its pictures over to the document read from that text in the
+    // same scope, in place of their pixel text: each picture's element
+    // names its picture ("handover"), with no pixel text, and the reader
+    // takes the picture itself, its pixels shared, not copied. The prompter's
+    // copy of a script is made so, so that a photograph costs no pixel text
+    // at each Prompt. Such a text is for that read alone, never kept: read
+    // outside the scope, its pictures have no pixels.
+    class Handover {
+    public:
+        Handover();
+        ~Handover();
+        Handover(const Handover&) = delete;
+        Handover& operator=(const Handover&) = delete;
+
+    private:
+        bool owner = false;
+    };
     // A held picture shown at its own size, fitted into the text area.
     FTPicture(FormattedText* control, std::shared_ptr<const Held> held, bool newId);
     // Null unless the item holds its picture undecoded.
     const Held* getHeld() const { return held.get(); }
+    // How the picture was read at its load, for what the load tells: the
+    // size of the picture its data holds when that was larger than kept (the
+    // picture is reduced to the size kept; 0 x 0 when not), and whether its
+    // data broke off or was damaged part way (the rows missing are white).
+    struct ReadNote {
+        int32_t reducedFromWidth = 0;
+        int32_t reducedFromHeight = 0;
+        bool damaged = false;
+    };
+    const ReadNote& getReadNote() const { return readNote; }
+    void setReadNote(const ReadNote& note) { readNote = note; }
     // Holds the given picture. 'inhibit' keeps the picture's cached encodings
     // from being marked stale while it is installed (a clone receives them
     // from its source right after).
@@ -170,7 +201,8 @@ public:
     // Marks the cached encodings stale and asks the document for a background
     // data pass; does nothing while updates are inhibited.
     void markForUpdate();
-    // Builds the RTF picture and the pixel text when forced or stale.
+    // Builds the RTF picture and the pixel text when forced or stale; the
+    // RTF picture of one larger than HeldBandPixels only when forced.
     void updateData(bool force);
     bool getNeedsUpdate() const { return needsUpdate; }
 
@@ -329,6 +361,7 @@ protected:
     bool drawBorder = true;
     std::shared_ptr<const Held> held;
     bool drawHandles = false;
+    ReadNote readNote;
     std::string hexPictureCache;
     bool inhibitUpdates = false;
     bool needsUpdate = false;

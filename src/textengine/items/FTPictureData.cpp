@@ -127,7 +127,46 @@ std::shared_ptr<Picture> decodePixelText(int32_t width, int32_t height, std::str
     return std::make_shared<Picture>(Picture::fromOpaquePixels(width, height, std::move(pixels)));
 }
 
+// The pictures handed over by the XML written under the running Handover.
+struct HandedOver {
+    std::shared_ptr<const Picture> original;
+    std::shared_ptr<const FTPicture::Held> held;
+};
+thread_local std::vector<HandedOver>* handedOver = nullptr;
+
+constexpr const char* kHandoverAttribute = "handover";
+
+// The picture an element names, when handed over under the running Handover.
+const HandedOver* handedOverFor(pugi::xml_node element)
+{
+    if (!handedOver)
+        return nullptr;
+    const pugi::xml_attribute key = element.attribute(kHandoverAttribute);
+    if (!key)
+        return nullptr;
+    const int32_t index = NumberText::parseInt(key.value()) - 1;
+    if (index < 0 || size_t(index) >= handedOver->size())
+        return nullptr;
+    return &(*handedOver)[size_t(index)];
+}
+
 } // namespace
+
+FTPicture::Handover::Handover()
+{
+    if (handedOver)
+        return;
+    handedOver = new std::vector<HandedOver>;
+    owner = true;
+}
+
+FTPicture::Handover::~Handover()
+{
+    if (!owner)
+        return;
+    delete handedOver;
+    handedOver = nullptr;
+}
 
 bool FTPicture::pixelSizeUsable(int64_t width, int64_t height)
 {
@@ -186,8 +225,11 @@ std::optional<Picture> FTPicture::decodeHeld() const
     // It reads as it was measured at its load, or not at all.
     if (!reader.bytes || reader.width != held->width || reader.height != held->height)
         return std::nullopt;
+    // A PNG or a JPEG a band of rows at a time, reduced when larger than kept.
+    if (reader.ownSize)
+        return PictureBands::read(*reader.bytes, held->width, held->height);
     std::optional<Picture> picture = RTFPictureData::decode(*reader.bytes);
-    if (picture && !reader.ownSize && (picture->width() != reader.width || picture->height() != reader.height))
+    if (picture && (picture->width() != reader.width || picture->height() != reader.height))
         picture = picture->scaled(reader.width, reader.height);
     if (!picture || picture->width() != held->width || picture->height() != held->height)
         return std::nullopt;
@@ -212,7 +254,9 @@ std::string FTPicture::heldPixelText() const
         const std::optional<Picture> picture = decodeHeld();
         return picture ? pixelText(*picture) : std::string();
     }
-    PictureBands bands(*reader.bytes, RTFPictureData::kMaxSide, RTFPictureData::kMaxPixels);
+    // Reduced on the way when larger than kept.
+    PictureBands bands(*reader.bytes);
+    bands.reduceTo(held->width, held->height);
     const int width = bands.width();
     const int height = bands.height();
     if (width != held->width || height != held->height || width < 1 || height < 1)
@@ -298,7 +342,10 @@ void FTPicture::getXML(pugi::xml_document& xml, pugi::xml_node parent)
         element = parent.append_child("FTPicture");
         pugi::xml_attribute d = element.append_attribute("d");
         // The text is copied once, into the element, from where it is kept.
-        if (held && held->form == Held::Form::Xml) {
+        if (handedOver && (held || originalPicture)) {
+            handedOver->push_back({originalPicture, held});
+            FTXml::setInt(element, kHandoverAttribute, int32_t(handedOver->size()));
+        } else if (held && held->form == Held::Form::Xml) {
             d.set_value(held->data.c_str(), held->data.size());
         } else if (held) {
             const std::string text = getPictureHexData();
@@ -373,8 +420,20 @@ void FTPicture::readPictureXML(pugi::xml_node element, bool blankWithoutPixels)
     // well, as it was read: a save writes it back without pixels, never as
     // a blank picture of its size.
     const pugi::xml_attribute d = element.attribute("d");
-    const bool readable = blankWithoutPixels || holdsPixelData(d.value());
-    if (!readable || !sizeUsable || !takeLoadPixels(cost)) {
+    // A picture handed over is taken as it is: its pixels are shared, and
+    // cost the load nothing.
+    const HandedOver* handed = handedOverFor(element);
+    if (handed && handed->held) {
+        hold(handed->held, shown(w, h));
+        callScaleChanged();
+        return;
+    }
+    if (handed && handed->original && handed->original->width() == w && handed->original->height() == h) {
+        takeOriginal(std::make_shared<Picture>(*handed->original));
+        // Its encodings are made only if asked for: the copy is not saved.
+        needsUpdate = false;
+    } else if (const bool readable = blankWithoutPixels || holdsPixelData(d.value());
+               !readable || !sizeUsable || !takeLoadPixels(cost)) {
         auto data = std::make_shared<Held>();
         data->form = Held::Form::Xml;
         data->data.assign(d.value());
@@ -384,13 +443,15 @@ void FTPicture::readPictureXML(pugi::xml_node element, bool blankWithoutPixels)
         hold(std::move(data), shown(w, h));
         callScaleChanged();
         return;
+    } else {
+        setPictureHexData(w, h, d.value());
+        // A text shorter than the picture's pixels (the missing bytes read as
+        // 0) is the picture's pixel text as it is: a save writes back what
+        // was read, not the whole picture it decodes to, until the picture
+        // changes.
+        if (originalPicture && isShortPixelText(d.value(), w, h))
+            hexPictureCache.assign(d.value());
     }
-    setPictureHexData(w, h, d.value());
-    // A text shorter than the picture's pixels (the missing bytes read as 0)
-    // is the picture's pixel text as it is: a save writes back what was read,
-    // not the whole picture it decodes to, until the picture changes.
-    if (originalPicture && isShortPixelText(d.value(), w, h))
-        hexPictureCache.assign(d.value());
 
     const double ow = originalPicture ? originalPicture->width() : 0;
     const double oh = originalPicture ? originalPicture->height() : 0;

@@ -6,20 +6,24 @@
 // go through the program's own open and save of real files.
 
 #include "scripts/ScriptFixture.h"
+#include "common/BandedImage.h"
 #include "common/EncodedImage.h"
 #include "platform/Base64.h"
+#include "platform/PictureLimits.h"
 #include "rtf/RTFUtilities.h"
 #include "textengine/items/FTPicture.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QLocale>
 
 #include <pugixml.hpp>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +124,21 @@ protected:
         ASSERT_TRUE(openEditors().empty());
     }
 
+    // Opens a saved script through the program's open: it says nothing, and
+    // its picture is shown at width x height (decoded, not held). The
+    // editor, with the picture; null when not so.
+    FakeEditorWindow* reopenShown(const QString& name, int width, int height, std::shared_ptr<FTPicture>& picture)
+    {
+        FakeEditorWindow* editor = open(name);
+        picture = editor ? pictureOf(editor) : nullptr;
+        EXPECT_TRUE(alerts.empty());
+        const bool shown = picture && !picture->getHeld() && picture->getOriginalPicture()
+                           && picture->getDisplayPicture() && picture->getOriginalPicture()->width() == width
+                           && picture->getOriginalPicture()->height() == height;
+        EXPECT_TRUE(shown);
+        return shown ? editor : nullptr;
+    }
+
     // The one alert of an open: that pictures are not shown, and why.
     void expectToldOnce(const QString& file, bool forSize, bool unreadable)
     {
@@ -134,85 +153,172 @@ protected:
 
 } // namespace
 
-TEST_F(RTFPicturesKeptTest, APhotographLargerThanShownIsSavedToTheScriptWithItsPixels)
+// Whether the tests run under the address sanitizer, where the largest
+// photographs take several times the time and memory.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST_F(RTFPicturesKeptTest, PhotographsOfEverySizeAreSavedAndReopenWithTheirPixels)
 {
-    // 6000 x 6000, as phones make them: more pixels than a picture is shown
-    // with, and more memory than the platform decodes a picture in at once.
-    constexpr int Side = 6000;
+    // Photographs as cameras and phones make them, and pictures with a side
+    // longer than a script holds: each read, saved as a script, reopened
+    // and saved again. A picture larger than a script holds is reduced to
+    // the largest size it holds, keeping its proportions; the open says so.
     const struct {
         const char* name;
-        const char* blip;
-        const char* format;
-        int tolerance;  // a JPEG is not lossless
+        bool png;
+        int width, height;
+        bool huge;  // left out under the address sanitizer
     } cases[] = {
-        {"PNG", "pngblip", "png", 0},
-        {"JPEG", "jpegblip", "jpeg", 10},
+        {"20 MP 20000 wide", true, 20000, 1000, false},
+        {"20 MP 40000 wide", false, 40000, 500, false},
+        {"36 MP", false, 6000, 6000, true},
+        {"48 MP", true, 8000, 6000, true},
+        {"64 MP", false, 8000, 8000, true},
     };
-    // Each pixel its own colour for the PNG; blocks of one colour for the JPEG.
-    const auto colour = [](int x, int y, bool blocks) {
-        if (blocks)
-            return qRgb((x / 64) * 37 % 256, (y / 64) * 59 % 256, (x / 64 + y / 64) * 23 % 256);
-        return qRgb(x % 256, y % 256, (x / 256 * 11 + y / 256 * 5) % 256);
-    };
-    const QPoint samples[] = {{0, 0},       {Side - 1, 0},        {0, Side - 1},   {Side - 1, Side - 1},
-                              {1, 2},       {4111, 17},           {2999, 5003},    {5990, 4321},
-                              {32, 5500},   {Side / 2, Side / 2}, {777, 1234},     {5130, 650}};
+    double shownWidth = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool blocks = c.tolerance > 0;
-        std::string rtf;
-        std::string hexStart;
+        if (kSanitized && c.huge)
+            continue;
+        const int W = c.width;
+        const int H = c.height;
+        // Smooth, so that a reduced pixel is the source's colour where it stands.
+        const auto colour = [W, H](int x, int y) {
+            return uint32_t(x * 255 / (W - 1)) << 16 | uint32_t(y * 255 / (H - 1)) << 8
+                   | uint32_t((x + y) * 255 / (W + H - 2));
+        };
+        const int tolerance = c.png ? 1 : 6;
+        const auto [w, h] = PictureLimits::keptSize(W, H);
+        const bool reduced = w != W || h != H;
+        EXPECT_LE(int64_t(w) * h, FTPicture::MaxPixels);
+        EXPECT_NEAR(double(w) / h, double(W) / H, double(W) / H * 0.01);
         {
-            QImage image(Side, Side, QImage::Format_RGB32);
-            ASSERT_FALSE(image.isNull());
-            for (int y = 0; y < Side; ++y) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-                for (int x = 0; x < Side; ++x)
-                    line[x] = colour(x, y, blocks);
-            }
-            const std::string hex = hexOf(encodedImage(image, c.format, blocks ? 95 : 50));
-            hexStart = hex.substr(0, 4000);
-            rtf = rtfWithPicture(c.blip, Side, Side, hex);
+            const std::string bytes = c.png ? bandedPng(W, H, colour) : bandedJpeg(W, H, colour);
+            ASSERT_FALSE(bytes.empty());
+            writeFile(path("Photo.rtf"),
+                      QByteArray::fromStdString(rtfWithPicture(c.png ? "pngblip" : "jpegblip", W, H,
+                                                               bandedHex(bytes))));
         }
-        const QString name = QStringLiteral("Photo %1.rtf").arg(QLatin1String(c.name));
-        const QString script = QStringLiteral("Photo %1.vl5s").arg(QLatin1String(c.name));
-        writeFile(path(name), QByteArray::fromStdString(rtf));
+        const QPoint samples[] = {{0, 0},     {w - 1, 0},     {0, h - 1},         {w - 1, h - 1},
+                                  {w / 2, 0}, {w / 3, h / 2}, {w * 4 / 5, h / 7}, {w / 9, h * 6 / 7}};
 
-        // Held, not dropped, and told as held for its size.
-        FakeEditorWindow* editor = open(name);
+        FakeEditorWindow* editor = open("Photo.rtf");
         ASSERT_NE(editor, nullptr);
         std::shared_ptr<FTPicture> picture = pictureOf(editor);
         ASSERT_NE(picture, nullptr);
-        ASSERT_NE(picture->getHeld(), nullptr);
-        EXPECT_TRUE(picture->getHeld()->readable);
-        expectToldOnce(name, true, false);
-        // Written back to RTF as it was read.
-        EXPECT_NE(editor->doc->getRTF().find(hexStart), std::string::npos);
-
-        // Saved as a script, it holds the picture's pixels.
-        save(editor, script, true);
-        close(editor);
-        rtf.clear();
-        rtf.shrink_to_fit();
-        FakeEditorWindow* reopened = open(script);
-        ASSERT_NE(reopened, nullptr);
-        picture = pictureOf(reopened);
-        ASSERT_NE(picture, nullptr);
-        const FTPicture::Held* held = picture->getHeld();
-        ASSERT_NE(held, nullptr);
-        EXPECT_EQ(held->width, Side);
-        EXPECT_EQ(held->height, Side);
-        ASSERT_EQ(held->data.size(), size_t(4) * Side * Side);
+        ASSERT_EQ(picture->getHeld(), nullptr);
+        ASSERT_NE(picture->getOriginalPicture(), nullptr);
+        ASSERT_EQ(picture->getOriginalPicture()->width(), w);
+        ASSERT_EQ(picture->getOriginalPicture()->height(), h);
+        EXPECT_NE(picture->getDisplayPicture(), nullptr);
+        // Shown at the size the source is shown at: fitted into the text area,
+        // whose width every one of these fills, as the first (not reduced) does.
+        const std::pair<double, double> shownSize{picture->getWidth(1.0, 0), picture->getHeight(1.0)};
+        if (shownWidth == 0)
+            shownWidth = shownSize.first;
+        EXPECT_EQ(shownSize.first, shownWidth);
+        EXPECT_NEAR(shownSize.second, shownWidth * H / W, 1.0);
+        std::vector<Color> read;
         for (const QPoint& p : samples) {
-            const QRgb want = colour(p.x(), p.y(), blocks);
-            const QRgb got = pixelOf(held->data, Side, p.x(), p.y());
-            EXPECT_LE(std::abs(qRed(got) - qRed(want)), c.tolerance) << p.x() << ", " << p.y();
-            EXPECT_LE(std::abs(qGreen(got) - qGreen(want)), c.tolerance) << p.x() << ", " << p.y();
-            EXPECT_LE(std::abs(qBlue(got) - qBlue(want)), c.tolerance) << p.x() << ", " << p.y();
+            const Color got = picture->getOriginalPicture()->pixel(p.x(), p.y());
+            read.push_back(got);
+            const uint32_t want = colour(int((p.x() + 0.5) * W / w), int((p.y() + 0.5) * H / h));
+            EXPECT_LE(std::abs(int(got.red()) - int(want >> 16)), tolerance) << p.x() << ", " << p.y();
+            EXPECT_LE(std::abs(int(got.green()) - int((want >> 8) & 0xff)), tolerance) << p.x() << ", " << p.y();
+            EXPECT_LE(std::abs(int(got.blue()) - int(want & 0xff)), tolerance) << p.x() << ", " << p.y();
         }
+        // The open names what it reduced, and to what.
+        if (reduced) {
+            const QLocale locale;
+            ASSERT_EQ(alerts.size(), 1u);
+            EXPECT_EQ(alerts[0].message, QStringLiteral("Some pictures of \u201CPhoto.rtf\u201D were reduced."));
+            const QString named = QStringLiteral("picture 1 (%1 \u00D7 %2 pixels) to %3 \u00D7 %4")
+                                      .arg(locale.toString(W), locale.toString(H), locale.toString(w),
+                                           locale.toString(h));
+            EXPECT_TRUE(alerts[0].explanation.contains(named)) << alerts[0].explanation.toStdString();
+        } else {
+            EXPECT_TRUE(alerts.empty());
+        }
+        QFile::remove(path("Photo.rtf"));
+
+        // Saved, reopened and saved again: the same pixels, every time.
+        save(editor, "Photo.vl5s", false);
+        close(editor);
+        const QByteArray first = readFile(path("Photo.vl5s"));
+        EXPECT_LE(first.size(), qsizetype(4) * w * h + 4096);
+        {
+            pugi::xml_document xml;
+            ASSERT_TRUE(xml.load_buffer(first.constData(), size_t(first.size())));
+            const pugi::xml_node element = xml.select_node("//FTPicture").node();
+            ASSERT_TRUE(element);
+            EXPECT_EQ(element.attribute("w").as_int(), w);
+            EXPECT_EQ(element.attribute("h").as_int(), h);
+            const std::string text = element.attribute("d").value();
+            ASSERT_EQ(text.size(), size_t(4) * w * h);
+            for (size_t i = 0; i < read.size(); ++i)
+                EXPECT_EQ(pixelOf(text, h, samples[i].x(), samples[i].y()), uint32_t(read[i].rgb) | 0xff000000u) << i;
+        }
+        FakeEditorWindow* reopened = reopenShown("Photo.vl5s", w, h, picture);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(std::make_pair(picture->getWidth(1.0, 0), picture->getHeight(1.0)), shownSize);
+        for (size_t i = 0; i < read.size(); ++i)
+            EXPECT_EQ(picture->getOriginalPicture()->pixel(samples[i].x(), samples[i].y()), read[i]) << i;
+        save(reopened, "Photo.vl5s", false);
         close(reopened);
-        QFile::remove(path(script));
+        EXPECT_EQ(readFile(path("Photo.vl5s")), first);
+        QFile::remove(path("Photo.vl5s"));
     }
+}
+
+TEST_F(RTFPicturesKeptTest, APhotographHeldForItsMemoryIsSavedAtTheSizeKept)
+{
+    // Larger than a script holds, and past the open's budget: held, and
+    // saved as a script reduced (a band of rows at a time) to the size a
+    // script holds, so that the script reopens with it shown.
+    constexpr int W = 40000;
+    constexpr int H = 1000;
+    const auto colour = [](int x, int y) { return uint32_t(x * 255 / (W - 1)) << 16 | uint32_t(y * 255 / (H - 1)); };
+    writeFile(path("Wide.rtf"),
+              QByteArray::fromStdString(rtfWithPicture("pngblip", W, H, bandedHex(bandedPng(W, H, colour)))));
+    const auto [w, h] = PictureLimits::keptSize(W, H);
+    FakeEditorWindow* editor = nullptr;
+    {
+        const FTPicture::LoadBudget budget(100);
+        editor = open("Wide.rtf");
+    }
+    ASSERT_NE(editor, nullptr);
+    std::shared_ptr<FTPicture> picture = pictureOf(editor);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->getHeld(), nullptr);
+    EXPECT_EQ(picture->getHeld()->width, w);
+    EXPECT_EQ(picture->getHeld()->height, h);
+    expectToldOnce("Wide.rtf", true, false);
+    EXPECT_TRUE(alerts[0].explanation.contains(QStringLiteral("picture 1 (%1 \u00D7 1,000 pixels) to %2 \u00D7 %3")
+                                                   .arg(QLocale().toString(W), QLocale().toString(w),
+                                                        QLocale().toString(h))))
+        << alerts[0].explanation.toStdString();
+
+    save(editor, "Wide.vl5s", false);
+    close(editor);
+    FakeEditorWindow* reopened = reopenShown("Wide.vl5s", w, h, picture);
+    ASSERT_NE(reopened, nullptr);
+    for (const QPoint p : {QPoint(0, 0), QPoint(w - 1, h - 1), QPoint(w / 2, h / 3)}) {
+        const uint32_t want = colour(int((p.x() + 0.5) * W / w), int((p.y() + 0.5) * H / h));
+        const Color got = picture->getOriginalPicture()->pixel(p.x(), p.y());
+        EXPECT_LE(std::abs(got.red() - int(want >> 16)), 1) << p.x();
+        EXPECT_LE(std::abs(got.blue() - int(want & 0xff)), 1) << p.y();
+    }
+    close(reopened);
 }
 
 TEST_F(RTFPicturesKeptTest, ADamagedPictureIsToldApartAndNeverGrowsTheFile)
@@ -254,6 +360,41 @@ TEST_F(RTFPicturesKeptTest, ADamagedPictureIsToldApartAndNeverGrowsTheFile)
         EXPECT_STREQ(element.attribute("d").value(), "");
         EXPECT_STREQ(element.attribute("w").value(), "5000");
         EXPECT_STREQ(element.attribute("h").value(), "5000");
+    }
+}
+
+TEST_F(RTFPicturesKeptTest, ACutPictureKeepsTheRowsItHoldsAndIsToldDamaged)
+{
+    // PNG and JPEG alike: the rows before the cut as drawn, the rest white.
+    QImage image(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y) % 256, (y * 5) % 256));
+    for (const char* format : {"png", "jpeg"}) {
+        SCOPED_TRACE(format);
+        const QByteArray whole = encodedImage(image, format, 95);
+        const QByteArray cut = whole.left(whole.size() / 2);
+        writeFile(path("Cut.rtf"),
+                  QByteArray::fromStdString(rtfWithPicture(format[0] == 'p' ? "pngblip" : "jpegblip", 300, 200,
+                                                           hexOf(cut))));
+        FakeEditorWindow* editor = open("Cut.rtf");
+        ASSERT_NE(editor, nullptr);
+        const std::shared_ptr<FTPicture> picture = pictureOf(editor);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->getHeld(), nullptr);
+        const Picture* original = picture->getOriginalPicture();
+        ASSERT_NE(original, nullptr);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].message, QStringLiteral("Some pictures of \u201CCut.rtf\u201D are damaged."));
+        EXPECT_TRUE(alerts[0].explanation.contains(QStringLiteral("The data of picture 1 is damaged")))
+            << alerts[0].explanation.toStdString();
+        const int tolerance = format[0] == 'p' ? 0 : 40;
+        for (const QPoint p : {QPoint(0, 0), QPoint(299, 3), QPoint(150, 10)}) {
+            const QRgb want = image.pixel(p);
+            EXPECT_LE(std::abs(original->pixel(p.x(), p.y()).red() - qRed(want)), tolerance) << p.x();
+        }
+        EXPECT_EQ(original->pixel(299, 199), Colors::White);
+        close(editor);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "textengine/items/FTPicture.h"
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -450,4 +451,51 @@ TEST_F(FTPictureDataTest, RtfGroupHoldsTheAttributesAndThePicture)
     document.newParagraph();
     picture->getRTF(document);
     EXPECT_NE(document.getRTF().find("\\pict \\pngblip \\picw2 \\pich2 "), std::string::npos);
+}
+
+TEST_F(FTPictureDataTest, UnderAHandoverThePictureItselfGoesOverNotItsPixelText)
+{
+    Picture source(300, 200);
+    source.fill(Color(0x336699));
+    auto picture = std::make_shared<FTPicture>(view.get(), source, true, false);
+    picture->setPictureSize(150, 100);
+    auto heldData = std::make_shared<FTPicture::Held>();
+    heldData->data = Base64::encode(std::string(size_t(3) * 4 * 3, '\x7f'));
+    heldData->width = 4;
+    heldData->height = 3;
+    auto held = std::make_shared<FTPicture>(view.get(), std::shared_ptr<const FTPicture::Held>(heldData), true);
+
+    std::string text;
+    std::vector<std::shared_ptr<FTPicture>> copies;
+    {
+        const FTPicture::Handover handover;
+        pugi::xml_document out;
+        picture->getXML(out, out);
+        held->getXML(out, out);
+        const pugi::xml_node first = out.first_child();
+        const pugi::xml_node second = first.next_sibling();
+        // No pixel text is made: the elements name the pictures.
+        EXPECT_STREQ(first.attribute("d").value(), "");
+        EXPECT_STREQ(second.attribute("d").value(), "");
+        EXPECT_STREQ(first.attribute("handover").value(), "1");
+        EXPECT_STREQ(second.attribute("handover").value(), "2");
+        for (const pugi::xml_node element : {first, second})
+            copies.push_back(std::make_shared<FTPicture>(view.get(), element, true));
+        std::ostringstream written;
+        out.save(written);
+        text = written.str();
+    }
+    // The copy shares the picture's pixels, at the size it is shown at.
+    ASSERT_NE(copies[0]->getOriginalPicture(), nullptr);
+    EXPECT_EQ(copies[0]->getOriginalPicture()->image().constBits(), picture->getOriginalPicture()->image().constBits());
+    EXPECT_EQ(copies[0]->getWidth(1.0, 0), picture->getWidth(1.0, 0));
+    EXPECT_EQ(copies[0]->getHeight(1.0), picture->getHeight(1.0));
+    // A held picture stays held, its data shared.
+    EXPECT_EQ(copies[1]->getHeld(), held->getHeld());
+    // Outside the scope the text names nothing: its pictures are without pixels.
+    pugi::xml_document again;
+    ASSERT_TRUE(again.load_string(text.c_str()));
+    const auto late = std::make_shared<FTPicture>(view.get(), again.first_child(), true);
+    ASSERT_NE(late->getHeld(), nullptr);
+    EXPECT_FALSE(late->getHeld()->readable);
 }
