@@ -5,7 +5,40 @@
 // files to the running copy and ends (SingleInstance).
 //
 // The start-up tests compile this file with VELORIN_STARTUP_ONLY, without
-// main(), and run _EarlyStartup as the program does.
+// main(), and run setUpProgram as the program does.
+//
+// What setUpProgram wires, process-wide, once, before the event loop runs.
+// The application core (src/app) knows nothing of the layers above it; each
+// hook below is how one of them reaches it. "Required" means the program
+// does not work as a program without it; the others have a plain default in
+// the core (named here) that the core's own tests run with.
+//   File types (ImportFileTypes, VelorinFileTypes, ImageFileTypes::initialize)
+//       Required. The types the file dialogs offer and by which files are
+//       opened, imported and saved; null until set up.
+//   The menu bar (VelorinMenuBar::instance) and app.AddMenuHandlers
+//       Required. The shared menus every window shows and the application's
+//       own handlers for their items (Quit, About, New, Open ...).
+//   Velorin::Services (the error reporter, the update check, the spell
+//   checker's word lists, the preferences window)
+//       Optional each. Without them an error shows as a plain alert, the
+//       update check only notes its time, no word list is read or written,
+//       and Preferences says it is not there.
+//   winScriptEditor::registerFactory
+//       Required. Scripts open in the editor window (the script windows'
+//       factory makes none without it).
+//   winScriptEditor::ShowControlSettings
+//       Optional. The editor's Control Settings button (does nothing without).
+//   PrompterStandby::install
+//       Required for prompting split over two screens: the script manager's
+//       standby calls reach the standby window.
+//   PrompterWindows::registerFactory
+//       Required. Prompt opens its windowed prompters through it.
+//   ccScriptPrompter::preferencesHook and winPreferences::RestartPrompting
+//       Optional, a pair: a prompter window opens the preferences over
+//       itself, and a frozen full-screen prompter resumes when they close.
+//   FormattedText::editMenuAccess
+//       Required for the Edit menu: the text views find Undo, Cut, Paste ...
+//       in the menu bar (without it only among their own window's actions).
 
 #include "app/application/SingleInstance.h"
 #include "app/application/Velorin.h"
@@ -33,12 +66,11 @@
 namespace VelorinStartup {
 
 // The file types, the application object, its menu bar and menu handlers.
-void _EarlyStartup(Velorin& app)
+void setUpProgram(Velorin& app)
 {
-    // Every kind of file the dialogs offer: import types, the script type, image types.
-    ImportFileTypes::_Initialize();
-    VelorinFileTypes::_Initialize();
-    ImageFileTypes::_Initialize();
+    ImportFileTypes::initialize();
+    VelorinFileTypes::initialize();
+    ImageFileTypes::initialize();
     VelorinMenuBar::instance();
     app.AddMenuHandlers();
 
@@ -87,7 +119,7 @@ void _EarlyStartup(Velorin& app)
 #ifndef VELORIN_STARTUP_ONLY
 namespace {
 
-int _Main(int argc, char** argv)
+int runProgram(int argc, char** argv)
 {
     VelorinApplication::setDefaultSurfaceFormat();
     VelorinApplication qtApp(argc, argv);
@@ -105,7 +137,7 @@ int _Main(int argc, char** argv)
         return 0;
 
     Velorin app;
-    VelorinStartup::_EarlyStartup(app);
+    VelorinStartup::setUpProgram(app);
     QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app] { app.Event_Close(); });
 
     instance.openDocuments = [&app](const QStringList& handed) { app.OpenFromAnotherStart(handed); };
@@ -115,5 +147,5 @@ int _Main(int argc, char** argv)
 
 } // namespace
 
-int main(int argc, char** argv) { return _Main(argc, argv); }
+int main(int argc, char** argv) { return runProgram(argc, argv); }
 #endif
