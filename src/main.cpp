@@ -39,7 +39,20 @@
 //   FormattedText::editMenuAccess
 //       Required for the Edit menu: the text views find Undo, Cut, Paste ...
 //       in the menu bar (without it only among their own window's actions).
+// And what runProgram wires around them, the program's alone (the tests
+// that build the application in their own process never do):
+//   SingleInstance
+//       Required. One running copy for each user and display: a later start
+//       hands its files over; the socket goes at quit (aboutToQuit).
+//   QuitSignals
+//       Required. SIGTERM and SIGINT quit as File > Quit does (below);
+//       without it they would end the process with nothing written and the
+//       socket left behind (the next start would recover it).
+//   aboutToQuit -> Event_Close
+//       Required. The recent files, the settings and the user dictionary
+//       are written at every quit.
 
+#include "app/application/QuitSignals.h"
 #include "app/application/SingleInstance.h"
 #include "app/application/Velorin.h"
 #include "app/application/VelorinApplication.h"
@@ -57,6 +70,7 @@
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/winPrompterFullScreen.h"
 #include "support/SupportEntry.h"
+#include "platform/WorkPulse.h"
 #include "textengine/view/FormattedText.h"
 
 #include <QCoreApplication>
@@ -131,17 +145,25 @@ int runProgram(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Before any window: the copy that already runs takes the files.
-    const QStringList files = QCoreApplication::arguments().mid(1);
     SingleInstance instance;
-    if (instance.start(files) == SingleInstance::Outcome::HandedOver)
+    if (instance.start(QCoreApplication::arguments().mid(1)) == SingleInstance::Outcome::HandedOver)
         return 0;
 
     Velorin app;
     VelorinStartup::setUpProgram(app);
-    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app] { app.Event_Close(); });
+    // SIGTERM and SIGINT quit as File > Quit does, once long work under way
+    // (a load) has ended: a changed script asks whether to save it first
+    // (Cancel keeps the program running), so no text is lost; then the
+    // settings are written and the socket is removed, as at every quit.
+    QuitSignals quitSignals([&app] { WorkPulse::afterWork(&app, [&app] { app._FileQuit_Action(); }); });
+    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app, &instance] {
+        // First: a start from now on finds no one and becomes the running copy.
+        instance.stopListening();
+        app.Event_Close();
+    });
 
     instance.openDocuments = [&app](const QStringList& handed) { app.OpenFromAnotherStart(handed); };
-    QTimer::singleShot(0, &app, [&app, files] { app.Start(files); });
+    QTimer::singleShot(0, &app, [&app, files = instance.filesLeft()] { app.Start(files); });
     return qtApp.exec();
 }
 
