@@ -146,7 +146,7 @@ int runProgram(int argc, char** argv)
 
     // Before any window: the copy that already runs takes the files.
     SingleInstance instance;
-    if (instance.start(QCoreApplication::arguments().mid(1)) == SingleInstance::Outcome::HandedOver)
+    if (instance.start(SingleInstance::commandLineFiles(argc, argv)) == SingleInstance::Outcome::HandedOver)
         return 0;
 
     Velorin app;

@@ -32,6 +32,7 @@
 
 #include <csignal>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -151,6 +152,13 @@ protected:
     // With logged: what it writes to its error output is kept (readAll).
     QProcess& startProgram(const QStringList& arguments, bool logged = false)
     {
+        return startIn(QStringLiteral(VELORIN_PROGRAM), arguments, logged);
+    }
+
+    // The program (the real one, or a shell that runs it) in the test's
+    // folder with the programs' settings.
+    QProcess& startIn(const QString& program, const QStringList& arguments, bool logged)
+    {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath("config"));
@@ -158,7 +166,7 @@ protected:
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(folder.path());
         p->setProcessChannelMode(logged ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
-        p->start(QStringLiteral(VELORIN_PROGRAM), arguments);
+        p->start(program, arguments);
         programs.push_back(std::move(p));
         return *programs.back();
     }
@@ -326,6 +334,39 @@ TEST_F(SecondStart, AStartWithAPathOverTheLimitRefusesItByNameAndHandsTheRestOve
     EXPECT_TRUE(second.readAllStandardError().contains("its path is longer than 4096 bytes"));
     EXPECT_EQ(socketInode(), socket);
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(SecondStart, AStartNamingAFileThatIsNoUtf8RefusesItByNameAndOpensNoOtherFileInItsPlace)
+{
+    QProcess& first = startFirst(QStringLiteral("Alpha Script"));
+    // The name's bytes, and the file that name would read as in text.
+    const QByteArray raw = QFile::encodeName(folder.path()) + "/Delta\xFF\xFE Script.txt";
+    // Removed by its bytes: the folder's own clean-up reads names as text.
+    const struct Removed {
+        QByteArray path;
+        ~Removed() { ::unlink(path.constData()); }
+    } removed{raw};
+    {
+        FILE* file = std::fopen(raw.constData(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("A script with a name of bytes.\n", file);
+        std::fclose(file);
+    }
+    scriptFile(QStringLiteral("Delta\uFFFD\uFFFD Script.txt"));
+    scriptFile(QStringLiteral("Beta Script.txt"));
+
+    // Through the shell: the program gets the bytes themselves.
+    QProcess& second = startIn(QStringLiteral("/bin/sh"),
+                               {QStringLiteral("-c"),
+                                QStringLiteral("exec \"$0\" \"$(printf '%s/Delta\\377\\376 Script.txt' \"$PWD\")\" "
+                                               "'Beta Script.txt'"),
+                                QStringLiteral(VELORIN_PROGRAM)},
+                               true);
+    EXPECT_TRUE(endsByItself(second)) << second.exitCode();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowOf(first, "Beta Script").has_value(); }, 60000))
+        << describe(shownWindows()).toStdString();
+    EXPECT_FALSE(windowOf(first, "Delta").has_value()) << describe(shownWindows()).toStdString();
+    EXPECT_TRUE(second.readAllStandardError().contains("its name is not valid UTF-8"));
 }
 
 TEST_F(SecondStart, IdleConnectionsHeldOpenDoNotKeepASecondStartOut)

@@ -168,6 +168,22 @@ QString SingleInstance::defaultSocketPath(bool* userOnly)
     return QDir(own ? runtime : QDir::tempPath()).filePath(name);
 }
 
+QStringList SingleInstance::commandLineFiles(int argc, const char* const* argv)
+{
+    QStringList files;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        const QString name = QFile::decodeName(bytes);
+        if (QFile::encodeName(name) != bytes) {
+            qCWarning(lcApp).noquote()
+                << QStringLiteral("Velorin cannot open \u201C%1\u201D: its name is not valid UTF-8.").arg(name);
+            continue;
+        }
+        files << name;
+    }
+    return files;
+}
+
 SingleInstance::Outcome SingleInstance::start(const QStringList& files)
 {
     // The rules the running copy holds a message to, kept here before

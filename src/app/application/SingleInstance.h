@@ -79,6 +79,13 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
+    // The files of the command line (argv after QApplication took its own
+    // options out). A name this program cannot hold as it is (bytes that
+    // are no UTF-8: it would read as another name, one with U+FFFD in
+    // place of them) is left out and named in the log: opening it would
+    // open another file or none.
+    static QStringList commandLineFiles(int argc, const char* const* argv);
+
     // Hands the files (made absolute against the current folder) to the
     // running copy, or becomes the running copy.
     Outcome start(const QStringList& files);

@@ -331,6 +331,15 @@ TEST(SingleInstanceStart, ACopyThatEndsRemovesItsOwnSocketAndNoOtherCopys)
     }
 }
 
+TEST(SingleInstanceStart, ACommandLineNameThatIsNoUtf8IsLeftOutAndTheOthersKept)
+{
+    // Read as text, "b\xFF.txt" would be "b\uFFFD.txt": another file, or none.
+    const char* const argv[] = {"velorin", "/tmp/Evening News.rtf", "b\xC3\xA4r.txt", "b\xFF\xFE.txt", "relative/c.vl5s"};
+    EXPECT_EQ(SingleInstance::commandLineFiles(5, argv),
+              (QStringList{"/tmp/Evening News.rtf", QString::fromUtf8("b\xC3\xA4r.txt"), "relative/c.vl5s"}));
+    EXPECT_TRUE(SingleInstance::commandLineFiles(1, argv).isEmpty());
+}
+
 TEST(SingleInstanceStart, TheSocketLiesInTheUsersOwnRuntimeFolderOrTheUsersNameInTheTemporaryFolder)
 {
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
