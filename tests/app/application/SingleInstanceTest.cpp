@@ -7,12 +7,14 @@
 
 #include "app/application/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <optional>
@@ -308,6 +311,36 @@ TEST(SingleInstanceStart, ASocketLeftByACopyThatDiedIsTakenOverAndOneWhoseCopyHa
         client.flush();
         ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 10000));
         EXPECT_EQ(received, QStringList{"/b"});
+    }
+}
+
+TEST(SingleInstanceStart, TwoStartsThatFindALeftSocketTogetherMakeOneRunningCopy)
+{
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("velorin.socket"));
+        ASSERT_EQ(leftSocketAt(path, false), -1);
+        // Each start in a thread of its own; the one that listens serves
+        // (its thread's events) until both are done.
+        std::atomic<int> done = 0;
+        SingleInstance::Outcome outcomes[2] = {};
+        std::unique_ptr<QThread> threads[2];
+        for (int i = 0; i < 2; ++i) {
+            threads[i].reset(QThread::create([&, i] {
+                SingleInstance start(path, false);
+                outcomes[i] = start.start({QStringLiteral("/tmp/%1.rtf").arg(i)});
+                ++done;
+                while (start.isListening() && done.load() < 2)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            }));
+            threads[i]->start();
+        }
+        for (auto& thread : threads)
+            ASSERT_TRUE(thread->wait(60000));
+        std::sort(std::begin(outcomes), std::end(outcomes));
+        EXPECT_EQ(outcomes[0], SingleInstance::Outcome::HandedOver);
+        EXPECT_EQ(outcomes[1], SingleInstance::Outcome::Listening);
     }
 }
 
