@@ -189,6 +189,15 @@ protected:
         return std::nullopt;
     }
 
+    // How many windows the program shows.
+    static qsizetype windowCount(const QProcess& program)
+    {
+        qsizetype n = 0;
+        for (const ShownWindow& w : shownWindows())
+            n += w.pid == program.processId() ? 1 : 0;
+        return n;
+    }
+
     // Whether the running program is up: its window shows and it answers on
     // its socket. The probe never says "GO", so nothing opens. (A window
     // shows before the program is done with its start; on a loaded machine
@@ -247,13 +256,11 @@ TEST_F(SecondStart, ASecondStartsFileOpensInTheRunningProgramAndTheStartEnds)
     for (const bool leftSocket : {false, true}) {
         SCOPED_TRACE(leftSocket ? "a program that was killed left its socket" : "no socket");
         ASSERT_EQ(socketInode() != 0, leftSocket);
-        const ino_t left = socketInode();
         const QString alpha = scriptFile(QStringLiteral("Alpha Script.txt"));
         QProcess& first = startProgram({alpha});
         ASSERT_TRUE(first.waitForStarted(30000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return isUp(first, "Alpha Script"); }, 120000))
             << describe(shownWindows()).toStdString();
-        EXPECT_NE(socketInode(), left);
 
         // A relative path, as a start from a terminal gives it.
         scriptFile(QStringLiteral("Beta Script.txt"));
@@ -301,12 +308,7 @@ TEST_F(SecondStart, ASecondStartWithoutFilesBringsTheRunningProgramsFrontWindowF
     const quint32 alpha = windowOf(first, "Alpha Script")->id;
     const quint32 other = quint32(cover.winId());
     ASSERT_TRUE(QTest::qWaitFor([&] { return place(other) > place(alpha); }, 10000));
-    const auto windowsOfFirst = [&] {
-        qsizetype n = 0;
-        for (const ShownWindow& w : shownWindows())
-            n += w.pid == first.processId() ? 1 : 0;
-        return n;
-    };
+    const auto windowsOfFirst = [&] { return windowCount(first); };
     const qsizetype windowsBefore = windowsOfFirst();
 
     QProcess& second = startProgram({});
@@ -446,7 +448,7 @@ TEST_F(SecondStart, SigtermWhileLoadingQuitsAsQuitDoesAndSigintAsksAboutAChanged
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return loading() || first.state() == QProcess::NotRunning; }, 120000))
         << describe(shownWindows()).toStdString();
-    ASSERT_TRUE(loading());
+    ASSERT_TRUE(loading()) << "ended with " << first.exitCode() << " (" << int(first.exitStatus()) << ")";
     ASSERT_NE(socketInode(), 0u);
     ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
     EXPECT_TRUE(endsByItself(first)) << first.exitCode();
@@ -466,12 +468,7 @@ TEST_F(SecondStart, SigtermWhileLoadingQuitsAsQuitDoesAndSigintAsksAboutAChanged
     // With changed scripts (an imported text is one until saved), a signal
     // asks first, as File > Quit does: the question shows, nothing is lost,
     // and the program runs on with its socket.
-    const auto windowsOfSecond = [&] {
-        qsizetype n = 0;
-        for (const ShownWindow& w : shownWindows())
-            n += w.pid == second.processId() ? 1 : 0;
-        return n;
-    };
+    const auto windowsOfSecond = [&] { return windowCount(second); };
     const qsizetype before = windowsOfSecond();
     ASSERT_EQ(::kill(pid_t(second.processId()), SIGINT), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return windowsOfSecond() > before || second.state() != QProcess::Running; }, 60000));

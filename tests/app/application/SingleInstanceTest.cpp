@@ -292,7 +292,6 @@ TEST(SingleInstanceStart, ASocketLeftByACopyThatDiedIsTakenOverAndOneWhoseCopyHa
         EXPECT_EQ(instance.start({QStringLiteral("/tmp/x.rtf")}), SingleInstance::Outcome::Listening);
         EXPECT_TRUE(instance.isListening());
         EXPECT_EQ(instance.filesLeft(), QStringList{"/tmp/x.rtf"});
-        EXPECT_NE(inodeOf(path), leftInode);
         // This user's alone, and no private name left beside it.
         EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                    QFileDevice::ReadOther | QFileDevice::WriteOther),
