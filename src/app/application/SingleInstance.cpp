@@ -222,7 +222,6 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& files)
         for (qsizetype i = first; i < batches.size(); ++i)
             m_filesLeft += batches[i].files;
     };
-    leftAfter(0);
     HandOver result = handOver(batches, sent);
     if (result == HandOver::NoCopy) {
         // No one listens. The socket is taken over under a lock, so that
@@ -350,7 +349,8 @@ bool SingleInstance::listen()
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     const sockaddr_un address = socketAddress(privateName);
     const auto fail = [&](const char* what) {
-        qCWarning(lcApp) << "Velorin could not listen on" << m_path << ":" << what << ::strerror(errno);
+        const int error = errno;
+        qCWarning(lcApp) << "Velorin could not listen on" << m_path << ":" << what << ::strerror(error);
         if (fd >= 0)
             ::close(fd);
         return false;
