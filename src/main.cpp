@@ -77,6 +77,8 @@
 #include <QFile>
 #include <QTimer>
 
+#include <utility>
+
 namespace VelorinStartup {
 
 // The file types, the application object, its menu bar and menu handlers.
@@ -154,8 +156,17 @@ int runProgram(int argc, char** argv)
     // SIGTERM and SIGINT quit as File > Quit does, once long work under way
     // (a load) has ended: a changed script asks whether to save it first
     // (Cancel keeps the program running), so no text is lost; then the
-    // settings are written and the socket is removed, as at every quit.
-    QuitSignals quitSignals([&app] { WorkPulse::afterWork(&app, [&app] { app._FileQuit_Action(); }); });
+    // settings are written and the socket is removed, as at every quit. A
+    // signal while that quit's question is up adds nothing.
+    bool signalQuitAsking = false;
+    QuitSignals quitSignals([&app, &signalQuitAsking] {
+        WorkPulse::afterWork(&app, [&app, &signalQuitAsking] {
+            if (std::exchange(signalQuitAsking, true))
+                return;
+            app._FileQuit_Action();
+            signalQuitAsking = false;
+        });
+    });
     QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app, &instance] {
         // First: a start from now on finds no one and becomes the running copy.
         instance.stopListening();

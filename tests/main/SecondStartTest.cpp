@@ -475,4 +475,10 @@ TEST_F(SecondStart, SigtermWhileLoadingQuitsAsQuitDoesAndSigintAsksAboutAChanged
     EXPECT_GT(windowsOfSecond(), before) << describe(shownWindows()).toStdString();
     EXPECT_EQ(second.state(), QProcess::Running);
     EXPECT_NE(socketInode(), 0u);
+    // Another signal while the question is up asks nothing more (the
+    // program's answers on its socket show that its event loop ran since).
+    const qsizetype asking = windowsOfSecond();
+    ASSERT_EQ(::kill(pid_t(second.processId()), SIGINT), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isUp(second, "Beta Script") && isUp(second, "Beta Script"); }, 60000));
+    EXPECT_EQ(windowsOfSecond(), asking) << describe(shownWindows()).toStdString();
 }
