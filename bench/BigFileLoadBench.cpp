@@ -119,8 +119,8 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
     QApplication app(argc, argv);
     ZRB_Preferences::Reset();
-    ImportFileTypes::_Initialize();
-    VelorinFileTypes::_Initialize();
+    ImportFileTypes::initialize();
+    VelorinFileTypes::initialize();
     winScriptEditor::registerFactory();
     const std::string kind = argv[1];
     const int size = std::atoi(argv[2]);

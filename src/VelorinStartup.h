@@ -7,6 +7,6 @@ class Velorin;
 
 namespace VelorinStartup {
 
-void _EarlyStartup(Velorin& app);
+void setUpProgram(Velorin& app);
 
 } // namespace VelorinStartup

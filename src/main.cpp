@@ -5,8 +5,54 @@
 // files to the running copy and ends (SingleInstance).
 //
 // The start-up tests compile this file with VELORIN_STARTUP_ONLY, without
-// main(), and run _EarlyStartup as the program does.
+// main(), and run setUpProgram as the program does.
+//
+// What setUpProgram wires, process-wide, once, before the event loop runs.
+// The application core (src/app) knows nothing of the layers above it; each
+// hook below is how one of them reaches it. "Required" means the program
+// does not work as a program without it; the others have a plain default in
+// the core (named here) that the core's own tests run with.
+//   File types (ImportFileTypes, VelorinFileTypes, ImageFileTypes::initialize)
+//       Required. The types the file dialogs offer and by which files are
+//       opened, imported and saved; null until set up.
+//   The menu bar (VelorinMenuBar::instance) and app.AddMenuHandlers
+//       Required. The shared menus every window shows and the application's
+//       own handlers for their items (Quit, About, New, Open ...).
+//   Velorin::Services (the error reporter, the update check, the spell
+//   checker's word lists, the preferences window)
+//       Optional each. Without them an error shows as a plain alert, the
+//       update check only notes its time, no word list is read or written,
+//       and Preferences says it is not there.
+//   winScriptEditor::registerFactory
+//       Required. Scripts open in the editor window (the script windows'
+//       factory makes none without it).
+//   winScriptEditor::ShowControlSettings
+//       Optional. The editor's Control Settings button (does nothing without).
+//   PrompterStandby::install
+//       Required for prompting split over two screens: the script manager's
+//       standby calls reach the standby window.
+//   PrompterWindows::registerFactory
+//       Required. Prompt opens its windowed prompters through it.
+//   ccScriptPrompter::preferencesHook and winPreferences::RestartPrompting
+//       Optional, a pair: a prompter window opens the preferences over
+//       itself, and a frozen full-screen prompter resumes when they close.
+//   FormattedText::editMenuAccess
+//       Required for the Edit menu: the text views find Undo, Cut, Paste ...
+//       in the menu bar (without it only among their own window's actions).
+// And what runProgram wires around them, the program's alone (the tests
+// that build the application in their own process never do):
+//   SingleInstance
+//       Required. One running copy for each user and display: a later start
+//       hands its files over; the socket goes at quit (aboutToQuit).
+//   QuitSignals
+//       Required. SIGTERM and SIGINT quit as File > Quit does (below);
+//       without it they would end the process with nothing written and the
+//       socket left behind (the next start would recover it).
+//   aboutToQuit -> Event_Close
+//       Required. The recent files, the settings and the user dictionary
+//       are written at every quit.
 
+#include "app/application/QuitSignals.h"
 #include "app/application/SingleInstance.h"
 #include "app/application/Velorin.h"
 #include "app/application/VelorinApplication.h"
@@ -24,21 +70,23 @@
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/winPrompterFullScreen.h"
 #include "support/SupportEntry.h"
+#include "platform/WorkPulse.h"
 #include "textengine/view/FormattedText.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 
+#include <utility>
+
 namespace VelorinStartup {
 
 // The file types, the application object, its menu bar and menu handlers.
-void _EarlyStartup(Velorin& app)
+void setUpProgram(Velorin& app)
 {
-    // Every kind of file the dialogs offer: import types, the script type, image types.
-    ImportFileTypes::_Initialize();
-    VelorinFileTypes::_Initialize();
-    ImageFileTypes::_Initialize();
+    ImportFileTypes::initialize();
+    VelorinFileTypes::initialize();
+    ImageFileTypes::initialize();
     VelorinMenuBar::instance();
     app.AddMenuHandlers();
 
@@ -87,7 +135,7 @@ void _EarlyStartup(Velorin& app)
 #ifndef VELORIN_STARTUP_ONLY
 namespace {
 
-int _Main(int argc, char** argv)
+int runProgram(int argc, char** argv)
 {
     VelorinApplication::setDefaultSurfaceFormat();
     VelorinApplication qtApp(argc, argv);
@@ -99,21 +147,38 @@ int _Main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Before any window: the copy that already runs takes the files.
-    const QStringList files = QCoreApplication::arguments().mid(1);
     SingleInstance instance;
-    if (instance.start(files) == SingleInstance::Outcome::HandedOver)
+    if (instance.start(SingleInstance::commandLineFiles(argc, argv)) == SingleInstance::Outcome::HandedOver)
         return 0;
 
     Velorin app;
-    VelorinStartup::_EarlyStartup(app);
-    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app] { app.Event_Close(); });
+    VelorinStartup::setUpProgram(app);
+    // SIGTERM and SIGINT quit as File > Quit does, once long work under way
+    // (a load) has ended: a changed script asks whether to save it first
+    // (Cancel keeps the program running), so no text is lost; then the
+    // settings are written and the socket is removed, as at every quit. A
+    // signal while that quit's question is up adds nothing.
+    bool signalQuitAsking = false;
+    QuitSignals quitSignals([&app, &signalQuitAsking] {
+        WorkPulse::afterWork(&app, [&app, &signalQuitAsking] {
+            if (std::exchange(signalQuitAsking, true))
+                return;
+            app._FileQuit_Action();
+            signalQuitAsking = false;
+        });
+    });
+    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app, &instance] {
+        // First: a start from now on finds no one and becomes the running copy.
+        instance.stopListening();
+        app.Event_Close();
+    });
 
     instance.openDocuments = [&app](const QStringList& handed) { app.OpenFromAnotherStart(handed); };
-    QTimer::singleShot(0, &app, [&app, files] { app.Start(files); });
+    QTimer::singleShot(0, &app, [&app, files = instance.filesLeft()] { app.Start(files); });
     return qtApp.exec();
 }
 
 } // namespace
 
-int main(int argc, char** argv) { return _Main(argc, argv); }
+int main(int argc, char** argv) { return runProgram(argc, argv); }
 #endif

@@ -1,4 +1,4 @@
-// The program as its own start-up leaves it (src/main.cpp's _EarlyStartup,
+// The program as its own start-up leaves it (src/main.cpp's setUpProgram,
 // then the application's start-up steps), on real windows: File > Open
 // offers every readable kind of file, and a Word document converts while
 // the windows go on painting, with a progress window whose Cancel stops the

@@ -1,8 +1,14 @@
 // The real program started twice on one display: the second start hands its
 // file to the program that runs (which opens it in a window of its own
-// process) and ends by itself with status 0, also when a program that died
-// left its socket behind; a second start without files brings the running
-// program's front window forward. What the programs show is read from the X
+// process) and ends by itself with status 0, also when a program that was
+// killed left its socket behind; a second start without files brings the
+// running program's front window forward. The running program's socket is
+// never taken from it: not by a start with a path over the limit, nor one
+// beside idle connections held open, nor one that finds the program stopped
+// (that start runs on its own, and once the program runs again the next one
+// hands over to it). A program ended by SIGTERM while it loads ends as Quit
+// does and removes its socket: the next start is the running program; with a
+// changed script, SIGINT asks first as Quit does. What the programs show is read from the X
 // server: each top-level window with its process, title and place in the
 // stacking order.
 
@@ -21,10 +27,12 @@
 
 #include <xcb/xcb.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -124,6 +132,7 @@ protected:
         ZRB_Preferences::Reset();
         ZRB_Preferences::setBooleanValue("CheckUpdatesAtStartup", false);
         ZRB_Preferences::Save();
+        settingsFile = ZRB_Preferences::SettingsFilePath();
         ZRB_Preferences::Reset();
         qputenv("XDG_CONFIG_HOME", savedConfig);
     }
@@ -140,7 +149,15 @@ protected:
     }
 
     // A start of the real program with the arguments (in the test's folder).
-    QProcess& startProgram(const QStringList& arguments)
+    // With logged: what it writes to its error output is kept (readAll).
+    QProcess& startProgram(const QStringList& arguments, bool logged = false)
+    {
+        return startIn(QStringLiteral(VELORIN_PROGRAM), arguments, logged);
+    }
+
+    // The program (the real one, or a shell that runs it) in the test's
+    // folder with the programs' settings.
+    QProcess& startIn(const QString& program, const QStringList& arguments, bool logged)
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -148,8 +165,8 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath("data"));
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(folder.path());
-        p->setProcessChannelMode(QProcess::ForwardedChannels);
-        p->start(QStringLiteral(VELORIN_PROGRAM), arguments);
+        p->setProcessChannelMode(logged ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
+        p->start(program, arguments);
         programs.push_back(std::move(p));
         return *programs.back();
     }
@@ -170,6 +187,15 @@ protected:
             if (w.pid == program.processId() && w.title.contains(name))
                 return w;
         return std::nullopt;
+    }
+
+    // How many windows the program shows.
+    static qsizetype windowCount(const QProcess& program)
+    {
+        qsizetype n = 0;
+        for (const ShownWindow& w : shownWindows())
+            n += w.pid == program.processId() ? 1 : 0;
+        return n;
     }
 
     // Whether the running program is up: its window shows and it answers on
@@ -193,46 +219,47 @@ protected:
         return probe.read(2) == "OK";
     }
 
+    // The running program's socket file (0: there is none).
+    static ino_t socketInode()
+    {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(SingleInstance::defaultSocketPath()).constData(), &st) == 0 ? st.st_ino : 0;
+    }
+
+    // The first program, up with its script: the one the others meet.
+    QProcess& startFirst(const QString& scriptName)
+    {
+        QProcess& first = startProgram({scriptFile(scriptName + QStringLiteral(".txt"))});
+        EXPECT_TRUE(first.waitForStarted(30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return isUp(first, scriptName); }, 120000))
+            << describe(shownWindows()).toStdString();
+        return first;
+    }
+
     static bool endsByItself(QProcess& program)
     {
         return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
     }
 
     QTemporaryDir folder;
+    QString settingsFile;
     QByteArray savedRuntime;
     std::vector<std::unique_ptr<QProcess>> programs;
 };
-
-// A socket file bound at the path and closed, as a program that died leaves it.
-bool leaveDeadSocket(const QString& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    if (fd < 0 || size_t(name.size()) >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return bound && QFile::exists(path);
-}
 
 } // namespace
 
 TEST_F(SecondStart, ASecondStartsFileOpensInTheRunningProgramAndTheStartEnds)
 {
-    for (const bool deadSocket : {false, true}) {
-        SCOPED_TRACE(deadSocket ? "a program that died left its socket" : "no socket");
-        const QString socket = SingleInstance::defaultSocketPath();
-        QFile::remove(socket);
-        if (deadSocket) {
-            ASSERT_TRUE(leaveDeadSocket(socket)) << socket.toStdString();
-        }
+    // The first time no socket is there; the second time the one the first
+    // running program left when it was killed (SIGKILL: no quit ran).
+    for (const bool leftSocket : {false, true}) {
+        SCOPED_TRACE(leftSocket ? "a program that was killed left its socket" : "no socket");
+        ASSERT_EQ(socketInode() != 0, leftSocket);
         const QString alpha = scriptFile(QStringLiteral("Alpha Script.txt"));
         QProcess& first = startProgram({alpha});
         ASSERT_TRUE(first.waitForStarted(30000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return isUp(first, "Alpha Script"); }, 60000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isUp(first, "Alpha Script"); }, 120000))
             << describe(shownWindows()).toStdString();
 
         // A relative path, as a start from a terminal gives it.
@@ -253,7 +280,7 @@ TEST_F(SecondStart, ASecondStartsFileOpensInTheRunningProgramAndTheStartEnds)
         EXPECT_EQ(first.state(), QProcess::Running);
 
         first.kill();
-        first.waitForFinished(10000);
+        ASSERT_TRUE(first.waitForFinished(120000));
         QFile::remove(alpha);
     }
 }
@@ -281,12 +308,7 @@ TEST_F(SecondStart, ASecondStartWithoutFilesBringsTheRunningProgramsFrontWindowF
     const quint32 alpha = windowOf(first, "Alpha Script")->id;
     const quint32 other = quint32(cover.winId());
     ASSERT_TRUE(QTest::qWaitFor([&] { return place(other) > place(alpha); }, 10000));
-    const auto windowsOfFirst = [&] {
-        qsizetype n = 0;
-        for (const ShownWindow& w : shownWindows())
-            n += w.pid == first.processId() ? 1 : 0;
-        return n;
-    };
+    const auto windowsOfFirst = [&] { return windowCount(first); };
     const qsizetype windowsBefore = windowsOfFirst();
 
     QProcess& second = startProgram({});
@@ -296,4 +318,167 @@ TEST_F(SecondStart, ASecondStartWithoutFilesBringsTheRunningProgramsFrontWindowF
     // Nothing new opened (no untitled script).
     EXPECT_EQ(windowsOfFirst(), windowsBefore) << describe(shownWindows()).toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(SecondStart, AStartWithAPathOverTheLimitRefusesItByNameAndHandsTheRestOver)
+{
+    QProcess& first = startFirst(QStringLiteral("Alpha Script"));
+    const ino_t socket = socketInode();
+    ASSERT_NE(socket, 0u);
+
+    // 4,445 bytes: more than a path on this system may have.
+    const QString tooLong = folder.filePath(QString(4445 - folder.path().size() - 1, u'x'));
+    scriptFile(QStringLiteral("Beta Script.txt"));
+    QProcess& second = startProgram({tooLong, QStringLiteral("Beta Script.txt")}, true);
+    EXPECT_TRUE(endsByItself(second)) << second.exitCode();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowOf(first, "Beta Script").has_value(); }, 60000))
+        << describe(shownWindows()).toStdString();
+    EXPECT_TRUE(second.readAllStandardError().contains("its path is longer than 4096 bytes"));
+    EXPECT_EQ(socketInode(), socket);
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(SecondStart, AStartNamingAFileThatIsNoUtf8RefusesItByNameAndOpensNoOtherFileInItsPlace)
+{
+    QProcess& first = startFirst(QStringLiteral("Alpha Script"));
+    // The name's bytes, and the file that name would read as in text.
+    const QByteArray raw = QFile::encodeName(folder.path()) + "/Delta\xFF\xFE Script.txt";
+    // Removed by its bytes: the folder's own clean-up reads names as text.
+    const struct Removed {
+        QByteArray path;
+        ~Removed() { ::unlink(path.constData()); }
+    } removed{raw};
+    {
+        FILE* file = std::fopen(raw.constData(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("A script with a name of bytes.\n", file);
+        std::fclose(file);
+    }
+    scriptFile(QStringLiteral("Delta\uFFFD\uFFFD Script.txt"));
+    scriptFile(QStringLiteral("Beta Script.txt"));
+
+    // Through the shell: the program gets the bytes themselves.
+    QProcess& second = startIn(QStringLiteral("/bin/sh"),
+                               {QStringLiteral("-c"),
+                                QStringLiteral("exec \"$0\" \"$(printf '%s/Delta\\377\\376 Script.txt' \"$PWD\")\" "
+                                               "'Beta Script.txt'"),
+                                QStringLiteral(VELORIN_PROGRAM)},
+                               true);
+    EXPECT_TRUE(endsByItself(second)) << second.exitCode();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowOf(first, "Beta Script").has_value(); }, 60000))
+        << describe(shownWindows()).toStdString();
+    EXPECT_FALSE(windowOf(first, "Delta").has_value()) << describe(shownWindows()).toStdString();
+    EXPECT_TRUE(second.readAllStandardError().contains("its name is not valid UTF-8"));
+}
+
+TEST_F(SecondStart, IdleConnectionsHeldOpenDoNotKeepASecondStartOut)
+{
+    QProcess& first = startFirst(QStringLiteral("Alpha Script"));
+    const ino_t socket = socketInode();
+    // More than the running program lets wait at one time.
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < SingleInstance::kMaxConnections + 16; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(SingleInstance::defaultSocketPath());
+        ASSERT_TRUE(idle.back()->waitForConnected(10000)) << i;
+    }
+
+    scriptFile(QStringLiteral("Beta Script.txt"));
+    QProcess& second = startProgram({QStringLiteral("Beta Script.txt")});
+    EXPECT_TRUE(endsByItself(second)) << second.exitCode();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowOf(first, "Beta Script").has_value(); }, 60000))
+        << describe(shownWindows()).toStdString();
+    EXPECT_EQ(socketInode(), socket);
+}
+
+TEST_F(SecondStart, AStoppedProgramKeepsItsSocketAndTheStartAfterItRunsAgainHandsOverToIt)
+{
+    QProcess& first = startFirst(QStringLiteral("Alpha Script"));
+    const ino_t socket = socketInode();
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+
+    // The stopped program took the connection (the system did) but cannot
+    // answer: the start runs on its own, beside it, and says so.
+    scriptFile(QStringLiteral("Beta Script.txt"));
+    QProcess& second = startProgram({QStringLiteral("Beta Script.txt")}, true);
+    QByteArray log;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            log += second.readAllStandardError();
+            return windowOf(second, "Beta Script").has_value() || second.state() == QProcess::NotRunning;
+        },
+        120000))
+        << describe(shownWindows()).toStdString();
+    EXPECT_EQ(second.state(), QProcess::Running);
+    EXPECT_TRUE(log.contains("runs on its own and leaves the socket to it")) << log.toStdString();
+    EXPECT_EQ(socketInode(), socket);
+
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGCONT), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isUp(first, "Alpha Script"); }, 60000));
+    scriptFile(QStringLiteral("Gamma Script.txt"));
+    QProcess& third = startProgram({QStringLiteral("Gamma Script.txt")});
+    EXPECT_TRUE(endsByItself(third)) << third.exitCode();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowOf(first, "Gamma Script").has_value(); }, 60000))
+        << describe(shownWindows()).toStdString();
+    // The start that gave up never has its file opened a second time.
+    EXPECT_FALSE(windowOf(first, "Beta Script").has_value()) << describe(shownWindows()).toStdString();
+    EXPECT_EQ(socketInode(), socket);
+}
+
+TEST_F(SecondStart, SigtermWhileLoadingQuitsAsQuitDoesAndSigintAsksAboutAChangedScript)
+{
+    // A native script (nothing in it changed once it is open, so the quit
+    // asks nothing), long enough to load with its progress window up.
+    const QString big = folder.filePath(QStringLiteral("Long Script.vl5s"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><FTDocument/><Paragraphs>");
+        const QByteArray paragraph = "<FTParagraph><FTStyleRun f=\"Liberation Sans\" s=\"12\" t=\"word\"/></FTParagraph>";
+        f.write(paragraph.repeated(300000));
+        f.write("</Paragraphs></root>");
+    }
+    QProcess& first = startProgram({big});
+    ASSERT_TRUE(first.waitForStarted(30000));
+    const auto loading = [&] {
+        for (const ShownWindow& w : shownWindows())
+            if (w.pid == first.processId() && w.title == QLatin1String("Opening"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loading() || first.state() == QProcess::NotRunning; }, 120000))
+        << describe(shownWindows()).toStdString();
+    ASSERT_TRUE(loading()) << "ended with " << first.exitCode() << " (" << int(first.exitStatus()) << ")";
+    ASSERT_NE(socketInode(), 0u);
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+    EXPECT_TRUE(endsByItself(first)) << first.exitCode();
+    EXPECT_EQ(socketInode(), 0u);
+    // Its settings were written as at a quit: the script it opened is a recent file.
+    QFile settings(settingsFile);
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << settingsFile.toStdString();
+    EXPECT_TRUE(settings.readAll().contains("Recent0"));
+
+    QProcess& second = startFirst(QStringLiteral("Beta Script"));
+    scriptFile(QStringLiteral("Gamma Script.txt"));
+    QProcess& third = startProgram({QStringLiteral("Gamma Script.txt")});
+    EXPECT_TRUE(endsByItself(third)) << third.exitCode();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowOf(second, "Gamma Script").has_value(); }, 60000))
+        << describe(shownWindows()).toStdString();
+
+    // With changed scripts (an imported text is one until saved), a signal
+    // asks first, as File > Quit does: the question shows, nothing is lost,
+    // and the program runs on with its socket.
+    const auto windowsOfSecond = [&] { return windowCount(second); };
+    const qsizetype before = windowsOfSecond();
+    ASSERT_EQ(::kill(pid_t(second.processId()), SIGINT), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowsOfSecond() > before || second.state() != QProcess::Running; }, 60000));
+    EXPECT_GT(windowsOfSecond(), before) << describe(shownWindows()).toStdString();
+    EXPECT_EQ(second.state(), QProcess::Running);
+    EXPECT_NE(socketInode(), 0u);
+    // Another signal while the question is up asks nothing more (the
+    // program's answers on its socket show that its event loop ran since).
+    const qsizetype asking = windowsOfSecond();
+    ASSERT_EQ(::kill(pid_t(second.processId()), SIGINT), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isUp(second, "Beta Script") && isUp(second, "Beta Script"); }, 60000));
+    EXPECT_EQ(windowsOfSecond(), asking) << describe(shownWindows()).toStdString();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The program as its own start-up leaves it (src/main.cpp's _EarlyStartup,
+// The program as its own start-up leaves it (src/main.cpp's setUpProgram,
 // then the application's start-up steps), for the tests of the whole
 // program: nothing reaches out of the test (no splash to wait for, no update
 // check over the network, no quit). A fixture derives from it beside its
@@ -28,7 +28,7 @@ protected:
         ZRB_Preferences::Reset();
         savedServices = Velorin::services();
         app = std::make_unique<Velorin>();
-        VelorinStartup::_EarlyStartup(*app);
+        VelorinStartup::setUpProgram(*app);
         Velorin::Services& s = Velorin::services();
         s.showSplash = [] {};
         s.checkForUpdates = [](bool) { return QStringLiteral("2026-12-17 09:00:00"); };

@@ -6,16 +6,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocalServer>
+#include <QLockFile>
 #include <QLocalSocket>
 #include <QLoggingCategory>
-#include <QStringDecoder>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
@@ -70,13 +75,9 @@ QString displayName()
     return displayPart(platform.isEmpty() ? QStringLiteral("none") : platform);
 }
 
-QByteArray encode(const QStringList& files)
+// A message: magic, the list's length, the list of names.
+QByteArray message(const QByteArray& list)
 {
-    QByteArray list;
-    for (const QString& file : files) {
-        list += QFileInfo(file).absoluteFilePath().toUtf8();
-        list += '\0';
-    }
     QByteArray message(kMagic, kMagicSize);
     char length[4];
     qToBigEndian<quint32>(quint32(list.size()), length);
@@ -84,7 +85,8 @@ QByteArray encode(const QStringList& files)
     return message + list;
 }
 
-// The list of a message, or false when it breaks a rule.
+// The list of a message, or false when it breaks a rule. The names are the
+// file system's bytes and read back as the program reads its command line.
 bool decodeList(const QByteArray& list, QStringList& files)
 {
     files.clear();
@@ -100,13 +102,32 @@ bool decodeList(const QByteArray& list, QStringList& files)
         if (bytes.isEmpty() || bytes.size() > SingleInstance::kMaxPathBytes || !bytes.startsWith('/') ||
             files.size() >= SingleInstance::kMaxFiles)
             return false;
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString path = utf8(bytes);
-        if (utf8.hasError())
-            return false;
-        files << path;
+        files << QFile::decodeName(bytes);
     }
     return true;
+}
+
+// The file's identity (device and inode), without following a link.
+bool identityOf(const QString& path, dev_t& device, ino_t& inode, bool* socket = nullptr)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    if (socket != nullptr)
+        *socket = S_ISSOCK(st.st_mode);
+    return true;
+}
+
+bool fitsSocketAddress(const QByteArray& name) { return size_t(name.size()) < sizeof(sockaddr_un::sun_path); }
+
+sockaddr_un socketAddress(const QByteArray& name)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return address;
 }
 
 } // namespace
@@ -132,6 +153,7 @@ SingleInstance::~SingleInstance()
         delete in;
     }
     m_incoming.clear();
+    stopListening();
 }
 
 QString SingleInstance::defaultSocketPath(bool* userOnly)
@@ -146,39 +168,109 @@ QString SingleInstance::defaultSocketPath(bool* userOnly)
     return QDir(own ? runtime : QDir::tempPath()).filePath(name);
 }
 
-bool SingleInstance::isListening() const { return m_server != nullptr && m_server->isListening(); }
+QStringList SingleInstance::commandLineFiles(int argc, const char* const* argv)
+{
+    QStringList files;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        const QString name = QFile::decodeName(bytes);
+        if (QFile::encodeName(name) != bytes) {
+            qCWarning(lcApp).noquote()
+                << QStringLiteral("Velorin cannot open \u201C%1\u201D: its name is not valid UTF-8.").arg(name);
+            continue;
+        }
+        files << name;
+    }
+    return files;
+}
 
 SingleInstance::Outcome SingleInstance::start(const QStringList& files)
 {
-    switch (handOver(files)) {
+    // The rules the running copy holds a message to, kept here before
+    // sending: a path too long is no file this system opens; more files than
+    // one message holds go in several.
+    QList<Batch> batches{Batch{}};
+    QByteArray list;
+    const auto endBatch = [&] {
+        batches.back().message = message(list);
+        list.clear();
+    };
+    for (const QString& file : files) {
+        const QString path = QFileInfo(file).absoluteFilePath();
+        const QByteArray name = QFile::encodeName(path);
+        if (name.size() > kMaxPathBytes) {
+            // Named by its ends: the whole would fill the terminal.
+            qCWarning(lcApp).noquote() << QStringLiteral("Velorin cannot open \u201C%1\u2026%2\u201D: its path is longer "
+                                                         "than %3 bytes.")
+                                              .arg(path.left(48), path.right(48))
+                                              .arg(kMaxPathBytes);
+            continue;
+        }
+        if (batches.back().files.size() >= kMaxFiles || list.size() + name.size() + 1 > kMaxListBytes) {
+            endBatch();
+            batches << Batch{};
+        }
+        list += name;
+        list += '\0';
+        batches.back().files << path;
+    }
+    endBatch();
+
+    qsizetype sent = 0;
+    const auto leftAfter = [&](qsizetype first) {
+        m_filesLeft.clear();
+        for (qsizetype i = first; i < batches.size(); ++i)
+            m_filesLeft += batches[i].files;
+    };
+    HandOver result = handOver(batches, sent);
+    if (result == HandOver::NoCopy) {
+        // No one listens. The socket is taken over under a lock, so that
+        // starts finding it so at the same time take turns; the one after
+        // the first finds the first listening and hands over to it.
+        QLockFile lock(m_path + QStringLiteral(".lock"));
+        lock.setStaleLockTime(kConnectMs + 2 * kAnswerMs + 30000);
+        if (lock.tryLock(kConnectMs + 2 * kAnswerMs)) {
+            result = handOver(batches, sent);
+            if (result == HandOver::NoCopy && removeLeftSocket() && listen()) {
+                leftAfter(sent);
+                return Outcome::Listening;
+            }
+        } else {
+            qCWarning(lcApp) << "Velorin could not take the lock" << lock.fileName() << "; it runs on its own.";
+            result = HandOver::Refused;
+        }
+    }
+    leftAfter(sent);
+    switch (result) {
     case HandOver::Taken:
         return Outcome::HandedOver;
-    case HandOver::Refused:
-        return Outcome::Alone;
-    case HandOver::NoCopy:
-        if (listen())
-            return Outcome::Listening;
-        // Another start took the socket since this one looked: its copy
-        // takes the files. A socket that still nobody answers is left over.
-        if (m_server->serverError() == QAbstractSocket::AddressInUseError) {
-            const HandOver again = handOver(files);
-            if (again == HandOver::Taken)
-                return Outcome::HandedOver;
-            if (again == HandOver::Refused)
-                return Outcome::Alone;
-        }
-        break;
     case HandOver::NoAnswer:
+        qCWarning(lcApp).noquote()
+            << QStringLiteral("The running Velorin (%1) took the connection but gave no answer in time; this start runs "
+                              "on its own and leaves the socket to it.")
+                   .arg(m_path);
+        break;
+    case HandOver::NoCopy:
+        qCWarning(lcApp).noquote() << QStringLiteral("Velorin could not take the socket %1 over; it runs on its own.").arg(m_path);
+        break;
+    case HandOver::Refused:
         break;
     }
-    // A socket left by a copy that died, or one whose copy does not answer:
-    // this copy takes its name over.
-    if (ownerOf(m_path) == qint64(::getuid()))
-        QLocalServer::removeServer(m_path);
-    return listen() ? Outcome::Listening : Outcome::Alone;
+    return Outcome::Alone;
 }
 
-SingleInstance::HandOver SingleInstance::handOver(const QStringList& files)
+SingleInstance::HandOver SingleInstance::handOver(const QList<Batch>& batches, qsizetype& sent)
+{
+    while (sent < batches.size()) {
+        const HandOver result = handOverOne(batches[sent].message);
+        if (result != HandOver::Taken)
+            return result;
+        ++sent;
+    }
+    return HandOver::Taken;
+}
+
+SingleInstance::HandOver SingleInstance::handOverOne(const QByteArray& message)
 {
     const qint64 owner = ownerOf(m_path);
     if (owner < 0)
@@ -188,13 +280,15 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList& files)
         qCWarning(lcApp) << "The socket" << m_path << "belongs to another user; Velorin runs on its own.";
         return HandOver::Refused;
     }
-    const QByteArray message = encode(files);
-    if (files.size() > kMaxFiles || message.size() - kHeaderSize > kMaxListBytes)
-        return HandOver::Refused;
+    // What a refusal is known by: the file as it was before connecting.
+    if (!identityOf(m_path, m_refusedDevice, m_refusedInode))
+        return HandOver::NoCopy;
 
     QLocalSocket socket;
     socket.connectToServer(m_path);
     if (!socket.waitForConnected(kConnectMs)) {
+        // Refused: no one listens. Anything else (a full backlog, the wait
+        // ran out) is a copy that lives but is slow to accept.
         const QLocalSocket::LocalSocketError error = socket.error();
         return error == QLocalSocket::ConnectionRefusedError || error == QLocalSocket::ServerNotFoundError
                    ? HandOver::NoCopy
@@ -218,28 +312,105 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList& files)
     return HandOver::Taken;
 }
 
+bool SingleInstance::removeLeftSocket()
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool socket = false;
+    if (!identityOf(m_path, device, inode, &socket))
+        return true; // gone meanwhile
+    // Only the socket seen refusing goes, and only a socket of this user.
+    if (!socket || device != m_refusedDevice || inode != m_refusedInode || ownerOf(m_path) != qint64(::getuid())) {
+        qCWarning(lcApp) << "Velorin leaves" << m_path << "as it is: it is not the socket a copy that ended left.";
+        return false;
+    }
+    if (::unlink(QFile::encodeName(m_path).constData()) != 0 && errno != ENOENT) {
+        qCWarning(lcApp) << "Velorin could not remove the socket" << m_path << "left by a copy that ended:" << ::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 bool SingleInstance::listen()
 {
-    if (m_server == nullptr) {
-        m_server = new QLocalServer(this);
-        m_server->setSocketOptions(m_userOnly ? QLocalServer::UserAccessOption : QLocalServer::NoOptions);
-        m_server->setMaxPendingConnections(kMaxConnections);
-        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    if (m_listener >= 0)
+        return true;
+    const QByteArray name = QFile::encodeName(m_path);
+    // Bound and listening under a private name first (a folder of this
+    // user's alone beside the socket), reachable by this user alone, then
+    // linked to the socket's name: a start never meets the name refusing,
+    // and a name another copy made meanwhile is never replaced.
+    QTemporaryDir folder(QFileInfo(m_path).path() + QStringLiteral("/.vXXXXXX"));
+    const QByteArray privateName = QFile::encodeName(folder.filePath(QStringLiteral("s")));
+    if (!folder.isValid() || !fitsSocketAddress(name) || !fitsSocketAddress(privateName)) {
+        qCWarning(lcApp) << "Velorin cannot make its socket" << m_path;
+        return false;
     }
-    if (m_server->isListening())
-        return true;
-    if (m_server->listen(m_path))
-        return true;
-    qCDebug(lcApp) << "Velorin could not listen on" << m_path << ":" << m_server->errorString();
-    return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const sockaddr_un address = socketAddress(privateName);
+    const auto fail = [&](const char* what) {
+        const int error = errno;
+        qCWarning(lcApp) << "Velorin could not listen on" << m_path << ":" << what << ::strerror(error);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    };
+    if (fd < 0)
+        return fail("socket");
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        return fail("bind");
+    if (::chmod(privateName.constData(), S_IRUSR | S_IWUSR) != 0)
+        return fail("chmod");
+    if (::listen(fd, 128) != 0)
+        return fail("listen");
+    if (::link(privateName.constData(), name.constData()) != 0)
+        return fail("link");
+    ::unlink(privateName.constData());
+    if (!identityOf(m_path, m_device, m_inode)) {
+        ::close(fd);
+        return false;
+    }
+    m_listener = fd;
+    m_notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
+    return true;
+}
+
+void SingleInstance::stopListening()
+{
+    if (m_listener < 0)
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    // Removed while still listening: no start meets it refusing and removes
+    // a socket made after it.
+    dev_t device = 0;
+    ino_t inode = 0;
+    if (identityOf(m_path, device, inode) && device == m_device && inode == m_inode)
+        ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_listener);
+    m_listener = -1;
 }
 
 void SingleInstance::acceptConnections()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+    for (;;) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return; // none waiting (or out of descriptors: the next one tries again)
+        }
         if (m_incoming.size() >= kMaxConnections) {
-            socket->abort();
-            socket->deleteLater();
+            // The oldest that has not finished its message goes first: a
+            // start finishes its own at once, so it is one that idles.
+            const auto idle = std::find_if(m_incoming.begin(), m_incoming.end(), [](const Incoming* in) { return !in->answered; });
+            drop((idle != m_incoming.end() ? *idle : m_incoming.front())->socket);
+        }
+        auto* socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(qintptr(fd), QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+            ::close(fd);
+            delete socket;
             continue;
         }
         auto* in = new Incoming;
@@ -262,7 +433,7 @@ void SingleInstance::receive(QLocalSocket* socket)
     if (it == m_incoming.end())
         return;
     Incoming& in = **it;
-    if (socket->isOpen())
+    if (socket->isOpen() && socket->bytesAvailable() > 0)
         in.buffer += socket->readAll();
     if (!in.answered) {
         const qsizetype known = qMin(in.buffer.size(), kMagicSize);

@@ -4,21 +4,33 @@
 // folder ($XDG_RUNTIME_DIR), named after the application, the user and the
 // display. When that copy answers, the start hands it the files of its
 // command line (none: the copy only brings its front window forward) and
-// ends. When none answers (no socket, a socket left by a copy that died, a
-// copy that hangs), this copy takes the socket over and listens: what later
-// starts hand over reaches openDocuments. Without a runtime folder of the
-// user's own the socket lies in the temporary folder under a name of the
-// user's, reachable by the user alone.
+// ends. When no one listens on the socket (no socket, or one left by a copy
+// that died: connecting is refused), this copy takes the socket over and
+// listens: what later starts hand over reaches openDocuments. A copy that
+// took the connection but does not answer in time (busy, stopped) keeps its
+// socket: the start runs on its own beside it, without listening, and says
+// so in the log. Without a runtime folder of the user's own the socket lies
+// in the temporary folder under a name of the user's, reachable by the user
+// alone.
 //
 // The exchange, all of it outside input and checked as such: the start sends
 // "VLRNOPEN", the length of the list that follows (4 bytes, big-endian, at
-// most kMaxListBytes) and the absolute paths of its files in UTF-8, each
-// ended by a zero byte. The running copy answers "OK" once the message is
-// whole and well-formed; the start then says "GO" and ends. The files open
-// only after "GO", so a start that gave up waiting (and runs on its own)
-// never has its files opened a second time. A message that breaks a rule is
-// dropped and the connection closed; nothing in it is run, only opened as a
-// document.
+// most kMaxListBytes) and the absolute paths of its files as the file
+// system's bytes (QFile::encodeName), each ended by a zero byte. The running
+// copy answers "OK" once the message is whole and well-formed; the start
+// then says "GO" and ends. The files open only after "GO", so a start that
+// gave up waiting (and runs on its own) never has its files opened a second
+// time. A message that breaks a rule is dropped and the connection closed;
+// nothing in it is run, only opened as a document. The start keeps to the
+// same rules before it sends: a path longer than a path may be is refused by
+// name, and more files than one message holds go in several messages.
+//
+// Taking the socket over happens under a lock file beside it, so that two
+// starts that find it left over at the same time never remove each other's
+// new socket. The name is never replaced while it exists: the new socket is
+// bound and listening under a private name first and then linked to the
+// socket's name. A copy that ends removes the socket only while the name
+// still is the one it made.
 
 #include <QObject>
 #include <QString>
@@ -26,8 +38,10 @@
 
 #include <functional>
 
-class QLocalServer;
+#include <sys/types.h>
+
 class QLocalSocket;
+class QSocketNotifier;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -35,7 +49,7 @@ public:
     enum class Outcome {
         HandedOver, // a running copy took the files: this start ends
         Listening,  // this is the running copy now
-        Alone       // no running copy answered and the socket could not be taken: runs on its own
+        Alone       // a running copy could not take the files (or the socket is not this user's): runs on its own
     };
 
     // Limits of one message.
@@ -45,33 +59,48 @@ public:
     // How long a start waits for the running copy: to connect, and for its
     // answer. A copy that died is known at once (its socket refuses); a
     // living one may be busy for seconds (laying out a long script, a loaded
-    // machine) and is waited for, or its files would open in a second copy;
-    // one that does not answer in time counts as hung.
+    // machine) and is waited for, or its files would open in a second copy.
     static constexpr int kConnectMs = 1000;
     static constexpr int kAnswerMs = 10000;
     // How long the running copy waits for a whole message and its "GO".
     static constexpr int kReceiveMs = 10000;
-    // Connections that may wait at one time; more are closed at once.
-    static constexpr int kMaxConnections = 16;
+    // Connections that may wait at one time; a newer one makes the oldest
+    // that has not finished its message go, so idle ones never keep a start out.
+    static constexpr int kMaxConnections = 64;
 
     // The socket of this user on this display (defaultSocketPath).
     explicit SingleInstance(QObject* parent = nullptr);
     // A socket at the path given; userOnly: the folder is shared with other
     // users, so the socket is made reachable by this user alone.
     SingleInstance(const QString& socketPath, bool userOnly, QObject* parent = nullptr);
+    // Stops listening (stopListening).
     ~SingleInstance() override;
 
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
+    // The files of the command line (argv after QApplication took its own
+    // options out). A name this program cannot hold as it is (bytes that
+    // are no UTF-8: it would read as another name, one with U+FFFD in
+    // place of them) is left out and named in the log: opening it would
+    // open another file or none.
+    static QStringList commandLineFiles(int argc, const char* const* argv);
+
     // Hands the files (made absolute against the current folder) to the
     // running copy, or becomes the running copy.
     Outcome start(const QStringList& files);
+    // The files of the last start that this copy opens itself: every one
+    // unless the start handed them over (a path too long to open is left
+    // out, named in the log).
+    QStringList filesLeft() const { return m_filesLeft; }
 
     QString socketPath() const { return m_path; }
     // The wait for the running copy's answer (kAnswerMs unless set).
     void setAnswerWait(int ms) { m_answerMs = ms; }
-    bool isListening() const;
+    bool isListening() const { return m_listener >= 0; }
+    // Ends listening; the socket's name is removed when it still names the
+    // socket this copy made (a later copy may have taken it over).
+    void stopListening();
 
     // Where the socket of this user on the display the application shows on
     // lies: "$XDG_RUNTIME_DIR/com.mirovane.velorin-<uid>-<display>" when that
@@ -86,9 +115,15 @@ public:
 private:
     enum class HandOver { Taken, NoCopy, NoAnswer, Refused };
     struct Incoming;
+    struct Batch {
+        QByteArray message;
+        QStringList files;
+    };
 
-    HandOver handOver(const QStringList& files);
+    HandOver handOver(const QList<Batch>& batches, qsizetype& sent);
+    HandOver handOverOne(const QByteArray& message);
     bool listen();
+    bool removeLeftSocket();
     void acceptConnections();
     void receive(QLocalSocket* socket);
     void drop(QLocalSocket* socket);
@@ -96,6 +131,14 @@ private:
     QString m_path;
     bool m_userOnly = false;
     int m_answerMs = kAnswerMs;
-    QLocalServer* m_server = nullptr;
+    QStringList m_filesLeft;
+    // The socket file seen refusing (what a take-over may remove).
+    dev_t m_refusedDevice = 0;
+    ino_t m_refusedInode = 0;
+    // The listening socket, and the socket file it is known by.
+    int m_listener = -1;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    QSocketNotifier* m_notifier = nullptr;
     QList<Incoming*> m_incoming;
 };

@@ -7,7 +7,7 @@ namespace {
 std::unique_ptr<FileType> jpeg, png;
 } // namespace
 
-void _Initialize()
+void initialize()
 {
     jpeg = std::make_unique<FileType>(FileType{QStringLiteral("image/jpeg"), QStringLiteral(".jfif;.jpe;.jpeg;.jpg"),
                                                QStringLiteral("JPEG"), QStringLiteral("prvw")});

@@ -1,12 +1,12 @@
 #pragma once
 // The pictures that can be chosen as the standby image. Null until
-// _Initialize has run.
+// initialize has run.
 
 #include "app/files/FileType.h"
 
 namespace ImageFileTypes {
 
-void _Initialize();
+void initialize();
 
 const FileType* pJpeg();  // "image/jpeg"
 const FileType* pPng();   // "image/png"

@@ -7,7 +7,7 @@ namespace {
 std::unique_ptr<FileType> text, textRTF, word97, word2007;
 } // namespace
 
-void _Initialize()
+void initialize()
 {
     text = std::make_unique<FileType>(FileType{QStringLiteral("text/plain"), QStringLiteral(".asc;.ascii;.text;.txt"),
                                                QStringLiteral("TEXT"), QStringLiteral("????")});

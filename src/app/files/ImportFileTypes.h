@@ -1,12 +1,12 @@
 #pragma once
 // The documents that can be imported as scripts. The members are null until
-// _Initialize has run (once, at start-up).
+// initialize has run (once, at start-up).
 
 #include "app/files/FileType.h"
 
 namespace ImportFileTypes {
 
-void _Initialize();
+void initialize();
 
 const FileType* pText();       // "text/plain"
 const FileType* pTextRTF();    // "Rich Text Format (RTF)"

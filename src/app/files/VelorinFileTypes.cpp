@@ -7,7 +7,7 @@ namespace {
 std::unique_ptr<FileType> velorin5Script;
 } // namespace
 
-void _Initialize()
+void initialize()
 {
     velorin5Script = std::make_unique<FileType>(FileType{QStringLiteral("Velorin 5 Script"), QStringLiteral(".vl5s"),
                                                          QStringLiteral("VL5S"), QStringLiteral("mVlr")});

@@ -1,11 +1,11 @@
 #pragma once
-// The program's own script file. Null until _Initialize has run.
+// The program's own script file. Null until initialize has run.
 
 #include "app/files/FileType.h"
 
 namespace VelorinFileTypes {
 
-void _Initialize();
+void initialize();
 
 // "Velorin 5 Script", ".vl5s", type "VL5S", creator "mVlr".
 const FileType* Velorin5Script();

@@ -40,7 +40,11 @@ public:
     virtual void RefreshScriptList() = 0;
     // Reloads the file panel's recent files from mRecents.
     virtual void RefreshRecents() = 0;
-    // Selects tab 0 File, 1 Home (focusing the text view) or 2 Setup.
+    // The window's tabs and the pages they show, in their order.
+    static constexpr int kFilePage = 0;
+    static constexpr int kHomePage = 1; // the text view's page
+    static constexpr int kSetupPage = 2;
+    // Selects a tab: kFilePage, kHomePage (focusing the text view) or kSetupPage.
     virtual void SetTabPanel(int index) = 0;
     virtual void changeFont(const QString& fontName) = 0;
     // Prompting ended: the mini prompter resumes.

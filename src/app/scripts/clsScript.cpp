@@ -617,7 +617,7 @@ bool clsScript::OnOpen(const QString& file)
         if (!MakeEditor())
             return true;
         madeHere = true;
-        Editor()->SetTabPanel(1);
+        Editor()->SetTabPanel(IScriptEditorWindow::kHomePage);
     }
     IScriptEditorWindow* editor = Editor();
     // The window shows the file's name while the text is built and laid out.
@@ -633,7 +633,7 @@ bool clsScript::OnOpen(const QString& file)
         setTitle(QFileInfo(file).fileName());
         setModified(false);
         RememberDiskState();
-        editor->SetTabPanel(1);
+        editor->SetTabPanel(IScriptEditorWindow::kHomePage);
         editor->RefreshScript();
         load.finish();
         tellPicturesHeld(editor, file);
@@ -650,7 +650,7 @@ bool clsScript::OnOpen(const QString& file)
     else if (loaded != ScriptLoad::Outcome::Cancelled)
         caution(kUnrecognizedOpen);
     if (IScriptEditorWindow* editor = Editor())
-        editor->SetTabPanel(1);
+        editor->SetTabPanel(IScriptEditorWindow::kHomePage);
     return true;
 }
 
@@ -1144,7 +1144,7 @@ void clsScript::StopPrompting()
         return;
     const auto self = shared_from_this();
     if (IScriptEditorWindow* editor = Editor())
-        editor->SetTabPanel(1);
+        editor->SetTabPanel(IScriptEditorWindow::kHomePage);
     prompter->Close();
     if (IScriptEditorWindow* editor = Editor()) {
         editor->Show();

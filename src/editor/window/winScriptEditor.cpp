@@ -254,7 +254,7 @@ void winScriptEditor::_CreateControls0()
     cvStrikethrough->hide();
     ccTabMain = place(new cCustomTabs(m_content), "ccTabMain");
     ccTabMain->setFocusPolicy(Qt::NoFocus);
-    ccTabMain->setValue(0);
+    ccTabMain->setValue(kFilePage);
 
     ppMain = new QStackedWidget(m_content);
     static const char* const kPages[] = {"ppMainFile", "ppMainHome", "ppMainSetup"};
@@ -266,7 +266,7 @@ void winScriptEditor::_CreateControls0()
         m_anchors->setDesignSize(page, QSize(1045, 453));
     }
     place(ppMain, "ppMain");
-    ppMain->setCurrentIndex(0);
+    ppMain->setCurrentIndex(kFilePage);
 
     // The mini speed slider's place on the Setup page.
     ccMiniSlider1 = place(new ccMiniSlider(pageFor(3)), "ccMiniSlider1");

@@ -175,7 +175,7 @@ void winScriptEditor::SetWindowIcons()
         const auto notSelectedMask = picture(name + QStringLiteral("_MASK"));
         ccTabMain->AddTab(*selected, *selectedMask, *notSelected, *notSelectedMask);
     }
-    ccTabMain->setValue(1);
+    ccTabMain->setValue(kHomePage);
 }
 
 void winScriptEditor::setMarkupColors(const std::vector<Color>& colours)

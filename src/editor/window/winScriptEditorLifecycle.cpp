@@ -101,7 +101,7 @@ void winScriptEditor::tmrStart_Action()
 {
     tmrStart->setMode(Timer::Mode::Off);
     Show();
-    if (ccTabMain->Value() == 1)
+    if (ccTabMain->Value() == kHomePage)
         m_ftcScript->setFocus(Qt::OtherFocusReason);
 }
 
@@ -165,7 +165,7 @@ void winScriptEditor::Event_Activate()
     // more when nothing did). Not in the middle of long work (a load or a
     // layout, whose progress window took the activation): the text may be
     // half laid out.
-    if (m_oScript && m_oScript->MiniPrompter && ccTabMain->Value() == 2 && !WorkPulse::underWay()) {
+    if (m_oScript && m_oScript->MiniPrompter && ccTabMain->Value() == kSetupPage && !WorkPulse::underWay()) {
         runCommand(QStringLiteral("MiniPrompterRender"));
         runCommand(QStringLiteral("MiniPrompterRefresh"));
     }
@@ -178,7 +178,7 @@ void winScriptEditor::Event_Deactivate()
 {
     tmrSpellCheck->setMode(Timer::Mode::Off);
     m_content->update();
-    if (m_oScript && m_oScript->MiniPrompter && ccTabMain->Value() == 2)
+    if (m_oScript && m_oScript->MiniPrompter && ccTabMain->Value() == kSetupPage)
         runCommand(QStringLiteral("MiniPrompterRender"));
     StopUpdateUI();
 }

@@ -190,7 +190,11 @@ void winScriptEditor::EnableEditorMenuItems()
 
     // The line-spacing commands set every paragraph: the first one's is the
     // document's, whatever the selection. Exact comparison, no tolerance.
-    const double spacing = getDoc()->getParagraph(0)->getLineSpacing();
+    // While a load has emptied the document to fill it again (its timers
+    // run meanwhile) there is none, and no spacing is checked.
+    const auto doc = getDoc();
+    const auto firstParagraph = doc ? doc->getParagraph(0) : nullptr;
+    const double spacing = firstParagraph ? firstParagraph->getLineSpacing() : -1.0;
     for (const SpacingMenuItem& item : kSpacingMenuItems)
         checkMenuItem(item.item, spacing == item.spacing);
 

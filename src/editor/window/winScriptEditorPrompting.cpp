@@ -53,7 +53,7 @@ void winScriptEditor::bindPromptingCommands()
     setCommand(QStringLiteral("CreateMiniPrompter"), [this] {
         if (!m_oScript || m_oScript->MiniPrompter)
             return;
-        QWidget* setup = ppMain->widget(2);
+        QWidget* setup = ppMain->widget(kSetupPage);
         auto* mini = new ccPrompterDirect(setup);
         m_oScript->MiniPrompter = mini;
         // Made out of sight at its own size, laid out, then moved over the
@@ -79,8 +79,8 @@ void winScriptEditor::bindPromptingCommands()
             mini->DisplayScript(m_oScript, getDoc());
         // A cancelled preview shows nothing: the Setup page gives way to
         // the script's page (a tab click goes back to where it came from).
-        if (alive && mini->ccPrompter()->CopyCancelled() && ppMain->currentIndex() == 2)
-            SetTabPanel(1);
+        if (alive && mini->ccPrompter()->CopyCancelled() && ppMain->currentIndex() == kSetupPage)
+            SetTabPanel(kHomePage);
     };
     setCommand(QStringLiteral("MiniPrompterDisplayScript"), [showPreview] { showPreview(false); });
     setCommand(QStringLiteral("MiniPrompterRefresh"), [showPreview] { showPreview(true); });

@@ -37,9 +37,6 @@
 
 namespace {
 
-// The page panel's Setup page.
-constexpr int kSetupPage = 2;
-
 void setItemEnabled(const std::shared_ptr<clsToolbarItem>& item, bool enabled)
 {
     if (item && item->Enabled() != enabled)

@@ -32,15 +32,15 @@ void winScriptEditor::ccTabMain_Change()
         return;
     const int from = ppMain->currentIndex();
     ppMain->setCurrentIndex(page);
-    if (page == 1) {
+    if (page == kHomePage) {
         m_ftcScript->setFocus(Qt::OtherFocusReason);
-    } else if (page == 2 && m_oScript) {
+    } else if (page == kSetupPage && m_oScript) {
         if (!m_oScript->MiniPrompter)
             CreateMiniPrompter();
         const QPointer<winScriptEditor> alive(this);
         runCommand(QStringLiteral("MiniPrompterRefresh"));
         // The preview's copy was cancelled: back on the page the user came from.
-        if (alive && from != 2 && from != ppMain->currentIndex() && ppMain->currentIndex() != 2)
+        if (alive && from != kSetupPage && from != ppMain->currentIndex() && ppMain->currentIndex() != kSetupPage)
             if (ccPrompterDirect* mini = MiniPrompter(); mini && mini->ccPrompter()->CopyCancelled())
                 SetTabPanel(from);
     }
@@ -51,7 +51,7 @@ void winScriptEditor::SetTabPanel(int index)
     if (index < 0 || index > ppMain->count() - 1)
         return;
     ccTabMain->setValue(index);
-    if (index == 1)
+    if (index == kHomePage)
         m_ftcScript->setFocus(Qt::OtherFocusReason);
 }
 
@@ -143,7 +143,7 @@ void winScriptEditor::ScriptTextChanged()
         doc->noteChange();
     // A change made while the Setup page shows (a Format menu item, Replace
     // All from the Find window) reaches its preview at once.
-    if (ppMain->currentIndex() == 2)
+    if (ppMain->currentIndex() == kSetupPage)
         runCommand(QStringLiteral("MiniPrompterDisplayScript"));
 }
 

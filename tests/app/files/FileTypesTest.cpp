@@ -14,9 +14,9 @@ namespace {
 
 void initFileTypes()
 {
-    ImportFileTypes::_Initialize();
-    VelorinFileTypes::_Initialize();
-    ImageFileTypes::_Initialize();
+    ImportFileTypes::initialize();
+    VelorinFileTypes::initialize();
+    ImageFileTypes::initialize();
 }
 
 TEST(FileTypes, EachTypeHoldsItsRow)

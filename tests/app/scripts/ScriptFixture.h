@@ -48,9 +48,9 @@ protected:
         qputenv("XDG_CONFIG_HOME", temp.filePath("config").toUtf8());
         qputenv("TMPDIR", temp.filePath("tmp").toUtf8());
         ZRB_Preferences::Reset();
-        ImportFileTypes::_Initialize();
-        VelorinFileTypes::_Initialize();
-        ImageFileTypes::_Initialize();
+        ImportFileTypes::initialize();
+        VelorinFileTypes::initialize();
+        ImageFileTypes::initialize();
 
         ScriptWindows::setEditorFactory([this]() -> IScriptEditorWindow* {
             auto* editor = new FakeEditorWindow;

@@ -32,7 +32,7 @@ protected:
     EditorWindowFixture()
     {
         ZRB_Preferences::Reset();
-        VelorinFileTypes::_Initialize();
+        VelorinFileTypes::initialize();
         winScriptEditor::registerFactory();
         mPrompter::setStandByHooks([this](QWidget*) { ++standByShown; }, [this] { ++standByClosed; });
     }

@@ -124,7 +124,7 @@ protected:
     IdleEditorTest()
     {
         ZRB_Preferences::Reset();
-        VelorinFileTypes::_Initialize();
+        VelorinFileTypes::initialize();
         winScriptEditor::registerFactory();
         PrompterWindows::registerFactory();
         mPrompter::setStandByHooks([](QWidget*) {}, [] {});

@@ -94,7 +94,7 @@ protected:
     ScriptEditorJourneyTest()
     {
         ZRB_Preferences::Reset();
-        VelorinFileTypes::_Initialize();
+        VelorinFileTypes::initialize();
         winScriptEditor::registerFactory();
         PrompterWindows::registerFactory();
         mPrompter::setStandByHooks([](QWidget*) {}, [] {});

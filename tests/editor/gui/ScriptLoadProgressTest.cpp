@@ -159,6 +159,34 @@ TEST_F(ScriptLoadProgressTest, ADropOnAnotherEditorDuringALoadIsRefusedAndChange
     EXPECT_EQ(TextUtil::toUtf8(other->getDoc()->getText()), "Standing Dropped words");
 }
 
+// The window's menu-enabling pass runs from its timer whenever the event
+// loop does, also while a load has emptied the document to fill it again (on
+// a busy machine the parse takes long enough for the timer to come): it
+// finds no paragraph and the load goes on (it used to read the first
+// paragraph of an empty document and crash).
+TEST_F(ScriptLoadProgressTest, TheMenuPassDuringALoadOfAnEmptiedDocumentGoesOn)
+{
+    const QString file = longScript(100000);
+    closeEveryEditor(manager);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int whileEmpty = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (winScriptEditor* editor : shownEditors())
+            if (const auto doc = editor->getDoc()) {
+                whileEmpty += doc->getParagraphCount() == 0 ? 1 : 0;
+                editor->EnableEditorMenuItems();
+            }
+    });
+    timer.start();
+    manager.FileOpenRecentAction(file);
+    timer.stop();
+    EXPECT_GT(whileEmpty, 0) << "the pass ran while the document was empty";
+    ASSERT_EQ(shownEditors().size(), 1u);
+    EXPECT_EQ(shownEditors().front()->getDoc()->getParagraphCount(), 100000);
+}
+
 // Cancel is offered until the script is shown: a click on it, or Escape,
 // while the text is being built and laid out leaves no new window, no script
 // in the list and no modal window; an untitled window the file was opening

@@ -30,7 +30,7 @@ protected:
     ScriptEditorFormattingFixture()
     {
         ZRB_Preferences::Reset();
-        VelorinFileTypes::_Initialize();
+        VelorinFileTypes::initialize();
         winScriptEditor::registerFactory();
         mPrompter::setStandByHooks([](QWidget*) {}, [] {});
         manager.FileNewAction();

@@ -96,7 +96,7 @@ protected:
     PaletteTest()
     {
         ZRB_Preferences::Reset();
-        VelorinFileTypes::_Initialize();
+        VelorinFileTypes::initialize();
         winScriptEditor::registerFactory();
         // Every announcement reaches the editor's PreferencesChanged, which
         // places the standby window: that counts the announcements.

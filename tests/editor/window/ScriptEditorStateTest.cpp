@@ -36,7 +36,7 @@ protected:
     EditorState()
     {
         ZRB_Preferences::Reset();
-        VelorinFileTypes::_Initialize();
+        VelorinFileTypes::initialize();
         winScriptEditor::registerFactory();
         mPrompter::setStandByHooks([](QWidget*) {}, [] {});
         QGuiApplication::clipboard()->clear();

@@ -34,9 +34,9 @@ protected:
     ScriptEditorUndoTest()
     {
         ZRB_Preferences::Reset();
-        ImportFileTypes::_Initialize();
-        VelorinFileTypes::_Initialize();
-        ImageFileTypes::_Initialize();
+        ImportFileTypes::initialize();
+        VelorinFileTypes::initialize();
+        ImageFileTypes::initialize();
         winScriptEditor::registerFactory();
         mPrompter::setStandByHooks([](QWidget*) {}, [] {});
         ScriptDialogs::alert = [this](int, const QString& message, const QString&, const QString&, const QString&,

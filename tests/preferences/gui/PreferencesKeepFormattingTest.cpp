@@ -34,7 +34,7 @@ protected:
     PreferencesKeepFormatting()
     {
         ZRB_Preferences::Reset();
-        VelorinFileTypes::_Initialize();
+        VelorinFileTypes::initialize();
         winScriptEditor::registerFactory();
         mPrompter::setStandByHooks([](QWidget*) {}, [] {});
     }

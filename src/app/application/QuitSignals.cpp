@@ -1,0 +1,78 @@
+#include "app/application/QuitSignals.h"
+
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+
+namespace {
+
+// The socket pair: the handler writes to [1], the notifier reads [0].
+int g_pair[2] = {-1, -1};
+
+constexpr int kSignals[] = {SIGTERM, SIGINT};
+
+// Async-signal-safe: one write, errno kept. A full pair (signals faster than
+// the event loop reads them) drops the byte; one is as good as many.
+void onSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_pair[1], &byte, 1);
+    errno = saved;
+}
+
+void setHandler(void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : kSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+QuitSignals::QuitSignals(std::function<void()> quit, QObject* parent) : QObject(parent), m_quit(std::move(quit))
+{
+    if (g_pair[0] >= 0) {
+        qCWarning(lcApp) << "SIGTERM and SIGINT are caught already.";
+        return;
+    }
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pair) != 0) {
+        qCWarning(lcApp) << "Velorin cannot catch SIGTERM and SIGINT:" << ::strerror(errno);
+        g_pair[0] = g_pair[1] = -1;
+        return;
+    }
+    m_notifier = new QSocketNotifier(qintptr(g_pair[0]), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::arrived);
+    setHandler(&onSignal);
+}
+
+QuitSignals::~QuitSignals()
+{
+    if (m_notifier == nullptr)
+        return;
+    setHandler(SIG_DFL);
+    delete m_notifier;
+    ::close(g_pair[0]);
+    ::close(g_pair[1]);
+    g_pair[0] = g_pair[1] = -1;
+}
+
+void QuitSignals::arrived()
+{
+    char bytes[64];
+    while (::read(g_pair[0], bytes, sizeof(bytes)) > 0) {
+    }
+    if (m_quit)
+        m_quit();
+}

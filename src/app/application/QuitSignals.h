@@ -1,0 +1,33 @@
+#pragma once
+// SIGTERM and SIGINT (a session that ends, kill, Ctrl+C in the terminal)
+// reach the program as a request to quit from its event loop, never inside
+// the signal handler: the handler only writes a byte to a socket pair, and a
+// notifier on the other end calls quit. While it lives, the two signals no
+// longer end the process at once; the default action is put back when it
+// goes. One at a time: while one lives, another installs nothing.
+
+#include <QObject>
+
+#include <functional>
+
+class QSocketNotifier;
+
+class QuitSignals : public QObject {
+    Q_OBJECT
+public:
+    explicit QuitSignals(std::function<void()> quit, QObject* parent = nullptr);
+    ~QuitSignals() override;
+
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+    // Whether the handlers are in place (the socket pair could be made and
+    // no other object holds them).
+    bool installed() const { return m_notifier != nullptr; }
+
+private:
+    void arrived();
+
+    std::function<void()> m_quit;
+    QSocketNotifier* m_notifier = nullptr;
+};
