@@ -79,15 +79,8 @@ protected:
     ~QuitAsksEveryChangedScriptTest() override
     {
         // What a stopped quit left open closes without questions.
-        if (app) {
-            clsScriptManager& own = app->ScriptManager();
-            for (int32_t i = own.ScriptList().ItemCount() - 1; i >= 0; --i) {
-                const auto script = own.ScriptList().Item(i);
-                script->setModified(false);
-                if (IScriptEditorWindow* editor = script->Editor())
-                    editor->widget()->close();
-            }
-        }
+        if (app)
+            closeEveryEditor(app->ScriptManager());
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.reset();
         Velorin::services() = saved;
