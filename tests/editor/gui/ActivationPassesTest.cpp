@@ -2,9 +2,9 @@
 // (the menu enabling pass, the interface update, the tabs and the Setup
 // preview, the script list, the spelling and font-size timers, the
 // announced settings) meet the text in every state a user can catch it
-// in: at every step of a long load (the file's slices as they are read and
-// the paragraphs as they are laid out), emptied, and replaced by a document
-// of its own. None of them may crash or fail, and the load ends whole.
+// in: at every step of a long load (a text file's slices as they are read
+// and its paragraphs as they are laid out; every pause of a native script's
+// load), emptied, and replaced by a document of its own. None of them may crash or fail, and the load ends whole.
 
 #include "ScriptLoadFixture.h"
 
@@ -15,6 +15,7 @@
 #include "textengine/view/FormattedText.h"
 
 #include <QAction>
+#include <QTimer>
 
 namespace {
 
@@ -100,6 +101,29 @@ TEST_F(ActivationPassesTest, EveryPassAtEveryStepOfALongLoad)
               U"The quick brown fox jumps over the lazy dog, line after line.");
     EXPECT_EQ(view(loaded)->getUndoManager()->getUndoCount(), 0) << "no pass edited the text being built";
     runEveryPass("after the load");
+
+    // A native script: every time the load lets the event loop run (as a
+    // timer, an activation or a focus change reaches the windows), while
+    // the XML is read and while it is laid out.
+    ScriptLoad::sliceReader = read;
+    const int before = rounds;
+    QTimer pulse;
+    pulse.setInterval(0);
+    int pulses = 0;
+    QObject::connect(&pulse, &QTimer::timeout, [&] {
+        if (++pulses % 8 == 0)
+            runEveryPass("a native load");
+    });
+    pulse.start();
+    manager.FileOpenRecentAction(longScript(150000));
+    pulse.stop();
+    EXPECT_GE(rounds - before, 5) << "the passes ran while the native script loaded";
+    ASSERT_EQ(manager.ScriptList().ItemCount(), 3);
+    auto* native = dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(2)->Editor());
+    ASSERT_TRUE(native);
+    EXPECT_EQ(native->getDoc()->getParagraphCount(), 150000);
+    EXPECT_FALSE(native->Script()->Modified()) << "no pass changed the script being opened";
+    EXPECT_EQ(view(native)->getUndoManager()->getUndoCount(), 0);
 }
 
 TEST_F(ActivationPassesTest, EveryPassOnAnEmptiedAndOnAReplacedDocument)
