@@ -11,6 +11,7 @@
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/IScriptEditorWindow.h"
 #include "app/scripts/clsScript.h"
+#include "app/scripts/clsScriptList.h"
 #include "app/scripts/clsScriptManager.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "app/settings/mPreferences.h"
@@ -18,6 +19,7 @@
 #include "app/ui/ScrollingMenuStyle.h"
 #include "app/ui/clsFontMenuItem.h"
 #include "app/windows/WindowMenuManager.h"
+#include "app/windows/WindowMenuWindow.h"
 #include "platform/DesktopOpen.h"
 
 #include <QAction>
@@ -74,6 +76,43 @@ QList<QWidget*> documentWindows()
         if (isDocumentWindow(w))
             result << w;
     return result;
+}
+
+// A window that has not closed: an editor window until its close went
+// through (also while hidden: a show played full screen hides it), any
+// other window while it shows.
+bool isStillOpen(QWidget* w)
+{
+    if (auto* window = qobject_cast<WindowMenuWindow*>(w))
+        return !window->isClosed();
+    return w->isVisible();
+}
+
+// Every editor window of an open script, shown or hidden, in the order the
+// scripts were opened, then any other editor window that shows: whichever
+// way a window came (opened, imported, untitled, handed over by a second
+// start), Quit asks about it and closes it.
+QList<QWidget*> openEditorWindows(const clsScriptManager& manager)
+{
+    QList<QWidget*> result;
+    const clsScriptList& scripts = manager.ScriptList();
+    for (int32_t i = 0; i < scripts.ItemCount(); ++i)
+        if (IScriptEditorWindow* editor = scripts.Item(i)->Editor())
+            if (QWidget* w = editor->widget(); w && isStillOpen(w) && !result.contains(w))
+                result << w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (dynamic_cast<IScriptEditorWindow*>(w) && w->isVisible() && isStillOpen(w) && !result.contains(w))
+            result << w;
+    return result;
+}
+
+// The first window of the list that is not among those already taken.
+QWidget* firstNotIn(const QList<QWidget*>& windows, const QList<QPointer<QWidget>>& taken)
+{
+    for (QWidget* w : windows)
+        if (std::none_of(taken.cbegin(), taken.cend(), [w](const QPointer<QWidget>& t) { return t.data() == w; }))
+            return w;
+    return nullptr;
 }
 
 } // namespace
@@ -377,33 +416,43 @@ bool Velorin::_WindowBringalltoFront_Action()
 
 bool Velorin::_FileQuit_Action()
 {
-    // The editors first: one whose user cancelled the close stops the quit
-    // before any prompter window closed (a show goes on as it was).
-    // A question's event loop may delete a window closed before: guarded.
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : documentWindows())
-        windows << w;
-    std::stable_partition(windows.begin(), windows.end(),
-                          [](const QPointer<QWidget>& w) { return dynamic_cast<IScriptEditorWindow*>(w.data()) != nullptr; });
-    // Every changed script is asked about before any window closes: Cancel
-    // on any question leaves every window as it was.
-    const auto forgetAnswers = [&windows] {
-        for (const QPointer<QWidget>& w : windows)
-            if (auto* editor = dynamic_cast<IScriptEditorWindow*>(w.data()))
+    // Each quit asks afresh: no answer given to an earlier question (of a
+    // quit that stopped, or of a window's own close) lets a change go.
+    const auto forgetAnswers = [this] {
+        for (QWidget* w : openEditorWindows(*m_oScriptManager))
+            if (auto* editor = dynamic_cast<IScriptEditorWindow*>(w))
                 editor->ForgetQuitAnswer();
     };
-    for (const QPointer<QWidget>& w : windows) {
-        auto* editor = dynamic_cast<IScriptEditorWindow*>(w.data());
-        if (editor && w->isVisible() && !editor->AskBeforeQuit()) {
+    forgetAnswers();
+    // Every changed script is asked about before any window closes: Cancel
+    // on any question leaves every window as it was. The windows are read
+    // again after every question, whose event loop may close one or bring a
+    // new one (a file handed over by a second start): each window still
+    // open is asked once, none is skipped.
+    QList<QPointer<QWidget>> asked;
+    while (QWidget* w = firstNotIn(openEditorWindows(*m_oScriptManager), asked)) {
+        asked << w;
+        auto* editor = dynamic_cast<IScriptEditorWindow*>(w);
+        if (editor && !editor->AskBeforeQuit()) {
             forgetAnswers();
             return true;
         }
     }
-    for (const QPointer<QWidget>& w : windows) {
-        if (!w || !w->isVisible())
-            continue; // gone or hidden meanwhile
-        w->close();
-        if (w && w->isVisible()) {
+    // Then the windows close, the editors first: an editor that refuses
+    // stops the quit before any prompter window closed (a show goes on as it
+    // was). The windows are read again after every close, which may end a
+    // show or bring back an editor it hid.
+    QList<QPointer<QWidget>> closed;
+    const auto nextToClose = [&]() -> QWidget* {
+        if (QWidget* editor = firstNotIn(openEditorWindows(*m_oScriptManager), closed))
+            return editor;
+        return firstNotIn(documentWindows(), closed);
+    };
+    while (QWidget* w = nextToClose()) {
+        closed << w;
+        const QPointer<QWidget> window(w);
+        window->close();
+        if (window && isStillOpen(window)) {
             forgetAnswers();
             return true;
         }
@@ -554,7 +603,9 @@ void Velorin::quitWhenNoWindowIsLeft()
 {
     if (!m_bInitComplete || m_closed)
         return;
-    if (documentWindows().isEmpty() && services().quit)
+    // An editor a show hid is still open: its script is not lost to a quit
+    // that asks nothing.
+    if (documentWindows().isEmpty() && openEditorWindows(*m_oScriptManager).isEmpty() && services().quit)
         services().quit();
 }
 

@@ -175,29 +175,17 @@ int32_t clsScriptSearch::ReplaceAll(const Text& term, const Text& replacement)
         return ScriptLoad::keepingFailure(std::move(work), failure);
     };
 
-    // The paragraphs that hold an occurrence, first to last: one undo step
-    // keeps them as they were and as they become.
+    // The paragraphs that hold an occurrence, first to last: the one undo
+    // step keeps them as they were and as they become.
     const FTInsertionOffset begin(doc, 0, 0, true);
-    FTInsertionOffset first = FTInsertionOffset::unset(doc);
-    FTInsertionOffset spanStart = FTInsertionOffset::unset(doc);
-    FTInsertionOffset spanEnd = FTInsertionOffset::unset(doc);
     FTInsertionOffset from = begin;
-    std::string before;
-    FTUtilities::ParagraphAttributes attributes;
-    int32_t paragraphsBefore = 0;
-    int32_t lastParagraph = 0;
     int32_t count = 0;
-    int32_t lastTouched = 0;
-    const auto paragraphEnd = [&](int32_t i) {
-        const std::shared_ptr<FTParagraph> paragraph = doc->getParagraph(i);
-        return FTInsertionOffset(doc, i, paragraph ? paragraph->getLength() : 0, false);
-    };
 
     progress.run(holding([&] {
-                     first = Find(doc, begin, EndOfDocument(doc), term);
+                     const FTInsertionOffset first = Find(doc, begin, EndOfDocument(doc), term);
                      if (searchSamePlace(first, EndOfDocument(doc)))
                          return;
-                     lastParagraph = first.paragraph;
+                     int32_t lastParagraph = first.paragraph;
                      for (FTInsertionOffset at = first;;) {
                          WorkPulse::tick();
                          const FTInsertionOffset to = EndOfDocument(doc);
@@ -207,19 +195,18 @@ int32_t clsScriptSearch::ReplaceAll(const Text& term, const Text& replacement)
                              break;
                          lastParagraph = at.paragraph;
                      }
-                     spanStart = FTInsertionOffset(doc, first.paragraph, 0, true);
-                     spanEnd = paragraphEnd(lastParagraph);
-                     before = doc->getXML(spanStart, spanEnd);
-                     if (const auto paragraph = doc->getParagraph(first.paragraph))
-                         attributes = paragraph->getParagraphAttributes();
-                     paragraphsBefore = doc->getParagraphCount();
-                     lastTouched = first.paragraph;
 
-                     // The marks that tell composition and the spelling check
-                     // which paragraphs changed are set once, at the end: a
-                     // walk of the whole text per replacement made a long
-                     // script's Replace All cost hits x paragraphs.
-                     const FTDocument::BulkEdit bulk(*doc);
+                     // One "Replace All" step, however the replacing ends
+                     // (finished, a Cancel, a failure part way): undo selects
+                     // the first occurrence again, redo puts the caret back
+                     // after the last replacement. The marks that tell
+                     // composition and the spelling check which paragraphs
+                     // changed are set once, at the end: a walk of the whole
+                     // text per replacement made a long script's Replace All
+                     // cost hits x paragraphs.
+                     FTDocument::BulkEdit bulk(*doc, U"Replace All", first.paragraph, lastParagraph);
+                     bulk.setUndoSelection(first, FTInsertionOffset(doc, first.paragraph,
+                                                                    first.offset + searchTermLength(term), false));
                      for (;;) {
                          // A Cancel stops here, with every replacement whole.
                          try {
@@ -233,54 +220,35 @@ int32_t clsScriptSearch::ReplaceAll(const Text& term, const Text& replacement)
                          FTInsertionOffset found = Find(doc, from, to, term);
                          if (searchSamePlace(found, to))
                              break;
+                         ++count;
                          doc->deleteSegment(found, FTInsertionOffset(doc, found.paragraph,
                                                                      found.offset + searchTermLength(term), false));
+                         bulk.touched(found.paragraph);
                          doc->setInsertionPoint(&found, true);
                          doc->insertString(replacement, nullptr);
-                         ++count;
                          // Go on from where the insertion left the caret:
                          // after the inserted text, wherever a carriage
                          // return or a dropped character put it.
                          from = doc->getInsertionOffset();
-                         lastTouched = from.paragraph;
+                         bulk.touched(from.paragraph);
+                         bulk.setRedoSelection(from, from);
                      }
                  }),
                  true, QStringLiteral("Replacing…"));
-    if (failure)
-        std::rethrow_exception(failure);
-    if (count == 0 || v.isNull())
-        return count;
-
-    progress.run(holding([&] {
-                     if (FTCUndoManager* undo = v->getUndoManager()) {
-                         // The span as it is now: its last paragraph moved by
-                         // the paragraphs the replacements added or took away.
-                         const int32_t lastAfter = lastParagraph + doc->getParagraphCount() - paragraphsBefore;
-                         if (lastTouched <= lastAfter) {
-                             // Undo selects the first occurrence again, redo
-                             // puts the caret back after the last
-                             // replacement: never the span.
-                             const FTInsertionOffset newEnd = paragraphEnd(lastAfter);
-                             const FTInsertionOffset firstEnd(doc, first.paragraph,
-                                                              first.offset + searchTermLength(term), false);
-                             undo->savePlacedInsertion(U"Replace All", spanStart, spanEnd, newEnd, before,
-                                                       doc->getXML(spanStart, newEnd), attributes, first, firstEnd,
-                                                       from, from);
-                         } else {
-                             // Changes beyond the span the step keeps: the
-                             // history's offsets no longer fit the text.
-                             undo->clear();
-                         }
-                     }
-                     // Laid out here, under this progress window, however
-                     // many paragraphs changed.
-                     v->update(true, true);
-                 }),
-                 false, QStringLiteral("Laying out…"));
+    // What was replaced is the script's change, whatever ended the replacing.
+    if (count > 0 && !v.isNull()) {
+        markModified();
+        // Laid out here, under this progress window, however many
+        // paragraphs changed; a failure of the replacing comes first.
+        std::exception_ptr layoutFailure;
+        progress.run(ScriptLoad::keepingFailure([&] { v->update(true, true); }, layoutFailure), false,
+                     QStringLiteral("Laying out…"));
+        if (!failure)
+            failure = layoutFailure;
+    }
     progress.finish();
     if (failure)
         std::rethrow_exception(failure);
-    markModified();
     return count;
 }
 

@@ -518,6 +518,15 @@ private:
 
     ftcScriptEditor* ftcScript() const { return m_ftcScript; }
     clsScriptManager* ScriptManager() const;
+    // The text view's document as the passes that run on activation, focus
+    // and the timers (menus, controls, the Setup preview, the announced
+    // settings) may read it: null while there is none, while it has no
+    // paragraph (emptied, or replaced by one not built yet) and while a load
+    // of this window builds it or a layout or a bulk edit holds it. Those
+    // passes leave what the text decides as it is until it can be read.
+    std::shared_ptr<FTDocument> ReadableDoc() const;
+    // True while this window's text is loaded (setXML, loadWithoutUpdates).
+    bool Loading() const { return m_loadDepth > 0; }
 
     // The interface update's two halves (winScriptEditorState.cpp): the
     // window's controls, then the menus (while the window is active).
@@ -565,6 +574,9 @@ private:
     ControlAnchors* m_anchors = nullptr;
     QHash<QString, std::function<void()>> m_commands;
     bool m_closing = false;
+    int m_loadDepth = 0;
+    // The announced settings wait for a load of this window to end.
+    bool m_preferencesDue = false;
     // A new window stands one title bar's height down and right of the
     // editor window in front, and on past any other editor window's place,
     // so that every title bar shows; past the screen's bottom (right) edge

@@ -23,6 +23,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -143,6 +144,16 @@ bool winScriptEditor::IsFileRevertActionAvailable() const
 
 std::shared_ptr<FTDocument> winScriptEditor::getDoc() { return m_ftcScript->getDoc(); }
 
+std::shared_ptr<FTDocument> winScriptEditor::ReadableDoc() const
+{
+    if (m_ftcScript == nullptr || Loading())
+        return nullptr;
+    std::shared_ptr<FTDocument> doc = m_ftcScript->getDoc();
+    if (!doc || doc->getParagraphCount() == 0 || doc->isHeldFromLayout())
+        return nullptr;
+    return doc;
+}
+
 std::string winScriptEditor::getXML() { return getDoc()->getXML(); }
 
 void winScriptEditor::SetDefaultMargins() { m_ftcScript->setMargins(0.1, 0.1, 0.1, 0.1); }
@@ -157,6 +168,24 @@ void forgetLoadingSteps(FormattedText& view)
         undo->clear();
 }
 
+// Counts a load of the window for its lifetime; a window deleted from the
+// event loop of the load is not touched again.
+class LoadMark {
+public:
+    LoadMark(winScriptEditor& window, int& depth) : m_window(&window), m_depth(depth) { ++m_depth; }
+    ~LoadMark()
+    {
+        if (m_window)
+            --m_depth;
+    }
+    LoadMark(const LoadMark&) = delete;
+    LoadMark& operator=(const LoadMark&) = delete;
+
+private:
+    QPointer<winScriptEditor> m_window;
+    int& m_depth;
+};
+
 } // namespace
 
 void winScriptEditor::RefreshScript() { m_ftcScript->update(true, true); }
@@ -164,6 +193,7 @@ void winScriptEditor::RefreshScript() { m_ftcScript->update(true, true); }
 void winScriptEditor::setXML(std::string_view xml)
 {
     StopUpdateUI();
+    std::optional<LoadMark> loading(std::in_place, *this, m_loadDepth);
     m_ftcScript->deleteAll();
     // The view neither lays out nor draws the new text here: the caller
     // refreshes once the script has taken the file.
@@ -183,6 +213,7 @@ void winScriptEditor::setXML(std::string_view xml)
         throw;
     }
     m_ftcScript->setInhibitUpdates(inhibited);
+    loading.reset();
     StartUpdateUI();
 }
 
@@ -209,6 +240,7 @@ void winScriptEditor::setText(const Text& text)
 void winScriptEditor::loadWithoutUpdates(const std::function<void()>& load)
 {
     StopUpdateUI();
+    std::optional<LoadMark> loading(std::in_place, *this, m_loadDepth);
     m_ftcScript->deleteAll();
     // A big text loads while the event loop runs (the windows paint on): the
     // view neither lays out nor draws the part-built text meanwhile.
@@ -226,11 +258,13 @@ void winScriptEditor::loadWithoutUpdates(const std::function<void()>& load)
         // window gone from the event loop of the work is not touched.
         if (self) {
             m_ftcScript->setInhibitUpdates(inhibited);
+            loading.reset();
             StartUpdateUI();
         }
         throw;
     }
     m_ftcScript->setInhibitUpdates(inhibited);
+    loading.reset();
     m_ftcScript->update(true, true);
     StartUpdateUI();
 }

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -165,7 +166,7 @@ void winScriptEditor::Event_Activate()
     // more when nothing did). Not in the middle of long work (a load or a
     // layout, whose progress window took the activation): the text may be
     // half laid out.
-    if (m_oScript && m_oScript->MiniPrompter && ccTabMain->Value() == kSetupPage && !WorkPulse::underWay()) {
+    if (m_oScript && m_oScript->MiniPrompter && ccTabMain->Value() == kSetupPage && !WorkPulse::underWay() && ReadableDoc()) {
         runCommand(QStringLiteral("MiniPrompterRender"));
         runCommand(QStringLiteral("MiniPrompterRefresh"));
     }
@@ -360,7 +361,18 @@ void winScriptEditor::PreferencesChanged()
     // settings but leaves the screens to the prompter.
     if (isVisible())
         mPrompter::ShowStandBy(this);
-    const auto doc = getDoc();
+    // A text being loaded or laid out takes the settings once that work has
+    // ended: an edit of it now would change (or empty) the text being built
+    // and mark the script changed.
+    if (Loading() || WorkPulse::underWay() || (getDoc() && getDoc()->isHeldFromLayout())) {
+        if (!std::exchange(m_preferencesDue, true))
+            WorkPulse::afterWork(this, [this] {
+                m_preferencesDue = false;
+                PreferencesChanged();
+            });
+        return;
+    }
+    const auto doc = ReadableDoc();
     if (!doc)
         return;
     const double spacing = mPreferences::LineSpacing();

@@ -154,8 +154,12 @@ void winScriptEditor::EnableEditorMenuItems()
     // The text view's step: Undo, Redo, Cut, Copy, Paste and Delete, whose
     // automatic enabling it holds while it has the keys (also while a menu
     // opened from the keyboard holds them).
-    if (ftcScript()->hasKeys())
-        ftcScript()->callEnableMenuItems();
+    // A text that cannot be read now (mid-load, emptied, replaced) leaves
+    // the items that follow it as they are, until the next pass.
+    ftcScriptEditor* view = ftcScript();
+    const std::shared_ptr<FTDocument> doc = ReadableDoc();
+    if (view != nullptr && doc && view->hasKeys())
+        view->callEnableMenuItems();
 
     if (!Script())
         return;
@@ -170,8 +174,9 @@ void winScriptEditor::EnableEditorMenuItems()
     int32_t alignment = 0;
     QString fontName;
     int32_t fontSize = 0;
+    if (!doc)
+        return;
     if (!HasEmptySelection()) {
-        ftcScriptEditor* view = ftcScript();
         bold = view->selectionBold(false);
         italic = view->selectionItalic(false);
         underline = view->selectionUnderline(false);
@@ -182,7 +187,7 @@ void winScriptEditor::EnableEditorMenuItems()
     }
 
     enableMenuItem("EditSpellCheck");
-    checkMenuItem("EditSpellCheck", ftcScript()->SpellCheckEnabled);
+    checkMenuItem("EditSpellCheck", view->SpellCheckEnabled);
 
     checkMenuItem("AlignmentCenter", alignment == 2);
     checkMenuItem("AlignmentRight", alignment == 3);
@@ -190,10 +195,8 @@ void winScriptEditor::EnableEditorMenuItems()
 
     // The line-spacing commands set every paragraph: the first one's is the
     // document's, whatever the selection. Exact comparison, no tolerance.
-    // While a load has emptied the document to fill it again (its timers
-    // run meanwhile) there is none, and no spacing is checked.
-    const auto doc = getDoc();
-    const auto firstParagraph = doc ? doc->getParagraph(0) : nullptr;
+    // ReadableDoc() answered a text with paragraphs; read the first with care all the same.
+    const auto firstParagraph = doc->getParagraph(0);
     const double spacing = firstParagraph ? firstParagraph->getLineSpacing() : -1.0;
     for (const SpacingMenuItem& item : kSpacingMenuItems)
         checkMenuItem(item.item, spacing == item.spacing);

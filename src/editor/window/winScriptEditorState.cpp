@@ -95,6 +95,13 @@ void winScriptEditor::bindStateCommands()
 
 void winScriptEditor::UpdateUITimerAction()
 {
+    if (m_oScript && !ReadableDoc()) {
+        // The text cannot be read now (a load builds it, a layout holds it):
+        // the next run does the whole work.
+        m_uiWoken = true;
+        m_uiQuietRuns = 0;
+        return;
+    }
     const bool woken = std::exchange(m_uiWoken, false);
     bool wrote = false;
     try {
@@ -177,7 +184,7 @@ std::vector<int> winScriptEditor::ShownInterfaceState() const
 
 void winScriptEditor::UpdateUI()
 {
-    if (!m_oScript)
+    if (!m_oScript || !ReadableDoc())
         return;
     UpdateInterfaceControls();
     UpdateMenus();
@@ -193,6 +200,9 @@ void winScriptEditor::UpdateMenus()
 
 void winScriptEditor::UpdateInterfaceControls()
 {
+    const std::shared_ptr<FTDocument> doc = ReadableDoc();
+    if (!doc)
+        return;
     ftcScriptEditor& view = *m_ftcScript;
 
     // 1-2: the style controls, then the clipboard queries, once each.
@@ -201,7 +211,7 @@ void winScriptEditor::UpdateInterfaceControls()
     const bool paste = view.isPasteActionAvailable();
     const bool cut = view.isCutActionAvailable();
     const bool clear = view.isClearActionAvailable();
-    const bool selected = getDoc()->isSelected();
+    const bool selected = doc->isSelected();
 
     // 3: the toolbar's clipboard items.
     setItemEnabled(tbr->tiCopy, copy);
@@ -269,7 +279,7 @@ void winScriptEditor::UpdateStyleControls()
 {
     // An empty selection reports nothing useful: the controls keep what
     // they show. Without a selection the caret's attributes are shown.
-    if (HasEmptySelection())
+    if (!ReadableDoc() || HasEmptySelection())
         return;
     ftcScriptEditor& view = *m_ftcScript;
     cboFont->setFont(TextUtil::toQString(view.selectionFontName()));

@@ -37,8 +37,11 @@ void winScriptEditor::ccTabMain_Change()
     } else if (page == kSetupPage && m_oScript) {
         if (!m_oScript->MiniPrompter)
             CreateMiniPrompter();
+        // A text that cannot be read now shows in the preview at the next
+        // refresh (the end of its load, the next activation).
         const QPointer<winScriptEditor> alive(this);
-        runCommand(QStringLiteral("MiniPrompterRefresh"));
+        if (ReadableDoc())
+            runCommand(QStringLiteral("MiniPrompterRefresh"));
         // The preview's copy was cancelled: back on the page the user came from.
         if (alive && from != kSetupPage && from != ppMain->currentIndex() && ppMain->currentIndex() != kSetupPage)
             if (ccPrompterDirect* mini = MiniPrompter(); mini && mini->ccPrompter()->CopyCancelled())
@@ -143,7 +146,7 @@ void winScriptEditor::ScriptTextChanged()
         doc->noteChange();
     // A change made while the Setup page shows (a Format menu item, Replace
     // All from the Find window) reaches its preview at once.
-    if (ppMain->currentIndex() == kSetupPage)
+    if (ppMain->currentIndex() == kSetupPage && ReadableDoc())
         runCommand(QStringLiteral("MiniPrompterDisplayScript"));
 }
 

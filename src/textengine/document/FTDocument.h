@@ -471,16 +471,43 @@ public:
     // view lays it out or draws it and the background passes wait, also
     // while a progress window lets the event loop run. Nothing may read the
     // dirty set meanwhile.
+    //
+    // Given a name, a bulk edit is also one undo step, as an edit block is:
+    // the edits inside it are a plain loop of document edits, and however it
+    // ends (finished, cancelled, an exception part way) the view's history
+    // gets one step of that name that takes back everything it changed and
+    // redoes it whole; the steps the edits would file on their own are not
+    // kept meanwhile. The step keeps the paragraphs first..last (last -1: to
+    // the end of the text) as they are when it starts and as the edits leave
+    // them, so the edits must stay within them; one reported (touched)
+    // beyond them leaves a history that no longer fits the text, which is
+    // then cleared. A bulk edit that reported no edit (touched) and changed
+    // nothing files nothing. Only the outermost named one files a step.
     class BulkEdit {
     public:
         explicit BulkEdit(FTDocument& document);
+        BulkEdit(FTDocument& document, const Text& undoName, int32_t first = 0, int32_t last = -1);
         ~BulkEdit();
         BulkEdit(const BulkEdit&) = delete;
         BulkEdit& operator=(const BulkEdit&) = delete;
 
+        // Where an undo of the step leaves the selection (equal ends: the
+        // caret alone) and where a redo leaves it; both at the span's start
+        // unless set.
+        void setUndoSelection(const FTInsertionOffset& start, const FTInsertionOffset& end);
+        void setRedoSelection(const FTInsertionOffset& start, const FTInsertionOffset& end);
+        // An edit reached this paragraph, numbered as the text is now.
+        void touched(int32_t paragraph);
+
     private:
+        struct UndoGroup;
+        void fileUndoStep() noexcept;
         FTDocument& doc;
+        std::unique_ptr<UndoGroup> group;
     };
+    // True while a named bulk edit groups the edits into its undo step: the
+    // history files none of their own steps.
+    bool isGroupingUndo() const { return undoGroupDepth > 0; }
     // Asks the next page-view composition to paginate from the first dirty
     // paragraph (or the first paragraph) to the end.
     void markAllPagesDirty() { allPagesDirty = true; }
@@ -1151,6 +1178,7 @@ private:
     bool allPagesDirty = false;
     // A BulkEdit's depth, and what it put off until it ends.
     int32_t bulkEditDepth = 0;
+    int32_t undoGroupDepth = 0;
     bool dirtyScanDue = false;
     bool spellingMarksDue = false;
 

@@ -164,10 +164,117 @@ void FTDocument::scanForDirtyParagraphs()
             setDirtyParagraph(paragraph->getAbsoluteIndex());
 }
 
+// What a named bulk edit keeps for its undo step: the span as it was.
+struct FTDocument::BulkEdit::UndoGroup {
+    Text name;
+    FTInsertionOffset spanStart = FTInsertionOffset::unset();
+    FTInsertionOffset spanEnd = FTInsertionOffset::unset();
+    int32_t lastBefore = 0;
+    int32_t paragraphsBefore = 0;
+    std::string before;
+    FTUtilities::ParagraphAttributes attributes;
+    FTInsertionOffset undoStart = FTInsertionOffset::unset();
+    FTInsertionOffset undoEnd = FTInsertionOffset::unset();
+    FTInsertionOffset redoStart = FTInsertionOffset::unset();
+    FTInsertionOffset redoEnd = FTInsertionOffset::unset();
+    int32_t lastTouched = -1;
+};
+
 FTDocument::BulkEdit::BulkEdit(FTDocument& document) : doc(document) { ++doc.bulkEditDepth; }
+
+FTDocument::BulkEdit::BulkEdit(FTDocument& document, const Text& undoName, int32_t first, int32_t last)
+    : BulkEdit(document)
+{
+    // Only the outermost named one files a step; a text without paragraphs
+    // has nothing to keep.
+    const int32_t count = doc.getParagraphCount();
+    if (doc.undoGroupDepth > 0 || count == 0)
+        return;
+    if (last < 0 || last >= count)
+        last = count - 1;
+    first = std::clamp(first, 0, last);
+    const auto shared = std::static_pointer_cast<FTDocument>(doc.shared_from_this());
+    auto kept = std::make_unique<UndoGroup>();
+    kept->name = undoName;
+    kept->spanStart = FTInsertionOffset(shared, first, 0, true);
+    const std::shared_ptr<FTParagraph> lastParagraph = doc.getParagraph(last);
+    kept->spanEnd = FTInsertionOffset(shared, last, lastParagraph ? lastParagraph->getLength() : 0, false);
+    kept->lastBefore = last;
+    kept->paragraphsBefore = count;
+    kept->before = doc.getXML(kept->spanStart, kept->spanEnd);
+    if (const std::shared_ptr<FTParagraph> firstParagraph = doc.getParagraph(first))
+        kept->attributes = firstParagraph->getParagraphAttributes();
+    kept->undoStart = kept->spanStart;
+    kept->undoEnd = kept->spanStart;
+    kept->redoStart = kept->spanStart;
+    kept->redoEnd = kept->spanStart;
+    group = std::move(kept);
+    ++doc.undoGroupDepth;
+}
+
+void FTDocument::BulkEdit::setUndoSelection(const FTInsertionOffset& start, const FTInsertionOffset& end)
+{
+    if (group) {
+        group->undoStart = start;
+        group->undoEnd = end;
+    }
+}
+
+void FTDocument::BulkEdit::setRedoSelection(const FTInsertionOffset& start, const FTInsertionOffset& end)
+{
+    if (group) {
+        group->redoStart = start;
+        group->redoEnd = end;
+    }
+}
+
+void FTDocument::BulkEdit::touched(int32_t paragraph)
+{
+    if (group)
+        group->lastTouched = std::max(group->lastTouched, paragraph);
+}
+
+void FTDocument::BulkEdit::fileUndoStep() noexcept
+{
+    FormattedText* view = doc.getParentControl();
+    if (view == nullptr)
+        return;
+    try {
+        // The span as it is now: its last paragraph moved by the paragraphs
+        // the edits added or took away.
+        const int32_t lastAfter = group->lastBefore + doc.getParagraphCount() - group->paragraphsBefore;
+        if (lastAfter < group->spanStart.paragraph || group->lastTouched > lastAfter
+            || lastAfter >= doc.getParagraphCount()) {
+            // Changes beyond the span the step keeps: the history's offsets
+            // no longer fit the text.
+            view->forgetUndoHistory();
+            return;
+        }
+        const std::shared_ptr<FTParagraph> last = doc.getParagraph(lastAfter);
+        const auto shared = std::static_pointer_cast<FTDocument>(doc.shared_from_this());
+        const FTInsertionOffset newEnd(shared, lastAfter, last ? last->getLength() : 0, false);
+        std::string after = doc.getXML(group->spanStart, newEnd);
+        if (group->lastTouched < 0 && after == group->before)
+            return;
+        view->saveBulkEditStep(group->name, group->spanStart, group->spanEnd, newEnd, group->before, after,
+                               group->attributes, group->undoStart, group->undoEnd, group->redoStart,
+                               group->redoEnd);
+    } catch (...) {
+        // A step that cannot be made (no memory for the text after): the
+        // history would not fit the text, so it goes.
+        try {
+            view->forgetUndoHistory();
+        } catch (...) {
+        }
+    }
+}
 
 FTDocument::BulkEdit::~BulkEdit()
 {
+    if (group) {
+        --doc.undoGroupDepth;
+        fileUndoStep();
+    }
     if (--doc.bulkEditDepth > 0)
         return;
     if (doc.dirtyScanDue)

@@ -73,6 +73,12 @@ void FTCUndoManager::push(std::shared_ptr<UndoItemInterface> step)
     undoStack.push_back(std::move(step));
 }
 
+bool FTCUndoManager::grouping() const
+{
+    const auto d = document.lock();
+    return d && d->isGroupingUndo();
+}
+
 bool FTCUndoManager::topIsEmptyTyping() const
 {
     UndoItemInterface* newest = peek(0);
@@ -81,6 +87,9 @@ bool FTCUndoManager::topIsEmptyTyping() const
 
 void FTCUndoManager::appendItem(std::shared_ptr<UndoItemInterface> step)
 {
+    // A named bulk edit files one step for every edit made inside it.
+    if (grouping())
+        return;
     if (!step)
         return;
     if (UndoItemInterface* newest = peek(0); newest && !newest->isUndoable())
@@ -98,6 +107,11 @@ void FTCUndoManager::appendItem(std::shared_ptr<UndoItemInterface> step)
 
 void FTCUndoManager::clear()
 {
+    // Inside a named bulk edit the history fits the text again once the
+    // edit's one step is filed: an edit inside it that would clear the
+    // history (a plain insert of the view's) leaves it.
+    if (grouping())
+        return;
     undoStack.clear();
     redoStack.clear();
     startNewInsertion();
@@ -131,6 +145,8 @@ void FTCUndoManager::startNewInsertion(const FTInsertionOffset& position)
 
 void FTCUndoManager::saveTyping(const Text& key, const FTInsertionOffset& position)
 {
+    if (grouping())
+        return;
     if (key.empty())
         return;
     auto* run = dynamic_cast<FTCUndoTyping*>(peek(0));
@@ -152,6 +168,8 @@ void FTCUndoManager::saveTyping(const Text& key, const FTInsertionOffset& positi
 template <class Run>
 void FTCUndoManager::saveDeletion(const std::shared_ptr<FTBase>& item, FTInsertionPoint& caret, bool backward)
 {
+    if (grouping())
+        return;
     const FTInsertionOffset now = caret.getOffset();
     auto* run = dynamic_cast<Run*>(peek(1));
     if (!run)
@@ -251,6 +269,8 @@ void FTCUndoManager::saveOriginalParagraph(const Text& name)
 
 void FTCUndoManager::saveNewParagraph()
 {
+    if (grouping())
+        return;
     for (int32_t n = 0; n < 2; ++n)
         if (auto* step = dynamic_cast<FTCUndoParagraph*>(peek(n))) {
             step->setNewContent();
@@ -265,6 +285,8 @@ void FTCUndoManager::saveOriginalMargins(const Text& name)
 
 void FTCUndoManager::saveNewMargins()
 {
+    if (grouping())
+        return;
     for (int32_t n = 0; n < 2; ++n)
         if (auto* step = dynamic_cast<FTCUndoMargins*>(peek(n))) {
             step->saveNew();
@@ -279,6 +301,8 @@ void FTCUndoManager::saveOriginalPage(const Text& name)
 
 void FTCUndoManager::saveNewPage()
 {
+    if (grouping())
+        return;
     for (int32_t n = 0; n < 2; ++n)
         if (auto* step = dynamic_cast<FTCUndoPageSize*>(peek(n))) {
             step->saveNew();

@@ -8,7 +8,9 @@
 //
 // A caller that changes the document without filing a step of its own (the
 // view's plain inserts, for one) must clear the history: the steps' stored
-// positions and XML would no longer fit the text.
+// positions and XML would no longer fit the text. While a named bulk edit
+// of the document runs (FTDocument::BulkEdit) no step of the edits inside
+// it is filed: the bulk edit files one for all of them when it ends.
 
 #include "platform/Text.h"
 #include "textengine/core/FTRecords.h"
@@ -142,6 +144,8 @@ private:
     void pop();
     void push(std::shared_ptr<UndoItemInterface> step);
     bool topIsEmptyTyping() const;
+    // A named bulk edit of the document groups its edits into one step.
+    bool grouping() const;
     void refresh(bool inhibited);
     template <class Run>
     void saveDeletion(const std::shared_ptr<FTBase>& item, FTInsertionPoint& caret, bool backward);

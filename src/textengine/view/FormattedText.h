@@ -23,6 +23,7 @@
 #include "platform/Color.h"
 #include "platform/Text.h"
 #include "platform/TextInputCanvas.h"
+#include "textengine/core/FTRecords.h"
 
 #include <QPointer>
 #include <QRect>
@@ -93,6 +94,16 @@ public:
     // caret's blink timer exists.
     void setDoc(std::shared_ptr<FTDocument> document);
     FTCUndoManager* getUndoManager() const { return undo.get(); }
+    // A named bulk edit of the document ended (FTDocument::BulkEdit): its
+    // one undo step over start..end (newEnd after it), whose undo leaves
+    // undoStart..undoEnd selected and whose redo redoStart..redoEnd.
+    void saveBulkEditStep(const Text& name, const FTInsertionOffset& start, const FTInsertionOffset& end,
+                          const FTInsertionOffset& newEnd, const std::string& before, const std::string& after,
+                          const FTUtilities::ParagraphAttributes& firstPa, const FTInsertionOffset& undoStart,
+                          const FTInsertionOffset& undoEnd, const FTInsertionOffset& redoStart,
+                          const FTInsertionOffset& redoEnd);
+    // The history no longer fits the text (an edit it cannot take back).
+    void forgetUndoHistory();
 
     // --- canvas hooks -------------------------------------------------------------
     // Builds the document, the positions, the undo manager, the scroll bars,

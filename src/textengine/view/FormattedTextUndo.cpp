@@ -237,3 +237,20 @@ void FormattedText::appendFTC(FormattedText& other)
 }
 
 std::shared_ptr<FTDocument> FormattedText::clone(FormattedText* other) { return m_doc->clone(other); }
+
+void FormattedText::saveBulkEditStep(const Text& name, const FTInsertionOffset& start, const FTInsertionOffset& end,
+                                     const FTInsertionOffset& newEnd, const std::string& before,
+                                     const std::string& after, const FTUtilities::ParagraphAttributes& firstPa,
+                                     const FTInsertionOffset& undoStart, const FTInsertionOffset& undoEnd,
+                                     const FTInsertionOffset& redoStart, const FTInsertionOffset& redoEnd)
+{
+    if (undo)
+        undo->savePlacedInsertion(name, start, end, newEnd, before, after, firstPa, undoStart, undoEnd, redoStart,
+                                  redoEnd);
+}
+
+void FormattedText::forgetUndoHistory()
+{
+    if (undo)
+        undo->clear();
+}

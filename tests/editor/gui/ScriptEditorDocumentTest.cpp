@@ -5,6 +5,7 @@
 
 #include "EditorWindowFixture.h"
 #include "ModalDialogSteps.h"
+#include "QuestionAnswers.h"
 
 #include "app/application/Velorin.h"
 #include "app/scripts/ScriptDialogs.h"
@@ -609,44 +610,6 @@ TEST_F(ScriptEditorDocumentTest, ReturnOnTheChangedOnDiskQuestionKeepsTheOtherVe
         }
     }
 }
-
-namespace {
-
-// Answers the real questions as they come, one caption a question, and
-// keeps their messages. A box already answered is not answered again.
-class QuestionAnswers {
-public:
-    explicit QuestionAnswers(QStringList captions) : m_captions(std::move(captions))
-    {
-        m_poll.setInterval(20);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (!box || !box->isVisible() || box == m_answered || m_captions.isEmpty())
-                    continue;
-                m_answered = box;
-                asked << box->text();
-                const QString caption = m_captions.takeFirst();
-                for (QAbstractButton* b : box->buttons())
-                    if (b->text() == caption) {
-                        QTest::mouseClick(b, Qt::LeftButton);
-                        return;
-                    }
-                ADD_FAILURE() << "no button " << caption.toStdString();
-                return;
-            }
-        });
-        m_poll.start();
-    }
-    QStringList asked;
-
-private:
-    QStringList m_captions;
-    QPointer<QMessageBox> m_answered;
-    QTimer m_poll;
-};
-
-} // namespace
 
 // Quit asks about every changed script before it closes any window: Cancel
 // on a question leaves every window open, the unchanged ones too, and an

@@ -10,6 +10,7 @@
 #include <QProgressDialog>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -213,25 +214,29 @@ TEST_F(SearchFixture, ReplaceAllVisitsPerHitDoNotGrowWithTheScript)
 
 namespace {
 
-// A document that, after its third replacement, goes on as long work does
-// until Replace All's progress window shows, and then presses its Cancel,
-// as a user would. From then on each replacement takes a millisecond, as on
-// a slow machine, so that the work hears of the Cancel at its next pause
-// long before it has replaced everything.
-class CancellingDocument : public FTDocument {
+// A document that, at its third replacement, either fails (the occurrence
+// deleted, its replacement not inserted: an exception out of the middle of a
+// replacement) or goes on as long work does until Replace All's progress
+// window shows, and then presses its Cancel, as a user would. From then on
+// each replacement takes a millisecond, as on a slow machine, so that the
+// work hears of the Cancel at its next pause long before it has replaced
+// everything.
+class StoppingDocument : public FTDocument {
 public:
     using FTDocument::FTDocument;
     void insertString(const Text& text, const FTCharacterStyle* style) override
     {
+        if (failInstead && inserted + 1 == stopAt)
+            throw std::runtime_error("the replacement failed");
         FTDocument::insertString(text, style);
         ++inserted;
-        if (inserted > cancelAfter) {
+        if (inserted > stopAt) {
             QElapsedTimer slow;
             slow.start();
             while (slow.nsecsElapsed() < 1000000) {
             }
         }
-        if (inserted != cancelAfter)
+        if (inserted != stopAt)
             return;
         QElapsedTimer waited;
         waited.start();
@@ -250,53 +255,78 @@ public:
         }
     }
 
+    bool failInstead = false;
     int inserted = 0;
-    int cancelAfter = 3;
+    int stopAt = 3;
     QString title;
 };
 
 } // namespace
 
-// Cancel in Replace All's progress window stops the replacing between two
-// replacements: those made so far stay, as one step that Undo takes back.
-TEST(ReplaceAllCancelTest, CancelKeepsTheReplacementsMadeAsOneUndoStep)
+// Whatever ends Replace All part way, a Cancel in its progress window
+// (between two replacements) or a failure inside a replacement, what was
+// replaced is one "Replace All" step: undo gives the text back exactly,
+// redo the changed text, and the script is marked modified (its window
+// asks before it closes). The failure reaches the caller afterwards.
+TEST(ReplaceAllStoppedTest, WhatWasReplacedIsOneUndoStepAndTheScriptIsChanged)
 {
-    FixedMetricsScope metrics;
-    FormattedText view;
-    view.resize(500, 300);
-    view.setDefaultFont(U"Liberation Sans");
-    view.setDefaultFontSize(12);
-    std::shared_ptr<CancellingDocument> document;
-    view.NewDocument = [&] {
-        document = std::make_shared<CancellingDocument>(&view);
-        return document;
-    };
-    view.openControl();
-    constexpr int kParagraphs = 400;
-    Text script;
-    for (int p = 0; p < kParagraphs; ++p)
-        script += (p > 0 ? U"\r" : U"") + Text(U"a cat here");
-    view.setText(script);
-    ASSERT_EQ(view.getDoc(), document);
-    clsScriptSearch search{{[&] { return &view; }, {}, {}}};
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a failure part way" : "Cancel part way");
+        FixedMetricsScope metrics;
+        FormattedText view;
+        view.resize(500, 300);
+        view.setDefaultFont(U"Liberation Sans");
+        view.setDefaultFontSize(12);
+        std::shared_ptr<StoppingDocument> document;
+        view.NewDocument = [&] {
+            document = std::make_shared<StoppingDocument>(&view);
+            document->failInstead = fails;
+            return document;
+        };
+        view.openControl();
+        constexpr int kParagraphs = 400;
+        Text script;
+        for (int p = 0; p < kParagraphs; ++p)
+            script += (p > 0 ? U"\r" : U"") + Text(U"a cat here");
+        view.setText(script);
+        ASSERT_EQ(view.getDoc(), document);
+        int modifiedMarks = 0;
+        clsScriptSearch search{{[&] { return &view; }, [&] { ++modifiedMarks; }, {}}};
 
-    const int32_t replaced = search.ReplaceAll(U"cat", U"dog");
-    EXPECT_EQ(document->title, QStringLiteral("Replace All"));
-    EXPECT_GE(replaced, 3);
-    EXPECT_LT(replaced, kParagraphs);
-    // The first ones replaced, the others as they were.
-    Text expected;
-    for (int p = 0; p < kParagraphs; ++p)
-        expected += (p > 0 ? U"\r" : U"") + Text(p < replaced ? U"a dog here" : U"a cat here");
-    EXPECT_EQ(document->getText(), expected);
-    EXPECT_FALSE(document->hasDirtyParagraphs()) << "what was replaced is laid out";
-    QProgressDialog* window = ScriptLoad::progressWindow();
-    EXPECT_TRUE(!window || !window->isVisible()) << "the progress window closes";
-    FTCUndoManager* undo = view.getUndoManager();
-    ASSERT_EQ(undo->getUndoCount(), 1);
-    EXPECT_EQ(undo->getUndoName(), U"Replace All");
-    undo->undo();
-    EXPECT_EQ(document->getText(), script);
+        int32_t replaced = -1;
+        if (fails)
+            EXPECT_THROW(search.ReplaceAll(U"cat", U"dog"), std::runtime_error);
+        else
+            replaced = search.ReplaceAll(U"cat", U"dog");
+        // Whole replacements first, then (after a failure) the occurrence
+        // deleted and not replaced, then the others as they were.
+        const int whole = fails ? document->stopAt - 1 : replaced;
+        if (!fails) {
+            EXPECT_EQ(document->title, QStringLiteral("Replace All"));
+            EXPECT_GE(replaced, 3);
+            EXPECT_LT(replaced, kParagraphs);
+        }
+        Text expected;
+        for (int p = 0; p < kParagraphs; ++p)
+            expected += (p > 0 ? U"\r" : U"")
+                        + Text(p < whole ? U"a dog here" : fails && p == whole ? U"a  here" : U"a cat here");
+        const Text changed = document->getText();
+        EXPECT_EQ(changed, expected);
+        EXPECT_GE(modifiedMarks, 1) << "the script is changed";
+        EXPECT_FALSE(document->hasDirtyParagraphs()) << "what was replaced is laid out";
+        QProgressDialog* window = ScriptLoad::progressWindow();
+        EXPECT_TRUE(!window || !window->isVisible()) << "the progress window closes";
+
+        FTCUndoManager* undo = view.getUndoManager();
+        ASSERT_EQ(undo->getUndoCount(), 1);
+        EXPECT_EQ(undo->getUndoName(), U"Replace All");
+        undo->undo();
+        EXPECT_EQ(document->getText(), script) << "undo gives the text back exactly";
+        EXPECT_EQ(undo->getUndoCount(), 0);
+        ASSERT_TRUE(undo->isRedoable());
+        undo->redo();
+        EXPECT_EQ(document->getText(), changed) << "redo gives the changed text";
+    }
 }
 
 TEST_F(SearchFixture, ReplaceAllLeavesTheCaretAfterTheLastReplacement)
