@@ -348,47 +348,39 @@ TEST_F(ShellTest, FilesHandedOverDuringLongWorkOpenOnceItEndsAndAnOpenFileComesF
 
 // A folder named by a later start, on the command line or in the recent
 // files (a shell completes it with its slash) is told by its whole name,
-// opens nothing and stays out of the recent files; so does a file that
+// opens nothing and stays out of the recent files; so does a script that
 // cannot be read.
-TEST_F(ShellTest, AFolderOrAnUnreadableFileOpensNothingAndIsNoRecentFile)
+TEST_F(ShellTest, AFolderOrABrokenScriptOpensNothingAndIsNoRecentFile)
 {
     const QString folder = path("Scripts");
     QDir().mkpath(folder);
-    const QString unreadable = writeScript("Locked.vl5s", "locked");
-    ASSERT_TRUE(QFile::setPermissions(unreadable, QFileDevice::WriteOwner));
-    const bool canReadAnyway = QFile(unreadable).open(QIODevice::ReadOnly);  // as root
+    const QString broken = path("Broken.vl5s");
+    writeFile(broken, "<?xml version=\"1.0\"?><root><FTDocument/><Paragraphs><FTParagraph><FTStyleRun");
     app.Start({folder + "/"});
     EXPECT_EQ(editorTitles(), QStringList{"Untitled 1"}) << "the new script, nothing for the folder";
+    const QString folderTold = QStringLiteral("Unable to open \u201C%1/\u201D: it is a folder, not a file.").arg(folder);
+    EXPECT_EQ(alertMessages(), QStringList{folderTold}) << "the command line's folder";
     struct Case {
         const char* name;
         std::function<void()> ask;
         QString told;
     };
-    const QString folderTold = QStringLiteral("Unable to open \u201C%1/\u201D: it is a folder, not a file.").arg(folder);
     const std::vector<Case> cases{
         {"a later start", [&] { app.OpenFromAnotherStart({folder + "/"}); }, folderTold},
         {"open recent", [&] { app.HandleOpenRecent(folder + "/"); }, folderTold},
         {"open recent, no slash", [&] { app.HandleOpenRecent(folder); },
          QStringLiteral("Unable to open \u201CScripts\u201D: it is a folder, not a file.")},
-        {"an unreadable file", [&] { app.OpenFromAnotherStart({unreadable}); }, QString()},
+        {"a broken script", [&] { app.OpenFromAnotherStart({broken}); },
+         QStringLiteral("Unable to open the selected file. It is in an unrecognized format.")},
     };
-    ASSERT_EQ(alertMessages(), QStringList{folderTold}) << "the command line's folder";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.told.isEmpty() && canReadAnyway)
-            continue;
         alerts.clear();
         c.ask();
-        ASSERT_EQ(alertMessages().size(), 1) << alertMessages().join('\n').toStdString();
-        if (!c.told.isEmpty())
-            EXPECT_EQ(alertMessages().front(), c.told);
-        else
-            EXPECT_TRUE(alertMessages().front().contains(QStringLiteral("\u201CLocked.vl5s\u201D")))
-                << alertMessages().front().toStdString();
+        EXPECT_EQ(alertMessages(), QStringList{c.told});
         EXPECT_EQ(editorTitles(), QStringList{"Untitled 1"});
         EXPECT_TRUE(recentNames().isEmpty()) << recentNames().join(", ").toStdString();
     }
-    QFile::setPermissions(unreadable, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(ShellTest, TheApplicationQuitsWithItsLastScriptWindow)
