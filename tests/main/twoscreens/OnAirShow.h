@@ -135,6 +135,18 @@ protected:
 
     static bool ink(QRgb c) { return qGray(c) > 96; }
 
+    // Pixels of the editor window's own grey (its background around the
+    // pages and tabs) inside the rectangle.
+    static int editorGreyPixels(const QImage& image, const QRect& area)
+    {
+        int n = 0;
+        const QRect r = area.intersected(image.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == 0x505153;
+        return n;
+    }
+
     // A band of rows holding ink: from its top row, that many rows.
     struct InkBand {
         int top;

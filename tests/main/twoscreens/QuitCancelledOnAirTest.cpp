@@ -25,18 +25,6 @@
 
 namespace {
 
-// Pixels of the editor window's own grey (its background around the pages
-// and tabs) inside the rectangle.
-int editorGreyPixels(const QImage& image, const QRect& area)
-{
-    int n = 0;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += (image.pixel(x, y) & 0xFFFFFF) == 0x505153;
-    return n;
-}
-
 class QuitCancelledOnAirTest : public ::testing::TestWithParam<ShowCase>, protected OnAirShow {
 protected:
     QuitCancelledOnAirTest()
