@@ -10,9 +10,11 @@
 #include "app/application/Velorin.h"
 #include "platform/WorkPulse.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -58,6 +60,16 @@ public:
     {
         QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, ms);
         return p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    // A file of the bytes in the folder (where the second starts run).
+    static QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+    {
+        const QString path = folder.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
     }
 
     // One hand-over as it reached the program, and whether long work was

@@ -46,11 +46,7 @@ protected:
 
     QString script(const QString& name, const QByteArray& text = "A script of the test's own.\n")
     {
-        const QString file = folder.filePath(name);
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        return file;
+        return HandOver::writeFile(folder, name, text);
     }
 
     QStringList editorTitles() const

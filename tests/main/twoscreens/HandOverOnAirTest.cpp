@@ -29,22 +29,11 @@ protected:
     HandOverOnAirTest()
     {
         preferShow(GetParam());
-        // The windowed prompter stands over the editor's middle.
-        ZRB_Preferences::setIntegerValue("PrompterWindowLeft", 300);
-        ZRB_Preferences::setIntegerValue("PrompterWindowTop", 200);
-        ZRB_Preferences::setIntegerValue("PrompterWindowWidth", 700);
-        ZRB_Preferences::setIntegerValue("PrompterWindowHeight", 450);
+        preferPrompterWindowOverTheEditor();
         app->Start({});
     }
 
-    QString file(const QString& name, const QByteArray& text)
-    {
-        const QString path = folder.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        return path;
-    }
+    QString file(const QString& name, const QByteArray& bytes) { return HandOver::writeFile(folder, name, bytes); }
 
     // The editor grey over the show's windows, as the screens show them.
     int greyOverTheShow(const std::vector<QWidget*>& show, const QString& shot)
@@ -90,11 +79,8 @@ TEST_P(HandOverOnAirTest, AFileHandedOverOpensBehindTheShowAndTheShowKeepsTheKey
     };
     ASSERT_TRUE(script->SaveAs());
     ScriptDialogs::restoreDefaults();
-    ASSERT_TRUE(bringToFront(editor));
-    editor->BeginPrompting();
-    IPrompterWindow* prompter = script->Prompter();
-    ASSERT_NE(prompter, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(prompter); }, 30000)) << "the show came up";
+    IPrompterWindow* prompter = showFrom(editor);
+    ASSERT_NE(prompter, nullptr) << "the show came up";
     QWidget* output = outputOf(prompter);
     std::vector<QWidget*> show{output->window()};
     if (auto* full = dynamic_cast<winPrompterFullScreen*>(prompter); full && full->TalentScreen())
@@ -146,11 +132,6 @@ TEST_P(HandOverOnAirTest, AFileHandedOverOpensBehindTheShowAndTheShowKeepsTheKey
     EXPECT_TRUE(betaWindow()->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Shows, HandOverOnAirTest,
-                         ::testing::Values(ShowCase{"opengl_full_screen", true, true},
-                                           ShowCase{"direct_full_screen", false, true},
-                                           ShowCase{"opengl_window", true, false},
-                                           ShowCase{"direct_window", false, false}),
-                         showCaseName);
+INSTANTIATE_TEST_SUITE_P(Shows, HandOverOnAirTest, ::testing::ValuesIn(everyShowCase()), showCaseName);
 
 } // namespace

@@ -264,14 +264,7 @@ protected:
         ZRB::setAlertHandler({});
     }
 
-    QString file(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = folder.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
+    QString file(const QString& name, const QByteArray& bytes) { return HandOver::writeFile(folder, name, bytes); }
 
     // A native script of one paragraph.
     QString handOverFile(int n)

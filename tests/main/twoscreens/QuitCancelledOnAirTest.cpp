@@ -30,11 +30,7 @@ protected:
     QuitCancelledOnAirTest()
     {
         preferShow(GetParam());
-        // The windowed prompter stands over the editor's middle.
-        ZRB_Preferences::setIntegerValue("PrompterWindowLeft", 300);
-        ZRB_Preferences::setIntegerValue("PrompterWindowTop", 200);
-        ZRB_Preferences::setIntegerValue("PrompterWindowWidth", 700);
-        ZRB_Preferences::setIntegerValue("PrompterWindowHeight", 450);
+        preferPrompterWindowOverTheEditor();
         app->Start({});
         Velorin::services().quit = [this] { ++quits; };
     }
@@ -58,11 +54,8 @@ TEST_P(QuitCancelledOnAirTest, CancelOnTheSaveQuestionLeavesTheShowInFrontWithTh
     editor->getDoc()->setInsertionPoint(0, 0, true);
     const std::shared_ptr<clsScript> script = editor->Script();
     script->setModified(true);
-    ASSERT_TRUE(bringToFront(editor));
-    editor->BeginPrompting();
-    IPrompterWindow* prompter = script->Prompter();
-    ASSERT_NE(prompter, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(prompter); }, 30000)) << "the show came up";
+    IPrompterWindow* prompter = showFrom(editor);
+    ASSERT_NE(prompter, nullptr) << "the show came up";
     QWidget* output = outputOf(prompter);
 
     // Quit from the show's keyboard; Escape on the question.
@@ -114,11 +107,6 @@ TEST_P(QuitCancelledOnAirTest, CancelOnTheSaveQuestionLeavesTheShowInFrontWithTh
     EXPECT_TRUE(script->Modified()) << "the changes are still there";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shows, QuitCancelledOnAirTest,
-                         ::testing::Values(ShowCase{"opengl_full_screen", true, true},
-                                           ShowCase{"direct_full_screen", false, true},
-                                           ShowCase{"opengl_window", true, false},
-                                           ShowCase{"direct_window", false, false}),
-                         showCaseName);
+INSTANTIATE_TEST_SUITE_P(Shows, QuitCancelledOnAirTest, ::testing::ValuesIn(everyShowCase()), showCaseName);
 
 } // namespace

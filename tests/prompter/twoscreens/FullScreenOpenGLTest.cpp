@@ -124,6 +124,26 @@ protected:
         return saved(screen->OpenGLSurface1()->grabFramebuffer(), name);
     }
 
+    // The show's window of that name: "output", "talent" or the controller.
+    static QWidget* windowOfShow(winPrompterFullScreen* w, const std::string& which)
+    {
+        if (which == "output")
+            return w->OutputWindow();
+        if (which == "talent")
+            return w->TalentScreen();
+        return w;
+    }
+
+    // The show ended on every screen and gave the editor back.
+    void expectShowEndedOnEveryScreen(const std::vector<QPointer<QWidget>>& show)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script->Prompter() == nullptr; }, 20000));
+        for (const QPointer<QWidget>& shown : show)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 20000));
+        EXPECT_TRUE(editor->calls.contains("Show")) << editor->calls.join(", ").toStdString();
+        EXPECT_TRUE(editor->calls.contains("DonePrompting")) << editor->calls.join(", ").toStdString();
+    }
+
     std::unique_ptr<EditorStandIn> editor;
     std::shared_ptr<clsScript> script;
     QPointer<winPrompterFullScreen> window;
@@ -241,15 +261,9 @@ TEST_F(FullScreenOpenGLTest, AWindowManagerCloseOfAnyWindowEndsTheShowOnBothScre
         ASSERT_NE(w->TalentScreen(), nullptr);
         const std::vector<QPointer<QWidget>> show{w, w->OutputWindow(), w->TalentScreen()};
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w->TalentScreen()));
-        QWidget* closed = which == std::string("output")   ? static_cast<QWidget*>(w->OutputWindow())
-                          : which == std::string("talent") ? static_cast<QWidget*>(w->TalentScreen())
-                                                           : static_cast<QWidget*>(w);
+        QWidget* closed = windowOfShow(w, which);
         sendWindowManagerClose(closed);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script->Prompter() == nullptr; }, 20000));
-        for (const QPointer<QWidget>& shown : show)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 20000));
-        EXPECT_TRUE(editor->calls.contains("Show")) << editor->calls.join(", ").toStdString();
-        EXPECT_TRUE(editor->calls.contains("DonePrompting")) << editor->calls.join(", ").toStdString();
+        expectShowEndedOnEveryScreen(show);
     }
 }
 
@@ -276,9 +290,7 @@ TEST_F(FullScreenOpenGLTest, AWindowManagerCloseHeldThroughARestyleOnAirEndsTheS
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w->TalentScreen()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ccPrompter()->Building(); }, 20000));
         const std::vector<QPointer<QWidget>> show{w, w->OutputWindow(), w->TalentScreen()};
-        QWidget* closed = which == std::string("output")   ? static_cast<QWidget*>(w->OutputWindow())
-                          : which == std::string("talent") ? static_cast<QWidget*>(w->TalentScreen())
-                                                           : static_cast<QWidget*>(w);
+        QWidget* closed = windowOfShow(w, which);
         // The close is sent once the restyle's progress window shows (till
         // then the event loop takes no user input, and the window manager's
         // request waits in the queue); the restyle goes on until the
@@ -309,11 +321,7 @@ TEST_F(FullScreenOpenGLTest, AWindowManagerCloseHeldThroughARestyleOnAirEndsTheS
         ccScriptPrompter::restyleStepHook() = {};
         EXPECT_TRUE(seenDuringRestyle) << "the close arrived while the restyle ran";
         EXPECT_TRUE(everyScreenStayed) << "the close was held through the restyle";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script->Prompter() == nullptr; }, 20000));
-        for (const QPointer<QWidget>& shown : show)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 20000));
-        EXPECT_TRUE(editor->calls.contains("Show")) << editor->calls.join(", ").toStdString();
-        EXPECT_TRUE(editor->calls.contains("DonePrompting")) << editor->calls.join(", ").toStdString();
+        expectShowEndedOnEveryScreen(show);
     }
 }
 
