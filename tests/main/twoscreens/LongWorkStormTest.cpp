@@ -248,6 +248,7 @@ protected:
             return 1;
         });
         // A changed script's close asks; the storm's closes are answered Cancel.
+        savedSheet = winScriptEditor::sheetHook();
         winScriptEditor::sheetHook() = [this](QWidget*, int, const QString&, const QString&, const QString&,
                                                const QString&, const QString&) {
             ++questions;
@@ -259,7 +260,7 @@ protected:
     {
         ccScriptPrompter::restyleStepHook() = {};
         ScriptLoad::restoreDefaults();
-        winScriptEditor::sheetHook() = {};
+        winScriptEditor::sheetHook() = savedSheet;
         endProgram();
         ZRB::setAlertHandler({});
     }
@@ -322,6 +323,7 @@ protected:
     std::unique_ptr<HandOver> handOver;
     QStringList told;
     int questions = 0;
+    winScriptEditor::SheetHook savedSheet;
 };
 
 TEST_F(LongWorkStormTest, EventsDuringALoadACopyAndReplaceAllRunAfterTheWorkOrAreRefused)
