@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
@@ -13,6 +14,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -46,6 +48,13 @@ std::optional<CloseAtoms> closeAtoms()
         known = connection;
     }
     return atoms;
+}
+
+// The window whose held close request is being made again, while it is.
+const QWidget*& replaying()
+{
+    static const QWidget* window = nullptr;
+    return window;
 }
 
 } // namespace
@@ -110,6 +119,24 @@ bool CloseHold::hold(QWidget* window)
             return true;
     m_held.emplace_back(window);
     return true;
+}
+
+void CloseHold::replay(QWidget* window)
+{
+    GuiThread::check("the close hold");
+    if (!window)
+        return;
+    const QWidget* outer = std::exchange(replaying(), window);
+    struct Restore {
+        const QWidget* outer;
+        ~Restore() { replaying() = outer; }
+    } restore{outer};
+    window->close();
+}
+
+bool CloseHold::fromWindowSystem(const QWidget* window, const QCloseEvent* event)
+{
+    return event && (event->spontaneous() || (window && window == replaying()));
 }
 
 bool CloseHold::eventFilter(QObject* watched, QEvent* event)

@@ -17,6 +17,7 @@
 
 #include <vector>
 
+class QCloseEvent;
 class QWidget;
 
 class CloseHold : public QObject {
@@ -32,6 +33,19 @@ public:
     // Takes the request to close `window` (a top-level window): true when
     // held. The native filter and the event filter come here.
     bool hold(QWidget* window);
+
+    // Makes a held request again, once the work is over: `window` gets its
+    // close event as the window system's.
+    static void replay(QWidget* window);
+
+    // Whether `event`, a close event of `window`, is the window system's
+    // request (the window manager's close button, Alt+F4), not a close the
+    // program asks for itself: delivered by the window system at once (Qt
+    // marks those spontaneous), or one this hold kept during long work and
+    // makes again through replay (which QWidget::close delivers as the
+    // program's own). What answers to the user's close of one window of
+    // several (a show on two screens) asks this.
+    static bool fromWindowSystem(const QWidget* window, const QCloseEvent* event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -144,13 +144,13 @@ Work::~Work()
     working() = false;
     if (CloseHold* hold = std::exchange(closeHold(), nullptr)) {
         // The held requests are made again once the caller is done with
-        // the work's outcome.
+        // the work's outcome, as the window system's requests they are.
         for (const QPointer<QWidget>& window : hold->held()) {
             if (!window)
                 continue;
             afterWork(window, [window] {
                 if (window && window->isVisible())
-                    window->close();
+                    CloseHold::replay(window);
             });
         }
         delete hold;

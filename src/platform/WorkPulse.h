@@ -82,7 +82,12 @@ inline bool inWork() { return detail::active; }
 //   a prompter window's wait to be mapped    skipped: the work's own event
 //     (PaintNow)                               loop paints it
 //   the window system's request to close a   held: the window is closed once
-//     window                                   the work ends
+//     window                                   the work ends, as the window
+//                                              system asked (CloseHold::replay)
+//   the files a later start of the program   wait: they open once it ends,
+//     hands over (Velorin::                    in the order they came (a
+//     OpenFromAnotherStart)                    socket's notice is no user
+//                                              input, so it comes meanwhile)
 //   a drag over a text view, and its drop    refused: the pointer shows the
 //     (FormattedText's drag events,            drop is not taken; a drop that
 //     Event_DropObject)                        comes changes nothing

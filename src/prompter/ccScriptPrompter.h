@@ -131,12 +131,14 @@ public:
     // the timer stops, "LastSpeed" takes the speed's magnitude and the script
     // is told where prompting stopped. Runs once.
     void CloseContainer();
-    // The window manager asked one of the show's windows to close (Alt+F4, a
-    // close box; `event` is that window's close event): the event is
-    // ignored, and once it has been answered the show ends on every screen
-    // and the editor comes back, as the exit command ends it. False for a
-    // close of our own (the event is the window's to answer) or once closed.
-    bool EndShowOnWindowManagerClose(QCloseEvent* event);
+    // The window manager asked one of the show's windows, `closing`, to
+    // close (Alt+F4, a close box; `event` is that window's close event), at
+    // once or held through long work and asked again at its end: the event
+    // is ignored, and once it has been answered the show ends on every
+    // screen and the editor comes back, as the exit command ends it. False
+    // for a close of our own (the event is the window's to answer) or once
+    // closed.
+    bool EndShowOnWindowManagerClose(QWidget* closing, QCloseEvent* event);
     const std::optional<FTInsertionOffset>& PromptEndOffset() const { return m_oPromptEndOffset; }
 
     // The microsecond clock new frame timers read (the program's clock when empty).

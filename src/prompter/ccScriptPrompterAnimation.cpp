@@ -6,6 +6,7 @@
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/clsScript.h"
 #include "app/settings/ZRB_Preferences.h"
+#include "platform/CloseHold.h"
 #include "platform/WorkPulse.h"
 #include "prompter/clsPrompterDoc.h"
 #include "textengine/pages/FTPage.h"
@@ -153,9 +154,9 @@ void ccScriptPrompter::ftcPrompter_Close()
     m_oPromptEndOffset = FTInsertionOffset(doc, place.paragraph, place.offset, true);
 }
 
-bool ccScriptPrompter::EndShowOnWindowManagerClose(QCloseEvent* event)
+bool ccScriptPrompter::EndShowOnWindowManagerClose(QWidget* closing, QCloseEvent* event)
 {
-    if (!event->spontaneous() || m_bClosed)
+    if (!CloseHold::fromWindowSystem(closing, event) || m_bClosed)
         return false;
     // Closing only the window asked would leave the other screens running
     // (an OpenGL output window gone leaves its controller black, a talent

@@ -83,7 +83,7 @@ void clsPrompterGLScreen::keyPressEvent(QKeyEvent* event) { HandleKey(event); }
 void clsPrompterGLScreen::closeEvent(QCloseEvent* event)
 {
     // Asked by the window manager, the whole show ends, not this screen alone.
-    if (ccPrompter && ccPrompter->EndShowOnWindowManagerClose(event))
+    if (ccPrompter && ccPrompter->EndShowOnWindowManagerClose(this, event))
         return;
     DestroyDisplayContext();
     event->accept();

@@ -164,7 +164,7 @@ void winPrompter::changeEvent(QEvent* event)
 
 void winPrompter::closeEvent(QCloseEvent* event)
 {
-    if (m_ccPrompter->EndShowOnWindowManagerClose(event))
+    if (m_ccPrompter->EndShowOnWindowManagerClose(this, event))
         return;
     PrompterWindowPlace::Remember(this);
     m_ccPrompter->CloseContainer();

@@ -133,7 +133,7 @@ void winPrompterDirect::changeEvent(QEvent* event)
 
 void winPrompterDirect::closeEvent(QCloseEvent* event)
 {
-    if (m_ccPrompter->EndShowOnWindowManagerClose(event))
+    if (m_ccPrompter->EndShowOnWindowManagerClose(this, event))
         return;
     PrompterWindowPlace::Remember(this);
     m_ccPrompter->CloseContainer();

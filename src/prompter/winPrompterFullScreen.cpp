@@ -355,7 +355,7 @@ void winPrompterFullScreen::changeEvent(QEvent* event)
 
 void winPrompterFullScreen::closeEvent(QCloseEvent* event)
 {
-    if (m_ccPrompter->EndShowOnWindowManagerClose(event))
+    if (m_ccPrompter->EndShowOnWindowManagerClose(this, event))
         return;
     m_ccPrompter->CloseContainer();
     if (m_wOutputWindow)

@@ -222,7 +222,7 @@ void winPrompterFullScreenDirect::changeEvent(QEvent* event)
 
 void winPrompterFullScreenDirect::closeEvent(QCloseEvent* event)
 {
-    if (m_ccPrompter->EndShowOnWindowManagerClose(event))
+    if (m_ccPrompter->EndShowOnWindowManagerClose(this, event))
         return;
     m_ccPrompter->CloseContainer();
     if (m_wTalentScreen)

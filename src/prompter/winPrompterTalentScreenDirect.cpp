@@ -64,7 +64,7 @@ void winPrompterTalentScreenDirect::keyPressEvent(QKeyEvent* event) { HandleKey(
 
 void winPrompterTalentScreenDirect::closeEvent(QCloseEvent* event)
 {
-    if (ccPrompter && ccPrompter->EndShowOnWindowManagerClose(event))
+    if (ccPrompter && ccPrompter->EndShowOnWindowManagerClose(this, event))
         return;
     QWidget::closeEvent(event);
 }

@@ -21,6 +21,7 @@
 #include "app/windows/WindowMenuManager.h"
 #include "app/windows/WindowMenuWindow.h"
 #include "platform/DesktopOpen.h"
+#include "platform/WorkPulse.h"
 
 #include <QAction>
 #include <QApplication>
@@ -245,37 +246,78 @@ void Velorin::OpenFromAnotherStart(const QStringList& files)
         m_bHandedOver = true;
         return;
     }
-    step([&] {
-        // The window to bring forward: the last one a file made, else the
-        // one that took a file in place of its untouched new script.
-        const clsScriptList& list = m_oScriptManager->ScriptList();
+    if (WorkPulse::underWay()) {
+        // A later start's notice is no user input: it comes through the event
+        // loop of long work (a load, a prompter's copy, Replace All), where a
+        // load of its own would be refused. Its files wait for the work's
+        // end, in the order they came, and then open.
+        m_handedDuringWork += files;
+        if (!std::exchange(m_bHandOverWaiting, true))
+            WorkPulse::afterWork(this, [this] {
+                m_bHandOverWaiting = false;
+                OpenFromAnotherStart(std::exchange(m_handedDuringWork, {}));
+            });
+        return;
+    }
+    step([&] { OpenHandedOver(files); });
+}
+
+bool Velorin::ShowOnAir() const
+{
+    const clsScriptList& list = m_oScriptManager->ScriptList();
+    for (int32_t i = 0; i < list.ItemCount(); ++i)
+        if (list.Item(i)->Prompter())
+            return true;
+    return false;
+}
+
+void Velorin::OpenHandedOver(const QStringList& files)
+{
+    // On air the show keeps its screens and its keys: what opens now opens
+    // behind it, and nothing is brought forward.
+    const bool onAir = ShowOnAir();
+    const WindowMenuWindow::OpeningBehind behind(onAir);
+    // The window to bring forward: the last file's (one already open comes
+    // forward as it is, in place of a second window of the same file), else
+    // the one that took a file in place of its untouched new script.
+    const clsScriptList& list = m_oScriptManager->ScriptList();
+    QWidget* window = nullptr;
+    for (const QString& file : files) {
+        if (const std::shared_ptr<clsScript> open = m_oScriptManager->ScriptOfFile(file); open && open->Editor()) {
+            window = open->Editor()->widget();
+            continue;
+        }
         QList<const clsScript*> before;
         for (int32_t i = 0; i < list.ItemCount(); ++i)
             before << list.Item(i).get();
-        for (const QString& file : files)
-            Event_OpenDocument(file);
-        QWidget* window = nullptr;
-        for (int32_t i = list.ItemCount() - 1; i >= 0 && window == nullptr; --i)
-            if (const auto script = list.Item(i); !before.contains(script.get()) && script->Editor())
+        Event_OpenDocument(file);
+        for (int32_t i = list.ItemCount() - 1; i >= 0; --i)
+            if (const auto script = list.Item(i); !before.contains(script.get()) && script->Editor()) {
                 window = script->Editor()->widget();
-        if (window == nullptr && !files.isEmpty())
-            if (IScriptEditorWindow* editor = m_oScriptManager->GetCurrentEditor())
-                window = editor->widget();
-        if (window == nullptr)
-            for (QWidget* w : WindowMenuManager::frontToBack())
-                if (w->isVisible()) {
-                    window = w;
-                    break;
-                }
-        if (window == nullptr && !documentWindows().isEmpty())
-            window = documentWindows().front();
-        if (window != nullptr)
-            BringForward(window);
-    });
+                break;
+            }
+    }
+    if (onAir)
+        return;
+    if (window == nullptr && !files.isEmpty())
+        if (IScriptEditorWindow* editor = m_oScriptManager->GetCurrentEditor())
+            window = editor->widget();
+    if (window == nullptr)
+        for (QWidget* w : WindowMenuManager::frontToBack())
+            if (w->isVisible()) {
+                window = w;
+                break;
+            }
+    if (window == nullptr && !documentWindows().isEmpty())
+        window = documentWindows().front();
+    if (window != nullptr)
+        BringForward(window);
 }
 
 void Velorin::BringForward(QWidget* window)
 {
+    if (auto* w = qobject_cast<WindowMenuWindow*>(window))
+        w->openBehind(false);
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();

@@ -68,8 +68,12 @@ public:
     // Files that a later start of the program handed over (none: it was
     // started without files): each opens as a document the desktop passes
     // (Event_OpenDocument), and the window of the last one (with none, the
-    // front window) comes to the front. Files that arrive before start-up is
-    // done wait for its end, every one of them.
+    // front window) comes to the front; a file already open is not opened
+    // again, its window comes to the front. Files that arrive before
+    // start-up is done wait for its end, every one of them, and so do files
+    // that arrive during long work (WorkPulse::afterWork). While a script
+    // is prompted, the show keeps its screens and keys: the windows open
+    // behind it and nothing comes to the front.
     void OpenFromAnotherStart(const QStringList& files);
 
     // Start-up, once the event loop runs; documents that arrive before it
@@ -139,6 +143,10 @@ private:
     void OpenFile(const QString& file);
     // Shows the window (restored when minimised), raises it and asks for the keyboard.
     void BringForward(QWidget* window);
+    // A later start's files, once no long work is under way.
+    void OpenHandedOver(const QStringList& files);
+    // Whether a script is being prompted (a prompter window is open).
+    bool ShowOnAir() const;
     // Runs one start-up step; a failure is reported and start-up goes on.
     void step(const std::function<void()>& work);
 
@@ -151,6 +159,9 @@ private:
     // Handed over by later starts before start-up was done.
     QStringList m_handedDocuments;
     bool m_bHandedOver = false;
+    // Handed over during long work, to open once it ends.
+    QStringList m_handedDuringWork;
+    bool m_bHandOverWaiting = false;
     std::unique_ptr<clsScriptManager> m_oScriptManager;
 };
 

@@ -57,7 +57,13 @@ void wordAlert(const QString& message, const QString& explanation)
     ScriptDialogs::alert(ZRB::Caution, message, explanation, QString(), QString(), QString());
 }
 
-QString quoted(const QString& file) { return QStringLiteral("\u201C") + QFileInfo(file).fileName() + QStringLiteral("\u201D"); }
+// The file's name in quotes; a path without one (a folder named with its
+// closing slash) whole.
+QString quoted(const QString& file)
+{
+    const QString name = QFileInfo(file).fileName();
+    return QStringLiteral("\u201C") + (name.isEmpty() ? QDir::toNativeSeparators(file) : name) + QStringLiteral("\u201D");
+}
 
 // Tells why a file that was not read could not be: the load's outcome.
 // Nothing is told when the user cancelled. The progress window closes first.

@@ -57,6 +57,8 @@ public:
     virtual bool IsSaved() const;
     // The script's file, empty for a new or imported script.
     const QString& File() const { return m_fFile; }
+    // The file an imported script came from (absolute), empty otherwise.
+    const QString& ImportedFrom() const { return m_sImportedFrom; }
     // The folder Save As starts in: the file's own, or for an imported
     // script the folder of the file it came from; empty for a new one.
     QString SaveFolder() const;

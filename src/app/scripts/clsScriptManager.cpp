@@ -71,10 +71,8 @@ std::shared_ptr<clsScript> clsScriptManager::ScriptForFile()
 bool clsScriptManager::OpenScript(const QString& file)
 {
     std::shared_ptr<clsScript> current = GetCurrentScript();
-    if (current && !current->IsSaved() && !current->Modified()) {
-        mRecents::AddRecent(file, true);
+    if (current && !current->IsSaved() && !current->Modified())
         return current->OnOpen(file);
-    }
     return NewScript()->OnOpen(file);
 }
 
@@ -100,7 +98,29 @@ void clsScriptManager::FileOpenRecentAction(const QString& file)
         ImportScript(file);
     ScriptLoad::leave(QString(), {});  // what the import did not take
     RefreshScriptList();
-    mRecents::AddRecent(file, true);
+    // Only a file that is open now is a recent one: a load that failed or
+    // was cancelled leaves the list as it was.
+    const QFileInfo opened(file);
+    bool isOpen = false;
+    for (int32_t i = 0; i < m_oScriptList.ItemCount() && !isOpen; ++i) {
+        const std::shared_ptr<clsScript>& script = m_oScriptList.Item(i);
+        for (const QString& from : {script->File(), script->ImportedFrom()})
+            isOpen = isOpen || (!from.isEmpty() && QFileInfo(from) == opened);
+    }
+    if (isOpen)
+        mRecents::AddRecent(file, true);
+}
+
+std::shared_ptr<clsScript> clsScriptManager::ScriptOfFile(const QString& file) const
+{
+    if (file.isEmpty())
+        return nullptr;
+    const QFileInfo wanted(file);
+    for (int32_t i = 0; i < m_oScriptList.ItemCount(); ++i)
+        if (const std::shared_ptr<clsScript>& script = m_oScriptList.Item(i);
+            !script->File().isEmpty() && QFileInfo(script->File()) == wanted)
+            return script;
+    return nullptr;
 }
 
 void clsScriptManager::Activate(IScriptEditorWindow* editor)

@@ -6,9 +6,32 @@
 #include <QEvent>
 #include <QMenu>
 
+namespace {
+// How many OpeningBehind scopes are open.
+int& openingBehind()
+{
+    static int scopes = 0;
+    return scopes;
+}
+} // namespace
+
+WindowMenuWindow::OpeningBehind::OpeningBehind(bool on) : m_on(on)
+{
+    if (m_on)
+        ++openingBehind();
+}
+
+WindowMenuWindow::OpeningBehind::~OpeningBehind()
+{
+    if (m_on)
+        --openingBehind();
+}
+
 WindowMenuWindow::WindowMenuWindow(QWidget* parent) : QMainWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    if (openingBehind() > 0)
+        openBehind(true);
     WindowMenuManager::startTracking();
     m_menuHandlers.bind(QStringLiteral("WindowMinimize"), [this] { return _WindowMinimize_Action(); });
     m_menuHandlers.bind(QStringLiteral("WindowZoom"), [this] { return _WindowZoom_Action(); });
@@ -16,8 +39,20 @@ WindowMenuWindow::WindowMenuWindow(QWidget* parent) : QMainWindow(parent)
 
 bool WindowMenuWindow::MenuCommand(const QString& name) { return m_menuHandlers.invoke(name); }
 
+void WindowMenuWindow::openBehind(bool behind)
+{
+    m_behind = behind;
+    // The window manager gives a window shown so no focus of its own.
+    setAttribute(Qt::WA_ShowWithoutActivating, behind);
+}
+
 void WindowMenuWindow::Show()
 {
+    if (m_behind) {
+        show();
+        lower();
+        return;
+    }
     show();
     raise();
     activateWindow();
@@ -71,6 +106,9 @@ bool WindowMenuWindow::event(QEvent* e)
         Event_Open();
     } else if (e->type() == QEvent::Close && e->isAccepted()) {
         m_closed = true;
+    } else if (e->type() == QEvent::WindowActivate && m_behind) {
+        // The user took it: it is a window as any other from now on.
+        openBehind(false);
     }
     return result;
 }

@@ -19,8 +19,26 @@ public:
     bool isClosed() const { return m_closed; }
 
     // Makes the window visible and brings it to the front; full-screen windows
-    // show themselves their own way.
+    // show themselves their own way. A window made to open behind is shown
+    // behind the others instead, without the keyboard.
     virtual void Show();
+
+    // While one lives, the windows made open behind the ones in front (a
+    // show on air keeps its screens and its keys): they show without being
+    // raised or activated, and lowered under the others, until the user
+    // activates one or it is brought forward (openBehind(false)).
+    class OpeningBehind {
+    public:
+        explicit OpeningBehind(bool on);
+        ~OpeningBehind();
+        OpeningBehind(const OpeningBehind&) = delete;
+        OpeningBehind& operator=(const OpeningBehind&) = delete;
+
+    private:
+        bool m_on;
+    };
+    bool opensBehind() const { return m_behind; }
+    void openBehind(bool behind);
 
     // Opening: adds the Window-menu entry, then raises Open.
     virtual void Event_Open();
@@ -48,4 +66,5 @@ private:
     MenuHandlerTable m_menuHandlers;
     bool m_opened = false;
     bool m_closed = false;
+    bool m_behind = false;
 };

@@ -135,7 +135,11 @@ TEST_F(ScriptFileTest, ImportTable)
 
         const auto open = openEditors();
         EXPECT_EQ(alertMessages(), c.alert.isEmpty() ? QStringList() : QStringList{c.alert});
-        EXPECT_EQ(recentNames().value(0), QFileInfo(file).completeBaseName());  // even after a failure
+        // A file that did not open is no recent file.
+        if (c.title.isEmpty())
+            EXPECT_FALSE(recentNames().contains(QFileInfo(file).completeBaseName()));
+        else
+            EXPECT_EQ(recentNames().value(0), QFileInfo(file).completeBaseName());
         if (c.title.isEmpty()) {
             EXPECT_TRUE(open.empty()) << "no editor is left behind";
             EXPECT_EQ(manager.ScriptList().ItemCount(), 0);

@@ -6,6 +6,7 @@
 #include "app/ui/ZRB.h"
 #include "app/windows/WindowMenuManager.h"
 #include "platform/Timer.h"
+#include "platform/WorkPulse.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,7 +19,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>
@@ -311,6 +314,73 @@ TEST_F(ShellTest, FilesHandedOverByAnotherStartAllOpenAndTheWindowComesForward)
     EXPECT_EQ(editorTitles().size(), 3);
     EXPECT_EQ(WindowMenuManager::frontToBack().value(0), openEditors().front());
     EXPECT_TRUE(shellAlerts.isEmpty()) << shellAlerts.join('\n').toStdString();
+}
+
+// What a later start hands over during long work (a load, a prompter's
+// copy, Replace All) waits for the work's end and opens then, in order; a
+// file already open brings its window forward instead of a second window.
+TEST_F(ShellTest, FilesHandedOverDuringLongWorkOpenOnceItEndsAndAnOpenFileComesForward)
+{
+    app.Start({});
+    const QString a = writeScript("First.vl5s", "one");
+    const QString b = writeScript("Second.vl5s", "two");
+    app.OpenFromAnotherStart({a});
+    ASSERT_EQ(editorTitles(), QStringList{"First.vl5s"});
+    {
+        const WorkPulse::Work work;
+        ASSERT_FALSE(work.refused());
+        app.OpenFromAnotherStart({b});
+        app.OpenFromAnotherStart({a});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editorTitles(), QStringList{"First.vl5s"}) << "nothing opens in the middle of the work";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editorTitles().size() == 2; }, 5000));
+    EXPECT_EQ(editorTitles(), (QStringList{"First.vl5s", "Second.vl5s"})) << "the open file is not opened again";
+    EXPECT_EQ(WindowMenuManager::frontToBack().value(0), openEditors().front()) << "its window came forward";
+    EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('\n').toStdString();
+
+    // The same file under another spelling of its path is the same file.
+    WindowMenuManager::noteFront(openEditors().front());
+    app.OpenFromAnotherStart({QDir(path("data")).filePath("../Second.vl5s")});
+    EXPECT_EQ(editorTitles().size(), 2);
+    EXPECT_EQ(WindowMenuManager::frontToBack().value(0), openEditors().back());
+}
+
+// A folder named by a later start, on the command line or in the recent
+// files (a shell completes it with its slash) is told by its whole name,
+// opens nothing and stays out of the recent files; so does a script that
+// cannot be read.
+TEST_F(ShellTest, AFolderOrABrokenScriptOpensNothingAndIsNoRecentFile)
+{
+    const QString folder = path("Scripts");
+    QDir().mkpath(folder);
+    const QString broken = path("Broken.vl5s");
+    writeFile(broken, "<?xml version=\"1.0\"?><root><FTDocument/><Paragraphs><FTParagraph><FTStyleRun");
+    app.Start({folder + "/"});
+    EXPECT_EQ(editorTitles(), QStringList{"Untitled 1"}) << "the new script, nothing for the folder";
+    const QString folderTold = QStringLiteral("Unable to open \u201C%1/\u201D: it is a folder, not a file.").arg(folder);
+    EXPECT_EQ(alertMessages(), QStringList{folderTold}) << "the command line's folder";
+    struct Case {
+        const char* name;
+        std::function<void()> ask;
+        QString told;
+    };
+    const std::vector<Case> cases{
+        {"a later start", [&] { app.OpenFromAnotherStart({folder + "/"}); }, folderTold},
+        {"open recent", [&] { app.HandleOpenRecent(folder + "/"); }, folderTold},
+        {"open recent, no slash", [&] { app.HandleOpenRecent(folder); },
+         QStringLiteral("Unable to open \u201CScripts\u201D: it is a folder, not a file.")},
+        {"a broken script", [&] { app.OpenFromAnotherStart({broken}); },
+         QStringLiteral("Unable to open the selected file. It is in an unrecognized format.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        c.ask();
+        EXPECT_EQ(alertMessages(), QStringList{c.told});
+        EXPECT_EQ(editorTitles(), QStringList{"Untitled 1"});
+        EXPECT_TRUE(recentNames().isEmpty()) << recentNames().join(", ").toStdString();
+    }
 }
 
 TEST_F(ShellTest, TheApplicationQuitsWithItsLastScriptWindow)

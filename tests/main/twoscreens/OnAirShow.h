@@ -9,6 +9,9 @@
 
 #include "main/StartedProgram.h"
 
+#include "common/FrontWindow.h"
+#include "editor/window/winScriptEditor.h"
+
 #include "app/scripts/IPrompterWindow.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "prompter/ccScriptPrompter.h"
@@ -39,6 +42,16 @@ struct ShowCase {
     bool fullScreen = true;
 };
 
+// Every way of showing: full screen and in a window, on both render paths.
+inline const std::vector<ShowCase>& everyShowCase()
+{
+    static const std::vector<ShowCase> cases{{"opengl_full_screen", true, true},
+                                             {"direct_full_screen", false, true},
+                                             {"opengl_window", true, false},
+                                             {"direct_window", false, false}};
+    return cases;
+}
+
 // The case's name as the test's name.
 inline std::string showCaseName(const ::testing::TestParamInfo<ShowCase>& info) { return info.param.name; }
 
@@ -54,6 +67,15 @@ protected:
         ZRB_Preferences::setBooleanValue("ShowTimer", false);
         ZRB_Preferences::setBooleanValue("CheckUpdatesAtStartup", false);
         ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
+    }
+
+    // The windowed prompter stands over the editor's middle.
+    static void preferPrompterWindowOverTheEditor()
+    {
+        ZRB_Preferences::setIntegerValue("PrompterWindowLeft", 300);
+        ZRB_Preferences::setIntegerValue("PrompterWindowTop", 200);
+        ZRB_Preferences::setIntegerValue("PrompterWindowWidth", 700);
+        ZRB_Preferences::setIntegerValue("PrompterWindowHeight", 450);
     }
 
     static QScreen* operatorScreen() { return QGuiApplication::primaryScreen(); }
@@ -97,6 +119,17 @@ protected:
                && parts.output->window()->isActiveWindow();
     }
 
+    // The editor's script prompted from the front, once its show is up and
+    // has the keyboard; null when it did not come up.
+    static IPrompterWindow* showFrom(winScriptEditor* editor)
+    {
+        if (!bringToFront(editor))
+            return nullptr;
+        editor->BeginPrompting();
+        IPrompterWindow* prompter = editor->Script() ? editor->Script()->Prompter() : nullptr;
+        return prompter && QTest::qWaitFor([&] { return shown(prompter); }, 30000) ? prompter : nullptr;
+    }
+
     // Space runs the show and Space again pauses it, the keys going where
     // the keyboard is.
     static ::testing::AssertionResult spaceRunsAndPauses(const clsPrompter& engine)
@@ -134,6 +167,18 @@ protected:
     }
 
     static bool ink(QRgb c) { return qGray(c) > 96; }
+
+    // Pixels of the editor window's own grey (its background around the
+    // pages and tabs) inside the rectangle.
+    static int editorGreyPixels(const QImage& image, const QRect& area)
+    {
+        int n = 0;
+        const QRect r = area.intersected(image.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == 0x505153;
+        return n;
+    }
 
     // A band of rows holding ink: from its top row, that many rows.
     struct InkBand {

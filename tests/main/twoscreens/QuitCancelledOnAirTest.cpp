@@ -25,28 +25,12 @@
 
 namespace {
 
-// Pixels of the editor window's own grey (its background around the pages
-// and tabs) inside the rectangle.
-int editorGreyPixels(const QImage& image, const QRect& area)
-{
-    int n = 0;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += (image.pixel(x, y) & 0xFFFFFF) == 0x505153;
-    return n;
-}
-
 class QuitCancelledOnAirTest : public ::testing::TestWithParam<ShowCase>, protected OnAirShow {
 protected:
     QuitCancelledOnAirTest()
     {
         preferShow(GetParam());
-        // The windowed prompter stands over the editor's middle.
-        ZRB_Preferences::setIntegerValue("PrompterWindowLeft", 300);
-        ZRB_Preferences::setIntegerValue("PrompterWindowTop", 200);
-        ZRB_Preferences::setIntegerValue("PrompterWindowWidth", 700);
-        ZRB_Preferences::setIntegerValue("PrompterWindowHeight", 450);
+        preferPrompterWindowOverTheEditor();
         app->Start({});
         Velorin::services().quit = [this] { ++quits; };
     }
@@ -70,11 +54,8 @@ TEST_P(QuitCancelledOnAirTest, CancelOnTheSaveQuestionLeavesTheShowInFrontWithTh
     editor->getDoc()->setInsertionPoint(0, 0, true);
     const std::shared_ptr<clsScript> script = editor->Script();
     script->setModified(true);
-    ASSERT_TRUE(bringToFront(editor));
-    editor->BeginPrompting();
-    IPrompterWindow* prompter = script->Prompter();
-    ASSERT_NE(prompter, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(prompter); }, 30000)) << "the show came up";
+    IPrompterWindow* prompter = showFrom(editor);
+    ASSERT_NE(prompter, nullptr) << "the show came up";
     QWidget* output = outputOf(prompter);
 
     // Quit from the show's keyboard; Escape on the question.
@@ -126,11 +107,6 @@ TEST_P(QuitCancelledOnAirTest, CancelOnTheSaveQuestionLeavesTheShowInFrontWithTh
     EXPECT_TRUE(script->Modified()) << "the changes are still there";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shows, QuitCancelledOnAirTest,
-                         ::testing::Values(ShowCase{"opengl_full_screen", true, true},
-                                           ShowCase{"direct_full_screen", false, true},
-                                           ShowCase{"opengl_window", true, false},
-                                           ShowCase{"direct_window", false, false}),
-                         showCaseName);
+INSTANTIATE_TEST_SUITE_P(Shows, QuitCancelledOnAirTest, ::testing::ValuesIn(everyShowCase()), showCaseName);
 
 } // namespace

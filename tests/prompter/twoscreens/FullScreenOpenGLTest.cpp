@@ -9,6 +9,7 @@
 #include "ContainerFixture.h"
 #include "common/WindowManagerClose.h"
 
+#include "app/scripts/ScriptLoad.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/EventCanvas.h"
 #include "prompter/ccScriptPrompter.h"
@@ -22,8 +23,12 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTest>
+#include <QThread>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -117,6 +122,26 @@ protected:
         EXPECT_TRUE(waitForFrames([&] { return c->AnimationTicks() > ticks + 1 && c->AnimationResting(); }));
         EXPECT_GT(screen->FramesRendered(), 0);
         return saved(screen->OpenGLSurface1()->grabFramebuffer(), name);
+    }
+
+    // The show's window of that name: "output", "talent" or the controller.
+    static QWidget* windowOfShow(winPrompterFullScreen* w, const std::string& which)
+    {
+        if (which == "output")
+            return w->OutputWindow();
+        if (which == "talent")
+            return w->TalentScreen();
+        return w;
+    }
+
+    // The show ended on every screen and gave the editor back.
+    void expectShowEndedOnEveryScreen(const std::vector<QPointer<QWidget>>& show)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script->Prompter() == nullptr; }, 20000));
+        for (const QPointer<QWidget>& shown : show)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 20000));
+        EXPECT_TRUE(editor->calls.contains("Show")) << editor->calls.join(", ").toStdString();
+        EXPECT_TRUE(editor->calls.contains("DonePrompting")) << editor->calls.join(", ").toStdString();
     }
 
     std::unique_ptr<EditorStandIn> editor;
@@ -236,15 +261,67 @@ TEST_F(FullScreenOpenGLTest, AWindowManagerCloseOfAnyWindowEndsTheShowOnBothScre
         ASSERT_NE(w->TalentScreen(), nullptr);
         const std::vector<QPointer<QWidget>> show{w, w->OutputWindow(), w->TalentScreen()};
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w->TalentScreen()));
-        QWidget* closed = which == std::string("output")   ? static_cast<QWidget*>(w->OutputWindow())
-                          : which == std::string("talent") ? static_cast<QWidget*>(w->TalentScreen())
-                                                           : static_cast<QWidget*>(w);
+        QWidget* closed = windowOfShow(w, which);
         sendWindowManagerClose(closed);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script->Prompter() == nullptr; }, 20000));
-        for (const QPointer<QWidget>& shown : show)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 20000));
-        EXPECT_TRUE(editor->calls.contains("Show")) << editor->calls.join(", ").toStdString();
-        EXPECT_TRUE(editor->calls.contains("DonePrompting")) << editor->calls.join(", ").toStdString();
+        expectShowEndedOnEveryScreen(show);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The same close while the show restyles on air (long work, which holds the
+// request and asks it again at its end): the show still ends on both
+// screens, never the one window alone.
+TEST_F(FullScreenOpenGLTest, AWindowManagerCloseHeldThroughARestyleOnAirEndsTheShowOnBothScreens)
+{
+    // Long enough that the restyle's ticks run the event loop many times.
+    std::string body;
+    for (int i = 0; i < 8000; ++i)
+        body += "\\pard\\plain\\f1\\fs24 Line " + std::to_string(i) + " of the long evening script\\par";
+    editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 Liberation Sans;}}" + body + "}");
+    for (const char* which : {"output", "talent", "controller"}) {
+        SCOPED_TRACE(which);
+        editor->calls.clear();
+        ZRB_Preferences::setIntegerValue("PrompterFontSize", 48);
+        winPrompterFullScreen* w = open();
+        ASSERT_NE(w->TalentScreen(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->TalentScreen()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ccPrompter()->Building(); }, 20000));
+        const std::vector<QPointer<QWidget>> show{w, w->OutputWindow(), w->TalentScreen()};
+        QWidget* closed = windowOfShow(w, which);
+        // The close is sent once the restyle's progress window shows (till
+        // then the event loop takes no user input, and the window manager's
+        // request waits in the queue); the restyle goes on until the
+        // program has seen it, and every screen still shows then.
+        XEventsThrough mark;
+        bool sent = false;
+        bool seenDuringRestyle = false;
+        bool everyScreenStayed = false;
+        ccScriptPrompter::restyleStepHook() = [&] {
+            if (seenDuringRestyle)
+                return;
+            const QProgressDialog* progress = ScriptLoad::progressWindow();
+            if (!sent && progress && progress->isVisible()) {
+                sent = true;
+                sendWindowManagerClose(closed);
+                mark.send(closed);
+            }
+            if (!sent || !mark.through()) {
+                QThread::msleep(1);
+                return;
+            }
+            seenDuringRestyle = true;
+            everyScreenStayed = std::all_of(show.begin(), show.end(),
+                                            [](const QPointer<QWidget>& s) { return s && s->isVisible(); });
+        };
+        ZRB_Preferences::setIntegerValue("PrompterFontSize", 40);
+        w->ccPrompter()->Reload();
+        ccScriptPrompter::restyleStepHook() = {};
+        EXPECT_TRUE(seenDuringRestyle) << "the close arrived while the restyle ran";
+        EXPECT_TRUE(everyScreenStayed) << "the close was held through the restyle";
+        expectShowEndedOnEveryScreen(show);
     }
 }
 
