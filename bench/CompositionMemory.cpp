@@ -1,6 +1,6 @@
 // Peak memory of laying out one text, by the engine or by Qt's
 // QTextDocument, each in its own process:
-//   bench_composition_memory engine|qt bible|script|words16000 [size [styled|measured|read]]
+//   bench_composition_memory engine|qt bible|script|mixed|words16000 [size [styled|measured|read]]
 // prints the resident set before the text is made, after layout, and the
 // process's peak (getrusage), all in MB; the difference of peak and start is
 // what the layout cost. "styled" (engine only) lays the text out a second
@@ -9,6 +9,8 @@
 // "measured" (engine only) then asks every line for its width and its
 // offsets' widths, as drawing and caret placement do. "read" (engine only)
 // then reads every paragraph's text, as a search or a word count does.
+// "mixed" is the formatted script of bench_composition_vs_qt, in its own
+// sizes (the size argument is not used).
 
 #include "ProcessFigures.h"
 #include "CompositionTexts.h"
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -30,7 +33,7 @@ namespace {
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s engine|qt bible|script|words16000 [size [styled|measured|read]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s engine|qt bible|script|mixed|words16000 [size [styled|measured|read]]\n", argv[0]);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -42,7 +45,9 @@ int main(int argc, char** argv)
     const bool styled = argc > 4 && std::strcmp(argv[4], "styled") == 0;
     const bool measured = argc > 4 && std::strcmp(argv[4], "measured") == 0;
     const bool read = argc > 4 && std::strcmp(argv[4], "read") == 0;
-    const std::vector<std::string> paragraphs = which == "bible"    ? proseParagraphs(790000, 8, 44, 13)
+    const bool mixed = which == "mixed";
+    const std::vector<MixedParagraph> formatted = mixed ? mixedParagraphs(95000, 10, 120, 17) : std::vector<MixedParagraph>{};
+    const std::vector<std::string> paragraphs = mixed ? std::vector<std::string>{} : which == "bible"    ? proseParagraphs(790000, 8, 44, 13)
                                                 : which == "script" ? proseParagraphs(95000, 10, 120, 11)
                                                                     : std::vector<std::string>{proseWords(16000, 7)};
     const double start = residentMB();
@@ -50,7 +55,9 @@ int main(int argc, char** argv)
     int pages = 0;
     double after = 0;
     if (engine) {
-        EngineText text(paragraphs, size);
+        std::unique_ptr<EngineText> made =
+            mixed ? std::make_unique<EngineText>(formatted) : std::make_unique<EngineText>(paragraphs, size);
+        EngineText& text = *made;
         if (styled) {
             for (int32_t i = 0; i < text.document->getParagraphCount(); ++i) {
                 auto paragraph = text.document->getParagraph(i);
@@ -80,8 +87,9 @@ int main(int argc, char** argv)
         pages = text.document->getNumberOfPages();
         after = residentMB();
     } else {
-        QtText text(paragraphs, size);
-        pages = text.layOut();
+        std::unique_ptr<QtText> made =
+            mixed ? std::make_unique<QtText>(formatted) : std::make_unique<QtText>(paragraphs, size);
+        pages = made->layOut();
         after = residentMB();
     }
     std::printf("%s %s%s %dpx: pages %d, resident at start %.1f MB, after layout %.1f MB, peak %.1f MB "
