@@ -14,6 +14,7 @@
 
 #include "ProcessFigures.h"
 #include "CompositionTexts.h"
+#include "platform/TextMetrics.h"
 #include "textengine/paragraph/FTLine.h"
 
 #include <QApplication>
@@ -102,6 +103,8 @@ int main(int argc, char** argv)
             }
         }
         std::printf("lines digest %016llx\n", static_cast<unsigned long long>(digest));
+        if (const auto* qt = dynamic_cast<const QtTextMetrics*>(&TextMetrics::active()))
+            std::printf("faces measured %zu\n", qt->keptFaces());
     } else {
         std::unique_ptr<QtText> made =
             mixed ? std::make_unique<QtText>(formatted) : std::make_unique<QtText>(paragraphs, size);

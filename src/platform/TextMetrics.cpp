@@ -76,33 +76,6 @@ double TextPrefix::width(int32_t first, int32_t last) const
     return prefix[static_cast<size_t>(last)] - prefix[before] - static_cast<double>(joint[before]);
 }
 
-// Building a QFont and its metrics is costly; most calls measure in the
-// same face as the call before, so the last one is kept.
-struct QtTextMetrics::Cached {
-    FontSpec spec;
-    QFontMetricsF metricsF;
-    QFontMetrics metrics;
-};
-
-const QtTextMetrics::Cached& QtTextMetrics::lookup(const FontSpec& font)
-{
-    static std::unique_ptr<Cached> last;
-    if (!last || !(last->spec == font)) {
-        const QFont f = font.toQFont();
-        last = std::make_unique<Cached>(Cached{font, QFontMetricsF(f), QFontMetrics(f)});
-    }
-    return *last;
-}
-
-int QtTextMetrics::ascent(const FontSpec& font) { return lookup(font).metrics.ascent(); }
-int QtTextMetrics::height(const FontSpec& font) { return lookup(font).metrics.height(); }
-double QtTextMetrics::width(const FontSpec& font, std::u32string_view text)
-{
-    if (text.empty())
-        return 0.0;
-    return lookup(font).metricsF.horizontalAdvance(TextUtil::toQString(text));
-}
-
 namespace {
 QString stringOf(std::u32string_view text)
 {
@@ -168,6 +141,8 @@ public:
         }
     }
 
+    size_t bytes() const { return table.size() * sizeof(uint64_t); }
+
 private:
     size_t mask() const { return table.size() - 1; }
     void grow()
@@ -184,23 +159,59 @@ private:
 };
 } // namespace
 
-// What one face measures for prefixes, each asked of Qt once: the advance of
-// single characters (the first 256 in a table), the kerning of neighbouring
-// pairs (pairs of the first 256 in a table), and for each word how far its
-// shaped width is from its advances and pairs (0 for almost every word; a
-// ligature or other shaping makes the difference).
+// What one face measures, each asked of Qt once: its ascent and height, the
+// advance of single characters (the first 256 in a table), the kerning of
+// neighbouring pairs (pairs of the first 256 in a row of a table per first
+// character), and for each word how far its shaped width is from its
+// advances and pairs (0 for almost every word; a ligature or other shaping
+// makes the difference).
 struct QtTextMetrics::Face {
     explicit Face(const FontSpec& of) : font(of), metrics(of.toQFont()) {}
     FontSpec font;
     QFontMetricsF metrics;
+    // When the face was last asked for (see Faces).
+    uint64_t lastUse = 0;
+    int ascentPx = -1;
+    int heightPx = -1;
     std::vector<float> latin = std::vector<float>(256, -1.0f);
     std::unordered_map<char32_t, float> others;
-    std::vector<float> latinPairs;
+    std::vector<std::unique_ptr<float[]>> latinPairs;
     std::unordered_map<uint64_t, float> otherPairs;
     AdditiveWords additive;
     std::unordered_map<std::u32string, double, WordHash, WordEqual> differing;
     std::vector<int8_t> latinInFace = std::vector<int8_t>(256, -1);
     std::unordered_map<char32_t, bool> othersInFace;
+
+    // The whole-pixel ascent and height, as QFontMetrics gives them.
+    int ascent()
+    {
+        if (ascentPx < 0)
+            fillIntegerMetrics();
+        return ascentPx;
+    }
+    int height()
+    {
+        if (heightPx < 0)
+            fillIntegerMetrics();
+        return heightPx;
+    }
+    void fillIntegerMetrics()
+    {
+        const QFontMetrics whole(font.toQFont());
+        ascentPx = whole.ascent();
+        heightPx = whole.height();
+    }
+
+    // Roughly the memory the face's measurements take.
+    size_t bytes() const
+    {
+        size_t rows = 0;
+        for (const auto& row : latinPairs)
+            rows += row ? 256 * sizeof(float) : 0;
+        return sizeof(Face) + latin.size() * sizeof(float) + latinInFace.size() + rows
+               + latinPairs.size() * sizeof(void*) + (others.size() + othersInFace.size() + otherPairs.size()) * 32
+               + additive.bytes() + differing.size() * 96;
+    }
 
     // Whether the face itself has the character: text that needs another
     // font has its spaces shaped in that font too.
@@ -247,8 +258,13 @@ struct QtTextMetrics::Face {
     {
         if (a < 256 && b < 256) {
             if (latinPairs.empty())
-                latinPairs.assign(256 * 256, std::numeric_limits<float>::quiet_NaN());
-            float& k = latinPairs[a * 256 + b];
+                latinPairs.resize(256);
+            std::unique_ptr<float[]>& row = latinPairs[a];
+            if (!row) {
+                row = std::make_unique<float[]>(256);
+                std::fill(row.get(), row.get() + 256, std::numeric_limits<float>::quiet_NaN());
+            }
+            float& k = row[b];
             if (std::isnan(k))
                 k = measuredKerning(a, b);
             return k;
@@ -289,17 +305,82 @@ struct QtTextMetrics::Face {
     }
 };
 
-QtTextMetrics::Face& QtTextMetrics::faceOf(const FontSpec& font)
+namespace {
+struct FontSpecHash {
+    size_t operator()(const FontSpec& font) const
+    {
+        const size_t h = qHash(font.family) ^ (std::hash<double>()(font.size) * 0x9E3779B97F4A7C15ull);
+        return h ^ (font.bold ? 0x51ED27u : 0) ^ (font.italic ? 0xA5C3E1u : 0);
+    }
+};
+} // namespace
+
+// The faces measured so far, each found by its family, size, bold and italic.
+// A formatted script uses tens of faces, each many times over: all of them
+// are kept, so that a face is set up and its words shaped once, up to a
+// bound on their number and on the memory their measurements take; past it
+// the faces used longest ago are dropped.
+class QtTextMetrics::Faces {
+public:
+    Face& of(const FontSpec& font)
+    {
+        // Most calls ask for the face of the call before.
+        if (last != nullptr && last->font == font) {
+            last->lastUse = ++clock;
+            return *last;
+        }
+        auto found = faces.find(font);
+        if (found == faces.end()) {
+            makeRoom();
+            found = faces.emplace(font, std::make_unique<Face>(font)).first;
+        }
+        last = found->second.get();
+        last->lastUse = ++clock;
+        return *last;
+    }
+    size_t size() const { return faces.size(); }
+
+private:
+    static constexpr size_t kMostFaces = 256;
+    static constexpr size_t kMostBytes = size_t(48) << 20;
+
+    // Before a face is added: drops the faces used longest ago while there
+    // are too many or they take too much memory.
+    void makeRoom()
+    {
+        size_t total = 0;
+        for (const auto& [spec, face] : faces)
+            total += face->bytes();
+        while (!faces.empty() && (faces.size() >= kMostFaces || total > kMostBytes)) {
+            auto oldest = faces.begin();
+            for (auto i = faces.begin(); i != faces.end(); ++i)
+                if (i->second->lastUse < oldest->second->lastUse)
+                    oldest = i;
+            total -= oldest->second->bytes();
+            if (oldest->second.get() == last)
+                last = nullptr;
+            faces.erase(oldest);
+        }
+    }
+
+    std::unordered_map<FontSpec, std::unique_ptr<Face>, FontSpecHash> faces;
+    Face* last = nullptr;
+    uint64_t clock = 0;
+};
+
+QtTextMetrics::QtTextMetrics() : m_faces(std::make_unique<Faces>()) {}
+QtTextMetrics::~QtTextMetrics() = default;
+
+QtTextMetrics::Face& QtTextMetrics::faceOf(const FontSpec& font) { return m_faces->of(font); }
+size_t QtTextMetrics::keptFaces() const { return m_faces->size(); }
+
+int QtTextMetrics::ascent(const FontSpec& font) { return faceOf(font).ascent(); }
+int QtTextMetrics::height(const FontSpec& font) { return faceOf(font).height(); }
+double QtTextMetrics::width(const FontSpec& font, std::u32string_view text)
 {
-    // A few faces are in use at a time (regular, bold, a larger heading).
-    static std::vector<std::unique_ptr<Face>> faces;
-    for (auto& face : faces)
-        if (face->font == font)
-            return *face;
-    if (faces.size() >= 16)
-        faces.erase(faces.begin());
-    faces.push_back(std::make_unique<Face>(font));
-    return *faces.back();
+    if (text.empty())
+        return 0.0;
+    return faceOf(font).metrics.horizontalAdvance(TextUtil::toQString(text));
 }
 
 // Shaped text in the faces in use is its characters' advances and the
