@@ -10,7 +10,9 @@
 // offsets' widths, as drawing and caret placement do. "read" (engine only)
 // then reads every paragraph's text, as a search or a word count does.
 // "mixed" is the formatted script of bench_composition_vs_qt, in its own
-// sizes (the size argument is not used).
+// sizes (the size argument is not used). The time of the first layout (made
+// in a process that had measured no text) is printed too: start a process
+// per run, alternating engine and qt.
 
 #include "ProcessFigures.h"
 #include "CompositionTexts.h"
@@ -18,6 +20,7 @@
 #include "textengine/paragraph/FTLine.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <sys/resource.h>
 
@@ -57,10 +60,15 @@ int main(int argc, char** argv)
     const double peakBefore = peakMB();
     int pages = 0;
     double after = 0;
+    double firstLayoutMs = 0;
     if (engine) {
-        std::unique_ptr<EngineText> made =
-            mixed ? std::make_unique<EngineText>(formatted) : std::make_unique<EngineText>(paragraphs, size);
+        std::unique_ptr<EngineText> made = mixed ? std::make_unique<EngineText>(formatted, false)
+                                                 : std::make_unique<EngineText>(paragraphs, size, false);
         EngineText& text = *made;
+        QElapsedTimer clock;
+        clock.start();
+        text.composeAll();
+        firstLayoutMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         if (styled) {
             for (int32_t i = 0; i < text.document->getParagraphCount(); ++i) {
                 auto paragraph = text.document->getParagraph(i);
@@ -107,10 +115,14 @@ int main(int argc, char** argv)
             std::printf("faces measured %zu\n", qt->keptFaces());
     } else {
         std::unique_ptr<QtText> made =
-            mixed ? std::make_unique<QtText>(formatted) : std::make_unique<QtText>(paragraphs, size);
+            mixed ? std::make_unique<QtText>(formatted, false) : std::make_unique<QtText>(paragraphs, size, false);
+        QElapsedTimer clock;
+        clock.start();
         pages = made->layOut();
+        firstLayoutMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         after = residentMB();
     }
+    std::printf("%s %s first layout %.1f ms\n", argv[1], which.c_str(), firstLayoutMs);
     std::printf("%s %s%s %dpx: pages %d, resident at start %.1f MB, after layout %.1f MB, peak %.1f MB "
                 "(peak before the text %.1f MB), layout cost %.1f MB\n",
                 argv[1], which.c_str(), styled ? " styled" : measured ? " measured" : read ? " read" : "", size, pages, start, after, peakMB(), peakBefore, peakMB() - start);

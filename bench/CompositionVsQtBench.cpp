@@ -6,7 +6,7 @@
 // size change of the whole text, the first layout of a script whose words
 // were never measured before, and a formatted script of about 95,000 words
 // (fonts, sizes, bold, italic and colours changing every few words and
-// paragraphs), its first layout and from scratch. Every "Engine" bench has a "Qt" twin; the
+// paragraphs) from scratch. Every "Engine" bench has a "Qt" twin; the
 // ratio engine / Qt of their times is printed after the table.
 //
 // Peak memory is measured by bench_composition_memory, one process per run.
@@ -119,35 +119,16 @@ void BM_FromScratch_Qt(benchmark::State& state)
 BENCHMARK(BM_FromScratch_Engine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FromScratch_Qt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The formatted script. Its first layout in the process, when no face of it
-// but Liberation Sans regular was measured (or set up by Qt) before:
-void BM_MixedFirstLayout_Engine(benchmark::State& state)
-{
-    EngineText text(mixedScript(), false);
-    for (auto _ : state)
-        text.composeAll();
-    state.counters["pages"] = text.document->getNumberOfPages();
-    state.counters["words"] = mixedWordCount(mixedScript());
-}
-void BM_MixedFirstLayout_Qt(benchmark::State& state)
-{
-    QtText text(mixedScript(), false);
-    int pages = 0;
-    for (auto _ : state)
-        pages = text.layOut();
-    state.counters["pages"] = pages;
-    state.counters["words"] = mixedWordCount(mixedScript());
-}
-BENCHMARK(BM_MixedFirstLayout_Engine)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MixedFirstLayout_Qt)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// and laid out again from scratch, as the plain texts are.
+// The formatted script laid out again from scratch, as the plain texts are
+// (its first layout in a process of its own is timed by
+// bench_composition_memory).
 void BM_MixedFromScratch_Engine(benchmark::State& state)
 {
     EngineText text(mixedScript());
     for (auto _ : state)
         text.composeAll();
     state.counters["pages"] = text.document->getNumberOfPages();
+    state.counters["words"] = mixedWordCount(mixedScript());
 }
 void BM_MixedFromScratch_Qt(benchmark::State& state)
 {
@@ -156,6 +137,7 @@ void BM_MixedFromScratch_Qt(benchmark::State& state)
     for (auto _ : state)
         pages = (text.relayOut(), text.layOut());
     state.counters["pages"] = pages;
+    state.counters["words"] = mixedWordCount(mixedScript());
 }
 BENCHMARK(BM_MixedFromScratch_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MixedFromScratch_Qt)->Unit(benchmark::kMillisecond)->Iterations(3);
