@@ -77,9 +77,22 @@ double TextPrefix::width(int32_t first, int32_t last) const
 }
 
 namespace {
-QString stringOf(std::u32string_view text)
+// The text as Qt takes it, in one buffer that every measurement reuses (a
+// word is shaped in a few microseconds, of which a fresh string's memory
+// would be a part); valid until the next call.
+const QString& stringOf(std::u32string_view text)
 {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+    static thread_local QString buffer;
+    buffer.resize(0);
+    for (const char32_t c : text) {
+        if (c < 0x10000) {
+            buffer.append(QChar(static_cast<char16_t>(c)));
+        } else {
+            buffer.append(QChar(QChar::highSurrogate(c)));
+            buffer.append(QChar(QChar::lowSurrogate(c)));
+        }
+    }
+    return buffer;
 }
 
 uint64_t hashOfWord(std::u32string_view word)
@@ -142,6 +155,14 @@ public:
     }
 
     size_t bytes() const { return table.size() * sizeof(uint64_t); }
+    // Starts loading the slot where the hash is looked for first: the words
+    // of a run are looked up one after the other, and a large table is
+    // mostly out of the cache.
+    void prefetch(uint64_t hash) const
+    {
+        if (!table.empty())
+            __builtin_prefetch(&table[hash & mask()]);
+    }
 
 private:
     size_t mask() const { return table.size() - 1; }
@@ -278,21 +299,25 @@ struct QtTextMetrics::Face {
         return k;
     }
 
+    // Words longer than this are shaped on every check, not remembered.
+    static constexpr size_t rememberedLength = 40;
+
     // The shaped width of the word minus 'pairs', its advances and pairs
     // added up. Found once per word: almost every word shapes as 'pairs'
     // (only its hash is kept); the few that differ keep their difference.
-    double wordDifference(std::u32string_view word, double pairs)
+    // 'hash' is the word's hashOfWord when it is remembered.
+    double wordDifference(std::u32string_view word, double pairs, uint64_t hash)
     {
-        constexpr size_t rememberedLength = 40;
         constexpr size_t rememberedDifferences = 1 << 12;
         if (word.size() > rememberedLength)
             return metrics.horizontalAdvance(stringOf(word)) - pairs;
-        const uint64_t hash = hashOfWord(word);
         if (additive.contains(hash))
             return 0.0;
-        const auto found = differing.find(word);
-        if (found != differing.end())
-            return found->second;
+        if (!differing.empty()) {
+            const auto found = differing.find(word);
+            if (found != differing.end())
+                return found->second;
+        }
         const double difference = metrics.horizontalAdvance(stringOf(word)) - pairs;
         if (difference == 0.0) {
             additive.insert(hash);
@@ -405,6 +430,27 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
     into.joint[n] = 0.0f;
     constexpr size_t longestCheckedWord = 256;
     bool checking = ownFace;
+    // The hashes of the words to check, in order, made first so that their
+    // look-ups are under way before each is needed.
+    static thread_local std::vector<uint64_t> wordHashes;
+    wordHashes.clear();
+    if (checking) {
+        for (size_t k = 0; k < n;) {
+            if (text[k] == U' ') {
+                ++k;
+                continue;
+            }
+            size_t end = k;
+            while (end < n && text[end] != U' ')
+                ++end;
+            const std::u32string_view word = text.substr(k, end - k);
+            const uint64_t hash = word.size() > Face::rememberedLength ? 0 : hashOfWord(word);
+            face.additive.prefetch(hash);
+            wordHashes.push_back(hash);
+            k = end;
+        }
+    }
+    size_t wordIndex = 0;
     double x = 0.0;
     size_t wordStart = n;
     for (size_t k = 0; k < n; ++k) {
@@ -431,7 +477,8 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
             continue;
         }
         const double pairs = x - into.prefix[wordStart] - static_cast<double>(into.joint[wordStart]);
-        const double difference = face.wordDifference(text.substr(wordStart, k + 1 - wordStart), pairs);
+        const double difference =
+            face.wordDifference(text.substr(wordStart, k + 1 - wordStart), pairs, wordHashes[wordIndex++]);
         if (difference != 0.0) {
             x += difference;
             into.prefix[k + 1] = x;
