@@ -95,16 +95,30 @@ const QString& stringOf(std::u32string_view text)
     return buffer;
 }
 
+// A word's hash, made character by character as a text is read.
+class WordHashing {
+public:
+    void add(char32_t c) { h = (h ^ c) * 1099511628211ull; }
+    // Mixed so that every bit depends on every character; 0 marks a free slot.
+    uint64_t done() const
+    {
+        uint64_t m = h;
+        m ^= m >> 33;
+        m *= 0xff51afd7ed558ccdull;
+        m ^= m >> 33;
+        return m == 0 ? 1 : m;
+    }
+
+private:
+    uint64_t h = 1469598103934665603ull;
+};
+
 uint64_t hashOfWord(std::u32string_view word)
 {
-    uint64_t h = 1469598103934665603ull;
+    WordHashing hashing;
     for (const char32_t c : word)
-        h = (h ^ c) * 1099511628211ull;
-    // Mixed so that every bit depends on every character; 0 marks a free slot.
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    return h == 0 ? 1 : h;
+        hashing.add(c);
+    return hashing.done();
 }
 
 struct WordHash {
@@ -155,14 +169,6 @@ public:
     }
 
     size_t bytes() const { return table.size() * sizeof(uint64_t); }
-    // Starts loading the slot where the hash is looked for first: the words
-    // of a run are looked up one after the other, and a large table is
-    // mostly out of the cache.
-    void prefetch(uint64_t hash) const
-    {
-        if (!table.empty())
-            __builtin_prefetch(&table[hash & mask()]);
-    }
 
 private:
     size_t mask() const { return table.size() - 1; }
@@ -305,7 +311,7 @@ struct QtTextMetrics::Face {
     // The shaped width of the word minus 'pairs', its advances and pairs
     // added up. Found once per word: almost every word shapes as 'pairs'
     // (only its hash is kept); the few that differ keep their difference.
-    // 'hash' is the word's hashOfWord when it is remembered.
+    // 'hash' is the word's hashOfWord.
     double wordDifference(std::u32string_view word, double pairs, uint64_t hash)
     {
         constexpr size_t rememberedDifferences = 1 << 12;
@@ -430,29 +436,9 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
     into.joint[n] = 0.0f;
     constexpr size_t longestCheckedWord = 256;
     bool checking = ownFace;
-    // The hashes of the words to check, in order, made first so that their
-    // look-ups are under way before each is needed.
-    static thread_local std::vector<uint64_t> wordHashes;
-    wordHashes.clear();
-    if (checking) {
-        for (size_t k = 0; k < n;) {
-            if (text[k] == U' ') {
-                ++k;
-                continue;
-            }
-            size_t end = k;
-            while (end < n && text[end] != U' ')
-                ++end;
-            const std::u32string_view word = text.substr(k, end - k);
-            const uint64_t hash = word.size() > Face::rememberedLength ? 0 : hashOfWord(word);
-            face.additive.prefetch(hash);
-            wordHashes.push_back(hash);
-            k = end;
-        }
-    }
-    size_t wordIndex = 0;
     double x = 0.0;
     size_t wordStart = n;
+    WordHashing wordHash;
     for (size_t k = 0; k < n; ++k) {
         const char32_t c = text[k];
         if (k > 0) {
@@ -464,8 +450,11 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
         into.prefix[k + 1] = x;
         if (c == U' ' || !checking)
             continue;
-        if (wordStart == n)
+        if (wordStart == n) {
             wordStart = k;
+            wordHash = WordHashing();
+        }
+        wordHash.add(c);
         if (k + 1 < n && text[k + 1] != U' ')
             continue;
         // The word of characters wordStart..k (0-based). A very long one (a
@@ -478,7 +467,7 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
         }
         const double pairs = x - into.prefix[wordStart] - static_cast<double>(into.joint[wordStart]);
         const double difference =
-            face.wordDifference(text.substr(wordStart, k + 1 - wordStart), pairs, wordHashes[wordIndex++]);
+            face.wordDifference(text.substr(wordStart, k + 1 - wordStart), pairs, wordHash.done());
         if (difference != 0.0) {
             x += difference;
             into.prefix[k + 1] = x;
