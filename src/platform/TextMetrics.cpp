@@ -349,8 +349,9 @@ struct FontSpecHash {
 // The faces measured so far, each found by its family, size, bold and italic.
 // A formatted script uses tens of faces, each many times over: all of them
 // are kept, so that a face is set up and its words shaped once, up to a
-// bound on their number and on the memory their measurements take; past it
-// the faces used longest ago are dropped.
+// bound on their number and on the memory their measurements take (checked
+// whenever a face is added; a face's own words are bounded by AdditiveWords):
+// past it the faces used longest ago are dropped.
 class QtTextMetrics::Faces {
 public:
     Face& of(const FontSpec& font)
