@@ -381,7 +381,7 @@ private:
     void makeRoom()
     {
         size_t total = 0;
-        for (const auto& [spec, face] : faces)
+        for (const auto& [key, face] : faces)
             total += face->bytes();
         while (!faces.empty() && (faces.size() >= kMostFaces || total > kMostBytes)) {
             auto oldest = faces.begin();

@@ -112,7 +112,7 @@ TEST(TextMetricsTest, ManyFacesInTurnAreKeptUpToTheBoundAndMeasureAsAFreshMetric
     // kept, up to a bound past which the faces used longest ago go; whatever
     // is kept or dropped, every face measures as one that never measured.
     const std::u32string text = U"office AVA To. Wolf yesterday, r\u00E9sum\u00E9";
-    const auto spec = [](int i) {
+    const auto fontOf = [](int i) {
         static const char* const families[] = {"Liberation Sans", "Liberation Serif", "DejaVu Sans"};
         return FontSpec{QString::fromLatin1(families[i % 3]), 8.0 + i / 3, (i / 2) % 2 == 1, i % 5 == 0};
     };
@@ -121,11 +121,11 @@ TEST(TextMetricsTest, ManyFacesInTurnAreKeptUpToTheBoundAndMeasureAsAFreshMetric
         QtTextMetrics fresh;
         TextPrefix a;
         TextPrefix b;
-        kept.measurePrefixes(spec(i), text, a);
-        fresh.measurePrefixes(spec(i), text, b);
+        kept.measurePrefixes(fontOf(i), text, a);
+        fresh.measurePrefixes(fontOf(i), text, b);
         return a.prefix == b.prefix && a.joint == b.joint && a.exact == b.exact
-               && kept.width(spec(i), text) == fresh.width(spec(i), text)
-               && kept.ascent(spec(i)) == fresh.ascent(spec(i)) && kept.height(spec(i)) == fresh.height(spec(i));
+               && kept.width(fontOf(i), text) == fresh.width(fontOf(i), text)
+               && kept.ascent(fontOf(i)) == fresh.ascent(fontOf(i)) && kept.height(fontOf(i)) == fresh.height(fontOf(i));
     };
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < 40; ++i)
@@ -133,7 +133,7 @@ TEST(TextMetricsTest, ManyFacesInTurnAreKeptUpToTheBoundAndMeasureAsAFreshMetric
     EXPECT_EQ(kept.keptFaces(), 40u);
     TextPrefix scratch;
     for (int i = 40; i < 300; ++i)
-        kept.measurePrefixes(spec(i), text, scratch);
+        kept.measurePrefixes(fontOf(i), text, scratch);
     EXPECT_LE(kept.keptFaces(), 256u);
     EXPECT_GE(kept.keptFaces(), 200u);
     // The first faces were dropped and are measured anew, alike.
