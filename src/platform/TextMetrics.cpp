@@ -261,9 +261,18 @@ struct QtTextMetrics::Face {
     float advance(char32_t c)
     {
         if (c < 256) {
+            const float a = latin[c];
+            if (a >= 0)
+                return a;
+        }
+        return measuredAdvance(c);
+    }
+
+    [[gnu::noinline]] float measuredAdvance(char32_t c)
+    {
+        if (c < 256) {
             float& a = latin[c];
-            if (a < 0)
-                a = static_cast<float>(metrics.horizontalAdvance(QChar(static_cast<char16_t>(c))));
+            a = static_cast<float>(metrics.horizontalAdvance(QChar(static_cast<char16_t>(c))));
             return a;
         }
         const auto found = others.find(c);
@@ -282,6 +291,18 @@ struct QtTextMetrics::Face {
     }
 
     float kerning(char32_t a, char32_t b)
+    {
+        if ((a | b) < 256 && !latinPairs.empty()) {
+            if (const float* row = latinPairs[a].get()) {
+                const float k = row[b];
+                if (!std::isnan(k))
+                    return k;
+            }
+        }
+        return knownOrMeasuredKerning(a, b);
+    }
+
+    [[gnu::noinline]] float knownOrMeasuredKerning(char32_t a, char32_t b)
     {
         if (a < 256 && b < 256) {
             if (latinPairs.empty())
@@ -466,9 +487,14 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
             checking = false;
             continue;
         }
+        // A word of two characters needs no check: its pair's kerning is
+        // that very shaping less the two advances. Qt's widths are whole
+        // 64ths of a pixel, which float and double hold and add exactly, so
+        // the word always comes out as its advances and pair.
         const double pairs = x - into.prefix[wordStart] - static_cast<double>(into.joint[wordStart]);
         const double difference =
-            face.wordDifference(text.substr(wordStart, k + 1 - wordStart), pairs, wordHash.done());
+            k == wordStart + 1 ? 0.0
+                               : face.wordDifference(text.substr(wordStart, k + 1 - wordStart), pairs, wordHash.done());
         if (difference != 0.0) {
             x += difference;
             into.prefix[k + 1] = x;
