@@ -1,6 +1,6 @@
 // Peak memory of laying out one text, by the engine or by Qt's
 // QTextDocument, each in its own process:
-//   bench_composition_memory engine|qt bible|script|words16000 [size [styled|measured|read]]
+//   bench_composition_memory engine|qt bible|script|mixed|words16000 [size [styled|measured|read]]
 // prints the resident set before the text is made, after layout, and the
 // process's peak (getrusage), all in MB; the difference of peak and start is
 // what the layout cost. "styled" (engine only) lays the text out a second
@@ -9,18 +9,27 @@
 // "measured" (engine only) then asks every line for its width and its
 // offsets' widths, as drawing and caret placement do. "read" (engine only)
 // then reads every paragraph's text, as a search or a word count does.
+// "mixed" is the formatted script of bench_composition_vs_qt, in its own
+// sizes (the size argument is not used). The time of the first layout (made
+// in a process that had measured no text) is printed too: start a process
+// per run, alternating engine and qt.
 
 #include "ProcessFigures.h"
 #include "CompositionTexts.h"
+#include "platform/TextMetrics.h"
 #include "textengine/paragraph/FTLine.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <sys/resource.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -30,7 +39,7 @@ namespace {
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s engine|qt bible|script|words16000 [size [styled|measured|read]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s engine|qt bible|script|mixed|words16000 [size [styled|measured|read]]\n", argv[0]);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -42,15 +51,24 @@ int main(int argc, char** argv)
     const bool styled = argc > 4 && std::strcmp(argv[4], "styled") == 0;
     const bool measured = argc > 4 && std::strcmp(argv[4], "measured") == 0;
     const bool read = argc > 4 && std::strcmp(argv[4], "read") == 0;
-    const std::vector<std::string> paragraphs = which == "bible"    ? proseParagraphs(790000, 8, 44, 13)
+    const bool mixed = which == "mixed";
+    const std::vector<MixedParagraph> formatted = mixed ? mixedParagraphs(95000, 10, 120, 17) : std::vector<MixedParagraph>{};
+    const std::vector<std::string> paragraphs = mixed ? std::vector<std::string>{} : which == "bible"    ? proseParagraphs(790000, 8, 44, 13)
                                                 : which == "script" ? proseParagraphs(95000, 10, 120, 11)
                                                                     : std::vector<std::string>{proseWords(16000, 7)};
     const double start = residentMB();
     const double peakBefore = peakMB();
     int pages = 0;
     double after = 0;
+    double firstLayoutMs = 0;
     if (engine) {
-        EngineText text(paragraphs, size);
+        std::unique_ptr<EngineText> made = mixed ? std::make_unique<EngineText>(formatted, false)
+                                                 : std::make_unique<EngineText>(paragraphs, size, false);
+        EngineText& text = *made;
+        QElapsedTimer clock;
+        clock.start();
+        text.composeAll();
+        firstLayoutMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         if (styled) {
             for (int32_t i = 0; i < text.document->getParagraphCount(); ++i) {
                 auto paragraph = text.document->getParagraph(i);
@@ -79,11 +97,32 @@ int main(int argc, char** argv)
         }
         pages = text.document->getNumberOfPages();
         after = residentMB();
+        // Every line's place, length and width in one number, to compare
+        // what two builds lay out.
+        uint64_t digest = 1469598103934665603ull;
+        const auto mix = [&digest](uint64_t v) { digest = (digest ^ v) * 1099511628211ull; };
+        for (int32_t i = 0; i < text.document->getParagraphCount(); ++i) {
+            auto paragraph = text.document->getParagraph(i);
+            for (int32_t k = 0; k < paragraph->getLineCount(); ++k) {
+                auto line = paragraph->getLine(k);
+                mix(static_cast<uint64_t>(line->getParagraphOffset()));
+                mix(static_cast<uint64_t>(line->getLength()));
+                mix(static_cast<uint64_t>(std::llround(line->getWidth(1.0) * 1000)));
+            }
+        }
+        std::printf("lines digest %016llx\n", static_cast<unsigned long long>(digest));
+        if (const auto* qt = dynamic_cast<const QtTextMetrics*>(&TextMetrics::active()))
+            std::printf("faces measured %zu\n", qt->keptFaces());
     } else {
-        QtText text(paragraphs, size);
-        pages = text.layOut();
+        std::unique_ptr<QtText> made =
+            mixed ? std::make_unique<QtText>(formatted, false) : std::make_unique<QtText>(paragraphs, size, false);
+        QElapsedTimer clock;
+        clock.start();
+        pages = made->layOut();
+        firstLayoutMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         after = residentMB();
     }
+    std::printf("%s %s first layout %.1f ms\n", argv[1], which.c_str(), firstLayoutMs);
     std::printf("%s %s%s %dpx: pages %d, resident at start %.1f MB, after layout %.1f MB, peak %.1f MB "
                 "(peak before the text %.1f MB), layout cost %.1f MB\n",
                 argv[1], which.c_str(), styled ? " styled" : measured ? " measured" : read ? " read" : "", size, pages, start, after, peakMB(), peakBefore, peakMB() - start);

@@ -8,8 +8,10 @@
 #include "textengine/paragraph/FTParagraph.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QColor>
 #include <QFont>
 #include <QString>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -107,6 +109,80 @@ inline std::vector<std::string> freshParagraphs(int count, int vocabulary, int m
     return paragraphs;
 }
 
+// A part of a formatted paragraph: its words and their format.
+struct MixedSpan {
+    std::string text;
+    const char* family;
+    int size;
+    bool bold;
+    bool italic;
+    uint32_t colour;
+};
+using MixedParagraph = std::vector<MixedSpan>;
+
+// A formatted script of count words in paragraphs of between minWords and
+// maxWords words, formatted as scripts are: each paragraph in one of four
+// fonts at one of four sizes (a heading now and then, larger and bold), and
+// every few words a change of bold, italic, colour, size or font for a few
+// words. The words are proseWords'.
+inline std::vector<MixedParagraph> mixedParagraphs(int count, int minWords, int maxWords, unsigned seed)
+{
+    static const char* const families[] = {"Liberation Sans", "Liberation Serif", "DejaVu Sans", "DejaVu Serif"};
+    static const int sizes[] = {56, 64, 64, 72};
+    static const uint32_t colours[] = {0x000000, 0x000000, 0xC00000, 0x0050A0, 0x207020, 0x606060};
+    const auto next = [&seed](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    std::vector<MixedParagraph> paragraphs;
+    int done = 0;
+    while (done < count) {
+        const bool heading = next(12) == 0;
+        const int n = std::min(count - done, heading ? 2 + static_cast<int>(next(6))
+                                                     : minWords + static_cast<int>(next(maxWords - minWords + 1)));
+        const std::string words = proseWords(n, seed) + ".";
+        const char* family = families[next(4)];
+        const int size = heading ? 96 : sizes[next(4)];
+        MixedParagraph paragraph;
+        size_t at = 0;
+        while (at < words.size()) {
+            // The next few words, spaces after them included.
+            size_t end = at;
+            for (unsigned w = 1 + next(7); w > 0 && end < words.size(); --w) {
+                end = words.find(' ', end);
+                end = end == std::string::npos ? words.size() : end + 1;
+            }
+            MixedSpan span{words.substr(at, end - at), family, size, heading, false, 0};
+            if (!paragraph.empty() || heading) {
+                switch (next(8)) {
+                case 0: span.bold = true; break;
+                case 1: span.italic = true; break;
+                case 2: span.bold = span.italic = true; break;
+                case 3: span.colour = colours[next(6)]; break;
+                case 4: span.size = size + 8 * (1 + static_cast<int>(next(2))); break;
+                case 5: span.family = families[next(4)]; span.italic = next(2) == 0; break;
+                default: break; // the paragraph's own format
+                }
+            }
+            paragraph.push_back(span);
+            at = end;
+        }
+        paragraphs.push_back(std::move(paragraph));
+        done += n;
+    }
+    return paragraphs;
+}
+
+inline int mixedWordCount(const std::vector<MixedParagraph>& paragraphs)
+{
+    int words = 0;
+    for (const MixedParagraph& p : paragraphs)
+        for (const MixedSpan& span : p)
+            words += static_cast<int>(std::count(span.text.begin(), span.text.end(), ' '))
+                     + (span.text.empty() || span.text.back() == ' ' ? 0 : 1);
+    return words;
+}
+
 // The engine's document of these paragraphs, one run each, at a size in pixels.
 struct EngineText : BenchDocument {
     // Composed at once unless 'compose' is false.
@@ -123,6 +199,35 @@ struct EngineText : BenchDocument {
             paragraph->addText(text, static_cast<int32_t>(text.size()));
         }
         applySize(size);
+        if (compose)
+            composeAll();
+    }
+
+    // A document of formatted paragraphs, one run per span, composed at once
+    // unless 'compose' is false.
+    EngineText(const std::vector<MixedParagraph>& paragraphs, bool compose = true)
+    {
+        view.setDefaultFontSize(64);
+        document->setPageSize(kTextWidthPx / 72 + document->getLeftMargin() + document->getRightMargin(),
+                              kPageHeightPx / 72 + document->getTopMargin() + document->getBottomMargin());
+        const auto* style = document->getDefaultParagraphStyle().get();
+        int32_t index = document->getParagraphCount();
+        for (const MixedParagraph& spans : paragraphs) {
+            auto paragraph = std::make_shared<FTParagraph>(&view, index++);
+            for (const MixedSpan& span : spans) {
+                auto run = std::make_shared<FTStyleRun>(&view, TextUtil::fromUtf8(span.text), true, -1);
+                run->updateWithStyle(style);
+                run->setFont(TextUtil::fromUtf8(span.family));
+                run->setFontSize(span.size);
+                run->bold = span.bold;
+                run->italic = span.italic;
+                run->changeColor(Color(span.colour));
+                paragraph->addObjectFast(run);
+            }
+            paragraph->updatePositions(true);
+            document->addParagraph(paragraph);
+            paragraph->makeDirty();
+        }
         if (compose)
             composeAll();
     }
@@ -185,6 +290,33 @@ struct QtText {
         document.setPageSize(QSizeF(kTextWidthPx, kPageHeightPx));
         setSize(size);
         document.setPlainText(all);
+        if (layOutNow)
+            layOut();
+    }
+
+    // Qt's document of the same formatted paragraphs.
+    QtText(const std::vector<MixedParagraph>& paragraphs, bool layOutNow = true)
+    {
+        document.setDocumentMargin(0);
+        document.setPageSize(QSizeF(kTextWidthPx, kPageHeightPx));
+        setSize(64);
+        QTextCursor cursor(&document);
+        bool first = true;
+        for (const MixedParagraph& spans : paragraphs) {
+            if (!first)
+                cursor.insertBlock();
+            first = false;
+            for (const MixedSpan& span : spans) {
+                QTextCharFormat format;
+                format.setFontFamilies({QString::fromLatin1(span.family)});
+                format.setProperty(QTextFormat::FontPixelSize, span.size);
+                format.setFontWeight(span.bold ? QFont::Bold : QFont::Normal);
+                format.setFontItalic(span.italic);
+                format.setFontKerning(true);
+                format.setForeground(QColor::fromRgb(span.colour));
+                cursor.insertText(QString::fromStdString(span.text), format);
+            }
+        }
         if (layOutNow)
             layOut();
     }

@@ -3,8 +3,10 @@
 // one-run paragraphs of 1,000 / 4,000 / 16,000 words, a keystroke in the
 // middle of each, a script of about 95,000 words and a text the size of a
 // Bible (about 790,000 words in 31,000 paragraphs) from scratch and after a
-// size change of the whole text, and the first layout of a script whose
-// words were never measured before. Every "Engine" bench has a "Qt" twin; the
+// size change of the whole text, the first layout of a script whose words
+// were never measured before, and a formatted script of about 95,000 words
+// (fonts, sizes, bold, italic and colours changing every few words and
+// paragraphs) from scratch. Every "Engine" bench has a "Qt" twin; the
 // ratio engine / Qt of their times is printed after the table.
 //
 // Peak memory is measured by bench_composition_memory, one process per run.
@@ -37,6 +39,12 @@ const std::vector<std::string>& oneParagraph(int words)
 
 const std::vector<std::string>& script() { static auto p = proseParagraphs(95000, 10, 120, 11); return p; }
 const std::vector<std::string>& bible() { static auto p = proseParagraphs(790000, 8, 44, 13); return p; }
+
+const std::vector<MixedParagraph>& mixedScript()
+{
+    static auto p = mixedParagraphs(95000, 10, 120, 17);
+    return p;
+}
 
 const std::vector<std::string>& textOf(int which)
 {
@@ -110,6 +118,29 @@ void BM_FromScratch_Qt(benchmark::State& state)
 }
 BENCHMARK(BM_FromScratch_Engine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FromScratch_Qt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The formatted script laid out again from scratch, as the plain texts are
+// (its first layout in a process of its own is timed by
+// bench_composition_memory).
+void BM_MixedFromScratch_Engine(benchmark::State& state)
+{
+    EngineText text(mixedScript());
+    for (auto _ : state)
+        text.composeAll();
+    state.counters["pages"] = text.document->getNumberOfPages();
+    state.counters["words"] = mixedWordCount(mixedScript());
+}
+void BM_MixedFromScratch_Qt(benchmark::State& state)
+{
+    QtText text(mixedScript());
+    int pages = 0;
+    for (auto _ : state)
+        pages = (text.relayOut(), text.layOut());
+    state.counters["pages"] = pages;
+    state.counters["words"] = mixedWordCount(mixedScript());
+}
+BENCHMARK(BM_MixedFromScratch_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MixedFromScratch_Qt)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The first layout of a script of about 95,000 words drawn from a vocabulary
 // of 20,000, other words every time: neither engine has laid out, nor the

@@ -76,49 +76,49 @@ double TextPrefix::width(int32_t first, int32_t last) const
     return prefix[static_cast<size_t>(last)] - prefix[before] - static_cast<double>(joint[before]);
 }
 
-// Building a QFont and its metrics is costly; most calls measure in the
-// same face as the call before, so the last one is kept.
-struct QtTextMetrics::Cached {
-    FontSpec spec;
-    QFontMetricsF metricsF;
-    QFontMetrics metrics;
-};
-
-const QtTextMetrics::Cached& QtTextMetrics::lookup(const FontSpec& font)
-{
-    static std::unique_ptr<Cached> last;
-    if (!last || !(last->spec == font)) {
-        const QFont f = font.toQFont();
-        last = std::make_unique<Cached>(Cached{font, QFontMetricsF(f), QFontMetrics(f)});
-    }
-    return *last;
-}
-
-int QtTextMetrics::ascent(const FontSpec& font) { return lookup(font).metrics.ascent(); }
-int QtTextMetrics::height(const FontSpec& font) { return lookup(font).metrics.height(); }
-double QtTextMetrics::width(const FontSpec& font, std::u32string_view text)
-{
-    if (text.empty())
-        return 0.0;
-    return lookup(font).metricsF.horizontalAdvance(TextUtil::toQString(text));
-}
-
 namespace {
-QString stringOf(std::u32string_view text)
+// The text as Qt takes it, in one buffer that every measurement reuses (a
+// word is shaped in a few microseconds, of which a fresh string's memory
+// would be a part); valid until the next call.
+const QString& stringOf(std::u32string_view text)
 {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+    static thread_local QString buffer;
+    buffer.resize(0);
+    for (const char32_t c : text) {
+        if (c < 0x10000) {
+            buffer.append(QChar(static_cast<char16_t>(c)));
+        } else {
+            buffer.append(QChar(QChar::highSurrogate(c)));
+            buffer.append(QChar(QChar::lowSurrogate(c)));
+        }
+    }
+    return buffer;
 }
+
+// A word's hash, made character by character as a text is read.
+class WordHashing {
+public:
+    void add(char32_t c) { h = (h ^ c) * 1099511628211ull; }
+    // Mixed so that every bit depends on every character; 0 marks a free slot.
+    uint64_t done() const
+    {
+        uint64_t m = h;
+        m ^= m >> 33;
+        m *= 0xff51afd7ed558ccdull;
+        m ^= m >> 33;
+        return m == 0 ? 1 : m;
+    }
+
+private:
+    uint64_t h = 1469598103934665603ull;
+};
 
 uint64_t hashOfWord(std::u32string_view word)
 {
-    uint64_t h = 1469598103934665603ull;
+    WordHashing hashing;
     for (const char32_t c : word)
-        h = (h ^ c) * 1099511628211ull;
-    // Mixed so that every bit depends on every character; 0 marks a free slot.
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    return h == 0 ? 1 : h;
+        hashing.add(c);
+    return hashing.done();
 }
 
 struct WordHash {
@@ -168,6 +168,8 @@ public:
         }
     }
 
+    size_t bytes() const { return table.size() * sizeof(uint64_t); }
+
 private:
     size_t mask() const { return table.size() - 1; }
     void grow()
@@ -184,23 +186,59 @@ private:
 };
 } // namespace
 
-// What one face measures for prefixes, each asked of Qt once: the advance of
-// single characters (the first 256 in a table), the kerning of neighbouring
-// pairs (pairs of the first 256 in a table), and for each word how far its
-// shaped width is from its advances and pairs (0 for almost every word; a
-// ligature or other shaping makes the difference).
+// What one face measures, each asked of Qt once: its ascent and height, the
+// advance of single characters (the first 256 in a table), the kerning of
+// neighbouring pairs (pairs of the first 256 in a row of a table per first
+// character), and for each word how far its shaped width is from its
+// advances and pairs (0 for almost every word; a ligature or other shaping
+// makes the difference).
 struct QtTextMetrics::Face {
     explicit Face(const FontSpec& of) : font(of), metrics(of.toQFont()) {}
     FontSpec font;
     QFontMetricsF metrics;
+    // When the face was last asked for (see Faces).
+    uint64_t lastUse = 0;
+    int ascentPx = -1;
+    int heightPx = -1;
     std::vector<float> latin = std::vector<float>(256, -1.0f);
     std::unordered_map<char32_t, float> others;
-    std::vector<float> latinPairs;
+    std::vector<std::unique_ptr<float[]>> latinPairs;
     std::unordered_map<uint64_t, float> otherPairs;
     AdditiveWords additive;
     std::unordered_map<std::u32string, double, WordHash, WordEqual> differing;
     std::vector<int8_t> latinInFace = std::vector<int8_t>(256, -1);
     std::unordered_map<char32_t, bool> othersInFace;
+
+    // The whole-pixel ascent and height, as QFontMetrics gives them.
+    int ascent()
+    {
+        if (ascentPx < 0)
+            fillIntegerMetrics();
+        return ascentPx;
+    }
+    int height()
+    {
+        if (heightPx < 0)
+            fillIntegerMetrics();
+        return heightPx;
+    }
+    void fillIntegerMetrics()
+    {
+        const QFontMetrics whole(font.toQFont());
+        ascentPx = whole.ascent();
+        heightPx = whole.height();
+    }
+
+    // Roughly the memory the face's measurements take.
+    size_t bytes() const
+    {
+        size_t rows = 0;
+        for (const auto& row : latinPairs)
+            rows += row ? 256 * sizeof(float) : 0;
+        return sizeof(Face) + latin.size() * sizeof(float) + latinInFace.size() + rows
+               + latinPairs.size() * sizeof(void*) + (others.size() + othersInFace.size() + otherPairs.size()) * 32
+               + additive.bytes() + differing.size() * 96;
+    }
 
     // Whether the face itself has the character: text that needs another
     // font has its spaces shaped in that font too.
@@ -223,9 +261,18 @@ struct QtTextMetrics::Face {
     float advance(char32_t c)
     {
         if (c < 256) {
+            const float a = latin[c];
+            if (a >= 0)
+                return a;
+        }
+        return measuredAdvance(c);
+    }
+
+    [[gnu::noinline]] float measuredAdvance(char32_t c)
+    {
+        if (c < 256) {
             float& a = latin[c];
-            if (a < 0)
-                a = static_cast<float>(metrics.horizontalAdvance(QChar(static_cast<char16_t>(c))));
+            a = static_cast<float>(metrics.horizontalAdvance(QChar(static_cast<char16_t>(c))));
             return a;
         }
         const auto found = others.find(c);
@@ -245,10 +292,27 @@ struct QtTextMetrics::Face {
 
     float kerning(char32_t a, char32_t b)
     {
+        if ((a | b) < 256 && !latinPairs.empty()) {
+            if (const float* row = latinPairs[a].get()) {
+                const float k = row[b];
+                if (!std::isnan(k))
+                    return k;
+            }
+        }
+        return knownOrMeasuredKerning(a, b);
+    }
+
+    [[gnu::noinline]] float knownOrMeasuredKerning(char32_t a, char32_t b)
+    {
         if (a < 256 && b < 256) {
             if (latinPairs.empty())
-                latinPairs.assign(256 * 256, std::numeric_limits<float>::quiet_NaN());
-            float& k = latinPairs[a * 256 + b];
+                latinPairs.resize(256);
+            std::unique_ptr<float[]>& row = latinPairs[a];
+            if (!row) {
+                row = std::make_unique<float[]>(256);
+                std::fill(row.get(), row.get() + 256, std::numeric_limits<float>::quiet_NaN());
+            }
+            float& k = row[b];
             if (std::isnan(k))
                 k = measuredKerning(a, b);
             return k;
@@ -262,21 +326,25 @@ struct QtTextMetrics::Face {
         return k;
     }
 
+    // Words longer than this are shaped on every check, not remembered.
+    static constexpr size_t rememberedLength = 40;
+
     // The shaped width of the word minus 'pairs', its advances and pairs
     // added up. Found once per word: almost every word shapes as 'pairs'
     // (only its hash is kept); the few that differ keep their difference.
-    double wordDifference(std::u32string_view word, double pairs)
+    // 'hash' is the word's hashOfWord.
+    double wordDifference(std::u32string_view word, double pairs, uint64_t hash)
     {
-        constexpr size_t rememberedLength = 40;
         constexpr size_t rememberedDifferences = 1 << 12;
         if (word.size() > rememberedLength)
             return metrics.horizontalAdvance(stringOf(word)) - pairs;
-        const uint64_t hash = hashOfWord(word);
         if (additive.contains(hash))
             return 0.0;
-        const auto found = differing.find(word);
-        if (found != differing.end())
-            return found->second;
+        if (!differing.empty()) {
+            const auto found = differing.find(word);
+            if (found != differing.end())
+                return found->second;
+        }
         const double difference = metrics.horizontalAdvance(stringOf(word)) - pairs;
         if (difference == 0.0) {
             additive.insert(hash);
@@ -289,17 +357,83 @@ struct QtTextMetrics::Face {
     }
 };
 
-QtTextMetrics::Face& QtTextMetrics::faceOf(const FontSpec& font)
+namespace {
+struct FontSpecHash {
+    size_t operator()(const FontSpec& font) const
+    {
+        const size_t h = qHash(font.family) ^ (std::hash<double>()(font.size) * 0x9E3779B97F4A7C15ull);
+        return h ^ (font.bold ? 0x51ED27u : 0) ^ (font.italic ? 0xA5C3E1u : 0);
+    }
+};
+} // namespace
+
+// The faces measured so far, each found by its family, size, bold and italic.
+// A formatted script uses tens of faces, each many times over: all of them
+// are kept, so that a face is set up and its words shaped once, up to a
+// bound on their number and on the memory their measurements take (checked
+// whenever a face is added; a face's own words are bounded by AdditiveWords):
+// past it the faces used longest ago are dropped.
+class QtTextMetrics::Faces {
+public:
+    Face& of(const FontSpec& font)
+    {
+        // Most calls ask for the face of the call before.
+        if (last != nullptr && last->font == font) {
+            last->lastUse = ++clock;
+            return *last;
+        }
+        auto found = faces.find(font);
+        if (found == faces.end()) {
+            makeRoom();
+            found = faces.emplace(font, std::make_unique<Face>(font)).first;
+        }
+        last = found->second.get();
+        last->lastUse = ++clock;
+        return *last;
+    }
+    size_t size() const { return faces.size(); }
+
+private:
+    static constexpr size_t kMostFaces = 256;
+    static constexpr size_t kMostBytes = size_t(48) << 20;
+
+    // Before a face is added: drops the faces used longest ago while there
+    // are too many or they take too much memory.
+    void makeRoom()
+    {
+        size_t total = 0;
+        for (const auto& [key, face] : faces)
+            total += face->bytes();
+        while (!faces.empty() && (faces.size() >= kMostFaces || total > kMostBytes)) {
+            auto oldest = faces.begin();
+            for (auto i = faces.begin(); i != faces.end(); ++i)
+                if (i->second->lastUse < oldest->second->lastUse)
+                    oldest = i;
+            total -= oldest->second->bytes();
+            if (oldest->second.get() == last)
+                last = nullptr;
+            faces.erase(oldest);
+        }
+    }
+
+    std::unordered_map<FontSpec, std::unique_ptr<Face>, FontSpecHash> faces;
+    Face* last = nullptr;
+    uint64_t clock = 0;
+};
+
+QtTextMetrics::QtTextMetrics() : m_faces(std::make_unique<Faces>()) {}
+QtTextMetrics::~QtTextMetrics() = default;
+
+QtTextMetrics::Face& QtTextMetrics::faceOf(const FontSpec& font) { return m_faces->of(font); }
+size_t QtTextMetrics::keptFaces() const { return m_faces->size(); }
+
+int QtTextMetrics::ascent(const FontSpec& font) { return faceOf(font).ascent(); }
+int QtTextMetrics::height(const FontSpec& font) { return faceOf(font).height(); }
+double QtTextMetrics::width(const FontSpec& font, std::u32string_view text)
 {
-    // A few faces are in use at a time (regular, bold, a larger heading).
-    static std::vector<std::unique_ptr<Face>> faces;
-    for (auto& face : faces)
-        if (face->font == font)
-            return *face;
-    if (faces.size() >= 16)
-        faces.erase(faces.begin());
-    faces.push_back(std::make_unique<Face>(font));
-    return *faces.back();
+    if (text.empty())
+        return 0.0;
+    return faceOf(font).metrics.horizontalAdvance(TextUtil::toQString(text));
 }
 
 // Shaped text in the faces in use is its characters' advances and the
@@ -326,6 +460,7 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
     bool checking = ownFace;
     double x = 0.0;
     size_t wordStart = n;
+    WordHashing wordHash;
     for (size_t k = 0; k < n; ++k) {
         const char32_t c = text[k];
         if (k > 0) {
@@ -337,8 +472,11 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
         into.prefix[k + 1] = x;
         if (c == U' ' || !checking)
             continue;
-        if (wordStart == n)
+        if (wordStart == n) {
             wordStart = k;
+            wordHash = WordHashing();
+        }
+        wordHash.add(c);
         if (k + 1 < n && text[k + 1] != U' ')
             continue;
         // The word of characters wordStart..k (0-based). A very long one (a
@@ -349,8 +487,14 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
             checking = false;
             continue;
         }
+        // A word of two characters needs no check: its pair's kerning is
+        // that very shaping less the two advances. Qt's widths are whole
+        // 64ths of a pixel, which float and double hold and add exactly, so
+        // the word always comes out as its advances and pair.
         const double pairs = x - into.prefix[wordStart] - static_cast<double>(into.joint[wordStart]);
-        const double difference = face.wordDifference(text.substr(wordStart, k + 1 - wordStart), pairs);
+        const double difference =
+            k == wordStart + 1 ? 0.0
+                               : face.wordDifference(text.substr(wordStart, k + 1 - wordStart), pairs, wordHash.done());
         if (difference != 0.0) {
             x += difference;
             into.prefix[k + 1] = x;

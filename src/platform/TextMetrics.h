@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct FontSpec {
@@ -69,16 +70,24 @@ public:
     void measurePrefixes(const FontSpec& font, std::u32string_view text, TextPrefix& into) override;
 };
 
+// Qt's font metrics, with what each face measured kept across calls (see
+// TextMetrics.cpp): the faces of a formatted text are set up, and its words
+// shaped, once.
 class QtTextMetrics final : public TextMetrics {
 public:
+    QtTextMetrics();
+    ~QtTextMetrics() override;
     int ascent(const FontSpec& font) override;
     int height(const FontSpec& font) override;
     double width(const FontSpec& font, std::u32string_view text) override;
     void measurePrefixes(const FontSpec& font, std::u32string_view text, TextPrefix& into) override;
 
+    // The number of faces whose measurements are kept.
+    size_t keptFaces() const;
+
 private:
-    struct Cached;
     struct Face;
-    const Cached& lookup(const FontSpec& font);
+    class Faces;
     Face& faceOf(const FontSpec& font);
+    std::unique_ptr<Faces> m_faces;
 };

@@ -105,3 +105,38 @@ TEST(TextMetricsTest, FixedPrefixWidthsAreExactEverywhere)
     EXPECT_FALSE(prefix.isExact(5, 4));
     EXPECT_EQ(prefix.width(5, 4), 0.0);
 }
+
+TEST(TextMetricsTest, ManyFacesInTurnAreKeptUpToTheBoundAndMeasureAsAFreshMetrics)
+{
+    // A formatted text takes many faces in turn: each is measured once and
+    // kept, up to a bound past which the faces used longest ago go; whatever
+    // is kept or dropped, every face measures as one that never measured.
+    const std::u32string text = U"office AVA To. Wolf yesterday, r\u00E9sum\u00E9";
+    const auto fontOf = [](int i) {
+        static const char* const families[] = {"Liberation Sans", "Liberation Serif", "DejaVu Sans"};
+        return FontSpec{QString::fromLatin1(families[i % 3]), 8.0 + i / 3, (i / 2) % 2 == 1, i % 5 == 0};
+    };
+    QtTextMetrics kept;
+    const auto matchesFresh = [&](int i) {
+        QtTextMetrics fresh;
+        TextPrefix a;
+        TextPrefix b;
+        kept.measurePrefixes(fontOf(i), text, a);
+        fresh.measurePrefixes(fontOf(i), text, b);
+        return a.prefix == b.prefix && a.joint == b.joint && a.exact == b.exact
+               && kept.width(fontOf(i), text) == fresh.width(fontOf(i), text)
+               && kept.ascent(fontOf(i)) == fresh.ascent(fontOf(i)) && kept.height(fontOf(i)) == fresh.height(fontOf(i));
+    };
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 40; ++i)
+            EXPECT_TRUE(matchesFresh(i)) << "face " << i << " round " << round;
+    EXPECT_EQ(kept.keptFaces(), 40u);
+    TextPrefix scratch;
+    for (int i = 40; i < 300; ++i)
+        kept.measurePrefixes(fontOf(i), text, scratch);
+    EXPECT_LE(kept.keptFaces(), 256u);
+    EXPECT_GE(kept.keptFaces(), 200u);
+    // The first faces were dropped and are measured anew, alike.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(matchesFresh(i)) << "face " << i << " again";
+}
