@@ -15,6 +15,8 @@
 #include "app/application/SingleInstance.h"
 #include "app/settings/ZRB_Preferences.h"
 
+#include "ShownWindows.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -41,79 +43,7 @@
 
 namespace {
 
-// A top-level window as the X server shows it.
-struct ShownWindow {
-    quint32 id = 0;
-    qint64 pid = 0;
-    QString title;
-};
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-QByteArray property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
-{
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr);
-    QByteArray value;
-    if (reply && reply->type == type)
-        value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply) * (reply->format / 8));
-    std::free(reply);
-    return value;
-}
-
-// The mapped top-level windows, the rearmost first (the server's stacking
-// order; the tests' display has no window manager).
-QList<ShownWindow> shownWindows()
-{
-    QList<ShownWindow> result;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return result;
-    xcb_connection_t* c = x11->connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_atom_t pidAtom = internAtom(c, "_NET_WM_PID");
-    const xcb_atom_t nameAtom = internAtom(c, "_NET_WM_NAME");
-    const xcb_atom_t utf8 = internAtom(c, "UTF8_STRING");
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
-    if (!tree)
-        return result;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        xcb_get_window_attributes_reply_t* attributes =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-        const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attributes);
-        if (!mapped)
-            continue;
-        ShownWindow w;
-        w.id = children[i];
-        const QByteArray pid = property(c, children[i], pidAtom, XCB_ATOM_CARDINAL);
-        if (pid.size() >= 4) {
-            quint32 value = 0;
-            std::memcpy(&value, pid.constData(), 4);
-            w.pid = value;
-        }
-        w.title = QString::fromUtf8(property(c, children[i], nameAtom, utf8));
-        result << w;
-    }
-    std::free(tree);
-    return result;
-}
-
-QString describe(const QList<ShownWindow>& windows)
-{
-    QStringList lines;
-    for (const ShownWindow& w : windows)
-        lines << QStringLiteral("%1 (process %2)").arg(w.title).arg(w.pid);
-    return lines.join(QStringLiteral(", "));
-}
+using namespace xserver;
 
 class SecondStart : public ::testing::Test {
 protected:
@@ -183,10 +113,7 @@ protected:
     // The program's window whose title holds the name, or none.
     static std::optional<ShownWindow> windowOf(const QProcess& program, const QString& name)
     {
-        for (const ShownWindow& w : shownWindows())
-            if (w.pid == program.processId() && w.title.contains(name))
-                return w;
-        return std::nullopt;
+        return shownWindowOf(program.processId(), name);
     }
 
     // How many windows the program shows.
