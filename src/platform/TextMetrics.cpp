@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -203,6 +204,8 @@ struct QtTextMetrics::Face {
     std::vector<float> latin = std::vector<float>(256, -1.0f);
     std::unordered_map<char32_t, float> others;
     std::vector<std::unique_ptr<float[]>> latinPairs;
+    // The rows of latinPairs made so far.
+    size_t latinRows = 0;
     std::unordered_map<uint64_t, float> otherPairs;
     AdditiveWords additive;
     std::unordered_map<std::u32string, double, WordHash, WordEqual> differing;
@@ -232,9 +235,7 @@ struct QtTextMetrics::Face {
     // Roughly the memory the face's measurements take.
     size_t bytes() const
     {
-        size_t rows = 0;
-        for (const auto& row : latinPairs)
-            rows += row ? 256 * sizeof(float) : 0;
+        const size_t rows = latinRows * 256 * sizeof(float);
         return sizeof(Face) + latin.size() * sizeof(float) + latinInFace.size() + rows
                + latinPairs.size() * sizeof(void*) + (others.size() + othersInFace.size() + otherPairs.size()) * 32
                + additive.bytes() + differing.size() * 96;
@@ -310,6 +311,7 @@ struct QtTextMetrics::Face {
             std::unique_ptr<float[]>& row = latinPairs[a];
             if (!row) {
                 row = std::make_unique<float[]>(256);
+                ++latinRows;
                 std::fill(row.get(), row.get() + 256, std::numeric_limits<float>::quiet_NaN());
             }
             float& k = row[b];
@@ -377,17 +379,36 @@ class QtTextMetrics::Faces {
 public:
     Face& of(const FontSpec& font)
     {
-        // Most calls ask for the face of the call before.
+        // Most calls ask for the face of the call before, or of one of the
+        // few before it (the runs of a formatted line take turns).
         if (last != nullptr && last->font == font) {
             last->lastUse = ++clock;
             return *last;
         }
-        auto found = faces.find(font);
-        if (found == faces.end()) {
-            makeRoom();
-            found = faces.emplace(font, std::make_unique<Face>(font)).first;
+        Face* face = nullptr;
+        for (Face* candidate : recent) {
+            if (candidate != nullptr && candidate->font == font) {
+                face = candidate;
+                break;
+            }
         }
-        last = found->second.get();
+        if (face == nullptr) {
+            auto found = faces.find(font);
+            if (found == faces.end()) {
+                makeRoom();
+                found = faces.emplace(font, std::make_unique<Face>(font)).first;
+            }
+            face = found->second.get();
+        }
+        if (last != nullptr && last != face) {
+            // The face left becomes the newest of the recent ones.
+            std::rotate(recent.begin(), recent.end() - 1, recent.end());
+            recent.front() = last;
+            for (size_t i = 1; i < recent.size(); ++i)
+                if (recent[i] == face || recent[i] == last)
+                    recent[i] = nullptr;
+        }
+        last = face;
         last->lastUse = ++clock;
         return *last;
     }
@@ -412,12 +433,16 @@ private:
             total -= oldest->second->bytes();
             if (oldest->second.get() == last)
                 last = nullptr;
+            for (Face*& candidate : recent)
+                if (candidate == oldest->second.get())
+                    candidate = nullptr;
             faces.erase(oldest);
         }
     }
 
     std::unordered_map<FontSpec, std::unique_ptr<Face>, FontSpecHash> faces;
     Face* last = nullptr;
+    std::array<Face*, 4> recent{};
     uint64_t clock = 0;
 };
 

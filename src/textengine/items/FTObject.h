@@ -291,6 +291,12 @@ protected:
         bool sameAs(const RareAttributes& other) const;
     };
     const RareAttributes& rareAttributes() const { return rare ? *rare : defaultRareAttributes(rareDefaults); }
+    // Whether both items read the same default set, neither having a record
+    // of its own: their rare attributes are then the same values.
+    bool sharesDefaultRareAttributes(const FTObject& other) const
+    {
+        return !rare && !other.rare && rareDefaults == other.rareDefaults;
+    }
     // Changes the attributes through 'change'; an item without its own
     // record gets one only when the result differs from every default set.
     template <class Change> void editRareAttributes(Change&& change)

@@ -4,20 +4,26 @@
 
 #include "textengine/items/FTStyleRun.h"
 
+#include <algorithm>
+
 std::shared_ptr<FTStyleRun> FTRunFormats::carrierFor(FTStyleRun& piece)
 {
-    // A paragraph's lines mostly ask for the format asked for last.
+    // A paragraph's lines mostly ask for the format asked for last, or for
+    // one of the few before it (the formats of a line take turns).
     if (last && last->sameFormatAs(piece))
         return last;
+    for (const auto& carrier : recent)
+        if (carrier && carrier->sameFormatAs(piece))
+            return becomeLast(carrier);
     const uint64_t key = piece.formatHash();
     std::vector<std::shared_ptr<FTStyleRun>>& bucket = carriers[key];
     for (const auto& carrier : bucket)
         if (carrier->sameFormatAs(piece))
-            return last = carrier;
+            return becomeLast(carrier);
     auto carrier = piece.formatCarrier();
     if (carrier->sameFormatAs(piece)) {
         bucket.push_back(carrier);
-        last = carrier;
+        becomeLast(carrier);
         if (++count >= pruneAt)
             prune();
     } else if (bucket.empty()) {
@@ -25,6 +31,21 @@ std::shared_ptr<FTStyleRun> FTRunFormats::carrierFor(FTStyleRun& piece)
         carriers.erase(key);
     }
     return carrier;
+}
+
+const std::shared_ptr<FTStyleRun>& FTRunFormats::becomeLast(std::shared_ptr<FTStyleRun> carrier)
+{
+    if (last && last != carrier) {
+        // The carrier left becomes the newest of the recent ones; the one
+        // taking its place leaves them.
+        std::rotate(recent.begin(), recent.end() - 1, recent.end());
+        recent.front() = last;
+        for (size_t i = 1; i < recent.size(); ++i)
+            if (recent[i] == carrier || recent[i] == last)
+                recent[i].reset();
+    }
+    last = std::move(carrier);
+    return last;
 }
 
 void FTRunFormats::prune()

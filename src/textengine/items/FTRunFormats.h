@@ -5,6 +5,7 @@
 // document of many lines holds a handful of run objects for them instead of
 // one per line.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,9 +25,13 @@ public:
 private:
     // Drops the carriers no line holds any more.
     void prune();
+    // Makes the carrier the one asked for last.
+    const std::shared_ptr<FTStyleRun>& becomeLast(std::shared_ptr<FTStyleRun> carrier);
 
     std::unordered_map<uint64_t, std::vector<std::shared_ptr<FTStyleRun>>> carriers;
     std::shared_ptr<FTStyleRun> last;
+    // The carriers asked for before the last one, newest first.
+    std::array<std::shared_ptr<FTStyleRun>, 3> recent;
     size_t count = 0;
     size_t pruneAt = 256;
 };

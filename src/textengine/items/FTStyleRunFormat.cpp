@@ -210,6 +210,10 @@ bool FTStyleRun::sameFontName(const FTStyleRun& other, bool ignoringCase) const
 
 bool FTStyleRun::sameFormatAs(const FTStyleRun& other) const
 {
+    // The plain fields first: most runs asked about differ in one of them.
+    if (bold != other.bold || italic != other.italic || scriptLevel != other.scriptLevel
+        || textColor != other.textColor || misspelled != other.misspelled)
+        return false;
     // A free value cannot be compared: a run that has one shares with none.
     if (hasTag() || other.hasTag())
         return false;
@@ -217,14 +221,19 @@ bool FTStyleRun::sameFormatAs(const FTStyleRun& other) const
         return false;
     if (!isSameStyle(other) || !sameFontName(other, false))
         return false;
-    const RareAttributes& a = rareAttributes();
-    const RareAttributes& b = other.rareAttributes();
-    if (a.hyperLink != b.hyperLink)
+    if (backgroundColor != other.backgroundColor)
         return false;
-    if (a.markColor != b.markColor || a.hyperLinkColor != b.hyperLinkColor
-        || a.hyperLinkColorRollover != b.hyperLinkColorRollover || a.hyperLinkColorVisited != b.hyperLinkColorVisited
-        || a.hyperLinkColorDisabled != b.hyperLinkColorDisabled || backgroundColor != other.backgroundColor)
-        return false;
+    if (!sharesDefaultRareAttributes(other)) {
+        const RareAttributes& a = rareAttributes();
+        const RareAttributes& b = other.rareAttributes();
+        if (a.hyperLink != b.hyperLink)
+            return false;
+        if (a.markColor != b.markColor || a.hyperLinkColor != b.hyperLinkColor
+            || a.hyperLinkColorRollover != b.hyperLinkColorRollover
+            || a.hyperLinkColorVisited != b.hyperLinkColorVisited
+            || a.hyperLinkColorDisabled != b.hyperLinkColorDisabled)
+            return false;
+    }
     return originalFontSize == other.originalFontSize && getCharacterStyle() == other.getCharacterStyle()
            && getTrimSide() == other.getTrimSide() && measuredScale() == other.measuredScale()
            && measuredAscent() == other.measuredAscent() && measuredHeight() == other.measuredHeight()
@@ -253,11 +262,11 @@ uint64_t FTStyleRun::formatHash() const
 
 bool FTStyleRun::isSameStyle(const FTStyleRun& other) const
 {
-    const RareAttributes& a = rareAttributes();
-    const RareAttributes& b = other.rareAttributes();
+    // Items reading one default set have the same rare attributes.
+    const bool sameRare = sharesDefaultRareAttributes(other);
     if (marked != other.marked)
         return false;
-    if (marked && a.markColor != b.markColor)
+    if (marked && !sameRare && rareAttributes().markColor != other.rareAttributes().markColor)
         return false;
     if (bold != other.bold || !sameFontName(other, true) || italic != other.italic
         || fontSize() != other.fontSize() || textColor != other.textColor || underline != other.underline
@@ -267,6 +276,10 @@ bool FTStyleRun::isSameStyle(const FTStyleRun& other) const
     // A highlight must neither spread to nor vanish from a neighbour.
     if (getBackgroundColor() != other.getBackgroundColor() || useBackgroundColor() != other.useBackgroundColor())
         return false;
+    if (sameRare)
+        return true;
+    const RareAttributes& a = rareAttributes();
+    const RareAttributes& b = other.rareAttributes();
     if (!TextUtil::equalsIgnoreCase(a.hyperLink, b.hyperLink) || a.inNewWindow != b.inNewWindow)
         return false;
     // The look of a link: its own colours while it has them, and its underlines.

@@ -19,6 +19,8 @@ namespace {
 // The width cache is emptied when it holds this many ranges; composing one
 // line probes a handful.
 constexpr size_t kWidthCacheLimit = 64;
+// Characters of the widening buffer of prefixWidths kept between runs.
+constexpr size_t kLongestKeptScratch = 4096;
 
 // Room for prefix widths, handed back by runs at the end of a composition
 // and taken again by the next: a long run's widths made in fresh memory per
@@ -153,8 +155,13 @@ const TextPrefix& FTStyleRun::prefixWidths()
     if (!prefixes)
         prefixes = std::make_unique<TextPrefix>(takeSparePrefixes());
     if (prefixes->empty() || prefixes->size() != static_cast<int32_t>(text.size())) {
-        Text scratch;
+        // Text kept narrow is widened into one buffer that every run's
+        // measuring reuses (measuring keeps nothing of it); a very long
+        // run's buffer is let go again.
+        static thread_local Text scratch;
         FTUtilities::measurePrefixes(*this, text.view(scratch), 1.0, *prefixes);
+        if (scratch.capacity() > kLongestKeptScratch)
+            Text().swap(scratch);
     }
     return *prefixes;
 }
