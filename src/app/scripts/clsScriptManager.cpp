@@ -100,14 +100,7 @@ void clsScriptManager::FileOpenRecentAction(const QString& file)
     RefreshScriptList();
     // Only a file that is open now is a recent one: a load that failed or
     // was cancelled leaves the list as it was.
-    const QFileInfo opened(file);
-    bool isOpen = false;
-    for (int32_t i = 0; i < m_oScriptList.ItemCount() && !isOpen; ++i) {
-        const std::shared_ptr<clsScript>& script = m_oScriptList.Item(i);
-        for (const QString& from : {script->File(), script->ImportedFrom()})
-            isOpen = isOpen || (!from.isEmpty() && QFileInfo(from) == opened);
-    }
-    if (isOpen)
+    if (ScriptOfFile(file))
         mRecents::AddRecent(file, true);
 }
 
@@ -116,10 +109,12 @@ std::shared_ptr<clsScript> clsScriptManager::ScriptOfFile(const QString& file) c
     if (file.isEmpty())
         return nullptr;
     const QFileInfo wanted(file);
-    for (int32_t i = 0; i < m_oScriptList.ItemCount(); ++i)
-        if (const std::shared_ptr<clsScript>& script = m_oScriptList.Item(i);
-            !script->File().isEmpty() && QFileInfo(script->File()) == wanted)
-            return script;
+    for (int32_t i = 0; i < m_oScriptList.ItemCount(); ++i) {
+        const std::shared_ptr<clsScript>& script = m_oScriptList.Item(i);
+        for (const QString& from : {script->File(), script->ImportedFrom()})
+            if (!from.isEmpty() && QFileInfo(from) == wanted)
+                return script;
+    }
     return nullptr;
 }
 

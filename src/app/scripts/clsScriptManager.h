@@ -32,8 +32,8 @@ public:
     // the user is told); a file that opened or imported goes to the top of
     // the recent files, one that did not stays out of them.
     virtual void FileOpenRecentAction(const QString& file);
-    // The listed script whose file is this one (opened from it or saved to
-    // it, not imported), whatever the path's spelling; none without.
+    // The listed script whose file is this one (opened from it, saved to it
+    // or imported from it), whatever the path's spelling; none without.
     std::shared_ptr<clsScript> ScriptOfFile(const QString& file) const;
     // Opens a native script (no import), reusing an untouched untitled
     // current script; OnOpen's result.

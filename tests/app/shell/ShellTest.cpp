@@ -344,6 +344,17 @@ TEST_F(ShellTest, FilesHandedOverDuringLongWorkOpenOnceItEndsAndAnOpenFileComesF
     app.OpenFromAnotherStart({QDir(path("data")).filePath("../Second.vl5s")});
     EXPECT_EQ(editorTitles().size(), 2);
     EXPECT_EQ(WindowMenuManager::frontToBack().value(0), openEditors().back());
+
+    // So is a text file imported once: handed over again, its script comes forward.
+    const QString text = path("Speech.txt");
+    writeFile(text, "Good evening.\n");
+    app.OpenFromAnotherStart({text});
+    ASSERT_EQ(editorTitles().size(), 3);
+    const QWidget* imported = WindowMenuManager::frontToBack().value(0);
+    WindowMenuManager::noteFront(openEditors().front());
+    app.OpenFromAnotherStart({text});
+    EXPECT_EQ(editorTitles().size(), 3) << editorTitles().join(", ").toStdString();
+    EXPECT_EQ(WindowMenuManager::frontToBack().value(0), imported);
 }
 
 // A folder named by a later start, on the command line or in the recent
