@@ -1,5 +1,7 @@
 #include "platform/TextMetrics.h"
 
+#include "platform/FontLayoutTables.h"
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <algorithm>
@@ -194,9 +196,15 @@ private:
 // advances and pairs (0 for almost every word; a ligature or other shaping
 // makes the difference).
 struct QtTextMetrics::Face {
-    explicit Face(const FontSpec& of) : font(of), metrics(of.toQFont()) {}
+    explicit Face(const FontSpec& of) : font(of), metrics(of.toQFont()), tables(FontLayoutTables::of(of.toQFont())) {}
     FontSpec font;
     QFontMetricsF metrics;
+    // What the font's tables tell of its words and pairs, to shape fewer of
+    // them; the first few answers of each kind are shaped all the same, and
+    // one that differs from the shaper stops their use for the face.
+    std::shared_ptr<const FontLayoutTables> tables;
+    int wordsToConfirm = 4;
+    int pairsToConfirm = 4;
     // When the face was last asked for (see Faces).
     uint64_t lastUse = 0;
     int ascentPx = -1;
@@ -287,8 +295,14 @@ struct QtTextMetrics::Face {
 
     float measuredKerning(char32_t a, char32_t b)
     {
+        const bool none = tables && tables->hasNoKerning(a, b);
+        if (none && pairsToConfirm <= 0)
+            return 0.0f;
         const char32_t pair[2] = {a, b};
-        return static_cast<float>(metrics.horizontalAdvance(stringOf({pair, 2})) - advance(a) - advance(b));
+        const auto k = static_cast<float>(metrics.horizontalAdvance(stringOf({pair, 2})) - advance(a) - advance(b));
+        if (none && --pairsToConfirm >= 0 && k != 0.0f)
+            tables.reset();
+        return k;
     }
 
     float kerning(char32_t a, char32_t b)
@@ -347,7 +361,14 @@ struct QtTextMetrics::Face {
             if (found != differing.end())
                 return found->second;
         }
+        const bool known = tables && tables->isAdditive(word);
+        if (known && wordsToConfirm <= 0) {
+            additive.insert(hash);
+            return 0.0;
+        }
         const double difference = metrics.horizontalAdvance(stringOf(word)) - pairs;
+        if (known && --wordsToConfirm >= 0 && difference != 0.0)
+            tables.reset();
         if (difference == 0.0) {
             additive.insert(hash);
         } else {
