@@ -50,15 +50,17 @@ bool isLatinLetter(unsigned c)
 
 // Reads big-endian numbers from a table; any read past its end marks the
 // reading failed (and gives 0), so a broken or hostile font file yields "not
-// known" instead of a wrong answer.
+// known" instead of a wrong answer. So does a table that takes too many
+// reads (offsets that lead to the same parts over and over).
 namespace {
 struct TableReader {
     const QByteArray& data;
     bool ok = true;
+    long readsLeft = 20'000'000;
 
     uint32_t u16(size_t at)
     {
-        if (at + 2 > static_cast<size_t>(data.size())) {
+        if (at + 2 > static_cast<size_t>(data.size()) || --readsLeft < 0) {
             ok = false;
             return 0;
         }
