@@ -259,6 +259,31 @@ std::array<uint16_t, 256> glyphsInOrder()
     return glyphs;
 }
 uint32_t g(char c) { return uint32_t(uint8_t(c)) + 1; }
+
+// A kerning table of one first character and its pairs (second character,
+// advance of the first in font units), in the order of the second glyphs.
+QByteArray pairTable(char first, std::vector<std::pair<char, uint32_t>> pairs)
+{
+    return layoutTable("kern", 2, [&](Table& t) {
+        const size_t start = t.here();
+        t.u16(1);
+        const size_t coverage = t.u16(0);
+        t.u16(0x0004);
+        t.u16(0);
+        t.u16(1);
+        const size_t set = t.u16(0);
+        t.set16(coverage, static_cast<uint32_t>(t.here() - start));
+        t.u16(1);
+        t.u16(1);
+        t.u16(g(first));
+        t.set16(set, static_cast<uint32_t>(t.here() - start));
+        t.u16(static_cast<uint32_t>(pairs.size()));
+        for (const auto& [second, advance] : pairs) {
+            t.u16(g(second));
+            t.u16(advance);
+        }
+    });
+}
 } // namespace
 
 TEST(FontLayoutTablesTest, ALigatureOrAPairOfTheTablesIsFoundWhereItStandsAndABrokenTableAnswersNothing)
@@ -283,25 +308,7 @@ TEST(FontLayoutTablesTest, ALigatureOrAPairOfTheTablesIsFoundWhereItStandsAndABr
         t.u16(g('i'));
     });
     // "AV" kerns by its first glyph's advance; other pairs of A do not.
-    const QByteArray gpos = layoutTable("kern", 2, [](Table& t) {
-        const size_t start = t.here();
-        t.u16(1);
-        const size_t coverage = t.u16(0);
-        t.u16(0x0004);
-        t.u16(0);
-        t.u16(1);
-        const size_t set = t.u16(0);
-        t.set16(coverage, static_cast<uint32_t>(t.here() - start));
-        t.u16(1);
-        t.u16(1);
-        t.u16(g('A'));
-        t.set16(set, static_cast<uint32_t>(t.here() - start));
-        t.u16(2);
-        t.u16(g('B'));
-        t.u16(0);
-        t.u16(g('V'));
-        t.u16(0xFFB0);
-    });
+    const QByteArray gpos = pairTable('A', {{'B', 0}, {'V', 0xFFB0}});
     const auto tables = FontLayoutTables::read(gsub, gpos, {}, {}, false, glyphs);
     ASSERT_NE(tables, nullptr);
     EXPECT_FALSE(tables->isAdditive(U"office"));
@@ -319,23 +326,7 @@ TEST(FontLayoutTablesTest, ALigatureOrAPairOfTheTablesIsFoundWhereItStandsAndABr
     EXPECT_FALSE(tables->isAdditive(U"\u0101b"));
     EXPECT_FALSE(tables->hasNoKerning(U'a', U'\u0101'));
     // A pair starting with a character of no script of its own is followed only unkerned.
-    const QByteArray kernDot = layoutTable("kern", 2, [](Table& t) {
-        const size_t start = t.here();
-        t.u16(1);
-        const size_t coverage = t.u16(0);
-        t.u16(0x0004);
-        t.u16(0);
-        t.u16(1);
-        const size_t set = t.u16(0);
-        t.set16(coverage, static_cast<uint32_t>(t.here() - start));
-        t.u16(1);
-        t.u16(1);
-        t.u16(g('.'));
-        t.set16(set, static_cast<uint32_t>(t.here() - start));
-        t.u16(1);
-        t.u16(g('x'));
-        t.u16(0xFFF0);
-    });
+    const QByteArray kernDot = pairTable('.', {{'x', 0xFFF0}});
     const auto dot = FontLayoutTables::read({}, kernDot, {}, {}, false, glyphs);
     ASSERT_NE(dot, nullptr);
     EXPECT_FALSE(dot->isAdditive(U"a.x"));
