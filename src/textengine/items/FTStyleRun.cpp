@@ -148,9 +148,10 @@ PartOfRun partOfRun(int32_t length, size_t size, int32_t from, int32_t keepFirst
 
 } // namespace
 
-int32_t FTStyleRun::linePieceLength(int32_t from, int32_t keepFirst) const
+FTStyleRun::LinePart FTStyleRun::linePart(int32_t from, int32_t keepFirst) const
 {
-    return partOfRun(length, text.size(), from, keepFirst).length;
+    const PartOfRun part = partOfRun(length, text.size(), from, keepFirst);
+    return {text.slice(part.first, part.count), part.length, part.cut};
 }
 
 void FTStyleRun::linePieceInto(FTStyleRun& piece, int32_t from, int32_t keepFirst) const

@@ -58,8 +58,14 @@ public:
     // Makes 'piece' what linePiece(from, keepFirst) gives, in place: a run
     // reused for one piece after another does without a copy per piece.
     void linePieceInto(FTStyleRun& piece, int32_t from, int32_t keepFirst) const;
-    // The length of that piece.
-    int32_t linePieceLength(int32_t from, int32_t keepFirst) const;
+    // That piece's characters (in this run's storage) and length, and
+    // whether it is cut (its measures are then dropped).
+    struct LinePart {
+        FTRunText text;
+        int32_t length = 0;
+        bool cut = false;
+    };
+    LinePart linePart(int32_t from, int32_t keepFirst) const;
     // A run with this run's format and no text, which laid-out lines share
     // to make their pieces from (see pieceWithText).
     std::shared_ptr<FTStyleRun> formatCarrier();

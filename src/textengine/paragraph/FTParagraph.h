@@ -604,8 +604,12 @@ private:
         std::u32string_view characters;
         int32_t lastTabItem = -1;
         // The run that each piece of a line kept as records is shaped in
-        // before it is recorded (see recordedLine).
+        // before it is recorded (see recordedLine); the run whose cut piece
+        // it was shaped as last, with that piece's format carrier and height.
         mutable std::shared_ptr<FTStyleRun> pieceShape;
+        mutable const FTObject* shapedCutOf = nullptr;
+        mutable std::shared_ptr<FTObject> shapedCarrier;
+        mutable double shapedHeight = 0;
     };
     // The compositions under way on this thread, the latest first.
     static thread_local ComposeScratch* innermostComposition;

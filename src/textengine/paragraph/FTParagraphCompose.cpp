@@ -807,15 +807,20 @@ std::shared_ptr<FTLine> FTParagraph::recordedLine(FormattedText& view, const std
         int32_t from = 0;
         int32_t keepFirst = -1;
         cutOf(i, from, keepFirst);
-        if (run->linePieceLength(from, keepFirst) <= 0)
+        if (run->linePart(from, keepFirst).length <= 0)
             return nullptr;
     }
 
     // Each piece as its copy would be when the line keeps its pieces: given
-    // its run's format and characters, placed, and measured at scale 1.
+    // its run's format and characters, placed, and measured at scale 1. A
+    // cut piece's measures are dropped, so every cut piece of one run is
+    // measured and carried as the one before it: the cut that ends a line
+    // and the one that starts the next take the same carrier and height.
     std::shared_ptr<FTStyleRun>& piece = scratch->pieceShape;
-    if (!piece || piece->hasDrawnPlace())
+    if (!piece || piece->hasDrawnPlace()) {
         piece = std::make_shared<FTStyleRun>(&view, false);
+        scratch->shapedCutOf = nullptr;
+    }
     const std::shared_ptr<FTDocument> document = getDoc();
     FTRunFormats* formats = document ? &document->getRunFormats() : nullptr;
     std::vector<FTLine::PieceRecord> records;
@@ -826,16 +831,31 @@ std::shared_ptr<FTLine> FTParagraph::recordedLine(FormattedText& view, const std
         int32_t from = 0;
         int32_t keepFirst = -1;
         cutOf(i, from, keepFirst);
-        FTItemKind::asRun(items[static_cast<size_t>(i)].get())->linePieceInto(*piece, from, keepFirst);
+        const FTStyleRun& run = *FTItemKind::asRun(items[static_cast<size_t>(i)].get());
+        FTLine::PieceRecord& record = records.emplace_back();
+        FTStyleRun::LinePart part = run.linePart(from, keepFirst);
+        if (part.cut && scratch->shapedCutOf == &run) {
+            record.length = part.length;
+            record.itemId = run.getId();
+            record.text = std::move(part.text);
+            record.item = scratch->shapedCarrier;
+            height = std::max(height, scratch->shapedHeight);
+            position += part.length;
+            continue;
+        }
+        run.linePieceInto(*piece, from, keepFirst);
         piece->setParagraph(self);
         piece->setPosition(position);
         position += piece->getLength();
-        height = std::max(height, piece->getHeight(1.0));
-        FTLine::PieceRecord& record = records.emplace_back();
+        const double pieceHeight = piece->getHeight(1.0);
+        height = std::max(height, pieceHeight);
         record.length = piece->getLength();
         record.itemId = piece->getId();
         record.text = piece->runText();
         record.item = formats ? formats->carrierFor(*piece) : piece->formatCarrier();
+        scratch->shapedCutOf = part.cut ? &run : nullptr;
+        scratch->shapedCarrier = part.cut ? record.item : nullptr;
+        scratch->shapedHeight = pieceHeight;
     }
     return std::make_shared<FTLine>(&view, self, offset, getLineSpacing(), std::move(records), height);
 }
