@@ -151,7 +151,7 @@ PartOfRun partOfRun(int32_t length, size_t size, int32_t from, int32_t keepFirst
 FTStyleRun::LinePart FTStyleRun::linePart(int32_t from, int32_t keepFirst) const
 {
     const PartOfRun part = partOfRun(length, text.size(), from, keepFirst);
-    return {text.slice(part.first, part.count), part.length, part.cut};
+    return {static_cast<int32_t>(part.first), part.length, part.cut};
 }
 
 void FTStyleRun::linePieceInto(FTStyleRun& piece, int32_t from, int32_t keepFirst) const

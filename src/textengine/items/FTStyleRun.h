@@ -58,10 +58,10 @@ public:
     // Makes 'piece' what linePiece(from, keepFirst) gives, in place: a run
     // reused for one piece after another does without a copy per piece.
     void linePieceInto(FTStyleRun& piece, int32_t from, int32_t keepFirst) const;
-    // That piece's characters (in this run's storage) and length, and
-    // whether it is cut (its measures are then dropped).
+    // Where that piece's characters lie in the run's text, how many it
+    // holds, and whether it is cut (its measures are then dropped).
     struct LinePart {
-        FTRunText text;
+        int32_t first = 0;
         int32_t length = 0;
         bool cut = false;
     };

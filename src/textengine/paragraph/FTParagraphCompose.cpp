@@ -833,11 +833,11 @@ std::shared_ptr<FTLine> FTParagraph::recordedLine(FormattedText& view, const std
         cutOf(i, from, keepFirst);
         const FTStyleRun& run = *FTItemKind::asRun(items[static_cast<size_t>(i)].get());
         FTLine::PieceRecord& record = records.emplace_back();
-        FTStyleRun::LinePart part = run.linePart(from, keepFirst);
+        const FTStyleRun::LinePart part = run.linePart(from, keepFirst);
         if (part.cut && scratch->shapedCutOf == &run) {
             record.length = part.length;
             record.itemId = run.getId();
-            record.text = std::move(part.text);
+            record.text = run.textSlice(part.first, part.length);
             record.item = scratch->shapedCarrier;
             height = std::max(height, scratch->shapedHeight);
             position += part.length;
