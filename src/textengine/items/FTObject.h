@@ -167,6 +167,8 @@ public:
     void getLastDrawnCoordinates(int32_t& page, int32_t& x, int32_t& y) const;
     // Where the item would have been drawn, for a line placed out of sight.
     void setLastDrawnCoordinates(int32_t page, int32_t x, int32_t y);
+    // Whether the item keeps a place of its own (it was drawn or selected).
+    bool hasDrawnPlace() const { return drawn != nullptr; }
 
     // Painting
     // Raises the background hook.

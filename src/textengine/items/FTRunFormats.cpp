@@ -10,20 +10,21 @@ std::shared_ptr<FTStyleRun> FTRunFormats::carrierFor(FTStyleRun& piece)
 {
     // A paragraph's lines mostly ask for the format asked for last, or for
     // one of the few before it (the formats of a line take turns).
+    // The recent ones are compared only where their digests agree.
     if (last && last->sameFormatAs(piece))
         return last;
-    for (const auto& carrier : recent)
-        if (carrier && carrier->sameFormatAs(piece))
-            return becomeLast(carrier);
     const uint64_t key = piece.formatHash();
+    for (size_t i = 0; i < recent.size(); ++i)
+        if (recent[i] && recentKeys[i] == key && recent[i]->sameFormatAs(piece))
+            return becomeLast(recent[i], key);
     std::vector<std::shared_ptr<FTStyleRun>>& bucket = carriers[key];
     for (const auto& carrier : bucket)
         if (carrier->sameFormatAs(piece))
-            return becomeLast(carrier);
+            return becomeLast(carrier, key);
     auto carrier = piece.formatCarrier();
     if (carrier->sameFormatAs(piece)) {
         bucket.push_back(carrier);
-        becomeLast(carrier);
+        becomeLast(carrier, key);
         if (++count >= pruneAt)
             prune();
     } else if (bucket.empty()) {
@@ -33,18 +34,21 @@ std::shared_ptr<FTStyleRun> FTRunFormats::carrierFor(FTStyleRun& piece)
     return carrier;
 }
 
-const std::shared_ptr<FTStyleRun>& FTRunFormats::becomeLast(std::shared_ptr<FTStyleRun> carrier)
+const std::shared_ptr<FTStyleRun>& FTRunFormats::becomeLast(std::shared_ptr<FTStyleRun> carrier, uint64_t key)
 {
     if (last && last != carrier) {
         // The carrier left becomes the newest of the recent ones; the one
         // taking its place leaves them.
         std::rotate(recent.begin(), recent.end() - 1, recent.end());
+        std::rotate(recentKeys.begin(), recentKeys.end() - 1, recentKeys.end());
         recent.front() = last;
+        recentKeys.front() = lastKey;
         for (size_t i = 1; i < recent.size(); ++i)
             if (recent[i] == carrier || recent[i] == last)
                 recent[i].reset();
     }
     last = std::move(carrier);
+    lastKey = key;
     return last;
 }
 

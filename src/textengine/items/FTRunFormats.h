@@ -25,13 +25,16 @@ public:
 private:
     // Drops the carriers no line holds any more.
     void prune();
-    // Makes the carrier the one asked for last.
-    const std::shared_ptr<FTStyleRun>& becomeLast(std::shared_ptr<FTStyleRun> carrier);
+    // Makes the carrier (of that format digest) the one asked for last.
+    const std::shared_ptr<FTStyleRun>& becomeLast(std::shared_ptr<FTStyleRun> carrier, uint64_t key);
 
     std::unordered_map<uint64_t, std::vector<std::shared_ptr<FTStyleRun>>> carriers;
     std::shared_ptr<FTStyleRun> last;
     // The carriers asked for before the last one, newest first.
     std::array<std::shared_ptr<FTStyleRun>, 3> recent;
+    // Their format digests (see FTStyleRun::formatHash).
+    uint64_t lastKey = 0;
+    std::array<uint64_t, 3> recentKeys{};
     size_t count = 0;
     size_t pruneAt = 256;
 };

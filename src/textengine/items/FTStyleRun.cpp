@@ -113,30 +113,71 @@ FTRunText FTStyleRun::textSlice(int32_t place, int32_t count) const
     return text.slice(static_cast<size_t>(place), static_cast<size_t>(count));
 }
 
+namespace {
+
+// The characters a copy of a run keeps after deleteRight(keepFirst) and then
+// deleteLeft(from): 'first' and 'count' in its text, 'length' of them; 'cut'
+// when either deletion applies.
+struct PartOfRun {
+    size_t first = 0;
+    size_t count = 0;
+    int32_t length = 0;
+    bool cut = false;
+};
+
+PartOfRun partOfRun(int32_t length, size_t size, int32_t from, int32_t keepFirst)
+{
+    PartOfRun part{0, size, length, false};
+    if (length != 0 && keepFirst >= 0 && keepFirst <= length) {
+        part.count = std::min(static_cast<size_t>(keepFirst), part.count);
+        part.length = keepFirst;
+        part.cut = true;
+    }
+    if (from > 0 && part.length != 0) {
+        if (static_cast<size_t>(from) > part.count) {
+            part.count = 0;
+        } else {
+            part.first = static_cast<size_t>(from - 1);
+            part.count -= part.first;
+        }
+        part.length = static_cast<int32_t>(part.count);
+        part.cut = true;
+    }
+    return part;
+}
+
+} // namespace
+
+FTStyleRun::LinePart FTStyleRun::linePart(int32_t from, int32_t keepFirst) const
+{
+    const PartOfRun part = partOfRun(length, text.size(), from, keepFirst);
+    return {static_cast<int32_t>(part.first), part.length, part.cut};
+}
+
+void FTStyleRun::linePieceInto(FTStyleRun& piece, int32_t from, int32_t keepFirst) const
+{
+    const PartOfRun part = partOfRun(length, text.size(), from, keepFirst);
+    // What a fresh copy holds before it is given this run's format.
+    if (piece.extras) {
+        Extras& kept = *piece.extras;
+        kept.measuredScale = 0.0;
+        kept.ascent = -1.0;
+        kept.height = -1.0;
+        kept.defaultCharacterStyle.reset();
+        kept.widthCache.clear();
+        kept.prefixes.reset();
+        kept.characterStyle = 0;
+    }
+    giveFormatTo(piece, text.slice(part.first, part.count), part.length);
+    if (part.cut)
+        piece.reset();  // as the text setters of the cuts do
+}
+
 std::shared_ptr<FTStyleRun> FTStyleRun::clonePartOf(int32_t from, int32_t keepFirst, bool withSavedStyle)
 {
-    // The characters deleteRight and then deleteLeft would keep.
-    size_t first = 0;
-    size_t count = text.size();
-    int32_t partLength = length;
-    bool cut = false;
-    if (length != 0 && keepFirst >= 0 && keepFirst <= length) {
-        count = std::min(static_cast<size_t>(keepFirst), count);
-        partLength = keepFirst;
-        cut = true;
-    }
-    if (from > 0 && partLength != 0) {
-        if (static_cast<size_t>(from) > count) {
-            count = 0;
-        } else {
-            first = static_cast<size_t>(from - 1);
-            count -= first;
-        }
-        partLength = static_cast<int32_t>(count);
-        cut = true;
-    }
-    auto run = cloneWithText(text.slice(first, count), partLength, withSavedStyle);
-    if (cut)
+    const PartOfRun part = partOfRun(length, text.size(), from, keepFirst);
+    auto run = cloneWithText(text.slice(part.first, part.count), part.length, withSavedStyle);
+    if (part.cut)
         run->reset();  // as the text setters of the cuts do
     return run;
 }
@@ -145,29 +186,34 @@ std::shared_ptr<FTStyleRun> FTStyleRun::cloneWithText(const FTRunText& part, int
                                                       bool withSavedStyle)
 {
     auto run = std::make_shared<FTStyleRun>(getParentControl(), false);
-    copy(*run);
-    run->bold = bold;
-    run->mfont = mfont;
-    run->setFontSize(fontSize());
-    run->italic = italic;
-    run->originalFontSize = originalFontSize;
-    run->scriptLevel = scriptLevel;
-    run->misspelled = misspelled;
-    run->setCharacterStyleId(getCharacterStyle());
+    giveFormatTo(*run, part, partLength);
+    if (extras && extras->defaultCharacterStyle && withSavedStyle)
+        run->extrasToWrite().defaultCharacterStyle = extras->defaultCharacterStyle->cloneStyle();
+    return run;
+}
+
+void FTStyleRun::giveFormatTo(FTStyleRun& run, const FTRunText& part, int32_t partLength) const
+{
+    copy(run);
+    run.bold = bold;
+    run.mfont = mfont;
+    run.setFontSize(fontSize());
+    run.italic = italic;
+    run.originalFontSize = originalFontSize;
+    run.scriptLevel = scriptLevel;
+    run.misspelled = misspelled;
+    run.setCharacterStyleId(getCharacterStyle());
     // As setText does, sharing the characters.
-    run->text = part;
-    run->length = partLength >= 0 ? partLength : countOf(part);
-    run->reset();
-    run->setSaveState(false);
+    run.text = part;
+    run.length = partLength >= 0 ? partLength : countOf(part);
+    run.reset();
+    run.setSaveState(false);
     if (extras && (extras->measuredScale != 0.0 || extras->ascent != -1.0 || extras->height != -1.0)) {
-        Extras& measured = run->extrasToWrite();
+        Extras& measured = run.extrasToWrite();
         measured.measuredScale = extras->measuredScale;
         measured.height = extras->height;
         measured.ascent = extras->ascent;
     }
-    if (extras && extras->defaultCharacterStyle && withSavedStyle)
-        run->extrasToWrite().defaultCharacterStyle = extras->defaultCharacterStyle->cloneStyle();
-    return run;
 }
 
 std::shared_ptr<FTStyleRun> FTStyleRun::cloneRun() { return std::static_pointer_cast<FTStyleRun>(clone()); }

@@ -55,6 +55,17 @@ public:
     // return to from a named style (only the paragraph's run goes back to
     // it, and a copy in every piece would cost a style object per line).
     std::shared_ptr<FTStyleRun> linePiece(int32_t from, int32_t keepFirst);
+    // Makes 'piece' what linePiece(from, keepFirst) gives, in place: a run
+    // reused for one piece after another does without a copy per piece.
+    void linePieceInto(FTStyleRun& piece, int32_t from, int32_t keepFirst) const;
+    // Where that piece's characters lie in the run's text, how many it
+    // holds, and whether it is cut (its measures are then dropped).
+    struct LinePart {
+        int32_t first = 0;
+        int32_t length = 0;
+        bool cut = false;
+    };
+    LinePart linePart(int32_t from, int32_t keepFirst) const;
     // A run with this run's format and no text, which laid-out lines share
     // to make their pieces from (see pieceWithText).
     std::shared_ptr<FTStyleRun> formatCarrier();
@@ -238,6 +249,9 @@ private:
     std::shared_ptr<FTStyleRun> cloneWithText(const FTRunText& part, int32_t partLength,
                                               bool withSavedStyle = true);
     std::shared_ptr<FTStyleRun> clonePartOf(int32_t from, int32_t keepFirst, bool withSavedStyle);
+    // Gives the run this run's format and id, the characters given, and the
+    // ascent and height measured so far; not saved.
+    void giveFormatTo(FTStyleRun& run, const FTRunText& part, int32_t partLength) const;
     double getOriginalAscent(double scale);
     // Whether both runs name the same font, exactly or ignoring case.
     bool sameFontName(const FTStyleRun& other, bool ignoringCase) const;

@@ -24,6 +24,24 @@ FTLine::FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& owner
     setLineSpacing(spacing);
 }
 
+FTLine::FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& owner, int32_t offset, double spacing,
+               std::vector<PieceRecord>&& runPieces, double runHeight)
+    : paragraph(owner), id(FTUtilities::getNewID()), paragraphOffset(offset)
+{
+    if (!control)
+        throw std::invalid_argument("a line needs its text view");
+    // Numbered as a line that starts with its placeholder run, so that the
+    // ids given after it are the same either way.
+    FTUtilities::getNewID();
+    lineType = MiddleLine;
+    for (const PieceRecord& record : runPieces)
+        length += record.length;
+    setRecords(std::move(runPieces));
+    metricsScale = 1.0;
+    height = runHeight;
+    setLineSpacing(spacing);
+}
+
 FTLine::~FTLine()
 {
     leaveKeptRing();
@@ -243,6 +261,14 @@ void FTLine::shiftPositions(int32_t delta)
 
 void FTLine::trim(int32_t)
 {
+    // Pieces of undecorated runs kept as records have nothing to trim: the
+    // line is not made into objects for it.
+    if (!made) {
+        const std::span<const PieceRecord> list = recordList();
+        if (std::all_of(list.begin(), list.end(),
+                        [](const PieceRecord& record) { return record.run() && !record.item->hasLines(); }))
+            return;
+    }
     const Pieces& items = pieces();
     for (size_t i = 0; i < items.size(); ++i)
         if (handleLeadingSpaces(i))

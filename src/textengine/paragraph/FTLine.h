@@ -46,6 +46,22 @@ public:
     // for it later.
     FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& paragraph, int32_t offset,
            double lineSpacing);
+    // One piece kept as a record.
+    struct PieceRecord {
+        // A run's format carrier, or the item itself.
+        std::shared_ptr<FTObject> item;
+        FTRunText text;
+        // A run piece's length and id; 0 for any other item (a run kept as
+        // a record is never empty).
+        int32_t length = 0;
+        int32_t itemId = 0;
+        bool run() const { return length > 0; }
+    };
+    // A line of pieces of runs kept as records from the start, composition
+    // having measured their tallest height at scale 1 ('height', before the
+    // line spacing).
+    FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& paragraph, int32_t offset,
+           double lineSpacing, std::vector<PieceRecord>&& runPieces, double height);
     ~FTLine();
     FTLine(const FTLine&) = delete;
     FTLine& operator=(const FTLine&) = delete;
@@ -250,16 +266,6 @@ private:
     void rememberPieces() const;
     // Empties the slots that remember the line, for a line going away.
     void leaveKeptRing() const;
-    struct PieceRecord {
-        // A run's format carrier, or the item itself.
-        std::shared_ptr<FTObject> item;
-        FTRunText text;
-        // A run piece's length and id; 0 for any other item (a run kept as
-        // a record is never empty).
-        int32_t length = 0;
-        int32_t itemId = 0;
-        bool run() const { return length > 0; }
-    };
     // The records: a line of one piece (most lines) keeps it in place, a
     // line of more pieces keeps them in a vector.
     union RecordStore {

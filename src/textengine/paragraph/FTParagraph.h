@@ -603,6 +603,13 @@ private:
         ComposeScratch* outer = nullptr;
         std::u32string_view characters;
         int32_t lastTabItem = -1;
+        // The run that each piece of a line kept as records is shaped in
+        // before it is recorded (see recordedLine); the run whose cut piece
+        // it was shaped as last, with that piece's format carrier and height.
+        mutable std::shared_ptr<FTStyleRun> pieceShape;
+        mutable const FTObject* shapedCutOf = nullptr;
+        mutable std::shared_ptr<FTObject> shapedCarrier;
+        mutable double shapedHeight = 0;
     };
     // The compositions under way on this thread, the latest first.
     static thread_local ComposeScratch* innermostComposition;
@@ -642,7 +649,15 @@ private:
     // The character at a 1-based position: a picture reads as NUL, a tab as
     // a tab character.
     char32_t composeCharacterAt(int32_t position) const;
+    // The line of the items from (a, p) to (b, q), starting at 'offset'.
     std::shared_ptr<FTLine> getSubRun(int32_t offset, int32_t a, int32_t p, int32_t b, int32_t q);
+    // That line kept as records straight away, when it holds nothing but
+    // pieces of undecorated runs and is composed to be kept so (the lines of
+    // the paragraph's own composition outside single-view mode): the records
+    // and the line's height that its pieces would give, without a copy of
+    // the run per piece. Null when the line must be made of pieces.
+    std::shared_ptr<FTLine> recordedLine(FormattedText& view, const std::shared_ptr<FTParagraph>& self,
+                                         int32_t offset, int32_t a, int32_t p, int32_t b, int32_t q);
     // A copy of an item cut as deleteLeft(from) and deleteRight(keepFirst) cut it.
     std::shared_ptr<FTObject> cutPiece(const std::shared_ptr<FTObject>& item, int32_t from, int32_t keepFirst);
     void trimLines();

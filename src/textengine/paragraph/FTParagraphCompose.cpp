@@ -17,6 +17,8 @@
 #include "platform/Errors.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTItemKind.h"
+#include "textengine/items/FTRunFormats.h"
+#include "textengine/items/FTStyleRun.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTLineKeeper.h"
 #include "textengine/paragraph/FTParagraphCounts.h"
@@ -753,6 +755,8 @@ std::shared_ptr<FTLine> FTParagraph::getSubRun(int32_t offset, int32_t a, int32_
 {
     FormattedText& view = requireParentControl();
     const auto self = std::static_pointer_cast<FTParagraph>(shared_from_this());
+    if (std::shared_ptr<FTLine> recorded = recordedLine(view, self, offset, a, p, b, q))
+        return recorded;
     auto line = std::make_shared<FTLine>(&view, self, offset, getLineSpacing());
     if (a == b) {
         std::shared_ptr<FTObject> piece = cutPiece(items[static_cast<size_t>(a)], p, q);
@@ -773,4 +777,85 @@ std::shared_ptr<FTLine> FTParagraph::getSubRun(int32_t offset, int32_t a, int32_
     if (q >= 1)
         line->addObject(cutPiece(items[static_cast<size_t>(b)], 0, q));
     return line;
+}
+
+std::shared_ptr<FTLine> FTParagraph::recordedLine(FormattedText& view, const std::shared_ptr<FTParagraph>& self,
+                                                  int32_t offset, int32_t a, int32_t p, int32_t b, int32_t q)
+{
+    const ComposeScratch* scratch = composing();
+    if (!scratch || view.isSingleViewMode() || a < 0 || a > b || b >= getItemCount())
+        return nullptr;
+    // The cut of item i that getSubRun makes: deleteLeft(from) and
+    // deleteRight(keepFirst); none for the last item when q is below 1.
+    const auto cutOf = [a, p, b, q](int32_t i, int32_t& from, int32_t& keepFirst) {
+        from = 0;
+        keepFirst = -1;
+        if (a == b) {
+            from = p;
+            keepFirst = q;
+        } else if (i == a) {
+            from = std::max(p, 0);
+        } else if (i == b) {
+            keepFirst = q;
+        }
+    };
+    const int32_t last = a < b && q < 1 ? b - 1 : b;
+    for (int32_t i = a; i <= last; ++i) {
+        const FTStyleRun* run = FTItemKind::asRun(items[static_cast<size_t>(i)].get());
+        if (!run || run->hasLines() || static_cast<int32_t>(run->runText().size()) != run->getLength())
+            return nullptr;
+        int32_t from = 0;
+        int32_t keepFirst = -1;
+        cutOf(i, from, keepFirst);
+        if (run->linePart(from, keepFirst).length <= 0)
+            return nullptr;
+    }
+
+    // Each piece as its copy would be when the line keeps its pieces: given
+    // its run's format and characters, placed, and measured at scale 1. A
+    // cut piece's measures are dropped, so every cut piece of one run is
+    // measured and carried as the one before it: the cut that ends a line
+    // and the one that starts the next take the same carrier and height.
+    std::shared_ptr<FTStyleRun>& piece = scratch->pieceShape;
+    if (!piece || piece->hasDrawnPlace()) {
+        piece = std::make_shared<FTStyleRun>(&view, false);
+        scratch->shapedCutOf = nullptr;
+    }
+    const std::shared_ptr<FTDocument> document = getDoc();
+    FTRunFormats* formats = document ? &document->getRunFormats() : nullptr;
+    std::vector<FTLine::PieceRecord> records;
+    records.reserve(static_cast<size_t>(last - a + 1));
+    double height = 0;
+    int32_t position = offset;
+    for (int32_t i = a; i <= last; ++i) {
+        int32_t from = 0;
+        int32_t keepFirst = -1;
+        cutOf(i, from, keepFirst);
+        const FTStyleRun& run = *FTItemKind::asRun(items[static_cast<size_t>(i)].get());
+        FTLine::PieceRecord& record = records.emplace_back();
+        const FTStyleRun::LinePart part = run.linePart(from, keepFirst);
+        if (part.cut && scratch->shapedCutOf == &run) {
+            record.length = part.length;
+            record.itemId = run.getId();
+            record.text = run.textSlice(part.first, part.length);
+            record.item = scratch->shapedCarrier;
+            height = std::max(height, scratch->shapedHeight);
+            position += part.length;
+            continue;
+        }
+        run.linePieceInto(*piece, from, keepFirst);
+        piece->setParagraph(self);
+        piece->setPosition(position);
+        position += piece->getLength();
+        const double pieceHeight = piece->getHeight(1.0);
+        height = std::max(height, pieceHeight);
+        record.length = piece->getLength();
+        record.itemId = piece->getId();
+        record.text = piece->runText();
+        record.item = formats ? formats->carrierFor(*piece) : piece->formatCarrier();
+        scratch->shapedCutOf = part.cut ? &run : nullptr;
+        scratch->shapedCarrier = part.cut ? record.item : nullptr;
+        scratch->shapedHeight = pieceHeight;
+    }
+    return std::make_shared<FTLine>(&view, self, offset, getLineSpacing(), std::move(records), height);
 }

@@ -7,9 +7,11 @@
 #include "ParagraphFixture.h"
 #include "common/FixedMetrics.h"
 #include "textengine/core/FTUtilities.h"
+#include "textengine/items/FTItemKind.h"
 #include "textengine/items/FTRunFormats.h"
 #include "textengine/paragraph/FTLine.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -120,6 +122,62 @@ TEST_F(FTLineRecordsTest, PiecesShowTheFormatOfTheRunTheyWereCutFrom)
         }
     }
     EXPECT_EQ(position, p->getLength() + 1);
+}
+
+TEST_F(FTLineRecordsTest, ALineIsAsTallAsTheTallestRunOnItAtTheParagraphsSpacing)
+{
+    // Runs of several sizes cut across lines, with a decorated run, a tab and
+    // a picture (lines made of pieces first) among them: every line's height, as
+    // composed and after typing restarts composition, is that of the tallest
+    // run it shows, measured afresh, times the spacing.
+    const auto sized = [&](const Text& text, int32_t size) {
+        auto r = run(text);
+        r->changeSize(size);
+        return r;
+    };
+    // Runs of two words each, so that most lines hold several.
+    std::shared_ptr<FTParagraph> p = paragraphOf({});
+    const int32_t sizes[] = {9, 30, 12, 18, 10, 24};
+    for (int32_t i = 0; i < 30; ++i) {
+        if (i == 12)
+            p->addObjectFast(underlined(recordWords(2, i) + U" "));
+        else if (i == 17)
+            p->addObjectFast(tab());
+        else if (i == 23)
+            p->addObjectFast(picture());
+        else
+            p->addObjectFast(sized(recordWords(2, i) + U" ", sizes[i % 6]));
+    }
+    p->updatePositions(true);
+    p->setLineSpacing(1.5);
+    const auto expectTallestRunHeights = [&](const std::string& when) {
+        ASSERT_GT(p->getLineCount(), 5) << when;
+        for (int32_t i = 0; i < p->getLineCount(); ++i) {
+            const std::shared_ptr<FTLine> line = p->getLine(i);
+            double tallest = 0;
+            for (int32_t k = 0; k < line->getItemCount(); ++k) {
+                const std::shared_ptr<FTObject> piece = line->getItem(k);
+                const auto source = p->getItem(p->findItem(piece->getStartPosition(), false));
+                std::shared_ptr<FTObject> fresh = FTItemKind::isRun(source.get())
+                                                      ? std::static_pointer_cast<FTObject>(
+                                                            std::static_pointer_cast<FTStyleRun>(source)->cloneRun())
+                                                      : piece;
+                fresh->reset();
+                tallest = std::max(tallest, fresh->getHeight(1.0));
+            }
+            EXPECT_EQ(line->getHeight(1.0), tallest * 1.5) << when << " line " << i << ": " << line->dump();
+        }
+    };
+    p->makeDirty();
+    p->composeLines();
+    expectTallestRunHeights("composed");
+    for (const int32_t offset : {5, 140, 300}) {
+        p->insertString(offset, U"x");
+        p->setComposeLinesHint(offset);
+        p->makeDirty();
+        p->composeLines();
+        expectTallestRunHeights("typed at " + std::to_string(offset));
+    }
 }
 
 TEST_F(FTLineRecordsTest, LinesOfOneFormatShareOneCarrier)
