@@ -430,6 +430,12 @@ private:
             subtable(r.u16(at + 2), at + r.u32(at + 4), true);
             return;
         }
+        // Context lookups: 5 and 6 (chained) of substitution, 7 and 8 of positioning.
+        const uint32_t firstContext = gpos ? 7 : 5;
+        if (type == firstContext || type == firstContext + 1) {
+            context(at, type == firstContext + 1);
+            return;
+        }
         if (gpos)
             positioning(type, at);
         else
@@ -463,12 +469,6 @@ private:
             }
             return;
         }
-        case 5:
-            context(at, false);
-            return;
-        case 6:
-            context(at, true);
-            return;
         case 8: {
             std::vector<CharSet> backtrack;
             std::vector<CharSet> lookahead;
@@ -508,12 +508,6 @@ private:
         case 6:
             // A mark and what it attaches to, with other marks between them.
             trigger({covered(at + r.u16(at + 2)), covered(at + r.u16(at + 4))}, false);
-            return;
-        case 7:
-            context(at, false);
-            return;
-        case 8:
-            context(at, true);
             return;
         default:
             r.ok = false;

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -190,6 +191,11 @@ struct Table {
         bytes.append(char(v & 0xFF));
         return static_cast<size_t>(bytes.size()) - 2;
     }
+    void u16s(std::initializer_list<uint32_t> values)
+    {
+        for (const uint32_t v : values)
+            u16(v);
+    }
     void set16(size_t at, uint32_t v)
     {
         bytes[qsizetype(at)] = char(v >> 8);
@@ -221,10 +227,7 @@ QByteArray layoutTable(const char (&tag)[5], uint32_t lookupType, Write subtable
     const size_t langSys = t.u16(0);
     t.u16(0);
     t.set16(langSys, static_cast<uint32_t>(t.here() - script));
-    t.u16(0);
-    t.u16(0xFFFF);
-    t.u16(1);
-    t.u16(0);
+    t.u16s({0, 0xFFFF, 1, 0}); // no order, no required feature, one feature: the first
     t.set16(features, static_cast<uint32_t>(t.here()));
     const size_t featureList = t.here();
     t.u16(1);
@@ -232,18 +235,14 @@ QByteArray layoutTable(const char (&tag)[5], uint32_t lookupType, Write subtable
     t.u16((uint32_t(uint8_t(tag[2])) << 8) | uint8_t(tag[3]));
     const size_t featureOffset = t.u16(0);
     t.set16(featureOffset, static_cast<uint32_t>(t.here() - featureList));
-    t.u16(0);
-    t.u16(1);
-    t.u16(0);
+    t.u16s({0, 1, 0}); // no parameters, one lookup: the first
     t.set16(lookups, static_cast<uint32_t>(t.here()));
     const size_t lookupList = t.here();
     t.u16(1);
     const size_t lookupOffset = t.u16(0);
     t.set16(lookupOffset, static_cast<uint32_t>(t.here() - lookupList));
     const size_t lookup = t.here();
-    t.u16(lookupType);
-    t.u16(0);
-    t.u16(1);
+    t.u16s({lookupType, 0, 1}); // no flags, one subtable
     const size_t subtableOffset = t.u16(0);
     t.set16(subtableOffset, static_cast<uint32_t>(t.here() - lookup));
     subtable(t);
