@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 
@@ -121,6 +122,20 @@ bool readableFile(const std::filesystem::path& file)
         return false;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     return !error && size <= FormattedText::MaxDroppedFileSize;
+}
+
+// The place where text put in at the position goes. Right of a paragraph's
+// last line the pointer is at the place after the paragraph's mark (which a
+// selection may reach); the caret shows it at the line's end and an
+// insertion there lands at the paragraph's end. A drop and the step it
+// records take that end, so that the step covers exactly the text it put in.
+FTInsertionOffset insertionPlaceOf(const FTInsertionOffset& position)
+{
+    FTInsertionOffset place = position.clone();
+    if (const std::shared_ptr<FTDocument> document = place.doc.lock())
+        if (const std::shared_ptr<FTParagraph> paragraph = document->getParagraph(place.paragraph))
+            place.offset = std::clamp(place.offset, 0, paragraph->getLength());
+    return place;
 }
 
 DragData dragDataOf(const QMimeData* mime)
@@ -242,7 +257,7 @@ void FormattedText::callDropObject(const DragData& item, int action, int x, int 
     const bool fromHere = !fields.empty() && std::to_string(fields.front()) == getDragHandle();
     bool bias = false;
     m_doc->findInsertionPoint(x, y, bias);
-    const FTInsertionOffset drop = m_doc->getInsertionOffset();
+    const FTInsertionOffset drop = insertionPlaceOf(m_doc->getInsertionOffset());
 
     if (fromHere && m_doc->isPositionSelected(drop))
         return;
@@ -374,7 +389,7 @@ void FormattedText::handleMoveContent(const FTInsertionOffset& start, const FTIn
 void FormattedText::handleMoveContentUp(const std::string& content, const FTInsertionOffset& drop)
 {
     m_doc->deleteSelected();
-    FTInsertionOffset at = drop.clone();
+    FTInsertionOffset at = insertionPlaceOf(drop);
     m_doc->setInsertionPoint(&at, false);
     insertXML(content);
     FTInsertionOffset end = m_doc->getInsertionOffset();
@@ -386,18 +401,27 @@ void FormattedText::handleMoveContentDown(const std::string& content, const FTIn
 {
     m_doc->deselectAll();
     m_doc->setResizePicture();
-    FTInsertionOffset at = drop.clone();
-    if (const auto paragraph = m_doc->getParagraph(at.paragraph))
-        at.offset = std::min(at.offset, paragraph->getLength());
-    const std::optional<FTInsertionOffset> before = at.operator_subtract(1);
-    if (!before)
+    const FTInsertionOffset at = insertionPlaceOf(drop);
+    const std::shared_ptr<FTParagraph> dropParagraph = m_doc->getParagraph(at.paragraph);
+    if (!dropParagraph)
         return;
-    FTInsertionOffset caret = *before;
-    m_doc->setInsertionPoint(&caret, false);
 
-    auto marker1 = std::make_shared<FTMarker>(this, 1);
-    marker1->setParagraph(m_doc->getParagraph(caret.paragraph));
-    m_doc->insertObject(marker1);
+    // Marker 1 goes one character before the drop, so that inserting it
+    // brings the caret back to the drop. At a paragraph's start there is no
+    // character before it in the paragraph (one step back would be the end
+    // of the paragraph above): the moved text then begins the drop's own
+    // paragraph, which the deletion above it leaves as it is.
+    const bool markedStart = at.offset > 0;
+    FTInsertionOffset caret = at.clone();
+    if (markedStart)
+        --caret.offset;
+    m_doc->setInsertionPoint(&caret, false);
+    std::shared_ptr<FTMarker> marker1;
+    if (markedStart) {
+        marker1 = std::make_shared<FTMarker>(this, 1);
+        marker1->setParagraph(dropParagraph);
+        m_doc->insertObject(marker1);
+    }
     m_doc->insertXml(content, false, false);
     m_doc->compose();
     auto marker2 = std::make_shared<FTMarker>(this, 2);
@@ -407,11 +431,11 @@ void FormattedText::handleMoveContentDown(const std::string& content, const FTIn
     m_doc->deleteSegment(start, end);
     m_doc->compose();
 
-    const std::shared_ptr<FTParagraph> p1 = marker1->getParagraph();
+    const std::shared_ptr<FTParagraph> p1 = marker1 ? marker1->getParagraph() : dropParagraph;
     const std::shared_ptr<FTParagraph> p2 = marker2->getParagraph();
     if (!p1 || !p2)
         return;
-    FTInsertionOffset newStart(m_doc, p1->getAbsoluteIndex(), marker1->getEndPosition() + 1, true);
+    FTInsertionOffset newStart(m_doc, p1->getAbsoluteIndex(), marker1 ? marker1->getEndPosition() + 1 : 0, true);
     FTInsertionOffset newEnd(m_doc, p2->getAbsoluteIndex(), marker2->getEndPosition(), false);
     p1->removeMarkers();
     p2->removeMarkers();

@@ -54,6 +54,40 @@ protected:
         view->callDropObject(data, 1, x, y, own);
     }
 
+    std::string selectedText()
+    {
+        FTInsertionOffset s = FTInsertionOffset::unset(doc()), e = FTInsertionOffset::unset(doc());
+        doc()->getSelectionRange(s, e);
+        return doc()->selectEnd.isSet() ? TextUtil::toUtf8(doc()->getText(s, e)) : std::string();
+    }
+    // A point right of the end of a one-line paragraph, half way down the
+    // line. The place under the pointer there is the one after the
+    // paragraph's mark (in an empty paragraph its only place).
+    std::pair<int, int> pointPastTheEnd(int32_t paragraph)
+    {
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < view->getDisplayHeight(); ++y) {
+            const auto lineStart = doc()->findInsertionOffset(1, y);
+            if (lineStart && lineStart->paragraph == paragraph && lineStart->offset == 0) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            } else if (top >= 0) {
+                break;
+            }
+        }
+        if (top < 0) {
+            ADD_FAILURE() << "no line of paragraph " << paragraph;
+            return {-1, -1};
+        }
+        const int x = view->getDisplayWidth() - 30;
+        const int y = (top + bottom) / 2;
+        const int32_t length = doc()->getParagraph(paragraph)->getLength();
+        const auto under = doc()->findInsertionOffset(x, y);
+        EXPECT_TRUE(under && under->paragraph == paragraph && under->offset == (length > 0 ? length + 1 : 0));
+        return {x, y};
+    }
+
     int changes = 0;
 };
 
@@ -122,6 +156,120 @@ TEST_F(FormattedTextDropTest, MovesDownAndUpSelectTheMovedTextAndUndoAsOneStep)
         undo->redo();
         EXPECT_EQ(doc()->getXML(), moved) << c.moved;
         view = std::make_unique<TestView>();
+    }
+}
+
+// Places in a plain text whose paragraphs are joined by '\r'.
+size_t indexOf(const std::string& text, int32_t paragraph, int32_t offset)
+{
+    size_t at = 0;
+    for (int32_t p = 0; p < paragraph; ++p)
+        at = text.find('\r', at) + 1;
+    return at + static_cast<size_t>(offset);
+}
+
+size_t paragraphEnd(const std::string& text, int32_t paragraph)
+{
+    const size_t start = indexOf(text, paragraph, 0);
+    return std::min(text.find('\r', start), text.size());
+}
+
+// A drop place right of the end of a paragraph's last line: where a user
+// lets go to add the text at the paragraph's end.
+constexpr int32_t PastTheEnd = -1;
+
+struct MoveCase {
+    const char* name;
+    const char* text;
+    int32_t s0, s1, e0, e1; // the selection dragged
+    int32_t d0, d1;         // the drop place; d1 PastTheEnd: right of the line's end
+};
+
+// Every kind of move: to the start, middle and end of a paragraph, before and
+// after the source, within a paragraph and across, into the first, the last
+// and an empty paragraph, of several paragraphs and of a whole paragraph
+// with its end.
+const MoveCase MoveCases[] = {
+    {"word up to the end of the line above", "alpha beta.\rgamma delta.", 1, 6, 1, 11, 0, PastTheEnd},
+    {"word down to the end of the text", "alpha beta.\rgamma delta.", 0, 0, 0, 6, 1, PastTheEnd},
+    {"word down to the end of its own line", "alpha beta.\rgamma delta.", 1, 0, 1, 6, 1, PastTheEnd},
+    {"word up to the start of its paragraph", "alpha beta.\rgamma delta.", 0, 6, 0, 10, 0, 0},
+    {"word down into the middle of a word", "alpha beta.\rgamma delta.", 0, 0, 0, 5, 0, 8},
+    {"word up into the middle of the paragraph above", "alpha beta.\rgamma delta.", 1, 0, 1, 5, 0, 3},
+    {"word down to the start of the next paragraph", "alpha beta.\rgamma delta.", 0, 6, 0, 10, 1, 0},
+    {"word up into an empty paragraph", "one two\r\rthree four", 2, 6, 2, 10, 1, 0},
+    {"word down into an empty paragraph", "one two\r\rthree four", 0, 0, 0, 4, 1, 0},
+    {"word up to the end of an empty paragraph's line", "one two\r\rthree four", 2, 0, 2, 6, 1, PastTheEnd},
+    {"paragraphs down into the middle of one", "aa bb\rcc dd\ree ff\rgg", 0, 3, 1, 2, 2, 4},
+    {"paragraphs up to the start of the text", "aa bb\rcc dd\ree ff\rgg", 2, 3, 3, 2, 0, 0},
+    {"paragraphs up to the end of a line", "aa bb\rcc dd\ree ff\rgg", 1, 3, 2, 2, 0, PastTheEnd},
+    {"whole paragraph with its end up to the start", "aa bb\rcc dd\ree ff", 1, 0, 2, 0, 0, 0},
+    {"whole paragraph with its end down to a paragraph's start", "aa bb\rcc dd\ree ff", 0, 0, 1, 0, 2, 0},
+    {"whole paragraph with its end down to the end of the text", "aa bb\rcc dd\ree ff", 0, 0, 1, 0, 2, PastTheEnd},
+    {"whole paragraph with its end up to the end of a line", "aa bb\rcc dd\ree ff", 1, 0, 2, 0, 0, PastTheEnd},
+};
+
+// What a move makes of the text, worked out on the string: the dragged part
+// taken out and put in again at the drop place.
+std::string movedText(const MoveCase& c, std::string* dragged)
+{
+    const std::string text = c.text;
+    const size_t from = indexOf(text, c.s0, c.s1);
+    const size_t to = std::min(indexOf(text, c.e0, c.e1), text.size());
+    size_t drop = c.d1 == PastTheEnd ? paragraphEnd(text, c.d0) : indexOf(text, c.d0, c.d1);
+    *dragged = text.substr(from, to - from);
+    std::string rest = text.substr(0, from) + text.substr(to);
+    if (drop >= to)
+        drop -= to - from;
+    return rest.insert(drop, *dragged);
+}
+
+TEST_F(FormattedTextDropTest, EveryMoveSelectsTheMovedTextAndUndoesAndRedoesExactly)
+{
+    for (const MoveCase& c : MoveCases) {
+        SCOPED_TRACE(c.name);
+        view = std::make_unique<TestView>();
+        openWith(TextUtil::fromUtf8(c.text));
+        std::string dragged;
+        const std::string moved = movedText(c, &dragged);
+        doc()->selectSegment(c.s0, c.s1, c.e0, c.e1);
+        EXPECT_EQ(selectedText(), dragged);
+        const DragData data = dragOfSelection();
+        if (c.d1 == PastTheEnd) {
+            const auto [x, y] = pointPastTheEnd(c.d0);
+            view->callDropObject(data, 1, x, y, true);
+        } else {
+            dropAt(data, c.d0, c.d1, true);
+        }
+        EXPECT_EQ(plain(), moved);
+        EXPECT_EQ(selectedText(), dragged);
+        ASSERT_EQ(view->getUndoManager()->getUndoCount(), 1);
+        for (int round = 0; round < 2; ++round) {
+            view->editUndoAction();
+            EXPECT_EQ(plain(), c.text) << "undo " << round + 1;
+            EXPECT_EQ(selectedText(), dragged) << "undo " << round + 1;
+            view->editRedoAction();
+            EXPECT_EQ(plain(), moved) << "redo " << round + 1;
+            EXPECT_EQ(selectedText(), dragged) << "redo " << round + 1;
+        }
+    }
+}
+
+// Text from elsewhere let go right of a line's end goes in at the
+// paragraph's end, and its drop step takes exactly that text out again.
+TEST_F(FormattedTextDropTest, CopyDroppedRightOfALineEndUndoesExactly)
+{
+    openWith(U"ab\rcd");
+    DragData data;
+    data.setText(U"XY");
+    const auto [x, y] = pointPastTheEnd(0);
+    view->callDropObject(data, 1, x, y, false);
+    EXPECT_EQ(plain(), "abXY\rcd");
+    for (int round = 1; round <= 2; ++round) {
+        view->editUndoAction();
+        EXPECT_EQ(plain(), "ab\rcd") << "undo " << round;
+        view->editRedoAction();
+        EXPECT_EQ(plain(), "abXY\rcd") << "redo " << round;
     }
 }
 
