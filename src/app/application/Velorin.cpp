@@ -328,13 +328,16 @@ void Velorin::BringForward(QWidget* window)
 
 void Velorin::OpenFile(const QString& file)
 {
-    if (!QFileInfo::exists(file)) {
+    // Named by its whole path, however it was typed.
+    const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    if (!QFileInfo::exists(path)) {
         ZRB::Alert(ZRB::Caution, QStringLiteral("The file could not be found."),
-                   QStringLiteral("\"%1\" does not exist.").arg(QDir::toNativeSeparators(file)));
+                   QStringLiteral("\"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    // A native script opens; anything else is imported.
-    m_oScriptManager->FileOpenRecentAction(QFileInfo(file).absoluteFilePath());
+    // A native script opens; anything else is imported (a folder, a pipe or
+    // a device is refused there with a message).
+    m_oScriptManager->FileOpenRecentAction(path);
 }
 
 void Velorin::Event_OpenDocument(const QString& file)
