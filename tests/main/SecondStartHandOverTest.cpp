@@ -1,9 +1,10 @@
 // A second start of the real program hands its arguments to the program the
 // test runs (its own start-up, real windows, listening as main listens): a
-// folder named with the slash a shell adds is told by its whole name and
-// opens nothing; a file already open brings its window forward instead of a
-// second one; a file handed over during a long load waits for the load's
-// end and opens then, the loaded text whole.
+// pipe, a device or a folder (named with the slash a shell adds or without)
+// is told by its whole path and opens nothing, also at a first start; a file
+// already open brings its window forward instead of a second one; a file
+// handed over during a long load waits for the load's end and opens then,
+// the loaded text whole.
 
 #include "main/HandOver.h"
 #include "main/StartedProgram.h"
@@ -24,6 +25,8 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,17 +78,37 @@ protected:
         "<FTParagraph><FTStyleRun f=\"Liberation Sans\" s=\"12\" t=\"again\"/></FTParagraph></Paragraphs></root>";
 };
 
-TEST_F(SecondStartHandOver, AFolderIsToldByItsWholeNameOpensNothingAndIsNoRecentFile)
+// What is named but is no file: a pipe, a device, a folder named with the
+// slash a shell completes it with and without. Each is told by its whole
+// path and the cause, opens nothing (and never waits on the pipe) and is no
+// recent file.
+struct NoFiles {
+    explicit NoFiles(const QTemporaryDir& folder)
+    {
+        EXPECT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("somefolder")));
+        EXPECT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.vl5s"))).constData(), 0600), 0);
+        const QString somefolder = QDir::toNativeSeparators(folder.filePath(QStringLiteral("somefolder")));
+        told = {QStringLiteral("Unable to open \u201C%1\u201D: it is not a regular file.")
+                    .arg(QDir::toNativeSeparators(folder.filePath(QStringLiteral("pipe.vl5s")))),
+                QStringLiteral("Unable to open \u201C/dev/zero\u201D: it is not a regular file."),
+                QStringLiteral("Unable to open \u201C%1\u201D: it is a folder, not a file.").arg(somefolder),
+                QStringLiteral("Unable to open \u201C%1\u201D: it is a folder, not a file.").arg(somefolder)};
+    }
+    // As a user types them in the folder.
+    const QStringList arguments{QStringLiteral("pipe.vl5s"), QStringLiteral("/dev/zero"), QStringLiteral("somefolder/"),
+                                QStringLiteral("somefolder")};
+    QStringList told;
+};
+
+TEST_F(SecondStartHandOver, WhatIsNoFileIsToldByItsWholePathOpensNothingAndIsNoRecentFile)
 {
     HandOver handOver(*app);
     ASSERT_TRUE(handOver.listening);
-    QDir(folder.path()).mkdir(QStringLiteral("somefolder"));
+    const NoFiles noFiles(folder);
     const QStringList before = editorTitles();
-    // As a shell completes it, relative to the start's folder.
-    EXPECT_TRUE(HandOver::endedWithZero(handOver.secondStart({QStringLiteral("somefolder/")}, folder.path())));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 30000));
-    EXPECT_EQ(told, QStringList{QStringLiteral("Unable to open \u201C%1/\u201D: it is a folder, not a file.")
-                                    .arg(QDir::toNativeSeparators(folder.filePath(QStringLiteral("somefolder"))))});
+    EXPECT_TRUE(HandOver::endedWithZero(handOver.secondStart(noFiles.arguments, folder.path())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() >= noFiles.told.size(); }, 30000)) << told.join('\n').toStdString();
+    EXPECT_EQ(told, noFiles.told);
     EXPECT_EQ(editorTitles(), before);
     EXPECT_TRUE(recentFiles().isEmpty()) << recentFiles().join(", ").toStdString();
 }
@@ -153,6 +176,43 @@ TEST_F(SecondStartHandOver, AFileHandedOverDuringALongLoadOpensOnceTheLoadEnds)
     const std::shared_ptr<clsScript> loaded = app->ScriptManager().ScriptList().Item(0);
     ASSERT_NE(loaded->Editor(), nullptr);
     EXPECT_EQ(loaded->Editor()->getDoc()->getParagraphCount(), text.count('\n') + 1);
+}
+
+// The program's first start naming them on its command line, as main takes
+// them (made whole against the folder the start runs in).
+class FirstStartNamingNoFiles : public ::testing::Test, protected StartedProgram {
+protected:
+    FirstStartNamingNoFiles()
+    {
+        ZRB::setAlertHandler([this](int, const QString& message, const QString&) {
+            told << message;
+            return 1;
+        });
+    }
+    ~FirstStartNamingNoFiles() override
+    {
+        endProgram();
+        ZRB::setAlertHandler({});
+    }
+
+    QTemporaryDir folder;
+    QStringList told;
+};
+
+TEST_F(FirstStartNamingNoFiles, EachIsToldByItsWholePathAndTheNewScriptOpens)
+{
+    const NoFiles noFiles(folder);
+    SingleInstance instance(folder.filePath(QStringLiteral("velorin.socket")), false);
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const SingleInstance::Outcome outcome = instance.start(noFiles.arguments);
+    QDir::setCurrent(started);
+    ASSERT_EQ(outcome, SingleInstance::Outcome::Listening);
+    app->Start(instance.filesLeft());
+    EXPECT_EQ(told, noFiles.told);
+    ASSERT_NE(onlyEditor(), nullptr);
+    EXPECT_EQ(onlyEditor()->Script()->Title(), QStringLiteral("Untitled 1"));
+    EXPECT_TRUE(mRecents::aroRecents().empty());
 }
 
 } // namespace

@@ -137,7 +137,7 @@ protected:
         probe.connectToServer(SingleInstance::defaultSocketPath());
         if (!probe.waitForConnected(1000))
             return false;
-        probe.write(QByteArray("VLRNOPEN") + QByteArray(4, '\0'));
+        probe.write(QByteArray("VLRNOPN2") + QByteArray(4, '\0'));
         if (!probe.waitForBytesWritten(1000) && probe.bytesToWrite() > 0)
             return false;
         while (probe.bytesAvailable() < 2)

@@ -27,11 +27,27 @@ Q_DECLARE_LOGGING_CATEGORY(lcApp)
 
 namespace {
 
-constexpr char kMagic[] = "VLRNOPEN";
+constexpr char kMagic[] = "VLRNOPN2";
 constexpr qsizetype kMagicSize = sizeof(kMagic) - 1;
 constexpr qsizetype kHeaderSize = kMagicSize + 4;
 constexpr char kAnswer[] = "OK";
 constexpr char kGo[] = "GO";
+constexpr char kTaken[] = "TAKEN";
+constexpr qsizetype kTakenSize = sizeof(kTaken) - 1;
+// The most a start may send: the longest message and its "GO".
+constexpr qsizetype kMostBytes = kHeaderSize + SingleInstance::kMaxListBytes + 2;
+
+// Sends the bytes whole without waiting and without a signal when the
+// other side has gone; false when they could not all be sent.
+bool sendAll(int fd, const char* bytes, qsizetype size)
+{
+    for (;;) {
+        const ssize_t sent = ::send(fd, bytes, size_t(size), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        return sent == ssize_t(size);
+    }
+}
 
 // The owner of the file or folder, without following a link; -1 when it is not there.
 qint64 ownerOf(const QString& path, mode_t* mode = nullptr)
@@ -133,7 +149,10 @@ sockaddr_un socketAddress(const QByteArray& name)
 } // namespace
 
 struct SingleInstance::Incoming {
-    QLocalSocket* socket = nullptr;
+    quint64 serial = 0;
+    int fd = -1;
+    QSocketNotifier* notifier = nullptr;
+    QTimer* timer = nullptr;
     QByteArray buffer;
     QStringList files;
     bool answered = false;
@@ -148,13 +167,12 @@ SingleInstance::SingleInstance(const QString& socketPath, bool userOnly, QObject
 
 SingleInstance::~SingleInstance()
 {
-    for (Incoming* in : m_incoming) {
-        in->socket->disconnect(this);
-        delete in;
-    }
-    m_incoming.clear();
+    while (!m_incoming.isEmpty())
+        drop(m_incoming.front());
     stopListening();
 }
+
+bool SingleInstance::isThisUsersPeer(uid_t peerUid) { return peerUid == ::geteuid(); }
 
 QString SingleInstance::defaultSocketPath(bool* userOnly)
 {
@@ -250,6 +268,12 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& files)
                               "on its own and leaves the socket to it.")
                    .arg(m_path);
         break;
+    case HandOver::NotTaken:
+        qCWarning(lcApp).noquote()
+            << QStringLiteral("The running Velorin (%1) did not take the files; this start opens them on its own and "
+                              "leaves the socket to it.")
+                   .arg(m_path);
+        break;
     case HandOver::NoCopy:
         qCWarning(lcApp).noquote() << QStringLiteral("Velorin could not take the socket %1 over; it runs on its own.").arg(m_path);
         break;
@@ -305,11 +329,39 @@ SingleInstance::HandOver SingleInstance::handOverOne(const QByteArray& message)
     if (socket.read(2) != kAnswer)
         return HandOver::NoAnswer;
     socket.write(kGo, 2);
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(kConnectMs))
-            return HandOver::NoAnswer;
-    socket.disconnectFromServer();
-    return HandOver::Taken;
+
+    // The files are the copy's once it says it took them.
+    const QDeadlineTimer takenBy(m_answerMs);
+    QByteArray word;
+    const auto readWord = [&] { word += socket.read(kTakenSize - word.size()); };
+    while (socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState)
+        if (!socket.waitForBytesWritten(int(takenBy.remainingTime())))
+            break;
+    while (word.size() < kTakenSize && socket.bytesToWrite() == 0 && socket.state() == QLocalSocket::ConnectedState) {
+        readWord();
+        if (word.size() >= kTakenSize || !socket.waitForReadyRead(int(takenBy.remainingTime())))
+            break;
+    }
+    readWord();
+    if (word.size() < kTakenSize && socket.state() == QLocalSocket::ConnectedState) {
+        // Given up: this side is shut for reading first, so the copy's
+        // word can no longer come; then whatever came before is read (a
+        // "GO" not sent yet never is).
+        const int fd = int(socket.socketDescriptor());
+        ::shutdown(fd, SHUT_RD);
+        readWord();
+        char bytes[16];
+        for (ssize_t got; word.size() < kTakenSize;) {
+            got = ::recv(fd, bytes, size_t(kTakenSize - word.size()), MSG_DONTWAIT);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            word.append(bytes, got);
+        }
+    }
+    socket.abort();
+    return word == kTaken ? HandOver::Taken : HandOver::NotTaken;
 }
 
 bool SingleInstance::removeLeftSocket()
@@ -401,76 +453,132 @@ void SingleInstance::acceptConnections()
                 continue;
             return; // none waiting (or out of descriptors: the next one tries again)
         }
+        // Only this user's own programs hand files over.
+        ucred peer{};
+        socklen_t size = sizeof(peer);
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof(peer) ||
+            !isThisUsersPeer(peer.uid)) {
+            qCWarning(lcApp).noquote() << QStringLiteral("A connection on %1 from a program of another user (uid %2) "
+                                                         "was refused.")
+                                              .arg(m_path)
+                                              .arg(size == sizeof(peer) ? qint64(peer.uid) : qint64(-1));
+            ::close(fd);
+            continue;
+        }
         if (m_incoming.size() >= kMaxConnections) {
             // The oldest that has not finished its message goes first: a
             // start finishes its own at once, so it is one that idles.
             const auto idle = std::find_if(m_incoming.begin(), m_incoming.end(), [](const Incoming* in) { return !in->answered; });
-            drop((idle != m_incoming.end() ? *idle : m_incoming.front())->socket);
-        }
-        auto* socket = new QLocalSocket(this);
-        if (!socket->setSocketDescriptor(qintptr(fd), QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
-            ::close(fd);
-            delete socket;
-            continue;
+            drop(idle != m_incoming.end() ? *idle : m_incoming.front());
         }
         auto* in = new Incoming;
-        in->socket = socket;
+        in->serial = ++m_serial;
+        in->fd = fd;
+        in->notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+        in->timer = new QTimer(this);
+        in->timer->setSingleShot(true);
         m_incoming << in;
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(socket); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-            receive(socket);
-            drop(socket);
+        // The connection is looked for again each time: what runs meanwhile
+        // (the answered hook, an event loop of its own) may have let it go.
+        connect(in->notifier, &QSocketNotifier::activated, this, [this, in] {
+            if (m_incoming.contains(in))
+                receive(in);
         });
-        // A start that never finishes its message is not waited for.
-        QTimer::singleShot(kReceiveMs, socket, [this, socket] { drop(socket); });
-        receive(socket);
+        // A start that never finishes its message, or never says "GO", is
+        // not waited for.
+        connect(in->timer, &QTimer::timeout, this, [this, in] {
+            if (m_incoming.contains(in))
+                timeOut(in);
+        });
+        in->timer->start(m_receiveMs);
+        receive(in);
     }
 }
 
-void SingleInstance::receive(QLocalSocket* socket)
+bool SingleInstance::readPending(Incoming& in)
 {
-    const auto it = std::find_if(m_incoming.begin(), m_incoming.end(), [socket](const Incoming* in) { return in->socket == socket; });
-    if (it == m_incoming.end())
-        return;
-    Incoming& in = **it;
-    if (socket->isOpen() && socket->bytesAvailable() > 0)
-        in.buffer += socket->readAll();
-    if (!in.answered) {
-        const qsizetype known = qMin(in.buffer.size(), kMagicSize);
-        if (in.buffer.left(known) != QByteArray(kMagic, known)) {
+    char bytes[65536];
+    // Never more than a start may send: what is beyond breaks the rules anyway.
+    while (in.buffer.size() <= kMostBytes) {
+        const ssize_t got = ::recv(in.fd, bytes, sizeof(bytes), MSG_DONTWAIT);
+        if (got > 0) {
+            in.buffer.append(bytes, got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    return true;
+}
+
+void SingleInstance::receive(Incoming* in)
+{
+    const bool open = readPending(*in);
+    if (!in->answered) {
+        const qsizetype known = qMin(in->buffer.size(), kMagicSize);
+        if (in->buffer.left(known) != QByteArray(kMagic, known)) {
             qCWarning(lcApp) << "A message on" << m_path << "that is not Velorin's was dropped.";
-            drop(socket);
+            drop(in);
             return;
         }
-        if (in.buffer.size() < kHeaderSize)
+        if (in->buffer.size() < kHeaderSize) {
+            if (!open)
+                drop(in);
             return;
-        const quint32 length = qFromBigEndian<quint32>(in.buffer.constData() + kMagicSize);
+        }
+        const quint32 length = qFromBigEndian<quint32>(in->buffer.constData() + kMagicSize);
         if (length > quint32(kMaxListBytes)) {
             qCWarning(lcApp) << "A message on" << m_path << "longer than allowed was dropped.";
-            drop(socket);
+            drop(in);
             return;
         }
-        if (in.buffer.size() < kHeaderSize + qsizetype(length))
+        if (in->buffer.size() < kHeaderSize + qsizetype(length)) {
+            if (!open)
+                drop(in);
             return;
-        if (!decodeList(in.buffer.mid(kHeaderSize, length), in.files)) {
+        }
+        if (!decodeList(in->buffer.mid(kHeaderSize, length), in->files)) {
             qCWarning(lcApp) << "A message on" << m_path << "with a malformed list of files was dropped.";
-            drop(socket);
+            drop(in);
             return;
         }
-        in.buffer.remove(0, kHeaderSize + length);
-        in.answered = true;
-        socket->write(kAnswer, 2);
-        socket->flush();
+        in->buffer.remove(0, kHeaderSize + length);
+        if (!open || !sendAll(in->fd, kAnswer, 2)) {
+            drop(in);
+            return;
+        }
+        in->answered = true;
+        // The wait for "GO" starts now.
+        in->timer->start(m_receiveMs);
+        if (answered) {
+            // The hook may run an event loop of its own, in which this
+            // connection may end (and another take its place).
+            const quint64 serial = in->serial;
+            answered();
+            if (!m_incoming.contains(in) || in->serial != serial)
+                return;
+        }
     }
-    if (in.buffer.size() < 2)
+    if (in->buffer.size() < 2) {
+        if (!open)
+            drop(in);
         return;
-    if (in.buffer.size() > 2 || !in.buffer.startsWith(kGo)) {
+    }
+    if (in->buffer.size() > 2 || !in->buffer.startsWith(kGo)) {
         qCWarning(lcApp) << "A message on" << m_path << "that did not end as Velorin's end was dropped.";
-        drop(socket);
+        drop(in);
         return;
     }
-    const QStringList files = in.files;
-    drop(socket);
+    // The files are this copy's once the start is told so; a start that
+    // gave up waiting (its side shut) cannot be told and opens them itself.
+    const QStringList files = in->files;
+    const bool told = sendAll(in->fd, kTaken, kTakenSize);
+    drop(in);
+    if (!told) {
+        qCWarning(lcApp) << "A start on" << m_path << "gave up waiting before its files were taken; it opens them itself.";
+        return;
+    }
     // Opened from the event loop: opening may ask the user (an alert's own
     // event loop) and must not run inside this socket's signal.
     QTimer::singleShot(0, this, [this, files] {
@@ -479,14 +587,26 @@ void SingleInstance::receive(QLocalSocket* socket)
     });
 }
 
-void SingleInstance::drop(QLocalSocket* socket)
+void SingleInstance::timeOut(Incoming* in)
 {
-    const auto it = std::find_if(m_incoming.begin(), m_incoming.end(), [socket](const Incoming* in) { return in->socket == socket; });
-    if (it == m_incoming.end())
+    // What arrived while this copy was busy counts: a "GO" that came after
+    // the answer is taken even when the wait is over by the time it is read.
+    receive(in);
+    if (m_incoming.contains(in))
+        drop(in);
+}
+
+void SingleInstance::drop(Incoming* in)
+{
+    if (!m_incoming.removeOne(in))
         return;
-    delete *it;
-    m_incoming.erase(it);
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    // Let go from the event loop: this may run inside their own signals.
+    in->notifier->setEnabled(false);
+    in->notifier->disconnect(this);
+    in->notifier->deleteLater();
+    in->timer->stop();
+    in->timer->disconnect(this);
+    in->timer->deleteLater();
+    ::close(in->fd);
+    delete in;
 }

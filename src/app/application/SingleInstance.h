@@ -13,17 +13,28 @@
 // in the temporary folder under a name of the user's, reachable by the user
 // alone.
 //
-// The exchange, all of it outside input and checked as such: the start sends
-// "VLRNOPEN", the length of the list that follows (4 bytes, big-endian, at
+// The exchange, all of it outside input and checked as such. The running
+// copy takes a connection only from a program of its own user (the peer's
+// credentials, SO_PEERCRED); any other is closed at once. The start sends
+// "VLRNOPN2", the length of the list that follows (4 bytes, big-endian, at
 // most kMaxListBytes) and the absolute paths of its files as the file
 // system's bytes (QFile::encodeName), each ended by a zero byte. The running
 // copy answers "OK" once the message is whole and well-formed; the start
-// then says "GO" and ends. The files open only after "GO", so a start that
-// gave up waiting (and runs on its own) never has its files opened a second
-// time. A message that breaks a rule is dropped and the connection closed;
-// nothing in it is run, only opened as a document. The start keeps to the
-// same rules before it sends: a path longer than a path may be is refused by
-// name, and more files than one message holds go in several messages.
+// then says "GO", and the copy answers "TAKEN": from that answer on the
+// files are the copy's to open, and only a start told so ends as handed
+// over. A start that gives up waiting for "TAKEN" first shuts its side for
+// reading and then reads what came: after that shutdown the copy's "TAKEN"
+// can no longer be sent, so either the start finds it (handed over) or the
+// copy could not send it (and opens nothing): the files open exactly once,
+// in one copy or the other. The copy, for its part, reads what has arrived
+// before it lets a connection go, so a "GO" that came while it was busy
+// (its event loop held past its wait) is still taken. A message that breaks
+// a rule is dropped and the connection closed; nothing in it is run, only
+// opened as a document. The start keeps to the same rules before it sends:
+// a path longer than a path may be is refused by name, and more files than
+// one message holds go in several messages. (The magic names this exchange:
+// a copy that speaks an older one drops the message, and the start runs on
+// its own.)
 //
 // Taking the socket over happens under a lock file beside it, so that two
 // starts that find it left over at the same time never remove each other's
@@ -40,7 +51,6 @@
 
 #include <sys/types.h>
 
-class QLocalSocket;
 class QSocketNotifier;
 
 class SingleInstance : public QObject {
@@ -62,7 +72,8 @@ public:
     // machine) and is waited for, or its files would open in a second copy.
     static constexpr int kConnectMs = 1000;
     static constexpr int kAnswerMs = 10000;
-    // How long the running copy waits for a whole message and its "GO".
+    // How long the running copy waits for a whole message, and then again
+    // for its "GO".
     static constexpr int kReceiveMs = 10000;
     // Connections that may wait at one time; a newer one makes the oldest
     // that has not finished its message go, so idle ones never keep a start out.
@@ -95,8 +106,11 @@ public:
     QStringList filesLeft() const { return m_filesLeft; }
 
     QString socketPath() const { return m_path; }
-    // The wait for the running copy's answer (kAnswerMs unless set).
+    // The wait for each of the running copy's answers (kAnswerMs unless set).
     void setAnswerWait(int ms) { m_answerMs = ms; }
+    // The running copy's wait for a start's message and for its "GO"
+    // (kReceiveMs unless set).
+    void setReceiveWait(int ms) { m_receiveMs = ms; }
     bool isListening() const { return m_listener >= 0; }
     // Ends listening; the socket's name is removed when it still names the
     // socket this copy made (a later copy may have taken it over).
@@ -111,9 +125,16 @@ public:
     // Files a later start handed over (empty: it was started without files).
     // Called from the event loop, never from inside the exchange.
     std::function<void(const QStringList& files)> openDocuments;
+    // Raised each time the running copy has answered "OK" to a start, from
+    // inside the exchange (tests hold the copy busy here).
+    std::function<void()> answered;
+
+    // Whether a connection's peer may hand files over: a program of this
+    // user (the same effective user id).
+    static bool isThisUsersPeer(uid_t peerUid);
 
 private:
-    enum class HandOver { Taken, NoCopy, NoAnswer, Refused };
+    enum class HandOver { Taken, NoCopy, NoAnswer, NotTaken, Refused };
     struct Incoming;
     struct Batch {
         QByteArray message;
@@ -125,12 +146,17 @@ private:
     bool listen();
     bool removeLeftSocket();
     void acceptConnections();
-    void receive(QLocalSocket* socket);
-    void drop(QLocalSocket* socket);
+    void receive(Incoming* in);
+    // Reads what has arrived; false at the end of the connection (or an error).
+    bool readPending(Incoming& in);
+    // The start's wait ran out: what it sent is read, then it goes.
+    void timeOut(Incoming* in);
+    void drop(Incoming* in);
 
     QString m_path;
     bool m_userOnly = false;
     int m_answerMs = kAnswerMs;
+    int m_receiveMs = kReceiveMs;
     QStringList m_filesLeft;
     // The socket file seen refusing (what a take-over may remove).
     dev_t m_refusedDevice = 0;
@@ -141,4 +167,5 @@ private:
     ino_t m_inode = 0;
     QSocketNotifier* m_notifier = nullptr;
     QList<Incoming*> m_incoming;
+    quint64 m_serial = 0;
 };

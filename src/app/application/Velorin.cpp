@@ -259,7 +259,26 @@ void Velorin::OpenFromAnotherStart(const QStringList& files)
             });
         return;
     }
+    if (ShowOnAir()) {
+        // On air nothing a later start brings may take the operator's
+        // screen or keys: no progress window of a long load, no message of
+        // a file that cannot be opened, no load holding the keys back. Its
+        // files wait for the show's end, in the order they came, and then
+        // open (and say what they have to say) as any hand-over does.
+        m_handedDuringShow += files;
+        if (!std::exchange(m_bHandOverWaitingForShow, true))
+            qCInfo(lcApp) << "Files handed over during a show open once the show ends.";
+        return;
+    }
     step([&] { OpenHandedOver(files); });
+}
+
+void Velorin::OpenHandedOverAfterShow()
+{
+    if (!m_bHandOverWaitingForShow || ShowOnAir())
+        return;
+    m_bHandOverWaitingForShow = false;
+    OpenFromAnotherStart(std::exchange(m_handedDuringShow, {}));
 }
 
 bool Velorin::ShowOnAir() const
@@ -328,13 +347,16 @@ void Velorin::BringForward(QWidget* window)
 
 void Velorin::OpenFile(const QString& file)
 {
-    if (!QFileInfo::exists(file)) {
+    // Named by its whole path, however it was typed.
+    const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    if (!QFileInfo::exists(path)) {
         ZRB::Alert(ZRB::Caution, QStringLiteral("The file could not be found."),
-                   QStringLiteral("\"%1\" does not exist.").arg(QDir::toNativeSeparators(file)));
+                   QStringLiteral("\"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    // A native script opens; anything else is imported.
-    m_oScriptManager->FileOpenRecentAction(QFileInfo(file).absoluteFilePath());
+    // A native script opens; anything else is imported (a folder, a pipe or
+    // a device is refused there with a message).
+    m_oScriptManager->FileOpenRecentAction(path);
 }
 
 void Velorin::Event_OpenDocument(const QString& file)
@@ -655,11 +677,13 @@ bool Velorin::eventFilter(QObject* watched, QEvent* event)
 {
     // After a document window closes (or hides), the application quits when
     // it was the last one; the splash, about and support windows do not count.
+    // A show that ended so lets the files handed over meanwhile open.
     if ((event->type() == QEvent::Close || event->type() == QEvent::Hide) && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow() && !m_quitCheckPending) {
         m_quitCheckPending = true;
         QTimer::singleShot(0, this, [this] {
             m_quitCheckPending = false;
+            OpenHandedOverAfterShow();
             quitWhenNoWindowIsLeft();
         });
     }

@@ -72,8 +72,8 @@ public:
     // again, its window comes to the front. Files that arrive before
     // start-up is done wait for its end, every one of them, and so do files
     // that arrive during long work (WorkPulse::afterWork). While a script
-    // is prompted, the show keeps its screens and keys: the windows open
-    // behind it and nothing comes to the front.
+    // is prompted, the show keeps its screens and keys: the files wait for
+    // the show's end and open then (what they have to say is said then).
     void OpenFromAnotherStart(const QStringList& files);
 
     // Start-up, once the event loop runs; documents that arrive before it
@@ -145,6 +145,8 @@ private:
     void BringForward(QWidget* window);
     // A later start's files, once no long work is under way.
     void OpenHandedOver(const QStringList& files);
+    // The files handed over during a show, once no show is on air.
+    void OpenHandedOverAfterShow();
     // Whether a script is being prompted (a prompter window is open).
     bool ShowOnAir() const;
     // Runs one start-up step; a failure is reported and start-up goes on.
@@ -162,6 +164,9 @@ private:
     // Handed over during long work, to open once it ends.
     QStringList m_handedDuringWork;
     bool m_bHandOverWaiting = false;
+    // Handed over during a show, to open once it ends.
+    QStringList m_handedDuringShow;
+    bool m_bHandOverWaitingForShow = false;
     std::unique_ptr<clsScriptManager> m_oScriptManager;
 };
 

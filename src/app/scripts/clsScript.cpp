@@ -65,6 +65,32 @@ QString quoted(const QString& file)
     return QStringLiteral("\u201C") + (name.isEmpty() ? QDir::toNativeSeparators(file) : name) + QStringLiteral("\u201D");
 }
 
+// The whole path in quotes, without a closing slash: what names something
+// that is no file (a folder, a pipe, a device), however it was typed.
+QString quotedPath(const QString& file)
+{
+    return QStringLiteral("\u201C") + QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(file).absoluteFilePath())) +
+           QStringLiteral("\u201D");
+}
+
+// Says why what is named is no file to open or import ("open", "import"):
+// a folder, or something that is there but no regular file (a pipe, a
+// device, a socket), which is never read (a pipe would wait for a writer, a
+// device might never end). False: a regular file, or nothing there.
+bool toldNoFile(const QString& file, const char* verb)
+{
+    const QFileInfo info(file);
+    if (info.isDir()) {
+        caution(QStringLiteral("Unable to %1 %2: it is a folder, not a file.").arg(QLatin1String(verb), quotedPath(file)));
+        return true;
+    }
+    if (info.exists() && !info.isFile()) {
+        caution(QStringLiteral("Unable to %1 %2: it is not a regular file.").arg(QLatin1String(verb), quotedPath(file)));
+        return true;
+    }
+    return false;
+}
+
 // Tells why a file that was not read could not be: the load's outcome.
 // Nothing is told when the user cancelled. The progress window closes first.
 void tellLoadFailed(ScriptLoad::Outcome outcome, ScriptLoad& load, const QString& file)
@@ -565,12 +591,9 @@ bool clsScript::OnOpen(const QString& file)
     const auto self = shared_from_this();  // the editor's close may drop the other owners
     if (file.isEmpty())
         return false;
-    const QFileInfo info(file);
-    if (info.isDir()) {
-        caution(QStringLiteral("Unable to open %1: it is a folder, not a file.").arg(quoted(file)));
+    if (toldNoFile(file, "open"))
         return true;
-    }
-    if (!info.isFile())
+    if (!QFileInfo(file).isFile())
         return false;
 
     ScriptLoad load(file);
@@ -691,10 +714,8 @@ bool clsScript::OnImport(const QString& file)
     const auto self = shared_from_this();
     if (file.isEmpty())
         return false;
-    if (QFileInfo(file).isDir()) {
-        caution(QStringLiteral("Unable to import %1: it is a folder, not a file.").arg(quoted(file)));
+    if (toldNoFile(file, "import"))
         return false;
-    }
     if (!QFileInfo(file).isFile())
         return false;
     const QString extension = mScriptUtil::GetFileTypeExtension(file);

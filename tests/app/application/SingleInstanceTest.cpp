@@ -1,13 +1,16 @@
 // The running copy's socket: what a later start may send it (a well-formed
-// list opens once "GO" follows; anything else is dropped and opens nothing,
-// and the socket goes on serving), what a start keeps to before it sends,
-// idle connections, where the socket lies, a start that finds a socket left
-// by a copy that died (taken over) or one whose copy hangs (left to it), and
-// a copy that ends (its own socket goes, another's stays).
+// list opens once "GO" follows, and the start is told "TAKEN"; anything else
+// is dropped and opens nothing, and the socket goes on serving), what a
+// start keeps to before it sends, idle connections, a copy held busy after
+// its answer (the files still open once, in one copy), a program of another
+// user (refused), where the socket lies, a start that finds a socket left by
+// a copy that died (taken over) or one whose copy hangs (left to it), and a
+// copy that ends (its own socket goes, another's stays).
 
 #include "app/application/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,17 +19,22 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -37,7 +45,7 @@ QByteArray openMessage(const QByteArray& list, std::optional<quint32> length = s
 {
     char bytes[4];
     qToBigEndian<quint32>(length.value_or(quint32(list.size())), bytes);
-    return QByteArray("VLRNOPEN") + QByteArray(bytes, 4) + list;
+    return QByteArray("VLRNOPN2") + QByteArray(bytes, 4) + list;
 }
 
 // A socket file bound at the path; listening (with no one ever accepting)
@@ -73,19 +81,35 @@ struct BesideStart {
     SingleInstance::Outcome outcome = SingleInstance::Outcome::Alone;
     QStringList filesLeft;
 };
-BesideStart startBeside(const QString& path, const QStringList& files)
+BesideStart startBeside(const QString& path, const QStringList& files, int answerWaitMs = SingleInstance::kAnswerMs,
+                        std::atomic<bool>* finished = nullptr)
 {
     BesideStart result;
     std::atomic<bool> done = false;
     std::thread thread([&] {
         SingleInstance start(path, false);
+        start.setAnswerWait(answerWaitMs);
         result.outcome = start.start(files);
         result.filesLeft = start.filesLeft();
         done = true;
+        if (finished)
+            *finished = true;
     });
-    QTest::qWaitFor([&] { return done.load(); }, 120000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 120000));
     thread.join();
     return result;
+}
+
+// The warnings of the program's log, as they are written.
+QStringList& logged()
+{
+    static QStringList lines;
+    return lines;
+}
+void keepLog(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        logged() << text;
 }
 
 class SingleInstanceTest : public ::testing::Test {
@@ -100,7 +124,8 @@ protected:
 
     // Sends the bytes as a start would and waits for the running copy's
     // word: "OK", or nothing once it closed the connection. With "GO" the
-    // start says it after that answer.
+    // start says it after that answer and waits for the copy to close the
+    // connection: what the copy said then follows ("OK" "TAKEN").
     QByteArray exchange(const QByteArray& bytes, const QByteArray& go = {})
     {
         QLocalSocket client;
@@ -121,8 +146,14 @@ protected:
         if (answer == "OK" && !go.isEmpty()) {
             client.write(go);
             client.flush();
-            if (!QTest::qWaitFor([&] { return client.state() == QLocalSocket::UnconnectedState; }, 10000))
+            if (!QTest::qWaitFor(
+                    [&] {
+                        answer += client.readAll();
+                        return client.state() == QLocalSocket::UnconnectedState;
+                    },
+                    10000))
                 return "not closed after GO";
+            answer += client.readAll();
         }
         return answer;
     }
@@ -142,14 +173,14 @@ TEST_F(SingleInstanceTest, AWellFormedListOpensOnceTheStartSaysGo)
     EXPECT_EQ(exchange(openMessage(QByteArray("/home/u/Evening News.rtf") + '\0' + "/tmp/b\xC3\xA4r.vl5s" + '\0' +
                                    notUtf8 + '\0'),
                        "GO"),
-              "OK");
+              "OKTAKEN");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
     EXPECT_EQ(received, (QList<QStringList>{{"/home/u/Evening News.rtf", QString::fromUtf8("/tmp/b\xC3\xA4r.vl5s"),
                                              QFile::decodeName(notUtf8)}}));
 
     // No files: the copy is told (it brings its front window forward).
     received.clear();
-    EXPECT_EQ(exchange(openMessage({}), "GO"), "OK");
+    EXPECT_EQ(exchange(openMessage({}), "GO"), "OKTAKEN");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
     EXPECT_EQ(received, QList<QStringList>{QStringList{}});
 }
@@ -190,7 +221,7 @@ TEST_F(SingleInstanceTest, AMalformedMessageOpensNothingAndTheSocketGoesOnServin
     QTest::qWait(50); // nothing queued for later either
     EXPECT_TRUE(received.isEmpty()) << received.size();
 
-    EXPECT_EQ(exchange(openMessage(QByteArray("/a") + '\0'), "GO"), "OK");
+    EXPECT_EQ(exchange(openMessage(QByteArray("/a") + '\0'), "GO"), "OKTAKEN");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
     EXPECT_EQ(received, QList<QStringList>{QStringList{"/a"}});
 }
@@ -260,6 +291,144 @@ TEST_F(SingleInstanceTest, IdleConnectionsNeverKeepAStartOut)
         SingleInstance::kReceiveMs + 20000));
 }
 
+TEST_F(SingleInstanceTest, ACopyHeldBusyAfterItsAnswerStillTakesTheFilesAndAStartThatGaveUpOpensThemItself)
+{
+    // The copy answers, then its event loop is held past its wait for "GO":
+    // either the copy takes the files and the start is told so, or the start
+    // gives up first, runs on its own with its files, and the copy opens
+    // nothing. Never both, never neither.
+    constexpr int kCopyWaitMs = 300;
+    server.setReceiveWait(kCopyWaitMs);
+    const QtMessageHandler before = qInstallMessageHandler(keepLog);
+    const QStringList files{QStringLiteral("/tmp/held.rtf")};
+    const auto opened = [&] { return QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000); };
+    {
+        SCOPED_TRACE("busy past its wait; the start's GO came meanwhile");
+        received.clear();
+        server.answered = [] { QThread::msleep(3 * kCopyWaitMs); };
+        const BesideStart start = startBeside(socketPath(), files);
+        EXPECT_EQ(start.outcome, SingleInstance::Outcome::HandedOver);
+        EXPECT_TRUE(start.filesLeft.isEmpty());
+        EXPECT_TRUE(opened());
+        EXPECT_EQ(received, QList<QStringList>{files});
+    }
+    {
+        SCOPED_TRACE("the GO comes while the copy's timers run, after its wait is over");
+        // Busy past its wait, the copy then runs its timers that are due:
+        // first one of the test's (due before its wait's end), in which the
+        // start's GO arrives, then its own wait's end, before the copy reads
+        // its socket again.
+        received.clear();
+        std::atomic<bool> sayGo = false, saidGo = false;
+        QByteArray heard;
+        std::thread client([&] {
+            QLocalSocket socket;
+            socket.connectToServer(socketPath());
+            if (!socket.waitForConnected(5000))
+                return;
+            socket.write(openMessage(QFile::encodeName(files.front()) + '\0'));
+            socket.waitForBytesWritten(5000);
+            while (heard.size() < 2 && socket.waitForReadyRead(10000))
+                heard += socket.readAll();
+            const QDeadlineTimer cap(30000);
+            while (!sayGo.load() && !cap.hasExpired())
+                QThread::msleep(1);
+            socket.write("GO");
+            socket.waitForBytesWritten(5000);
+            saidGo = true;
+            while (socket.waitForReadyRead(10000))
+                heard += socket.readAll();
+            heard += socket.readAll();
+        });
+        server.answered = [&] {
+            QTimer::singleShot(kCopyWaitMs / 2, &server, [&] {
+                sayGo = true;
+                const QDeadlineTimer cap(30000);
+                while (!saidGo.load() && !cap.hasExpired())
+                    QThread::msleep(1);
+                QThread::msleep(50); // the bytes are the copy's to read now
+            });
+            QThread::msleep(2 * kCopyWaitMs);
+        };
+        EXPECT_TRUE(opened());
+        EXPECT_EQ(received, QList<QStringList>{files});
+        client.join();
+        EXPECT_EQ(heard, "OKTAKEN");
+    }
+    {
+        SCOPED_TRACE("busy until the start gave up waiting");
+        received.clear();
+        logged().clear();
+        std::atomic<bool> startDone = false;
+        server.answered = [&] {
+            const QDeadlineTimer cap(60000);
+            while (!startDone.load() && !cap.hasExpired())
+                QThread::msleep(5);
+        };
+        const BesideStart start = startBeside(socketPath(), files, 1000, &startDone);
+        EXPECT_EQ(start.outcome, SingleInstance::Outcome::Alone);
+        EXPECT_EQ(start.filesLeft, files);
+        // The copy found that its word could no longer be sent, and opened nothing.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return logged().join('\n').contains("gave up waiting"); }, 10000))
+            << logged().join('\n').toStdString();
+        EXPECT_TRUE(logged().join('\n').contains("did not take the files")) << logged().join('\n').toStdString();
+        EXPECT_TRUE(received.isEmpty()) << received.size();
+    }
+    server.answered = {};
+    qInstallMessageHandler(before);
+}
+
+TEST_F(SingleInstanceTest, AProgramOfAnotherUserIsRefused)
+{
+    EXPECT_TRUE(SingleInstance::isThisUsersPeer(::geteuid()));
+    EXPECT_FALSE(SingleInstance::isThisUsersPeer(::geteuid() + 1));
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a program of another user can only be started by root";
+    // The socket within its reach, as in a folder shared by mistake; a
+    // process of another user sends a well-formed message.
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    ASSERT_EQ(::chmod(QFile::encodeName(socketPath()).constData(), 0666), 0);
+    const QtMessageHandler before = qInstallMessageHandler(keepLog);
+    logged().clear();
+    const QByteArray name = QFile::encodeName(socketPath());
+    const QByteArray message = openMessage(QByteArray("/tmp/theirs.rtf") + '\0');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only calls that are safe after a fork: exits 0 when refused
+        // (closed with no answer), 1 when answered, more on a failure.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+            ::_exit(10 + errno % 100);
+        ::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL);
+        pollfd wait{fd, POLLIN, 0};
+        if (::poll(&wait, 1, 20000) <= 0)
+            ::_exit(2);
+        char answer[2];
+        const ssize_t got = ::recv(fd, answer, 2, 0);
+        if (got > 0)
+            ::send(fd, "GO", 2, MSG_NOSIGNAL);
+        // Closed unread: the end of the connection, or its reset.
+        ::_exit(got == 0 || (got < 0 && errno == ECONNRESET) ? 0 : got > 0 ? 1 : 2);
+    }
+    int status = -1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 30000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << status;
+    EXPECT_TRUE(logged().join('\n').contains("from a program of another user (uid 65534) was refused"))
+        << logged().join('\n').toStdString();
+    qInstallMessageHandler(before);
+    // This user's own start is taken as before.
+    EXPECT_EQ(exchange(message, "GO"), "OKTAKEN");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
+    EXPECT_EQ(received, QList<QStringList>{QStringList{"/tmp/theirs.rtf"}});
+}
+
 TEST(SingleInstanceStart, ASocketLeftByACopyThatDiedIsTakenOverAndOneWhoseCopyHangsIsLeftToIt)
 {
     for (const bool hangs : {false, true}) {
@@ -309,6 +478,9 @@ TEST(SingleInstanceStart, ASocketLeftByACopyThatDiedIsTakenOverAndOneWhoseCopyHa
         client.write("GO");
         client.flush();
         ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return client.bytesAvailable() >= 5 || client.state() == QLocalSocket::UnconnectedState; }, 10000));
+        EXPECT_EQ(client.readAll(), "TAKEN");
         EXPECT_EQ(received, QStringList{"/b"});
     }
 }

@@ -13,6 +13,8 @@
 #include <new>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace {
 
 class ScriptDiskTest : public ScriptFixture {
@@ -129,6 +131,7 @@ TEST_F(ScriptDiskTest, RevertTakesTheVersionOnDiskAsTheNewBase)
 TEST_F(ScriptDiskTest, FilesThatCannotLoadAreRefusedByName)
 {
     QDir().mkpath(path("folder.rtf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.vl5s")).constData(), 0600), 0);
     QByteArray program("\x7f" "ELF\x02\x01\x01", 7);
     program.append(QByteArray(4096, '\0'));
     QByteArray noise;
@@ -148,7 +151,10 @@ TEST_F(ScriptDiskTest, FilesThatCannotLoadAreRefusedByName)
     };
     const ScriptLoad::SliceReader outOfMemory = [](QIODevice&, char*, qint64) -> qint64 { throw std::bad_alloc(); };
     const Case cases[] = {
-        {"folder.rtf", {}, "Unable to open \u201Cfolder.rtf\u201D: it is a folder, not a file."},
+        // What is no file is named by its whole path.
+        {"folder.rtf", {}, QStringLiteral("Unable to open \u201C%1\u201D: it is a folder, not a file.").arg(path("folder.rtf"))},
+        {"pipe.vl5s", {}, QStringLiteral("Unable to open \u201C%1\u201D: it is not a regular file.").arg(path("pipe.vl5s"))},
+        {"/dev/zero", {}, QStringLiteral("Unable to open \u201C/dev/zero\u201D: it is not a regular file.")},
         {"program.rtf", program, "Unable to import \u201Cprogram.rtf\u201D: it is not an RTF file."},
         {"noise.rtf", noise, "Unable to import \u201Cnoise.rtf\u201D: it is not an RTF file."},
         {"program.txt", program, "Unable to import \u201Cprogram.txt\u201D: it holds binary data, not text."},
@@ -185,7 +191,7 @@ TEST_F(ScriptDiskTest, FilesThatCannotLoadAreRefusedByName)
         if (!c.reader)
             ScriptLoad::restoreDefaults();
 
-        manager.FileOpenRecentAction(path(c.name));
+        manager.FileOpenRecentAction(c.name.startsWith(u'/') ? c.name : path(c.name));
 
         EXPECT_EQ(alertMessages(), QStringList{c.alert});
         EXPECT_TRUE(openEditors().empty()) << "no window opens for a file refused";
@@ -193,6 +199,13 @@ TEST_F(ScriptDiskTest, FilesThatCannotLoadAreRefusedByName)
     }
     ScriptLoad::restoreDefaults();
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // A file that became a pipe after it was looked at is refused by the
+    // read itself, at once: no wait for a writer.
+    ScriptLoad load(path("pipe.vl5s"));
+    ScriptLoad::Slices slices;
+    EXPECT_EQ(load.readSlices(slices), ScriptLoad::Outcome::Failed);
+    EXPECT_EQ(load.errorString(), QStringLiteral("it is not a regular file"));
 
     // A text file in UTF-16 holds NUL bytes and still imports: its byte
     // order mark tells.

@@ -358,9 +358,9 @@ TEST_F(ShellTest, FilesHandedOverDuringLongWorkOpenOnceItEndsAndAnOpenFileComesF
 }
 
 // A folder named by a later start, on the command line or in the recent
-// files (a shell completes it with its slash) is told by its whole name,
-// opens nothing and stays out of the recent files; so does a script that
-// cannot be read.
+// files (with the slash a shell completes it with, or without) is told by
+// its whole path, opens nothing and stays out of the recent files; so does a
+// script that cannot be read.
 TEST_F(ShellTest, AFolderOrABrokenScriptOpensNothingAndIsNoRecentFile)
 {
     const QString folder = path("Scripts");
@@ -369,7 +369,7 @@ TEST_F(ShellTest, AFolderOrABrokenScriptOpensNothingAndIsNoRecentFile)
     writeFile(broken, "<?xml version=\"1.0\"?><root><FTDocument/><Paragraphs><FTParagraph><FTStyleRun");
     app.Start({folder + "/"});
     EXPECT_EQ(editorTitles(), QStringList{"Untitled 1"}) << "the new script, nothing for the folder";
-    const QString folderTold = QStringLiteral("Unable to open \u201C%1/\u201D: it is a folder, not a file.").arg(folder);
+    const QString folderTold = QStringLiteral("Unable to open \u201C%1\u201D: it is a folder, not a file.").arg(folder);
     EXPECT_EQ(alertMessages(), QStringList{folderTold}) << "the command line's folder";
     struct Case {
         const char* name;
@@ -379,8 +379,7 @@ TEST_F(ShellTest, AFolderOrABrokenScriptOpensNothingAndIsNoRecentFile)
     const std::vector<Case> cases{
         {"a later start", [&] { app.OpenFromAnotherStart({folder + "/"}); }, folderTold},
         {"open recent", [&] { app.HandleOpenRecent(folder + "/"); }, folderTold},
-        {"open recent, no slash", [&] { app.HandleOpenRecent(folder); },
-         QStringLiteral("Unable to open \u201CScripts\u201D: it is a folder, not a file.")},
+        {"open recent, no slash", [&] { app.HandleOpenRecent(folder); }, folderTold},
         {"a broken script", [&] { app.OpenFromAnotherStart({broken}); },
          QStringLiteral("Unable to open the selected file. It is in an unrecognized format.")},
     };

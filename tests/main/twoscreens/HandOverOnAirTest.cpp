@@ -1,10 +1,12 @@
 // A second start of the real program during a show on two screens, with the
-// program's own start-up and a window manager: the file it hands over opens
-// behind the show (its window neither takes the keyboard nor stands over a
-// show window), the show keeps the keys (Space pauses it, not the new
-// script), the script on air handed over again opens no second window, and
-// once the show ends the new window is there. Full screen and in a window,
-// on both render paths.
+// program's own start-up and a window manager: what it hands over (a long
+// script, a folder, the script on air) waits for the show's end. Meanwhile
+// no window of ours shows or becomes active, nothing of ours is on either
+// show screen, nothing is said, and the show keeps its keys (Space runs and
+// pauses it, the arrows change its speed). Once the show ends the long
+// script opens (its window in front), the folder is told, and the script on
+// air has no second window. Full screen and in a window, on both render
+// paths.
 
 #include "main/HandOver.h"
 #include "main/twoscreens/OnAirShow.h"
@@ -13,16 +15,49 @@
 
 #include "app/scripts/IScriptEditorWindow.h"
 #include "app/scripts/ScriptDialogs.h"
+#include "app/scripts/ScriptLoad.h"
+#include "app/ui/ZRB.h"
 #include "editor/window/winScriptEditor.h"
 #include "prompter/clsPrompter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
+
+// The windows of ours that show or become active while it watches, other
+// than the show's own.
+class WindowWatch : public QObject {
+public:
+    explicit WindowWatch(std::vector<QWidget*> show) : m_show(std::move(show)) { qApp->installEventFilter(this); }
+    ~WindowWatch() override { qApp->removeEventFilter(this); }
+
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && std::find(m_show.begin(), m_show.end(), w) == m_show.end())
+                seen << QStringLiteral("%1 \u201C%2\u201D %3")
+                            .arg(QLatin1String(w->metaObject()->className()), w->windowTitle(),
+                                 event->type() == QEvent::Show ? QStringLiteral("shown") : QStringLiteral("active"));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::vector<QWidget*> m_show;
+};
 
 class HandOverOnAirTest : public ::testing::TestWithParam<ShowCase>, protected OnAirShow {
 protected:
@@ -30,30 +65,54 @@ protected:
     {
         preferShow(GetParam());
         preferPrompterWindowOverTheEditor();
+        ZRB::setAlertHandler([this](int, const QString& message, const QString&) {
+            told << message;
+            return 1;
+        });
         app->Start({});
+    }
+    ~HandOverOnAirTest() override
+    {
+        ScriptLoad::restoreDefaults();
+        endProgram();
+        ZRB::setAlertHandler({});
     }
 
     QString file(const QString& name, const QByteArray& bytes) { return HandOver::writeFile(folder, name, bytes); }
 
-    // The editor grey over the show's windows, as the screens show them.
-    int greyOverTheShow(const std::vector<QWidget*>& show, const QString& shot)
+    // Pixels of ours over the show's windows, as the screens show them: the
+    // editor's grey, and runs of the face colour of a dialog (a progress
+    // window, a message), which no show draws.
+    int oursOverTheShow(const std::vector<QWidget*>& show, const QString& shot)
     {
-        int grey = 0;
+        const QRgb face = QApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFF;
+        int ours = 0;
         for (size_t i = 0; i < show.size(); ++i) {
             const QRect where(show[i]->mapToGlobal(QPoint(0, 0)), show[i]->size());
             QScreen* screen = QGuiApplication::screenAt(where.center());
             if (!screen)
                 continue;
             const QImage image = screenShot(screen, QStringLiteral("%1-%2").arg(shot).arg(i));
-            grey += editorGreyPixels(image, where.translated(-screen->geometry().topLeft()));
+            const QRect area = where.translated(-screen->geometry().topLeft()).intersected(image.rect());
+            ours += editorGreyPixels(image, area);
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                int run = 0;
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    run = (image.pixel(x, y) & 0xFFFFFF) == face ? run + 1 : 0;
+                    ours += run == 40 ? 40 : run > 40 ? 1 : 0;
+                }
+            }
         }
-        return grey;
+        return ours;
     }
 
+    std::shared_ptr<clsScript> scriptOf(const QString& path) const { return app->ScriptManager().ScriptOfFile(path); }
+
     QTemporaryDir folder;
+    QStringList told;
 };
 
-TEST_P(HandOverOnAirTest, AFileHandedOverOpensBehindTheShowAndTheShowKeepsTheKeys)
+TEST_P(HandOverOnAirTest, WhatIsHandedOverDuringAShowWaitsForItsEndAndTheShowKeepsItsKeys)
 {
     const ShowCase& c = GetParam();
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
@@ -63,7 +122,19 @@ TEST_P(HandOverOnAirTest, AFileHandedOverOpensBehindTheShowAndTheShowKeepsTheKey
     for (int i = 0; i < 20; ++i)
         words += "canoe mower vase a sea run\n";
     const QString alpha = file(QStringLiteral("Alpha.txt"), words);
-    file(QStringLiteral("Beta.txt"), "a sea run\n");
+    // A long script, read slowly: its load takes well over the time after
+    // which the progress window shows.
+    QByteArray longScript = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><FTDocument/><Paragraphs>";
+    const QByteArray paragraph = "<FTParagraph><FTStyleRun f=\"Liberation Sans\" s=\"12\" t=\"a sea run\"/></FTParagraph>";
+    longScript += paragraph.repeated(20000) + "</Paragraphs></root>";
+    const QString longFile = file(QStringLiteral("Long.vl5s"), longScript);
+    ScriptLoad::sliceBytes = 16 << 10;
+    ScriptLoad::sliceReader = [](QIODevice& f, char* into, qint64 most) {
+        QThread::msleep(8);
+        return f.read(into, most);
+    };
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("somefolder")));
+
     winScriptEditor* editor = onlyEditor();
     ASSERT_NE(editor, nullptr);
     editor->setGeometry(100, 80, 900, 600);
@@ -81,55 +152,69 @@ TEST_P(HandOverOnAirTest, AFileHandedOverOpensBehindTheShowAndTheShowKeepsTheKey
     ScriptDialogs::restoreDefaults();
     IPrompterWindow* prompter = showFrom(editor);
     ASSERT_NE(prompter, nullptr) << "the show came up";
+    // What the show draws on (the operator's output and the talent screen),
+    // and its windows.
     QWidget* output = outputOf(prompter);
-    std::vector<QWidget*> show{output->window()};
+    std::vector<QWidget*> show{output};
     if (auto* full = dynamic_cast<winPrompterFullScreen*>(prompter); full && full->TalentScreen())
         show.push_back(full->TalentScreen());
     if (auto* full = dynamic_cast<winPrompterFullScreenDirect*>(prompter); full && full->TalentScreen())
         show.push_back(full->TalentScreen());
+    std::vector<QWidget*> showWindows;
+    for (QWidget* w : show)
+        showWindows.push_back(w->window());
+    const QString shot = QStringLiteral("handover-on-air-%1").arg(QLatin1String(c.name));
+    ASSERT_EQ(oursOverTheShow(show, shot + QStringLiteral("-before")), 0) << "the show alone has none";
+    const int32_t scripts = app->ScriptManager().ScriptList().ItemCount();
 
-    // A file the show does not play: its window opens, behind the show.
-    EXPECT_TRUE(HandOver::endedWithZero(handOver.secondStart({QStringLiteral("Beta.txt")}, folder.path())));
-    const auto betaWindow = [&]() -> QWidget* {
-        const clsScriptList& list = app->ScriptManager().ScriptList();
-        for (int32_t i = 0; i < list.ItemCount(); ++i)
-            if (list.Item(i)->Title() == QStringLiteral("Beta") && list.Item(i)->Editor())
-                return list.Item(i)->Editor()->widget();
-        return nullptr;
+    // The script on air, a folder and the long script, from another terminal.
+    const WindowWatch watch(showWindows);
+    EXPECT_TRUE(HandOver::endedWithZero(handOver.secondStart(
+        {QStringLiteral("Alpha.vl5s"), QStringLiteral("somefolder/"), QStringLiteral("Long.vl5s")}, folder.path())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !handOver.arrivals.empty(); }, 30000));
+    EXPECT_TRUE(watch.seen.isEmpty()) << watch.seen.join('\n').toStdString();
+    const auto activeWindow = [] {
+        return QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none";
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return betaWindow() && QTest::qWaitForWindowExposed(betaWindow()); }, 30000));
-    // What the window manager sends after has come and gone.
-    QTest::qWait(300);
-    EXPECT_FALSE(betaWindow()->isActiveWindow());
-    EXPECT_TRUE(shown(prompter)) << "the show kept the keyboard; active window: "
-                                 << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className()
-                                                                  : "none");
-    int grey = 0;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return (grey = greyOverTheShow(show, QStringLiteral("handover-on-air-%1").arg(QLatin1String(c.name)))) == 0; },
-        10000))
-        << grey << " pixels of an editor over the show";
+    ASSERT_TRUE(output->window()->isActiveWindow()) << "the show kept the keyboard; active window: " << activeWindow();
+
+    // The show keeps its keys: Space runs and pauses it, Down makes it
+    // faster and Up slower again.
     clsPrompter& engine = containerOf(prompter)->oPrompter();
     EXPECT_TRUE(spaceRunsAndPauses(engine));
-
-    // The script on air, handed over again: no second window, the show as it was.
-    const int32_t scripts = app->ScriptManager().ScriptList().ItemCount();
-    const size_t arrived = handOver.arrivals.size();
-    EXPECT_TRUE(HandOver::endedWithZero(handOver.secondStart({QStringLiteral("Alpha.vl5s")}, folder.path())));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return handOver.arrivals.size() > arrived; }, 30000));
-    QTest::qWait(300);
+    const double speed = engine.Speed;
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Down);
+    EXPECT_GT(engine.Speed, speed) << "Down made the show faster";
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(engine.Speed, speed) << "Up made it slower again";
+    EXPECT_TRUE(output->window()->isActiveWindow()) << "the show kept the keyboard; active window: " << activeWindow();
+    const int ours = oursOverTheShow(show, shot);
+    EXPECT_EQ(ours, 0) << ours << " pixels of ours over the show";
+    // Nothing opened, nothing said, no window of ours came meanwhile.
+    EXPECT_EQ(scriptOf(longFile), nullptr);
     EXPECT_EQ(app->ScriptManager().ScriptList().ItemCount(), scripts);
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    EXPECT_TRUE(watch.seen.isEmpty()) << watch.seen.join('\n').toStdString();
     EXPECT_EQ(script->Prompter(), prompter);
-    EXPECT_TRUE(shown(prompter)) << "the show kept the keyboard";
-    EXPECT_TRUE(spaceRunsAndPauses(engine));
 
-    // Esc twice ends the show: the editor comes back, and the new window is there.
+    // Esc twice ends the show: the editor comes back, then what was handed
+    // over opens and says what it has to say.
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !script->Prompter() && editor->isVisible(); }, 10000));
-    EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
-    ASSERT_NE(betaWindow(), nullptr);
-    EXPECT_TRUE(betaWindow()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::shared_ptr<clsScript> opened = scriptOf(longFile);
+            return opened && opened->Editor() && !told.isEmpty() && !WorkPulse::underWay();
+        },
+        60000))
+        << told.join('\n').toStdString();
+    EXPECT_EQ(told, QStringList{QStringLiteral("Unable to open \u201C%1\u201D: it is a folder, not a file.")
+                                    .arg(QDir::toNativeSeparators(folder.filePath(QStringLiteral("somefolder"))))});
+    EXPECT_EQ(app->ScriptManager().ScriptList().ItemCount(), scripts + 1) << "no second window of the script on air";
+    EXPECT_EQ(scriptOf(alphaScript), script);
+    QWidget* longWindow = scriptOf(longFile)->Editor()->widget();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(longWindow)) << "the long script's window came to the front";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shows, HandOverOnAirTest, ::testing::ValuesIn(everyShowCase()), showCaseName);
