@@ -1,10 +1,12 @@
 #include "support/UpdaterEngine.h"
 
+#include "app/settings/SettingsFileLock.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "support/UpdateHTTPSocket.h"
 #include "support/UpdateWindow.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QMessageBox>
@@ -18,6 +20,13 @@
 #endif
 
 Q_LOGGING_CATEGORY(lcUpdater, "velorin.updater")
+
+namespace {
+
+// QSettings' own: a lock held longer counts as stale.
+constexpr int kStoredValuesStaleLockMs = 30000;
+
+} // namespace
 
 UpdaterEngine::UpdaterEngine()
 {
@@ -92,6 +101,21 @@ void UpdaterEngine::SavePrefValue(const QString& key, const QString& value)
     }
     ++*pendingWrites;
     storedValuesWriter->start([path = storedValuesPath, key, value, pending = pendingWrites] {
+        // QSettings waits for its lock file without end, and the program
+        // waits for this write at exit: a lock that can never be taken (a
+        // folder at its name, a dead copy's lock that cannot be removed)
+        // would keep it from ending. Its lock is tried here first, with a
+        // wait that ends; a copy that takes it in between writes one file
+        // and lets it go.
+        SettingsFileLock lock(path + QStringLiteral(".lock"), kStoredValuesStaleLockMs);
+        if (lock.take(SettingsFileLock::kWaitMs) == SettingsFileLock::Outcome::TimedOut) {
+            qCWarning(lcUpdater).noquote() << QStringLiteral("The update check's stored values could not be written to %1.")
+                                                  .arg(QDir::toNativeSeparators(path))
+                                           << lock.whyNotTaken();
+            --*pending;
+            return;
+        }
+        lock.release();
         {
             QSettings store(path, QSettings::IniFormat);
             store.setValue(key, value);

@@ -2,6 +2,8 @@
 #include "support/UpdateHTTPSocket.h"
 #include "support/UpdaterEngine.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -236,6 +238,28 @@ TEST_F(UpdateCheck, StoredValuesLiveBesideTheSettings)
     EXPECT_EQ(other.LastUpdateVersion(), "5.3");
     EXPECT_TRUE(UpdaterEngine::FeedURL().startsWith("https://"));
     EXPECT_TRUE(UpdaterEngine::FeedURL().endsWith("/downloads/velorin5/appcast.xml"));
+}
+
+TEST_F(UpdateCheck, AStoredValueWhoseLockCanNeverBeTakenIsGivenUpAfterABoundedWaitAndSaidSo)
+{
+    // A folder at the name of the values file's lock: QSettings alone would
+    // wait for it for ever, and the program waits for the write at exit.
+    ASSERT_TRUE(QDir().mkpath(engine.storedValuesPath + ".lock"));
+    engine.setSecondLaunchFlag(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.isWritingStoredValues(); }, 60000));
+    EXPECT_TRUE(engine.SecondLaunchFlag()) << "kept in memory for this run";
+    EXPECT_FALSE(QFileInfo::exists(engine.storedValuesPath));
+    const QString said = log.join('\n');
+    EXPECT_TRUE(said.contains("could not be written to " + engine.storedValuesPath)) << said.toStdString();
+    EXPECT_TRUE(said.contains(engine.storedValuesPath + ".lock is a folder")) << said.toStdString();
+
+    // Once it is gone, the next value is written.
+    ASSERT_TRUE(QDir(engine.storedValuesPath + ".lock").removeRecursively());
+    engine.setLastUpdateVersion("5.4");
+    engine.waitForStoredValues();
+    UpdaterEngine other;
+    other.storedValuesPath = engine.storedValuesPath;
+    EXPECT_EQ(other.LastUpdateVersion(), "5.4");
 }
 
 TEST_F(UpdateCheck, BehindAProxyTheNameIsNotLookedUp)

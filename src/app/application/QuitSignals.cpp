@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -19,11 +20,16 @@ int g_pair[2] = {-1, -1};
 
 constexpr int kSignals[] = {SIGTERM, SIGINT};
 
+// Counted by the handler: a lock-free atomic is safe to touch there.
+std::atomic<int> g_received{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
 // Async-signal-safe: one write, errno kept. A full pair (signals faster than
 // the event loop reads them) drops the byte; one is as good as many.
 void onSignal(int)
 {
     const int saved = errno;
+    g_received.fetch_add(1, std::memory_order_relaxed);
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_pair[1], &byte, 1);
     errno = saved;
@@ -67,6 +73,8 @@ QuitSignals::~QuitSignals()
     ::close(g_pair[1]);
     g_pair[0] = g_pair[1] = -1;
 }
+
+int QuitSignals::received() { return g_received.load(std::memory_order_relaxed); }
 
 void QuitSignals::arrived()
 {

@@ -25,6 +25,11 @@ public:
     // no other object holds them).
     bool installed() const { return m_notifier != nullptr; }
 
+    // How many of the two signals have arrived while the handlers were in
+    // place. A wait the event loop does not serve (the settings file's lock
+    // at quit) ends early when the count moves. Any thread may ask.
+    static int received();
+
 private:
     void arrived();
 

@@ -1,20 +1,23 @@
 #include "app/settings/SettingsStore.h"
 
+#include "app/application/QuitSignals.h"
+#include "app/settings/SettingsFileLock.h"
+#include "app/settings/SettingsFileWriter.h"
 #include "app/settings/TransportManager.h"
 #include "app/settings/TransportableDictionary.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "platform/Errors.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QRegularExpression>
-#include <QSaveFile>
+#include <QLoggingCategory>
 
 #include <map>
 #include <set>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcSettings, "velorin.settings")
 
 namespace {
 
@@ -85,27 +88,6 @@ std::string textOf(const TransportableItemPtr& item)
     return item ? TransportManager::Save(*item) : std::string();
 }
 
-// Writes the text in place of the file, atomically: a failure leaves the
-// previous file as it was.
-SaveResult writeAtomically(const QString& path, const std::string& text)
-{
-    // Unbuffered: a write that fails (a full disk, a size limit) fails here,
-    // where it cancels the save. A buffered write would fail only in the
-    // flush at commit, which QSaveFile does not count as a write error: it
-    // would put the truncated text in place of the old file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {SaveStatus::Failed, file.errorString()};
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return {SaveStatus::Failed, error};
-    }
-    if (!file.commit())
-        return {SaveStatus::Failed, file.errorString()};
-    return {SaveStatus::Saved, {}};
-}
-
 // A lock held longer than this is taken for a copy that hangs or died on
 // another machine (a copy on this machine that died frees it at once: the
 // lock names its process). A save holds it for one read and one write.
@@ -113,54 +95,20 @@ constexpr int kStaleLockMs = 60000;
 // A leftover of a write younger than this is left for a later start.
 constexpr qint64 kLeftoverAgeMs = 10000;
 
-// The lock every copy takes across reading, merging and writing the
-// settings file, so that saves on one file run one after the other.
-class FileLock {
-public:
-    explicit FileLock(const QString& path) : lock(path + QStringLiteral(".lock"))
-    {
-        lock.setStaleLockTime(kStaleLockMs);
-    }
-    // Waits for the copy that holds it (breaking a stale lock). False when
-    // the lock cannot be made at all (a folder this user cannot write).
-    bool take() { return lock.lock(); }
-    // Only when no living copy holds it.
-    bool takeIfFree() { return lock.tryLock(0); }
+QString lockPathOf(const QString& path) { return path + QStringLiteral(".lock"); }
 
-private:
-    QLockFile lock;
-};
-
-// A write killed before QSaveFile renamed its temporary file into place
-// leaves that file beside the settings file: the settings file's name, a dot
-// and six letters or digits. Only files older than kLeftoverAgeMs count.
-QStringList leftoverWrites(const QString& path)
-{
-    const QFileInfo settings(path);
-    const QRegularExpression leftover(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
-                                          .arg(QRegularExpression::escape(settings.fileName())));
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QStringList found;
-    const QFileInfoList candidates = settings.absoluteDir().entryInfoList(
-        {settings.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& file : candidates)
-        if (!file.isSymLink() && file.isFile() && leftover.match(file.fileName()).hasMatch() &&
-            file.lastModified().toUTC().msecsTo(now) >= kLeftoverAgeMs)
-            found << file.absoluteFilePath();
-    return found;
-}
-
-// Removes the leftovers of killed writes, under the lock so that no copy is
+// Removes the leftovers of killed writes (SettingsFileWriter's temporary
+// files, never a file of another name), under the lock so that no copy is
 // writing one now. Taking the lock syncs its file: only done when there is
 // something to remove (after a crash), never on a usual start.
 void removeLeftoverWrites(const QString& path)
 {
-    if (leftoverWrites(path).isEmpty())
+    if (SettingsFileWriter::leftovers(path, kLeftoverAgeMs).isEmpty())
         return;
-    FileLock lock(path);
+    SettingsFileLock lock(lockPathOf(path), kStaleLockMs);
     if (!lock.takeIfFree())
         return;
-    for (const QString& file : leftoverWrites(path))
+    for (const QString& file : SettingsFileWriter::leftovers(path, kLeftoverAgeMs))
         QFile::remove(file);
 }
 
@@ -216,6 +164,16 @@ LoadResult SettingsStore::Load()
 
 SaveResult SettingsStore::Save()
 {
+    SaveResult result = mergeAndWrite();
+    if (result.status == SaveStatus::Failed || result.status == SaveStatus::Abandoned)
+        qCWarning(lcSettings).noquote() << QStringLiteral("The settings could not be written to %1.")
+                                                .arg(QDir::toNativeSeparators(ZRB_Preferences::SettingsFilePath()))
+                                         << result.error;
+    return result;
+}
+
+SaveResult SettingsStore::mergeAndWrite()
+{
     if (!table)
         return {SaveStatus::NoStore, {}};
     const QString path = ZRB_Preferences::SettingsFilePath();
@@ -225,8 +183,30 @@ SaveResult SettingsStore::Save()
     // Held until the new file is in place: a copy that saves meanwhile waits
     // and then merges over what this one wrote. Without a lock (a folder
     // this user cannot write) the save goes on, and fails where it writes.
-    FileLock lock(path);
-    lock.take();
+    // The wait always ends: after SettingsFileLock::kWaitMs (a lock that
+    // can never be taken: a folder at its name, a dead copy's lock that
+    // cannot be removed), or at once when a quit signal arrives meanwhile
+    // (the quit is waiting: the session ends, or the user means it).
+    SettingsFileLock lock(lockPathOf(path), kStaleLockMs);
+    const int signalsBefore = QuitSignals::received();
+    bool told = false;
+    const SettingsFileLock::Outcome locked = lock.take(SettingsFileLock::kWaitMs, [&] {
+        if (!std::exchange(told, true))
+            qCInfo(lcSettings).noquote() << "Velorin waits for the settings lock." << lock.whyNotTaken();
+        return QuitSignals::received() != signalsBefore;
+    });
+    switch (locked) {
+    case SettingsFileLock::Outcome::Taken:
+    case SettingsFileLock::Outcome::CannotBeMade:
+        break;
+    case SettingsFileLock::Outcome::TimedOut:
+        return {SaveStatus::Failed, QStringLiteral("Velorin waited %1 seconds for the lock beside it in vain. %2")
+                                        .arg(SettingsFileLock::kWaitMs / 1000)
+                                        .arg(lock.whyNotTaken())};
+    case SettingsFileLock::Outcome::GivenUp:
+        return {SaveStatus::Abandoned,
+                QStringLiteral("A quit signal ended the wait for the lock beside it. %1").arg(lock.whyNotTaken())};
+    }
 
     // What stands in the file now: another copy may have written it since
     // this copy read it.
@@ -273,10 +253,9 @@ SaveResult SettingsStore::Save()
             merge(tables, merged);
 
     const std::string text = TransportManager::Save(merged);
-    SaveResult result = writeAtomically(path, text);
-    if (result.status != SaveStatus::Saved)
-        return result;
-    result.error = note;
+    if (const QString error = SettingsFileWriter::write(path, text); !error.isEmpty())
+        return {SaveStatus::Failed, error};
+    SaveResult result{SaveStatus::Saved, note};
 
     // The file now holds the merged table: it is what this copy knows of the
     // file, and its settings (another copy's values included).

@@ -59,7 +59,8 @@ public:
 
     // The settings file's table becomes the store; a file that cannot be used
     // is set aside (ZRB_Preferences::Load). What a copy killed in the middle
-    // of its write left beside the file (QSaveFile's temporary file) goes.
+    // of its write left beside the file (SettingsFileWriter's temporary file,
+    // never a file of another name) goes.
     ZRB_Preferences::LoadResult Load();
     // Reads the file as it is now, takes over it what this copy changed
     // (SaveMerge for the settings that span keys) and writes the result
@@ -68,7 +69,10 @@ public:
     // aside first and this copy's settings are written whole. The copies
     // take turns: each holds a lock file beside the settings file from the
     // read to the new file in place, so that two quitting at once each merge
-    // over what the other wrote.
+    // over what the other wrote. The wait for the lock always ends: a lock
+    // that is not free after SettingsFileLock::kWaitMs fails the save, a
+    // quit signal meanwhile abandons it. A save that writes nothing says why
+    // in the log (category "velorin.settings").
     ZRB_Preferences::SaveResult Save();
     // Drops the store, as before its first use.
     void Reset();
@@ -77,6 +81,8 @@ public:
     static void setSaveMerge(const std::string& name, SaveMerge merge);
 
 private:
+    ZRB_Preferences::SaveResult mergeAndWrite();
+
     std::shared_ptr<TransportableDictionary> table;
     std::shared_ptr<TransportableDictionary> base;
 };

@@ -40,6 +40,9 @@ enum class SaveStatus {
     Saved,
     NoStore,  // nothing was ever read, written or loaded: nothing written
     Failed,   // the file could not be written: the previous one is unchanged
+    Abandoned,  // a quit signal arrived while the save waited for the lock of
+                // the settings file: nothing written, the previous file is
+                // unchanged (the program is ending: nothing to show)
 };
 
 struct SaveResult {

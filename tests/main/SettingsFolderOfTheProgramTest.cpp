@@ -1,0 +1,227 @@
+// The real program and the files beside its settings file, started and quit
+// as a user does: files a person named like the settings file (a backup, a
+// copy with a date) outlive every start and quit, while what a killed write
+// of the program's own left goes; and a quit ends whatever stands at the
+// name of a lock it takes (a folder at the settings file's lock or at the
+// update check's: the quit waits a few seconds, says in its log that the
+// settings could not be written and why, and ends; a quit signal during the
+// wait ends it at once).
+
+#include "ShownWindows.h"
+#include "common/WindowManagerClose.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <signal.h>
+
+namespace {
+
+using namespace xserver;
+
+class SettingsFolderOfTheProgram : public ::testing::Test {
+protected:
+    SettingsFolderOfTheProgram()
+    {
+        QDir().mkpath(folder.filePath("runtime"));
+        QFile::setPermissions(folder.filePath("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QDir().mkpath(configFolder());
+        // No update check over the network at start-up.
+        writeSettings("<item><key>CheckUpdatesAtStartup</key><boolean>false</boolean></item>");
+        script = folder.filePath("Alpha.vl5s");
+        QFile::copy(QStringLiteral(VELORIN_TEST_DATA_DIR "/editor/evening-news.vl5s"), script);
+    }
+
+    ~SettingsFolderOfTheProgram() override
+    {
+        for (const auto& p : programs)
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(10000);
+            }
+    }
+
+    QString configFolder() const { return folder.filePath("config"); }
+    QString beside(const QString& name) const { return configFolder() + QLatin1Char('/') + name; }
+    QString settingsFile() const { return beside("com.mirovane.velorin"); }
+
+    void writeSettings(const QByteArray& entries)
+    {
+        QFile file(settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><TransportableItem><dictionary>" + entries +
+                   "</dictionary></TransportableItem>");
+    }
+
+    static QByteArray contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A file of the test's, last written an hour ago.
+    static void leaveOld(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+
+    // The real program opening the script, with its own runtime folder (no
+    // other copy to hand over to), its error output kept.
+    QProcess& startProgram()
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath("data"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath("runtime"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velorin.*=true"));
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(folder.path());
+        p->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        p->start(QStringLiteral(VELORIN_PROGRAM), {script});
+        programs.push_back(std::move(p));
+        return *programs.back();
+    }
+
+    // Started, with its script window shown.
+    QProcess& startedProgram()
+    {
+        QProcess& program = startProgram();
+        EXPECT_TRUE(program.waitForStarted(30000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return shownWindowOf(program.processId(), "Alpha") || program.state() == QProcess::NotRunning; },
+            120000))
+            << describe(shownWindows()).toStdString();
+        EXPECT_TRUE(shownWindowOf(program.processId(), "Alpha")) << describe(shownWindows()).toStdString();
+        return program;
+    }
+
+    // What the program wrote to its error output so far.
+    QString logOf(QProcess& program)
+    {
+        logs[&program] += QString::fromLocal8Bit(program.readAllStandardError());
+        return logs[&program];
+    }
+
+    bool logSays(QProcess& program, const QString& text, int timeoutMs = 60000)
+    {
+        return QTest::qWaitFor([&] { return logOf(program).contains(text) || program.state() == QProcess::NotRunning; },
+                               timeoutMs) &&
+               logOf(program).contains(text);
+    }
+
+    static bool endsByItself(QProcess& program)
+    {
+        return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit &&
+               program.exitCode() == 0;
+    }
+
+    static void quitBySignal(QProcess& program) { ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0); }
+
+    QTemporaryDir folder;
+    QString script;
+    std::vector<std::unique_ptr<QProcess>> programs;
+    std::map<QProcess*, QString> logs;
+};
+
+} // namespace
+
+TEST_F(SettingsFolderOfTheProgram, FilesAPersonNamedBesideTheSettingsOutliveStartsAndQuits)
+{
+    const QStringList personal = {"com.mirovane.velorin.backup", "com.mirovane.velorin.2024bk",
+                                  "com.mirovane.velorin.orig01", "com.mirovane.velorin.QwErTy"};
+    for (const QString& name : personal)
+        leaveOld(beside(name), contents(settingsFile()));
+    // What a write of the program killed part way left (on a file system
+    // without unnamed files): the program's own temporary name.
+    const QString leftover = beside("com.mirovane.velorin.velorin-save-Ab12Cd");
+    leaveOld(leftover, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><TransportableItem><dic");
+
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        QProcess& program = startedProgram();
+        quitBySignal(program);
+        EXPECT_TRUE(endsByItself(program)) << logOf(program).toStdString();
+        for (const QString& name : personal)
+            EXPECT_TRUE(QFileInfo::exists(beside(name))) << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(leftover));
+        // The quit wrote the settings: the script is a recent file.
+        EXPECT_TRUE(contents(settingsFile()).contains("Recent0"));
+    }
+    for (const QString& name : personal)
+        EXPECT_TRUE(contents(beside(name)).contains("CheckUpdatesAtStartup")) << name.toStdString();
+}
+
+TEST_F(SettingsFolderOfTheProgram, AQuitWhoseSettingsLockCanNeverBeTakenEndsAndSaysWhy)
+{
+    const QByteArray before = contents(settingsFile());
+    ASSERT_TRUE(QDir().mkpath(beside("com.mirovane.velorin.lock")));
+    QProcess& program = startedProgram();
+    const std::optional<ShownWindow> window = shownWindowOf(program.processId(), "Alpha");
+    ASSERT_TRUE(window);
+
+    // The last script window closed, as its close button does: the program
+    // quits, waits a few seconds for the lock, says why it wrote nothing,
+    // and tells the user in its alert; the alert answered, it ends.
+    sendWindowManagerCloses({window->id});
+    ASSERT_TRUE(logSays(program, "The settings could not be written to " + settingsFile())) << logOf(program).toStdString();
+    EXPECT_TRUE(logOf(program).contains(beside("com.mirovane.velorin.lock") + " is a folder"))
+        << logOf(program).toStdString();
+    std::optional<ShownWindow> alert;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            alert = shownWindowOf(program.processId(), "Velorin");
+            return alert || program.state() == QProcess::NotRunning;
+        },
+        60000));
+    EXPECT_TRUE(alert) << "the user is told";
+    if (alert)
+        sendWindowManagerCloses({alert->id});
+    EXPECT_TRUE(endsByItself(program)) << logOf(program).toStdString();
+    EXPECT_EQ(contents(settingsFile()), before);
+}
+
+TEST_F(SettingsFolderOfTheProgram, AQuitSignalWhileTheQuitWaitsForTheSettingsLockEndsIt)
+{
+    const QByteArray before = contents(settingsFile());
+    ASSERT_TRUE(QDir().mkpath(beside("com.mirovane.velorin.lock")));
+    QProcess& program = startedProgram();
+    quitBySignal(program);
+    ASSERT_TRUE(logSays(program, "waits for the settings lock")) << logOf(program).toStdString();
+    quitBySignal(program);
+    EXPECT_TRUE(endsByItself(program)) << logOf(program).toStdString();
+    EXPECT_TRUE(logOf(program).contains("A quit signal ended the wait for the lock")) << logOf(program).toStdString();
+    EXPECT_EQ(contents(settingsFile()), before);
+}
+
+TEST_F(SettingsFolderOfTheProgram, AQuitWhileTheUpdateChecksLockCanNeverBeTakenEnds)
+{
+    // The quiet check at start-up sets its stored values; its feed here is
+    // a port where nothing answers.
+    writeSettings("<item><key>UpdateFeedURL</key><string>http://127.0.0.1:9/appcast.xml</string></item>");
+    ASSERT_TRUE(QDir().mkpath(beside("com.mirovane.velorin.updates.ini.lock")));
+    QProcess& program = startedProgram();
+    ASSERT_TRUE(logSays(program, "Looking for AppCast file")) << logOf(program).toStdString();
+    quitBySignal(program);
+    EXPECT_TRUE(endsByItself(program)) << logOf(program).toStdString();
+    EXPECT_TRUE(logOf(program).contains("The update check's stored values could not be written"))
+        << logOf(program).toStdString();
+    EXPECT_TRUE(contents(settingsFile()).contains("Recent0")) << "the settings were written";
+}
