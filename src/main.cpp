@@ -44,8 +44,9 @@
 //   SingleInstance
 //       Required. One running copy for each user and display: a later start
 //       hands its files over; the socket goes at quit (aboutToQuit).
-//   QuitSignals
-//       Required. SIGTERM and SIGINT quit as File > Quit does (below);
+//   QuitSignals (catchQuitSignals)
+//       Required. SIGTERM and SIGINT quit as File > Quit does, or end a
+//       start that has not opened its files yet (Velorin::QuitSignalled);
 //       without it they would end the process with nothing written and the
 //       socket left behind (the next start would recover it).
 //   aboutToQuit -> Event_Close
@@ -70,14 +71,11 @@
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/winPrompterFullScreen.h"
 #include "support/SupportEntry.h"
-#include "platform/WorkPulse.h"
 #include "textengine/view/FormattedText.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
-
-#include <utility>
 
 namespace VelorinStartup {
 
@@ -130,6 +128,11 @@ void setUpProgram(Velorin& app)
                                        [](QAction* item, bool on) { VelorinMenuBar::instance().setAutoEnable(item, on); }};
 }
 
+std::unique_ptr<QuitSignals> catchQuitSignals(Velorin& app)
+{
+    return std::make_unique<QuitSignals>([&app] { app.QuitSignalled(); });
+}
+
 } // namespace VelorinStartup
 
 #ifndef VELORIN_STARTUP_ONLY
@@ -153,20 +156,13 @@ int runProgram(int argc, char** argv)
 
     Velorin app;
     VelorinStartup::setUpProgram(app);
-    // SIGTERM and SIGINT quit as File > Quit does, once long work under way
-    // (a load) has ended: a changed script asks whether to save it first
-    // (Cancel keeps the program running), so no text is lost; then the
-    // settings are written and the socket is removed, as at every quit. A
-    // signal while that quit's question is up adds nothing.
-    bool signalQuitAsking = false;
-    QuitSignals quitSignals([&app, &signalQuitAsking] {
-        WorkPulse::afterWork(&app, [&app, &signalQuitAsking] {
-            if (std::exchange(signalQuitAsking, true))
-                return;
-            app._FileQuit_Action();
-            signalQuitAsking = false;
-        });
-    });
+    // SIGTERM and SIGINT: before the files have opened the start ends
+    // without opening them; later they quit as File > Quit does once long
+    // work under way and a show on air have ended: a changed script asks
+    // whether to save it first (Cancel keeps the program running), so no
+    // text is lost; then the settings are written and the socket is
+    // removed, as at every quit.
+    const std::unique_ptr<QuitSignals> quitSignals = VelorinStartup::catchQuitSignals(app);
     QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app, &instance] {
         // First: a start from now on finds no one and becomes the running copy.
         instance.stopListening();

@@ -2,9 +2,11 @@
 // then the application's start-up steps), on real windows: File > Open
 // offers every readable kind of file, and a Word document converts while
 // the windows go on painting, with a progress window whose Cancel stops the
-// converter.
+// converter: a click on it does, keys typed meanwhile (Space, Return, a
+// letter) do not.
 
 #include "common/FrontWindow.h"
+#include "common/XInput.h"
 #include "main/StartedProgram.h"
 
 #include "ModalDialogSteps.h"
@@ -236,17 +238,32 @@ TEST_F(ProgramStartup, AWordDocumentConvertsWhileTheWindowPaintsAndCancelStopsTh
     ticker.start();
 
     // Once the progress window is up, the converter runs and the window has
-    // painted a few times: a snapshot, then Cancel.
+    // painted a few times: a snapshot, keys typed through the X server, and
+    // once they have come and the converter still runs, a click on Cancel.
     int ticksSeen = 0;
     int paintsSeen = 0;
     qint64 converter = 0;
     qint64 child = 0;
+    XInput input;
+    ASSERT_TRUE(input.ready());
+    KeyPressesArrived arrived;
+    int keysExpected = -1;
+    bool runsAfterKeys = false;
+    bool cancelFocused = true;
     QTimer steps;
     steps.setInterval(20);
     QObject::connect(&steps, &QTimer::timeout, [&] {
         auto* progress = qobject_cast<winWordConversion*>(QApplication::activeModalWidget());
         if (!progress || !progress->isVisible() || pidFrom("sleep.pid") == 0)
             return;
+        if (keysExpected >= 0) {
+            if (arrived.count < keysExpected)
+                return;
+            steps.stop();
+            runsAfterKeys = progress->isVisible() && !processIsGone(pidFrom("converter.pid"));
+            input.clickOn(progress->CancelButton());
+            return;
+        }
         if (ticksSeen == 0) {
             ticksSeen = ticks;
             paintsSeen = counter.paints;
@@ -265,7 +282,11 @@ TEST_F(ProgramStartup, AWordDocumentConvertsWhileTheWindowPaintsAndCancelStopsTh
         const QRect message = progress->findChild<QWidget*>(QStringLiteral("lblMessage"))->geometry();
         EXPECT_TRUE(drawsIn(shot, message));
         EXPECT_TRUE(drawsIn(shot, progress->CancelButton()->geometry()));
-        QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+        cancelFocused = progress->CancelButton()->hasFocus();
+        steps.start();
+        keysExpected = arrived.count + 3;
+        for (const xcb_keysym_t key : {xcb_keysym_t(XInput::Space), xcb_keysym_t(XInput::Return), xcb_keysym_t('x')})
+            input.key(progress, key);
     });
     steps.start();
     app->ScriptManager().FileOpenRecentAction(wordDocument());
@@ -275,6 +296,8 @@ TEST_F(ProgramStartup, AWordDocumentConvertsWhileTheWindowPaintsAndCancelStopsTh
 
     EXPECT_GE(ticksSeen, 3);
     EXPECT_GE(paintsSeen, 2);
+    EXPECT_FALSE(cancelFocused) << "Cancel has the keyboard";
+    EXPECT_TRUE(runsAfterKeys) << "the keys typed cancelled the conversion";
     // Cancel ended the converter and the helper it started. The helper is
     // killed with its group; on a loaded machine the kernel may take a moment
     // to end it, so it is given a wide bound rather than none.

@@ -6,11 +6,12 @@
 // never taken from it: not by a start with a path over the limit, nor one
 // beside idle connections held open, nor one that finds the program stopped
 // (that start runs on its own, and once the program runs again the next one
-// hands over to it). A program ended by SIGTERM while it loads ends as Quit
-// does and removes its socket: the next start is the running program; with a
-// changed script, SIGINT asks first as Quit does. What the programs show is read from the X
-// server: each top-level window with its process, title and place in the
-// stacking order.
+// hands over to it). A quit signal before the files have opened (during the
+// splash, while a text loads or a Word document converts) ends the start
+// without opening them and without a question, removing its socket as every
+// quit does; once they are open, a signal with a changed script asks first
+// as Quit does. What the programs show is read from the X server: each
+// top-level window with its process, title and place in the stacking order.
 
 #include "app/application/SingleInstance.h"
 #include "app/settings/ZRB_Preferences.h"
@@ -19,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QProcess>
@@ -39,6 +41,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,19 +83,23 @@ protected:
 
     // A start of the real program with the arguments (in the test's folder).
     // With logged: what it writes to its error output is kept (readAll).
-    QProcess& startProgram(const QStringList& arguments, bool logged = false)
+    QProcess& startProgram(const QStringList& arguments, bool logged = false,
+                           const QList<std::pair<QString, QString>>& environment = {})
     {
-        return startIn(QStringLiteral(VELORIN_PROGRAM), arguments, logged);
+        return startIn(QStringLiteral(VELORIN_PROGRAM), arguments, logged, environment);
     }
 
     // The program (the real one, or a shell that runs it) in the test's
     // folder with the programs' settings.
-    QProcess& startIn(const QString& program, const QStringList& arguments, bool logged)
+    QProcess& startIn(const QString& program, const QStringList& arguments, bool logged,
+                      const QList<std::pair<QString, QString>>& environment = {})
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath("config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath("data"));
+        for (const auto& [name, value] : environment)
+            env.insert(name, value);
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(folder.path());
         p->setProcessChannelMode(logged ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
@@ -352,49 +359,105 @@ TEST_F(SecondStart, AStoppedProgramKeepsItsSocketAndTheStartAfterItRunsAgainHand
     EXPECT_EQ(socketInode(), socket);
 }
 
-TEST_F(SecondStart, SigtermWhileLoadingQuitsAsQuitDoesAndSigintAsksAboutAChangedScript)
+TEST_F(SecondStart, AQuitSignalBeforeTheFilesOpenEndsTheStartWithoutThemAndOneAfterAsksAsQuitDoes)
 {
-    // A native script (nothing in it changed once it is open, so the quit
-    // asks nothing), long enough to load with its progress window up.
-    const QString big = folder.filePath(QStringLiteral("Long Script.vl5s"));
+    // A long text (an imported text is a changed script until it is saved:
+    // a quit once it is open asks about it), and a Word document that a
+    // stand-in converter takes half a minute over.
+    const QString text = folder.filePath(QStringLiteral("Long News.txt"));
     {
-        QFile f(big);
+        QFile f(text);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><FTDocument/><Paragraphs>");
-        const QByteArray paragraph = "<FTParagraph><FTStyleRun f=\"Liberation Sans\" s=\"12\" t=\"word\"/></FTParagraph>";
-        f.write(paragraph.repeated(300000));
-        f.write("</Paragraphs></root>");
+        f.write(QByteArray("a line of the evening news to be read out slowly\n").repeated(400000));
     }
-    QProcess& first = startProgram({big});
-    ASSERT_TRUE(first.waitForStarted(30000));
-    const auto loading = [&] {
-        for (const ShownWindow& w : shownWindows())
-            if (w.pid == first.processId() && w.title == QLatin1String("Opening"))
-                return true;
-        return false;
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loading() || first.state() == QProcess::NotRunning; }, 120000))
-        << describe(shownWindows()).toStdString();
-    ASSERT_TRUE(loading()) << "ended with " << first.exitCode() << " (" << int(first.exitStatus()) << ")";
-    ASSERT_NE(socketInode(), 0u);
-    ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
-    EXPECT_TRUE(endsByItself(first)) << first.exitCode();
-    EXPECT_EQ(socketInode(), 0u);
-    // Its settings were written as at a quit: the script it opened is a recent file.
-    QFile settings(settingsFile);
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << settingsFile.toStdString();
-    EXPECT_TRUE(settings.readAll().contains("Recent0"));
+    const QString word = folder.filePath(QStringLiteral("Word News.docx"));
+    {
+        QFile f(word);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("stands in for a Word document");
+    }
+    QDir().mkpath(folder.filePath("bin"));
+    {
+        QFile f(folder.filePath("bin/soffice"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nsleep 30\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 
+    // The program's windows that the test has seen so far.
+    const auto windowsOf = [](const QProcess& program) {
+        QList<ShownWindow> windows;
+        for (const ShownWindow& w : shownWindows())
+            if (w.pid == program.processId())
+                windows << w;
+        return windows;
+    };
+    const struct {
+        const char* what;
+        QString file;
+        int signal;
+        // The window title the signal waits for; empty: the first window (the splash).
+        QString waitFor;
+    } rows[] = {
+        {"SIGTERM during the splash", text, SIGTERM, QString()},
+        {"SIGINT while the text loads", text, SIGINT, QStringLiteral("Opening")},
+        {"SIGTERM while the Word document converts", word, SIGTERM, QStringLiteral("Opening Word Document")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        QProcess& program = startProgram({r.file}, false,
+                                         {{QStringLiteral("PATH"),
+                                           folder.filePath("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH")}});
+        ASSERT_TRUE(program.waitForStarted(30000));
+        const auto waited = [&] {
+            for (const ShownWindow& w : windowsOf(program))
+                if (r.waitFor.isEmpty() || w.title == r.waitFor)
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return waited() || program.state() == QProcess::NotRunning; }, 120000))
+            << describe(shownWindows()).toStdString();
+        ASSERT_TRUE(waited()) << "ended with " << program.exitCode();
+        QList<quint32> before;
+        for (const ShownWindow& w : windowsOf(program))
+            before << w.id;
+        ASSERT_NE(socketInode(), 0u);
+        ASSERT_EQ(::kill(pid_t(program.processId()), r.signal), 0);
+
+        // Until it has ended, no window of it comes that was not there
+        // before the signal: no script, no new untitled one, no question.
+        QStringList came;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const ShownWindow& w : windowsOf(program))
+                    if (!before.contains(w.id) && !came.contains(w.title))
+                        came << w.title;
+                return program.state() == QProcess::NotRunning;
+            },
+            60000));
+        EXPECT_TRUE(came.isEmpty()) << came.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        // It quit as the program quits (the socket is gone, the settings
+        // written), and nothing opened: the file is no recent file.
+        EXPECT_EQ(socketInode(), 0u);
+        QFile settings(settingsFile);
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << settingsFile.toStdString();
+        const QByteArray settingsAfter = settings.readAll();
+        EXPECT_TRUE(settingsAfter.contains("Recent0")) << settingsAfter.toStdString();
+        EXPECT_FALSE(settingsAfter.contains(QFileInfo(r.file).fileName().toUtf8())) << settingsAfter.toStdString();
+    }
+
+    // Once the files are open, a signal asks first as File > Quit does (the
+    // imported text is a changed script): the question shows, nothing is
+    // lost, and the program runs on with its socket.
     QProcess& second = startFirst(QStringLiteral("Beta Script"));
     scriptFile(QStringLiteral("Gamma Script.txt"));
     QProcess& third = startProgram({QStringLiteral("Gamma Script.txt")});
     EXPECT_TRUE(endsByItself(third)) << third.exitCode();
     EXPECT_TRUE(QTest::qWaitFor([&] { return windowOf(second, "Gamma Script").has_value(); }, 60000))
         << describe(shownWindows()).toStdString();
-
-    // With changed scripts (an imported text is one until saved), a signal
-    // asks first, as File > Quit does: the question shows, nothing is lost,
-    // and the program runs on with its socket.
     const auto windowsOfSecond = [&] { return windowCount(second); };
     const qsizetype before = windowsOfSecond();
     ASSERT_EQ(::kill(pid_t(second.processId()), SIGINT), 0);
@@ -405,7 +468,7 @@ TEST_F(SecondStart, SigtermWhileLoadingQuitsAsQuitDoesAndSigintAsksAboutAChanged
     // Another signal while the question is up asks nothing more (the
     // program's answers on its socket show that its event loop ran since).
     const qsizetype asking = windowsOfSecond();
-    ASSERT_EQ(::kill(pid_t(second.processId()), SIGINT), 0);
+    ASSERT_EQ(::kill(pid_t(second.processId()), SIGTERM), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return isUp(second, "Beta Script") && isUp(second, "Beta Script"); }, 60000));
     EXPECT_EQ(windowsOfSecond(), asking) << describe(shownWindows()).toStdString();
 }

@@ -4,12 +4,14 @@
 #include "app/about/winAbout.h"
 #include "app/about/winSplash.h"
 #include "app/about/winSupport.h"
+#include "app/convert/winWordConversion.h"
 #include "app/files/VelorinFileTypes.h"
 #include "app/menus/VelorinMenuBar.h"
 #include "app/pictures/ZRB_Resources.h"
 #include "app/recents/mRecents.h"
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/IScriptEditorWindow.h"
+#include "app/scripts/ScriptLoad.h"
 #include "app/scripts/clsScript.h"
 #include "app/scripts/clsScriptList.h"
 #include "app/scripts/clsScriptManager.h"
@@ -175,8 +177,10 @@ void Velorin::Event_Open()
         WindowMenuManager::setWindowMenu(bar.menu(QStringLiteral("WindowMenu")));
         mRecents::setMenu(bar.menu(QStringLiteral("FileOpenRecent")));
     });
+    // A quit signal before the files open ends the start (QuitSignalled):
+    // no splash, no file, no new script, no update check.
     step([&] {
-        if (services().showSplash)
+        if (services().showSplash && !m_bQuitBeforeOpening)
             services().showSplash();
     });
     step([&] { oPageSetupDialog = std::make_unique<QPrinter>(QPrinter::HighResolution); });
@@ -207,16 +211,16 @@ void Velorin::Event_Open()
     step([&] { mRecents::LoadRecents(); });
     step([&] { BuildFontMenu(); });
     step([&] {
-        if (!m_fOpenDocument.isEmpty()) {
+        if (!m_fOpenDocument.isEmpty() && !m_bQuitBeforeOpening) {
             const QString file = m_fOpenDocument;
             m_fOpenDocument.clear();
             OpenFile(file);
         }
-        if (documentWindows().isEmpty())
+        if (documentWindows().isEmpty() && !m_bQuitBeforeOpening)
             m_oScriptManager->FileNewAction();
     });
     step([&] {
-        if (mPreferences::CheckUpdatesAtStartup())
+        if (mPreferences::CheckUpdatesAtStartup() && !m_bQuitBeforeOpening)
             HandleCheckForUpdates(false);
     });
     m_bInitComplete = true;
@@ -226,15 +230,19 @@ void Velorin::Event_Open()
 
 void Velorin::Start(const QStringList& files)
 {
+    m_bStarting = true;
     if (!files.isEmpty())
         Event_OpenDocument(files.front());
     Event_Open();
-    for (qsizetype i = 1; i < files.size(); ++i)
+    for (qsizetype i = 1; i < files.size() && !m_bQuitBeforeOpening; ++i)
         Event_OpenDocument(files[i]);
-    if (m_bHandedOver && m_bInitComplete) {
+    if (m_bHandedOver && m_bInitComplete && !m_bQuitBeforeOpening) {
         m_bHandedOver = false;
         OpenFromAnotherStart(std::exchange(m_handedDocuments, {}));
     }
+    m_bStarting = false;
+    if (m_bQuitBeforeOpening)
+        EndUnopenedStart();
 }
 
 void Velorin::OpenFromAnotherStart(const QStringList& files)
@@ -526,6 +534,68 @@ bool Velorin::_FileQuit_Action()
     return true;
 }
 
+void Velorin::QuitSignalled()
+{
+    if (m_closed)
+        return;
+    if (StartUnfinished()) {
+        if (std::exchange(m_bQuitBeforeOpening, true))
+            return;
+        qCWarning(lcApp) << "A quit signal arrived before the files were open: Velorin ends without opening them.";
+        // What holds the start up goes now: the splash, and the load or the
+        // Word document's conversion under way (Start ends the rest).
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* splash = qobject_cast<winSplash*>(w))
+                splash->close();
+            else if (auto* conversion = qobject_cast<winWordConversion*>(w); conversion && conversion->isVisible())
+                conversion->reject();
+        }
+        ScriptLoad::cancelUnderWay();
+        return;
+    }
+    if (std::exchange(m_bSignalQuit, true))
+        return;
+    QuitWhenFree();
+}
+
+void Velorin::QuitWhenFree()
+{
+    if (m_closed) {
+        m_bSignalQuit = false;
+        return;
+    }
+    if (WorkPulse::underWay()) {
+        WorkPulse::afterWork(this, [this] { QuitWhenFree(); });
+        return;
+    }
+    // On air the show keeps its screens and its keys: nothing comes over it
+    // before it ends (eventFilter looks again as its window closes).
+    if (ShowOnAir()) {
+        if (!std::exchange(m_bQuitWaitsForShow, true))
+            qCWarning(lcApp) << "A quit signal arrived during a show: Velorin quits as File > Quit does once the "
+                                "show has ended.";
+        return;
+    }
+    m_bQuitWaitsForShow = false;
+    _FileQuit_Action();
+    m_bSignalQuit = false;
+}
+
+void Velorin::EndUnopenedStart()
+{
+    // No key or click reached a window while the start ran: what it opened
+    // before the signal came holds nothing of the user's and closes without
+    // a question.
+    for (QWidget* w : openEditorWindows(*m_oScriptManager))
+        if (auto* editor = dynamic_cast<IScriptEditorWindow*>(w)) {
+            if (const std::shared_ptr<clsScript> script = editor->Script())
+                script->setModified(false);
+            editor->Close();
+        }
+    if (services().quit)
+        services().quit();
+}
+
 // --- operations ---
 
 QString Velorin::CopyrightText() const { return AppIdentity::CopyrightText(); }
@@ -685,6 +755,17 @@ bool Velorin::eventFilter(QObject* watched, QEvent* event)
             m_quitCheckPending = false;
             OpenHandedOverAfterShow();
             quitWhenNoWindowIsLeft();
+        });
+    }
+    // A signal's quit that waits for a show looks again when a window
+    // closes or hides: a show ends with its prompter window's close.
+    if ((event->type() == QEvent::Close || event->type() == QEvent::Hide) && m_bQuitWaitsForShow &&
+        !m_bShowEndCheckPending && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+        m_bShowEndCheckPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_bShowEndCheckPending = false;
+            if (m_bQuitWaitsForShow)
+                QuitWhenFree();
         });
     }
     return QObject::eventFilter(watched, event);

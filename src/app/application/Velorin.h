@@ -100,6 +100,18 @@ public:
     // ends the event loop.
     virtual bool _FileQuit_Action();
 
+    // A quit signal (SIGTERM, SIGINT), reaching the event loop. Before the
+    // start has opened its files (the command line's and those handed over
+    // meanwhile), the start ends without opening them: the splash goes, the
+    // load or conversion under way stops as its Cancel would, nothing asks
+    // (no key or click has reached a window yet, so nothing of the user's
+    // is in one) and the program quits. Later it quits as File > Quit does,
+    // once long work under way has ended and no show is on air: a show
+    // keeps its screens and its keys until it ends (the log says the quit
+    // waits for it). One at a time: a signal while one waits or asks adds
+    // nothing.
+    void QuitSignalled();
+
     // "© 2026 Mirovane, Inc."
     virtual QString CopyrightText() const;
     // The native script file type (VelorinFileTypes::Velorin5Script).
@@ -151,11 +163,25 @@ private:
     bool ShowOnAir() const;
     // Runs one start-up step; a failure is reported and start-up goes on.
     void step(const std::function<void()>& work);
+    // Whether the start has not yet opened its files.
+    bool StartUnfinished() const { return !m_bInitComplete || m_bStarting; }
+    // A signal's quit, once no long work is under way and no show on air.
+    void QuitWhenFree();
+    // The end of a start that a quit signal stopped before its files opened.
+    void EndUnopenedStart();
 
     bool m_bInitComplete = false;
     bool m_bMacHelpBookRegistered = false;
     bool m_closed = false;
     bool m_quitCheckPending = false;
+    // Start runs (its files open).
+    bool m_bStarting = false;
+    // A quit signal came before the start had opened its files.
+    bool m_bQuitBeforeOpening = false;
+    // A quit signal's quit waits (for long work, for a show's end) or asks.
+    bool m_bSignalQuit = false;
+    bool m_bQuitWaitsForShow = false;
+    bool m_bShowEndCheckPending = false;
     Color m_cEditorBackcolor;
     QString m_fOpenDocument;
     // Handed over by later starts before start-up was done.

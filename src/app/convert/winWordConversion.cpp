@@ -24,6 +24,9 @@ winWordConversion::winWordConversion(QWidget* parent, const QString& documentNam
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("pbCancel"));
     m_cancel->setAutoDefault(false);
+    // Cancel never takes the keyboard: a key typed meanwhile (Space, Return)
+    // would press it. A click presses it; Escape reaches the window.
+    m_cancel->setFocusPolicy(Qt::NoFocus);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;

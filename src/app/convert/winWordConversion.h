@@ -3,7 +3,7 @@
 // a busy bar and Cancel. Convert runs a WordConversion while the window is
 // shown (application-modal, so nothing else opens or closes meanwhile, while
 // every window goes on painting and every timer firing); Cancel, Escape or
-// closing the window kill the converter. The wait is long work
+// closing the window kill the converter; keys typed meanwhile press nothing. The wait is long work
 // (WorkPulse::Work): what the event loop reaches meanwhile waits for its end
 // or is refused as WorkPulse.h says, and a conversion asked for during
 // other long work is refused (Failed, the detail saying why) before the

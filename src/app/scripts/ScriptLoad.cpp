@@ -8,12 +8,14 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QWidget>
 
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,6 +46,21 @@ LeftBytes& left()
     return l;
 }
 
+// The load whose reading or work runs now (long work never nests: one at most).
+ScriptLoad*& runningLoad()
+{
+    static ScriptLoad* load = nullptr;
+    return load;
+}
+
+struct Running {
+    explicit Running(ScriptLoad* load) : previous(std::exchange(runningLoad(), load)) {}
+    ~Running() { runningLoad() = previous; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    ScriptLoad* previous;
+};
+
 } // namespace
 
 ScriptLoad::SliceReader ScriptLoad::sliceReader = readSlice;
@@ -63,6 +80,12 @@ void ScriptLoad::leave(const QString& file, Slices slices)
 }
 
 QProgressDialog* ScriptLoad::progressWindow() { return shownWindow().data(); }
+
+void ScriptLoad::cancelUnderWay()
+{
+    if (ScriptLoad* load = runningLoad())
+        load->m_cancelAsked = true;
+}
 
 ScriptLoad::ScriptLoad(const QString& file) : m_file(file)
 {
@@ -86,8 +109,15 @@ bool ScriptLoad::pump(double done)
         return !m_cancelled;
     m_lastPump.start();
     if (!m_dialog && m_started.elapsed() >= kShowAfterMs) {
-        m_dialog = std::make_unique<QProgressDialog>(m_label, QStringLiteral("Cancel"), 0, kSteps);
+        m_dialog = std::make_unique<QProgressDialog>(m_label, QString(), 0, kSteps);
         m_dialog->setWindowTitle(m_title);
+        // Cancel never takes the keyboard: a key typed ahead into the text
+        // being opened (Space, Return) would press it. A click presses it,
+        // and Escape reaches the window (the dialog's own Cancel shortcut).
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+        cancel->setFocusPolicy(Qt::NoFocus);
+        cancel->setAutoDefault(false);
+        m_dialog->setCancelButton(cancel);
         // Nothing else is edited while the load goes on; the windows still paint.
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setAutoClose(false);
@@ -116,7 +146,7 @@ bool ScriptLoad::pump(double done)
     // Before the progress window shows, no click or key reaches a window
     // in the middle of the load; once it shows, it holds them off itself.
     QCoreApplication::processEvents(m_dialog ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    if (m_cancellable && m_dialog && m_dialog->wasCanceled())
+    if (m_cancellable && ((m_dialog && m_dialog->wasCanceled()) || m_cancelAsked))
         m_cancelled = true;
     return !m_cancelled;
 }
@@ -158,6 +188,7 @@ ScriptLoad::Outcome ScriptLoad::readSlices(Slices& slices)
     const WorkPulse::Work longWork;
     if (longWork.refused())
         return refuse();
+    const Running running(this);
     QFile file(m_file);
     if (!openRegular(file))
         return Outcome::Failed;
@@ -262,6 +293,7 @@ ScriptLoad::Outcome ScriptLoad::run(const std::function<void()>& work, bool canc
     const WorkPulse::Work longWork;
     if (longWork.refused())
         return refuse();
+    const Running running(this);
     WorkPulse::Scope scope([this] {
         if ((!pump(-1) && m_cancellable) || (stillWanted && !stillWanted()))
             throw WorkPulse::Cancelled();

@@ -8,7 +8,10 @@
 // kept, and that window closes once the step is over. A load that takes longer than half
 // a second shows a progress window (modal: nothing else is edited
 // meanwhile) whose Cancel abandons the load; whatever the load built is
-// dropped, and the editor stays as it was.
+// dropped, and the editor stays as it was. Cancel answers a click and
+// Escape only: it never takes the keyboard focus, so that keys typed ahead
+// into the text being opened (Space, Return, letters) press nothing; they
+// are dropped, as every key is while the window is up.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -75,6 +78,11 @@ public:
 
     // The progress window, once shown (tests look at it).
     static QProgressDialog* progressWindow();
+    // Abandons the work under way as its Cancel would, at its next pause:
+    // now when it is cancellable, else at the first cancellable step of the
+    // same load that follows (a quit before the files opened). Nothing when
+    // no load runs.
+    static void cancelUnderWay();
 
     // Reads at most `most` bytes of the file into `into`: the count, 0 at
     // the end, -1 on an error. Tests put a slow or failing reader here.
@@ -107,4 +115,6 @@ private:
     QString m_title = QStringLiteral("Opening");
     bool m_cancellable = true;
     bool m_cancelled = false;
+    // Asked from outside (cancelUnderWay).
+    bool m_cancelAsked = false;
 };

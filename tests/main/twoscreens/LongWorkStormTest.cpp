@@ -15,6 +15,7 @@
 
 #include "common/FrontWindow.h"
 #include "common/WindowManagerClose.h"
+#include "common/XInput.h"
 
 #include "app/scripts/ScriptLoad.h"
 #include "app/ui/ZRB.h"
@@ -41,7 +42,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,86 +49,6 @@
 namespace {
 
 constexpr std::mt19937::result_type kSeed = 20261219;
-
-// Key presses and clicks sent through the X server to a window, as the
-// keyboard and the mouse give them (the X server marks them sent; Qt takes
-// them as any other).
-class XInput {
-public:
-    XInput()
-    {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        m_connection = x11 ? x11->connection() : nullptr;
-        if (!m_connection)
-            return;
-        const xcb_setup_t* setup = xcb_get_setup(m_connection);
-        m_root = xcb_setup_roots_iterator(setup).data->root;
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
-            m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, uint8_t(count)), nullptr);
-        if (!mapping)
-            return;
-        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping);
-        for (int k = 0; k < count; ++k)
-            for (int i = 0; i < mapping->keysyms_per_keycode; ++i)
-                m_keycodes.emplace(syms[k * mapping->keysyms_per_keycode + i], xcb_keycode_t(setup->min_keycode + k));
-        std::free(mapping);
-    }
-
-    bool ready() const { return m_connection != nullptr && !m_keycodes.empty(); }
-
-    // Presses and releases the key of the keysym in the window.
-    void key(QWidget* window, xcb_keysym_t keysym)
-    {
-        const auto found = m_keycodes.find(keysym);
-        if (!m_connection || !window || found == m_keycodes.end())
-            return;
-        for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
-            xcb_key_press_event_t event{};
-            event.response_type = type;
-            event.detail = found->second;
-            event.time = XCB_CURRENT_TIME;
-            event.root = m_root;
-            event.event = xcb_window_t(window->winId());
-            event.child = XCB_NONE;
-            event.event_x = 10;
-            event.event_y = 10;
-            event.same_screen = 1;
-            xcb_send_event(m_connection, 0, event.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-        }
-        xcb_flush(m_connection);
-    }
-
-    // A click of the left button at the point of the window.
-    void click(QWidget* window, QPoint at)
-    {
-        if (!m_connection || !window)
-            return;
-        const QPoint global = window->mapToGlobal(at);
-        for (const uint8_t type : {uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE)}) {
-            xcb_button_press_event_t event{};
-            event.response_type = type;
-            event.detail = 1;
-            event.time = XCB_CURRENT_TIME;
-            event.root = m_root;
-            event.event = xcb_window_t(window->winId());
-            event.child = XCB_NONE;
-            event.root_x = int16_t(global.x());
-            event.root_y = int16_t(global.y());
-            event.event_x = int16_t(at.x());
-            event.event_y = int16_t(at.y());
-            event.state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;
-            event.same_screen = 1;
-            xcb_send_event(m_connection, 0, event.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-        }
-        xcb_flush(m_connection);
-    }
-
-private:
-    xcb_connection_t* m_connection = nullptr;
-    xcb_window_t m_root = XCB_NONE;
-    std::multimap<xcb_keysym_t, xcb_keycode_t> m_keycodes;
-};
 
 // What the storm sends while long work is under way, at the moments and to
 // the windows the seeded generator picks.
@@ -169,7 +89,7 @@ private:
         const Kind kind = Kind(m_random() % 10 < 6 ? m_random() % Kinds : Kinds);
         switch (kind) {
         case Key: {
-            static const xcb_keysym_t keys[] = {0xff51, 0xff52, 0xff53, 0xff54, 0xffe1};  // the arrows, Shift
+            static const xcb_keysym_t keys[] = {XInput::Left, XInput::Up, XInput::Right, XInput::Down, XInput::Shift};
             if (QWidget* w = anyWindow()) {
                 m_input.key(w, keys[m_random() % std::size(keys)]);
                 ++sent[Key];
