@@ -1,9 +1,9 @@
 // Measuring text through Graphics: the hot path of line composition; and
 // setting up a face and measuring a paragraph of words new to it in fonts
-// made hostile (tests/common/MadeFonts.h) beside the fonts they were made
+// made hostile (tests/platform/MadeFonts.h) beside the fonts they were made
 // from and beside Qt's own layout of the paragraph.
 
-#include "common/MadeFonts.h"
+#include "MadeFonts.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 #include "platform/TextMetrics.h"

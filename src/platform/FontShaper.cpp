@@ -152,10 +152,17 @@ private:
             return hb_blob_reference(found->second);
         const char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
         auto* bytes = new QByteArray(self->m_raw.fontTable(name));
-        hb_blob_t* blob =
-            hb_blob_create(bytes->constData(), static_cast<unsigned>(bytes->size()), HB_MEMORY_MODE_READONLY, bytes,
-                           [](void* held) { delete static_cast<QByteArray*>(held); });
-        self->m_tableBytes += static_cast<size_t>(bytes->size());
+        const auto size = static_cast<unsigned>(bytes->size());
+        hb_blob_t* blob = hb_blob_get_empty();
+        if (size == 0) {
+            delete bytes;
+        } else {
+            // The blob owns the bytes from here on (and frees them at once
+            // when it cannot be made).
+            blob = hb_blob_create(bytes->constData(), size, HB_MEMORY_MODE_READONLY, bytes,
+                                  [](void* held) { delete static_cast<QByteArray*>(held); });
+        }
+        self->m_tableBytes += size;
         self->m_tables.emplace(tag, blob);
         return hb_blob_reference(blob);
     }

@@ -571,8 +571,18 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
     into.joint.resize(n + 1);
     // A text with characters from other fonts is only estimated: Qt shapes
     // the spaces around them in those fonts. So is a text of two scripts.
-    const bool ownFace =
-        std::all_of(text.begin(), text.end(), [&face](char32_t c) { return face.has(c); }) && ofOneScript(text);
+    bool ownFace = true;
+    char32_t highest = 0;
+    for (const char32_t c : text) {
+        if (!face.has(c)) {
+            ownFace = false;
+            break;
+        }
+        highest = std::max(highest, c);
+    }
+    // Below U+0370 every character is Latin, common or a mark.
+    if (ownFace && highest >= 0x370)
+        ownFace = ofOneScript(text);
     into.exact.assign(n + 1, ownFace ? 1 : 0);
     into.prefix[0] = 0.0;
     into.joint[0] = 0.0f;

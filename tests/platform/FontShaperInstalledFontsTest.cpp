@@ -7,8 +7,8 @@
 // fonts to the program's font set (Qt's application fonts), so they run in
 // a program of their own.
 
+#include "MadeFonts.h"
 #include "QtShaped.h"
-#include "common/MadeFonts.h"
 #include "platform/FontShaper.h"
 #include "platform/TextMetrics.h"
 
