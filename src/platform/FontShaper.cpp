@@ -67,23 +67,23 @@ size_t slotOf(uint64_t key, size_t mask)
 
 // One font file's tables, copied from Qt's font as HarfBuzz asks for them
 // (each once), and which glyph each character takes.
-class FontShaper::Face {
+class FontShaper::FontFile {
 public:
-    explicit Face(QRawFont raw)
-        : m_raw(std::move(raw)), m_face(hb_face_create_for_tables(&Face::referenceTable, this, nullptr)),
+    explicit FontFile(QRawFont raw)
+        : m_raw(std::move(raw)), m_face(hb_face_create_for_tables(&FontFile::referenceTable, this, nullptr)),
           m_lookup(hb_font_create(m_face))
     {
         m_latin.fill(kUnknownGlyph);
     }
-    ~Face()
+    ~FontFile()
     {
         hb_font_destroy(m_lookup);
         hb_face_destroy(m_face);
         for (const auto& [tag, blob] : m_tables)
             hb_blob_destroy(blob);
     }
-    Face(const Face&) = delete;
-    Face& operator=(const Face&) = delete;
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
 
     hb_face_t* hb() const { return m_face; }
 
@@ -123,7 +123,7 @@ public:
     {
         // HarfBuzz's own tables of lookups and maps come to about as much
         // again as the tables they are made from.
-        return sizeof(Face) + 2 * m_tableBytes + m_others.size() * 32;
+        return sizeof(FontFile) + 2 * m_tableBytes + m_others.size() * 32;
     }
 
 private:
@@ -144,7 +144,7 @@ private:
 
     static hb_blob_t* referenceTable(hb_face_t*, hb_tag_t tag, void* data)
     {
-        auto* self = static_cast<Face*>(data);
+        auto* self = static_cast<FontFile*>(data);
         if (tag == 0)
             return nullptr;
         const auto found = self->m_tables.find(tag);
@@ -177,25 +177,25 @@ private:
     std::unordered_map<char32_t, uint32_t> m_others;
 };
 
-std::shared_ptr<FontShaper::Face> FontShaper::faceOf(const QFont& font)
+std::shared_ptr<FontShaper::FontFile> FontShaper::fileOf(const QFont& font)
 {
     QRawFont raw = QRawFont::fromFont(font);
     if (!raw.isValid())
         return nullptr;
-    auto face = std::make_shared<Face>(std::move(raw));
-    if (!face->shapes())
+    auto file = std::make_shared<FontFile>(std::move(raw));
+    if (!file->shapes())
         return nullptr;
-    return face;
+    return file;
 }
 
-size_t FontShaper::bytesOf(const Face& face) { return face.bytes(); }
+size_t FontShaper::bytesOf(const FontFile& file) { return file.bytes(); }
 
-FontShaper::FontShaper(std::shared_ptr<Face> face, int pixelSize) : m_face(std::move(face))
+FontShaper::FontShaper(std::shared_ptr<FontFile> file, int pixelSize) : m_file(std::move(file))
 {
     // Qt's scale: 64ths of a pixel, its y axis downwards, and the pixel
     // size as the size in pixels per em (for the fonts' device tables).
     const int px = std::max(1, pixelSize);
-    m_font = hb_font_create(m_face->hb());
+    m_font = hb_font_create(m_file->hb());
     hb_font_set_scale(m_font, px * 64, -px * 64);
     hb_font_set_ppem(m_font, static_cast<unsigned>(px), static_cast<unsigned>(px));
 }
@@ -246,7 +246,7 @@ bool FontShaper::shapePlain(std::u32string_view text, int32_t* adjustments)
         return false;
     for (unsigned i = 0; i < n; ++i) {
         const hb_codepoint_t glyph = infos[i].codepoint;
-        if (infos[i].cluster != i || glyph != m_face->glyphOf(text[i]) || positions[i].x_offset != 0
+        if (infos[i].cluster != i || glyph != m_file->glyphOf(text[i]) || positions[i].x_offset != 0
             || positions[i].y_offset != 0 || positions[i].y_advance != 0)
             return false;
         adjustments[i] = positions[i].x_advance - hb_font_get_glyph_h_advance(m_font, glyph);
@@ -269,7 +269,7 @@ int32_t FontShaper::pairKerning(char32_t a, char32_t b)
     int32_t kerning = kNotPlain;
     const char32_t pair[2] = {a, b};
     int32_t adjustments[2];
-    if (m_face->glyphOf(a) != 0 && m_face->glyphOf(b) != 0 && shapePlain({pair, 2}, adjustments)
+    if (m_file->glyphOf(a) != 0 && m_file->glyphOf(b) != 0 && shapePlain({pair, 2}, adjustments)
         && adjustments[1] == 0) {
         // A character beyond the first 256 is measured alone by shaping it
         // (those below by its advance): its pairs are followed only where
@@ -329,7 +329,7 @@ bool FontShaper::isAdditive(std::u32string_view word)
     if (n == 1) {
         // Alone, a character shaped is its advance.
         int32_t single = 0;
-        return m_face->glyphOf(word[0]) != 0 && shapePlain(word, &single) && single == 0;
+        return m_file->glyphOf(word[0]) != 0 && shapePlain(word, &single) && single == 0;
     }
     std::array<int32_t, longest> adjustments{};
     if (!shapePlain(word, adjustments.data()))

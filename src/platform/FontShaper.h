@@ -26,16 +26,15 @@ class FontShaper {
 public:
     // The tables of one font file (as Qt reads them), shared by every size
     // of it.
-    class Face;
+    class FontFile;
 
-    // The face of the font file Qt takes for 'font' (its family, weight and
-    // style: every size of a family and style takes the same file); null
-    // when the font has no tables to shape with (a Type 1 font, say) or
-    // takes shaping this class does not follow.
-    static std::shared_ptr<Face> faceOf(const QFont& font);
+    // The font file Qt takes for 'font' (its family, weight and style:
+    // every size of a family and style takes the same file); null when the
+    // font has no tables to shape with (a Type 1 font, say).
+    static std::shared_ptr<FontFile> fileOf(const QFont& font);
 
-    // Shapes in 'face' at a whole pixel size (at least 1).
-    FontShaper(std::shared_ptr<Face> face, int pixelSize);
+    // Shapes with the file's font at a whole pixel size (at least 1).
+    FontShaper(std::shared_ptr<FontFile> file, int pixelSize);
     ~FontShaper();
     FontShaper(const FontShaper&) = delete;
     FontShaper& operator=(const FontShaper&) = delete;
@@ -48,10 +47,10 @@ public:
     // advances.
     bool hasNoKerning(char32_t a, char32_t b);
 
-    // Roughly the memory this size keeps (the face's tables not included).
+    // Roughly the memory this size keeps (the file's tables not included).
     size_t bytes() const;
-    // Roughly the memory a face keeps: its tables and HarfBuzz's own.
-    static size_t bytesOf(const Face& face);
+    // Roughly the memory a font file keeps: its tables and HarfBuzz's own.
+    static size_t bytesOf(const FontFile& file);
 
 private:
     // What shaping a pair alone told: the kerning of its first glyph in
@@ -63,7 +62,7 @@ private:
     // glyph per character, in order, without offsets.
     bool shapePlain(std::u32string_view text, int32_t* adjustments);
 
-    std::shared_ptr<Face> m_face;
+    std::shared_ptr<FontFile> m_file;
     hb_font_t* m_font = nullptr;
     hb_buffer_t* m_buffer = nullptr;
     // The pairs shaped so far, in open addressing: key (a << 32 | b) + 1

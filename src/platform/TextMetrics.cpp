@@ -225,7 +225,7 @@ private:
 // advances and pairs (0 for almost every word; a ligature or other shaping
 // makes the difference).
 struct QtTextMetrics::Face {
-    Face(const FontSpec& of, const std::shared_ptr<FontShaper::Face>& file)
+    Face(const FontSpec& of, const std::shared_ptr<FontShaper::FontFile>& file)
         : font(of), metrics(of.toQFont()),
           shaper(file ? std::make_unique<FontShaper>(file, static_cast<int>(std::max(1L, std::lround(of.size))))
                       : nullptr)
@@ -494,13 +494,13 @@ public:
 private:
     // The font file of the face's family and style, read the first time
     // any size of it is asked for; null when it cannot be shaped here.
-    std::shared_ptr<FontShaper::Face> fileOf(const FontSpec& font)
+    std::shared_ptr<FontShaper::FontFile> fileOf(const FontSpec& font)
     {
         const FamilyStyle style{font.family, font.bold, font.italic};
         const auto found = files.find(style);
         if (found != files.end())
             return found->second;
-        std::shared_ptr<FontShaper::Face> file = FontShaper::faceOf(font.toQFont());
+        std::shared_ptr<FontShaper::FontFile> file = FontShaper::fileOf(font.toQFont());
         files.emplace(style, file);
         return file;
     }
@@ -535,7 +535,7 @@ private:
 
     size_t mostBytes;
     std::unordered_map<FontSpec, std::unique_ptr<Face>, FontSpecHash> faces;
-    std::unordered_map<FamilyStyle, std::shared_ptr<FontShaper::Face>, FamilyStyleHash> files;
+    std::unordered_map<FamilyStyle, std::shared_ptr<FontShaper::FontFile>, FamilyStyleHash> files;
     Face* last = nullptr;
     std::array<Face*, 4> recent{};
     uint64_t clock = 0;

@@ -68,7 +68,7 @@ struct Tally {
 void checkAnswers(const QFont& font, int pixels, const std::vector<std::u32string>& words,
                   const std::u32string& chars, Random& random, const std::string& name, Tally& tally)
 {
-    const auto face = FontShaper::faceOf(font);
+    const auto face = FontShaper::fileOf(font);
     ASSERT_NE(face, nullptr) << name;
     FontShaper shaper(face, pixels);
     QtShaped shaped(font);
@@ -194,7 +194,7 @@ TEST(FontShaperInstalledFontsTest, EveryInstalledFontShapesAsQtWhereverTheShaper
                 ++reached;
                 ++type1Faces;
                 // No tables to shape with: everything is left to Qt.
-                EXPECT_EQ(FontShaper::faceOf(font), nullptr) << path.toStdString();
+                EXPECT_EQ(FontShaper::fileOf(font), nullptr) << path.toStdString();
                 continue;
             }
             if (taken.fontTable("head") != raw.fontTable("head"))
@@ -354,7 +354,7 @@ TEST(FontShaperInstalledFontsTest, AFontThatKernsInContextMeasuresAsQtDoes)
     QtShaped shaped(font);
     ASSERT_EQ(shaped.kerning(U'T', U'o'), 0.0);
     ASSERT_NE(shaped.width(U"Tom"), shaped.added(U"Tom"));
-    FontShaper shaper(FontShaper::faceOf(font), 64);
+    FontShaper shaper(FontShaper::fileOf(font), 64);
     EXPECT_TRUE(shaper.hasNoKerning(U'T', U'o'));
     EXPECT_FALSE(shaper.isAdditive(U"Tom"));
     EXPECT_TRUE(shaper.isAdditive(U"Ton"));

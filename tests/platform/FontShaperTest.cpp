@@ -89,7 +89,7 @@ TEST(FontShaperTest, WordsCalledAdditiveShapeAsTheirAdvancesAndPairsInEveryFace)
         for (const Style& style : kStyles) {
             for (const int pixels : {11, 64}) {
                 const QFont font = fontOf(family, style, pixels);
-                const auto face = FontShaper::faceOf(font);
+                const auto face = FontShaper::fileOf(font);
                 ASSERT_NE(face, nullptr) << nameOf(family, style, pixels) << ": not shaped";
                 FontShaper shaper(face, pixels);
                 QtShaped shaped(font);
@@ -124,7 +124,7 @@ TEST(FontShaperTest, PairsCalledUnkernedShapeAsTheirTwoAdvances)
                 const bool everyPair = pixels == 16 && !style.bold && !style.italic;
                 const std::u32string& chars = everyPair ? all : some;
                 const QFont font = fontOf(family, style, pixels);
-                const auto face = FontShaper::faceOf(font);
+                const auto face = FontShaper::fileOf(font);
                 ASSERT_NE(face, nullptr) << nameOf(family, style, pixels);
                 FontShaper shaper(face, pixels);
                 QtShaped shaped(font);
@@ -161,7 +161,7 @@ TEST(FontShaperTest, TextQtShapesAsItsOwnIsNeverCalledPlain)
         U"\u0645\u0631", U"x\u4F60",   U"a\u0416", U"\U0001F600a", U"a\uFFFCb", U"\u2028a",      U"ab\u200B"};
     for (const char* family : {"Liberation Sans", "DejaVu Sans"}) {
         const QFont font = fontOf(family, {false, false}, 16);
-        FontShaper shaper(FontShaper::faceOf(font), 16);
+        FontShaper shaper(FontShaper::fileOf(font), 16);
         for (const std::u32string& text : others) {
             EXPECT_FALSE(shaper.isAdditive(text)) << family << " \"" << utf8Of(text) << "\"";
             // Every pair with one of those characters in it.
@@ -177,7 +177,7 @@ TEST(FontShaperTest, TextQtShapesAsItsOwnIsNeverCalledPlain)
         EXPECT_TRUE(shaper.hasNoKerning(U'x', U'x'));
     }
     // A kerned pair is kerned; it is additive inside a word all the same.
-    FontShaper sans(FontShaper::faceOf(fontOf("Liberation Sans", {false, false}, 64)), 64);
+    FontShaper sans(FontShaper::fileOf(fontOf("Liberation Sans", {false, false}, 64)), 64);
     EXPECT_FALSE(sans.hasNoKerning(U'A', U'V'));
     EXPECT_TRUE(sans.isAdditive(U"AVA"));
 }
