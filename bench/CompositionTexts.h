@@ -120,20 +120,51 @@ struct MixedSpan {
 };
 using MixedParagraph = std::vector<MixedSpan>;
 
+// The fonts of a formatted script: its families and the sizes of its
+// paragraphs (a heading takes headingSize); familiesInTurn gives the
+// paragraphs their families one after the other instead of at random.
+struct MixedFonts {
+    std::vector<const char*> families;
+    std::vector<int> sizes;
+    int headingSize = 96;
+    bool familiesInTurn = false;
+};
+
+// The four families and four sizes of the formatted script (71 faces).
+inline const MixedFonts& fourFamilies()
+{
+    static const MixedFonts fonts{{"Liberation Sans", "Liberation Serif", "DejaVu Sans", "DejaVu Serif"},
+                                  {56, 64, 64, 72}};
+    return fonts;
+}
+
+// Eight families of the URW base 35 and Noto fonts besides Liberation Sans,
+// each paragraph in the next, at many sizes: several hundred faces.
+inline const MixedFonts& eightFamilies()
+{
+    static const MixedFonts fonts{{"Liberation Sans", "Noto Serif", "Nimbus Roman", "C059", "P052", "Noto Sans",
+                                   "URW Bookman", "URW Gothic"},
+                                  {36, 40, 44, 48, 52, 56, 60, 64, 68, 72, 76, 80, 84},
+                                  96,
+                                  true};
+    return fonts;
+}
+
 // A formatted script of count words in paragraphs of between minWords and
-// maxWords words, formatted as scripts are: each paragraph in one of four
-// fonts at one of four sizes (a heading now and then, larger and bold), and
+// maxWords words, formatted as scripts are: each paragraph in one of the
+// families at one of the sizes (a heading now and then, larger and bold), and
 // every few words a change of bold, italic, colour, size or font for a few
 // words. The words are proseWords'.
-inline std::vector<MixedParagraph> mixedParagraphs(int count, int minWords, int maxWords, unsigned seed)
+inline std::vector<MixedParagraph> mixedParagraphs(int count, int minWords, int maxWords, unsigned seed,
+                                                   const MixedFonts& fonts = fourFamilies())
 {
-    static const char* const families[] = {"Liberation Sans", "Liberation Serif", "DejaVu Sans", "DejaVu Serif"};
-    static const int sizes[] = {56, 64, 64, 72};
     static const uint32_t colours[] = {0x000000, 0x000000, 0xC00000, 0x0050A0, 0x207020, 0x606060};
     const auto next = [&seed](unsigned range) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % range;
     };
+    const auto families = static_cast<unsigned>(fonts.families.size());
+    const auto sizes = static_cast<unsigned>(fonts.sizes.size());
     std::vector<MixedParagraph> paragraphs;
     int done = 0;
     while (done < count) {
@@ -141,8 +172,9 @@ inline std::vector<MixedParagraph> mixedParagraphs(int count, int minWords, int 
         const int n = std::min(count - done, heading ? 2 + static_cast<int>(next(6))
                                                      : minWords + static_cast<int>(next(maxWords - minWords + 1)));
         const std::string words = proseWords(n, seed) + ".";
-        const char* family = families[next(4)];
-        const int size = heading ? 96 : sizes[next(4)];
+        const unsigned drawn = next(families);
+        const char* family = fonts.families[fonts.familiesInTurn ? paragraphs.size() % families : drawn];
+        const int size = heading ? fonts.headingSize : fonts.sizes[next(sizes)];
         MixedParagraph paragraph;
         size_t at = 0;
         while (at < words.size()) {
@@ -160,7 +192,7 @@ inline std::vector<MixedParagraph> mixedParagraphs(int count, int minWords, int 
                 case 2: span.bold = span.italic = true; break;
                 case 3: span.colour = colours[next(6)]; break;
                 case 4: span.size = size + 8 * (1 + static_cast<int>(next(2))); break;
-                case 5: span.family = families[next(4)]; span.italic = next(2) == 0; break;
+                case 5: span.family = fonts.families[next(families)]; span.italic = next(2) == 0; break;
                 default: break; // the paragraph's own format
                 }
             }

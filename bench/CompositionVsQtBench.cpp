@@ -6,12 +6,14 @@
 // size change of the whole text, the first layout of a script whose words
 // were never measured before, and a formatted script of about 95,000 words
 // (fonts, sizes, bold, italic and colours changing every few words and
-// paragraphs) from scratch. Every "Engine" bench has a "Qt" twin; the
+// paragraphs) from scratch, in four families and in eight (several hundred
+// faces). Every "Engine" bench has a "Qt" twin; the
 // ratio engine / Qt of their times is printed after the table.
 //
 // Peak memory is measured by bench_composition_memory, one process per run.
 
 #include "CompositionTexts.h"
+#include "platform/TextMetrics.h"
 
 #include <QApplication>
 #include <QTextBlock>
@@ -43,6 +45,12 @@ const std::vector<std::string>& bible() { static auto p = proseParagraphs(790000
 const std::vector<MixedParagraph>& mixedScript()
 {
     static auto p = mixedParagraphs(95000, 10, 120, 17);
+    return p;
+}
+
+const std::vector<MixedParagraph>& eightFamilyScript()
+{
+    static auto p = mixedParagraphs(95000, 10, 120, 17, eightFamilies());
     return p;
 }
 
@@ -141,6 +149,29 @@ void BM_MixedFromScratch_Qt(benchmark::State& state)
 }
 BENCHMARK(BM_MixedFromScratch_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MixedFromScratch_Qt)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The formatted script with its paragraphs in eight families in turn (the
+// URW base 35 and Noto fonts besides Liberation Sans) at many sizes: several
+// hundred faces, each set up once and kept.
+void BM_EightFamiliesFromScratch_Engine(benchmark::State& state)
+{
+    EngineText text(eightFamilyScript());
+    for (auto _ : state)
+        text.composeAll();
+    state.counters["pages"] = text.document->getNumberOfPages();
+    if (const auto* qt = dynamic_cast<const QtTextMetrics*>(&TextMetrics::active()))
+        state.counters["faces"] = static_cast<double>(qt->keptFaces());
+}
+void BM_EightFamiliesFromScratch_Qt(benchmark::State& state)
+{
+    QtText text(eightFamilyScript());
+    int pages = 0;
+    for (auto _ : state)
+        pages = (text.relayOut(), text.layOut());
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_EightFamiliesFromScratch_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EightFamiliesFromScratch_Qt)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The first layout of a script of about 95,000 words drawn from a vocabulary
 // of 20,000, other words every time: neither engine has laid out, nor the

@@ -1,10 +1,21 @@
-// Measuring text through Graphics: the hot path of line composition.
+// Measuring text through Graphics: the hot path of line composition; and
+// setting up a face and measuring a paragraph of words new to it in fonts
+// made hostile (tests/platform/MadeFonts.h) beside the fonts they were made
+// from and beside Qt's own layout of the paragraph.
 
+#include "MadeFonts.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
+#include "platform/TextMetrics.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QTextLayout>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <map>
+#include <string>
 
 static void BM_StringWidthSameFont(benchmark::State& state)
 {
@@ -33,6 +44,87 @@ static void BM_StringWidthAlternatingFonts(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StringWidthAlternatingFonts);
+
+namespace {
+
+// 0: the substitutions repeating offsets, 1: the overlapping kerning
+// classes; 2 and 3: Liberation Sans and DejaVu Sans they were made from.
+QString familyOf(int which)
+{
+    static std::map<int, QString> families;
+    auto& family = families[which];
+    if (family.isEmpty()) {
+        if (which >= 2) {
+            family = which == 2 ? QStringLiteral("Liberation Sans") : QStringLiteral("DejaVu Sans");
+        } else {
+            const QByteArray file = which == 0 ? MadeFonts::repeatingSubstitutions(QStringLiteral("Repeating Offsets"))
+                                               : MadeFonts::overlappingKerningClasses(QStringLiteral("Overlapping Classes"));
+            family = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFontFromData(file)).value(0);
+        }
+    }
+    return family;
+}
+
+// A paragraph of 3,943 made-up words, most of them different.
+const std::u32string& newWords()
+{
+    static const std::u32string text = [] {
+        std::u32string words;
+        uint32_t seed = 3943;
+        for (int w = 0; w < 3943; ++w) {
+            seed = seed * 1103515245u + 12345u;
+            if (w > 0)
+                words += U' ';
+            for (uint32_t k = 0, n = 2 + (seed >> 8) % 9; k < n; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                words += static_cast<char32_t>(U'a' + (seed >> 16) % 26);
+            }
+        }
+        return words;
+    }();
+    return text;
+}
+
+// A face set up and the paragraph measured, by metrics that measured nothing
+// before; "kept_MB" is the memory in use after one such run while the
+// metrics (the face and what it measured) are still there.
+void BM_NewFaceParagraph(benchmark::State& state)
+{
+    const FontSpec font{familyOf(static_cast<int>(state.range(0))), 16, false, false};
+    {
+        const size_t before = mallinfo2().uordblks;
+        QtTextMetrics metrics;
+        TextPrefix prefix;
+        metrics.measurePrefixes(font, newWords(), prefix);
+        state.counters["kept_MB"] = static_cast<double>(mallinfo2().uordblks - before) / (1 << 20);
+    }
+    for (auto _ : state) {
+        QtTextMetrics metrics;
+        TextPrefix prefix;
+        metrics.measurePrefixes(font, newWords(), prefix);
+        benchmark::DoNotOptimize(prefix.prefix.back());
+    }
+}
+BENCHMARK(BM_NewFaceParagraph)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Qt's own layout of the same paragraph in one line.
+void BM_NewFaceParagraphQtLayout(benchmark::State& state)
+{
+    QFont font(familyOf(static_cast<int>(state.range(0))));
+    font.setPixelSize(16);
+    const QString text = QString::fromUcs4(newWords().data(), static_cast<qsizetype>(newWords().size()));
+    for (auto _ : state) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e9);
+        layout.endLayout();
+        benchmark::DoNotOptimize(line.naturalTextWidth());
+    }
+}
+BENCHMARK(BM_NewFaceParagraphQtLayout)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+} // namespace
 
 int main(int argc, char** argv)
 {

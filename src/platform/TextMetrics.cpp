@@ -1,6 +1,6 @@
 #include "platform/TextMetrics.h"
 
-#include "platform/FontLayoutTables.h"
+#include "platform/FontShaper.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -96,6 +96,35 @@ const QString& stringOf(std::u32string_view text)
         }
     }
     return buffer;
+}
+
+// Whether the text is of one script at most besides the characters common
+// to all scripts (spaces, digits, punctuation) and marks. Qt shapes a text
+// of two scripts in parts, one per script (the common characters taking the
+// script before them), and kerns nothing across parts: a word or a pair of
+// it shaped alone may then be shaped otherwise than inside the text.
+bool ofOneScript(std::u32string_view text)
+{
+    QChar::Script seen = QChar::Script_Common;
+    for (const char32_t c : text) {
+        QChar::Script script = QChar::Script_Common;
+        if (c < 0x80) {
+            if ((c | 0x20) >= U'a' && (c | 0x20) <= U'z')
+                script = QChar::Script_Latin;
+        } else {
+            const QChar::Category category = QChar::category(c);
+            if (category != QChar::Mark_NonSpacing && category != QChar::Mark_SpacingCombining
+                && category != QChar::Mark_Enclosing)
+                script = QChar::script(c);
+        }
+        if (script <= QChar::Script_Common)
+            continue;
+        if (seen == QChar::Script_Common)
+            seen = script;
+        else if (script != seen)
+            return false;
+    }
+    return true;
 }
 
 // A word's hash, made character by character as a text is read.
@@ -196,13 +225,18 @@ private:
 // advances and pairs (0 for almost every word; a ligature or other shaping
 // makes the difference).
 struct QtTextMetrics::Face {
-    explicit Face(const FontSpec& of) : font(of), metrics(of.toQFont()), tables(FontLayoutTables::of(of.toQFont())) {}
+    Face(const FontSpec& of, const std::shared_ptr<FontShaper::FontFile>& file)
+        : font(of), metrics(of.toQFont()),
+          shaper(file ? std::make_unique<FontShaper>(file, static_cast<int>(std::max(1L, std::lround(of.size))))
+                      : nullptr)
+    {
+    }
     FontSpec font;
     QFontMetricsF metrics;
-    // What the font's tables tell of its words and pairs, to shape fewer of
-    // them; the first few answers of each kind are shaped all the same, and
-    // one that differs from the shaper stops their use for the face.
-    std::shared_ptr<const FontLayoutTables> tables;
+    // HarfBuzz's shaping of the face, which tells most words and pairs
+    // without asking Qt; the first few answers of each kind are shaped by
+    // Qt all the same, and one that differs stops its use for the face.
+    std::unique_ptr<FontShaper> shaper;
     int wordsToConfirm = 4;
     int pairsToConfirm = 4;
     // When the face was last asked for (see Faces).
@@ -240,13 +274,16 @@ struct QtTextMetrics::Face {
         heightPx = whole.height();
     }
 
+    // About what Qt keeps for a font at a size it has measured with.
+    static constexpr size_t kQtFontBytes = 16 << 10;
+
     // Roughly the memory the face's measurements take.
     size_t bytes() const
     {
         const size_t rows = latinRows * 256 * sizeof(float);
-        return sizeof(Face) + latin.size() * sizeof(float) + latinInFace.size() + rows
+        return sizeof(Face) + kQtFontBytes + latin.size() * sizeof(float) + latinInFace.size() + rows
                + latinPairs.size() * sizeof(void*) + (others.size() + othersInFace.size() + otherPairs.size()) * 32
-               + additive.bytes() + differing.size() * 96;
+               + additive.bytes() + differing.size() * 96 + (shaper ? shaper->bytes() : 0);
     }
 
     // Whether the face itself has the character: text that needs another
@@ -295,13 +332,13 @@ struct QtTextMetrics::Face {
 
     float measuredKerning(char32_t a, char32_t b)
     {
-        const bool none = tables && tables->hasNoKerning(a, b);
+        const bool none = shaper && shaper->hasNoKerning(a, b);
         if (none && pairsToConfirm <= 0)
             return 0.0f;
         const char32_t pair[2] = {a, b};
         const auto k = static_cast<float>(metrics.horizontalAdvance(stringOf({pair, 2})) - advance(a) - advance(b));
         if (none && --pairsToConfirm >= 0 && k != 0.0f)
-            tables.reset();
+            shaper.reset();
         return k;
     }
 
@@ -361,14 +398,14 @@ struct QtTextMetrics::Face {
             if (found != differing.end())
                 return found->second;
         }
-        const bool known = tables && tables->isAdditive(word);
+        const bool known = shaper && shaper->isAdditive(word);
         if (known && wordsToConfirm <= 0) {
             additive.insert(hash);
             return 0.0;
         }
         const double difference = metrics.horizontalAdvance(stringOf(word)) - pairs;
         if (known && --wordsToConfirm >= 0 && difference != 0.0)
-            tables.reset();
+            shaper.reset();
         if (difference == 0.0) {
             additive.insert(hash);
         } else {
@@ -388,16 +425,35 @@ struct FontSpecHash {
         return h ^ (font.bold ? 0x51ED27u : 0) ^ (font.italic ? 0xA5C3E1u : 0);
     }
 };
+
+// A family in a style: every size of it takes the same font file.
+struct FamilyStyle {
+    QString family;
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const FamilyStyle&) const = default;
+};
+
+struct FamilyStyleHash {
+    size_t operator()(const FamilyStyle& style) const
+    {
+        return qHash(style.family) ^ (style.bold ? 0x51ED27u : 0) ^ (style.italic ? 0xA5C3E1u : 0);
+    }
+};
 } // namespace
 
-// The faces measured so far, each found by its family, size, bold and italic.
-// A formatted script uses tens of faces, each many times over: all of them
-// are kept, so that a face is set up and its words shaped once, up to a
-// bound on their number and on the memory their measurements take (checked
+// The faces measured so far, each found by its family, size, bold and italic,
+// and the font files of their families and styles, each read once for every
+// size of it. A formatted script uses tens or hundreds of faces, each many
+// times over: all of them are kept, so that a face is set up and its words
+// shaped once, up to a bound on the memory their measurements take (checked
 // whenever a face is added; a face's own words are bounded by AdditiveWords):
-// past it the faces used longest ago are dropped.
+// past it the faces used longest ago are dropped, and the files no kept face
+// uses.
 class QtTextMetrics::Faces {
 public:
+    explicit Faces(size_t mostBytes) : mostBytes(mostBytes) {}
+
     Face& of(const FontSpec& font)
     {
         // Most calls ask for the face of the call before, or of one of the
@@ -417,7 +473,7 @@ public:
             auto found = faces.find(font);
             if (found == faces.end()) {
                 makeRoom();
-                found = faces.emplace(font, std::make_unique<Face>(font)).first;
+                found = faces.emplace(font, std::make_unique<Face>(font, fileOf(font))).first;
             }
             face = found->second.get();
         }
@@ -436,17 +492,31 @@ public:
     size_t size() const { return faces.size(); }
 
 private:
-    static constexpr size_t kMostFaces = 256;
-    static constexpr size_t kMostBytes = size_t(48) << 20;
+    // The font file of the face's family and style, read the first time
+    // any size of it is asked for; null when it cannot be shaped here.
+    std::shared_ptr<FontShaper::FontFile> fileOf(const FontSpec& font)
+    {
+        const FamilyStyle style{font.family, font.bold, font.italic};
+        const auto found = files.find(style);
+        if (found != files.end())
+            return found->second;
+        std::shared_ptr<FontShaper::FontFile> file = FontShaper::fileOf(font.toQFont());
+        files.emplace(style, file);
+        return file;
+    }
 
-    // Before a face is added: drops the faces used longest ago while there
-    // are too many or they take too much memory.
+    // Before a face is added: drops the faces used longest ago while they
+    // and their files take too much memory.
     void makeRoom()
     {
         size_t total = 0;
         for (const auto& [key, face] : faces)
             total += face->bytes();
-        while (!faces.empty() && (faces.size() >= kMostFaces || total > kMostBytes)) {
+        for (const auto& [key, file] : files)
+            total += file ? FontShaper::bytesOf(*file) : 0;
+        if (total <= mostBytes)
+            return;
+        while (!faces.empty() && total > mostBytes) {
             auto oldest = faces.begin();
             for (auto i = faces.begin(); i != faces.end(); ++i)
                 if (i->second->lastUse < oldest->second->lastUse)
@@ -459,15 +529,19 @@ private:
                     candidate = nullptr;
             faces.erase(oldest);
         }
+        for (auto i = files.begin(); i != files.end();)
+            i = i->second.use_count() <= 1 ? files.erase(i) : std::next(i);
     }
 
+    size_t mostBytes;
     std::unordered_map<FontSpec, std::unique_ptr<Face>, FontSpecHash> faces;
+    std::unordered_map<FamilyStyle, std::shared_ptr<FontShaper::FontFile>, FamilyStyleHash> files;
     Face* last = nullptr;
     std::array<Face*, 4> recent{};
     uint64_t clock = 0;
 };
 
-QtTextMetrics::QtTextMetrics() : m_faces(std::make_unique<Faces>()) {}
+QtTextMetrics::QtTextMetrics(size_t mostBytes) : m_faces(std::make_unique<Faces>(mostBytes)) {}
 QtTextMetrics::~QtTextMetrics() = default;
 
 QtTextMetrics::Face& QtTextMetrics::faceOf(const FontSpec& font) { return m_faces->of(font); }
@@ -496,8 +570,19 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
     into.prefix.resize(n + 1);
     into.joint.resize(n + 1);
     // A text with characters from other fonts is only estimated: Qt shapes
-    // the spaces around them in those fonts.
-    const bool ownFace = std::all_of(text.begin(), text.end(), [&face](char32_t c) { return face.has(c); });
+    // the spaces around them in those fonts. So is a text of two scripts.
+    bool ownFace = true;
+    char32_t highest = 0;
+    for (const char32_t c : text) {
+        if (!face.has(c)) {
+            ownFace = false;
+            break;
+        }
+        highest = std::max(highest, c);
+    }
+    // Below U+0370 every character is Latin, common or a mark.
+    if (ownFace && highest >= 0x370)
+        ownFace = ofOneScript(text);
     into.exact.assign(n + 1, ownFace ? 1 : 0);
     into.prefix[0] = 0.0;
     into.joint[0] = 0.0f;

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -72,10 +73,12 @@ public:
 
 // Qt's font metrics, with what each face measured kept across calls (see
 // TextMetrics.cpp): the faces of a formatted text are set up, and its words
-// shaped, once.
+// shaped, once. What the faces keep is bounded by mostBytes; past it the
+// faces used longest ago are dropped (and measured anew when asked for).
 class QtTextMetrics final : public TextMetrics {
 public:
-    QtTextMetrics();
+    static constexpr size_t kMostBytes = size_t(64) << 20;
+    explicit QtTextMetrics(size_t mostBytes = kMostBytes);
     ~QtTextMetrics() override;
     int ascent(const FontSpec& font) override;
     int height(const FontSpec& font) override;

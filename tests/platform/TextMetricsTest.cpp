@@ -34,6 +34,13 @@ TEST(TextMetricsTest, ExactPartsOfPrefixWidthsAreTheirShapedWidths)
     // ligatures in some faces (office, affirm, baffle, fi), runs of spaces,
     // punctuation and letters beyond ASCII, a word too long to be checked.
     const std::u32string longWord = U"Long " + std::u32string(300, U'w') + U" then AV To. words";
+    // Scripts the faces have (Hebrew and Arabic in DejaVu) and scripts they
+    // lack, shaped in another font with the spaces around them; and text of
+    // two scripts in one face, which Qt shapes in parts, one per script,
+    // kerning nothing across them (a space after Cyrillic kerns with no
+    // Latin letter): such text is estimated only.
+    const std::u32string hebrewArabic = U"שלום עולם and مرحبا بالعالم words";
+    const std::u32string cyrillicLatin = U"\u0436 Vast \u0436\u0438 AVA To \u0416\u0438\u0437\u043D\u044C Yes";
     const std::vector<std::u32string> texts = {
         longWord,
         U"AVA To. Wolf yesterday, Tyr; LT war",
@@ -42,10 +49,11 @@ TEST(TextMetricsTest, ExactPartsOfPrefixWidthsAreTheirShapedWidths)
         U"  leading and trailing  ",
         U"\u0166\u0125\u0115 \u0133 \u0152uvre",
         U"x",
-        // Scripts the faces have (Hebrew and Arabic in DejaVu) and scripts
-        // they lack, shaped in another font with the spaces around them.
-        U"שלום עולם and مرحبا بالعالم words",
+        U"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
+        U"\u0416\u0438\u0437\u043D\u044C \u0441\u043B\u043E\u0432\u043E, \u0434\u0430!",
+        hebrewArabic,
         U"Latin नमस्ते दुनिया and 你好 世界 more",
+        cyrillicLatin,
     };
     const std::vector<Face> faces = {
         {"Liberation Sans", 12, false, false}, {"Liberation Sans", 31, true, false},
@@ -66,14 +74,16 @@ TEST(TextMetricsTest, ExactPartsOfPrefixWidthsAreTheirShapedWidths)
             // shaped anew on every composition): from the long word on, the
             // text is estimated.
             const bool checkedWords = text != longWord;
+            const bool oneScript = text != hebrewArabic && text != cyrillicLatin;
             for (int32_t first = 1; first <= n; ++first) {
                 for (int32_t last = first; last <= n; ++last) {
                     const bool beforeSpace = last == n || text[static_cast<size_t>(last)] == U' ';
                     const bool afterSpace = first == 1 || text[static_cast<size_t>(first - 2)] == U' ';
                     // Cuts at spaces are exact in text the face has every
                     // character of: lines end and start there.
-                    if (beforeSpace && afterSpace && ownFace && checkedWords)
+                    if (beforeSpace && afterSpace && ownFace && checkedWords && oneScript) {
                         EXPECT_TRUE(prefix.isExact(first, last)) << describe(face, text, first, last);
+                    }
                     if (!prefix.isExact(first, last))
                         continue;
                     const std::u32string_view part =
@@ -106,37 +116,59 @@ TEST(TextMetricsTest, FixedPrefixWidthsAreExactEverywhere)
     EXPECT_EQ(prefix.width(5, 4), 0.0);
 }
 
-TEST(TextMetricsTest, ManyFacesInTurnAreKeptUpToTheBoundAndMeasureAsAFreshMetrics)
+namespace {
+
+const std::u32string kFaceText = U"office AVA To. Wolf yesterday, r\u00E9sum\u00E9";
+
+FontSpec manyFacesFont(int i)
 {
-    // A formatted text takes many faces in turn: each is measured once and
-    // kept, up to a bound past which the faces used longest ago go; whatever
-    // is kept or dropped, every face measures as one that never measured.
-    const std::u32string text = U"office AVA To. Wolf yesterday, r\u00E9sum\u00E9";
-    const auto fontOf = [](int i) {
-        static const char* const families[] = {"Liberation Sans", "Liberation Serif", "DejaVu Sans"};
-        return FontSpec{QString::fromLatin1(families[i % 3]), 8.0 + i / 3, (i / 2) % 2 == 1, i % 5 == 0};
-    };
+    static const char* const families[] = {"Liberation Sans", "Liberation Serif", "DejaVu Sans"};
+    return FontSpec{QString::fromLatin1(families[i % 3]), 8.0 + i / 3, (i / 2) % 2 == 1, i % 5 == 0};
+}
+
+// Whether the face measures in 'kept' as in metrics that never measured.
+bool measuresAsFresh(QtTextMetrics& kept, int i)
+{
+    QtTextMetrics fresh;
+    TextPrefix a;
+    TextPrefix b;
+    const FontSpec font = manyFacesFont(i);
+    kept.measurePrefixes(font, kFaceText, a);
+    fresh.measurePrefixes(font, kFaceText, b);
+    return a.prefix == b.prefix && a.joint == b.joint && a.exact == b.exact
+           && kept.width(font, kFaceText) == fresh.width(font, kFaceText) && kept.ascent(font) == fresh.ascent(font)
+           && kept.height(font) == fresh.height(font);
+}
+
+} // namespace
+
+TEST(TextMetricsTest, HundredsOfFacesInTurnAreAllKeptAndMeasureAsAFreshMetrics)
+{
+    // A formatted script takes many faces in turn, hundreds in a long one:
+    // each is set up and measured once and kept; kept or not, every face
+    // measures as one that never measured.
     QtTextMetrics kept;
-    const auto matchesFresh = [&](int i) {
-        QtTextMetrics fresh;
-        TextPrefix a;
-        TextPrefix b;
-        kept.measurePrefixes(fontOf(i), text, a);
-        fresh.measurePrefixes(fontOf(i), text, b);
-        return a.prefix == b.prefix && a.joint == b.joint && a.exact == b.exact
-               && kept.width(fontOf(i), text) == fresh.width(fontOf(i), text)
-               && kept.ascent(fontOf(i)) == fresh.ascent(fontOf(i)) && kept.height(fontOf(i)) == fresh.height(fontOf(i));
-    };
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < 40; ++i)
-            EXPECT_TRUE(matchesFresh(i)) << "face " << i << " round " << round;
+            EXPECT_TRUE(measuresAsFresh(kept, i)) << "face " << i << " round " << round;
     EXPECT_EQ(kept.keptFaces(), 40u);
     TextPrefix scratch;
-    for (int i = 40; i < 300; ++i)
-        kept.measurePrefixes(fontOf(i), text, scratch);
-    EXPECT_LE(kept.keptFaces(), 256u);
-    EXPECT_GE(kept.keptFaces(), 200u);
+    for (int i = 40; i < 600; ++i)
+        kept.measurePrefixes(manyFacesFont(i), kFaceText, scratch);
+    EXPECT_EQ(kept.keptFaces(), 600u);
+    for (int i = 0; i < 600; i += 37)
+        EXPECT_TRUE(measuresAsFresh(kept, i)) << "face " << i << " again";
+}
+
+TEST(TextMetricsTest, PastTheirMemoryBoundTheFacesUsedLongestAgoGoAndMeasureAnew)
+{
+    QtTextMetrics kept(size_t(12) << 20);
+    TextPrefix scratch;
+    for (int i = 0; i < 600; ++i)
+        kept.measurePrefixes(manyFacesFont(i), kFaceText, scratch);
+    EXPECT_LT(kept.keptFaces(), 600u);
+    EXPECT_GT(kept.keptFaces(), 20u);
     // The first faces were dropped and are measured anew, alike.
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(matchesFresh(i)) << "face " << i << " again";
+        EXPECT_TRUE(measuresAsFresh(kept, i)) << "face " << i << " again";
 }

@@ -1,0 +1,342 @@
+#include "platform/FontShaper.h"
+
+#include <QByteArray>
+#include <QRawFont>
+
+#include <hb.h>
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+namespace {
+
+// The characters answered for: visible ones of the left-to-right scripts
+// Qt shapes in one item with the text around them (Latin, Greek, Cyrillic,
+// Armenian and the common punctuation, digits and symbols between them),
+// that the shaper neither hides nor treats as spaces or marks. Anything
+// else (spaces, controls, the soft hyphen, marks, right-to-left scripts,
+// scripts with shaping of their own) is left to Qt.
+bool followed(char32_t c)
+{
+    const bool inRange = (c >= 0x21 && c < 0x7F) || (c >= 0xA1 && c < 0x590) || (c >= 0x1D00 && c < 0x2000)
+                         || (c >= 0x2010 && c < 0x20D0) || (c >= 0x2100 && c < 0x2190);
+    if (!inRange)
+        return false;
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+    case HB_UNICODE_GENERAL_CATEGORY_CONTROL:
+    case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+    case HB_UNICODE_GENERAL_CATEGORY_UNASSIGNED:
+    case HB_UNICODE_GENERAL_CATEGORY_PRIVATE_USE:
+    case HB_UNICODE_GENERAL_CATEGORY_SURROGATE:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR:
+    case HB_UNICODE_GENERAL_CATEGORY_LINE_SEPARATOR:
+    case HB_UNICODE_GENERAL_CATEGORY_PARAGRAPH_SEPARATOR:
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// One buffer for all shaping (the program measures on one thread).
+hb_buffer_t* sharedBuffer()
+{
+    static thread_local struct Holder {
+        hb_buffer_t* buffer = hb_buffer_create();
+        ~Holder() { hb_buffer_destroy(buffer); }
+    } holder;
+    return holder.buffer;
+}
+
+constexpr uint32_t kUnknownGlyph = 0xFFFFFFFFu;
+
+// Where a pair's key starts looking in a table of 'mask' + 1 slots: mixed so
+// that every bit of it depends on both characters.
+size_t slotOf(uint64_t key, size_t mask)
+{
+    key ^= key >> 29;
+    key *= 0xBF58476D1CE4E5B9ull;
+    key ^= key >> 32;
+    return static_cast<size_t>(key) & mask;
+}
+
+} // namespace
+
+// One font file's tables, copied from Qt's font as HarfBuzz asks for them
+// (each once), and which glyph each character takes.
+class FontShaper::FontFile {
+public:
+    explicit FontFile(QRawFont raw)
+        : m_raw(std::move(raw)), m_face(hb_face_create_for_tables(&FontFile::referenceTable, this, nullptr)),
+          m_lookup(hb_font_create(m_face))
+    {
+        m_latin.fill(kUnknownGlyph);
+    }
+    ~FontFile()
+    {
+        hb_font_destroy(m_lookup);
+        hb_face_destroy(m_face);
+        for (const auto& [tag, blob] : m_tables)
+            hb_blob_destroy(blob);
+    }
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+
+    hb_face_t* hb() const { return m_face; }
+
+    // Whether HarfBuzz has what it needs to shape with this font: a
+    // character map and glyphs. A font without such tables (Type 1) is
+    // shaped by Qt alone.
+    bool shapes() const
+    {
+        if (hb_face_get_glyph_count(m_face) == 0 || hb_face_get_upem(m_face) == 0)
+            return false;
+        hb_blob_t* cmap = hb_face_reference_table(m_face, HB_TAG('c', 'm', 'a', 'p'));
+        const bool has = hb_blob_get_length(cmap) > 0;
+        hb_blob_destroy(cmap);
+        return has;
+    }
+
+    // The glyph of a character answered for, the same for HarfBuzz and for
+    // Qt; 0 when the font has none or the two differ.
+    uint32_t glyphOf(char32_t c)
+    {
+        if (c < 256) {
+            uint32_t& glyph = m_latin[c];
+            if (glyph == kUnknownGlyph)
+                glyph = lookUp(c);
+            return glyph;
+        }
+        const auto found = m_others.find(c);
+        if (found != m_others.end())
+            return found->second;
+        const uint32_t glyph = lookUp(c);
+        if (m_others.size() < 4096)
+            m_others.emplace(c, glyph);
+        return glyph;
+    }
+
+    size_t bytes() const
+    {
+        // HarfBuzz's own tables of lookups and maps come to about as much
+        // again as the tables they are made from.
+        return sizeof(FontFile) + 2 * m_tableBytes + m_others.size() * 32;
+    }
+
+private:
+    uint32_t lookUp(char32_t c) const
+    {
+        if (!followed(c))
+            return 0;
+        hb_codepoint_t glyph = 0;
+        if (!hb_font_get_nominal_glyph(m_lookup, c, &glyph) || glyph == 0)
+            return 0;
+        const QChar ch(static_cast<char16_t>(c));
+        quint32 qtGlyph = 0;
+        int count = 1;
+        if (!m_raw.glyphIndexesForChars(&ch, 1, &qtGlyph, &count) || count != 1 || qtGlyph != glyph)
+            return 0;
+        return glyph;
+    }
+
+    static hb_blob_t* referenceTable(hb_face_t*, hb_tag_t tag, void* data)
+    {
+        auto* self = static_cast<FontFile*>(data);
+        if (tag == 0)
+            return nullptr;
+        const auto found = self->m_tables.find(tag);
+        if (found != self->m_tables.end())
+            return hb_blob_reference(found->second);
+        const char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
+        auto* bytes = new QByteArray(self->m_raw.fontTable(name));
+        const auto size = static_cast<unsigned>(bytes->size());
+        hb_blob_t* blob = hb_blob_get_empty();
+        if (size == 0) {
+            delete bytes;
+        } else {
+            // The blob owns the bytes from here on (and frees them at once
+            // when it cannot be made).
+            blob = hb_blob_create(bytes->constData(), size, HB_MEMORY_MODE_READONLY, bytes,
+                                  [](void* held) { delete static_cast<QByteArray*>(held); });
+        }
+        self->m_tableBytes += size;
+        self->m_tables.emplace(tag, blob);
+        return hb_blob_reference(blob);
+    }
+
+    QRawFont m_raw;
+    std::unordered_map<hb_tag_t, hb_blob_t*> m_tables;
+    size_t m_tableBytes = 0;
+    hb_face_t* m_face;
+    // At the font's own units: for the characters' glyphs only.
+    hb_font_t* m_lookup;
+    std::array<uint32_t, 256> m_latin;
+    std::unordered_map<char32_t, uint32_t> m_others;
+};
+
+std::shared_ptr<FontShaper::FontFile> FontShaper::fileOf(const QFont& font)
+{
+    QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return nullptr;
+    auto file = std::make_shared<FontFile>(std::move(raw));
+    if (!file->shapes())
+        return nullptr;
+    return file;
+}
+
+size_t FontShaper::bytesOf(const FontFile& file) { return file.bytes(); }
+
+FontShaper::FontShaper(std::shared_ptr<FontFile> file, int pixelSize) : m_file(std::move(file))
+{
+    // Qt's scale: 64ths of a pixel, its y axis downwards, and the pixel
+    // size as the size in pixels per em (for the fonts' device tables).
+    const int px = std::max(1, pixelSize);
+    m_font = hb_font_create(m_file->hb());
+    hb_font_set_scale(m_font, px * 64, -px * 64);
+    hb_font_set_ppem(m_font, static_cast<unsigned>(px), static_cast<unsigned>(px));
+}
+
+FontShaper::~FontShaper() { hb_font_destroy(m_font); }
+
+size_t FontShaper::bytes() const
+{
+    // HarfBuzz's font keeps a few caches of its own.
+    return sizeof(FontShaper) + m_pairs.size() * sizeof(Pair) + 4096;
+}
+
+bool FontShaper::shapePlain(std::u32string_view text, int32_t* adjustments)
+{
+    // The script Qt gives the text: that of its first character of a
+    // script of its own (common characters take the script around them);
+    // text of two such scripts would be shaped in two parts.
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    hb_script_t script = HB_SCRIPT_COMMON;
+    for (const char32_t c : text) {
+        const hb_script_t s = hb_unicode_script(unicode, c);
+        if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED)
+            continue;
+        if (script == HB_SCRIPT_COMMON)
+            script = s;
+        else if (s != script)
+            return false;
+    }
+    const auto n = static_cast<unsigned>(text.size());
+    hb_buffer_t* buffer = sharedBuffer();
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(n), 0,
+                        static_cast<int>(n));
+    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, script);
+    // The language of the locale, as Qt leaves it.
+    hb_buffer_guess_segment_properties(buffer);
+    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_DEFAULT);
+    // Qt's features: the shaper's defaults, with kerning asked for.
+    static const hb_feature_t kerning = {HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START,
+                                         HB_FEATURE_GLOBAL_END};
+    if (!hb_shape_full(m_font, buffer, &kerning, 1, nullptr))
+        return false;
+    unsigned glyphs = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphs);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    if (glyphs != n || infos == nullptr || positions == nullptr)
+        return false;
+    for (unsigned i = 0; i < n; ++i) {
+        const hb_codepoint_t glyph = infos[i].codepoint;
+        if (infos[i].cluster != i || glyph != m_file->glyphOf(text[i]) || positions[i].x_offset != 0
+            || positions[i].y_offset != 0 || positions[i].y_advance != 0)
+            return false;
+        adjustments[i] = positions[i].x_advance - hb_font_get_glyph_h_advance(m_font, glyph);
+    }
+    return true;
+}
+
+int32_t FontShaper::pairKerning(char32_t a, char32_t b)
+{
+    const uint64_t key = ((static_cast<uint64_t>(a) << 32) | b) + 1;
+    if (!m_pairs.empty()) {
+        const size_t mask = m_pairs.size() - 1;
+        for (size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
+            if (m_pairs[i].key == key)
+                return m_pairs[i].kerning;
+            if (m_pairs[i].key == 0)
+                break;
+        }
+    }
+    int32_t kerning = kNotPlain;
+    const char32_t pair[2] = {a, b};
+    int32_t adjustments[2];
+    if (m_file->glyphOf(a) != 0 && m_file->glyphOf(b) != 0 && shapePlain({pair, 2}, adjustments)
+        && adjustments[1] == 0) {
+        // A character beyond the first 256 is measured alone by shaping it
+        // (those below by its advance): its pairs are followed only where
+        // shaping it alone adds nothing to its advance.
+        const bool alone = std::all_of(pair, pair + 2, [this](char32_t c) {
+            int32_t single = 0;
+            return c < 256 || (shapePlain({&c, 1}, &single) && single == 0);
+        });
+        if (alone)
+            kerning = adjustments[0];
+    }
+
+    constexpr size_t mostPairs = size_t(1) << 16;
+    if (m_pairCount >= mostPairs) {
+        // A text of very many different pairs: start over rather than grow.
+        std::fill(m_pairs.begin(), m_pairs.end(), Pair{});
+        m_pairCount = 0;
+    }
+    if ((m_pairCount + 1) * 2 > m_pairs.size()) {
+        std::vector<Pair> old = std::move(m_pairs);
+        m_pairs.assign(old.empty() ? 64 : old.size() * 2, Pair{});
+        m_pairCount = 0;
+        for (const Pair& p : old) {
+            if (p.key == 0)
+                continue;
+            const size_t mask = m_pairs.size() - 1;
+            size_t i = slotOf(p.key, mask);
+            while (m_pairs[i].key != 0)
+                i = (i + 1) & mask;
+            m_pairs[i] = p;
+            ++m_pairCount;
+        }
+    }
+    const size_t mask = m_pairs.size() - 1;
+    size_t i = slotOf(key, mask);
+    while (m_pairs[i].key != 0)
+        i = (i + 1) & mask;
+    m_pairs[i] = Pair{key, kerning};
+    ++m_pairCount;
+    return kerning;
+}
+
+bool FontShaper::hasNoKerning(char32_t a, char32_t b) { return pairKerning(a, b) == 0; }
+
+bool FontShaper::isAdditive(std::u32string_view word)
+{
+    constexpr size_t longest = 64;
+    const size_t n = word.size();
+    if (n == 0 || n > longest)
+        return false;
+    std::array<int32_t, longest> kernings{};
+    for (size_t k = 1; k < n; ++k) {
+        kernings[k - 1] = pairKerning(word[k - 1], word[k]);
+        if (kernings[k - 1] == kNotPlain)
+            return false;
+    }
+    if (n == 1) {
+        // Alone, a character shaped is its advance.
+        int32_t single = 0;
+        return m_file->glyphOf(word[0]) != 0 && shapePlain(word, &single) && single == 0;
+    }
+    std::array<int32_t, longest> adjustments{};
+    if (!shapePlain(word, adjustments.data()))
+        return false;
+    // Each glyph as in its pair with the next character; the last as alone.
+    for (size_t i = 0; i < n; ++i)
+        if (adjustments[i] != (i + 1 < n ? kernings[i] : 0))
+            return false;
+    return true;
+}

@@ -1,0 +1,362 @@
+// HarfBuzz's answers against Qt's shaping in fonts beyond the tests' own:
+// every font file installed on the machine (words and pairs sampled from
+// the characters each has), and fonts made hostile or unusual from an
+// installed one. Wherever the shaper calls a word additive or a pair
+// unkerned, Qt's shaping must agree, and the program's metrics must give
+// Qt's width for every part of a text they call exact. These tests add
+// fonts to the program's font set (Qt's application fonts), so they run in
+// a program of their own.
+
+#include "MadeFonts.h"
+#include "QtShaped.h"
+#include "platform/FontShaper.h"
+#include "platform/TextMetrics.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QRawFont>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The characters words are drawn from: Latin-1, Latin Extended, Greek,
+// Cyrillic and common punctuation (those a font has are used).
+std::u32string characterPool()
+{
+    std::u32string chars;
+    for (char32_t c = 0x21; c < 0x100; ++c)
+        if (c < 0x7F || (c > 0xA0 && c != 0xAD))
+            chars += c;
+    chars += U"ĀāĆćČčĐđĘęĞğİıŁłŃńŐőŒœŘřŚśŠšŢţŦŧŰűŸŹźŽžƒǅǈȘșȚțẞỳΑΒΓΔΩάαβγδωЖЗИЯжзияё‐–—‘’‚“”„†‡•…‰‹›€™№";
+    return chars;
+}
+
+const std::u32string kNamedWords[] = {U"office", U"affirm", U"fi", U"fl", U"ffi", U"Th", U"AVA", U"To.", U"Wolf",
+                                      U"LT", U"yesterday,", U"\"Quote\"", U"(aside)", U"3.14", U"10,000", U"r.",
+                                      U"'T", U"L'", U"...", U"Tom", U"AT", U"Vä", U"“Yes,”", U"T’"};
+
+class Random {
+public:
+    explicit Random(uint32_t seed) : state(seed * 2654435761u + 1) {}
+    uint32_t below(uint32_t range)
+    {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % range;
+    }
+
+private:
+    uint32_t state;
+};
+
+struct Tally {
+    int faces = 0;
+    int words = 0;
+    int additive = 0;
+    int pairs = 0;
+    int unkerned = 0;
+    int notAdditive = 0;
+};
+
+// Every word called additive and every pair called unkerned, at a size,
+// against Qt's shaping of the same face.
+void checkAnswers(const QFont& font, int pixels, const std::vector<std::u32string>& words,
+                  const std::u32string& chars, Random& random, const std::string& name, Tally& tally)
+{
+    const auto face = FontShaper::fileOf(font);
+    ASSERT_NE(face, nullptr) << name;
+    FontShaper shaper(face, pixels);
+    QtShaped shaped(font);
+    ++tally.faces;
+    for (const std::u32string& word : words) {
+        ++tally.words;
+        if (shaper.isAdditive(word)) {
+            ++tally.additive;
+            EXPECT_EQ(shaped.width(word), shaped.added(word)) << name << " \"" << utf8Of(word) << "\"";
+        } else if (shaped.width(word) != shaped.added(word)) {
+            ++tally.notAdditive;
+        }
+    }
+    for (int p = 0; p < 120; ++p) {
+        const char32_t a = chars[random.below(static_cast<uint32_t>(chars.size()))];
+        const char32_t b = chars[random.below(static_cast<uint32_t>(chars.size()))];
+        ++tally.pairs;
+        if (shaper.hasNoKerning(a, b)) {
+            ++tally.unkerned;
+            const char32_t pair[2] = {a, b};
+            EXPECT_EQ(shaped.kerning(a, b), 0.0) << name << " \"" << utf8Of({pair, 2}) << "\"";
+        }
+    }
+}
+
+// The program's metrics on a text: every part of it from a word's start to
+// a word's end that they call exact is as wide as Qt shapes it.
+void checkMetrics(QtTextMetrics& metrics, const FontSpec& spec, const std::u32string& text, const std::string& name)
+{
+    TextPrefix prefix;
+    metrics.measurePrefixes(spec, text, prefix);
+    std::vector<int32_t> starts;
+    std::vector<int32_t> ends;
+    for (int32_t k = 1; k <= static_cast<int32_t>(text.size()); ++k) {
+        if (text[static_cast<size_t>(k - 1)] == U' ')
+            continue;
+        if (k == 1 || text[static_cast<size_t>(k - 2)] == U' ')
+            starts.push_back(k);
+        if (k == static_cast<int32_t>(text.size()) || text[static_cast<size_t>(k)] == U' ')
+            ends.push_back(k);
+    }
+    QFontMetricsF qt(spec.toQFont());
+    for (const int32_t first : starts) {
+        for (const int32_t last : ends) {
+            if (last < first || last - first > 40 || !prefix.isExact(first, last))
+                continue;
+            const std::u32string_view part =
+                std::u32string_view(text).substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
+            EXPECT_EQ(prefix.width(first, last), qt.horizontalAdvance(qstringOf(part)))
+                << name << " \"" << utf8Of(part) << "\"";
+        }
+    }
+}
+
+bool isType1(const QString& path)
+{
+    return path.endsWith(QLatin1String(".t1")) || path.endsWith(QLatin1String(".pfb"))
+           || path.endsWith(QLatin1String(".pfa"));
+}
+
+// Every font file installed for the whole machine, each once.
+std::vector<QString> installedFontFiles()
+{
+    std::set<QString> files;
+    QDirIterator it(QStringLiteral("/usr/share/fonts"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = QFileInfo(it.next()).canonicalFilePath();
+        if (path.endsWith(QLatin1String(".ttf")) || path.endsWith(QLatin1String(".otf"))
+            || path.endsWith(QLatin1String(".ttc")) || isType1(path))
+            files.insert(path);
+    }
+    return {files.begin(), files.end()};
+}
+
+// The font Qt gives for the file's first family, weight and style.
+QFont fontOfFile(const QString& family, const QRawFont& raw, int pixels)
+{
+    QFont font(family);
+    font.setWeight(static_cast<QFont::Weight>(raw.weight()));
+    font.setStyle(raw.style());
+    font.setPixelSize(pixels);
+    font.setKerning(true);
+    return font;
+}
+
+} // namespace
+
+TEST(FontShaperInstalledFontsTest, EveryInstalledFontShapesAsQtWhereverTheShaperAnswers)
+{
+    const std::vector<QString> files = installedFontFiles();
+    ASSERT_FALSE(files.empty()) << "no fonts under /usr/share/fonts";
+    const std::u32string pool = characterPool();
+    Tally tally;
+    int type1Faces = 0;
+    int reached = 0;
+    int latinFaces = 0;
+    // OpenType and TrueType files first, Type 1 files apart: the URW fonts
+    // come as both, under the same names.
+    for (const bool type1 : {false, true}) {
+        QFontDatabase::removeAllApplicationFonts();
+        std::vector<std::pair<QString, QString>> faces;
+        for (const QString& path : files) {
+            if (isType1(path) != type1)
+                continue;
+            const int id = QFontDatabase::addApplicationFont(path);
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (id >= 0 && !families.isEmpty())
+                faces.emplace_back(path, families.front());
+        }
+        QtTextMetrics metrics;
+        for (const auto& [path, family] : faces) {
+            const QRawFont raw(path, 16);
+            if (!raw.isValid())
+                continue;
+            const QFont font = fontOfFile(family, raw, 16);
+            // Only where Qt takes this very file for its family and style
+            // (a family of several widths or optical sizes has faces the
+            // weight and style alone do not reach).
+            const QRawFont taken = QRawFont::fromFont(font);
+            if (type1) {
+                if (taken.familyName() != raw.familyName() || taken.styleName() != raw.styleName())
+                    continue;
+                ++reached;
+                ++type1Faces;
+                // No tables to shape with: everything is left to Qt.
+                EXPECT_EQ(FontShaper::fileOf(font), nullptr) << path.toStdString();
+                continue;
+            }
+            if (taken.fontTable("head") != raw.fontTable("head"))
+                continue;
+            ++reached;
+            std::u32string chars;
+            for (const char32_t c : pool)
+                if (raw.supportsCharacter(c))
+                    chars += c;
+            if (chars.size() < 20)
+                continue;
+            Random random(static_cast<uint32_t>(qHash(path)));
+            std::vector<std::u32string> words;
+            for (const std::u32string& word : kNamedWords)
+                if (std::all_of(word.begin(), word.end(), [&raw](char32_t c) { return raw.supportsCharacter(c); }))
+                    words.push_back(word);
+            for (int w = 0; w < 40; ++w) {
+                std::u32string word;
+                const uint32_t length = 2 + random.below(7);
+                for (uint32_t k = 0; k < length; ++k)
+                    word += chars[random.below(static_cast<uint32_t>(chars.size()))];
+                words.push_back(word);
+            }
+            const bool latin = raw.supportsCharacter(U'a') && raw.supportsCharacter(U'z');
+            latinFaces += latin ? 1 : 0;
+            const std::string name = path.toStdString();
+            for (const int pixels : {11, 16, 64})
+                checkAnswers(fontOfFile(family, raw, pixels), pixels, words, chars, random,
+                             name + " " + std::to_string(pixels) + "px", tally);
+            // Through the program's metrics, for the faces they name.
+            const bool bold = raw.weight() == QFont::Bold;
+            const bool italic = raw.style() == QFont::StyleItalic;
+            if ((raw.weight() == QFont::Normal || bold) && raw.style() != QFont::StyleOblique) {
+                std::u32string text;
+                for (const std::u32string& word : words)
+                    text += (text.empty() ? U"" : U" ") + word;
+                for (const int pixels : {11, 64})
+                    checkMetrics(metrics, FontSpec{family, double(pixels), bold, italic}, text,
+                                 name + " " + std::to_string(pixels) + "px");
+            }
+        }
+    }
+    QFontDatabase::removeAllApplicationFonts();
+    std::printf("%d font files, %d reached (%d Type 1, %d with Latin letters); %d faces: %d of %d words additive, "
+                "%d of %d pairs unkerned, %d words not additive\n",
+                static_cast<int>(files.size()), reached, type1Faces, latinFaces, tally.faces, tally.additive,
+                tally.words, tally.unkerned, tally.pairs, tally.notAdditive);
+    // The machine has the Liberation, DejaVu, URW and Noto fonts at least.
+    EXPECT_GT(latinFaces, 40);
+    EXPECT_GT(type1Faces, 0);
+    // The shaper answers for most words and pairs, and not for all.
+    EXPECT_GT(tally.additive, tally.words / 2);
+    EXPECT_GT(tally.unkerned, tally.pairs / 2);
+    EXPECT_GT(tally.notAdditive, 0);
+}
+
+namespace {
+
+// A made font added to the program's font set for one test.
+class MadeFont {
+public:
+    explicit MadeFont(const QByteArray& file) : id(QFontDatabase::addApplicationFontFromData(file)) {}
+    ~MadeFont() { QFontDatabase::removeApplicationFont(id); }
+    MadeFont(const MadeFont&) = delete;
+    MadeFont& operator=(const MadeFont&) = delete;
+    QString family() const
+    {
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.front();
+    }
+
+private:
+    int id;
+};
+
+// A paragraph of the words, over and over, with words of every character
+// the tests use mixed in.
+std::u32string paragraphOf(const std::vector<std::u32string>& words, int count)
+{
+    std::u32string text;
+    Random random(7);
+    for (int w = 0; w < count; ++w)
+        text += (text.empty() ? U"" : U" ") + words[random.below(static_cast<uint32_t>(words.size()))];
+    return text;
+}
+
+// Checks, in the made font and at each size, every word and pair the shaper
+// answers for and every exact part of a paragraph of the words, against Qt.
+void checkMadeFont(const QString& family, const std::vector<std::u32string>& words)
+{
+    const std::u32string pool = characterPool();
+    QtTextMetrics metrics;
+    for (const int pixels : {11, 16, 64}) {
+        QFont font(family);
+        font.setPixelSize(pixels);
+        font.setKerning(true);
+        const std::string name = family.toStdString() + " " + std::to_string(pixels) + "px";
+        std::u32string chars;
+        const QFontMetricsF qt(font);
+        for (const char32_t c : pool)
+            if (qt.inFontUcs4(c))
+                chars += c;
+        Random random(static_cast<uint32_t>(pixels));
+        std::vector<std::u32string> all = words;
+        for (int w = 0; w < 200; ++w) {
+            std::u32string word;
+            for (uint32_t k = 0, n = 2 + random.below(6); k < n; ++k)
+                word += chars[random.below(static_cast<uint32_t>(chars.size()))];
+            all.push_back(word);
+        }
+        Tally tally;
+        checkAnswers(font, pixels, all, chars, random, name, tally);
+        checkMetrics(metrics, FontSpec{family, double(pixels), false, false}, paragraphOf(all, 600), name);
+    }
+}
+
+} // namespace
+
+TEST(FontShaperInstalledFontsTest, AFontWhoseSubstitutionsRepeatOffsetsMeasuresAsQtDoes)
+{
+    const MadeFont made(MadeFonts::repeatingSubstitutions(QStringLiteral("Velorin Repeating Substitutions")));
+    ASSERT_FALSE(made.family().isEmpty());
+    // Qt takes the made font with its table of 32,000 subtables (which
+    // HarfBuzz, bounding what it reads of a font, may leave unused: for Qt's
+    // shaping and the shaper alike).
+    QFont font(made.family());
+    font.setPixelSize(64);
+    ASSERT_GT(QRawFont::fromFont(font).fontTable("GSUB").size(), 64000);
+    checkMadeFont(made.family(), {U"fix", U"office", U"fine", U"if", U"fjord", U"affirm", U"profit", U"field",
+                                  U"of", U"finish", U"sift", U"plain", U"words"});
+}
+
+TEST(FontShaperInstalledFontsTest, AFontWithOverlappingKerningClassesMeasuresAsQtDoes)
+{
+    const MadeFont made(MadeFonts::overlappingKerningClasses(QStringLiteral("Velorin Overlapping Classes")));
+    ASSERT_FALSE(made.family().isEmpty());
+    // The overlap is in force: T takes another class, and AT another
+    // kerning, than in the font it was made from.
+    QFont font(made.family());
+    font.setPixelSize(16);
+    QFont original(QStringLiteral("DejaVu Sans"));
+    original.setPixelSize(16);
+    QtShaped shaped(font);
+    QtShaped before(original);
+    ASSERT_NE(shaped.kerning(U'A', U'T'), before.kerning(U'A', U'T'));
+    checkMadeFont(made.family(), {U"AT", U"ATLAS", U"LATE", U"TA", U"Tom", U"TAT", U"YAT", U"FAT", U"WAT", U"PAT",
+                                  U"AVA", U"To.", U"At", U"LT"});
+}
+
+TEST(FontShaperInstalledFontsTest, AFontThatKernsInContextMeasuresAsQtDoes)
+{
+    const MadeFont made(MadeFonts::contextualKerning(QStringLiteral("Velorin Contextual Kerning")));
+    ASSERT_FALSE(made.family().isEmpty());
+    // T is kerned before "om" only: not in its pair with o alone.
+    QFont font(made.family());
+    font.setPixelSize(64);
+    QtShaped shaped(font);
+    ASSERT_EQ(shaped.kerning(U'T', U'o'), 0.0);
+    ASSERT_NE(shaped.width(U"Tom"), shaped.added(U"Tom"));
+    FontShaper shaper(FontShaper::fileOf(font), 64);
+    EXPECT_TRUE(shaper.hasNoKerning(U'T', U'o'));
+    EXPECT_FALSE(shaper.isAdditive(U"Tom"));
+    EXPECT_TRUE(shaper.isAdditive(U"Ton"));
+    checkMadeFont(made.family(), {U"Tom", U"Tomb", U"Ton", U"To", U"ATom", U"Tomato", U"om", U"Too"});
+}
