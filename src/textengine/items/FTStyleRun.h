@@ -177,8 +177,13 @@ public:
     bool isSameCharacterStyle(const FTCharacterStyle& style) const;
 
     // Comparison
-    // Whether two neighbouring runs may be merged into one.
+    // Whether two neighbouring runs may be merged into one: the same format
+    // and the same spelling mark.
     bool isSameStyle(const FTStyleRun& other) const;
+    // Whether two runs carry the same format, their spelling marks aside:
+    // the mark is the spell checker's note on the text, no part of its
+    // format, and neither the script file nor RTF holds it.
+    bool isSameFormat(const FTStyleRun& other) const;
     // A run of the same format whose text is equal, letter case ignored.
     bool isSame(const FTObject& other) const override;
     // Whether every attribute a copy of the run carries besides its text,

@@ -262,6 +262,11 @@ uint64_t FTStyleRun::formatHash() const
 
 bool FTStyleRun::isSameStyle(const FTStyleRun& other) const
 {
+    return misspelled == other.misspelled && isSameFormat(other);
+}
+
+bool FTStyleRun::isSameFormat(const FTStyleRun& other) const
+{
     // Items reading one default set have the same rare attributes.
     const bool sameRare = sharesDefaultRareAttributes(other);
     if (marked != other.marked)
@@ -270,8 +275,7 @@ bool FTStyleRun::isSameStyle(const FTStyleRun& other) const
         return false;
     if (bold != other.bold || !sameFontName(other, true) || italic != other.italic
         || fontSize() != other.fontSize() || textColor != other.textColor || underline != other.underline
-        || scriptLevel != other.scriptLevel || misspelled != other.misspelled
-        || strikeThrough != other.strikeThrough)
+        || scriptLevel != other.scriptLevel || strikeThrough != other.strikeThrough)
         return false;
     // A highlight must neither spread to nor vanish from a neighbour.
     if (getBackgroundColor() != other.getBackgroundColor() || useBackgroundColor() != other.useBackgroundColor())

@@ -34,6 +34,7 @@
 #include "textengine/paragraph/FTParagraphExtras.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
@@ -477,7 +478,8 @@ public:
     // XML form
     // Fills the paragraph's element of the script file ("FTParagraph", made
     // by the document): normalises the paragraph, then writes its attributes,
-    // its own tab stops, one child element per item and its tag.
+    // its own tab stops, one child element per item and its tag. Runs split
+    // by spelling marks alone are one element: the marks leave no trace.
     void getXML(pugi::xml_document& xml, pugi::xml_node element);
     // Reads attributes, tag, tab stops and items of an element; the items
     // follow those the paragraph already holds. Attributes are repaired as
@@ -491,7 +493,7 @@ public:
     // RTF form
     // Opens a paragraph in the writer, sets the paragraph's attributes and
     // own tab stops on it (an empty paragraph also its typing style), then
-    // lets every item write itself.
+    // lets every item write itself (runs of one format as one group).
     void getRTF(RTFWriter& writer);
 
     // Spelling and background data update
@@ -502,8 +504,10 @@ public:
     // or blank paragraph is not sent. Answers whether a mark came or went
     // (the paragraph then waits to be composed again).
     bool spellCheckParagraph(bool redraw);
-    // True when the paragraph's text and the view's spellCheckVersion are
-    // what they were at its last check: a check now would answer the same.
+    // True when the paragraph's text, the view's spellCheckVersion and the
+    // marks on its runs are what its last check saw and left: a check now
+    // would answer the same and change nothing. Runs put back without their
+    // marks (an undo, a paste of the same text) are not current.
     bool isSpellCheckCurrent() const;
     // Sets the misspelling flag on the style runs of characters start..end.
     void changeMisspelledWord(int32_t start, int32_t end, bool flag);
@@ -557,8 +561,12 @@ private:
     // The text a check sends: one character per character position (a
     // picture reads as a space; an item without characters adds nothing).
     Text spellCheckText() const;
-    // The key of a check of that text: none when the view keeps no version.
+    // The key of a check of that text with the marks as they stand: none
+    // when the view keeps no version.
     std::optional<uint64_t> spellCheckKeyFor(const Text& text) const;
+    // A digest of the marked stretches of characters (where they start and
+    // how long they are), however the runs are cut.
+    uint64_t marksDigest() const;
     // Keeps the key of a check (none: the paragraph counts as unchecked).
     void rememberSpellCheck(std::optional<uint64_t> key);
     // True when the runs' misspelling flags mark exactly the characters of
@@ -666,7 +674,13 @@ private:
     // over across an edit hold no older copy of the text.
     void keepLinePieces();
 
-    // XML form
+    // XML and RTF form
+    // Hands write each item as the file holds it: neighbouring style runs
+    // that differ in their spelling marks alone (the marks split them) go as
+    // one run of their text, since the mark is no part of the file and a run
+    // read back takes in a neighbour of its format. Any other item goes as
+    // it stands.
+    void forEachItemAsWritten(const std::function<void(FTObject&)>& write);
     // The ten attributes "as" .. "pb" into the record, repaired and checked.
     void addXMLParagraphAttributes(pugi::xml_node element);
     // Replaces the tab stops by those of "ts".
@@ -695,8 +709,8 @@ private:
     bool dirty : 1 = false;
     bool positionsChanged : 1 = false;
     bool spellingDirty : 1 = false;
-    // Whether spellCheckedKey holds what the last check saw: a hash of the
-    // text and the view's version.
+    // Whether spellCheckedKey holds what the last check saw and left: a hash
+    // of the text, the view's version and the marks.
     bool spellChecked : 1 = false;
 
 public:

@@ -93,6 +93,6 @@ void FTParagraph::getRTF(RTFWriter& writer)
                 writer.setSuperscript(size);
         }
     }
-    for (const auto& item : items)
-        item->getRTF(writer);
+    // Runs the spelling marks split are one group, as in the script file.
+    forEachItemAsWritten([&writer](FTObject& item) { item.getRTF(writer); });
 }

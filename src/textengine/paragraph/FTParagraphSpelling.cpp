@@ -35,7 +35,44 @@ std::optional<uint64_t> FTParagraph::spellCheckKeyFor(const Text& text) const
     // multiplier (a bijection), so the same text under another version
     // never gives the same key.
     const uint64_t textHash = std::hash<std::u32string_view>{}(text);
-    return textHash ^ (*version * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL);
+    const uint64_t textKey = textHash ^ (*version * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL);
+    // The marks too: the same text whose runs came back without the marks
+    // its check left is checked again.
+    return (textKey ^ marksDigest()) * 0xBF58476D1CE4E5B9ULL;
+}
+
+uint64_t FTParagraph::marksDigest() const
+{
+    uint64_t h = 0xCBF29CE484222325ULL;
+    const auto mix = [&h](uint64_t v) {
+        h ^= v;
+        h *= 0x100000001B3ULL;
+    };
+    size_t position = 0;
+    size_t stretchStart = 0;
+    size_t stretchLength = 0;
+    for (const auto& item : items) {
+        const size_t n = static_cast<size_t>(std::max(item->getLength(), 0));
+        const FTStyleRun* run = asRun(item.get());
+        if (run && run->misspelled && n > 0) {
+            if (stretchLength > 0 && stretchStart + stretchLength == position) {
+                stretchLength += n;
+            } else {
+                if (stretchLength > 0) {
+                    mix(stretchStart);
+                    mix(stretchLength);
+                }
+                stretchStart = position;
+                stretchLength = n;
+            }
+        }
+        position += n;
+    }
+    if (stretchLength > 0) {
+        mix(stretchStart);
+        mix(stretchLength);
+    }
+    return h;
 }
 
 void FTParagraph::rememberSpellCheck(std::optional<uint64_t> key)
@@ -85,16 +122,21 @@ bool FTParagraph::spellCheckParagraph(bool redraw)
 
     FormattedText& view = requireParentControl();
     const std::vector<FTSpellCheckWord> words = view.callSpellCheckParagraphEvent(text);
-    rememberSpellCheck(spellCheckKeyFor(text));
     // Marks that stand as answered stay: nothing to lay out or draw again.
-    if (marksShow(words, text.size()))
+    if (marksShow(words, text.size())) {
+        rememberSpellCheck(spellCheckKeyFor(text));
         return false;
+    }
+    // Whatever happens below, the paragraph counts as unchecked until its
+    // marks are those answered.
+    rememberSpellCheck(std::nullopt);
     for (const auto& item : items)
         if (FTStyleRun* run = asRun(item.get()))
             run->changeMisspelledWord(false);
     for (const FTSpellCheckWord& word : words)
         changeMisspelledWord(word.wordStart, word.wordEnd, true);
     optimizeParagraph();
+    rememberSpellCheck(spellCheckKeyFor(text));
     makeDirty();
     if (redraw)
         view.update(true, true);

@@ -98,13 +98,47 @@ void FTParagraph::getXML(pugi::xml_document& xml, pugi::xml_node element)
             if (FTStyleRun* run = asRun(item.get()))
                 run->setSaveState(false);
         asRead->optimizeParagraph();
-        for (const auto& item : asRead->items)
-            item->getXML(xml, element);
+        asRead->forEachItemAsWritten([&](FTObject& item) { item.getXML(xml, element); });
     } else {
-        for (const auto& item : items)
-            item->getXML(xml, element);
+        forEachItemAsWritten([&](FTObject& item) { item.getXML(xml, element); });
     }
     getXMLTagData(element);
+}
+
+void FTParagraph::forEachItemAsWritten(const std::function<void(FTObject&)>& write)
+{
+    const size_t count = items.size();
+    size_t i = 0;
+    while (i < count) {
+        FTStyleRun* run = asRun(items[i].get());
+        size_t end = i + 1;
+        // A run joins the one before it where only the mark tells them
+        // apart, or where one of the two is empty (what is left of a marked
+        // word cut off, in a copy of part of a paragraph). Runs of one format
+        // and one mark that stand apart (a paragraph not yet normalised)
+        // stay apart, as without marks.
+        if (run)
+            while (end < count) {
+                const FTStyleRun* before = asRun(items[end - 1].get());
+                const FTStyleRun* next = asRun(items[end].get());
+                if (!next
+                    || (next->misspelled == before->misspelled && next->getLength() > 0 && before->getLength() > 0)
+                    || !next->isSameFormat(*before))
+                    break;
+                ++end;
+            }
+        if (end == i + 1) {
+            write(*items[i]);
+        } else {
+            // A copy takes the group's characters: the paragraph keeps its
+            // runs and their marks as they are shown.
+            const std::shared_ptr<FTStyleRun> joined = run->cloneRun();
+            joined->appendTextsOf(items, i + 1, end);
+            joined->changeMisspelledWord(false);
+            write(*joined);
+        }
+        i = end;
+    }
 }
 
 // --- reading ------------------------------------------------------------------------

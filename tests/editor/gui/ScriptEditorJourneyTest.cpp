@@ -303,8 +303,8 @@ TEST_P(ScriptEditorJourneyTest, OpenPreviewPromptReturnAndSaveAs)
     app.Event_OpenDocument(target);
     winScriptEditor* reopened = editorAt(0);
     ASSERT_TRUE(reopened);
-    // The spelling marks split runs: the reopened script shows them once its
-    // background check has passed.
+    // Reopened, the script writes what was saved; the spelling marks its
+    // background check puts on the words are no part of it.
     EXPECT_TRUE(journeyWait([&] { return reopened->getXML() == xml; }, 10000));
     EXPECT_EQ(reopened->getXML(), xml);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" | ").toStdString();

@@ -4,6 +4,7 @@
 #include "ParagraphFixture.h"
 #include "common/FixedMetrics.h"
 #include "platform/ErrorReport.h"
+#include "textengine/pages/FTInsertionOffset.h"
 #include "textengine/pages/FTPage.h"
 #include "textengine/paragraph/FTParagraphCounts.h"
 #include "textengine/paragraph/FTParagraphProxy.h"
@@ -195,6 +196,36 @@ TEST_F(FTSpellCheckAtRestTest, AnUnchangedAnswerLeavesTheParagraphAsItIs)
     EXPECT_FALSE(a->isDirty()) << "marks that stand are not set again";
     EXPECT_EQ(a->getItemCount(), items);
     EXPECT_TRUE(marked(*a, U"xtwo"));
+}
+
+// An undo (or a paste of the same text) puts runs back without the marks
+// their check left: the text is the one checked, yet the paragraph is checked
+// again and its marks come back.
+TEST_F(FTSpellCheckAtRestTest, RunsPutBackWithoutTheirMarksAreCheckedAgain)
+{
+    add(U"a first line");
+    auto a = add(U"good xbad good");
+    ASSERT_TRUE(backgroundPass());
+    ASSERT_TRUE(marked(*a, U"xbad"));
+    doc->compose();
+    ASSERT_TRUE(a->isSpellCheckCurrent());
+
+    // The items as an undo puts them back: read from the paragraph's XML.
+    const std::string xml = doc->getXML(FTInsertionOffset(doc, 1, 0, false), FTInsertionOffset(doc, 1, 14, false));
+    doc->selectSegment(1, 0, 1, 14);
+    doc->deleteSelected();
+    doc->insertXml(xml, true, true);
+    ASSERT_EQ(doc->getParagraph(1), a);
+    ASSERT_EQ(a->getText(true), Text(U"good xbad good"));
+    ASSERT_FALSE(marked(*a, U"xbad"));
+    EXPECT_FALSE(a->isSpellCheckCurrent());
+
+    checked.clear();
+    doc->compose();
+    ASSERT_TRUE(backgroundPass());
+    EXPECT_EQ(checked, std::vector<std::string>{"good xbad good"});
+    EXPECT_TRUE(marked(*a, U"xbad"));
+    EXPECT_TRUE(a->isSpellCheckCurrent());
 }
 
 // The editor's spell-check tick on a document at rest asks no paragraph for

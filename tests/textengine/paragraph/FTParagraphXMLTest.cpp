@@ -309,6 +309,32 @@ TEST_F(FTParagraphXMLTest, AnEmptyRunElementStaysWhereTheNormalFormKeepsIt)
     EXPECT_EQ(describe(*p), "one|T|two");
 }
 
+// Spelling marks split runs of one format; the element holds them as one run
+// and the paragraph keeps its runs and marks as they show. A file saved with
+// such a split (before marks were left out) reads as one run, as ever.
+TEST_F(FTParagraphXMLTest, RunsSplitByTheSpellingMarksAreOneElement)
+{
+    const auto misspelt = [this](std::shared_ptr<FTStyleRun> r) {
+        r->misspelled = true;
+        return r;
+    };
+    auto p = paragraphOf({misspelt(run(U"Teh")), run(U" cat, a "), bold(U"bold "), misspelt(bold(U"wrod")), tab(),
+                          misspelt(run(U"teh"))});
+    pugi::xml_node e = write(*p);
+    std::vector<std::string> texts;
+    for (pugi::xml_node c : e.children())
+        texts.push_back(c.attribute("t") ? Base64::decode(c.attribute("t").value()) : c.name());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Teh cat, a ", "bold wrod", "FTTab", "teh"}));
+    EXPECT_EQ(p->getItemCount(), 6);
+    EXPECT_TRUE(std::dynamic_pointer_cast<FTStyleRun>(p->getItem(0))->misspelled);
+
+    auto back = read(e);
+    EXPECT_EQ(describe(*back), "Teh cat, a |*bold wrod*|T|teh");
+    auto old = read(parse("<P ls='1'><FTStyleRun t='Teh' f='Arial' s='12'/><FTStyleRun t=' cat' f='Arial' s='12'/>"
+                          "<FTStyleRun t=' bold' f='Arial' s='12' b='true'/></P>"));
+    EXPECT_EQ(describe(*old), "Teh cat|* bold*");
+}
+
 // --- inserting fragments ---------------------------------------------------------------
 
 class FTParagraphXMLInsertTest : public FTParagraphXMLTest {

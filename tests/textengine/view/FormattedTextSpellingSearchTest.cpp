@@ -3,9 +3,16 @@
 
 #include "OpenViewFixture.h"
 #include "platform/Picture.h"
+#include "textengine/core/FTSpellCheckWord.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/undo/FTCUndoManager.h"
+#include "textengine/view/FTClipboardFlavours.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <cwctype>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -157,6 +164,93 @@ TEST_F(FormattedTextSpellingSearchTest, ReplaceAllIsOneStepThatUndoes)
         undo->redo();
         EXPECT_EQ(doc()->getXML(), after);
     }
+}
+
+// The spelling marks split the runs they fall in, but the marks are no
+// format: the script file, RTF and the clipboard hold each run of one format
+// as one, so that the marks, and an edit undone while they stand, leave every
+// saved form as it was; and once the marks go, the runs are one again.
+TEST_F(FormattedTextSpellingSearchTest, SpellingMarksLeaveTheSavedFormsAsTheyWere)
+{
+    openWith(U"Teh cat sat on teh mat\rA wrod, a bold wrod and a cat\rNo mistakes at all");
+    // "bold wrod" in bold: a run of another format around a marked word.
+    doc()->selectSegment(1, 10, 1, 19);
+    view->changeBoldStyle();
+    std::set<Text> wrong = {U"teh", U"wrod"};
+    view->spellCheckParagraph = [&](const Text& text) {
+        std::vector<FTSpellCheckWord> words;
+        size_t i = 0;
+        while (i < text.size()) {
+            size_t j = i;
+            while (j < text.size() && std::iswalpha(wint_t(text[j])))
+                ++j;
+            if (j > i && wrong.count(TextUtil::lower(text.substr(i, j - i))))
+                words.emplace_back(int32_t(i + 1), int32_t(j));
+            i = j + 1;
+        }
+        return words;
+    };
+    const auto itemCounts = [&] {
+        std::vector<int32_t> counts;
+        for (int32_t p = 0; p < doc()->getParagraphCount(); ++p) {
+            doc()->getParagraph(p)->optimizeParagraph();
+            counts.push_back(doc()->getParagraph(p)->getItemCount());
+        }
+        return counts;
+    };
+    struct Forms {
+        std::string xml, rtf, clipXml, clipRtf;
+        bool operator==(const Forms&) const = default;
+    };
+    const auto forms = [&] {
+        Forms f{doc()->getXML(), doc()->getRTF(), {}, {}};
+        doc()->selectSegment(0, 4, 1, 25);
+        view->copySelected();
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        if (mime) {
+            f.clipXml = mime->data(QString::fromLatin1(FTClipboardFlavours::Xml.data())).toStdString();
+            f.clipRtf = mime->data(QString::fromLatin1(FTClipboardFlavours::Rtf.data())).toStdString();
+        }
+        view->deselectAll();
+        return f;
+    };
+    const std::vector<int32_t> unmarkedCounts = itemCounts();
+    const Forms unmarked = forms();
+    ASSERT_FALSE(unmarked.clipXml.empty());
+    ASSERT_FALSE(unmarked.clipRtf.empty());
+
+    view->checkSpelling(false);
+    ASSERT_EQ(marked(0), (std::vector<std::string>{"Teh", "teh"}));
+    ASSERT_EQ(marked(1), (std::vector<std::string>{"wrod", "wrod"}));
+    ASSERT_NE(itemCounts(), unmarkedCounts) << "the marks split the runs in memory";
+    const Forms shown = forms();
+    EXPECT_EQ(shown.xml, unmarked.xml);
+    EXPECT_EQ(shown.rtf, unmarked.rtf);
+    EXPECT_EQ(shown.clipXml, unmarked.clipXml);
+    EXPECT_EQ(shown.clipRtf, unmarked.clipRtf);
+
+    // Replace All and Undo while the marks stand, the marks found again.
+    view->replaceAll(U"cat", U"dog", nullptr, nullptr);
+    ASSERT_EQ(plain().find("cat"), std::string::npos);
+    const std::string replaced = doc()->getXML();
+    undo->undo();
+    view->checkSpelling(false);
+    EXPECT_EQ(marked(0), (std::vector<std::string>{"Teh", "teh"}));
+    EXPECT_TRUE(forms() == unmarked);
+    undo->redo();
+    view->checkSpelling(false);
+    EXPECT_EQ(doc()->getXML(), replaced);
+    undo->undo();
+    EXPECT_TRUE(forms() == unmarked);
+
+    // The words corrected in the checker: the marks go, and the runs they
+    // split are one again in memory, not only in the file.
+    wrong.clear();
+    view->checkSpelling(false);
+    EXPECT_TRUE(marked(0).empty());
+    EXPECT_TRUE(marked(1).empty());
+    EXPECT_EQ(itemCounts(), unmarkedCounts);
+    EXPECT_TRUE(forms() == unmarked);
 }
 
 TEST_F(FormattedTextSpellingSearchTest, APictureTakesOnePlace)
