@@ -198,6 +198,37 @@ TEST_F(SettingsFolderOfTheProgram, AQuitWhoseSettingsLockCanNeverBeTakenEndsAndS
     EXPECT_EQ(contents(settingsFile()), before);
 }
 
+TEST_F(SettingsFolderOfTheProgram, AQuitBySignalWaitsForNoAnswerToTheSettingsAlert)
+{
+    const QByteArray before = contents(settingsFile());
+    ASSERT_TRUE(QDir().mkpath(beside("com.mirovane.velorin.lock")));
+
+    // A quit signal (a logout, say): after the bounded wait the log says why
+    // nothing was written, and the program ends with no alert to answer.
+    QProcess& signalled = startedProgram();
+    quitBySignal(signalled);
+    EXPECT_TRUE(endsByItself(signalled)) << logOf(signalled).toStdString();
+    EXPECT_TRUE(logOf(signalled).contains("Velorin could not save its settings:")) << logOf(signalled).toStdString();
+
+    // A quit of the user's own: the alert comes; a quit signal while it
+    // waits for its answer ends the program.
+    QProcess& closed = startedProgram();
+    const std::optional<ShownWindow> window = shownWindowOf(closed.processId(), "Alpha");
+    ASSERT_TRUE(window);
+    sendWindowManagerCloses({window->id});
+    std::optional<ShownWindow> alert;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            alert = shownWindowOf(closed.processId(), "Velorin");
+            return alert || closed.state() == QProcess::NotRunning;
+        },
+        60000));
+    ASSERT_TRUE(alert) << logOf(closed).toStdString();
+    quitBySignal(closed);
+    EXPECT_TRUE(endsByItself(closed)) << logOf(closed).toStdString();
+    EXPECT_EQ(contents(settingsFile()), before);
+}
+
 TEST_F(SettingsFolderOfTheProgram, AQuitSignalWhileTheQuitWaitsForTheSettingsLockEndsIt)
 {
     const QByteArray before = contents(settingsFile());

@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPageSetupDialog>
@@ -381,9 +382,13 @@ void Velorin::Event_Close()
         return;
     m_closed = true;
     step([] { mRecents::SaveRecents(); });
-    step([] {
+    step([this] {
         const ZRB_Preferences::SaveResult saved = ZRB_Preferences::Save();
-        if (saved.status == ZRB_Preferences::SaveStatus::Failed)
+        if (saved.status != ZRB_Preferences::SaveStatus::Failed)
+            return;
+        if (m_bQuitSignalCame)
+            qCWarning(lcApp).noquote() << "Velorin could not save its settings:" << saved.error;
+        else
             ZRB::Alert(ZRB::Stop, QStringLiteral("Velorin could not save its settings."),
                        QStringLiteral("The changes made in this session are lost; the settings file \"%1\" is left "
                                       "as it was.\n\n%2")
@@ -536,8 +541,13 @@ bool Velorin::_FileQuit_Action()
 
 void Velorin::QuitSignalled()
 {
-    if (m_closed)
+    m_bQuitSignalCame = true;
+    if (m_closed) {
+        // The close steps run: a message they show is not waited for.
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->reject();
         return;
+    }
     if (StartUnfinished()) {
         if (std::exchange(m_bQuitBeforeOpening, true))
             return;

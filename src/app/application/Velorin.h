@@ -181,6 +181,9 @@ private:
     // A quit signal's quit waits (for long work, for a show's end) or asks.
     bool m_bSignalQuit = false;
     bool m_bQuitWaitsForShow = false;
+    // A quit signal has come during this run: the close steps then say what
+    // failed in the log, with no alert that nobody may be there to answer.
+    bool m_bQuitSignalCame = false;
     bool m_bShowEndCheckPending = false;
     Color m_cEditorBackcolor;
     QString m_fOpenDocument;
