@@ -4,6 +4,7 @@
 // and the selection read back as positions.
 
 #include "OpenViewFixture.h"
+#include "PlacePoint.h"
 #include "textengine/pages/FTInsertionOffset.h"
 #include "textengine/pages/FTPage.h"
 
@@ -50,27 +51,7 @@ protected:
     // (paragraph, offset), on the line that holds it.
     QPoint pointAt(int32_t paragraph, int32_t offset)
     {
-        for (int y = 0; y < view->height(); ++y) {
-            int first = -1;
-            int last = -1;
-            for (int x = 0; x < view->width(); ++x) {
-                const auto at = doc()->findInsertionOffset(x, y);
-                if (at && at->paragraph == paragraph && at->offset == offset) {
-                    if (first < 0)
-                        first = x;
-                    last = x;
-                } else if (first >= 0) {
-                    break;
-                }
-            }
-            if (first >= 0) {
-                // A few rows down, inside the line rather than on its top edge.
-                const auto below = doc()->findInsertionOffset((first + last) / 2, y + 3);
-                return QPoint((first + last) / 2, below && below->paragraph == paragraph ? y + 3 : y);
-            }
-        }
-        ADD_FAILURE() << "no point for (" << paragraph << ", " << offset << ")";
-        return {};
+        return placePoint(*doc(), view->width(), view->height(), paragraph, offset);
     }
 
     void press(QPoint p, int64_t at)

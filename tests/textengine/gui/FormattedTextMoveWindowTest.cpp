@@ -5,6 +5,7 @@
 // exactly the texts before and after the move, again and again.
 
 #include "TestPointer.h"
+#include "PlacePoint.h"
 #include "common/FixedMetrics.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionOffset.h"
@@ -85,24 +86,7 @@ protected:
     // Widget pixels of the middle of the run of points that give the place.
     QPoint pointAt(int32_t paragraph, int32_t offset) const
     {
-        for (int y = 0; y < view->height(); ++y) {
-            int first = -1;
-            int last = -1;
-            for (int x = 0; x < view->width(); ++x) {
-                const auto at = doc()->findInsertionOffset(x, y);
-                if (at && at->paragraph == paragraph && at->offset == offset) {
-                    if (first < 0)
-                        first = x;
-                    last = x;
-                } else if (first >= 0) {
-                    break;
-                }
-            }
-            if (first >= 0)
-                return QPoint((first + last) / 2, y + 5);
-        }
-        ADD_FAILURE() << "no point for (" << paragraph << ", " << offset << ")";
-        return {};
+        return placePoint(*doc(), view->width(), view->height(), paragraph, offset, 5);
     }
 
     // The screen's device pixels of a point of the view.
