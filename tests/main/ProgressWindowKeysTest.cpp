@@ -71,6 +71,26 @@ protected:
         QString title;
     };
 
+    // The progress window of that title showed with the keyboard and a
+    // Cancel that has no keyboard and shows its caption, and every key typed
+    // reached the program without cancelling the work.
+    static ::testing::AssertionResult keysPressedNothing(const Seen& seen, const QString& title)
+    {
+        if (!seen.shown)
+            return ::testing::AssertionFailure() << "the progress window did not show with the keyboard";
+        if (seen.title != title)
+            return ::testing::AssertionFailure() << "the progress window is " << seen.title.toStdString();
+        if (seen.cancelFocused)
+            return ::testing::AssertionFailure() << "Cancel has the keyboard";
+        if (!seen.cancelDrawn)
+            return ::testing::AssertionFailure() << "Cancel shows no caption";
+        if (!seen.keysArrived)
+            return ::testing::AssertionFailure() << "the keys did not reach the program";
+        if (seen.cancelledByKeys)
+            return ::testing::AssertionFailure() << "the keys typed cancelled the work";
+        return ::testing::AssertionSuccess();
+    }
+
     // Runs the work; once its progress window shows with the keyboard, saves
     // it as a picture, types the keys through the X server, and once they
     // have arrived notes whether they cancelled the work, then does `then`
@@ -183,12 +203,7 @@ TEST_F(ProgressWindowKeys, KeysTypedDuringALoadPressNothingEscapeAndAClickCancel
                                          case Then::ClickCancel: input.clickOn(cancel); break;
                                          }
                                      });
-        ASSERT_TRUE(seen.shown) << "the progress window showed with the keyboard";
-        EXPECT_EQ(seen.title, QStringLiteral("Opening"));
-        EXPECT_FALSE(seen.cancelFocused) << "Cancel has the keyboard";
-        EXPECT_TRUE(seen.cancelDrawn) << "Cancel shows its caption";
-        ASSERT_TRUE(seen.keysArrived) << "the keys reached the program";
-        EXPECT_FALSE(seen.cancelledByKeys) << "the keys typed cancelled the load";
+        ASSERT_TRUE(keysPressedNothing(seen, QStringLiteral("Opening")));
         EXPECT_EQ(ScriptLoad::progressWindow(), nullptr);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
@@ -234,12 +249,7 @@ TEST_F(ProgressWindowKeys, ASpaceWhileALongScriptIsCopiedForPromptLeavesTheCopyT
     const Seen seen = typeDuring([&] { editor->BeginPrompting(); }, {XInput::Space, XInput::Return, XInput::Space},
                                  QStringLiteral("progress-keys-prompt"),
                                  [&](QProgressDialog&, QPushButton*) { released = true; });
-    ASSERT_TRUE(seen.shown) << "the progress window showed with the keyboard";
-    EXPECT_EQ(seen.title, QStringLiteral("Prompter"));
-    EXPECT_FALSE(seen.cancelFocused) << "Cancel has the keyboard";
-    EXPECT_TRUE(seen.cancelDrawn) << "Cancel shows its caption";
-    ASSERT_TRUE(seen.keysArrived) << "the keys reached the program";
-    EXPECT_FALSE(seen.cancelledByKeys) << "the keys typed cancelled the copy";
+    ASSERT_TRUE(keysPressedNothing(seen, QStringLiteral("Prompter")));
     IPrompterWindow* prompter = script->Prompter();
     ASSERT_NE(prompter, nullptr) << "the show came up";
     auto* window = dynamic_cast<QWidget*>(prompter);

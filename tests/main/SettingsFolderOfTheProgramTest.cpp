@@ -133,6 +133,19 @@ protected:
                program.exitCode() == 0;
     }
 
+    // The alert the program shows, once it shows (none if it ends first).
+    std::optional<ShownWindow> alertOf(QProcess& program)
+    {
+        std::optional<ShownWindow> alert;
+        QTest::qWaitFor(
+            [&] {
+                alert = shownWindowOf(program.processId(), "Velorin");
+                return alert || program.state() == QProcess::NotRunning;
+            },
+            60000);
+        return alert;
+    }
+
     static void quitBySignal(QProcess& program) { ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0); }
 
     QTemporaryDir folder;
@@ -184,13 +197,7 @@ TEST_F(SettingsFolderOfTheProgram, AQuitWhoseSettingsLockCanNeverBeTakenEndsAndS
     ASSERT_TRUE(logSays(program, "The settings could not be written to " + settingsFile())) << logOf(program).toStdString();
     EXPECT_TRUE(logOf(program).contains(beside("com.mirovane.velorin.lock") + " is a folder"))
         << logOf(program).toStdString();
-    std::optional<ShownWindow> alert;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            alert = shownWindowOf(program.processId(), "Velorin");
-            return alert || program.state() == QProcess::NotRunning;
-        },
-        60000));
+    const std::optional<ShownWindow> alert = alertOf(program);
     EXPECT_TRUE(alert) << "the user is told";
     if (alert)
         sendWindowManagerCloses({alert->id});
@@ -216,14 +223,7 @@ TEST_F(SettingsFolderOfTheProgram, AQuitBySignalWaitsForNoAnswerToTheSettingsAle
     const std::optional<ShownWindow> window = shownWindowOf(closed.processId(), "Alpha");
     ASSERT_TRUE(window);
     sendWindowManagerCloses({window->id});
-    std::optional<ShownWindow> alert;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            alert = shownWindowOf(closed.processId(), "Velorin");
-            return alert || closed.state() == QProcess::NotRunning;
-        },
-        60000));
-    ASSERT_TRUE(alert) << logOf(closed).toStdString();
+    ASSERT_TRUE(alertOf(closed)) << logOf(closed).toStdString();
     quitBySignal(closed);
     EXPECT_TRUE(endsByItself(closed)) << logOf(closed).toStdString();
     EXPECT_EQ(contents(settingsFile()), before);
