@@ -61,6 +61,16 @@ double widthOfRest(FTObject& item, int32_t place, double limit)
     return item.getWidth(place, item.getLength(), 1.0, 0.0);
 }
 
+// The width of an item from a place to its end that fits 'room' exactly
+// when the item does, from 'width', what widthOfRest gave (a tab or a
+// picture is as wide as it is laid out).
+double fitOfRest(FTObject& item, int32_t place, double width, double room)
+{
+    if (FTStyleRun* run = FTItemKind::asRun(&item))
+        return run->fitWidth(place, run->getLength(), width, room);
+    return width;
+}
+
 // The characters of a paragraph being composed, gathered in a buffer that
 // the compositions of all paragraphs reuse: a fresh copy of a long paragraph
 // per keystroke costs more than composing its changed lines. A composition
@@ -615,13 +625,21 @@ void FTParagraph::populateTabs(int32_t item, int32_t place, double width)
 void FTParagraph::findEndPosition(int32_t startItem, int32_t startPlace, int32_t& endItem, int32_t& endPlace,
                                   double width)
 {
+    // A line fits when its exact width is at most the width: its pieces
+    // placed one after another by the widths the line lays them out with
+    // (whole pixels for a run, as getWidth gives them), the last one's
+    // exact width added. Items that fit are taken whole; the first that
+    // does not is cut where the room ends.
     FTObject& first = *items[static_cast<size_t>(startItem)];
     const double w = widthOfRest(first, startPlace, width);
-    if (w >= width) {
-        // The first item alone reaches the width.
+    if (!FTStyleRun::fitsRoom(fitOfRest(first, startPlace, w, width), width)) {
+        // The first item alone is wider than the line: at least one of its
+        // characters stays on it.
         endItem = startItem;
         if (FTItemKind::isPicture(&first))
             endPlace = first.getLength();
+        else if (FTStyleRun* run = FTItemKind::asRun(&first))
+            endPlace = run->fitEndPosition(startPlace, width);
         else
             endPlace = first.seekEndPosition(startPlace, static_cast<int32_t>(width));
         return;
@@ -629,22 +647,24 @@ void FTParagraph::findEndPosition(int32_t startItem, int32_t startPlace, int32_t
     double sum = w;
     for (int32_t i = startItem + 1; i < getItemCount(); ++i) {
         FTObject& next = *items[static_cast<size_t>(i)];
-        const double v = sum + (FTItemKind::isRun(&next) ? widthOfRest(next, 1, width - sum) : next.getWidth(1.0, sum));
-        if (v >= width) {
-            endItem = i;
-            if (v == width) {
-                endPlace = next.getLength();
-            } else {
-                endPlace = next.seekEndPosition(1, static_cast<int32_t>(width - sum));
-                if (endPlace == 0) {
-                    // Cannot be cut (a picture): the line ends before it.
-                    endItem = i - 1;
-                    endPlace = items[static_cast<size_t>(i - 1)]->getLength();
-                }
-            }
-            return;
+        const double room = width - sum;
+        FTStyleRun* run = FTItemKind::asRun(&next);
+        const double v = run ? widthOfRest(next, 1, room) : next.getWidth(1.0, sum);
+        if (FTStyleRun::fitsRoom(fitOfRest(next, 1, v, room), room)) {
+            sum += v;
+            continue;
         }
-        sum = v;
+        // Item i does not fit: the line takes what of it fits (of a run
+        // only the characters that fit and the spaces behind them, maybe
+        // none), a tab whole, a picture not at all.
+        endItem = i;
+        endPlace = run ? run->fitEndPosition(1, room, false) : next.seekEndPosition(1, static_cast<int32_t>(room));
+        if (endPlace == 0) {
+            // Nothing of it (a picture cannot be cut): the line ends before it.
+            endItem = i - 1;
+            endPlace = items[static_cast<size_t>(i - 1)]->getLength();
+        }
+        return;
     }
     endItem = getItemCount() - 1;
     endPlace = items.back()->getLength();
