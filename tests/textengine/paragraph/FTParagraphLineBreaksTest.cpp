@@ -1,7 +1,8 @@
 // Line breaks measured with real fonts (Liberation Sans, DejaVu Sans), written out as
 // they are: each line's first position and length. Any change in how runs are
 // measured (caches, shaping, search for the end of a line) must leave every
-// break where it is.
+// break where it is. Text in fallback fonts, which differ between machines,
+// is checked against Qt's measure instead (FTParagraphFallbackLinesTest).
 
 #include "ParagraphFixture.h"
 #include "textengine/core/FTUtilities.h"
@@ -176,15 +177,6 @@ TEST_F(FTParagraphLineBreaksTest, BreaksStayWhereTheyWere)
                                      + words(50, 24) + U" \u2018quoted\u2019 \u00BD \u20AC")});
          },
          "1+36 37+38 75+45 120+46 166+37 203+41 244+44 288+50 338+3"},
-        {"scripts from other fonts",
-         [&] {
-             Text mixed;
-             for (int i = 0; i < 12; ++i)
-                 mixed += U"Latin \u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E "
-                          U"\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 \u4F60\u597D\u4E16\u754C words ";
-             return paragraphOf({run(mixed)});
-         },
-         "1+25 26+30 56+35 91+25 116+24 140+35 175+25 200+24 224+35 259+25 284+24 308+35 343+25 368+24 392+35 427+25 452+24 476+29"},
         {"spacing",
          [&] {
              auto p = paragraphOf({run(words(70, 21))});
