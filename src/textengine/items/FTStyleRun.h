@@ -211,7 +211,14 @@ public:
     // exact width does: 'width', what getWidth gave for them (or any width
     // known to be above the room), unless only the exact width can tell
     // (the floored width at most the room and less than a pixel below it).
-    double fitWidth(int32_t start, int32_t end, double width, double room);
+    double fitWidth(int32_t start, int32_t end, double width, double room)
+    {
+        // The exact width lies in [width, width + 1): below a pixel under
+        // the room, or past it, the floored width tells as much.
+        if (!fitsRoom(width, room) || fitsRoom(width + 1, room))
+            return width;
+        return exactWidth(start, end);
+    }
     // Whether a width fits into a room: at most the room, where a difference
     // far below 1/64 px (what working a room out from inches leaves) is none.
     static bool fitsRoom(double width, double room) { return width <= room + kRoomSlack; }

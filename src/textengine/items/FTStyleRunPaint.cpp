@@ -164,15 +164,6 @@ double FTStyleRun::exactWidth(int32_t start, int32_t end)
     return cachedExactWidth(start, end, 1.0);
 }
 
-double FTStyleRun::fitWidth(int32_t start, int32_t end, double width, double room)
-{
-    // The exact width lies in [width, width + 1): below a pixel under the
-    // room, or past it, the floored width tells as much.
-    if (!fitsRoom(width, room) || fitsRoom(width + 1, room))
-        return width;
-    return exactWidth(start, end);
-}
-
 const TextPrefix& FTStyleRun::prefixWidths()
 {
     std::unique_ptr<TextPrefix>& prefixes = extrasToWrite().prefixes;

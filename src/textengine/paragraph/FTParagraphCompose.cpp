@@ -61,16 +61,6 @@ double widthOfRest(FTObject& item, int32_t place, double limit)
     return item.getWidth(place, item.getLength(), 1.0, 0.0);
 }
 
-// The width of an item from a place to its end that fits 'room' exactly
-// when the item does, from 'width', what widthOfRest gave (a tab or a
-// picture is as wide as it is laid out).
-double fitOfRest(FTObject& item, int32_t place, double width, double room)
-{
-    if (FTStyleRun* run = FTItemKind::asRun(&item))
-        return run->fitWidth(place, run->getLength(), width, room);
-    return width;
-}
-
 // The characters of a paragraph being composed, gathered in a buffer that
 // the compositions of all paragraphs reuse: a fresh copy of a long paragraph
 // per keystroke costs more than composing its changed lines. A composition
@@ -631,15 +621,19 @@ void FTParagraph::findEndPosition(int32_t startItem, int32_t startPlace, int32_t
     // exact width added. Items that fit are taken whole; the first that
     // does not is cut where the room ends.
     FTObject& first = *items[static_cast<size_t>(startItem)];
-    const double w = widthOfRest(first, startPlace, width);
-    if (!FTStyleRun::fitsRoom(fitOfRest(first, startPlace, w, width), width)) {
+    FTStyleRun* firstRun = FTItemKind::asRun(&first);
+    const double w = firstRun ? firstRun->widthFromUpTo(startPlace, width)
+                              : first.getWidth(startPlace, first.getLength(), 1.0, 0.0);
+    // (A tab or a picture is as wide as it is laid out.)
+    const double fit = firstRun ? firstRun->fitWidth(startPlace, firstRun->getLength(), w, width) : w;
+    if (!FTStyleRun::fitsRoom(fit, width)) {
         // The first item alone is wider than the line: at least one of its
         // characters stays on it.
         endItem = startItem;
-        if (FTItemKind::isPicture(&first))
+        if (firstRun)
+            endPlace = firstRun->fitEndPosition(startPlace, width);
+        else if (FTItemKind::isPicture(&first))
             endPlace = first.getLength();
-        else if (FTStyleRun* run = FTItemKind::asRun(&first))
-            endPlace = run->fitEndPosition(startPlace, width);
         else
             endPlace = first.seekEndPosition(startPlace, static_cast<int32_t>(width));
         return;
@@ -649,8 +643,11 @@ void FTParagraph::findEndPosition(int32_t startItem, int32_t startPlace, int32_t
         FTObject& next = *items[static_cast<size_t>(i)];
         const double room = width - sum;
         FTStyleRun* run = FTItemKind::asRun(&next);
-        const double v = run ? widthOfRest(next, 1, room) : next.getWidth(1.0, sum);
-        if (FTStyleRun::fitsRoom(fitOfRest(next, 1, v, room), room)) {
+        // Where no room is left (a tab reaching the line's end), characters
+        // do not fit without measuring them.
+        const bool full = run && run->getLength() > 0 && FTStyleRun::fitsRoom(room, 0);
+        const double v = full ? 0.0 : run ? run->widthFromUpTo(1, room) : next.getWidth(1.0, sum);
+        if (!full && FTStyleRun::fitsRoom(run ? run->fitWidth(1, run->getLength(), v, room) : v, room)) {
             sum += v;
             continue;
         }
