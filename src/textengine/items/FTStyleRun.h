@@ -222,8 +222,6 @@ public:
     // Whether a width fits into a room: at most the room, where a difference
     // far below 1/64 px (what working a room out from inches leaves) is none.
     static bool fitsRoom(double width, double room) { return width <= room + kRoomSlack; }
-    // Whether a width reaches a room: at least the room, in the same sense.
-    static bool reachesRoom(double width, double room) { return width >= room - kRoomSlack; }
     // The width at scale 1 of the characters from 'start' to the end of the
     // run, as getWidth gives it, when that is not far above 'limit'; when it
     // is, some value above 'limit' (the rest of a long run is not measured).
