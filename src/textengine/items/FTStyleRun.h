@@ -202,6 +202,31 @@ public:
     // The last character from 'start' on that fits into 'room' pixels at
     // scale 1; at least 'start', never past the run (0 for an empty run).
     int32_t seekEndPosition(int32_t start, int32_t room) override;
+    // The same for a room that need not be whole: the characters up to the
+    // first one whose width from 'start' is more than the room (fitsRoom),
+    // and the spaces behind them. Where a line breaks thus depends only on
+    // the characters up to the break. Without 'atLeastOne', start - 1 when
+    // not even the first character fits and it is no space.
+    int32_t fitEndPosition(int32_t start, double room, bool atLeastOne = true);
+    // The width at scale 1 of characters start..end (both 1-based,
+    // included) in the measuring's own units of 1/64 px: what getWidth
+    // gives is its floor.
+    double exactWidth(int32_t start, int32_t end);
+    // A width of characters start..end that fits 'room' exactly when their
+    // exact width does: 'width', what getWidth gave for them (or any width
+    // known to be above the room), unless only the exact width can tell
+    // (the floored width at most the room and less than a pixel below it).
+    double fitWidth(int32_t start, int32_t end, double width, double room)
+    {
+        // The exact width lies in [width, width + 1): below a pixel under
+        // the room, or past it, the floored width tells as much.
+        if (!fitsRoom(width, room) || fitsRoom(width + 1, room))
+            return width;
+        return exactWidth(start, end);
+    }
+    // Whether a width fits into a room: at most the room, where a difference
+    // far below 1/64 px (what working a room out from inches leaves) is none.
+    static bool fitsRoom(double width, double room) { return width <= room + kRoomSlack; }
     // The width at scale 1 of the characters from 'start' to the end of the
     // run, as getWidth gives it, when that is not far above 'limit'; when it
     // is, some value above 'limit' (the rest of a long run is not measured).
@@ -237,10 +262,14 @@ protected:
                                double spaceAfter, bool printing, double scale) override;
 
 private:
+    static constexpr double kRoomSlack = 1e-6;
     void initialize();
     // Empties the caches when they belong to another scale.
     void checkScale(double scale);
     double lookupWidth(int32_t start, int32_t end, double scale);
+    // The exact width of start..end at the scale from the width cache, or
+    // measured and kept there.
+    double cachedExactWidth(int32_t start, int32_t end, double scale);
     // The widths of the run's parts at scale 1, made once for a composition.
     const TextPrefix& prefixWidths();
     // Width at scale 1 of the characters start..end (both 1-based, included)

@@ -40,6 +40,11 @@ double getStringHeight(const FTStyleRun& run, double scale)
 
 double getStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double scale)
 {
+    return std::floor(getExactStringWidth(run, start, end, scale));
+}
+
+double getExactStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double scale)
+{
     Graphics& g = runFace(run);
     g.setTextSize(std::round(scale * run.getFontSize()));
     // Characters start..end clipped to the run, as getText gives them.
@@ -50,7 +55,7 @@ double getStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double 
     const std::u32string_view part =
         last < first ? std::u32string_view()
                      : all.view(scratch, static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
-    return std::floor(g.stringWidth(part));
+    return g.stringWidth(part);
 }
 
 void measurePrefixes(const FTStyleRun& run, std::u32string_view text, double scale, TextPrefix& into)

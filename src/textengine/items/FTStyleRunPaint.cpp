@@ -136,17 +136,32 @@ double FTStyleRun::lookupWidth(int32_t start, int32_t end, double scale)
         if (known >= 0)
             return known;
     }
+    return std::floor(cachedExactWidth(start, end, scale));
+}
+
+double FTStyleRun::cachedExactWidth(int32_t start, int32_t end, double scale)
+{
+    // The cache keeps the exact widths; getWidth gives their floor.
     const int64_t key = (static_cast<int64_t>(start) << 32) + static_cast<int64_t>(end);
     if (extras)
         for (const auto& [range, width] : extras->widthCache)
             if (range == key)
                 return width;
-    const double w = FTUtilities::getStringWidth(*this, start, end, scale);
+    const double w = FTUtilities::getExactStringWidth(*this, start, end, scale);
     std::vector<std::pair<int64_t, double>>& widthCache = extrasToWrite().widthCache;
     if (widthCache.size() >= kWidthCacheLimit)
         widthCache.clear();
     widthCache.emplace_back(key, w);
     return w;
+}
+
+double FTStyleRun::exactWidth(int32_t start, int32_t end)
+{
+    checkScale(1.0);
+    if (extras && extras->prefixes && !extras->prefixes->empty() && length == static_cast<int32_t>(text.size())
+        && extras->prefixes->isExact(start, end))
+        return extras->prefixes->width(start, end);
+    return cachedExactWidth(start, end, 1.0);
 }
 
 const TextPrefix& FTStyleRun::prefixWidths()
@@ -258,16 +273,27 @@ double FTStyleRun::getOriginalDescent(double scale)
     return d;
 }
 
-int32_t FTStyleRun::seekEndPosition(int32_t start, int32_t room)
+int32_t FTStyleRun::seekEndPosition(int32_t start, int32_t room) { return fitEndPosition(start, room); }
+
+int32_t FTStyleRun::fitEndPosition(int32_t start, double room, bool atLeastOne)
 {
     if (length <= 0)
         return 0;
     start = std::clamp(start, 1, length);
+    // Spaces behind the last character that fits stay on the line.
+    const auto withSpaces = [this, start, atLeastOne](int32_t end) {
+        while (end < length && static_cast<size_t>(end) < text.size() && text[static_cast<size_t>(end)] == U' ')
+            ++end;
+        return std::min(atLeastOne ? std::max(end, start) : end, length);
+    };
     if (room <= 0)
-        return start;
-    // Widths of start..last as getWidth measures them; every probe is cached.
-    auto widthTo = [&](int32_t last) { return getWidth(start, last, 1.0, 0); };
+        return atLeastOne ? start : withSpaces(start - 1);
     checkScale(1.0);
+    // Whether characters start..last fit, from the widths getWidth gives
+    // (every probe is cached) and the exact one where only it can tell.
+    auto fits = [&](int32_t last) {
+        return fitsRoom(fitWidth(start, last, getWidth(start, last, 1.0, 0), room), room);
+    };
     const bool estimated = length == static_cast<int32_t>(text.size());
 
     // The rest of the run: known from the prefix widths, or measured when
@@ -275,53 +301,37 @@ int32_t FTStyleRun::seekEndPosition(int32_t start, int32_t room)
     // run is never shaped whole per line).
     const bool known = estimated && prefixWidths().isExact(start, length);
     const bool surely = !known && estimated && surelyWiderThan(start, length, room);
-    const double total = surely ? estimateWidth(start, length) : widthTo(length);
     int32_t end = length;
-    if (surely || total > room) {
-        // A proportional first guess from the rest's width; it decides only
-        // between prefixes exactly as wide as the room.
-        const double estimate = std::round(room / total * (length - start));
-        const int32_t i = std::clamp(static_cast<int32_t>(estimate) + start, start, length);
-        // c: the first character whose width from start reaches the room,
-        // guessed from the prefix widths and settled by measuring the
-        // characters on either side of it (a look-up where they are exact).
-        int32_t c = i;
+    if (surely || !fits(length)) {
+        // c: the first character whose width from start is more than the
+        // room, guessed from the prefix widths (or in proportion to the
+        // rest's width) and settled by measuring the characters on either
+        // side of it (a look-up where they are exact). Only these two
+        // widths decide, so the text behind c plays no part.
+        int32_t c = start;
         if (estimated) {
             int32_t lo = start;
             int32_t hi = length;
             while (lo < hi) {
                 const int32_t mid = lo + (hi - lo) / 2;
-                if (estimateWidth(start, mid) >= room)
+                if (!fitsRoom(estimateWidth(start, mid), room))
                     hi = mid;
                 else
                     lo = mid + 1;
             }
             c = lo;
-        }
-        while (c > start && widthTo(c - 1) >= room)
-            --c;
-        while (c <= length && widthTo(c) < room)
-            ++c;
-        if (c > length) {
-            end = length;
-        } else if (widthTo(c) > room) {
-            // No prefix is exactly as wide as the room: wherever the scan
-            // from the first guess starts, it ends before c.
-            end = c - 1;
         } else {
-            // Prefixes c..b fit the room exactly. A guess before them scans
-            // forward and stops before them; a guess among them is taken; a
-            // guess behind them scans back to the last of them.
-            int32_t b = c;
-            while (b < length && widthTo(b + 1) <= room)
-                ++b;
-            end = i < c ? c - 1 : i <= b ? i : b;
+            const double total = getWidth(start, length, 1.0, 0);
+            const double estimate = total > 0 ? std::round(room / total * (length - start)) : 0.0;
+            c = std::clamp(static_cast<int32_t>(estimate) + start, start, length);
         }
+        while (c > start && !fits(c - 1))
+            --c;
+        while (c <= length && fits(c))
+            ++c;
+        end = c - 1;
     }
-    // Spaces behind the last character that fits stay on the line.
-    while (end < length && static_cast<size_t>(end) < text.size() && text[static_cast<size_t>(end)] == U' ')
-        ++end;
-    return std::min(std::max(end, start), length);
+    return withSpaces(end);
 }
 
 void FTStyleRun::Event_PaintBackground(Graphics& g, int x, int y, int leftEdge, int rightEdge, double lineTop,

@@ -20,7 +20,8 @@ FTLine::FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& owner
         throw std::invalid_argument("a line needs its text view");
     lineType = MiddleLine;
     made = std::make_unique<Pieces>();
-    addObject(std::make_shared<FTStyleRun>(control, true));
+    // The placeholder stands for no item of the paragraph: it takes no id.
+    addObject(std::make_shared<FTStyleRun>(control, false));
     setLineSpacing(spacing);
 }
 
@@ -30,9 +31,6 @@ FTLine::FTLine(FormattedText* control, const std::shared_ptr<FTParagraph>& owner
 {
     if (!control)
         throw std::invalid_argument("a line needs its text view");
-    // Numbered as a line that starts with its placeholder run, so that the
-    // ids given after it are the same either way.
-    FTUtilities::getNewID();
     lineType = MiddleLine;
     for (const PieceRecord& record : runPieces)
         length += record.length;

@@ -30,6 +30,7 @@
 #include "textengine/core/FTRecords.h"
 #include "textengine/core/FTSmallList.h"
 #include "textengine/items/FTRunText.h"
+#include "textengine/paragraph/FTLineCut.h"
 #include "textengine/paragraph/FTLineList.h"
 #include "textengine/paragraph/FTParagraphExtras.h"
 
@@ -230,6 +231,11 @@ public:
     // How many times any paragraph of the process made its lines again
     // after letting them go (tests and benches watch it).
     static uint64_t linesMadeAgainCount() { return s_linesMadeAgain; }
+    // Whether compositions keep the lines that hold only pieces of
+    // undecorated runs as records straight away (the default), or make
+    // every line of pieces as lines with decorations are made. The lines
+    // come out the same; tests and benches compare the two ways.
+    static void keepLinesAsRecordsWhileComposing(bool keep) { s_recordLines = keep; }
     bool holdsCaretOrSelectionEnd() const;
     // Passes a change of display scale on to the items.
     void notifyChangeScale();
@@ -592,6 +598,7 @@ private:
     }
     void remakeLines() const;
     static inline uint64_t s_linesMadeAgain = 0;
+    static inline bool s_recordLines = true;
 
     // Normal form
     // The normalisation steps, which may fail.
@@ -665,9 +672,9 @@ private:
     // and the line's height that its pieces would give, without a copy of
     // the run per piece. Null when the line must be made of pieces.
     std::shared_ptr<FTLine> recordedLine(FormattedText& view, const std::shared_ptr<FTParagraph>& self,
-                                         int32_t offset, int32_t a, int32_t p, int32_t b, int32_t q);
-    // A copy of an item cut as deleteLeft(from) and deleteRight(keepFirst) cut it.
-    std::shared_ptr<FTObject> cutPiece(const std::shared_ptr<FTObject>& item, int32_t from, int32_t keepFirst);
+                                         int32_t offset, const FTLineCut& cut);
+    // The piece of an item that a line holds: the part of it the line's cut gives.
+    std::shared_ptr<FTObject> cutPiece(const std::shared_ptr<FTObject>& item, FTLineCut::Part part);
     void trimLines();
     // Lets every line keep its pieces as records whose characters are those
     // of the paragraph's runs they were cut from, so that lines kept or taken

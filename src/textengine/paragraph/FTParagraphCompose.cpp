@@ -615,12 +615,24 @@ void FTParagraph::populateTabs(int32_t item, int32_t place, double width)
 void FTParagraph::findEndPosition(int32_t startItem, int32_t startPlace, int32_t& endItem, int32_t& endPlace,
                                   double width)
 {
+    // A line fits when its exact width is at most the width: its pieces
+    // placed one after another by the widths the line lays them out with
+    // (whole pixels for a run, as getWidth gives them), the last one's
+    // exact width added. Items that fit are taken whole; the first that
+    // does not is cut where the room ends.
     FTObject& first = *items[static_cast<size_t>(startItem)];
-    const double w = widthOfRest(first, startPlace, width);
-    if (w >= width) {
-        // The first item alone reaches the width.
+    FTStyleRun* firstRun = FTItemKind::asRun(&first);
+    const double w = firstRun ? firstRun->widthFromUpTo(startPlace, width)
+                              : first.getWidth(startPlace, first.getLength(), 1.0, 0.0);
+    // (A tab or a picture is as wide as it is laid out.)
+    const double fit = firstRun ? firstRun->fitWidth(startPlace, firstRun->getLength(), w, width) : w;
+    if (!FTStyleRun::fitsRoom(fit, width)) {
+        // The first item alone is wider than the line: at least one of its
+        // characters stays on it.
         endItem = startItem;
-        if (FTItemKind::isPicture(&first))
+        if (firstRun)
+            endPlace = firstRun->fitEndPosition(startPlace, width);
+        else if (FTItemKind::isPicture(&first))
             endPlace = first.getLength();
         else
             endPlace = first.seekEndPosition(startPlace, static_cast<int32_t>(width));
@@ -629,22 +641,27 @@ void FTParagraph::findEndPosition(int32_t startItem, int32_t startPlace, int32_t
     double sum = w;
     for (int32_t i = startItem + 1; i < getItemCount(); ++i) {
         FTObject& next = *items[static_cast<size_t>(i)];
-        const double v = sum + (FTItemKind::isRun(&next) ? widthOfRest(next, 1, width - sum) : next.getWidth(1.0, sum));
-        if (v >= width) {
-            endItem = i;
-            if (v == width) {
-                endPlace = next.getLength();
-            } else {
-                endPlace = next.seekEndPosition(1, static_cast<int32_t>(width - sum));
-                if (endPlace == 0) {
-                    // Cannot be cut (a picture): the line ends before it.
-                    endItem = i - 1;
-                    endPlace = items[static_cast<size_t>(i - 1)]->getLength();
-                }
-            }
-            return;
+        const double room = width - sum;
+        FTStyleRun* run = FTItemKind::asRun(&next);
+        // Where no room is left (a tab reaching the line's end), characters
+        // do not fit without measuring them.
+        const bool full = run && run->getLength() > 0 && FTStyleRun::fitsRoom(room, 0);
+        const double v = full ? 0.0 : run ? run->widthFromUpTo(1, room) : next.getWidth(1.0, sum);
+        if (!full && FTStyleRun::fitsRoom(run ? run->fitWidth(1, run->getLength(), v, room) : v, room)) {
+            sum += v;
+            continue;
         }
-        sum = v;
+        // Item i does not fit: the line takes what of it fits (of a run
+        // only the characters that fit and the spaces behind them, maybe
+        // none), a tab whole, a picture not at all.
+        endItem = i;
+        endPlace = run ? run->fitEndPosition(1, room, false) : next.seekEndPosition(1, static_cast<int32_t>(room));
+        if (endPlace == 0) {
+            // Nothing of it (a picture cannot be cut): the line ends before it.
+            endItem = i - 1;
+            endPlace = items[static_cast<size_t>(i - 1)]->getLength();
+        }
+        return;
     }
     endItem = getItemCount() - 1;
     endPlace = items.back()->getLength();
@@ -740,14 +757,18 @@ void FTParagraph::trimEndPosition(int32_t startItem, int32_t startPlace, int32_t
 
 // --- cutting the line out of the items ---------------------------------------------
 
-std::shared_ptr<FTObject> FTParagraph::cutPiece(const std::shared_ptr<FTObject>& item, int32_t from, int32_t keepFirst)
+std::shared_ptr<FTObject> FTParagraph::cutPiece(const std::shared_ptr<FTObject>& item, FTLineCut::Part part)
 {
     // A style run's piece copies only its own characters.
     if (FTStyleRun* run = FTItemKind::asRun(item.get()))
-        return run->linePiece(from, keepFirst);
+        return run->linePiece(part.from, part.keepFirst);
+    if (part.ownCopy)
+        return ownCopyOf(item);
     std::shared_ptr<FTObject> piece = cloneItem(item);
-    piece->deleteRight(keepFirst);
-    piece->deleteLeft(from);
+    if (!part.whole()) {
+        piece->deleteRight(part.keepFirst);
+        piece->deleteLeft(part.from);
+    }
     return piece;
 }
 
@@ -755,59 +776,30 @@ std::shared_ptr<FTLine> FTParagraph::getSubRun(int32_t offset, int32_t a, int32_
 {
     FormattedText& view = requireParentControl();
     const auto self = std::static_pointer_cast<FTParagraph>(shared_from_this());
-    if (std::shared_ptr<FTLine> recorded = recordedLine(view, self, offset, a, p, b, q))
+    const FTLineCut cut{a, p, b, q};
+    if (std::shared_ptr<FTLine> recorded = recordedLine(view, self, offset, cut))
         return recorded;
     auto line = std::make_shared<FTLine>(&view, self, offset, getLineSpacing());
-    if (a == b) {
-        std::shared_ptr<FTObject> piece = cutPiece(items[static_cast<size_t>(a)], p, q);
-        line->addObject(piece);
-        return line;
-    }
-    std::shared_ptr<FTObject> first;
-    if (p >= 1) {
-        first = cutPiece(items[static_cast<size_t>(a)], p, -1);
-    } else {
-        first = ownCopyOf(items[static_cast<size_t>(a)]);
-    }
-    line->addObject(first);
-    for (int32_t i = a + 1; i < b; ++i)
-        line->addObject(FTItemKind::isRun(items[static_cast<size_t>(i)].get())
-                            ? ownCopyOf(items[static_cast<size_t>(i)])
-                            : cloneItem(items[static_cast<size_t>(i)]));
-    if (q >= 1)
-        line->addObject(cutPiece(items[static_cast<size_t>(b)], 0, q));
+    for (int32_t i = a; i <= cut.lastItem(); ++i)
+        line->addObject(cutPiece(items[static_cast<size_t>(i)], cut.of(i)));
     return line;
 }
 
 std::shared_ptr<FTLine> FTParagraph::recordedLine(FormattedText& view, const std::shared_ptr<FTParagraph>& self,
-                                                  int32_t offset, int32_t a, int32_t p, int32_t b, int32_t q)
+                                                  int32_t offset, const FTLineCut& cut)
 {
     const ComposeScratch* scratch = composing();
-    if (!scratch || view.isSingleViewMode() || a < 0 || a > b || b >= getItemCount())
+    if (!scratch || !s_recordLines || view.isSingleViewMode() || cut.a < 0 || cut.a > cut.b
+        || cut.b >= getItemCount())
         return nullptr;
-    // The cut of item i that getSubRun makes: deleteLeft(from) and
-    // deleteRight(keepFirst); none for the last item when q is below 1.
-    const auto cutOf = [a, p, b, q](int32_t i, int32_t& from, int32_t& keepFirst) {
-        from = 0;
-        keepFirst = -1;
-        if (a == b) {
-            from = p;
-            keepFirst = q;
-        } else if (i == a) {
-            from = std::max(p, 0);
-        } else if (i == b) {
-            keepFirst = q;
-        }
-    };
-    const int32_t last = a < b && q < 1 ? b - 1 : b;
+    const int32_t a = cut.a;
+    const int32_t last = cut.lastItem();
     for (int32_t i = a; i <= last; ++i) {
         const FTStyleRun* run = FTItemKind::asRun(items[static_cast<size_t>(i)].get());
         if (!run || run->hasLines() || static_cast<int32_t>(run->runText().size()) != run->getLength())
             return nullptr;
-        int32_t from = 0;
-        int32_t keepFirst = -1;
-        cutOf(i, from, keepFirst);
-        if (run->linePart(from, keepFirst).length <= 0)
+        const FTLineCut::Part part = cut.of(i);
+        if (run->linePart(part.from, part.keepFirst).length <= 0)
             return nullptr;
     }
 
@@ -828,12 +820,10 @@ std::shared_ptr<FTLine> FTParagraph::recordedLine(FormattedText& view, const std
     double height = 0;
     int32_t position = offset;
     for (int32_t i = a; i <= last; ++i) {
-        int32_t from = 0;
-        int32_t keepFirst = -1;
-        cutOf(i, from, keepFirst);
+        const FTLineCut::Part cutPart = cut.of(i);
         const FTStyleRun& run = *FTItemKind::asRun(items[static_cast<size_t>(i)].get());
         FTLine::PieceRecord& record = records.emplace_back();
-        const FTStyleRun::LinePart part = run.linePart(from, keepFirst);
+        const FTStyleRun::LinePart part = run.linePart(cutPart.from, cutPart.keepFirst);
         if (part.cut && scratch->shapedCutOf == &run) {
             record.length = part.length;
             record.itemId = run.getId();
@@ -843,7 +833,7 @@ std::shared_ptr<FTLine> FTParagraph::recordedLine(FormattedText& view, const std
             position += part.length;
             continue;
         }
-        run.linePieceInto(*piece, from, keepFirst);
+        run.linePieceInto(*piece, cutPart.from, cutPart.keepFirst);
         piece->setParagraph(self);
         piece->setPosition(position);
         position += piece->getLength();

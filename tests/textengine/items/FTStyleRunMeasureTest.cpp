@@ -137,12 +137,30 @@ TEST_F(FTStyleRunMeasureTest, SeekEndPositionOnKnownText)
     EXPECT_EQ(r->seekEndPosition(7, 1000), 11);
 }
 
-TEST_F(FTStyleRunMeasureTest, SeekEndPositionScansInTheDirectionOfTheEstimate)
+TEST_F(FTStyleRunMeasureTest, SeekEndPositionTakesThePrefixesAtMostAsWideAsTheRoom)
 {
-    WidthRun r(view.get(), U"abcdefgh", {5, 5, 5, 5, 15, 15, 15, 15});
-    // The forward scan stops before a prefix that reaches the room exactly.
-    EXPECT_EQ(r.seekEndPosition(1, 35), 4);
-    EXPECT_EQ(r.seekEndPosition(1, 36), 5);
+    // Size 11: every character 5.5 wide, so that floored widths hide half a pixel.
+    auto r = run(U"aaaa bbbbbbb", 11);
+    const std::vector<std::pair<double, int32_t>> cases = {
+        {22, 5},    // "aaaa" is exactly 22 wide, and the space behind it stays
+        {38, 6},    // "aaaa b" is 33; "aaaa bb" is 38.5, floored 38, and does not fit
+        {38.5, 7},  // a room that is not whole takes it
+        {38.49, 6}, //
+        {65.99, 11},
+        {66, 12},
+    };
+    for (const auto& [room, expected] : cases)
+        EXPECT_EQ(r->fitEndPosition(1, room), expected) << "room " << room;
+    EXPECT_EQ(r->seekEndPosition(1, 38), 6);
+    EXPECT_EQ(r->seekEndPosition(6, 11), 7);  // "bb" from 6 is 11 wide
+    EXPECT_DOUBLE_EQ(r->exactWidth(1, 7), 38.5);
+    EXPECT_DOUBLE_EQ(r->getWidth(1, 7, 1.0, 0), 38.0);
+    // A run behind others on a line need not give it a character that does
+    // not fit, only its spaces.
+    EXPECT_EQ(r->fitEndPosition(1, 5, false), 0);
+    EXPECT_EQ(r->fitEndPosition(1, 5), 1);
+    EXPECT_EQ(r->fitEndPosition(5, 0, false), 5);
+    EXPECT_EQ(r->fitEndPosition(6, 0, false), 5);
 
     // Zero-width text never divides by zero and fits whole.
     WidthRun zero(view.get(), U"abc", {0, 0, 0});

@@ -1,12 +1,15 @@
 // The lines of a formatted script measured with real fonts: five families,
 // many sizes, bold and italic changing every few words, so that more faces
 // are in use than any measuring cache keeps at once, with ligatures, kerning
-// pairs, accents and characters from fonts other than the run's. Every
-// line's first position, length and width at three text widths is kept in
-// tests/data/layout/formatted-script-lines.txt, written by the measuring code
-// as it was before its caches were reworked: however widths are cached, the
-// lines must stay exactly these, on a first composition and on later ones in
-// any order.
+// pairs, accents, Greek and Cyrillic. Every line's first position, length and
+// width at three text widths is kept in
+// tests/data/layout/formatted-script-lines.txt: however widths are cached,
+// the lines must stay exactly these, on a first composition and on later ones
+// in any order. Every character of the script is one the tests' own fonts
+// have in each of the five families, so that the kept widths hold on any
+// machine with those fonts; text drawn in fallback fonts, which differ
+// between machines, is checked against Qt's measure on the machine itself
+// (FTParagraphFallbackLinesTest).
 //
 // VELORIN_WRITE_LAYOUT_FIXTURE=1 writes the file anew (only when the
 // measuring is meant to change what is laid out).
@@ -14,6 +17,8 @@
 #include "ParagraphFixture.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/paragraph/FTLine.h"
+
+#include <QRawFont>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +34,33 @@ const char* const kWords[] = {
     "WAVE",    "camera",   "cue",     "pause.", "Breathe",  "and",      "office", "affirm",     "baffle",
     "fiftyfold", "To",     "war",     "AVA",    "yesterday", "Wolf",    "Tyr;",   "quality",    "r\u00E9sum\u00E9",
     "\u201Cna\u00EFve\u201D", "caf\u00E9", "\u2014", "d\u00E9j\u00E0", "vu\u2026", "\u0152uvre", "LT",
-    "\u0928\u092E\u0938\u094D\u0924\u0947", "\u05E9\u05DC\u05D5\u05DD", "\u4F60\u597D", "of", "a", "it",
+    "\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1", "\u0417\u0434\u0440\u0430\u0432\u0441\u0442\u0432\u0443\u0439",
+    "\u0141\u00F3d\u017A", "of", "a", "it",
     "wilderness", "commandments", "righteousness", "Jerusalem", "mmmmmmmmmmmmmmmmmmmm"};
 const char* const kFamilies[] = {"Liberation Sans", "Liberation Serif", "DejaVu Sans", "DejaVu Serif",
                                  "Liberation Mono"};
+
+// The characters of a face missing from its own font file ("" when it has
+// them all), or why the face is not the family's own.
+std::string missingFromFace(const char* family, bool bold, bool italic)
+{
+    QFont font(QString::fromUtf8(family));
+    font.setPixelSize(12);
+    font.setBold(bold);
+    font.setItalic(italic);
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid() || raw.familyName() != QString::fromUtf8(family))
+        return "the face is " + raw.familyName().toStdString();
+    std::string missing;
+    char code[16];
+    for (const char* word : kWords)
+        for (const char32_t c : TextUtil::fromUtf8(word))
+            if (!raw.supportsCharacter(static_cast<uint>(c))) {
+                std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
+                missing += code;
+            }
+    return missing;
+}
 const int kSizes[] = {9, 12, 15, 18, 24, 31, 40, 64};
 
 struct Generator {
@@ -113,6 +141,13 @@ protected:
 
 TEST_F(FTFormattedScriptLinesTest, LinesAreThoseKeptInTheFixture)
 {
+    // The kept widths are those of the tests' own fonts: a face that is not
+    // there, or lacks a character, would lay out other lines.
+    for (const char* family : kFamilies)
+        for (const int style : {0, 1, 2, 3})
+            ASSERT_EQ(missingFromFace(family, style & 1, style & 2), "")
+                << family << (style & 1 ? " bold" : "") << (style & 2 ? " italic" : "")
+                << ": the kept lines were measured with the tests' own fonts (tests/common/fonts.conf.in)";
     const std::string path = std::string(VELORIN_TEST_DATA_DIR) + "/layout/formatted-script-lines.txt";
     auto paragraphs = script();
     const std::string first = table(paragraphs, {2.5, 6.25, 25});

@@ -160,12 +160,18 @@ TEST_F(FTParagraphComposeTest, TabsReachTheirStops)
 
     // A tab from the start of a continuation line measures from that line's start.
     auto t3 = tab();
-    auto q = paragraphOf({run(U"aaaa bbbb cc"), t3, run(U"d")});
+    auto q = paragraphOf({run(U"aaaa bbbb ccc"), t3, run(U"d")});
     q->addTabStop(1, 0.5);
     compose(*q);
-    EXPECT_EQ(lineTexts(*q), (std::vector<std::string>{"aaaa bbbb ", "cc\td"}));
+    EXPECT_EQ(lineTexts(*q), (std::vector<std::string>{"aaaa bbbb ", "ccc\td"}));
     EXPECT_EQ(t3->getTabPosition(), 0.5);
     EXPECT_EQ(q->getLine(1)->getWidth(1.0), 42.0);
+
+    // A word that fills the line exactly stays on it, and so does the tab
+    // behind it, as spaces do.
+    auto r = paragraphOf({run(U"aaaa bbbb cc"), tab(), run(U"d")});
+    compose(*r);
+    EXPECT_EQ(lineTexts(*r), (std::vector<std::string>{"aaaa bbbb cc\t", "d"}));
 }
 
 TEST_F(FTParagraphComposeTest, TabPastTheLastStopReachesTheTextWidth)
