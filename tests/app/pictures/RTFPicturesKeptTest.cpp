@@ -246,6 +246,10 @@ TEST_F(RTFPicturesKeptTest, PhotographsOfEverySizeAreSavedAndReopenWithTheirPixe
                                       .arg(locale.toString(W), locale.toString(H), locale.toString(w),
                                            locale.toString(h));
             EXPECT_TRUE(alerts[0].explanation.contains(named)) << alerts[0].explanation.toStdString();
+            // The largest picture counted in millions of pixels, as the README gives it (2^25: 33.5).
+            EXPECT_TRUE(alerts[0].explanation.contains(QStringLiteral("(%1 megapixels, %2 pixels a side)")
+                                                           .arg(locale.toString(33.5, 'f', 1), locale.toString(32767))))
+                << alerts[0].explanation.toStdString();
         } else {
             EXPECT_TRUE(alerts.empty());
         }
