@@ -105,8 +105,8 @@ int main(int argc, char** argv)
         {"4:4:4, ten scans", [] { return withClaimedSize(libjpegProgressive(64, 64, true), Side, Side); }, false},
         {"4:2:0, 190 scans", [] { return withClaimedSize(libjpegProgressive(64, 64, false, true), Side, Side); },
          false},
-        {"4:4:4 through Qt's reader, whole", [] { return withClaimedSize(libjpegProgressive(64, 64, true), Side, Side); },
-         true},
+        {"4:4:4 through Qt's reader, whole",
+         [] { return withClaimedSize(libjpegProgressive(64, 64, true), Side, Side); }, true},
     };
     for (const auto& c : cases) {
         std::fflush(stdout);

@@ -72,8 +72,9 @@ TEST(TextMetricsTest, ExactPartsOfPrefixWidthsAreTheirShapedWidths)
                     const bool afterSpace = first == 1 || text[static_cast<size_t>(first - 2)] == U' ';
                     // Cuts at spaces are exact in text the face has every
                     // character of: lines end and start there.
-                    if (beforeSpace && afterSpace && ownFace && checkedWords)
+                    if (beforeSpace && afterSpace && ownFace && checkedWords) {
                         EXPECT_TRUE(prefix.isExact(first, last)) << describe(face, text, first, last);
+                    }
                     if (!prefix.isExact(first, last))
                         continue;
                     const std::u32string_view part =

@@ -261,8 +261,8 @@ TEST(RTFPictureDataBands, AJpegReadsThroughLibjpegsWarningsAsQtShowsIt)
                 {"no end marker", noEnd(jpeg), progressive},
             };
             for (const auto& c : cases) {
-                SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + (progressive ? " progressive " : " ")
-                             + c.name);
+                SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height)
+                             + (progressive ? " progressive " : " ") + c.name);
                 bool damaged = !c.damaged;
                 EXPECT_TRUE(PictureBands::decodes(c.bytes, &damaged));
                 EXPECT_EQ(damaged, c.damaged);
@@ -391,8 +391,8 @@ TEST(RTFReaderPictures, EveryPictureWhoseSizeIsToldIsKept)
         {"larger than kept", "{\\pict \\pngblip " + hex(pngHeader(40000, 500)) + "}", 100, 32767, 409, false},
         // A progressive JPEG beyond libjpeg's bound: at the size kept, unread.
         {"progressive beyond the bound",
-         "{\\pict \\jpegblip " + hex(withClaimedSize(libjpegProgressive(64, 64, true), 8000, 8000)) + "}", 1'000'000'000,
-         5792, 5792, false},
+         "{\\pict \\jpegblip " + hex(withClaimedSize(libjpegProgressive(64, 64, true), 8000, 8000)) + "}",
+         1'000'000'000, 5792, 5792, false},
         // A metafile, which is not drawn, at its goal size in twips.
         {"metafile", "{\\pict \\wmetafile8\\picw2000\\pich1000\\picwgoal1200\\pichgoal600 0100090000035c00}",
          1'000'000, 60, 30, false},

@@ -81,8 +81,6 @@ protected:
     QtMessageHandler previousHandler = nullptr;
 };
 
-} // namespace
-
 TEST(UpdateVersions, NewerComparesDigitRunsAsNumbers)
 {
     const struct {
@@ -150,8 +148,9 @@ TEST_F(UpdateCheck, VerboseMessagesAndLengths)
         engine.GotXML(c.feed);
         EXPECT_EQ(messages, c.messages);
         ASSERT_EQ(offers.size(), c.length < 0 ? 0u : 1u);
-        if (c.length >= 0)
+        if (c.length >= 0) {
             EXPECT_EQ(offers[0].length, c.length);
+        }
     }
     EXPECT_TRUE(log.filter("UpdaterEngine: Exception ").size() == 1);
 }
@@ -443,3 +442,5 @@ TEST_F(UpdateCheck, AQuietCheckTellsNoFailure)
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
+
+} // namespace

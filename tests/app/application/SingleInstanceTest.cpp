@@ -83,7 +83,7 @@ BesideStart startBeside(const QString& path, const QStringList& files)
         result.filesLeft = start.filesLeft();
         done = true;
     });
-    QTest::qWaitFor([&] { return done.load(); }, 120000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 120000));
     thread.join();
     return result;
 }
@@ -131,8 +131,6 @@ protected:
     SingleInstance server;
     QList<QStringList> received;
 };
-
-} // namespace
 
 TEST_F(SingleInstanceTest, AWellFormedListOpensOnceTheStartSaysGo)
 {
@@ -407,3 +405,5 @@ TEST(SingleInstanceStart, TheSocketLiesInTheUsersOwnRuntimeFolderOrTheUsersNameI
     }
     qputenv("XDG_RUNTIME_DIR", saved);
 }
+
+} // namespace

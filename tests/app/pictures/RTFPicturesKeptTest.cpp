@@ -151,8 +151,6 @@ protected:
     }
 };
 
-} // namespace
-
 // Whether the tests run under the address sanitizer, where the largest
 // photographs take several times the time and memory.
 #if defined(__SANITIZE_ADDRESS__)
@@ -420,3 +418,5 @@ TEST_F(RTFPicturesKeptTest, TheAlertTellsBothKindsOfPicturesNotShown)
     EXPECT_TRUE(alerts[0].explanation.contains(QStringLiteral("1 of its 2 pictures cannot be read")))
         << alerts[0].explanation.toStdString();
 }
+
+} // namespace

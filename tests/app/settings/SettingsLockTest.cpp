@@ -49,8 +49,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(SettingsLock, AStartRemovesOnlyOldLeftoversOfTheSettingsFilesOwnWrites)
 {
     writeFile(settingsPath(), fileWith("<item><key>Speed</key><integer>3</integer></item>"));
@@ -129,3 +127,5 @@ TEST_F(SettingsLock, ASaveWaitsForTheCopyThatHoldsTheLockAndALockOfADeadCopyNeve
     EXPECT_TRUE(readFile(settingsPath()).contains("<integer>6</integer>"));
     EXPECT_FALSE(QFileInfo::exists(lockPath()));
 }
+
+} // namespace

@@ -166,7 +166,7 @@ private:
     {
         if (!WorkPulse::underWay())
             return;
-        const Kind kind = Kind(m_random() % 10 < 6 ? m_random() % Kinds : Kinds);
+        const Kind kind = Kind(m_random() % 10 < 6 ? m_random() % Kinds : unsigned(Kinds));
         switch (kind) {
         case Key: {
             static const xcb_keysym_t keys[] = {0xff51, 0xff52, 0xff53, 0xff54, 0xffe1};  // the arrows, Shift

@@ -54,8 +54,6 @@ std::string rtfWith(const std::string& jpeg)
            + "} after\\par}";
 }
 
-} // namespace
-
 TEST_F(FTPictureJpegTest, AJpegWithExtraneousBytesIsSavedWithItsPixels)
 {
     // Bytes before the scan's marker and no end marker: libjpeg warns, and
@@ -70,7 +68,8 @@ TEST_F(FTPictureJpegTest, AJpegWithExtraneousBytesIsSavedWithItsPixels)
             std::string jpeg = jpegOf(image, progressive);
             jpeg.insert(jpeg.find("\xff\xda"), "\x01\x02\x03");
             jpeg.resize(jpeg.size() - 2);
-            const QImage shown = QImage::fromData(QByteArray::fromStdString(jpeg)).convertToFormat(QImage::Format_RGB32);
+            const QImage shown =
+                QImage::fromData(QByteArray::fromStdString(jpeg)).convertToFormat(QImage::Format_RGB32);
             ASSERT_EQ(shown.size(), QSize(width, height));
 
             // Decoded by the load, and held past its budget (decoded by the save).
@@ -84,8 +83,9 @@ TEST_F(FTPictureJpegTest, AJpegWithExtraneousBytesIsSavedWithItsPixels)
                 const auto item = picture();
                 ASSERT_NE(item, nullptr);
                 EXPECT_EQ(item->getHeld() != nullptr, budget == 0);
-                if (item->getHeld())
+                if (item->getHeld()) {
                     EXPECT_TRUE(item->getHeld()->readable);
+                }
                 const std::string xml = doc->getXML();
                 pugi::xml_document parsed;
                 ASSERT_TRUE(parsed.load_buffer(xml.data(), xml.size()));
@@ -139,3 +139,5 @@ TEST_F(FTPictureJpegTest, AProgressiveJpegBeyondTheDecodeBoundIsHeldUnreadable)
     EXPECT_STREQ(element.attribute("d").value(), "");
     EXPECT_EQ(element.attribute("w").as_int(), w);
 }
+
+} // namespace
