@@ -196,9 +196,9 @@ public:
             return false;
         std::string key = o->metaObject()->className();
         if (!o->objectName().isEmpty())
-            key += "#" + o->objectName().toStdString();
+            key.append("#").append(o->objectName().toStdString());
         if (auto* t = qobject_cast<QTimer*>(o))
-            key += "(" + std::to_string(t->interval()) + "ms)";
+            key.append("(").append(std::to_string(t->interval())).append("ms)");
         if (o->parent())
             key += std::string(" in ") + o->parent()->metaObject()->className();
         key += std::string(" : ") + QMetaEnum::fromType<QEvent::Type>().valueToKey(e->type());

@@ -1,5 +1,8 @@
 #include "platform/Picture.h"
 
+#include "platform/PictureBands.h"
+#include "platform/PictureLimits.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -166,6 +169,15 @@ bool Picture::looksLikePNG(std::string_view bytes)
 
 std::optional<Picture> Picture::fromData(std::string_view bytes)
 {
+    // A JPEG is read by the band reader, whose libjpeg works within bounds of
+    // memory and scans that Qt's reader does not set, up to the size Qt's
+    // reader would allocate by default.
+    if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xff && uint8_t(bytes[1]) == 0xd8) {
+        const std::optional<std::pair<int, int>> size = sizeOfData(bytes);
+        if (!size || int64_t(size->first) * size->second > PictureLimits::MaxWholePixels)
+            return std::nullopt;
+        return PictureBands::read(bytes, size->first, size->second);
+    }
     QImage img;
     if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
         return std::nullopt;

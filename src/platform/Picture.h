@@ -71,7 +71,9 @@ public:
     static std::optional<Picture> fromOpaquePNG(std::string_view bytes);
     // Whether the bytes begin with the PNG signature.
     static bool looksLikePNG(std::string_view bytes);
-    // Any format Qt reads (PNG, JPEG, GIF, TIFF where present).
+    // Any format Qt reads (PNG, JPEG, GIF, TIFF where present); a JPEG as
+    // PictureBands reads it (opaque, within its bounds of memory and scans),
+    // up to PictureLimits::MaxWholePixels.
     static std::optional<Picture> fromData(std::string_view bytes);
     // The width and height that the data's header gives, without decoding the
     // pixels; none when the format is not known or the size cannot be told.

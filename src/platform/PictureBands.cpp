@@ -11,6 +11,7 @@
 #include <cstdio>
 // libjpeg's header needs FILE and size_t declared before it.
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -40,9 +41,11 @@ void openOver(QBuffer& buffer, QByteArray& array, std::string_view bytes)
     buffer.open(QIODevice::ReadOnly);
 }
 
+// As Qt's reader tells a JPEG: by its start of image marker (libjpeg passes
+// over bytes between markers).
 bool looksLikeJPEG(std::string_view bytes)
 {
-    return bytes.size() > 3 && uint8_t(bytes[0]) == 0xff && uint8_t(bytes[1]) == 0xd8 && uint8_t(bytes[2]) == 0xff;
+    return bytes.size() >= 2 && uint8_t(bytes[0]) == 0xff && uint8_t(bytes[1]) == 0xd8;
 }
 
 } // namespace
@@ -148,10 +151,14 @@ private:
 
 // A JPEG read scanline by scanline, from its start to its end once (a
 // progressive one is gathered whole by libjpeg first, as its coefficients,
-// and then given a row at a time). Data that ends early reads as libjpeg
-// ends it; the rows of a single-scan picture from where it ended on are told
-// as missing. As for the PNG, the calls that may longjmp hold nothing to
-// destroy.
+// and then given a row at a time). libjpeg's warnings are no failure: a
+// picture read through them reads as Qt's reader (on the same library) shows
+// it. Data that runs short (ends early, or meets a marker inside its
+// compressed data) reads as libjpeg ends it: in a single-scan picture the
+// band of rows that was being decoded then comes as libjpeg gives it (what
+// it holds, the rest blank), the rows after it are told as missing; data
+// that only lacks its end marker is whole. As for the PNG, the calls that
+// may longjmp hold nothing to destroy.
 class PictureBands::Jpeg {
 public:
     enum class Row { Read, Missing, Failed };
@@ -171,6 +178,7 @@ public:
         source.term_source = [](j_decompress_ptr) {};
         source.next_input_byte = reinterpret_cast<const JOCTET*>(data.data());
         source.bytes_in_buffer = data.size();
+        progress.progress_monitor = &Jpeg::progressed;
     }
     ~Jpeg()
     {
@@ -181,7 +189,8 @@ public:
     Jpeg& operator=(const Jpeg&) = delete;
 
     // Reads the header and starts the decoding; false for data that is no
-    // JPEG libjpeg reads.
+    // JPEG libjpeg reads, or whose decoding would take more memory or more
+    // scans than the limits allow.
     bool start(int& width, int& height)
     {
         if (setjmp(errors.jump))
@@ -189,6 +198,11 @@ public:
         jpeg_create_decompress(&info);
         created = true;
         info.src = &source;
+        // What libjpeg holds of a picture gathered whole (a progressive
+        // one's coefficients) is bounded: beyond it, having no store on disk,
+        // it fails. The scans are counted as they come.
+        info.mem->max_memory_to_use = long(PictureLimits::MaxDecodeBytes);
+        info.progress = &progress;
         if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
             return false;
         // As Qt's reader decodes: the accurate transform, smooth upsampling,
@@ -212,7 +226,7 @@ public:
     // The next row as opaque pixels.
     Row row(uint32_t* out)
     {
-        if (endedAt >= 0 && !multiScan && int(info.output_scanline) >= endedAt) {
+        if (missingFrom >= 0 && !multiScan && int(info.output_scanline) >= missingFrom) {
             return Row::Missing;
         }
         if (readScanline() != 1)
@@ -236,14 +250,13 @@ public:
             }
             break;
         }
-        // The row during whose decoding the data ended is no whole row.
-        if (endedAt >= 0 && !multiScan && int(info.output_scanline) > endedAt)
-            return Row::Missing;
         return Row::Read;
     }
 
-    // Whether the data ended before the picture did.
-    bool ended() const { return endedAt >= 0; }
+    // Whether what was read so far is damaged: the compressed data ran
+    // short, or the data of a picture gathered whole ended before its end
+    // marker (after which more scans may have come).
+    bool damaged() const { return missingFrom >= 0 || (multiScan && ended); }
 
 private:
     struct Errors {
@@ -260,20 +273,48 @@ private:
         return int(jpeg_read_scanlines(&info, &rowPointer, 1));
     }
 
+    static Jpeg* owner(j_common_ptr common) { return reinterpret_cast<Errors*>(common->err)->owner; }
+
     static void error(j_common_ptr common)
     {
         auto* e = reinterpret_cast<Errors*>(common->err);
         std::longjmp(e->jump, 1);
     }
-    static void message(j_common_ptr, int) {}
+    // Warnings are no failure; the one that the compressed data ran short
+    // (libjpeg gives the rest as blank) marks where the rows stop.
+    static void message(j_common_ptr common, int level)
+    {
+        if (level < 0 && common->err->msg_code == JWRN_HIT_MARKER)
+            owner(common)->ranShort();
+    }
+    // Called as libjpeg works through the data: a picture with more scans
+    // than allowed is not read (each scan is a pass over all of it).
+    static void progressed(j_common_ptr common)
+    {
+        if (reinterpret_cast<j_decompress_ptr>(common)->input_scan_number > PictureLimits::MaxScans)
+            error(common);
+    }
+
+    // The data ran short while the band of rows under way was decoded: the
+    // rows after that band are missing.
+    void ranShort()
+    {
+        if (missingFrom >= 0)
+            return;
+        const int bandRows = info.max_v_samp_factor * DCTSIZE;
+        missingFrom = std::max(int(info.output_scanline), (int(info.input_iMCU_row) + 1) * bandRows);
+    }
 
     // Called only once the data is used up: the picture ends there, as
-    // libjpeg ends a picture whose data breaks off.
+    // libjpeg ends a picture whose data breaks off. A Huffman-coded picture
+    // says by its warning whether its compressed data was cut; arithmetic
+    // coding may end early, and fills from here.
     static boolean fill(j_decompress_ptr info)
     {
-        auto* self = reinterpret_cast<Errors*>(info->err)->owner;
-        if (self->endedAt < 0)
-            self->endedAt = int(info->output_scanline);
+        auto* self = owner(reinterpret_cast<j_common_ptr>(info));
+        self->ended = true;
+        if (info->arith_code)
+            self->ranShort();
         static const JOCTET end[2] = {0xff, JPEG_EOI};
         self->source.next_input_byte = end;
         self->source.bytes_in_buffer = 2;
@@ -281,7 +322,7 @@ private:
     }
     static void skip(j_decompress_ptr info, long count)
     {
-        auto* self = reinterpret_cast<Errors*>(info->err)->owner;
+        auto* self = owner(reinterpret_cast<j_common_ptr>(info));
         if (count <= 0)
             return;
         while (size_t(count) > self->source.bytes_in_buffer) {
@@ -296,9 +337,11 @@ private:
     jpeg_decompress_struct info;
     Errors errors;
     jpeg_source_mgr source{};
+    jpeg_progress_mgr progress{};
     bool created = false;
     bool multiScan = false;
-    int endedAt = -1;
+    bool ended = false;
+    int missingFrom = -1;
     std::vector<unsigned char> scanline;
 };
 
@@ -316,11 +359,14 @@ PictureBands::PictureBands(std::string_view bytes) : data(bytes)
         else
             png.reset();
     } else if (looksLikeJPEG(bytes)) {
+        // A JPEG libjpeg does not read here is not read at all: Qt's reader
+        // decodes it through the same library, without these bounds.
         jpeg = std::make_unique<Jpeg>(bytes);
-        if (jpeg->start(rw, rh) && rw == size->first && rh == size->second)
-            way = Way::Jpeg;
-        else
+        if (!jpeg->start(rw, rh) || rw != size->first || rh != size->second) {
             jpeg.reset();
+            return;
+        }
+        way = Way::Jpeg;
     }
     if (way == Way::None) {
         // Read in one piece, within the limit of that.
@@ -370,8 +416,8 @@ bool PictureBands::readSourceRow(uint32_t* out)
     case Way::Jpeg:
         switch (jpeg->row(out)) {
         case Jpeg::Row::Read:
-            if (jpeg->ended())
-                cut = true;  // a progressive picture whose later scans are missing
+            if (jpeg->damaged())
+                cut = true;
             return true;
         case Jpeg::Row::Missing:
         case Jpeg::Row::Failed:

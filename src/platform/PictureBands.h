@@ -12,7 +12,10 @@
 // picture item's original copy is).
 // Data that breaks off (or is damaged) part way keeps the rows it holds, the
 // rest read white, and is told as damaged; data of which not one row decodes
-// gives no rows at all.
+// gives no rows at all. A JPEG is read as Qt's reader shows it, through
+// libjpeg's warnings, but one whose decoding would take more memory than
+// PictureLimits::MaxDecodeBytes or more scans than PictureLimits::MaxScans
+// (a progressive one, gathered whole before its rows come) is not read.
 
 #include "platform/Picture.h"
 

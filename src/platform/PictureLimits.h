@@ -8,6 +8,12 @@
 // MaxReadPixels in all: it is read a band of rows at a time and reduced,
 // keeping its proportions, to the largest size kept (keptSize). A format that
 // can only be decoded in one piece is read up to MaxWholePixels.
+//
+// A JPEG whose scans must be gathered whole before its rows come (a
+// progressive one) is read when libjpeg needs at most MaxDecodeBytes for it
+// (its coefficients, two bytes for each of its pixels' samples: as much as
+// a picture read in one piece takes) and it has at most MaxScans scans (an
+// encoder writes about ten; each scan is a pass over the whole picture).
 
 #include <cstdint>
 #include <utility>
@@ -20,6 +26,9 @@ inline constexpr int64_t MaxPixels = int64_t(1) << 25;
 inline constexpr int32_t MaxReadSide = 65535;
 inline constexpr int64_t MaxReadPixels = int64_t(1) << 28;
 inline constexpr int64_t MaxWholePixels = int64_t(1) << 26;
+
+inline constexpr int64_t MaxDecodeBytes = MaxWholePixels * 4;
+inline constexpr int MaxScans = 100;
 
 // Whether a picture of width x height is kept at its own size.
 inline bool kept(int64_t width, int64_t height)

@@ -79,7 +79,8 @@ double TextPrefix::width(int32_t first, int32_t last) const
     return prefix[static_cast<size_t>(last)] - prefix[before] - static_cast<double>(joint[before]);
 }
 
-namespace {
+// Named, not unnamed: the faces' members below are of these types.
+namespace measured {
 // The text as Qt takes it, in one buffer that every measurement reuses (a
 // word is shaped in a few microseconds, of which a fresh string's memory
 // would be a part); valid until the next call.
@@ -216,7 +217,8 @@ private:
     std::vector<uint64_t> table;
     size_t count = 0;
 };
-} // namespace
+} // namespace measured
+using namespace measured;
 
 // What one face measures, each asked of Qt once: its ascent and height, the
 // advance of single characters (the first 256 in a table), the kerning of
@@ -417,7 +419,7 @@ struct QtTextMetrics::Face {
     }
 };
 
-namespace {
+namespace measured {
 struct FontSpecHash {
     size_t operator()(const FontSpec& font) const
     {
@@ -440,7 +442,7 @@ struct FamilyStyleHash {
         return qHash(style.family) ^ (style.bold ? 0x51ED27u : 0) ^ (style.italic ? 0xA5C3E1u : 0);
     }
 };
-} // namespace
+} // namespace measured
 
 // The faces measured so far, each found by its family, size, bold and italic,
 // and the font files of their families and styles, each read once for every

@@ -58,7 +58,7 @@ public:
     // over), the event loop running meanwhile.
     static bool endedWithZero(QProcess& p, int ms = 60000)
     {
-        QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, ms);
+        (void)QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, ms);
         return p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 

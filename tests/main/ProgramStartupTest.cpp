@@ -170,8 +170,6 @@ protected:
     QTemporaryDir temp;
 };
 
-} // namespace
-
 TEST_F(ProgramStartup, FileOpenOffersEveryReadableKindOfFile)
 {
     winScriptEditor* editor = onlyEditor();
@@ -351,3 +349,5 @@ TEST_F(ProgramStartup, AConvertedWordDocumentOpensWithNoHistoryAndTheConverterKe
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts[0].contains("LibreOffice Writer")) << alerts[0].toStdString();
 }
+
+} // namespace

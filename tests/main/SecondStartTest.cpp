@@ -181,8 +181,6 @@ protected:
     std::vector<std::unique_ptr<QProcess>> programs;
 };
 
-} // namespace
-
 TEST_F(SecondStart, ASecondStartsFileOpensInTheRunningProgramAndTheStartEnds)
 {
     // The first time no socket is there; the second time the one the first
@@ -472,3 +470,5 @@ TEST_F(SecondStart, AQuitSignalBeforeTheFilesOpenEndsTheStartWithoutThemAndOneAf
     EXPECT_TRUE(QTest::qWaitFor([&] { return isUp(second, "Beta Script") && isUp(second, "Beta Script"); }, 60000));
     EXPECT_EQ(windowsOfSecond(), asking) << describe(shownWindows()).toStdString();
 }
+
+} // namespace

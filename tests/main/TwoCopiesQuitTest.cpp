@@ -118,8 +118,6 @@ protected:
     std::vector<std::unique_ptr<QProcess>> programs;
 };
 
-} // namespace
-
 TEST_F(TwoCopiesQuit, BothCopiesChangesAreKeptWhenTheyQuitInOneMomentOnASlowDisk)
 {
     for (int round = 1; round <= 10; ++round) {
@@ -153,3 +151,5 @@ TEST_F(TwoCopiesQuit, BothCopiesChangesAreKeptWhenTheyQuitInOneMomentOnASlowDisk
         EXPECT_TRUE(saved.contains(beta)) << saved.join(", ").toStdString();
     }
 }
+
+} // namespace

@@ -90,8 +90,6 @@ protected:
     clsPrompterDirectRenderer renderer{prompter};
 };
 
-} // namespace
-
 TEST_F(DirectRendererTest, FramesComposedFromBandsEqualTheTextDrawnWhole)
 {
     addParagraphs(12, 5); // 60 lines of 20 px
@@ -305,3 +303,5 @@ TEST(PrompterTimeText, MinutesAndSecondsWithOneSign)
     for (const auto& [seconds, text] : cases)
         EXPECT_TRUE(clsPrompter::TimeText(seconds) == text) << seconds;
 }
+
+} // namespace

@@ -7,7 +7,9 @@
 
 #include "RecordingReader.h"
 #include "common/EncodedImage.h"
+#include "common/ProgressiveJpeg.h"
 #include "platform/PictureBands.h"
+#include "platform/PictureLimits.h"
 #include "rtf/RTFPictureData.h"
 
 #include <QBuffer>
@@ -210,6 +212,124 @@ TEST(RTFPictureDataBands, AReducedPictureAveragesWhatEachPixelCovers)
 
 namespace {
 
+// The bytes with 'extra' put in before the first of 'marker' (0xff, code).
+std::string insertedBefore(std::string bytes, uint8_t code, const std::string& extra)
+{
+    const size_t at = bytes.find(std::string{'\xff', char(code)});
+    EXPECT_NE(at, std::string::npos);
+    return bytes.insert(at, extra);
+}
+
+// Whether every pixel is within 'tolerance' of the other's in each colour.
+void expectNear(const std::vector<uint32_t>& read, const std::vector<uint32_t>& want, int tolerance)
+{
+    ASSERT_EQ(read.size(), want.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        ASSERT_LE(std::abs(qRed(read[i]) - qRed(want[i])), tolerance) << i;
+        ASSERT_LE(std::abs(qGreen(read[i]) - qGreen(want[i])), tolerance) << i;
+        ASSERT_LE(std::abs(qBlue(read[i]) - qBlue(want[i])), tolerance) << i;
+    }
+}
+
+} // namespace
+
+TEST(RTFPictureDataBands, AJpegReadsThroughLibjpegsWarningsAsQtShowsIt)
+{
+    // Extraneous bytes before a marker, and data without its end marker, are
+    // warnings of libjpeg: the picture reads whole, as Qt's reader shows it,
+    // and is not told damaged (a progressive one without its end marker is:
+    // scans may be missing). Pictures of one band of rows and of several.
+    const std::string junk("\x01\x02\x03", 3);
+    const auto noEnd = [](std::string bytes) {
+        EXPECT_EQ(bytes.substr(bytes.size() - 2), "\xff\xd9");
+        bytes.resize(bytes.size() - 2);
+        return bytes;
+    };
+    for (const auto& [width, height] : {std::pair{2304, 7}, {9, 7}, {64, 40}})
+        for (const bool progressive : {false, true}) {
+            const QImage image = pattern(width, height, QImage::Format_RGB32);
+            const std::string jpeg = progressive ? progressiveJpeg(image) : encodedBytes(image, "jpeg");
+            const struct {
+                const char* name;
+                std::string bytes;
+                bool damaged;
+            } cases[] = {
+                {"bytes before the scan", insertedBefore(jpeg, 0xda, junk), false},
+                {"bytes before the scan, no end marker", noEnd(insertedBefore(jpeg, 0xda, junk)), progressive},
+                {"bytes before a table", insertedBefore(jpeg, 0xdb, junk), false},
+                {"bytes after the start", jpeg.substr(0, 2) + junk + jpeg.substr(2), false},
+                {"no end marker", noEnd(jpeg), progressive},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height)
+                             + (progressive ? " progressive " : " ") + c.name);
+                bool damaged = !c.damaged;
+                EXPECT_TRUE(PictureBands::decodes(c.bytes, &damaged));
+                EXPECT_EQ(damaged, c.damaged);
+                damaged = !c.damaged;
+                const std::optional<Picture> picture = PictureBands::read(c.bytes, width, height, &damaged);
+                ASSERT_TRUE(picture);
+                EXPECT_EQ(damaged, c.damaged);
+                expectNear(picture->pixels(), onWhite(c.bytes), 1);
+                // Any other reading of JPEG data goes the same way.
+                const std::optional<Picture> fromData = Picture::fromData(c.bytes);
+                ASSERT_TRUE(fromData);
+                EXPECT_EQ(fromData->pixels(), picture->pixels());
+            }
+        }
+    // Compressed data that runs short in a picture's only band of rows: the
+    // band as libjpeg gives it (what it holds, the rest blank, as Qt shows
+    // it), told damaged.
+    const std::string jpeg = encodedBytes(pattern(2304, 7, QImage::Format_RGB32), "jpeg");
+    const size_t scan = jpeg.find("\xff\xda");
+    const std::string cut = jpeg.substr(0, scan + (jpeg.size() - scan) / 2);
+    bool damaged = false;
+    const std::optional<Picture> picture = PictureBands::read(cut, 2304, 7, &damaged);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(damaged);
+    expectNear(picture->pixels(), onWhite(cut), 1);
+}
+
+TEST(RTFPictureDataBands, AProgressiveJpegIsReadWithinBoundsOfMemoryAndScans)
+{
+    // A header that claims 8000 x 8000 over a few hundred bytes of data: with
+    // halved colours its coefficients fit the bound (read elsewhere, in the
+    // bench), at full colour (384 MB) they do not, and the picture is not read
+    // (libjpeg sets nothing of that size up). A picture of more scans than
+    // allowed is not read either, while the same with libjpeg's usual ten is.
+    const std::string claimed = withClaimedSize(libjpegProgressive(64, 64, true), 8000, 8000);
+    ASSERT_TRUE(PictureLimits::readable(8000, 8000));
+    ASSERT_GT(int64_t(8000) * 8000 * 3 * 2, PictureLimits::MaxDecodeBytes);
+    const std::string manyScans = libjpegProgressive(64, 64, false, true);
+    ASSERT_GT(190, PictureLimits::MaxScans);
+    const std::string tenScans = libjpegProgressive(64, 64, false, false);
+    EXPECT_TRUE(PictureBands::decodes(tenScans));
+    EXPECT_TRUE(PictureBands::read(tenScans, 64, 64));
+    EXPECT_FALSE(QImage::fromData(QByteArray::fromStdString(manyScans)).isNull());
+    const struct {
+        const char* name;
+        std::string bytes;
+        int width, height;
+    } cases[] = {
+        {"coefficients beyond the bound", claimed, 8000, 8000},
+        // Not handed to a reader without the bounds by bytes before its first marker.
+        {"the same, bytes after the start", claimed.substr(0, 2) + '\x01' + claimed.substr(2), 8000, 8000},
+        {"190 scans", manyScans, 64, 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureBands bands(c.bytes);
+        EXPECT_EQ(bands.width(), 0);
+        EXPECT_FALSE(PictureBands::decodes(c.bytes));
+        const auto [w, h] = PictureLimits::keptSize(c.width, c.height);
+        EXPECT_FALSE(PictureBands::read(c.bytes, w, h));
+        EXPECT_FALSE(Picture::fromData(c.bytes));
+        EXPECT_FALSE(RTFPictureData::decode(c.bytes));
+    }
+}
+
+namespace {
+
 // The groups a reader is given in place of pictures.
 class GroupReader : public RecordingReader {
 public:
@@ -269,6 +389,10 @@ TEST(RTFReaderPictures, EveryPictureWhoseSizeIsToldIsKept)
          false},
         // Larger than kept: held at the size kept, as it would be read.
         {"larger than kept", "{\\pict \\pngblip " + hex(pngHeader(40000, 500)) + "}", 100, 32767, 409, false},
+        // A progressive JPEG beyond libjpeg's bound: at the size kept, unread.
+        {"progressive beyond the bound",
+         "{\\pict \\jpegblip " + hex(withClaimedSize(libjpegProgressive(64, 64, true), 8000, 8000)) + "}",
+         1'000'000'000, 5792, 5792, false},
         // A metafile, which is not drawn, at its goal size in twips.
         {"metafile", "{\\pict \\wmetafile8\\picw2000\\pich1000\\picwgoal1200\\pichgoal600 0100090000035c00}",
          1'000'000, 60, 30, false},

@@ -34,7 +34,7 @@ TEST(RTFReaderState, StyleResetKeepsOnlyTheSkipCount)
     style.bold = style.italic = style.hidden = style.useBackgroundColor = true;
     style.scriptLevel = 1;
     style.unicodeSkipCount = 2;
-    style.hyperlink = U"x";
+    style.hyperlink.assign(1, U'x');
     style.font.font = U"Arial";
     style.font.characterSet = 0;
     EXPECT_TRUE(style.font.hasCharSet());

@@ -27,7 +27,7 @@ public:
         QByteArray body;
         bool endless = false;     // no length, bytes until the client leaves
         qint64 stallAfter = -1;   // announce the whole body, send this much, then wait
-        QByteArray location;      // a Location header (redirects)
+        QByteArray location{};    // a Location header (redirects)
         qint64 announced = -1;    // the Content-Length an endless body claims
     };
 

@@ -43,8 +43,6 @@ protected:
     LocalHttpServer server;
 };
 
-} // namespace
-
 TEST_F(UpdateSocket, DeliversBodiesAndTurnsFailuresIntoErrors)
 {
     server.routes["/ok"] = {200, "feed text"};
@@ -225,3 +223,5 @@ TEST_F(UpdateSocket, WithoutAUsableProxyTheRequestGoesDirect)
         EXPECT_EQ(fetch(socket, address).page, QByteArray("direct"));
     }
 }
+
+} // namespace

@@ -369,7 +369,7 @@ TEST_F(UpdateDownload, AnEndlessPackageStopsAtTheAnnouncedSizeInBoundedMemory)
                                         " bytes announced and was stopped. No update was installed."});
         EXPECT_GE(server.endlessBytesSent, c.leastSent) << "the client took the stream up to the announced size";
         EXPECT_LE(server.endlessBytesSent, c.mostSent) << "and stopped there";
-        const qint64 growth = peakResidentBytes() - peakBefore;
+        [[maybe_unused]] const qint64 growth = peakResidentBytes() - peakBefore;
 #ifndef __SANITIZE_ADDRESS__
         // (The address sanitizer holds freed memory in quarantine, up to
         // 256 MB: the peak says nothing there; the Release run checks it.)

@@ -83,8 +83,6 @@ protected:
     QtMessageHandler previousHandler = nullptr;
 };
 
-} // namespace
-
 TEST(UpdateVersions, NewerComparesDigitRunsAsNumbers)
 {
     const struct {
@@ -152,8 +150,9 @@ TEST_F(UpdateCheck, VerboseMessagesAndLengths)
         engine.GotXML(c.feed);
         EXPECT_EQ(messages, c.messages);
         ASSERT_EQ(offers.size(), c.length < 0 ? 0u : 1u);
-        if (c.length >= 0)
+        if (c.length >= 0) {
             EXPECT_EQ(offers[0].length, c.length);
+        }
     }
     EXPECT_TRUE(log.filter("UpdaterEngine: Exception ").size() == 1);
 }
@@ -467,3 +466,5 @@ TEST_F(UpdateCheck, AQuietCheckTellsNoFailure)
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
+
+} // namespace

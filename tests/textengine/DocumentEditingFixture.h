@@ -38,7 +38,8 @@ public:
     // "(paragraph,offset,T|F)"
     static std::string at(const FTInsertionOffset& o)
     {
-        return "(" + std::to_string(o.paragraph) + "," + std::to_string(o.offset) + "," + (o.bias ? "T" : "F") + ")";
+        return std::string("(").append(std::to_string(o.paragraph)).append(",").append(std::to_string(o.offset))
+            .append(o.bias ? ",T)" : ",F)");
     }
 protected:
     std::string caret() { return at(doc->getInsertionOffset()); }
@@ -54,7 +55,7 @@ protected:
     {
         std::string s;
         for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
-            s += (i ? "/" : "") + TextUtil::toUtf8(doc->getParagraph(i)->getText(false));
+            s.append(i ? "/" : "").append(TextUtil::toUtf8(doc->getParagraph(i)->getText(false)));
         return s;
     }
     // Whether every paragraph's absolute index is its place in the list.

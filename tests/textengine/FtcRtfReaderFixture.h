@@ -66,7 +66,7 @@ protected:
             const auto& item = *p->getItem(i);
             if (dynamic_cast<const FTStyleRun*>(&item) && item.getLength() == 0)
                 continue;
-            s += (s.empty() ? "" : "|") + describe(item);
+            s.append(s.empty() ? "" : "|").append(describe(item));
         }
         return s;
     }

@@ -403,7 +403,7 @@ void tellPicturesHeld(IScriptEditorWindow* editor, const QString& file)
     if (!reduced.isEmpty())
         explanation << QStringLiteral("Larger than the largest picture a script holds (%1 megapixels, %2 pixels a "
                                       "side), %3 reduced, keeping %4 proportions and the size %5 shown at: %6.")
-                           .arg(locale.toString(FTPicture::MaxPixels / (1024 * 1024)),
+                           .arg(locale.toString(double(FTPicture::MaxPixels / 100'000) / 10, 'f', 1),
                                 locale.toString(FTPicture::MaxSide),
                                 reduced.size() == 1 ? QStringLiteral("one was") : QStringLiteral("these were"),
                                 reduced.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"),

@@ -27,7 +27,7 @@ Canvas::MenuItem menuItem(const Text& caption, int tag, bool enabled = true)
 Canvas::MenuItem menuSeparator()
 {
     Canvas::MenuItem item;
-    item.text = U"-";
+    item.text.assign(1, U'-');
     item.separator = true;
     return item;
 }

@@ -193,7 +193,7 @@ void winScriptEditor::RefreshScript() { m_ftcScript->update(true, true); }
 void winScriptEditor::setXML(std::string_view xml)
 {
     StopUpdateUI();
-    std::optional<LoadMark> loading(std::in_place, *this, m_loadDepth);
+    auto loading = std::make_unique<LoadMark>(*this, m_loadDepth);
     m_ftcScript->deleteAll();
     // The view neither lays out nor draws the new text here: the caller
     // refreshes once the script has taken the file.
@@ -240,7 +240,7 @@ void winScriptEditor::setText(const Text& text)
 void winScriptEditor::loadWithoutUpdates(const std::function<void()>& load)
 {
     StopUpdateUI();
-    std::optional<LoadMark> loading(std::in_place, *this, m_loadDepth);
+    auto loading = std::make_unique<LoadMark>(*this, m_loadDepth);
     m_ftcScript->deleteAll();
     // A big text loads while the event loop runs (the windows paint on): the
     // view neither lays out nor draws the part-built text meanwhile.

@@ -98,7 +98,8 @@ void FTInsertionOffset::checkOffset()
 
 std::string FTInsertionOffset::dump() const
 {
-    return "(" + std::to_string(paragraph) + ", " + std::to_string(offset) + ", " + (bias ? "True" : "False") + ")";
+    return std::string("(").append(std::to_string(paragraph)).append(", ").append(std::to_string(offset))
+        .append(bias ? ", True)" : ", False)");
 }
 
 std::shared_ptr<FTParagraph> FTInsertionOffset::getParagraph() const

@@ -163,8 +163,6 @@ protected:
     QList<QStringList> received;
 };
 
-} // namespace
-
 TEST_F(SingleInstanceTest, AWellFormedListOpensOnceTheStartSaysGo)
 {
     // Names are the file system's bytes, also those that are no UTF-8: each
@@ -579,3 +577,5 @@ TEST(SingleInstanceStart, TheSocketLiesInTheUsersOwnRuntimeFolderOrTheUsersNameI
     }
     qputenv("XDG_RUNTIME_DIR", saved);
 }
+
+} // namespace

@@ -111,8 +111,6 @@ protected:
 
 constexpr const char* kWrite = "printf '%s' '{\\rtf1\\ansi Converted\\par}' > \"$outdir/$name.rtf\"";
 
-} // namespace
-
 TEST_F(FakeConverter, ItsRtfIsMovedToTheDestinationAndTheWorkFolderRemoved)
 {
     useConverter(kWrite);
@@ -353,3 +351,5 @@ INSTANTIATE_TEST_SUITE_P(Samples, RealConverter, ::testing::Values("sample.docx"
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).substr(std::string(info.param).find('.') + 1);
                          });
+
+} // namespace

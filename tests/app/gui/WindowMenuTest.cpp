@@ -85,11 +85,6 @@ struct Menu {
 
 QColor screenAt(const QImage& screen, QPoint p) { return QColor(screen.pixel(p)); }
 
-QImage grabScreen(const QString& name)
-{
-    return saveSnap(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), name);
-}
-
 // Bound of every wait for the X server: generous, for a loaded machine.
 constexpr int kSettle = 10000;
 

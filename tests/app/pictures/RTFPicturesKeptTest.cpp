@@ -151,8 +151,6 @@ protected:
     }
 };
 
-} // namespace
-
 // Whether the tests run under the address sanitizer, where the largest
 // photographs take several times the time and memory.
 #if defined(__SANITIZE_ADDRESS__)
@@ -246,6 +244,10 @@ TEST_F(RTFPicturesKeptTest, PhotographsOfEverySizeAreSavedAndReopenWithTheirPixe
                                       .arg(locale.toString(W), locale.toString(H), locale.toString(w),
                                            locale.toString(h));
             EXPECT_TRUE(alerts[0].explanation.contains(named)) << alerts[0].explanation.toStdString();
+            // The largest picture counted in millions of pixels, as the README gives it (2^25: 33.5).
+            EXPECT_TRUE(alerts[0].explanation.contains(QStringLiteral("(%1 megapixels, %2 pixels a side)")
+                                                           .arg(locale.toString(33.5, 'f', 1), locale.toString(32767))))
+                << alerts[0].explanation.toStdString();
         } else {
             EXPECT_TRUE(alerts.empty());
         }
@@ -416,3 +418,5 @@ TEST_F(RTFPicturesKeptTest, TheAlertTellsBothKindsOfPicturesNotShown)
     EXPECT_TRUE(alerts[0].explanation.contains(QStringLiteral("1 of its 2 pictures cannot be read")))
         << alerts[0].explanation.toStdString();
 }
+
+} // namespace

@@ -37,8 +37,6 @@ protected:
     QString saved;
 };
 
-} // namespace
-
 TEST_F(ResourcesTest, GetResourceWalksThePathUnderTheRoot)
 {
     const struct {
@@ -79,3 +77,5 @@ TEST_F(ResourcesTest, GetPNGReadsPicturesWithTheirTransparency)
     EXPECT_FALSE(ZRB_Resources::GetPNG(QStringLiteral("HelpBook/Help.pdf")));
     EXPECT_FALSE(ZRB_Resources::GetPNG(QStringLiteral("missing.png")));
 }
+
+} // namespace

@@ -271,8 +271,9 @@ TEST_F(ScriptFailureTest, FailedSavesChangeNothing)
         EXPECT_EQ(alerts[0].action, "OK");
         EXPECT_TRUE(script->Modified());
         expectUnchanged();
-        if (!c.target.isEmpty())
+        if (!c.target.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(c.target));
+        }
         // Nothing half-written is left beside the file.
         EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList{"Script.vl5s"});
     }
@@ -397,8 +398,6 @@ TEST_F(ScriptFileTest, TitlesAndTheSaveDialog)
     EXPECT_TRUE(alerts.empty());
     EXPECT_FALSE(script->IsSaved());
 }
-
-} // namespace
 
 // Texts of several 1 MB slices in each encoding reach the editor as the
 // characters the whole file decodes to (a surrogate pair straddles the first
@@ -542,3 +541,5 @@ TEST_F(ScriptFileTest, SaveAsAlwaysWritesAScriptFile)
     EXPECT_EQ(readFile(path("kept.vl5s")), QByteArray::fromStdString(editor->getXML()));
     EXPECT_EQ(script->File(), path("kept.vl5s"));
 }
+
+} // namespace

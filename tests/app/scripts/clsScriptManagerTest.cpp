@@ -204,8 +204,9 @@ TEST_F(ScriptManagerTest, PrompterKindFollowsTheSettings)
         EXPECT_EQ(prompterKinds.back(), c.kind);
         FakePrompterWindow* window = prompters.back();
         EXPECT_EQ(s[0]->Prompter(), window);
-        if (c.fullScreen)
+        if (c.fullScreen) {
             EXPECT_EQ(window->pos(), editor->pos());
+        }
         s[0]->StopPrompting();
         flushDeletes();
         EXPECT_EQ(s[0]->Prompter(), nullptr);

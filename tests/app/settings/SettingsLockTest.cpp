@@ -62,8 +62,6 @@ protected:
     static bool present(const QString& name) { return QFileInfo::exists(besideTheSettings(name)); }
 };
 
-} // namespace
-
 TEST_F(SettingsLock, StartsAndSavesRemoveOnlyOldLeftoversOfTheirOwnWritesNeverAFileAPersonNamed)
 {
     writeFile(settingsPath(), fileWith("<item><key>Speed</key><integer>3</integer></item>"));
@@ -281,3 +279,5 @@ TEST_F(SettingsLock, ALockThatCanNeverBeTakenFailsTheSaveAfterABoundedWaitOrAtAQ
     EXPECT_EQ(store.Save().status, SaveStatus::Saved);
     EXPECT_TRUE(readFile(settingsPath()).contains("<integer>4</integer>"));
 }
+
+} // namespace

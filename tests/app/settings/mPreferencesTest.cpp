@@ -105,8 +105,9 @@ TEST_F(mPreferencesTest, EachAccessorReadsItsOwnKeyKindAndDefault)
         EXPECT_EQ(showValue(a.read()), showValue(a.stored)) << "its own kind under " << a.key;
         // No other accessor answers to this key.
         for (const Accessor& other : prefAccessors())
-            if (other.key != a.key)
+            if (other.key != a.key) {
                 EXPECT_EQ(showValue(other.read()), showValue(other.empty)) << other.name << " read " << a.key;
+            }
     }
 }
 

@@ -104,8 +104,6 @@ protected:
     QStringList fonts{"Zapf", "Arial", "Liberation Sans"};
 };
 
-} // namespace
-
 TEST_F(ShellTest, StartsWithANewScriptWhenNoFileIsGiven)
 {
     app.Start({});
@@ -472,11 +470,9 @@ TEST_F(ShellTest, HelpWithoutAViewerSaysNoProgramCouldOpenIt)
     bar.frontWindow = {};
 }
 
-namespace {
 struct Thrower : QWidget {
     void paintEvent(QPaintEvent*) override { throw std::runtime_error("paint failed"); }
 };
-} // namespace
 
 // Failures escaping a click, a timer's action and a paint reach the report
 // once each, and the event loop goes on.
@@ -485,7 +481,7 @@ TEST_F(ShellTest, FailuresThatReachTheEventLoopAreReportedOnce)
     // What Qt's dispatch held on the frames a failure unwinds (its event's
     // points, the weak references of its guards to the widgets) is not ours
     // to free.
-    QtUnwindLeaks unwinding;
+    [[maybe_unused]] QtUnwindLeaks unwinding;
     QPushButton button("Go");
     QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("click failed"); });
     button.show();
@@ -517,3 +513,5 @@ TEST_F(ShellTest, FailuresThatReachTheEventLoopAreReportedOnce)
     EXPECT_TRUE(delivered);
     EXPECT_EQ(reports.size(), afterPaint);
 }
+
+} // namespace

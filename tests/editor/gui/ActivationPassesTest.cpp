@@ -66,8 +66,6 @@ protected:
     int rounds = 0;
 };
 
-} // namespace
-
 TEST_F(ActivationPassesTest, EveryPassAtEveryStepOfALongLoad)
 {
     winScriptEditor* first = openScript();
@@ -157,3 +155,5 @@ TEST_F(ActivationPassesTest, EveryPassOnAnEmptiedAndOnAReplacedDocument)
     editor->runCommand(QStringLiteral("EnableMenuItems"));
     EXPECT_EQ(single->isChecked(), editor->getDoc()->getParagraph(0)->getLineSpacing() == 1.0);
 }
+
+} // namespace

@@ -47,8 +47,6 @@ protected:
     QStringList alerts;
 };
 
-} // namespace
-
 TEST_F(HeldPicturesWindowTest, APictureNotShownIsAnEmptyFrameOfItsSize)
 {
     QTemporaryDir folder;
@@ -122,3 +120,5 @@ TEST_F(HeldPicturesWindowTest, APictureNotShownIsAnEmptyFrameOfItsSize)
     EXPECT_EQ(shot.pixel(left + 60, top + 36), line) << "on a diagonal";
     EXPECT_EQ(alerts.size(), 1) << "told once";
 }
+
+} // namespace

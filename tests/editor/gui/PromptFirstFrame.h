@@ -105,8 +105,6 @@ struct PathCase {
     bool dual = false; // the talent's screen is watched
 };
 
-} // namespace
-
 class PromptFirstFrameTest : public EditorWindowFixture, public ::testing::WithParamInterface<PathCase> {
 protected:
     PromptFirstFrameTest()
@@ -310,10 +308,12 @@ TEST_P(PromptFirstFrameTest, TheAreaShowsOnlyTheBackgroundFromTheFirstPaintToThe
     // The talent's screen held no white before Prompt (the standby window
     // or the bare screen): not one white pixel in any grab from Prompt on,
     // whenever the windows are mapped, however a window manager maps them.
-    if (GetParam().dual)
+    if (GetParam().dual) {
         for (auto g = grabs.begin() + long(before); g != grabs.end(); ++g)
             EXPECT_EQ(g->white, 0.0) << "grab at " << g->start - shown << " ms after showing: white " << g->white;
+    }
 
     stop(editor);
 }
 
+} // namespace

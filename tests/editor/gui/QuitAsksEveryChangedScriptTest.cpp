@@ -101,8 +101,9 @@ protected:
         auto* editor = list.ItemCount() > 0 ? dynamic_cast<winScriptEditor*>(list.Item(list.ItemCount() - 1)->Editor())
                                             : nullptr;
         EXPECT_TRUE(editor);
-        if (editor)
+        if (editor) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+        }
         return editor;
     }
     // A change of the user's, as typing reports it.
@@ -123,8 +124,6 @@ protected:
     int quitsTaken = 0;
     int savedAs = 0;
 };
-
-} // namespace
 
 TEST_P(QuitAsksEveryChangedScriptTest, EveryChangedScriptIsAskedAboutWhateverTheAnswersBefore)
 {
@@ -218,8 +217,9 @@ TEST_P(QuitAsksEveryChangedScriptTest, EveryChangedScriptIsAskedAboutWhateverThe
                                          [&](const auto& entry) { return answers.asked[k] == question(entry.first); });
             ASSERT_NE(it, changed.end()) << answers.asked[k].toStdString();
             EXPECT_TRUE(changedBefore.at(it->first));
-            if (k < parts[part].size() && parts[part][k] == QLatin1Char('S'))
+            if (k < parts[part].size() && parts[part][k] == QLatin1Char('S')) {
                 EXPECT_FALSE(scripts.at(it->first)->Modified()) << it->first.toStdString() << " saved";
+            }
         }
         if (part < parts.size() - 1) {
             // Cancel: the quit stopped with every window open.
@@ -231,8 +231,9 @@ TEST_P(QuitAsksEveryChangedScriptTest, EveryChangedScriptIsAskedAboutWhateverThe
         }
         // The quit that went through asked about every script still changed.
         for (const auto& [title, modified] : changedBefore)
-            if (modified)
+            if (modified) {
                 EXPECT_TRUE(answers.asked.contains(question(title))) << title.toStdString() << " was not asked about";
+            }
     }
 
     // The quit went through: every window closed, Qt took the quit request,
@@ -248,3 +249,5 @@ TEST_P(QuitAsksEveryChangedScriptTest, EveryChangedScriptIsAskedAboutWhateverThe
 
 INSTANTIATE_TEST_SUITE_P(Quit, QuitAsksEveryChangedScriptTest, ::testing::ValuesIn(kQuitCases),
                          [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
+} // namespace

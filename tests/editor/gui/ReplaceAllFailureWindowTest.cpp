@@ -28,8 +28,6 @@ public:
 
 class ReplaceAllFailureWindowTest : public EditorWindowFixture {};
 
-} // namespace
-
 TEST_F(ReplaceAllFailureWindowTest, AFailurePartWayLeavesTheScriptChangedAndTheWindowAsksOnClose)
 {
     winScriptEditor* editor = newEditor();
@@ -56,3 +54,5 @@ TEST_F(ReplaceAllFailureWindowTest, AFailurePartWayLeavesTheScriptChangedAndTheW
     EXPECT_EQ(doc->getText(), U"a dog\ra \ra cat") << "nothing replaced is lost";
     editor->Script()->setModified(false);
 }
+
+} // namespace

@@ -115,8 +115,9 @@ protected:
     {
         const int32_t n = manager.ScriptList().ItemCount();
         auto* editor = n > 0 ? dynamic_cast<winScriptEditor*>(manager.ScriptList().Item(n - 1)->Editor()) : nullptr;
-        if (editor)
+        if (editor) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+        }
         return editor;
     }
     static FormattedText* view(winScriptEditor* editor)
@@ -142,8 +143,6 @@ protected:
     int openDialogs = 0;
     QStringList alerts;
 };
-
-} // namespace
 
 // --- loading ----------------------------------------------------------------------------
 
@@ -335,8 +334,9 @@ TEST_F(ScriptEditorDocumentTest, EditButtonsRunTheViewsCommandsAndADisabledOneIg
         EXPECT_TRUE(editor->runCommand(QLatin1String(press.handler)));
         press.button->setEnabled(true);
         EXPECT_EQ(doc->getText() == original, press.textAfter);
-        if (!press.textAfter)
+        if (!press.textAfter) {
             EXPECT_TRUE(doc->getText().empty());
+        }
     }
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Good evening")));
     EXPECT_TRUE(editor->Script()->Modified()) << "the view's changes mark the script";
@@ -727,3 +727,5 @@ TEST_F(ScriptEditorDocumentTest, SaveAsStartsInTheFolderTheFileCameFrom)
     opened->FileSaveAsAction();
     EXPECT_EQ(QFileInfo(startedIn).canonicalFilePath(), QFileInfo(folder.path()).canonicalFilePath());
 }
+
+} // namespace

@@ -57,7 +57,7 @@ protected:
         ftcScriptEditor* text = view(editor);
         const auto doc = editor->getDoc();
         const auto pageWidth = [&] { return doc->getPageWidth() * doc->getResolution(); };
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] { return std::abs(pageWidth() - text->getDisplayWidth()) < 1.0 && !doc->isComposing(); }, 20000);
         EXPECT_NEAR(pageWidth(), text->getDisplayWidth(), 1.0) << "the page is the view's width";
         ASSERT_TRUE(QTest::qWaitFor([&] { return !doc->isComposing(); }, 20000));

@@ -219,8 +219,9 @@ TEST_F(ScriptEditorKeysFocusTest, ShiftKeysAfterSelectAllMoveTheEndAndKeepTheSel
             EXPECT_EQ(caret.paragraph, r.caretParagraph);
         else
             EXPECT_LT(caret.paragraph, last - 2) << "a page up";
-        if (r.caretOffset != any)
+        if (r.caretOffset != any) {
             EXPECT_EQ(caret.offset, r.caretOffset);
+        }
         if (!r.caretAtEnd) {
             EXPECT_EQ(end.paragraph, last) << "what was selected stays selected";
             EXPECT_EQ(end.offset, length);

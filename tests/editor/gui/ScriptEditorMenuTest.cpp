@@ -139,8 +139,6 @@ private:
     std::function<QWidget*()> m_front;
 };
 
-} // namespace
-
 TEST_F(ScriptEditorMenuTest, FileItemsFollowWhetherTheScriptWasSavedAndChanged)
 {
     winScriptEditor* saved = openScript();
@@ -572,3 +570,5 @@ TEST_F(ScriptEditorMenuTest, TheInterfaceUpdateOfTheActiveWindowBringsTheMenusUp
     EXPECT_TRUE(barItemEnabled("FileSave"));
     EXPECT_TRUE(barItemEnabled("FileReverttoSaved"));
 }
+
+} // namespace

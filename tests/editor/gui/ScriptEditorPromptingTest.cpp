@@ -106,8 +106,6 @@ protected:
     Velorin::Services savedServices;
 };
 
-} // namespace
-
 TEST_F(ScriptEditorPromptingTest, TheMiniPrompterIsMadeOnceOverTheSetupPagesLowerAreaAndFollowsTheWindow)
 {
     winScriptEditor* editor = openScript();
@@ -228,8 +226,9 @@ TEST_F(ScriptEditorPromptingTest, TheWayBackPutsTheCaretWherePromptingStoppedAnd
         EXPECT_EQ(editor->ccTabMain->Value(), 1) << "back on Home";
         const FTInsertionOffset caret = doc->getInsertionPoint()->getOffset();
         EXPECT_EQ(caret.paragraph, s.expectParagraph);
-        if (s.expectOffset >= 0)
+        if (s.expectOffset >= 0) {
             EXPECT_EQ(caret.offset, s.expectOffset);
+        }
         const auto slice = doc->getInsertionPoint()->getCurrentProxyParagraph();
         ASSERT_TRUE(slice);
         const double bottom = slice->getYPosition() + slice->findLineHeightToOffset(caret.offset, false, view->getScale());
@@ -240,3 +239,5 @@ TEST_F(ScriptEditorPromptingTest, TheWayBackPutsTheCaretWherePromptingStoppedAnd
         EXPECT_TRUE(animating(editor));
     }
 }
+
+} // namespace

@@ -275,7 +275,7 @@ TEST_F(ScriptEditorSearchWindowTest, CtrlZAfterReplaceAllAndColorAllMatchesTheSc
     // The next key replaces the one selected word.
     QTest::keyClicks(static_cast<QWidget*>(nullptr), "X");
     Text expected = edited;
-    expected.replace(4, 3, U"X");
+    expected.replace(4, 3, 1, U'X');
     EXPECT_EQ(text(editor), expected);
 }
 

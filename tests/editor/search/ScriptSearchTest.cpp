@@ -287,7 +287,7 @@ TEST(ReplaceAllStoppedTest, WhatWasReplacedIsOneUndoStepAndTheScriptIsChanged)
         constexpr int kParagraphs = 400;
         Text script;
         for (int p = 0; p < kParagraphs; ++p)
-            script += (p > 0 ? U"\r" : U"") + Text(U"a cat here");
+            script.append(p > 0 ? U"\r" : U"").append(U"a cat here");
         view.setText(script);
         ASSERT_EQ(view.getDoc(), document);
         int modifiedMarks = 0;
@@ -308,8 +308,8 @@ TEST(ReplaceAllStoppedTest, WhatWasReplacedIsOneUndoStepAndTheScriptIsChanged)
         }
         Text expected;
         for (int p = 0; p < kParagraphs; ++p)
-            expected += (p > 0 ? U"\r" : U"")
-                        + Text(p < whole ? U"a dog here" : fails && p == whole ? U"a  here" : U"a cat here");
+            expected.append(p > 0 ? U"\r" : U"")
+                .append(p < whole ? U"a dog here" : fails && p == whole ? U"a  here" : U"a cat here");
         const Text changed = document->getText();
         EXPECT_EQ(changed, expected);
         EXPECT_GE(modifiedMarks, 1) << "the script is changed";
@@ -490,7 +490,7 @@ TEST_F(SearchFixture, UndoOfReplaceAllSelectsOnlyTheFirstOccurrence)
         for (int32_t i = 0; i < paragraph; ++i)
             at = expected.find(U'\r', at) + 1;
         at += std::stoul(c.afterUndo.substr(dot + 1, dash - dot - 1));
-        expected.replace(at, 3, U"X");
+        expected.replace(at, 3, 1, U'X');
         EXPECT_EQ(text(), expected);
         undo->undo();
         EXPECT_EQ(text(), c.text);

@@ -142,8 +142,9 @@ TEST_F(ScriptEditorView, EditMenuWhereNoMisspelledWordSurroundsTheCaret)
         // No history, and no clipboard commands bound: only Select All.
         const std::vector<bool> enabled = {false, false, true, false, false, false, false, true, true};
         for (size_t i = 0; i < menu.size(); ++i) {
-            if (!menu[i].separator)
+            if (!menu[i].separator) {
                 EXPECT_EQ(menu[i].enabled, enabled[i]) << TextUtil::toUtf8(menu[i].text);
+            }
         }
         EXPECT_FALSE(doc()->isSelected());
     }

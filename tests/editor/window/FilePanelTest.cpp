@@ -38,8 +38,6 @@ struct FilePanel : ::testing::Test {
     int opened = 0;
 };
 
-} // namespace
-
 TEST_F(FilePanel, OpensWithItsPicturesAndCapitalEntriesOnWhite)
 {
     EXPECT_EQ(opened, 1);
@@ -119,3 +117,5 @@ TEST_F(FilePanel, EnabledStatesFollowTheOwner)
         EXPECT_EQ(panel.btnRevert->isEnabled(), enabled);
     }
 }
+
+} // namespace

@@ -103,8 +103,6 @@ protected:
     ftcScriptEditor* view = nullptr;
 };
 
-} // namespace
-
 TEST_F(ScriptEditorFormattingFixture, EmptySelectionIsToldApartAndFixedIntoACaret)
 {
     load(U"Hello world");
@@ -219,12 +217,14 @@ TEST_F(ScriptEditorFormattingFixture, StyleButtonsAndItemsToggleTheirOwnAttribut
         select(0, 0, 0, 7);
         c.run();
         EXPECT_TRUE(c.query(false)) << c.what;
-        if (c.button)
+        if (c.button) {
             EXPECT_TRUE(c.button->Value()) << c.what;
+        }
         c.run();
         EXPECT_FALSE(c.query(true)) << c.what;
-        if (c.button)
+        if (c.button) {
             EXPECT_FALSE(c.button->Value()) << c.what;
+        }
     }
 
     // Plain takes every style off the selection.
@@ -529,3 +529,5 @@ TEST_F(ScriptEditorFormattingFixture, CommandsOnAClosedTextViewDoNothing)
     EXPECT_FALSE(editor->HasIndent());
     EXPECT_FALSE(script->Modified());
 }
+
+} // namespace

@@ -102,8 +102,6 @@ std::vector<bool> controlStates(winScriptEditor* e)
     return states;
 }
 
-} // namespace
-
 TEST_F(EditorState, AWindowWithoutAScriptKeepsEveryControlAsItIs)
 {
     ZRB_Preferences::setBooleanValue("FullScreenMode", false);
@@ -512,3 +510,5 @@ TEST_F(EditorState, ATextChangeMadeWhileSetupShowsReachesThePreviewAtOnce)
         EXPECT_EQ(editor->Script()->Modified(), c.redisplays > 0 || c.page == 1);
     }
 }
+
+} // namespace

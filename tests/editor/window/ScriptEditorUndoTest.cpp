@@ -131,8 +131,6 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-} // namespace
-
 TEST_F(ScriptEditorUndoTest, AnOpenedFileStartsWithNoHistory)
 {
     const QString rtfSample = QStringLiteral(VELORIN_TEST_DATA_DIR "/convert/sample.rtf");
@@ -223,3 +221,5 @@ TEST_F(ScriptEditorUndoTest, LineSpacingIsOneStepThatBringsEachParagraphsSpacing
     editor->setLineSpacing(view->getDoc()->getParagraph(0)->getLineSpacing());
     EXPECT_EQ(undoName(), "Bold");
 }
+
+} // namespace

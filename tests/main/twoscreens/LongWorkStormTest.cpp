@@ -86,7 +86,7 @@ private:
     {
         if (!WorkPulse::underWay())
             return;
-        const Kind kind = Kind(m_random() % 10 < 6 ? m_random() % Kinds : Kinds);
+        const Kind kind = Kind(m_random() % 10 < 6 ? m_random() % Kinds : unsigned(Kinds));
         switch (kind) {
         case Key: {
             static const xcb_keysym_t keys[] = {XInput::Left, XInput::Up, XInput::Right, XInput::Down, XInput::Shift};

@@ -142,8 +142,9 @@ TEST_F(MappingEditor, WhatAChangeTakesFromAnotherCommandIsSaid)
         SCOPED_TRACE(step.name);
         step.change();
         EXPECT_EQ(note->isVisible(), !step.note.isEmpty());
-        if (!step.note.isEmpty())
+        if (!step.note.isEmpty()) {
             EXPECT_EQ(note->text(), step.note);
+        }
     }
     // A load that mends a gesture stored twice is no change of the user's.
     ZRB_Preferences::setIntegerValue("JumpToEnd_Mouse", mKeys::LeftClick);

@@ -64,8 +64,6 @@ OpenWindow openControlSettings()
     return {std::move(window), controls};
 }
 
-} // namespace
-
 TEST_F(PreferencesListKeys, KeysInAnOpenListStayInTheList)
 {
     const struct {
@@ -130,3 +128,5 @@ TEST_F(PreferencesListKeys, KeysInAnOpenListStayInTheList)
         }
     }
 }
+
+} // namespace

@@ -97,8 +97,6 @@ protected:
     clsPrompterDirectRenderer direct{prompter};
 };
 
-} // namespace
-
 TEST_F(PrompterSurfaceTest, WholePixelFramesEqualTheDirectFramesAndHalfPixelsBlend)
 {
     doc->setPageSize(7.5, 3.0); // lines wider than the first row picture
@@ -281,7 +279,10 @@ TEST_F(PrompterSurfaceTest, CueShapesStandWhereTheDirectPathDrawsThem)
             }
         EXPECT_GT(cueInDirect, 10) << "style " << style;
         EXPECT_EQ(missed, 0) << "style " << style;
-        if (style == 3)
+        if (style == 3) {
             EXPECT_EQ(gl.pixel(150 + 1, 300 - 1) & 0xFFFFFF, kCue) << "the adjustment marker's line";
+        }
     }
 }
+
+} // namespace

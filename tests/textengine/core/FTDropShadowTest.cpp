@@ -71,8 +71,9 @@ TEST(FTDropShadow, WithoutBlurTheShadowIsTheSourceShapeInTheShadowColour)
             const bool inside = x >= 10 && x < 30 && y >= 5 && y < 15;
             const Color c = shadow.pixel(x, y);
             ASSERT_EQ(c.alpha, inside ? 0 : 255) << x << "," << y;
-            if (inside)
+            if (inside) {
                 ASSERT_EQ(c.rgb, 0x0000FFu);
+            }
         }
     }
 }

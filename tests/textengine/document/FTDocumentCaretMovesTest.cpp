@@ -35,7 +35,7 @@ protected:
         std::string out;
         const auto paragraph = doc->getParagraph(p);
         for (int32_t i = 0; i < paragraph->getLineCount(); ++i)
-            out += (i ? "+" : "") + std::to_string(paragraph->getLine(i)->getLength());
+            out.append(i ? "+" : "").append(std::to_string(paragraph->getLine(i)->getLength()));
         return out;
     }
     void place(int32_t p, int32_t o, bool bias)

@@ -25,14 +25,14 @@ protected:
     {
         std::string out;
         for (int32_t i = 0; i < s.getNumberOfParagraphs(); ++i)
-            out += (i ? "/" : "") + TextUtil::toUtf8(s.getParagraph(i)->getText(true));
+            out.append(i ? "/" : "").append(TextUtil::toUtf8(s.getParagraph(i)->getText(true)));
         return out;
     }
     static std::string texts(const FTDocument& d)
     {
         std::string out;
         for (int32_t i = 0; i < d.getParagraphCount(); ++i)
-            out += (i ? "/" : "") + TextUtil::toUtf8(d.getParagraph(i)->getText(true));
+            out.append(i ? "/" : "").append(TextUtil::toUtf8(d.getParagraph(i)->getText(true)));
         return out;
     }
 };

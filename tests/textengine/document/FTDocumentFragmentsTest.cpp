@@ -22,7 +22,7 @@ protected:
     {
         std::string s;
         for (int32_t i = 0; i < d.getParagraphCount(); ++i)
-            s += (i ? "/" : "") + TextUtil::toUtf8(d.getParagraph(i)->getText(true));
+            s.append(i ? "/" : "").append(TextUtil::toUtf8(d.getParagraph(i)->getText(true)));
         return s;
     }
     // The items of a paragraph in their normal form.

@@ -32,7 +32,7 @@ protected:
     {
         std::string out;
         for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
-            out += (i ? "/" : "") + TextUtil::toUtf8(doc->getParagraph(i)->getText(true));
+            out.append(i ? "/" : "").append(TextUtil::toUtf8(doc->getParagraph(i)->getText(true)));
         return out;
     }
 };

@@ -17,7 +17,7 @@ protected:
         doc->optimizeAllParagraphs();
         std::string s;
         for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
-            s += (i ? "/" : "") + describe(*doc->getParagraph(i));
+            s.append(i ? "/" : "").append(describe(*doc->getParagraph(i)));
         return s;
     }
     std::shared_ptr<FTCharacterStyle> boldStyle()

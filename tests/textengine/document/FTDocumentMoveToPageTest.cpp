@@ -40,8 +40,9 @@ TEST_F(FTDocumentMoveToPageTest, ScrollsToThePagesTopWithinTheBarsRange)
         const int32_t expected = c.toMaximum ? vbar->maximum() : doc()->getPageTop(c.page, c.zoom);
         EXPECT_EQ(vbar->value(), expected) << "zoom " << c.zoom << " page " << c.page;
         EXPECT_EQ(-view->getYDisplayPosition(), vbar->value()) << "the view follows its bar";
-        if (!c.toMaximum)
+        if (!c.toMaximum) {
             EXPECT_LE(std::abs(expected - c.page * stride), c.page) << "page " << c.page;
+        }
         EXPECT_EQ(doc()->getInsertionOffset().dump(), caret) << "the caret does not move";
     }
 }

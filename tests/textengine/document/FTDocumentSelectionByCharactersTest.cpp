@@ -54,7 +54,8 @@ protected:
     }
     static std::string pos(const FTInsertionOffset& o)
     {
-        return "(" + std::to_string(o.paragraph) + "," + std::to_string(o.offset) + ")";
+        return std::string("(").append(std::to_string(o.paragraph)).append(",").append(std::to_string(o.offset))
+            .append(")");
     }
     std::string selection()
     {

@@ -33,7 +33,7 @@ protected:
         std::string s;
         for (int32_t i = 0; i < p->getItemCount(); ++i)
             if (auto run = std::dynamic_pointer_cast<FTStyleRun>(p->getItem(i)); run && run->misspelled)
-                s += (s.empty() ? "" : "|") + TextUtil::toUtf8(run->getText(false));
+                s.append(s.empty() ? "" : "|").append(TextUtil::toUtf8(run->getText(false)));
         return s;
     }
 

@@ -60,7 +60,7 @@ std::string withStyleIdsInOrder(const std::string& text)
         const auto& match = *it;
         out.append(from, match[0].first);
         const size_t n = order.emplace(match[2].str(), order.size()).first->second;
-        out += " " + match[1].str() + "=\"#" + std::to_string(n) + "\"";
+        out.append(" ").append(match[1].str()).append("=\"#").append(std::to_string(n)).append("\"");
         from = match[0].second;
     }
     out.append(from, text.cend());

@@ -100,16 +100,12 @@ TEST_F(FTSpellCheckTimerTest, AParagraphWhoseCheckFailsDoesNotStopThePass)
     EXPECT_EQ(reports, (std::vector<std::string>{"the background spell check: checker failed"}));
 }
 
-namespace {
-
 // A view whose owner keeps a version of its spelling answers.
 class VersionedSpellingView : public FormattedText {
 public:
     std::optional<uint64_t> spellCheckVersion() const override { return version; }
     uint64_t version = 1;
 };
-
-} // namespace
 
 // A document at rest is not checked over and over: a pass runs only for
 // paragraphs whose text or dictionaries changed since their last check, and

@@ -150,8 +150,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(FtcRtfReaderWordProcessorTest, LoadsTextParagraphsAndPageBreaks)
 {
     const ImportCase& c = GetParam();
@@ -192,3 +190,5 @@ TEST_F(FtcRtfReaderFixture, HundredThousandNestedFieldsLoad)
         }
     }
 }
+
+} // namespace

@@ -175,7 +175,7 @@ TEST_F(InputDragWindow, CompletionListOpensBesideTheCaretAndChoosesWithKeys)
     ASSERT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->pos(), views[0]->mapToGlobal(QPoint(views[0]->autoCompleteX, views[0]->autoCompleteY)));
     EXPECT_EQ(views[0]->autoCompleteX, views[0]->TIC_xCaret + 10);
-    QTest::qWaitForWindowExposed(popup);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
     const QImage shot = saveInputSnap(popup->grab().toImage(), QStringLiteral("view_completion_list"));
     // Row 0 is selected: its background differs from row 1's.
     const int row = popup->lbOption()->sizeHintForRow(0);

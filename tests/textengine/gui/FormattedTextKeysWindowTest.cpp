@@ -230,8 +230,6 @@ void addSelectAll(QWidget& window, FormattedText* view)
     window.addAction(selectAll);
 }
 
-} // namespace
-
 // After Ctrl+A every caret key without Shift drops the selection and moves
 // the caret, so the next typed key inserts instead of replacing the text.
 TEST_F(KeysWindow, EveryCaretKeyCollapsesSelectAll)
@@ -340,3 +338,5 @@ TEST_F(KeysWindow, WordDeleteAtAParagraphBreakOnlyJoins)
         }
     }
 }
+
+} // namespace

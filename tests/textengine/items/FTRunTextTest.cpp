@@ -101,7 +101,7 @@ TEST(FTRunTextTest, OneByteAndWideStorageReadAlike)
         EXPECT_EQ(own.find(U' '), all.find(U' ')) << where;
         Text out = U">";
         own.appendTo(out, 4);
-        EXPECT_EQ(out, U">" + all.substr(0, 4)) << where;
+        EXPECT_EQ(out, all.substr(0, 4).insert(0, 1, U'>')) << where;
     }
 }
 

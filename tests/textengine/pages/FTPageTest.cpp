@@ -70,10 +70,11 @@ TEST_F(FTPageTest, BlockPositionsInvertSliceLookupsOnALongPage)
 
     double expectedTop = 0;
     for (int32_t i = 0; i < page->getParagraphCount(); ++i) {
-        if (i > 0 && i % 25 == 0)
+        if (i > 0 && i % 25 == 0) {
             EXPECT_EQ(page->getPositions()[static_cast<size_t>(i / 25)],
                       static_cast<int32_t>(page->findParagraphPosition(i) - page->findParagraphPosition(i - 25)))
                 << i;
+        }
         EXPECT_EQ(page->findParagraphPosition(i), static_cast<int32_t>(expectedTop)) << i;
         EXPECT_EQ(page->findParagraphIndex(page->findParagraphPosition(i) + 1), i) << i;
         // The slice's own position agrees with its content height.

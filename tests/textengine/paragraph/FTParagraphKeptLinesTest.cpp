@@ -273,8 +273,9 @@ TEST_F(FTParagraphKeptLinesTest, PageViewCutsEachParagraphWhileItHoldsItsLinesIn
             // Lines were let go during the composition, and none had to be
             // made again to be cut into slices.
             EXPECT_LT(holdingLines(), static_cast<size_t>(doc->getParagraphCount()) / 2);
-            if (c.fromScratch)
+            if (c.fromScratch) {
                 EXPECT_EQ(FTParagraph::linesMadeAgainCount(), madeAgain);
+            }
             cut = slices();
             pages = pageContents();
             for (int32_t i = 0; i < doc->getParagraphCount(); ++i)

@@ -54,8 +54,8 @@ protected:
             std::string s = std::to_string(line->getParagraphOffset()) + "+" + std::to_string(line->getLength()) + ":";
             for (int32_t k = 0; k < line->getItemCount(); ++k) {
                 const std::shared_ptr<FTObject> item = line->getItem(k);
-                s += " " + std::to_string(item->getStartPosition()) + "-" + std::to_string(item->getEndPosition())
-                     + "[" + describe(*item) + "]";
+                s.append(" ").append(std::to_string(item->getStartPosition())).append("-")
+                    .append(std::to_string(item->getEndPosition())).append("[").append(describe(*item)).append("]");
             }
             s += " type " + std::to_string(line->getLineType());
             out.push_back(s);
@@ -141,8 +141,9 @@ TEST_F(FTParagraphResumeTest, EditsGiveTheLinesOfAFullComposition)
                         const bool took = expectSameAsFullComposition(
                             *p, [&](FTParagraph& q) { return edit.apply(q, offset); }, what);
                         // An edit well before the end leaves old lines to take over.
-                        if (at <= 0.5 && edit.name != std::string("paste"))
+                        if (at <= 0.5 && edit.name != std::string("paste")) {
                             EXPECT_TRUE(took) << what;
+                        }
                         tookOver += took ? 1 : 0;
                         ++cases;
                     }

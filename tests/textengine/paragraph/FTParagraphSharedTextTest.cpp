@@ -97,8 +97,9 @@ TEST_F(FTParagraphSharedTextTest, RunsReturnFromANamedStyleAfterTheirLinesWereCo
         for (int32_t i = 0; i < p->getLineCount(); ++i) {
             const std::shared_ptr<FTLine> line = p->getLine(i);
             for (int32_t k = 0; k < line->getItemCount(); ++k)
-                if (const auto piece = std::dynamic_pointer_cast<FTStyleRun>(line->getItem(k)))
+                if (const auto piece = std::dynamic_pointer_cast<FTStyleRun>(line->getItem(k))) {
                     EXPECT_EQ(piece->bold, bold) << what << ": line " << i << " piece " << k;
+                }
         }
     };
 

@@ -43,8 +43,6 @@ protected:
     Text original;
 };
 
-} // namespace
-
 TEST_F(BulkEditUndoTest, TheEditsInsideAreOneStepHoweverTheBlockEnds)
 {
     for (const bool fails : {false, true}) {
@@ -100,3 +98,5 @@ TEST_F(BulkEditUndoTest, ABlockThatChangesNothingFilesNothingAndOneBeyondItsSpan
     }
     EXPECT_EQ(undo()->getUndoCount(), 0) << "a history that no longer fits the text goes";
 }
+
+} // namespace

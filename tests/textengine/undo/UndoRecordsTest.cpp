@@ -111,8 +111,9 @@ TEST_F(UndoRecordsTest, AMovedParagraphGoesBackWithItsAttributes)
         const std::string undone = doc->getXML();
         undo.redo();
         EXPECT_EQ(doc->getXML(), after) << i;
-        if (i == 0)
+        if (i == 0) {
             EXPECT_NE(undone, after);
+        }
     }
     (void)before;
 }

@@ -294,8 +294,9 @@ TEST_F(FormattedTextClipboardTest, EachFlavourPastesWhatItHoldsAndUndoesToTheSam
             EXPECT_EQ(text(), U"A" + c.inserted + U"B");
         }
         // Paste offered means something went in, as one step.
-        if (available)
+        if (available) {
             EXPECT_NE(xml(), before);
+        }
         ASSERT_EQ(view->getUndoManager()->getUndoCount(), 1);
         EXPECT_EQ(view->getUndoManager()->getUndoName(), U"Paste");
         const std::string after = xml();
@@ -464,8 +465,6 @@ TEST_F(EditMenuTest, AFileListAloneDoesNotMakePasteAvailable)
     EXPECT_FALSE(view->isPasteActionAvailable());
 }
 
-} // namespace
-
 TEST_F(FormattedTextClipboardTest, UndoAndRedoWithNothingToTakeBackReportNoChange)
 {
     // A command reached while its item is out of date (a toolbar item, a
@@ -479,3 +478,5 @@ TEST_F(FormattedTextClipboardTest, UndoAndRedoWithNothingToTakeBackReportNoChang
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(xml(), before);
 }
+
+} // namespace

@@ -91,8 +91,9 @@ TEST_F(FormattedTextInputMethodTest, QueriesOverParagraphEndsAPictureAndAnEmoji)
     for (const auto& c : cases) {
         EXPECT_EQ(view->Event_FontNameAtLocation(c.index), c.hasFont ? run->font() : Text()) << c.index;
         EXPECT_EQ(view->Event_FontSizeAtLocation(c.index), c.hasFont ? run->fontSize() : 0) << c.index;
-        if (c.index != 5)
+        if (c.index != 5) {
             EXPECT_EQ(view->Event_TextForRange(TextRange{c.index, 1}), Text(c.character)) << c.index;
+        }
     }
     EXPECT_EQ(view->Event_TextForRange(TextRange{1, 4}), Text(U"\U0001F600b\rx"));
     EXPECT_EQ(view->Event_TextForRange(std::nullopt), Text());

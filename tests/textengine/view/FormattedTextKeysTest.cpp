@@ -118,8 +118,9 @@ TEST(FTKeyMapTest, KeysGiveCommandsTextOrNothing)
         SCOPED_TRACE(r.key);
         EXPECT_EQ(a.kind, r.kind);
         EXPECT_EQ(a.selector, r.selector);
-        if (a.kind != K::None)
+        if (a.kind != K::None) {
             EXPECT_EQ(a.option, r.option);
+        }
     }
     EXPECT_EQ(FTKeyMap::normaliseLineEndings(U"a\r\nb\nc\rd"), U"a\rb\rc\rd");
 }
@@ -277,7 +278,7 @@ TEST_F(FormattedTextKeysTest, TheKeyPathFiltersAndLeavesMenuKeysAlone)
     EXPECT_EQ(doc()->getParagraphCount(), 2);
 
     // KeyPress may change the key.
-    view->KeyPress = [](Text& key) { key = U"K"; };
+    view->KeyPress = [](Text& key) { key.assign(1, U'K'); };
     view->callKeyDown(U"k");
     view->KeyPress = nullptr;
     EXPECT_EQ(plain(), "\rK");
