@@ -90,8 +90,11 @@ TEST_F(ScriptEditorSpellingSaveTest, ASavedScriptAfterReplaceAllAndUndoIsTheFile
     const QString file = folder.filePath(QStringLiteral("misspelt.vl5s"));
     constexpr int kParagraphs = 40;
     Text speech;
-    for (int i = 0; i < kParagraphs; ++i)
-        speech += (i ? U"\r" : U"") + Text(U"Teh anchor reads teh newz tonight, a bold wrod in teh middle.");
+    for (int i = 0; i < kParagraphs; ++i) {
+        if (i)
+            speech += U'\r';
+        speech += U"Teh anchor reads teh newz tonight, a bold wrod in teh middle.";
+    }
 
     // The file, as the program writes it with the spell checker off: no
     // mark was ever on its text. A bold part holds a misspelled word.

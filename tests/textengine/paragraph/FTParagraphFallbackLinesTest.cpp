@@ -153,8 +153,9 @@ TEST_F(FTParagraphFallbackLinesTest, LinesAreThoseQtMeasuresHere)
                 }
                 const Text text = line.getText();
                 const bool oneWord = text.find(U' ') == Text::npos || text.find(U' ') >= text.find_last_not_of(U' ');
-                if (!oneWord)
+                if (!oneWord) {
                     EXPECT_LE(reach(shown), room + 1e-9) << where;
+                }
 
                 // With the next line's first word it would not.
                 if (i + 1 == p->getLineCount() || oneWord)

@@ -69,14 +69,24 @@ protected:
         return r;
     }
 
+    // The words with a space between each two.
+    static Text joined(const std::vector<std::string>& words)
+    {
+        Text text;
+        for (size_t i = 0; i < words.size(); ++i) {
+            if (i)
+                text += U' ';
+            text += TextUtil::fromUtf8(words[i]);
+        }
+        return text;
+    }
+
     // How far a line of these words reaches as the line lays them out: the
     // pieces one after the other at whole-pixel widths, the last one's exact
     // width added.
     static double reach(const std::vector<std::string>& words, const Face& face, Layout layout)
     {
-        Text all;
-        for (size_t i = 0; i < words.size(); ++i)
-            all += (i ? U" " : U"") + TextUtil::fromUtf8(words[i]);
+        const Text all = joined(words);
         if (layout != Layout::FirstWordInItsOwnRun)
             return measured(face, all);
         const Text first = TextUtil::fromUtf8(words[0]) + U" ";
@@ -109,9 +119,7 @@ protected:
     std::shared_ptr<FTParagraph> paragraph(const std::vector<std::string>& words, const Text& tail, const Face& face,
                                            Layout layout)
     {
-        Text prefix;
-        for (size_t i = 0; i < words.size(); ++i)
-            prefix += (i ? U" " : U"") + TextUtil::fromUtf8(words[i]);
+        const Text prefix = joined(words);
         switch (layout) {
         case Layout::OneRun:
             return paragraphOf({inFace(prefix + tail, face)});
