@@ -239,7 +239,14 @@ TEST_F(SecondStart, ASecondStartWithoutFilesBringsTheRunningProgramsFrontWindowF
     };
     const quint32 alpha = windowOf(first, "Alpha Script")->id;
     const quint32 other = quint32(cover.winId());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return place(other) > place(alpha); }, 10000));
+    // Raised again until it stands above: the program's own start may still
+    // bring its window up once more while it settles.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            cover.raise();
+            return place(other) > place(alpha);
+        },
+        10000));
     const auto windowsOfFirst = [&] { return windowCount(first); };
     const qsizetype windowsBefore = windowsOfFirst();
 
