@@ -208,7 +208,7 @@ private:
     void grow()
     {
         std::vector<uint64_t> old = std::move(table);
-        table.assign(old.empty() ? 1024 : old.size() * 2, 0);
+        table.assign(old.empty() ? 128 : old.size() * 2, 0);
         count = 0;
         for (const uint64_t h : old)
             if (h != 0)
