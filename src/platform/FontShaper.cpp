@@ -14,11 +14,15 @@ namespace {
 // The characters answered for: visible ones of the left-to-right scripts
 // Qt shapes in one item with the text around them (Latin, Greek, Cyrillic,
 // Armenian and the common punctuation, digits and symbols between them),
-// that the shaper neither hides nor treats as spaces or marks. Anything
-// else (spaces, controls, the soft hyphen, marks, right-to-left scripts,
-// scripts with shaping of their own) is left to Qt.
+// that the shaper neither hides nor treats as spaces or marks, and, in
+// pairs only, the plain space between words (shaped as any other glyph
+// where the font has one). Anything else (other spaces, controls, the soft
+// hyphen, marks, right-to-left scripts, scripts with shaping of their own)
+// is left to Qt.
 bool followed(char32_t c)
 {
+    if (c == U' ')
+        return true;
     const bool inRange = (c >= 0x21 && c < 0x7F) || (c >= 0xA1 && c < 0x590) || (c >= 0x1D00 && c < 0x2000)
                          || (c >= 0x2010 && c < 0x20D0) || (c >= 0x2100 && c < 0x2190);
     if (!inRange)
@@ -53,15 +57,8 @@ hb_buffer_t* sharedBuffer()
 
 constexpr uint32_t kUnknownGlyph = 0xFFFFFFFFu;
 
-// Where a pair's key starts looking in a table of 'mask' + 1 slots: mixed so
-// that every bit of it depends on both characters.
-size_t slotOf(uint64_t key, size_t mask)
-{
-    key ^= key >> 29;
-    key *= 0xBF58476D1CE4E5B9ull;
-    key ^= key >> 32;
-    return static_cast<size_t>(key) & mask;
-}
+// Qt's features: the shaper's defaults, with kerning asked for.
+const hb_feature_t kKerning = {HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
 
 } // namespace
 
@@ -77,6 +74,8 @@ public:
     }
     ~FontFile()
     {
+        for (const auto& [script, plan] : m_plans)
+            hb_shape_plan_destroy(plan);
         hb_font_destroy(m_lookup);
         hb_face_destroy(m_face);
         for (const auto& [tag, blob] : m_tables)
@@ -117,6 +116,23 @@ public:
         if (m_others.size() < 4096)
             m_others.emplace(c, glyph);
         return glyph;
+    }
+
+    // The plan HarfBuzz shapes left-to-right text of the script with, in
+    // the language of the locale and with Qt's features: the one hb_shape
+    // would find for it, made once.
+    hb_shape_plan_t* planFor(hb_script_t script)
+    {
+        for (const auto& [known, plan] : m_plans)
+            if (known == script)
+                return plan;
+        hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
+        props.direction = HB_DIRECTION_LTR;
+        props.script = script;
+        props.language = hb_language_get_default();
+        hb_shape_plan_t* plan = hb_shape_plan_create_cached(m_face, &props, &kKerning, 1, nullptr);
+        m_plans.emplace_back(script, plan);
+        return plan;
     }
 
     size_t bytes() const
@@ -175,6 +191,7 @@ private:
     hb_font_t* m_lookup;
     std::array<uint32_t, 256> m_latin;
     std::unordered_map<char32_t, uint32_t> m_others;
+    std::vector<std::pair<hb_script_t, hb_shape_plan_t*>> m_plans;
 };
 
 std::shared_ptr<FontShaper::FontFile> FontShaper::fileOf(const QFont& font)
@@ -205,7 +222,7 @@ FontShaper::~FontShaper() { hb_font_destroy(m_font); }
 size_t FontShaper::bytes() const
 {
     // HarfBuzz's font keeps a few caches of its own.
-    return sizeof(FontShaper) + m_pairs.size() * sizeof(Pair) + 4096;
+    return sizeof(FontShaper) + m_alone.size() * 32 + 4096;
 }
 
 bool FontShaper::shapePlain(std::u32string_view text, int32_t* adjustments)
@@ -216,6 +233,16 @@ bool FontShaper::shapePlain(std::u32string_view text, int32_t* adjustments)
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     hb_script_t script = HB_SCRIPT_COMMON;
     for (const char32_t c : text) {
+        if (c < 0x80) {
+            // ASCII: Latin letters, the rest common.
+            if ((c | 0x20) >= U'a' && (c | 0x20) <= U'z') {
+                if (script == HB_SCRIPT_COMMON)
+                    script = HB_SCRIPT_LATIN;
+                else if (script != HB_SCRIPT_LATIN)
+                    return false;
+            }
+            continue;
+        }
         const hb_script_t s = hb_unicode_script(unicode, c);
         if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED)
             continue;
@@ -234,98 +261,75 @@ bool FontShaper::shapePlain(std::u32string_view text, int32_t* adjustments)
     // The language of the locale, as Qt leaves it.
     hb_buffer_guess_segment_properties(buffer);
     hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_DEFAULT);
-    // Qt's features: the shaper's defaults, with kerning asked for.
-    static const hb_feature_t kerning = {HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START,
-                                         HB_FEATURE_GLOBAL_END};
-    if (!hb_shape_full(m_font, buffer, &kerning, 1, nullptr))
+    if (!hb_shape_plan_execute(m_file->planFor(script), m_font, buffer, &kKerning, 1))
         return false;
     unsigned glyphs = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphs);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
     if (glyphs != n || infos == nullptr || positions == nullptr)
         return false;
     for (unsigned i = 0; i < n; ++i) {
-        const hb_codepoint_t glyph = infos[i].codepoint;
-        if (infos[i].cluster != i || glyph != m_file->glyphOf(text[i]) || positions[i].x_offset != 0
+        if (infos[i].cluster != i || infos[i].codepoint != m_file->glyphOf(text[i]) || positions[i].x_offset != 0
             || positions[i].y_offset != 0 || positions[i].y_advance != 0)
             return false;
-        adjustments[i] = positions[i].x_advance - hb_font_get_glyph_h_advance(m_font, glyph);
     }
+    // The glyphs' own advances, all at once, in the place of their offsets
+    // (all 0).
+    hb_font_get_glyph_h_advances(m_font, n, &infos[0].codepoint, sizeof(hb_glyph_info_t), &positions[0].x_offset,
+                                 sizeof(hb_glyph_position_t));
+    for (unsigned i = 0; i < n; ++i)
+        adjustments[i] = positions[i].x_advance - positions[i].x_offset;
     return true;
 }
 
-int32_t FontShaper::pairKerning(char32_t a, char32_t b)
+bool FontShaper::plainAlone(char32_t c)
 {
-    const uint64_t key = ((static_cast<uint64_t>(a) << 32) | b) + 1;
-    if (!m_pairs.empty()) {
-        const size_t mask = m_pairs.size() - 1;
-        for (size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
-            if (m_pairs[i].key == key)
-                return m_pairs[i].kerning;
-            if (m_pairs[i].key == 0)
-                break;
-        }
-    }
-    int32_t kerning = kNotPlain;
-    const char32_t pair[2] = {a, b};
-    int32_t adjustments[2];
-    if (m_file->glyphOf(a) != 0 && m_file->glyphOf(b) != 0 && shapePlain({pair, 2}, adjustments)
-        && adjustments[1] == 0) {
-        // A character beyond the first 256 is measured alone by shaping it
-        // (those below by its advance): its pairs are followed only where
-        // shaping it alone adds nothing to its advance.
-        const bool alone = std::all_of(pair, pair + 2, [this](char32_t c) {
-            int32_t single = 0;
-            return c < 256 || (shapePlain({&c, 1}, &single) && single == 0);
-        });
-        if (alone)
-            kerning = adjustments[0];
-    }
-
-    constexpr size_t mostPairs = size_t(1) << 16;
-    if (m_pairCount >= mostPairs) {
-        // A text of very many different pairs: start over rather than grow.
-        std::fill(m_pairs.begin(), m_pairs.end(), Pair{});
-        m_pairCount = 0;
-    }
-    if ((m_pairCount + 1) * 2 > m_pairs.size()) {
-        std::vector<Pair> old = std::move(m_pairs);
-        m_pairs.assign(old.empty() ? 64 : old.size() * 2, Pair{});
-        m_pairCount = 0;
-        for (const Pair& p : old) {
-            if (p.key == 0)
-                continue;
-            const size_t mask = m_pairs.size() - 1;
-            size_t i = slotOf(p.key, mask);
-            while (m_pairs[i].key != 0)
-                i = (i + 1) & mask;
-            m_pairs[i] = p;
-            ++m_pairCount;
-        }
-    }
-    const size_t mask = m_pairs.size() - 1;
-    size_t i = slotOf(key, mask);
-    while (m_pairs[i].key != 0)
-        i = (i + 1) & mask;
-    m_pairs[i] = Pair{key, kerning};
-    ++m_pairCount;
-    return kerning;
+    const auto found = m_alone.find(c);
+    if (found != m_alone.end())
+        return found->second;
+    int32_t single = 0;
+    const bool plain = shapePlain({&c, 1}, &single) && single == 0;
+    if (m_alone.size() < 4096)
+        m_alone.emplace(c, plain);
+    return plain;
 }
 
-bool FontShaper::hasNoKerning(char32_t a, char32_t b) { return pairKerning(a, b) == 0; }
+int32_t FontShaper::kerning(char32_t a, char32_t b)
+{
+    const char32_t pair[2] = {a, b};
+    int32_t adjustments[2];
+    if (m_file->glyphOf(a) == 0 || m_file->glyphOf(b) == 0 || !shapePlain({pair, 2}, adjustments)
+        || adjustments[1] != 0)
+        return kNotPlain;
+    // A character beyond the first 256 is measured alone by shaping it
+    // (those below by its advance): its pairs are followed only where
+    // shaping it alone adds nothing to its advance.
+    if ((a >= 256 && !plainAlone(a)) || (b >= 256 && !plainAlone(b)))
+        return kNotPlain;
+    return adjustments[0];
+}
 
 bool FontShaper::isAdditive(std::u32string_view word)
 {
     constexpr size_t longest = 64;
-    const size_t n = word.size();
-    if (n == 0 || n > longest)
+    if (word.empty() || word.size() > longest)
         return false;
     std::array<int32_t, longest> kernings{};
-    for (size_t k = 1; k < n; ++k) {
-        kernings[k - 1] = pairKerning(word[k - 1], word[k]);
-        if (kernings[k - 1] == kNotPlain)
+    for (size_t k = 1; k < word.size(); ++k)
+        kernings[k - 1] = kerning(word[k - 1], word[k]);
+    return isAdditive(word, kernings.data());
+}
+
+bool FontShaper::isAdditive(std::u32string_view word, const int32_t* kernings)
+{
+    constexpr size_t longest = 64;
+    const size_t n = word.size();
+    // A word holds no space.
+    if (n == 0 || n > longest || word.find(U' ') != std::u32string_view::npos)
+        return false;
+    for (size_t k = 0; k + 1 < n; ++k)
+        if (kernings[k] == kNotPlain)
             return false;
-    }
     if (n == 1) {
         // Alone, a character shaped is its advance.
         int32_t single = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Which words and pairs of one face (a font at one pixel size) shape as their
-// characters' advances and the kerning of each neighbouring pair, told by
+// characters' advances and the kerning of each neighbouring pair, and what
+// kerning a pair gets, told by
 // shaping them with HarfBuzz: the shaper Qt itself uses, on the same font
 // tables, with the same features, direction, script, language and scale as
 // Qt's shaping. A word is additive when it shapes to one glyph per character,
@@ -17,9 +18,8 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
-struct hb_buffer_t;
 struct hb_font_t;
 
 class FontShaper {
@@ -39,13 +39,23 @@ public:
     FontShaper(const FontShaper&) = delete;
     FontShaper& operator=(const FontShaper&) = delete;
 
-    // Whether the word, shaped on its own as Qt shapes it, is exactly its
-    // characters' advances and the kerning of its pairs (each pair shaped on
-    // its own) added up.
-    bool isAdditive(std::u32string_view word);
+    // What shaping the two characters together tells: the kerning of the
+    // first, in 64ths of a pixel (the second gets none), where the pair
+    // shapes as its two own glyphs with nothing but that kerning; kNotPlain
+    // otherwise.
+    static constexpr int32_t kNotPlain = INT32_MIN;
+    int32_t kerning(char32_t a, char32_t b);
     // Whether the two characters, shaped together, are exactly their two
     // advances.
-    bool hasNoKerning(char32_t a, char32_t b);
+    bool hasNoKerning(char32_t a, char32_t b) { return kerning(a, b) == 0; }
+
+    // Whether the word, shaped on its own as Qt shapes it, is exactly its
+    // characters' advances and the kerning of its pairs (each pair shaped on
+    // its own) added up. 'kernings' holds kerning() of each of its pairs in
+    // turn (one fewer than the word has characters), as the caller keeps
+    // them; without it they are shaped here.
+    bool isAdditive(std::u32string_view word, const int32_t* kernings);
+    bool isAdditive(std::u32string_view word);
 
     // Roughly the memory this size keeps (the file's tables not included).
     size_t bytes() const;
@@ -53,24 +63,15 @@ public:
     static size_t bytesOf(const FontFile& file);
 
 private:
-    // What shaping a pair alone told: the kerning of its first glyph in
-    // the shaper's units, or kNotPlain.
-    static constexpr int32_t kNotPlain = INT32_MIN;
-    int32_t pairKerning(char32_t a, char32_t b);
     // Shapes text (whose characters are all usable) and writes, for each
     // glyph, its advance less its own; false unless the result is one own
     // glyph per character, in order, without offsets.
     bool shapePlain(std::u32string_view text, int32_t* adjustments);
+    // Whether a character beyond the first 256 shaped alone is its own
+    // glyph at its own advance (each asked once).
+    bool plainAlone(char32_t c);
 
     std::shared_ptr<FontFile> m_file;
     hb_font_t* m_font = nullptr;
-    hb_buffer_t* m_buffer = nullptr;
-    // The pairs shaped so far, in open addressing: key (a << 32 | b) + 1
-    // (0 marks a free slot), and its pairKerning.
-    struct Pair {
-        uint64_t key = 0;
-        int32_t kerning = 0;
-    };
-    std::vector<Pair> m_pairs;
-    size_t m_pairCount = 0;
+    std::unordered_map<char32_t, bool> m_alone;
 };

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -208,7 +209,7 @@ private:
     void grow()
     {
         std::vector<uint64_t> old = std::move(table);
-        table.assign(old.empty() ? 1024 : old.size() * 2, 0);
+        table.assign(old.empty() ? 128 : old.size() * 2, 0);
         count = 0;
         for (const uint64_t h : old)
             if (h != 0)
@@ -217,15 +218,106 @@ private:
     std::vector<uint64_t> table;
     size_t count = 0;
 };
+
+// What a face knows of a pair of neighbouring characters: its kerning in
+// pixels, and what the shaper told of it (its kerning in 64ths of a pixel, or
+// FontShaper::kNotPlain, also where there is no shaper).
+struct PairKnown {
+    float kerning = 0.0f;
+    int32_t shaped = FontShaper::kNotPlain;
+};
+
+// The pairs a face has measured, found by both characters: those of the
+// Basic Multilingual Plane in open addressing, a slot of twelve bytes each
+// (a text meets a few hundred pairs of a face, of the many thousands the
+// font may have), any others in a map.
+class KnownPairs {
+public:
+    const PairKnown* find(char32_t a, char32_t b) const
+    {
+        if (a >= 0xFFFF || b >= 0xFFFF)
+            return findOther(a, b);
+        const uint32_t key = keyOf(a, b);
+        if (m_slots.empty())
+            return nullptr;
+        for (size_t i = slotOf(key);; i = (i + 1) & mask()) {
+            const Slot& slot = m_slots[i];
+            if (slot.key == key)
+                return &slot.known;
+            if (slot.key == 0)
+                return nullptr;
+        }
+    }
+
+    // Adds a pair not yet kept.
+    void insert(char32_t a, char32_t b, const PairKnown& known)
+    {
+        if (a >= 0xFFFF || b >= 0xFFFF) {
+            if (m_others.size() >= kMostPairs)
+                m_others.clear();
+            m_others.emplace((static_cast<uint64_t>(a) << 32) | b, known);
+            return;
+        }
+        if (m_count >= kMostPairs) {
+            // A text of very many different pairs: start over rather than grow.
+            std::fill(m_slots.begin(), m_slots.end(), Slot{});
+            m_count = 0;
+        }
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        place(Slot{keyOf(a, b), known});
+    }
+
+    size_t bytes() const { return m_slots.size() * sizeof(Slot) + m_others.size() * 40; }
+
+private:
+    static constexpr size_t kMostPairs = size_t(1) << 16;
+    struct Slot {
+        // Both characters, and 1 added: 0 marks a free slot.
+        uint32_t key = 0;
+        PairKnown known;
+    };
+    static uint32_t keyOf(char32_t a, char32_t b) { return ((static_cast<uint32_t>(a) << 16) | b) + 1; }
+    size_t mask() const { return m_slots.size() - 1; }
+    // Mixed so that every bit of the slot depends on both characters.
+    size_t slotOf(uint32_t key) const { return static_cast<size_t>((key * 0x9E3779B1u) >> m_shift); }
+    void place(const Slot& slot)
+    {
+        size_t i = slotOf(slot.key);
+        while (m_slots[i].key != 0)
+            i = (i + 1) & mask();
+        m_slots[i] = slot;
+        ++m_count;
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        m_shift = 32 - static_cast<unsigned>(std::countr_zero(m_slots.size()));
+        m_count = 0;
+        for (const Slot& slot : old)
+            if (slot.key != 0)
+                place(slot);
+    }
+    const PairKnown* findOther(char32_t a, char32_t b) const
+    {
+        const auto found = m_others.find((static_cast<uint64_t>(a) << 32) | b);
+        return found == m_others.end() ? nullptr : &found->second;
+    }
+
+    std::vector<Slot> m_slots;
+    unsigned m_shift = 32;
+    size_t m_count = 0;
+    std::unordered_map<uint64_t, PairKnown> m_others;
+};
 } // namespace measured
 using namespace measured;
 
-// What one face measures, each asked of Qt once: its ascent and height, the
-// advance of single characters (the first 256 in a table), the kerning of
-// neighbouring pairs (pairs of the first 256 in a row of a table per first
-// character), and for each word how far its shaped width is from its
-// advances and pairs (0 for almost every word; a ligature or other shaping
-// makes the difference).
+// What one face measures, each asked of Qt once (or told by its shaper):
+// its ascent and height, the advance of single characters (the first 256 in
+// a table), the kerning of neighbouring pairs, and for each word how far its
+// shaped width is from its advances and pairs (0 for almost every word; a
+// ligature or other shaping makes the difference).
 struct QtTextMetrics::Face {
     Face(const FontSpec& of, const std::shared_ptr<FontShaper::FontFile>& file)
         : font(of), metrics(of.toQFont()),
@@ -240,17 +332,20 @@ struct QtTextMetrics::Face {
     // Qt all the same, and one that differs stops its use for the face.
     std::unique_ptr<FontShaper> shaper;
     int wordsToConfirm = 4;
-    int pairsToConfirm = 4;
+    int unkernedToConfirm = 4;
+    int kernedToConfirm = 4;
+    // Whether Qt's shaping keeps the fractions of a pixel of the advances
+    // (it rounds them for some hinting): only then is a pair's kerning the
+    // shaper's. Unknown until a character of a fractional advance is met.
+    enum class Fractions : int8_t { unknown, kept, rounded };
+    Fractions fractions = Fractions::unknown;
     // When the face was last asked for (see Faces).
     uint64_t lastUse = 0;
     int ascentPx = -1;
     int heightPx = -1;
     std::vector<float> latin = std::vector<float>(256, -1.0f);
     std::unordered_map<char32_t, float> others;
-    std::vector<std::unique_ptr<float[]>> latinPairs;
-    // The rows of latinPairs made so far.
-    size_t latinRows = 0;
-    std::unordered_map<uint64_t, float> otherPairs;
+    KnownPairs pairs;
     AdditiveWords additive;
     std::unordered_map<std::u32string, double, WordHash, WordEqual> differing;
     std::vector<int8_t> latinInFace = std::vector<int8_t>(256, -1);
@@ -282,10 +377,9 @@ struct QtTextMetrics::Face {
     // Roughly the memory the face's measurements take.
     size_t bytes() const
     {
-        const size_t rows = latinRows * 256 * sizeof(float);
-        return sizeof(Face) + kQtFontBytes + latin.size() * sizeof(float) + latinInFace.size() + rows
-               + latinPairs.size() * sizeof(void*) + (others.size() + othersInFace.size() + otherPairs.size()) * 32
-               + additive.bytes() + differing.size() * 96 + (shaper ? shaper->bytes() : 0);
+        return sizeof(Face) + kQtFontBytes + latin.size() * sizeof(float) + latinInFace.size() + pairs.bytes()
+               + (others.size() + othersInFace.size()) * 32 + additive.bytes() + differing.size() * 96
+               + (shaper ? shaper->bytes() : 0);
     }
 
     // Whether the face itself has the character: text that needs another
@@ -332,53 +426,75 @@ struct QtTextMetrics::Face {
         return a;
     }
 
-    float measuredKerning(char32_t a, char32_t b)
+    // Whether Qt's shaping keeps fractional advances, learnt from the first
+    // character of the two (among the first 256, whose advances are taken
+    // unshaped) whose advance is not a whole pixel: shaped alone, it must
+    // come out as its advance.
+    bool keepsFractions(char32_t a, char32_t b)
     {
-        const bool none = shaper && shaper->hasNoKerning(a, b);
-        if (none && pairsToConfirm <= 0)
-            return 0.0f;
-        const char32_t pair[2] = {a, b};
-        const auto k = static_cast<float>(metrics.horizontalAdvance(stringOf({pair, 2})) - advance(a) - advance(b));
-        if (none && --pairsToConfirm >= 0 && k != 0.0f)
-            shaper.reset();
-        return k;
+        if (fractions != Fractions::unknown)
+            return fractions == Fractions::kept;
+        for (const char32_t c : {a, b}) {
+            if (c >= 256)
+                continue;
+            const float own = advance(c);
+            if (own == std::floor(own))
+                continue;
+            const char32_t one[1] = {c};
+            fractions = metrics.horizontalAdvance(stringOf({one, 1})) == static_cast<double>(own) ? Fractions::kept
+                                                                                                   : Fractions::rounded;
+            return fractions == Fractions::kept;
+        }
+        return false;
+    }
+
+    [[gnu::noinline]] PairKnown measuredPair(char32_t a, char32_t b)
+    {
+        PairKnown known;
+        known.shaped = shaper ? shaper->kerning(a, b) : FontShaper::kNotPlain;
+        const bool told = known.shaped == 0 || (known.shaped != FontShaper::kNotPlain && keepsFractions(a, b));
+        int& toConfirm = known.shaped == 0 ? unkernedToConfirm : kernedToConfirm;
+        const float shaped = told ? static_cast<float>(known.shaped) / 64.0f : 0.0f;
+        if (told && toConfirm <= 0) {
+            known.kerning = shaped;
+        } else {
+            const char32_t pair[2] = {a, b};
+            known.kerning =
+                static_cast<float>(metrics.horizontalAdvance(stringOf({pair, 2})) - advance(a) - advance(b));
+            if (told && --toConfirm >= 0 && known.kerning != shaped) {
+                shaper.reset();
+                known.shaped = FontShaper::kNotPlain;
+            }
+        }
+        pairs.insert(a, b, known);
+        return known;
+    }
+
+    const PairKnown& pair(char32_t a, char32_t b)
+    {
+        if (const PairKnown* known = pairs.find(a, b))
+            return *known;
+        measuredPair(a, b);
+        return *pairs.find(a, b);
     }
 
     float kerning(char32_t a, char32_t b)
     {
-        if ((a | b) < 256 && !latinPairs.empty()) {
-            if (const float* row = latinPairs[a].get()) {
-                const float k = row[b];
-                if (!std::isnan(k))
-                    return k;
-            }
-        }
-        return knownOrMeasuredKerning(a, b);
+        if (const PairKnown* known = pairs.find(a, b))
+            return known->kerning;
+        return measuredPair(a, b).kerning;
     }
 
-    [[gnu::noinline]] float knownOrMeasuredKerning(char32_t a, char32_t b)
+    // Whether the shaper calls the word additive (its pairs as kept).
+    bool shapesAdditive(std::u32string_view word)
     {
-        if (a < 256 && b < 256) {
-            if (latinPairs.empty())
-                latinPairs.resize(256);
-            std::unique_ptr<float[]>& row = latinPairs[a];
-            if (!row) {
-                row = std::make_unique<float[]>(256);
-                ++latinRows;
-                std::fill(row.get(), row.get() + 256, std::numeric_limits<float>::quiet_NaN());
-            }
-            float& k = row[b];
-            if (std::isnan(k))
-                k = measuredKerning(a, b);
-            return k;
-        }
-        const uint64_t key = (static_cast<uint64_t>(a) << 32) | b;
-        const auto found = otherPairs.find(key);
-        if (found != otherPairs.end())
-            return found->second;
-        const float k = measuredKerning(a, b);
-        otherPairs.emplace(key, k);
-        return k;
+        constexpr size_t longest = 64;
+        if (!shaper || word.size() > longest)
+            return false;
+        std::array<int32_t, longest> kernings{};
+        for (size_t k = 1; k < word.size(); ++k)
+            kernings[k - 1] = pair(word[k - 1], word[k]).shaped;
+        return shaper && shaper->isAdditive(word, kernings.data());
     }
 
     // Words longer than this are shaped on every check, not remembered.
@@ -400,7 +516,7 @@ struct QtTextMetrics::Face {
             if (found != differing.end())
                 return found->second;
         }
-        const bool known = shaper && shaper->isAdditive(word);
+        const bool known = shapesAdditive(word);
         if (known && wordsToConfirm <= 0) {
             additive.insert(hash);
             return 0.0;

@@ -60,11 +60,14 @@ struct Tally {
     int additive = 0;
     int pairs = 0;
     int unkerned = 0;
+    int kerned = 0;
     int notAdditive = 0;
 };
 
-// Every word called additive and every pair called unkerned, at a size,
-// against Qt's shaping of the same face.
+// Every word called additive and every pair whose kerning is told (pairs
+// with the space between words among them), at a size, against Qt's
+// shaping of the same face. A kerning other than none is Qt's where Qt
+// keeps fractional advances (the program asks Qt where it does not).
 void checkAnswers(const QFont& font, int pixels, const std::vector<std::u32string>& words,
                   const std::u32string& chars, Random& random, const std::string& name, Tally& tally)
 {
@@ -82,14 +85,24 @@ void checkAnswers(const QFont& font, int pixels, const std::vector<std::u32strin
             ++tally.notAdditive;
         }
     }
+    const bool fractions = shaped.keepsFractions(chars);
     for (int p = 0; p < 120; ++p) {
-        const char32_t a = chars[random.below(static_cast<uint32_t>(chars.size()))];
-        const char32_t b = chars[random.below(static_cast<uint32_t>(chars.size()))];
+        const auto pick = [&]() {
+            return random.below(6) == 0 ? U' ' : chars[random.below(static_cast<uint32_t>(chars.size()))];
+        };
+        const char32_t a = pick();
+        const char32_t b = pick();
         ++tally.pairs;
-        if (shaper.hasNoKerning(a, b)) {
+        const int32_t told = shaper.kerning(a, b);
+        const char32_t pair[2] = {a, b};
+        if (told == 0) {
             ++tally.unkerned;
-            const char32_t pair[2] = {a, b};
             EXPECT_EQ(shaped.kerning(a, b), 0.0) << name << " \"" << utf8Of({pair, 2}) << "\"";
+        } else if (told != FontShaper::kNotPlain) {
+            ++tally.kerned;
+            if (fractions) {
+                EXPECT_EQ(shaped.kerning(a, b), told / 64.0) << name << " \"" << utf8Of({pair, 2}) << "\"";
+            }
         }
     }
 }
@@ -239,15 +252,16 @@ TEST(FontShaperInstalledFontsTest, EveryInstalledFontShapesAsQtWhereverTheShaper
     }
     QFontDatabase::removeAllApplicationFonts();
     std::printf("%d font files, %d reached (%d Type 1, %d with Latin letters); %d faces: %d of %d words additive, "
-                "%d of %d pairs unkerned, %d words not additive\n",
+                "%d of %d pairs unkerned, %d kerned, %d words not additive\n",
                 static_cast<int>(files.size()), reached, type1Faces, latinFaces, tally.faces, tally.additive,
-                tally.words, tally.unkerned, tally.pairs, tally.notAdditive);
+                tally.words, tally.unkerned, tally.pairs, tally.kerned, tally.notAdditive);
     // The machine has the Liberation, DejaVu, URW and Noto fonts at least.
     EXPECT_GT(latinFaces, 40);
     EXPECT_GT(type1Faces, 0);
     // The shaper answers for most words and pairs, and not for all.
     EXPECT_GT(tally.additive, tally.words / 2);
     EXPECT_GT(tally.unkerned, tally.pairs / 2);
+    EXPECT_GT(tally.kerned, 0);
     EXPECT_GT(tally.notAdditive, 0);
 }
 

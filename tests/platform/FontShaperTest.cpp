@@ -1,7 +1,8 @@
 // What HarfBuzz's shaping is asked to tell of words and pairs, against Qt's
 // shaping of the same text in the tests' own fonts: a word called additive
 // must shape exactly as its advances and pairs, a pair called unkerned
-// exactly as its two advances. (Every installed font and hostile fonts are
+// exactly as its two advances, a pair told kerned as its two advances and
+// that kerning. (Every installed font and hostile fonts are
 // tried in FontShaperInstalledFontsTest.)
 
 #include "QtShaped.h"
@@ -113,10 +114,12 @@ TEST(FontShaperTest, WordsCalledAdditiveShapeAsTheirAdvancesAndPairsInEveryFace)
     EXPECT_GT(ligatureWordsSeen, 0);
 }
 
-TEST(FontShaperTest, PairsCalledUnkernedShapeAsTheirTwoAdvances)
+TEST(FontShaperTest, PairsShapeAsTheirTwoAdvancesAndTheKerningTheShaperTells)
 {
-    const std::u32string all = plainCharacters();
-    const std::u32string some = U"AVTWYLPFKXy.,;:'\"-rvwoeaciflj17(/)ÀÅÉÖØßæçñôü«»¿€$%&*?!ŁŒΓΔЖ’”…";
+    // The space between words among the characters: its pairs are told too.
+    std::u32string all = plainCharacters();
+    all.push_back(U' ');
+    const std::u32string some = U"AVTWYLPFKXy.,;:'\"-rvwoeaciflj17(/)ÀÅÉÖØßæçñôü«»¿€$%&*?!ŁŒΓΔЖ’”… ";
     for (const char* family : kFamilies) {
         for (const Style& style : kStyles) {
             for (const int pixels : {16, 64}) {
@@ -128,16 +131,20 @@ TEST(FontShaperTest, PairsCalledUnkernedShapeAsTheirTwoAdvances)
                 ASSERT_NE(face, nullptr) << nameOf(family, style, pixels);
                 FontShaper shaper(face, pixels);
                 QtShaped shaped(font);
+                ASSERT_TRUE(shaped.keepsFractions(chars)) << nameOf(family, style, pixels);
                 int unkerned = 0;
                 int kerned = 0;
                 for (const char32_t a : chars) {
                     for (const char32_t b : chars) {
                         const double k = shaped.kerning(a, b);
-                        if (shaper.hasNoKerning(a, b)) {
+                        const int32_t told = shaper.kerning(a, b);
+                        const char32_t pair[2] = {a, b};
+                        if (told != FontShaper::kNotPlain) {
+                            EXPECT_EQ(k, told / 64.0) << nameOf(family, style, pixels) << " \"" << utf8Of({pair, 2}) << "\"";
+                        }
+                        if (told == 0) {
                             ++unkerned;
-                            const char32_t pair[2] = {a, b};
-                            EXPECT_EQ(k, 0.0) << nameOf(family, style, pixels) << " \"" << utf8Of({pair, 2}) << "\"";
-                        } else if (k != 0.0) {
+                        } else if (told != FontShaper::kNotPlain) {
                             ++kerned;
                         }
                     }
@@ -164,8 +171,9 @@ TEST(FontShaperTest, TextQtShapesAsItsOwnIsNeverCalledPlain)
         FontShaper shaper(FontShaper::fileOf(font), 16);
         for (const std::u32string& text : others) {
             EXPECT_FALSE(shaper.isAdditive(text)) << family << " \"" << utf8Of(text) << "\"";
-            // Every pair with one of those characters in it.
-            const auto letter = [](char32_t c) { return c >= U'a' && c <= U'z'; };
+            // Every pair with one of those characters in it (the space
+            // between words is shaped in pairs as any glyph is, not in words).
+            const auto letter = [](char32_t c) { return (c >= U'a' && c <= U'z') || c == U' '; };
             for (size_t k = 1; k < text.size(); ++k) {
                 if (!letter(text[k - 1]) || !letter(text[k])) {
                     EXPECT_FALSE(shaper.hasNoKerning(text[k - 1], text[k])) << family << " \"" << utf8Of(text) << "\"";
@@ -175,9 +183,12 @@ TEST(FontShaperTest, TextQtShapesAsItsOwnIsNeverCalledPlain)
         // Plain words and pairs of the same faces are answered.
         EXPECT_TRUE(shaper.isAdditive(U"word"));
         EXPECT_TRUE(shaper.hasNoKerning(U'x', U'x'));
+        EXPECT_NE(shaper.kerning(U'x', U' '), FontShaper::kNotPlain) << family;
+        EXPECT_NE(shaper.kerning(U' ', U'x'), FontShaper::kNotPlain) << family;
     }
     // A kerned pair is kerned; it is additive inside a word all the same.
     FontShaper sans(FontShaper::fileOf(fontOf("Liberation Sans", {false, false}, 64)), 64);
     EXPECT_FALSE(sans.hasNoKerning(U'A', U'V'));
+    EXPECT_LT(sans.kerning(U'A', U'V'), 0);
     EXPECT_TRUE(sans.isAdditive(U"AVA"));
 }

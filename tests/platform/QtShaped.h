@@ -49,6 +49,18 @@ public:
         return sum;
     }
     bool has(char32_t c) const { return metrics.inFontUcs4(c); }
+    // Whether Qt's shaping keeps the fractions of a pixel of the advances
+    // (it rounds them under full hinting), seen in the first of the
+    // characters whose advance is not a whole pixel; false if none is.
+    bool keepsFractions(std::u32string_view chars)
+    {
+        for (const char32_t c : chars) {
+            if (c >= 256 || advance(c) == static_cast<double>(static_cast<int64_t>(advance(c))))
+                continue;
+            return width({&c, 1}) == advance(c);
+        }
+        return false;
+    }
 
 private:
     QFontMetricsF metrics;
