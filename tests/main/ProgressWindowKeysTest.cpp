@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProgressDialog>
@@ -239,11 +240,18 @@ TEST_F(ProgressWindowKeys, ASpaceWhileALongScriptIsCopiedForPromptLeavesTheCopyT
     editor->RefreshScript();
     editor->getDoc()->setInsertionPoint(0, 0, true);
     const std::shared_ptr<clsScript> script = editor->Script();
-    // The copy's restyling waits at each paragraph until the keys have come.
+    // The copy's restyling holds at its first paragraph, the event loop
+    // running as between paragraphs, until the keys have come (a minute at
+    // most), however long the progress window and the keys take on a slow
+    // machine.
     std::atomic<bool> released{false};
     ccScriptPrompter::restyleStepHook() = [&released] {
-        if (!released)
+        QElapsedTimer held;
+        held.start();
+        while (!released && held.elapsed() < 60000) {
             QThread::msleep(5);
+            WorkPulse::tick();
+        }
     };
 
     const Seen seen = typeDuring([&] { editor->BeginPrompting(); }, {XInput::Space, XInput::Return, XInput::Space},

@@ -175,6 +175,8 @@ TEST_P(QuitAsksEveryChangedScriptTest, EveryChangedScriptIsAskedAboutWhateverThe
     changed[hidden->Script()->Title()] = hidden;
     hidden->hide();
     ASSERT_EQ(changed.size(), 5u);
+    // The untitled script and the imported text have no file of their own.
+    const QStringList withoutFile = {question(untitled->Script()->Title()), question(imported->Script()->Title())};
     std::map<QString, std::shared_ptr<clsScript>> scripts;
     for (const auto& [title, w] : changed)
         scripts[title] = w->Script();
@@ -191,21 +193,12 @@ TEST_P(QuitAsksEveryChangedScriptTest, EveryChangedScriptIsAskedAboutWhateverThe
         QStringList captions;
         for (const QChar letter : parts[part])
             captions << (letter == QLatin1Char('S') ? kSave : letter == QLatin1Char('D') ? kDontSave : kCancel);
-        QuestionAnswers answers(captions);
-        // Save on a script without a file reads "Save..." (Save As): the
-        // same answer.
-        QTimer relabel;
-        relabel.setInterval(5);
-        QObject::connect(&relabel, &QTimer::timeout, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-                    for (QAbstractButton* b : box->buttons())
-                        if (b->text() == kSaveAs)
-                            b->setText(kSave);
+        // Save on a script without a file reads "Save..." (Save As), on
+        // one with a file "Save".
+        QuestionAnswers answers(captions, [&](const QString& asked, const QString& answer) {
+            return answer == kSave && withoutFile.contains(asked) ? kSaveAs : answer;
         });
-        relabel.start();
         app->_FileQuit_Action();
-        relabel.stop();
 
         // One question a changed script, none twice, none about the
         // unchanged one; Save wrote the script.
