@@ -578,4 +578,40 @@ TEST(SingleInstanceStart, TheSocketLiesInTheUsersOwnRuntimeFolderOrTheUsersNameI
     qputenv("XDG_RUNTIME_DIR", saved);
 }
 
+TEST_F(SingleInstanceTest, ACopyThatStoppedListeningTakesNoFilesOfAStartUnderWay)
+{
+    // A start's message is answered "OK"; then the copy begins to quit
+    // (main's aboutToQuit: stopListening, then the settings are written,
+    // with an alert's event loop when they cannot be). The start's "GO"
+    // arrives meanwhile. A copy that is ending opens nothing more (the
+    // application drops what comes once it closed), so it must not tell
+    // the start "TAKEN": the start would end and its files open nowhere.
+    QLocalSocket client;
+    client.connectToServer(socketPath());
+    ASSERT_TRUE(client.waitForConnected(5000));
+    client.write(openMessage(QByteArray("/home/u/Evening News.rtf") + '\0'));
+    client.flush();
+    QByteArray answer;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            answer += client.readAll();
+            return answer.size() >= 2;
+        },
+        10000));
+    ASSERT_EQ(answer, "OK");
+
+    server.stopListening();
+    client.write("GO");
+    client.flush();
+    // The event loop of the alert at quit runs; the connection ends.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            answer += client.readAll();
+            return client.state() == QLocalSocket::UnconnectedState;
+        },
+        10000));
+    answer += client.readAll();
+    EXPECT_EQ(answer, QByteArray("OK")) << "a copy that stopped listening told the start its files were taken";
+}
+
 } // namespace
