@@ -108,6 +108,28 @@ protected:
         return *programs.back();
     }
 
+    // A Word document, and a stand-in converter (found first by a start with
+    // slowConverter's environment) that takes half a minute over it.
+    QString slowWordDocument()
+    {
+        const QString word = folder.filePath(QStringLiteral("Word News.docx"));
+        QFile document(word);
+        EXPECT_TRUE(document.open(QIODevice::WriteOnly));
+        document.write("stands in for a Word document");
+        QDir().mkpath(folder.filePath("bin"));
+        QFile converter(folder.filePath("bin/soffice"));
+        EXPECT_TRUE(converter.open(QIODevice::WriteOnly));
+        converter.write("#!/bin/sh\nsleep 30\n");
+        converter.close();
+        converter.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return word;
+    }
+    // The environment in which a start finds that converter first.
+    QList<std::pair<QString, QString>> slowConverter() const
+    {
+        return {{QStringLiteral("PATH"), folder.filePath("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH")}};
+    }
+
     QString scriptFile(const QString& name)
     {
         const QString file = folder.filePath(name);
@@ -368,20 +390,7 @@ TEST_F(SecondStart, AQuitSignalBeforeTheFilesOpenEndsTheStartWithoutThemAndOneAf
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("a line of the evening news to be read out slowly\n").repeated(400000));
     }
-    const QString word = folder.filePath(QStringLiteral("Word News.docx"));
-    {
-        QFile f(word);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("stands in for a Word document");
-    }
-    QDir().mkpath(folder.filePath("bin"));
-    {
-        QFile f(folder.filePath("bin/soffice"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nsleep 30\n");
-        f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    const QString word = slowWordDocument();
 
     // The program's windows that the test has seen so far.
     const auto windowsOf = [](const QProcess& program) {
@@ -404,9 +413,7 @@ TEST_F(SecondStart, AQuitSignalBeforeTheFilesOpenEndsTheStartWithoutThemAndOneAf
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
-        QProcess& program = startProgram({r.file}, false,
-                                         {{QStringLiteral("PATH"),
-                                           folder.filePath("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH")}});
+        QProcess& program = startProgram({r.file}, false, slowConverter());
         ASSERT_TRUE(program.waitForStarted(30000));
         const auto waited = [&] {
             for (const ShownWindow& w : windowsOf(program))
@@ -478,23 +485,8 @@ TEST_F(SecondStart, FilesHandedOverBeforeAQuitSignalEndsTheStartOpenSomewhere)
     // it a file and ends as handed over; then a quit signal ends the first
     // start. The handed file was promised to the running program: it must
     // open, in it or in another start, never nowhere.
-    const QString word = folder.filePath(QStringLiteral("Word News.docx"));
-    {
-        QFile f(word);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("stands in for a Word document");
-    }
-    QDir().mkpath(folder.filePath("bin"));
-    {
-        QFile f(folder.filePath("bin/soffice"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nsleep 30\n");
-        f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    QProcess& first = startProgram({word}, false,
-                                   {{QStringLiteral("PATH"),
-                                     folder.filePath("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH")}});
+    const QString word = slowWordDocument();
+    QProcess& first = startProgram({word}, false, slowConverter());
     ASSERT_TRUE(first.waitForStarted(30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return windowOf(first, "Opening Word Document").has_value(); }, 120000))
         << describe(shownWindows()).toStdString();
