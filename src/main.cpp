@@ -43,7 +43,9 @@
 // that build the application in their own process never do):
 //   SingleInstance
 //       Required. One running copy for each user and display: a later start
-//       hands its files over; the socket goes at quit (aboutToQuit).
+//       hands its files over (Velorin::TakesHandOver, TakeFromAnotherStart);
+//       the socket goes once the quit is decided (Velorin::Services::quit)
+//       and at the latest at aboutToQuit.
 //   QuitSignals (catchQuitSignals)
 //       Required. SIGTERM and SIGINT quit as File > Quit does, or end a
 //       start that has not opened its files yet (Velorin::QuitSignalled);
@@ -163,13 +165,22 @@ int runProgram(int argc, char** argv)
     // text is lost; then the settings are written and the socket is
     // removed, as at every quit.
     const std::unique_ptr<QuitSignals> quitSignals = VelorinStartup::catchQuitSignals(app);
+    // Once the quit is decided a start finds no one and becomes the running
+    // copy; one under way is told nothing and opens its files itself.
+    Velorin::services().quit = [&instance] {
+        instance.stopListening();
+        QCoreApplication::quit();
+    };
     QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app, &instance] {
-        // First: a start from now on finds no one and becomes the running copy.
+        // First (whatever ended the event loop): no start is answered while
+        // the close steps run, whose alert has an event loop of its own.
         instance.stopListening();
         app.Event_Close();
     });
 
-    instance.openDocuments = [&app](const QStringList& handed) { app.OpenFromAnotherStart(handed); };
+    // A start is told its files were taken only when they will open here.
+    instance.takesDocuments = [&app] { return app.TakesHandOver(); };
+    instance.openDocuments = [&app](const QStringList& handed) { app.TakeFromAnotherStart(handed); };
     QTimer::singleShot(0, &app, [&app, files = instance.filesLeft()] { app.Start(files); });
     return qtApp.exec();
 }

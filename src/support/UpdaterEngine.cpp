@@ -1,5 +1,6 @@
 #include "support/UpdaterEngine.h"
 
+#include "app/application/QuitSignals.h"
 #include "app/settings/SettingsFileLock.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "support/UpdateHTTPSocket.h"
@@ -14,6 +15,8 @@
 #include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <utility>
 
 #ifndef VELORIN_UPDATE_HOST
 #define VELORIN_UPDATE_HOST "updates.velorin.app"
@@ -100,18 +103,32 @@ void UpdaterEngine::SavePrefValue(const QString& key, const QString& value)
         storedValuesWriter->setMaxThreadCount(1);
     }
     ++*pendingWrites;
-    storedValuesWriter->start([path = storedValuesPath, key, value, pending = pendingWrites] {
+    const int signalsBefore = QuitSignals::received();
+    storedValuesWriter->start([path = storedValuesPath, key, value, pending = pendingWrites, signalsBefore] {
         // QSettings waits for its lock file without end, and the program
         // waits for this write at exit: a lock that can never be taken (a
         // folder at its name, a dead copy's lock that cannot be removed)
         // would keep it from ending. Its lock is tried here first, with a
-        // wait that ends; a copy that takes it in between writes one file
+        // wait that ends, at once when a quit signal arrives after the value
+        // was set (the quit waits for this write: the session ends, or the
+        // user means it); a copy that takes it in between writes one file
         // and lets it go.
         SettingsFileLock lock(path + QStringLiteral(".lock"), kStoredValuesStaleLockMs);
-        if (lock.take(SettingsFileLock::kWaitMs) == SettingsFileLock::Outcome::TimedOut) {
-            qCWarning(lcUpdater).noquote() << QStringLiteral("The update check's stored values could not be written to %1.")
-                                                  .arg(QDir::toNativeSeparators(path))
-                                           << lock.whyNotTaken();
+        bool told = false;
+        const SettingsFileLock::Outcome locked = lock.take(SettingsFileLock::kWaitMs, [&] {
+            if (!std::exchange(told, true))
+                qCInfo(lcUpdater).noquote() << "Velorin waits for the lock of the update check's stored values."
+                                            << lock.whyNotTaken();
+            return QuitSignals::received() != signalsBefore;
+        });
+        if (locked == SettingsFileLock::Outcome::TimedOut || locked == SettingsFileLock::Outcome::GivenUp) {
+            qCWarning(lcUpdater).noquote()
+                << QStringLiteral("The update check's stored values could not be written to %1%2")
+                       .arg(QDir::toNativeSeparators(path),
+                            locked == SettingsFileLock::Outcome::GivenUp
+                                ? QStringLiteral(": a quit signal ended the wait for the lock beside it.")
+                                : QStringLiteral("."))
+                << lock.whyNotTaken();
             --*pending;
             return;
         }

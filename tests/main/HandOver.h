@@ -1,7 +1,7 @@
 #pragma once
 // The receiving side of a second start as the program's main sets it up
 // (SingleInstance listening in the test's runtime folder, its files going to
-// Velorin::OpenFromAnotherStart), and the real program started a second
+// Velorin::TakeFromAnotherStart), and the real program started a second
 // time as a user starts it: it hands its arguments over and ends with 0.
 // The test's own event loop answers the second start, so the tests wait for
 // it by condition, never by blocking on the process.
@@ -26,9 +26,10 @@ public:
     explicit HandOver(Velorin& app)
     {
         listening = instance.start({}) == SingleInstance::Outcome::Listening;
+        instance.takesDocuments = [&app] { return app.TakesHandOver(); };
         instance.openDocuments = [this, &app](const QStringList& files) {
             arrivals.push_back({files, WorkPulse::underWay()});
-            app.OpenFromAnotherStart(files);
+            app.TakeFromAnotherStart(files);
         };
     }
     ~HandOver()

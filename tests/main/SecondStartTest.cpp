@@ -108,6 +108,28 @@ protected:
         return *programs.back();
     }
 
+    // A Word document, and a stand-in converter (found first by a start with
+    // slowConverter's environment) that takes half a minute over it.
+    QString slowWordDocument()
+    {
+        const QString word = folder.filePath(QStringLiteral("Word News.docx"));
+        QFile document(word);
+        EXPECT_TRUE(document.open(QIODevice::WriteOnly));
+        document.write("stands in for a Word document");
+        QDir().mkpath(folder.filePath("bin"));
+        QFile converter(folder.filePath("bin/soffice"));
+        EXPECT_TRUE(converter.open(QIODevice::WriteOnly));
+        converter.write("#!/bin/sh\nsleep 30\n");
+        converter.close();
+        converter.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return word;
+    }
+    // The environment in which a start finds that converter first.
+    QList<std::pair<QString, QString>> slowConverter() const
+    {
+        return {{QStringLiteral("PATH"), folder.filePath("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH")}};
+    }
+
     QString scriptFile(const QString& name)
     {
         const QString file = folder.filePath(name);
@@ -375,20 +397,7 @@ TEST_F(SecondStart, AQuitSignalBeforeTheFilesOpenEndsTheStartWithoutThemAndOneAf
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("a line of the evening news to be read out slowly\n").repeated(400000));
     }
-    const QString word = folder.filePath(QStringLiteral("Word News.docx"));
-    {
-        QFile f(word);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("stands in for a Word document");
-    }
-    QDir().mkpath(folder.filePath("bin"));
-    {
-        QFile f(folder.filePath("bin/soffice"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nsleep 30\n");
-        f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    const QString word = slowWordDocument();
 
     // The program's windows that the test has seen so far.
     const auto windowsOf = [](const QProcess& program) {
@@ -411,9 +420,7 @@ TEST_F(SecondStart, AQuitSignalBeforeTheFilesOpenEndsTheStartWithoutThemAndOneAf
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
-        QProcess& program = startProgram({r.file}, false,
-                                         {{QStringLiteral("PATH"),
-                                           folder.filePath("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH")}});
+        QProcess& program = startProgram({r.file}, false, slowConverter());
         ASSERT_TRUE(program.waitForStarted(30000));
         const auto waited = [&] {
             for (const ShownWindow& w : windowsOf(program))
@@ -476,6 +483,64 @@ TEST_F(SecondStart, AQuitSignalBeforeTheFilesOpenEndsTheStartWithoutThemAndOneAf
     ASSERT_EQ(::kill(pid_t(second.processId()), SIGTERM), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return isUp(second, "Beta Script") && isUp(second, "Beta Script"); }, 60000));
     EXPECT_EQ(windowsOfSecond(), asking) << describe(shownWindows()).toStdString();
+}
+
+TEST_F(SecondStart, FilesHandedOverBeforeAQuitSignalEndsTheStartOpenSomewhere)
+{
+    // The running program is still starting (a Word document that a
+    // stand-in converter takes half a minute over) when a later start hands
+    // it a file and ends as handed over; then a quit signal ends the first
+    // start. The handed file was promised to the running program: it must
+    // open, in it or in another start, never nowhere.
+    const QString word = slowWordDocument();
+    QProcess& first = startProgram({word}, false, slowConverter());
+    ASSERT_TRUE(first.waitForStarted(30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowOf(first, "Opening Word Document").has_value(); }, 120000))
+        << describe(shownWindows()).toStdString();
+
+    scriptFile(QStringLiteral("Beta Script.txt"));
+    QProcess& second = startProgram({QStringLiteral("Beta Script.txt")});
+    ASSERT_TRUE(endsByItself(second)) << "the second start ended as handed over";
+    ASSERT_TRUE(windowOf(first, "Opening Word Document").has_value()) << "the first start is still under way";
+
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+    bool betaShown = false;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const ShownWindow& w : shownWindows())
+                betaShown = betaShown || w.title.contains(QStringLiteral("Beta Script"));
+            return betaShown;
+        },
+        30000))
+        << "the handed-over file opened nowhere; first ended: " << (first.state() == QProcess::NotRunning);
+    QFile settings(settingsFile);
+    if (settings.open(QIODevice::ReadOnly)) {
+        EXPECT_TRUE(betaShown || settings.readAll().contains("Beta Script"));
+    }
+}
+
+TEST_F(SecondStart, AQuitSignalWhileAStartsAlertIsUpEndsTheStart)
+{
+    // The start tells that its file is missing; a quit signal meanwhile
+    // (the session ends) ends the start, as before the files open it must,
+    // without waiting for someone to answer the alert.
+    QProcess& program = startProgram({folder.filePath(QStringLiteral("Missing Script.vl5s"))});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    // The splash first, then the alert in a window of its own.
+    std::optional<quint32> splash;
+    const auto alertUp = [&] {
+        for (const ShownWindow& w : shownWindows())
+            if (w.pid == program.processId()) {
+                if (!splash)
+                    splash = w.id;
+                else if (w.id != *splash)
+                    return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(alertUp, 120000)) << describe(shownWindows()).toStdString();
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+    EXPECT_TRUE(program.waitForFinished(30000)) << "still running: " << describe(shownWindows()).toStdString();
 }
 
 } // namespace

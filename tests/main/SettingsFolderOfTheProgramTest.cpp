@@ -250,9 +250,15 @@ TEST_F(SettingsFolderOfTheProgram, AQuitWhileTheUpdateChecksLockCanNeverBeTakenE
     ASSERT_TRUE(QDir().mkpath(beside("com.mirovane.velorin.updates.ini.lock")));
     QProcess& program = startedProgram();
     ASSERT_TRUE(logSays(program, "Looking for AppCast file")) << logOf(program).toStdString();
+    // The signal comes while the write waits for the lock: the wait ends
+    // then, not when its bound runs out.
+    ASSERT_TRUE(logSays(program, "waits for the lock of the update check's stored values"))
+        << logOf(program).toStdString();
     quitBySignal(program);
     EXPECT_TRUE(endsByItself(program)) << logOf(program).toStdString();
-    EXPECT_TRUE(logOf(program).contains("The update check's stored values could not be written"))
+    EXPECT_TRUE(logOf(program).contains("The update check's stored values could not be written to " +
+                                        beside("com.mirovane.velorin.updates.ini") +
+                                        ": a quit signal ended the wait for the lock beside it."))
         << logOf(program).toStdString();
     EXPECT_TRUE(contents(settingsFile()).contains("Recent0")) << "the settings were written";
 }

@@ -1,8 +1,10 @@
 #include "LocalHttpServer.h"
+#include "app/application/QuitSignals.h"
 #include "support/UpdateHTTPSocket.h"
 #include "support/UpdaterEngine.h"
 
 #include <QDir>
+#include <QMutex>
 #include <QFileInfo>
 #include <QSet>
 #include <QSslConfiguration>
@@ -10,6 +12,10 @@
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,9 +46,12 @@ QByteArray feedOf(const std::vector<std::pair<QString, std::vector<FeedItem>>>& 
     return (xml + "</rss>").toUtf8();
 }
 
+// The stored values' writer logs from its own thread.
+QMutex capturedLogLock;
 QStringList* capturedLog = nullptr;
 void captureLog(QtMsgType, const QMessageLogContext& context, const QString& message)
 {
+    const QMutexLocker locked(&capturedLogLock);
     if (capturedLog && QByteArray(context.category) == "velorin.updater")
         *capturedLog << message;
 }
@@ -63,7 +72,15 @@ protected:
     void TearDown() override
     {
         qInstallMessageHandler(previousHandler);
+        const QMutexLocker locked(&capturedLogLock);
         capturedLog = nullptr;
+    }
+
+    // What was logged so far, one line each.
+    QString said() const
+    {
+        const QMutexLocker locked(&capturedLogLock);
+        return log.join('\n');
     }
 
     // Runs a whole check against the feed served locally and waits for its end.
@@ -259,6 +276,30 @@ TEST_F(UpdateCheck, AStoredValueWhoseLockCanNeverBeTakenIsGivenUpAfterABoundedWa
     UpdaterEngine other;
     other.storedValuesPath = engine.storedValuesPath;
     EXPECT_EQ(other.LastUpdateVersion(), "5.4");
+}
+
+TEST_F(UpdateCheck, AQuitSignalEndsTheWaitOfEveryStoredValueForALockThatCanNeverBeTaken)
+{
+    // Two values queued behind a lock that can never be taken would keep the
+    // quit, which waits for their writes, for both bounded waits in turn. A
+    // quit signal (through the program's own handlers) that comes while the
+    // first waits ends that wait and the next one's, each said in the log.
+    ASSERT_TRUE(QDir().mkpath(engine.storedValuesPath + ".lock"));
+    const QuitSignals quitSignals([] {});
+    ASSERT_TRUE(quitSignals.installed());
+    engine.setSecondLaunchFlag(true);
+    engine.setLastUpdateVersion("5.4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return said().contains("waits for the lock of the update check's stored values"); },
+                                10000))
+        << said().toStdString();
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    engine.waitForStoredValues();
+    EXPECT_EQ(said().count("could not be written to " + engine.storedValuesPath +
+                           ": a quit signal ended the wait for the lock beside it."),
+              2)
+        << said().toStdString();
+    EXPECT_EQ(engine.LastUpdateVersion(), "5.4") << "kept in memory for this run";
+    EXPECT_FALSE(QFileInfo::exists(engine.storedValuesPath));
 }
 
 TEST_F(UpdateCheck, BehindAProxyTheNameIsNotLookedUp)

@@ -165,12 +165,7 @@ SingleInstance::SingleInstance(const QString& socketPath, bool userOnly, QObject
 {
 }
 
-SingleInstance::~SingleInstance()
-{
-    while (!m_incoming.isEmpty())
-        drop(m_incoming.front());
-    stopListening();
-}
+SingleInstance::~SingleInstance() { stopListening(); }
 
 bool SingleInstance::isThisUsersPeer(uid_t peerUid) { return peerUid == ::geteuid(); }
 
@@ -430,6 +425,10 @@ bool SingleInstance::listen()
 
 void SingleInstance::stopListening()
 {
+    // A copy that stops listening quits: what a start under way sends from
+    // now on is answered by no one, and its files open on its own.
+    while (!m_incoming.isEmpty())
+        drop(m_incoming.front());
     if (m_listener < 0)
         return;
     delete m_notifier;
@@ -570,8 +569,14 @@ void SingleInstance::receive(Incoming* in)
         drop(in);
         return;
     }
-    // The files are this copy's once the start is told so; a start that
-    // gave up waiting (its side shut) cannot be told and opens them itself.
+    // The files are this copy's once the start is told so: only when they
+    // would open here (not once the program quits). A start that gave up
+    // waiting (its side shut) cannot be told and opens them itself.
+    if (takesDocuments && !takesDocuments()) {
+        qCWarning(lcApp) << "A start on" << m_path << "handed files over while Velorin quits; the start opens them itself.";
+        drop(in);
+        return;
+    }
     const QStringList files = in->files;
     const bool told = sendAll(in->fd, kTaken, kTakenSize);
     drop(in);
@@ -579,12 +584,8 @@ void SingleInstance::receive(Incoming* in)
         qCWarning(lcApp) << "A start on" << m_path << "gave up waiting before its files were taken; it opens them itself.";
         return;
     }
-    // Opened from the event loop: opening may ask the user (an alert's own
-    // event loop) and must not run inside this socket's signal.
-    QTimer::singleShot(0, this, [this, files] {
-        if (openDocuments)
-            openDocuments(files);
-    });
+    if (openDocuments)
+        openDocuments(files);
 }
 
 void SingleInstance::timeOut(Incoming* in)

@@ -20,9 +20,13 @@
 // most kMaxListBytes) and the absolute paths of its files as the file
 // system's bytes (QFile::encodeName), each ended by a zero byte. The running
 // copy answers "OK" once the message is whole and well-formed; the start
-// then says "GO", and the copy answers "TAKEN": from that answer on the
+// then says "GO", and the copy answers "TAKEN" when its application will
+// open them (takesDocuments; not once it quits): from that answer on the
 // files are the copy's to open, and only a start told so ends as handed
-// over. A start that gives up waiting for "TAKEN" first shuts its side for
+// over. A copy that will not open them, or that has stopped listening (it
+// quits: every connection it holds is let go then), closes the connection
+// without that word, and the start opens its files in a copy of its own.
+// A start that gives up waiting for "TAKEN" first shuts its side for
 // reading and then reads what came: after that shutdown the copy's "TAKEN"
 // can no longer be sent, so either the start finds it (handed over) or the
 // copy could not send it (and opens nothing): the files open exactly once,
@@ -113,7 +117,9 @@ public:
     void setReceiveWait(int ms) { m_receiveMs = ms; }
     bool isListening() const { return m_listener >= 0; }
     // Ends listening; the socket's name is removed when it still names the
-    // socket this copy made (a later copy may have taken it over).
+    // socket this copy made (a later copy may have taken it over). Every
+    // connection taken so far is let go: no start under way is told its
+    // files were taken any more (it opens them on its own).
     void stopListening();
 
     // Where the socket of this user on the display the application shows on
@@ -122,8 +128,14 @@ public:
     // else the same name in the temporary folder (userOnly set true).
     static QString defaultSocketPath(bool* userOnly = nullptr);
 
-    // Files a later start handed over (empty: it was started without files).
-    // Called from the event loop, never from inside the exchange.
+    // Asked when a start has said "GO", just before it is told "TAKEN":
+    // whether the files would open here. False: the start is not told, and
+    // opens them itself. Unset: they are taken.
+    std::function<bool()> takesDocuments;
+    // Files a later start handed over (empty: it was started without files),
+    // called at once when it has been told "TAKEN", from inside the
+    // exchange: the receiver keeps them there and then (they are promised)
+    // and opens them from its event loop (opening may ask the user).
     std::function<void(const QStringList& files)> openDocuments;
     // Raised each time the running copy has answered "OK" to a start, from
     // inside the exchange (tests hold the copy busy here).

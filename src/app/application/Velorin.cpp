@@ -40,6 +40,7 @@
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -108,6 +109,14 @@ QList<QWidget*> openEditorWindows(const clsScriptManager& manager)
         if (dynamic_cast<IScriptEditorWindow*>(w) && w->isVisible() && isStillOpen(w) && !result.contains(w))
             result << w;
     return result;
+}
+
+// A message box of the program that waits for an answer no one may give
+// (a quit signal came) is answered as its Escape answers it.
+void dismissAlert()
+{
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        box->reject();
 }
 
 // The first window of the list that is not among those already taken.
@@ -197,17 +206,23 @@ void Velorin::Event_Open()
     step([&] {
         const ZRB_Preferences::LoadResult loaded = ZRB_Preferences::Load();
         // An unusable settings file never stops start-up: the defaults apply
-        // and the user learns once where the old file was kept.
+        // and the user learns once where the old file was kept (in the log
+        // once a quit signal ends the start: no one may be there to answer).
+        QString told;
         if (loaded.status == ZRB_Preferences::LoadStatus::SetAside)
-            ZRB::Alert(ZRB::Caution, QStringLiteral("Velorin could not read its settings."),
-                       QStringLiteral("The settings file was kept as \"%1\". Velorin starts with its default "
-                                      "settings.\n\n%2")
-                           .arg(QDir::toNativeSeparators(ZRB_Preferences::BadFilePath()), loaded.error));
+            told = QStringLiteral("The settings file was kept as \"%1\". Velorin starts with its default "
+                                  "settings.\n\n%2")
+                       .arg(QDir::toNativeSeparators(ZRB_Preferences::BadFilePath()), loaded.error);
         else if (loaded.status == ZRB_Preferences::LoadStatus::Unusable)
-            ZRB::Alert(ZRB::Caution, QStringLiteral("Velorin could not read its settings."),
-                       QStringLiteral("The settings file \"%1\" could not be used and is left as it was. Velorin "
-                                      "starts with its default settings and will not overwrite it.\n\n%2")
-                           .arg(QDir::toNativeSeparators(ZRB_Preferences::SettingsFilePath()), loaded.error));
+            told = QStringLiteral("The settings file \"%1\" could not be used and is left as it was. Velorin "
+                                  "starts with its default settings and will not overwrite it.\n\n%2")
+                       .arg(QDir::toNativeSeparators(ZRB_Preferences::SettingsFilePath()), loaded.error);
+        if (told.isEmpty())
+            return;
+        if (m_bQuitBeforeOpening)
+            qCWarning(lcApp).noquote() << "Velorin could not read its settings." << told;
+        else
+            ZRB::Alert(ZRB::Caution, QStringLiteral("Velorin could not read its settings."), told);
     });
     step([&] { mRecents::LoadRecents(); });
     step([&] { BuildFontMenu(); });
@@ -237,20 +252,47 @@ void Velorin::Start(const QStringList& files)
     Event_Open();
     for (qsizetype i = 1; i < files.size() && !m_bQuitBeforeOpening; ++i)
         Event_OpenDocument(files[i]);
-    if (m_bHandedOver && m_bInitComplete && !m_bQuitBeforeOpening) {
+    // A quit signal ends this start's own files; those later starts were
+    // told were taken open all the same (in their own windows, which the
+    // quit below asks about).
+    if (m_bQuitBeforeOpening)
+        CloseUnopenedStart();
+    m_bStarting = false;
+    if (m_bHandedOver && m_bInitComplete) {
         m_bHandedOver = false;
         OpenFromAnotherStart(std::exchange(m_handedDocuments, {}));
     }
-    m_bStarting = false;
-    if (m_bQuitBeforeOpening)
-        EndUnopenedStart();
+    if (!std::exchange(m_bQuitBeforeOpening, false))
+        return;
+    // Then the signal quits as one that came later does (with nothing
+    // handed over, nothing is left to ask about).
+    if (!std::exchange(m_bSignalQuit, true))
+        QuitWhenFree();
+}
+
+bool Velorin::TakesHandOver() const { return !m_closed && !m_bQuitDecided && !m_bQuitBeforeOpening; }
+
+void Velorin::TakeFromAnotherStart(const QStringList& files)
+{
+    // Opening may ask the user (an alert's own event loop): never inside
+    // the exchange with the start.
+    m_handedToOpen += files;
+    if (!std::exchange(m_bHandedToOpen, true))
+        QTimer::singleShot(0, this, [this] {
+            if (std::exchange(m_bHandedToOpen, false))
+                OpenFromAnotherStart(std::exchange(m_handedToOpen, {}));
+        });
 }
 
 void Velorin::OpenFromAnotherStart(const QStringList& files)
 {
-    if (m_closed)
+    if (m_closed) {
+        if (!files.isEmpty())
+            qCWarning(lcApp).noquote() << "Files handed over after Velorin closed do not open:"
+                                       << files.join(QStringLiteral(", "));
         return;
-    if (!m_bInitComplete) {
+    }
+    if (StartUnfinished()) {
         m_handedDocuments += files;
         m_bHandedOver = true;
         return;
@@ -263,8 +305,8 @@ void Velorin::OpenFromAnotherStart(const QStringList& files)
         m_handedDuringWork += files;
         if (!std::exchange(m_bHandOverWaiting, true))
             WorkPulse::afterWork(this, [this] {
-                m_bHandOverWaiting = false;
-                OpenFromAnotherStart(std::exchange(m_handedDuringWork, {}));
+                if (std::exchange(m_bHandOverWaiting, false))
+                    OpenFromAnotherStart(std::exchange(m_handedDuringWork, {}));
             });
         return;
     }
@@ -280,6 +322,27 @@ void Velorin::OpenFromAnotherStart(const QStringList& files)
         return;
     }
     step([&] { OpenHandedOver(files); });
+}
+
+void Velorin::OpenWaitingHandOvers()
+{
+    if (StartUnfinished() || WorkPulse::underWay())
+        return;
+    // In the order they came: those of the start first, the ones still on
+    // their way from the exchange last.
+    QStringList files = std::exchange(m_handedDocuments, {});
+    files += std::exchange(m_handedDuringWork, {});
+    files += std::exchange(m_handedDuringShow, {});
+    files += std::exchange(m_handedToOpen, {});
+    m_bHandedOver = m_bHandOverWaiting = m_bHandOverWaitingForShow = m_bHandedToOpen = false;
+    if (!files.isEmpty())
+        step([&] { OpenHandedOver(files); });
+}
+
+bool Velorin::HandOversWait() const
+{
+    return !m_handedDocuments.isEmpty() || !m_handedDuringWork.isEmpty() || !m_handedDuringShow.isEmpty() ||
+           !m_handedToOpen.isEmpty();
 }
 
 void Velorin::OpenHandedOverAfterShow()
@@ -493,6 +556,11 @@ bool Velorin::_WindowBringalltoFront_Action()
 
 bool Velorin::_FileQuit_Action()
 {
+    // One quit at a time: its questions' event loops may bring a quit
+    // signal (or the menu again), which must not ask everything a second time.
+    if (m_bInFileQuit)
+        return true;
+    const QScopedValueRollback<bool> inQuit(m_bInFileQuit, true);
     // Each quit asks afresh: no answer given to an earlier question (of a
     // quit that stopped, or of a window's own close) lets a change go.
     const auto forgetAnswers = [this] {
@@ -501,42 +569,56 @@ bool Velorin::_FileQuit_Action()
                 editor->ForgetQuitAnswer();
     };
     forgetAnswers();
-    // Every changed script is asked about before any window closes: Cancel
-    // on any question leaves every window as it was. The windows are read
-    // again after every question, whose event loop may close one or bring a
-    // new one (a file handed over by a second start): each window still
-    // open is asked once, none is skipped.
-    QList<QPointer<QWidget>> asked;
-    while (QWidget* w = firstNotIn(openEditorWindows(*m_oScriptManager), asked)) {
-        asked << w;
-        auto* editor = dynamic_cast<IScriptEditorWindow*>(w);
-        if (editor && !editor->AskBeforeQuit()) {
-            forgetAnswers();
-            return true;
+    // Files later starts were told were taken open first (those waiting for
+    // a show's end open behind it): the questions cover them as every
+    // script. Once everything closed, any that came meanwhile are opened
+    // and asked about the same way.
+    do {
+        OpenWaitingHandOvers();
+        // Every changed script is asked about before any window closes:
+        // Cancel on any question leaves every window as it was. The windows
+        // are read again after every question, whose event loop may close
+        // one or bring a new one (a file handed over by a second start):
+        // each window still open is asked once, none is skipped.
+        QList<QPointer<QWidget>> asked;
+        while (QWidget* w = firstNotIn(openEditorWindows(*m_oScriptManager), asked)) {
+            asked << w;
+            auto* editor = dynamic_cast<IScriptEditorWindow*>(w);
+            if (editor && !editor->AskBeforeQuit()) {
+                forgetAnswers();
+                return true;
+            }
         }
-    }
-    // Then the windows close, the editors first: an editor that refuses
-    // stops the quit before any prompter window closed (a show goes on as it
-    // was). The windows are read again after every close, which may end a
-    // show or bring back an editor it hid.
-    QList<QPointer<QWidget>> closed;
-    const auto nextToClose = [&]() -> QWidget* {
-        if (QWidget* editor = firstNotIn(openEditorWindows(*m_oScriptManager), closed))
-            return editor;
-        return firstNotIn(documentWindows(), closed);
-    };
-    while (QWidget* w = nextToClose()) {
-        closed << w;
-        const QPointer<QWidget> window(w);
-        window->close();
-        if (window && isStillOpen(window)) {
-            forgetAnswers();
-            return true;
+        // Then the windows close, the editors first: an editor that refuses
+        // stops the quit before any prompter window closed (a show goes on
+        // as it was). The windows are read again after every close, which
+        // may end a show or bring back an editor it hid.
+        QList<QPointer<QWidget>> closed;
+        const auto nextToClose = [&]() -> QWidget* {
+            if (QWidget* editor = firstNotIn(openEditorWindows(*m_oScriptManager), closed))
+                return editor;
+            return firstNotIn(documentWindows(), closed);
+        };
+        while (QWidget* w = nextToClose()) {
+            closed << w;
+            const QPointer<QWidget> window(w);
+            window->close();
+            if (window && isStillOpen(window)) {
+                forgetAnswers();
+                return true;
+            }
         }
-    }
+    } while (HandOversWait() && !WorkPulse::underWay());
+    Quit();
+    return true;
+}
+
+void Velorin::Quit()
+{
+    // From here on no later start is told that its files were taken.
+    m_bQuitDecided = true;
     if (services().quit)
         services().quit();
-    return true;
 }
 
 void Velorin::QuitSignalled()
@@ -544,16 +626,18 @@ void Velorin::QuitSignalled()
     m_bQuitSignalCame = true;
     if (m_closed) {
         // The close steps run: a message they show is not waited for.
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->reject();
+        dismissAlert();
         return;
     }
     if (StartUnfinished()) {
         if (std::exchange(m_bQuitBeforeOpening, true))
             return;
-        qCWarning(lcApp) << "A quit signal arrived before the files were open: Velorin ends without opening them.";
-        // What holds the start up goes now: the splash, and the load or the
-        // Word document's conversion under way (Start ends the rest).
+        qCWarning(lcApp) << "A quit signal arrived before the files were open: Velorin ends without opening them "
+                            "(files another start handed over before it still open).";
+        // What holds the start up goes now: an alert of the start (a file
+        // that could not be found), the splash, and the load or the Word
+        // document's conversion under way (Start ends the rest).
+        dismissAlert();
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* splash = qobject_cast<winSplash*>(w))
                 splash->close();
@@ -574,8 +658,20 @@ void Velorin::QuitWhenFree()
         m_bSignalQuit = false;
         return;
     }
+    // The user's own quit asks: the signal adds no second question (one
+    // that waits for a show goes on waiting, should that quit be cancelled).
+    if (m_bInFileQuit) {
+        if (!m_bQuitWaitsForShow)
+            m_bSignalQuit = false;
+        return;
+    }
+    // Once, however often a window closes meanwhile.
     if (WorkPulse::underWay()) {
-        WorkPulse::afterWork(this, [this] { QuitWhenFree(); });
+        if (!std::exchange(m_bQuitWaitsForWork, true))
+            WorkPulse::afterWork(this, [this] {
+                m_bQuitWaitsForWork = false;
+                QuitWhenFree();
+            });
         return;
     }
     // On air the show keeps its screens and its keys: nothing comes over it
@@ -591,19 +687,18 @@ void Velorin::QuitWhenFree()
     m_bSignalQuit = false;
 }
 
-void Velorin::EndUnopenedStart()
+void Velorin::CloseUnopenedStart()
 {
     // No key or click reached a window while the start ran: what it opened
     // before the signal came holds nothing of the user's and closes without
-    // a question.
+    // a question. (Handed-over files have not opened yet: they wait for the
+    // start's end.)
     for (QWidget* w : openEditorWindows(*m_oScriptManager))
         if (auto* editor = dynamic_cast<IScriptEditorWindow*>(w)) {
             if (const std::shared_ptr<clsScript> script = editor->Script())
                 script->setModified(false);
             editor->Close();
         }
-    if (services().quit)
-        services().quit();
 }
 
 // --- operations ---
@@ -749,8 +844,14 @@ void Velorin::quitWhenNoWindowIsLeft()
         return;
     // An editor a show hid is still open: its script is not lost to a quit
     // that asks nothing.
-    if (documentWindows().isEmpty() && openEditorWindows(*m_oScriptManager).isEmpty() && services().quit)
-        services().quit();
+    const auto noneLeft = [this] { return documentWindows().isEmpty() && openEditorWindows(*m_oScriptManager).isEmpty(); };
+    if (!noneLeft())
+        return;
+    // Nor does a file a later start was told was taken go with it: it opens
+    // instead (after long work, when that is under way).
+    OpenWaitingHandOvers();
+    if (noneLeft() && !HandOversWait())
+        Quit();
 }
 
 bool Velorin::eventFilter(QObject* watched, QEvent* event)

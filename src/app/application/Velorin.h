@@ -69,12 +69,25 @@ public:
     // started without files): each opens as a document the desktop passes
     // (Event_OpenDocument), and the window of the last one (with none, the
     // front window) comes to the front; a file already open is not opened
-    // again, its window comes to the front. Files that arrive before
-    // start-up is done wait for its end, every one of them, and so do files
-    // that arrive during long work (WorkPulse::afterWork). While a script
-    // is prompted, the show keeps its screens and keys: the files wait for
-    // the show's end and open then (what they have to say is said then).
+    // again, its window comes to the front. Files that arrive before the
+    // start has opened its own wait for its end, every one of them, and so
+    // do files that arrive during long work (WorkPulse::afterWork). While a
+    // script is prompted, the show keeps its screens and keys: the files
+    // wait for the show's end and open then (what they have to say is said
+    // then).
     void OpenFromAnotherStart(const QStringList& files);
+    // Whether files a later start hands over now would open here: not once
+    // a quit is decided (nor while the close steps run), nor while a quit
+    // signal ends a start before its files open. A start refused so is not
+    // told that its files were taken, and opens them in a copy of its own.
+    bool TakesHandOver() const;
+    // Files a later start was told this copy took (TakesHandOver said so
+    // just before): kept at once and opened from the event loop as
+    // OpenFromAnotherStart opens them. They were promised: no quit goes
+    // without them. One that comes first opens them (File > Quit then asks
+    // about them as about every script; a signal before the start's own
+    // files open ends only those).
+    void TakeFromAnotherStart(const QStringList& files);
 
     // Start-up, once the event loop runs; documents that arrive before it
     // ends are kept and the last one opens in place of a new script.
@@ -96,20 +109,26 @@ public:
     virtual bool _HelpHelp_Action();
     virtual bool _HelpSupport_Action();
     virtual bool _WindowBringalltoFront_Action();
-    // Quit: closes every editor and prompter window (each may refuse), then
-    // ends the event loop.
+    // Quit: opens what later starts handed over and still waits (for a
+    // show's end, say), closes every editor and prompter window (each may
+    // refuse), then ends the event loop. One at a time: a quit asked for
+    // while one asks (a quit signal, the menu again) adds nothing.
     virtual bool _FileQuit_Action();
 
     // A quit signal (SIGTERM, SIGINT), reaching the event loop. Before the
-    // start has opened its files (the command line's and those handed over
-    // meanwhile), the start ends without opening them: the splash goes, the
-    // load or conversion under way stops as its Cancel would, nothing asks
-    // (no key or click has reached a window yet, so nothing of the user's
-    // is in one) and the program quits. Later it quits as File > Quit does,
-    // once long work under way has ended and no show is on air: a show
-    // keeps its screens and its keys until it ends (the log says the quit
-    // waits for it). One at a time: a signal while one waits or asks adds
-    // nothing.
+    // start has opened its files, the start ends without opening its own:
+    // the splash goes, an alert of the start is dismissed, the load or
+    // conversion under way stops as its Cancel would, and what the start
+    // opened closes without a question (no key or click has reached a window
+    // yet, so nothing of the user's is in one). Files later starts handed
+    // over before the signal were promised: they open, and the program then
+    // quits as File > Quit does (asking about them); with none it quits at
+    // once. Starts that come after the signal are refused (TakesHandOver).
+    // Later a signal quits as File > Quit does, once long work under way has
+    // ended and no show is on air: a show keeps its screens and its keys
+    // until it ends (the log says the quit waits for it). One at a time: a
+    // signal while one waits or asks (also during the user's own File >
+    // Quit) adds nothing but the note that a signal came.
     void QuitSignalled();
 
     // "© 2026 Mirovane, Inc."
@@ -157,6 +176,13 @@ private:
     void BringForward(QWidget* window);
     // A later start's files, once no long work is under way.
     void OpenHandedOver(const QStringList& files);
+    // Every file later starts handed over that waits to open (for the
+    // start's end, the event loop, long work's end or a show's end) opens
+    // now, behind a show on air; nothing before start-up is done or inside
+    // long work (nothing could load there).
+    void OpenWaitingHandOvers();
+    // Whether any handed-over file still waits to open.
+    bool HandOversWait() const;
     // The files handed over during a show, once no show is on air.
     void OpenHandedOverAfterShow();
     // Whether a script is being prompted (a prompter window is open).
@@ -167,8 +193,11 @@ private:
     bool StartUnfinished() const { return !m_bInitComplete || m_bStarting; }
     // A signal's quit, once no long work is under way and no show on air.
     void QuitWhenFree();
-    // The end of a start that a quit signal stopped before its files opened.
-    void EndUnopenedStart();
+    // What a start that a quit signal stopped before its files opened had
+    // opened of its own closes, unasked.
+    void CloseUnopenedStart();
+    // Ends the event loop: the quit is decided.
+    void Quit();
 
     bool m_bInitComplete = false;
     bool m_bMacHelpBookRegistered = false;
@@ -181,6 +210,12 @@ private:
     // A quit signal's quit waits (for long work, for a show's end) or asks.
     bool m_bSignalQuit = false;
     bool m_bQuitWaitsForShow = false;
+    // It waits for long work's end (one call once it ends).
+    bool m_bQuitWaitsForWork = false;
+    // File > Quit runs (asks, closes).
+    bool m_bInFileQuit = false;
+    // The event loop was told to end.
+    bool m_bQuitDecided = false;
     // A quit signal has come during this run: the close steps then say what
     // failed in the log, with no alert that nobody may be there to answer.
     bool m_bQuitSignalCame = false;
@@ -190,6 +225,9 @@ private:
     // Handed over by later starts before start-up was done.
     QStringList m_handedDocuments;
     bool m_bHandedOver = false;
+    // Taken from later starts, to open from the event loop.
+    QStringList m_handedToOpen;
+    bool m_bHandedToOpen = false;
     // Handed over during long work, to open once it ends.
     QStringList m_handedDuringWork;
     bool m_bHandOverWaiting = false;

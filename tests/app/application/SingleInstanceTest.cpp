@@ -4,8 +4,9 @@
 // start keeps to before it sends, idle connections, a copy held busy after
 // its answer (the files still open once, in one copy), a program of another
 // user (refused), where the socket lies, a start that finds a socket left by
-// a copy that died (taken over) or one whose copy hangs (left to it), and a
-// copy that ends (its own socket goes, another's stays).
+// a copy that died (taken over) or one whose copy hangs (left to it), a
+// copy that ends (its own socket goes, another's stays), and one that will
+// not open the files (it quits: the start is not told "TAKEN").
 
 #include "app/application/SingleInstance.h"
 
@@ -124,9 +125,10 @@ protected:
 
     // Sends the bytes as a start would and waits for the running copy's
     // word: "OK", or nothing once it closed the connection. With "GO" the
-    // start says it after that answer and waits for the copy to close the
-    // connection: what the copy said then follows ("OK" "TAKEN").
-    QByteArray exchange(const QByteArray& bytes, const QByteArray& go = {})
+    // start says it after that answer (once beforeGo ran) and waits for the
+    // copy to close the connection: what the copy said then follows ("OK"
+    // "TAKEN").
+    QByteArray exchange(const QByteArray& bytes, const QByteArray& go = {}, const std::function<void()>& beforeGo = {})
     {
         QLocalSocket client;
         client.connectToServer(socketPath());
@@ -144,6 +146,8 @@ protected:
         if (!ended)
             return "no answer in time";
         if (answer == "OK" && !go.isEmpty()) {
+            if (beforeGo)
+                beforeGo();
             client.write(go);
             client.flush();
             if (!QTest::qWaitFor(
@@ -576,6 +580,42 @@ TEST(SingleInstanceStart, TheSocketLiesInTheUsersOwnRuntimeFolderOrTheUsersNameI
                   QStringLiteral("com.mirovane.velorin-%1-%2").arg(::getuid()).arg(QGuiApplication::platformName()));
     }
     qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+TEST_F(SingleInstanceTest, ACopyThatStoppedListeningTakesNoFilesOfAStartUnderWay)
+{
+    // A start's message is answered "OK"; then the copy begins to quit
+    // (main's aboutToQuit: stopListening, then the settings are written,
+    // with an alert's event loop when they cannot be). The start's "GO"
+    // arrives meanwhile. A copy that is ending opens nothing more (the
+    // application drops what comes once it closed), so it must not tell
+    // the start "TAKEN": the start would end and its files open nowhere.
+    EXPECT_EQ(exchange(openMessage(QByteArray("/home/u/Evening News.rtf") + '\0'), "GO",
+                       [&] { server.stopListening(); }),
+              QByteArray("OK"))
+        << "a copy that stopped listening told the start its files were taken";
+    EXPECT_TRUE(received.isEmpty());
+}
+
+TEST_F(SingleInstanceTest, AStartIsToldItsFilesWereTakenOnlyWhenTheyWillOpenThere)
+{
+    // The application will not open them (it quits, or a quit signal ends
+    // its start): the real start is not told "TAKEN" and opens its files
+    // itself; once the application takes files again, they are handed over.
+    bool takes = false;
+    server.takesDocuments = [&] { return takes; };
+    const QStringList files{QStringLiteral("/home/u/Evening News.rtf")};
+    const BesideStart refused = startBeside(socketPath(), files);
+    EXPECT_EQ(refused.outcome, SingleInstance::Outcome::Alone);
+    EXPECT_EQ(refused.filesLeft, files);
+    EXPECT_TRUE(received.isEmpty()) << "the copy keeps no files it was not told to";
+    EXPECT_TRUE(server.isListening());
+
+    takes = true;
+    const BesideStart taken = startBeside(socketPath(), files);
+    EXPECT_EQ(taken.outcome, SingleInstance::Outcome::HandedOver);
+    EXPECT_TRUE(taken.filesLeft.isEmpty());
+    EXPECT_EQ(received, QList<QStringList>{files}) << "kept as the start is told, not later";
 }
 
 } // namespace

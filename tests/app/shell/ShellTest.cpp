@@ -32,6 +32,22 @@ struct QtUnwindLeaks {};
 
 namespace {
 
+// An editor window whose script asks at every quit: its title is noted and
+// the test's answer given (false: Cancel, the quit stops).
+class AskingEditorWindow : public FakeEditorWindow {
+public:
+    AskingEditorWindow(QStringList& asked, const bool& answer) : m_asked(asked), m_answer(answer) {}
+    bool AskBeforeQuit() override
+    {
+        m_asked << windowTitle();
+        return m_answer;
+    }
+
+private:
+    QStringList& m_asked;
+    const bool& m_answer;
+};
+
 // The application object with its outside services replaced by recorders and
 // its user data in the test's temporary folder.
 class ShellTest : public ScriptFixture {
@@ -92,6 +108,15 @@ protected:
             t << e->windowTitle();
         return t;
     }
+    // The editor windows made from now on ask at a quit (askedAtQuit), answered quitAnswer.
+    void editorsAskAtQuit()
+    {
+        ScriptWindows::setEditorFactory([this]() -> IScriptEditorWindow* {
+            auto* editor = new AskingEditorWindow(askedAtQuit, quitAnswer);
+            editors.push_back(editor);
+            return editor;
+        });
+    }
 
     Velorin app;
     QByteArray savedData;
@@ -100,6 +125,8 @@ protected:
     int quits = 0;
     QList<bool> checks;
     QStringList reports, dictionaries, shellAlerts;
+    QStringList askedAtQuit;
+    bool quitAnswer = false;
     QList<QUrl> opened;
     QStringList fonts{"Zapf", "Arial", "Liberation Sans"};
 };
@@ -353,6 +380,99 @@ TEST_F(ShellTest, FilesHandedOverDuringLongWorkOpenOnceItEndsAndAnOpenFileComesF
     app.OpenFromAnotherStart({text});
     EXPECT_EQ(editorTitles().size(), 3) << editorTitles().join(", ").toStdString();
     EXPECT_EQ(WindowMenuManager::frontToBack().value(0), imported);
+}
+
+// A later start's files are kept the moment it is told they were taken: a
+// quit that comes before they opened opens them instead of going without
+// them. The last window closed as they come: they open, nothing quits.
+// Files waiting for a show's end when File > Quit ends it open first, and
+// its questions cover them. Once the quit is decided no start is told its
+// files were taken.
+TEST_F(ShellTest, FilesTakenFromALaterStartOpenBeforeAnyQuit)
+{
+    editorsAskAtQuit();
+    app.Start({});
+    const QString b = writeScript("Second.vl5s", "two");
+    openEditors().front()->Close();
+    ASSERT_TRUE(app.TakesHandOver());
+    app.TakeFromAnotherStart({b});
+    QTRY_COMPARE(editorTitles(), QStringList{"Second.vl5s"});
+    EXPECT_EQ(quits, 0);
+
+    const std::shared_ptr<clsScript> onAir = app.ScriptManager().ScriptList().Item(0);
+    onAir->CreatePrompter();
+    const QString c = writeScript("Third.vl5s", "three");
+    app.TakeFromAnotherStart({c});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editorTitles(), QStringList{"Second.vl5s"}) << "it waits for the show's end";
+    quitAnswer = true;
+    app._FileQuit_Action();
+    EXPECT_EQ(askedAtQuit, (QStringList{"Second.vl5s", "Third.vl5s"}));
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(app.TakesHandOver());
+    EXPECT_EQ(recentNames().value(0), QStringLiteral("Third"));
+}
+
+// A quit signal before the start's files open ends only the start's own:
+// a file a later start handed over before it was promised and opens, and
+// the quit then asks as File > Quit does (Cancel: the program runs on); a
+// start that comes after the signal is refused and opens its files itself.
+TEST_F(ShellTest, AQuitSignalBeforeTheFilesOpenEndsOnlyTheStartsOwnFiles)
+{
+    editorsAskAtQuit();
+    const QString own = writeScript("Own.vl5s", "mine");
+    const QString handed = writeScript("Handed.vl5s", "yours");
+    bool takesAfterTheSignal = true;
+    Velorin::services().showSplash = [&] {
+        app.TakeFromAnotherStart({handed});
+        // The splash's event loop, where the files come through.
+        QCoreApplication::processEvents();
+        app.QuitSignalled();
+        takesAfterTheSignal = app.TakesHandOver();
+    };
+    app.Start({own});
+    EXPECT_FALSE(takesAfterTheSignal);
+    EXPECT_EQ(askedAtQuit, QStringList{"Handed.vl5s"});
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(editorTitles(), QStringList{"Handed.vl5s"}) << "no window of its own file, no new script";
+    EXPECT_EQ(recentNames(), QStringList{"Handed"});
+    EXPECT_TRUE(app.TakesHandOver()) << "the program runs on";
+}
+
+// A quit signal during a show waits for its end; every window that closes
+// or hides meanwhile looks again, also during long work. However many did,
+// the quit comes once after the work: one question (Cancel keeps the
+// program running).
+TEST_F(ShellTest, AQuitSignalWaitingForAShowAsksOnceAfterLongWorkHoweverManyWindowsClosedDuringIt)
+{
+    editorsAskAtQuit();
+    app.Start({});
+    const std::shared_ptr<clsScript> script = app.ScriptManager().ScriptList().Item(0);
+    script->CreatePrompter();
+    app.QuitSignalled();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(askedAtQuit.isEmpty()) << "the show keeps its screens";
+    {
+        const WorkPulse::Work work;
+        ASSERT_FALSE(work.refused());
+        for (int i = 0; i < 4; ++i) {
+            QWidget window;
+            window.show();
+            window.hide();
+            QCoreApplication::processEvents();
+        }
+        // The show ends (the stand-in prompter lets its script go as it is deleted).
+        script->StopPrompting();
+        flushDeletes();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(askedAtQuit.isEmpty()) << "nothing asks in the middle of the work";
+    }
+    // Run after what waited for the work's end, in the order it was asked for.
+    bool waitedForAll = false;
+    WorkPulse::afterWork(&app, [&] { waitedForAll = true; });
+    QTRY_VERIFY(waitedForAll);
+    EXPECT_EQ(askedAtQuit, QStringList{"Untitled 1"});
+    EXPECT_EQ(quits, 0);
 }
 
 // A folder named by a later start, on the command line or in the recent
