@@ -133,17 +133,18 @@ protected:
                program.exitCode() == 0;
     }
 
-    // The alert the program shows, once it shows (none if it ends first).
+    // The alert the program shows, once it shows (none if it ends first or
+    // none comes within a minute).
     std::optional<ShownWindow> alertOf(QProcess& program)
     {
         std::optional<ShownWindow> alert;
-        QTest::qWaitFor(
+        const bool settled = QTest::qWaitFor(
             [&] {
                 alert = shownWindowOf(program.processId(), "Velorin");
                 return alert || program.state() == QProcess::NotRunning;
             },
             60000);
-        return alert;
+        return settled ? alert : std::nullopt;
     }
 
     static void quitBySignal(QProcess& program) { ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0); }
