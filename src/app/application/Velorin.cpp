@@ -444,6 +444,12 @@ void Velorin::Event_Close()
     if (m_closed)
         return;
     m_closed = true;
+    // Every quit of the program's own opens them first; one from elsewhere
+    // (the window system's) at least says which files did not open.
+    if (HandOversWait())
+        qCWarning(lcApp).noquote() << "Files handed over that had not opened when Velorin closed:"
+                                   << (m_handedDocuments + m_handedDuringWork + m_handedDuringShow + m_handedToOpen)
+                                          .join(QStringLiteral(", "));
     step([] { mRecents::SaveRecents(); });
     step([this] {
         const ZRB_Preferences::SaveResult saved = ZRB_Preferences::Save();

@@ -201,6 +201,28 @@ TEST_F(ShellTest, ABrokenSettingsFileIsToldOnceAndStartUpGoesOn)
     EXPECT_EQ(VelorinMenuBar::instance().menu("FormatFont")->actions()[0]->text(), QStringLiteral("None"));
 }
 
+// A quit signal before the start has read its settings ends the start; what
+// the settings' alert would say goes to the log, where no answer is waited for.
+TEST_F(ShellTest, AQuitSignalBeforeABrokenSettingsFileIsReadLeavesItsAlertToTheLog)
+{
+    QDir().mkpath(path("config"));
+    writeFile(settingsFile(), "this is not a settings file");
+    static QStringList warned;
+    warned.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg)
+            warned << text;
+    });
+    Velorin::services().showSplash = [&] { app.QuitSignalled(); };
+    app.Start({});
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(shellAlerts.isEmpty()) << shellAlerts.join('\n').toStdString();
+    EXPECT_TRUE(warned.join('\n').contains("could not read its settings")) << warned.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(settingsFile() + ".bad"));
+    EXPECT_TRUE(openEditors().empty());
+    EXPECT_EQ(quits, 1);
+}
+
 TEST_F(ShellTest, TheOldVersionsWordListsAreCopiedOnce)
 {
     QDir().mkpath(dataFolder("Velorin4"));
