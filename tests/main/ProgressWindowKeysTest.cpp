@@ -38,7 +38,7 @@
 
 namespace {
 
-QString snapshotPath(const QString& name)
+QString progressSnapshotPath(const QString& name)
 {
     const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
     QDir().mkpath(dir);
@@ -119,7 +119,7 @@ protected:
                 seen.title = progress->windowTitle();
                 seen.cancelFocused = cancel && cancel->hasFocus();
                 const QImage shot = progress->grab().toImage();
-                shot.save(snapshotPath(picture));
+                shot.save(progressSnapshotPath(picture));
                 if (cancel && cancel->isVisible()) {
                     const QRect area(cancel->mapTo(progress, QPoint(0, 0)), cancel->size());
                     const QRgb first = shot.pixel(area.center());

@@ -23,8 +23,6 @@ namespace {
 
 class QuitSignalDuringUsersQuit : public ::testing::Test, public StartedProgram {};
 
-} // namespace
-
 TEST_F(QuitSignalDuringUsersQuit, TheScriptIsAskedAboutOnce)
 {
     int quits = 0;
@@ -77,3 +75,5 @@ TEST_F(QuitSignalDuringUsersQuit, TheScriptIsAskedAboutOnce)
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(editor->Script()->Modified());
 }
+
+} // namespace

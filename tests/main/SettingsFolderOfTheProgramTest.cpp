@@ -155,8 +155,6 @@ protected:
     std::map<QProcess*, QString> logs;
 };
 
-} // namespace
-
 TEST_F(SettingsFolderOfTheProgram, FilesAPersonNamedBesideTheSettingsOutliveStartsAndQuits)
 {
     const QStringList personal = {"com.mirovane.velorin.backup", "com.mirovane.velorin.2024bk",
@@ -263,3 +261,5 @@ TEST_F(SettingsFolderOfTheProgram, AQuitWhileTheUpdateChecksLockCanNeverBeTakenE
         << logOf(program).toStdString();
     EXPECT_TRUE(contents(settingsFile()).contains("Recent0")) << "the settings were written";
 }
+
+} // namespace

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const kWords[] = {
+const char* const kFallbackWords[] = {
     "The", "prompter", "scrolls", "while", "talent", "reads", "every", "line,", "camera", "cue", "of", "a",
     "\u0928\u092E\u0938\u094D\u0924\u0947", "\u0926\u0941\u0928\u093F\u092F\u093E", "\u05E9\u05DC\u05D5\u05DD",
     "\u0645\u0631\u062D\u0628\u0627", "\u4F60\u597D", "\u4E16\u754C\u4F60\u597D"};
@@ -90,7 +90,7 @@ protected:
             for (unsigned w = 0; w < words;) {
                 Text text;
                 for (unsigned k = 1 + g.next(5); k > 0 && w < words; --k, ++w)
-                    text += TextUtil::fromUtf8(kWords[g.next(sizeof kWords / sizeof kWords[0])])
+                    text += TextUtil::fromUtf8(kFallbackWords[g.next(sizeof kFallbackWords / sizeof kFallbackWords[0])])
                             + (w + 1 < words ? U" " : U"");
                 auto r = run(text);
                 r->setFont(TextUtil::fromUtf8(family));

@@ -34,7 +34,7 @@ const Face kFaces[] = {
 // A face the first word is set in when the line starts with a run of its own.
 const Face kOtherFace = {"Liberation Serif", 14, true, false};
 
-const char* const kWords[] = {"of",   "thine",  "all",   "be",     "the",    "prompter", "reads",  "every",
+const char* const kFitWords[] = {"of",   "thine",  "all",   "be",     "the",    "prompter", "reads",  "every",
                               "cue",  "while",  "talent", "waits", "Avoid",  "quality",  "wolf",   "sky",
                               "line", "camera", "fifty", "offer",  "and",    "yes",      "To",     "war"};
 
@@ -107,7 +107,7 @@ protected:
             std::vector<std::string> words;
             const unsigned n = 4 + next(9);
             for (unsigned i = 0; i < n; ++i)
-                words.emplace_back(kWords[next(sizeof kWords / sizeof kWords[0])]);
+                words.emplace_back(kFitWords[next(sizeof kFitWords / sizeof kFitWords[0])]);
             width = reach(words, face, layout);
             if (width >= 100 && wanted(width))
                 return words;
