@@ -1,5 +1,7 @@
 #include "support/UpdateWindow.h"
 
+#include "app/application/Velorin.h"
+
 #include "support/UpdateHTTPSocket.h"
 #include "support/UpdatePackage.h"
 #include "support/UpdatePublicKey.h"
@@ -97,7 +99,16 @@ UpdateWindow::UpdateWindow(QWidget* parent) : QWidget(parent, Qt::Window)
         box.exec();
     };
     openFile = [](const QUrl& file) { return QDesktopServices::openUrl(file); };
-    quitApplication = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+    // The program's own quit, as File > Quit runs it: every changed script
+    // is asked about first (Cancel keeps the program and its scripts), and
+    // files handed over by later starts open before it. Queued, so that the
+    // Install press has ended when the questions come.
+    quitApplication = [] {
+        if (Velorin* app = App())
+            QMetaObject::invokeMethod(app, [app] { app->_FileQuit_Action(); }, Qt::QueuedConnection);
+        else
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    };
     forgetOfferedVersion = [] { UpdaterEngine::shared().setLastUpdateVersion(QString()); };
     publicKey = QByteArray(kUpdatePublicKey);
     temporaryRoot = QDir::tempPath();

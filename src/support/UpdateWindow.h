@@ -52,7 +52,8 @@ public:
     std::function<void(const QString& message)> showMessage;
     // Hands the written package to the desktop; false when nothing took it.
     std::function<bool(const QUrl& file)> openFile;
-    // Quits the application its ordinary way.
+    // Quits the application its ordinary way (File > Quit: changed scripts
+    // are asked about, and Cancel keeps the program running).
     std::function<void()> quitApplication;
     // Forgets the remembered offered version, so a quiet check offers it again.
     std::function<void()> forgetOfferedVersion;
