@@ -4,6 +4,7 @@
 // over a Select All is what OK stores, and the script behind the dialog is
 // left alone.
 
+#include "common/FocusKeys.h"
 #include "common/EditKeySteps.h"
 #include "main/StartedProgram.h"
 
@@ -45,7 +46,7 @@ protected:
     // Keys as the keyboard delivers them: to the widget that has the focus.
     static void press(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
-        QTest::keyClick(static_cast<QWidget*>(nullptr), k, m);
+        keyToFocus(k, m);
     }
 
     // How many pixels of the field show the selection's highlight.
@@ -76,7 +77,7 @@ TEST_F(PreferencesBoxKeys, TheEditKeysWorkOnTheStyleBoxes)
     ASSERT_TRUE(view);
     view->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, 10000));
-    QTest::keyClicks(static_cast<QWidget*>(nullptr), "small big");
+    keysToFocus("small big");
     const auto doc = view->getDoc();
     doc->selectSegment(0, 6, 0, 9);
     const std::string xml = doc->getXML();
@@ -110,7 +111,7 @@ TEST_F(PreferencesBoxKeys, TheEditKeysWorkOnTheStyleBoxes)
         const QFontMetrics metrics = size->fontMetrics();
         EXPECT_GT(highlighted(size, shot, size->mapTo(&window, QPoint(0, 0))),
                   metrics.horizontalAdvance(size->text()) * metrics.height() / 2);
-        QTest::keyClicks(static_cast<QWidget*>(nullptr), "14");
+        keysToFocus("14");
         EXPECT_EQ(size->text(), QStringLiteral("14"));
         QTest::mouseClick(window.ZRB_ccOKCancel1()->OkButton(), Qt::LeftButton);
     });

@@ -3,6 +3,7 @@
 // and unchanged, and its text view lays out and draws again, so what the
 // user types next shows.
 
+#include "common/FocusKeys.h"
 #include "ScriptLoadFixture.h"
 
 #include <QImage>
@@ -79,7 +80,7 @@ TEST_F(CancelledLayoutTest, AnUntitledWindowDrawsWhatIsTypedAfterALayoutCancelle
     ASSERT_TRUE(activate(untitled));
     text->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }));
-    QTest::keyClicks(static_cast<QWidget*>(nullptr), QStringLiteral("Hello there"));
+    keysToFocus(QStringLiteral("Hello there"));
     EXPECT_EQ(TextUtil::toQString(untitled->getDoc()->getText()), QStringLiteral("Hello there"));
     EXPECT_FALSE(text->inhibitUpdates);
     QImage shot;

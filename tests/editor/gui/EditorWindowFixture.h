@@ -6,6 +6,7 @@
 // text view and a place's point in it, open one holding a given text with
 // the keys in it, and press keys as the keyboard delivers them.
 
+#include "common/FocusKeys.h"
 #include "CloseEditors.h"
 #include "common/FrontWindow.h"
 #include "app/files/VelorinFileTypes.h"
@@ -135,7 +136,7 @@ protected:
     // Keys as the keyboard delivers them: to the widget that has the focus.
     static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
-        QTest::keyClick(static_cast<QWidget*>(nullptr), k, m);
+        keyToFocus(k, m);
     }
 
     static bool activate(QWidget* window) { return bringToFront(window); }

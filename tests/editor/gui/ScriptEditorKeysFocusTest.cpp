@@ -4,6 +4,7 @@
 // nothing), the font and size boxes, the menus' separators, the script list
 // beside the Home buttons, and settings that reach a hidden editor.
 
+#include "common/FocusKeys.h"
 #include "common/EditKeySteps.h"
 #include "EditorWindowFixture.h"
 
@@ -233,7 +234,7 @@ TEST_F(ScriptEditorKeysFocusTest, KeysAfterEscapeClosesAMenuGoToTheText)
 {
     winScriptEditor* editor = editorWith(U"");
     ASSERT_TRUE(editor);
-    QTest::keyClicks(static_cast<QWidget*>(nullptr), "abc");
+    keysToFocus("abc");
     ASSERT_EQ(plain(editor), QStringLiteral("abc"));
     auto* bar = editor->findChild<QMenuBar*>();
     ASSERT_TRUE(bar);
@@ -267,7 +268,7 @@ TEST_F(ScriptEditorKeysFocusTest, TheEditMenuIsTheSameOpenedFromTheKeyboard)
     QApplication::clipboard()->clear();
     winScriptEditor* editor = editorWith(U"");
     ASSERT_TRUE(editor);
-    QTest::keyClicks(static_cast<QWidget*>(nullptr), "Hello world");
+    keysToFocus("Hello world");
     ASSERT_EQ(plain(editor), QStringLiteral("Hello world"));
     auto* bar = editor->findChild<QMenuBar*>();
     ASSERT_TRUE(bar);
@@ -324,7 +325,7 @@ TEST_F(ScriptEditorKeysFocusTest, TheEditMenuIsTheSameOpenedFromTheKeyboard)
     EXPECT_TRUE(QTest::qWaitFor([&] { return plain(editor).isEmpty(); }, 10000)) << plain(editor).toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return view(editor)->hasFocus(); }, 10000));
     // The keys are the text's again.
-    QTest::keyClicks(static_cast<QWidget*>(nullptr), "A");
+    keysToFocus("A");
     EXPECT_EQ(plain(editor), QStringLiteral("A"));
 }
 
@@ -359,7 +360,7 @@ TEST_F(ScriptEditorKeysFocusTest, ClickingAPictureAndPrintingChangeNothing)
         printer.setOutputFileName(pdf);
         return true;
     };
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_P, Qt::ControlModifier);
+    keyToFocus(Qt::Key_P, Qt::ControlModifier);
     EXPECT_GT(QFileInfo(pdf).size(), 0) << "Ctrl+P printed";
     EXPECT_FALSE(editor->Script()->Modified()) << "printing";
     // The text is still edited as before.
@@ -566,7 +567,7 @@ TEST_F(ScriptEditorKeysFocusTest, CtrlASelectsTheTextOfTheBoxThatHasTheKeys)
             const std::string all = selection(doc);
             EXPECT_EQ(all.substr(all.find(" sel")), " sel 0:0-0:9") << r.what;
         }
-        QTest::keyClicks(static_cast<QWidget*>(nullptr), QLatin1String(r.typed));
+        keysToFocus(QLatin1String(r.typed));
         if (r.box) {
             EXPECT_EQ(r.box->text(), QLatin1String(r.typed)) << r.what;
             key(Qt::Key_Return);

@@ -4,6 +4,7 @@
 // letters typed next land where the caret is (or replace the extended
 // selection) and nothing else in the script changes.
 
+#include "common/FocusKeys.h"
 #include "EditorWindowFixture.h"
 
 #include "editor/view/ftcScriptEditor.h"
@@ -156,7 +157,7 @@ TEST_F(ScriptEditorPageKeysTest, TypedTextLandsAtTheCaretAfterAPageKey)
         } else {
             expected.insert(flat(original, caret.paragraph, caret.offset), U"xy");
         }
-        QTest::keyClicks(static_cast<QWidget*>(nullptr), "xy");
+        keysToFocus("xy");
         EXPECT_EQ(TextUtil::toUtf8(doc->getText()), TextUtil::toUtf8(expected));
     }
 }

@@ -2,6 +2,7 @@
 // that open the Find window, the editor it then acts on, the colour buttons
 // and the Markup Colors dialog over its editor.
 
+#include "common/FocusKeys.h"
 #include "EditorWindowFixture.h"
 #include "ModalDialogSteps.h"
 
@@ -223,12 +224,12 @@ TEST_F(ScriptEditorSearchWindowTest, CtrlZAfterReplaceAllAndColorAllMatchesTheSc
         return QTest::qWaitFor([&] { return textView->hasFocus(); }, 10000);
     };
     const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QTest::keyClick(static_cast<QWidget*>(nullptr), k, m);
+        keyToFocus(k, m);
     };
     ASSERT_TRUE(focusText());
     // An older edit at the end of the script.
     key(Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(static_cast<QWidget*>(nullptr), "!");
+    keysToFocus("!");
     const Text edited = speech + U"!";
     ASSERT_EQ(text(editor), edited);
 
@@ -273,7 +274,7 @@ TEST_F(ScriptEditorSearchWindowTest, CtrlZAfterReplaceAllAndColorAllMatchesTheSc
     EXPECT_EQ(colourOf(4, 7, 0), kSearchBlack);
 
     // The next key replaces the one selected word.
-    QTest::keyClicks(static_cast<QWidget*>(nullptr), "X");
+    keysToFocus("X");
     Text expected = edited;
     expected.replace(4, 3, 1, U'X');
     EXPECT_EQ(text(editor), expected);

@@ -8,6 +8,7 @@
 // air has no second window. Full screen and in a window, on both render
 // paths.
 
+#include "common/FocusKeys.h"
 #include "main/HandOver.h"
 #include "main/twoscreens/OnAirShow.h"
 
@@ -183,9 +184,9 @@ TEST_P(HandOverOnAirTest, WhatIsHandedOverDuringAShowWaitsForItsEndAndTheShowKee
     clsPrompter& engine = containerOf(prompter)->oPrompter();
     EXPECT_TRUE(spaceRunsAndPauses(engine));
     const double speed = engine.Speed;
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Down);
+    keyToFocus(Qt::Key_Down);
     EXPECT_GT(engine.Speed, speed) << "Down made the show faster";
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Up);
+    keyToFocus(Qt::Key_Up);
     EXPECT_DOUBLE_EQ(engine.Speed, speed) << "Up made it slower again";
     EXPECT_TRUE(output->window()->isActiveWindow()) << "the show kept the keyboard; active window: " << activeWindow();
     const int ours = oursOverTheShow(show, shot);
@@ -199,8 +200,8 @@ TEST_P(HandOverOnAirTest, WhatIsHandedOverDuringAShowWaitsForItsEndAndTheShowKee
 
     // Esc twice ends the show: the editor comes back, then what was handed
     // over opens and says what it has to say.
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    keyToFocus(Qt::Key_Escape);
+    keyToFocus(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !script->Prompter() && editor->isVisible(); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

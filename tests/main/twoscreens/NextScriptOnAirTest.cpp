@@ -4,6 +4,7 @@
 // it moved to, the keyboard stays with the operator's window, and Esc brings
 // back the editor of the script shown last. On both render paths.
 
+#include "common/FocusKeys.h"
 #include "main/twoscreens/OnAirShow.h"
 
 #include "common/FrontWindow.h"
@@ -122,8 +123,8 @@ TEST_P(NextScriptOnAirTest, TheStripMovesTheShowToTheNextScriptAndBackOnBothScre
     }
 
     // Esc stops, Esc again brings back the editor of the script shown last.
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    keyToFocus(Qt::Key_Escape);
+    keyToFocus(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !scripts[1]->Prompter() && second->isVisible(); }, 10000));
     EXPECT_TRUE(QTest::qWaitForWindowActive(second));
     EXPECT_FALSE(scripts[0]->Prompter());

@@ -7,6 +7,7 @@
 // preferShow in its constructor, sets what else it needs and starts the
 // program with app->Start.
 
+#include "common/FocusKeys.h"
 #include "main/StartedProgram.h"
 
 #include "common/FrontWindow.h"
@@ -134,9 +135,9 @@ protected:
     // the keyboard is.
     static ::testing::AssertionResult spaceRunsAndPauses(const clsPrompter& engine)
     {
-        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+        keyToFocus(Qt::Key_Space);
         const bool ran = engine.IsRunning();
-        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+        keyToFocus(Qt::Key_Space);
         const bool paused = !engine.IsRunning();
         if (ran && paused)
             return ::testing::AssertionSuccess();

@@ -6,6 +6,7 @@
 // has the keyboard again. Full screen and in a window, on both render
 // paths.
 
+#include "common/FocusKeys.h"
 #include "main/twoscreens/OnAirShow.h"
 
 #include "common/FrontWindow.h"
@@ -101,8 +102,8 @@ TEST_P(QuitCancelledOnAirTest, CancelOnTheSaveQuestionLeavesTheShowInFrontWithTh
     // The keys reach the show; Esc twice brings the editor back.
     clsPrompter& engine = containerOf(prompter)->oPrompter();
     EXPECT_TRUE(spaceRunsAndPauses(engine));
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    keyToFocus(Qt::Key_Escape);
+    keyToFocus(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !script->Prompter() && editor->isVisible(); }, 10000));
     EXPECT_TRUE(script->Modified()) << "the changes are still there";
 }

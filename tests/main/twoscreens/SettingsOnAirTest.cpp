@@ -8,6 +8,7 @@
 // prompter window stands on each screen, the keyboard reaches the prompter
 // and Esc brings the editor back. On both render paths.
 
+#include "common/FocusKeys.h"
 #include "main/twoscreens/OnAirShow.h"
 #include "common/FrontWindow.h"
 
@@ -316,9 +317,9 @@ TEST_P(SettingsOnAirTest, AFontScaleFromTheStripReachesBothScreensAndTheShowGoes
     EXPECT_TRUE(spaceRunsAndPauses(engine));
 
     // Esc stops the started prompter, Esc again goes back to the editor.
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    keyToFocus(Qt::Key_Escape);
     EXPECT_FALSE(engine.IsStarted());
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    keyToFocus(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !script->Prompter() && editor->isVisible(); }, 10000));
     EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
 }
@@ -483,7 +484,7 @@ TEST_P(SettingsOnAirTest, TheStripGreysItsDialogButtonsWhileTheTextRuns)
         EXPECT_TRUE(b->Enabled());
     EXPECT_EQ(greyIconPixels(QStringLiteral("strip-%1-resting").arg(name)), 0);
 
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    keyToFocus(Qt::Key_Space);
     ASSERT_TRUE(engine.IsRunning());
     int grey = 0;
     EXPECT_TRUE(QTest::qWaitFor(
@@ -500,7 +501,7 @@ TEST_P(SettingsOnAirTest, TheStripGreysItsDialogButtonsWhileTheTextRuns)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a greyed button opened a dialog";
     EXPECT_TRUE(engine.IsRunning());
 
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    keyToFocus(Qt::Key_Space);
     ASSERT_FALSE(engine.IsRunning());
     EXPECT_TRUE(QTest::qWaitFor([&] { return greyIconPixels(QStringLiteral("strip-%1-paused").arg(name)) == 0; },
                                 10000));
@@ -540,7 +541,7 @@ TEST_P(SettingsOnAirTest, TheEditorComesBackWhereItWasAfterAStripDialog)
         if (HasFatalFailure())
             return;
     }
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    keyToFocus(Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Prompter() && editor->isVisible(); }, 10000));
     EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
     // What the window manager does with the window shown again has arrived.
@@ -583,7 +584,7 @@ TEST_P(SettingsOnAirTest, EveryEditorWindowComesBackWhereItWasAfterAStripDialog)
         escapeStripDialog(toolbar->SettingsButton());
         if (HasFatalFailure())
             return;
-        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+        keyToFocus(Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Prompter() && from->isVisible(); }, 10000));
         EXPECT_TRUE(QTest::qWaitForWindowActive(from));
         // Once what the window manager does with the windows shown again
@@ -622,7 +623,7 @@ TEST_P(SettingsOnAirTest, TheWindowedPrompterOpensWhereAndAsLargeAsItWasClosed)
         return w;
     };
     const auto close = [&] {
-        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+        keyToFocus(Qt::Key_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !script->Prompter(); }, 10000));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
