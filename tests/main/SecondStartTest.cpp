@@ -281,20 +281,23 @@ TEST_F(SecondStart, ASecondStartWithoutFilesBringsTheRunningProgramsFrontWindowF
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
-TEST_F(SecondStart, AStartWithAPathOverTheLimitRefusesItByNameAndHandsTheRestOver)
+TEST_F(SecondStart, AStartWithAPathOverTheLimitOrAnEmptyNameRefusesThemByNameAndHandsTheRestOver)
 {
     QProcess& first = startFirst(QStringLiteral("Alpha Script"));
     const ino_t socket = socketInode();
     ASSERT_NE(socket, 0u);
 
-    // 4,445 bytes: more than a path on this system may have.
+    // 4,445 bytes: more than a path on this system may have. An empty
+    // argument (a shell's unset variable in quotes) names no file at all.
     const QString tooLong = folder.filePath(QString(4445 - folder.path().size() - 1, u'x'));
     scriptFile(QStringLiteral("Beta Script.txt"));
-    QProcess& second = startProgram({tooLong, QStringLiteral("Beta Script.txt")}, true);
+    QProcess& second = startProgram({tooLong, QString(), QStringLiteral("Beta Script.txt")}, true);
     EXPECT_TRUE(endsByItself(second)) << second.exitCode();
     EXPECT_TRUE(QTest::qWaitFor([&] { return windowOf(first, "Beta Script").has_value(); }, 60000))
         << describe(shownWindows()).toStdString();
-    EXPECT_TRUE(second.readAllStandardError().contains("its path is longer than 4096 bytes"));
+    const QByteArray said = second.readAllStandardError();
+    EXPECT_TRUE(said.contains("its path is longer than 4096 bytes")) << said.toStdString();
+    EXPECT_TRUE(said.contains("an empty name names no file")) << said.toStdString();
     EXPECT_EQ(socketInode(), socket);
     EXPECT_EQ(first.state(), QProcess::Running);
 }

@@ -262,4 +262,27 @@ TEST_F(SettingsFolderOfTheProgram, AQuitWhileTheUpdateChecksLockCanNeverBeTakenE
     EXPECT_TRUE(contents(settingsFile()).contains("Recent0")) << "the settings were written";
 }
 
+TEST_F(SettingsFolderOfTheProgram, SettingsKeptElsewhereThroughALinkAreWrittenThereAndTheLinkStays)
+{
+    // The settings file a symbolic link into a folder of the user's own:
+    // first to a file not made yet, then (the next start) to the file the
+    // first quit made there.
+    const QString kept = folder.filePath("dotfiles/velorin.conf");
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("dotfiles")));
+    ASSERT_TRUE(QFile::remove(settingsFile()));
+    ASSERT_TRUE(QFile::link(kept, settingsFile()));
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        QProcess& program = startedProgram();
+        EXPECT_FALSE(shownWindowOf(program.processId(), "Velorin")) << "no alert of unusable settings";
+        quitBySignal(program);
+        EXPECT_TRUE(endsByItself(program)) << logOf(program).toStdString();
+        EXPECT_EQ(QFileInfo(settingsFile()).symLinkTarget(), kept);
+        EXPECT_TRUE(contents(kept).contains("Recent0")) << "the quit wrote the settings where the link points";
+        EXPECT_FALSE(QFileInfo::exists(beside("com.mirovane.velorin.bad")));
+        EXPECT_FALSE(QFileInfo(beside("com.mirovane.velorin.bad")).isSymLink());
+    }
+}
+
 } // namespace

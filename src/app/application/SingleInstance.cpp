@@ -186,6 +186,12 @@ QStringList SingleInstance::commandLineFiles(int argc, const char* const* argv)
     QStringList files;
     for (int i = 1; i < argc; ++i) {
         const QByteArray bytes(argv[i]);
+        // An empty argument names no file: taken for one, it would read as
+        // the current folder, and the running copy drops a list holding it.
+        if (bytes.isEmpty()) {
+            qCWarning(lcApp).noquote() << QStringLiteral("Velorin cannot open \u201C\u201D: an empty name names no file.");
+            continue;
+        }
         const QString name = QFile::decodeName(bytes);
         if (QFile::encodeName(name) != bytes) {
             qCWarning(lcApp).noquote()

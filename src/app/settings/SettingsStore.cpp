@@ -13,9 +13,12 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <cerrno>
 #include <map>
 #include <set>
 #include <utility>
+
+#include <sys/stat.h>
 
 Q_LOGGING_CATEGORY(lcSettings, "velorin.settings")
 
@@ -43,6 +46,13 @@ FileRead readSettingsFile(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
+        return {};
+    // A symbolic link to a file not made yet (settings kept in a folder of
+    // the user's own) is no file yet: the save makes it where the link
+    // points, and the link stays. A link that leads nowhere else (a loop)
+    // is unusable.
+    struct stat linked {};
+    if (!info.exists() && ::stat(QFile::encodeName(path).constData(), &linked) != 0 && errno == ENOENT)
         return {};
     FileRead result;
     result.kind = FileRead::Unusable;
