@@ -92,6 +92,13 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath("data"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath("runtime"));
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velorin.*=true"));
+        // A start without settings checks for updates: through a proxy at a
+        // closed local port, so that no start of these tests reaches the
+        // network.
+        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY"})
+            env.insert(QString::fromLatin1(name), QStringLiteral("http://127.0.0.1:9"));
+        env.remove(QStringLiteral("no_proxy"));
+        env.remove(QStringLiteral("NO_PROXY"));
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(folder.path());
         p->setProcessChannelMode(QProcess::ForwardedOutputChannel);
