@@ -40,6 +40,7 @@ bool RTFReader::ParsePicture()
     int32_t goalHeight = 0;
     std::string hex;
     std::string binary;
+    bool cutBinary = false;
 
     Token token;
     bool closed = false;
@@ -79,6 +80,10 @@ bool RTFReader::ParsePicture()
         case Kind::Text:
             hex.append(mLexer->view(token.value));
             break;
+        case Kind::Error:
+            // A \bin count beyond the file: its data is not all there.
+            cutBinary = cutBinary || mLexer->view(token.name) == "\\bin";
+            break;
         default:
             break;
         }
@@ -89,12 +94,12 @@ bool RTFReader::ParsePicture()
 
     std::string bytes = binary.empty() ? RTFPictureData::hexToBytes(hex) : std::move(binary);
     hex.clear();
-    if (bytes.empty())
+    if (bytes.empty() && !cutBinary)
         return false;
     // Metafile headers begin with the byte 01; the platform draws no
     // metafiles. Such a picture is held at the size the group tells, as one
     // that cannot be read, so that it is neither lost nor dropped in silence.
-    const bool metafile = bytes[0] == '\x01';
+    const bool metafile = !bytes.empty() && bytes[0] == '\x01';
 
     // A PICT file starts with a 512-byte header that RTF leaves out.
     if (format == PictureFormat::MacPict)
@@ -147,7 +152,12 @@ bool RTFReader::ParsePicture()
         const std::optional<std::pair<int, int>> told = Picture::sizeOfData(bytes);
         if (told && told->first > 0 && told->second > 0)
             return hold(told->first, told->second, false);
-        return false;
+        // Data whose own header cannot be read (damaged, or cut by a \bin
+        // count beyond the file) is kept at the size the group tells, as a
+        // picture that cannot be read, rather than dropped in silence.
+        const std::optional<std::pair<int, int>> fromGroup =
+            RTFPictureData::sizeTold(width, height, goalWidth, goalHeight);
+        return fromGroup ? hold(fromGroup->first, fromGroup->second, false) : false;
     }
     if (!WantsPicture(size->first, size->second))
         return hold(size->first, size->second, readable());

@@ -28,6 +28,16 @@ bool isWebLink(const QUrl& link)
     return scheme == u"http" || scheme == u"https" || scheme == u"mailto";
 }
 
+// Runs the work at once, or at the end of a show on air (not once the
+// context is gone).
+void afterShow(QObject* context, std::function<void()> work)
+{
+    if (Velorin* app = App())
+        app->AfterShow(context, std::move(work));
+    else
+        work();
+}
+
 QPointer<UpdateWindow>& sharedWindow()
 {
     static QPointer<UpdateWindow> window;
@@ -92,11 +102,14 @@ UpdateWindow::UpdateWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(install, &QPushButton::clicked, this, [this] { InstallButton_Action(); });
     connect(cancel, &QPushButton::clicked, this, [this] { CancelButton_Action(); });
 
+    // A download that ends during a show says so at the show's end.
     showMessage = [this](const QString& message) {
-        QMessageBox box(this);
-        box.setText(message);
-        box.setStandardButtons(QMessageBox::Ok);
-        box.exec();
+        afterShow(this, [this, message] {
+            QMessageBox box(this);
+            box.setText(message);
+            box.setStandardButtons(QMessageBox::Ok);
+            box.exec();
+        });
     };
     openFile = [](const QUrl& file) { return QDesktopServices::openUrl(file); };
     // The program's own quit, as File > Quit runs it: every changed script
@@ -294,11 +307,15 @@ void UpdateWindow::SockPageReceived(qint64 bytes)
     packageFolder.reset();
     packageFile.reset();
     written = path;
-    if (!openFile(QUrl::fromLocalFile(written))) {
-        showMessage(kFailedToLaunchUpdater.with(QStringLiteral("1")));
-        return;
-    }
-    quitApplication();
+    // The installer's window and the quit would end a show on air, or come
+    // over it: they wait for its end.
+    afterShow(this, [this] {
+        if (!openFile(QUrl::fromLocalFile(written))) {
+            showMessage(kFailedToLaunchUpdater.with(QStringLiteral("1")));
+            return;
+        }
+        quitApplication();
+    });
 }
 
 bool UpdateWindow::openPackageFile()

@@ -1,6 +1,7 @@
 #include "support/UpdaterEngine.h"
 
 #include "app/application/QuitSignals.h"
+#include "app/application/Velorin.h"
 #include "app/settings/SettingsFileLock.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "support/UpdateHTTPSocket.h"
@@ -26,6 +27,15 @@ Q_LOGGING_CATEGORY(lcUpdater, "velorin.updater")
 
 namespace {
 
+// Runs the work at once, or at the end of a show on air.
+void afterShow(std::function<void()> work)
+{
+    if (Velorin* app = App())
+        app->AfterShow(app, std::move(work));
+    else
+        work();
+}
+
 // QSettings' own: a lock held longer counts as stale.
 constexpr int kStoredValuesStaleLockMs = 30000;
 
@@ -36,13 +46,18 @@ UpdaterEngine::UpdaterEngine()
     storedValuesPath = QFileInfo(ZRB_Preferences::SettingsFilePath()).absolutePath() +
                        QStringLiteral("/com.mirovane.velorin.updates.ini");
     shortVersion = QCoreApplication::applicationVersion();
+    // What the check has to say waits for a show's end: an answer that
+    // comes while a script is prompted never covers the show or takes its
+    // keys.
     showMessage = [](const QString& message) {
-        QMessageBox box;
-        box.setText(message);
-        box.setStandardButtons(QMessageBox::Ok);
-        box.exec();
+        afterShow([message] {
+            QMessageBox box;
+            box.setText(message);
+            box.setStandardButtons(QMessageBox::Ok);
+            box.exec();
+        });
     };
-    offerUpdate = [](const UpdateOffer& offer) { UpdateWindow::shared()->Init(offer); };
+    offerUpdate = [](const UpdateOffer& offer) { afterShow([offer] { UpdateWindow::shared()->Init(offer); }); };
 }
 
 UpdaterEngine::~UpdaterEngine() { waitForStoredValues(); }

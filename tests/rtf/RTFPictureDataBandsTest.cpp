@@ -393,6 +393,11 @@ TEST(RTFReaderPictures, EveryPictureWhoseSizeIsToldIsKept)
         {"progressive beyond the bound",
          "{\\pict \\jpegblip " + hex(withClaimedSize(libjpegProgressive(64, 64, true), 8000, 8000)) + "}",
          1'000'000'000, 5792, 5792, false},
+        // Data whose header cannot be read, at the size the group tells.
+        {"header damaged", "{\\pict \\pngblip\\picw40\\pich30 " + hex(std::string("\x89PNX") + good.substr(4, 200)) + "}",
+         1'000'000, 40, 30, false},
+        {"header damaged, goal size", "{\\pict \\jpegblip\\picw40\\pich30\\picwgoal1200\\pichgoal600 41424344}",
+         1'000'000, 60, 30, false},
         // A metafile, which is not drawn, at its goal size in twips.
         {"metafile", "{\\pict \\wmetafile8\\picw2000\\pich1000\\picwgoal1200\\pichgoal600 0100090000035c00}",
          1'000'000, 60, 30, false},
@@ -408,6 +413,18 @@ TEST(RTFReaderPictures, EveryPictureWhoseSizeIsToldIsKept)
         EXPECT_EQ(reader.groups[0].width, c.width);
         EXPECT_EQ(reader.groups[0].height, c.height);
         EXPECT_EQ(reader.groups[0].readable, c.readable);
+        EXPECT_EQ(reader.plainText(), "ab");
+    }
+    // A \\bin count beyond the file: the group's size, as a picture that
+    // cannot be read (the bytes after the word are read as RTF), and the
+    // text around it.
+    {
+        GroupReader reader;
+        reader.parse("{\\rtf1 a{\\pict\\pngblip\\picw40\\pich30\\bin999999 XYZ}b}");
+        ASSERT_EQ(reader.groups.size(), 1u);
+        EXPECT_EQ(reader.groups[0].width, 40);
+        EXPECT_EQ(reader.groups[0].height, 30);
+        EXPECT_FALSE(reader.groups[0].readable);
         EXPECT_EQ(reader.plainText(), "ab");
     }
     // Data whose size cannot be told gives nothing at all.

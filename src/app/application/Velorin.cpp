@@ -353,8 +353,32 @@ void Velorin::OpenHandedOverAfterShow()
     OpenFromAnotherStart(std::exchange(m_handedDuringShow, {}));
 }
 
+void Velorin::AfterShow(QObject* context, std::function<void()> work)
+{
+    if (!ShowOnAir()) {
+        work();
+        return;
+    }
+    m_afterShow.push_back({context, std::move(work)});
+}
+
+void Velorin::RunAfterShow()
+{
+    // A quit under way says nothing new (the close steps log what is left).
+    if (m_afterShow.empty() || ShowOnAir() || m_closed || m_bQuitDecided || m_bInFileQuit)
+        return;
+    // A step may show a message with an event loop of its own, in which
+    // further steps come: they wait for their own turn.
+    const std::vector<AfterShowStep> steps = std::exchange(m_afterShow, {});
+    for (const AfterShowStep& s : steps)
+        if (s.context)
+            step(s.work);
+}
+
 bool Velorin::ShowOnAir() const
 {
+    if (!m_oScriptManager)
+        return false;
     const clsScriptList& list = m_oScriptManager->ScriptList();
     for (int32_t i = 0; i < list.ItemCount(); ++i)
         if (list.Item(i)->Prompter())
@@ -450,6 +474,10 @@ void Velorin::Event_Close()
         qCWarning(lcApp).noquote() << "Files handed over that had not opened when Velorin closed:"
                                    << (m_handedDocuments + m_handedDuringWork + m_handedDuringShow + m_handedToOpen)
                                           .join(QStringLiteral(", "));
+    if (!m_afterShow.empty())
+        qCWarning(lcApp) << "What waited for the show's end to be said is not shown:" << m_afterShow.size()
+                         << "message(s) of the update check or error reports.";
+    m_afterShow.clear();
     step([] { mRecents::SaveRecents(); });
     step([this] {
         const ZRB_Preferences::SaveResult saved = ZRB_Preferences::Save();
@@ -477,6 +505,20 @@ bool Velorin::Event_UnhandledException(const std::exception_ptr& error)
 
 void Velorin::ReportBug(const std::exception_ptr& error)
 {
+    // On air the report's message would come over the show and take its
+    // keys: the log says what failed now, the report comes at the show's end.
+    if (error && ShowOnAir()) {
+        QString what = QStringLiteral("unknown failure");
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& failure) {
+            what = QString::fromUtf8(failure.what());
+        } catch (...) {
+        }
+        qCWarning(lcApp).noquote() << "A failure during a show is reported once the show has ended:" << what;
+        AfterShow(this, [this, error] { ReportBug(error); });
+        return;
+    }
     try {
         if (services().reportBug)
             services().reportBug(error);
@@ -871,6 +913,7 @@ bool Velorin::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, this, [this] {
             m_quitCheckPending = false;
             OpenHandedOverAfterShow();
+            RunAfterShow();
             quitWhenNoWindowIsLeft();
         });
     }

@@ -14,12 +14,14 @@
 #include "platform/Color.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPrinter;
 class QUrl;
@@ -88,6 +90,12 @@ public:
     // about them as about every script; a signal before the start's own
     // files open ends only those).
     void TakeFromAnotherStart(const QStringList& files);
+    // Runs the step at once when no script is prompted. While one is, the
+    // show keeps its screens and its keys: the step (a window or message of
+    // work that ends during the show: the update check's answer, an error
+    // report) waits for the show's end and runs then, with the others in the
+    // order they came; one whose context is gone by then is dropped.
+    void AfterShow(QObject* context, std::function<void()> work);
 
     // Start-up, once the event loop runs; documents that arrive before it
     // ends are kept and the last one opens in place of a new script.
@@ -187,6 +195,8 @@ private:
     void OpenHandedOverAfterShow();
     // Whether a script is being prompted (a prompter window is open).
     bool ShowOnAir() const;
+    // The steps that wait for a show's end, once no show is on air.
+    void RunAfterShow();
     // Runs one start-up step; a failure is reported and start-up goes on.
     void step(const std::function<void()>& work);
     // Whether the start has not yet opened its files.
@@ -234,6 +244,12 @@ private:
     // Handed over during a show, to open once it ends.
     QStringList m_handedDuringShow;
     bool m_bHandOverWaitingForShow = false;
+    // What waits for a show's end (AfterShow), in the order it came.
+    struct AfterShowStep {
+        QPointer<QObject> context;
+        std::function<void()> work;
+    };
+    std::vector<AfterShowStep> m_afterShow;
     std::unique_ptr<clsScriptManager> m_oScriptManager;
 };
 
