@@ -9,6 +9,7 @@
 #include "common/FocusKeys.h"
 #include "main/HandOver.h"
 #include "main/twoscreens/OnAirShow.h"
+#include "main/twoscreens/WindowWatch.h"
 
 #include "common/FrontWindow.h"
 #include "support/LocalHttpServer.h"
@@ -34,30 +35,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The windows of ours that show or become active while it watches, other
-// than the show's own.
-class WindowWatch : public QObject {
-public:
-    explicit WindowWatch(std::vector<QWidget*> show) : m_show(std::move(show)) { qApp->installEventFilter(this); }
-    ~WindowWatch() override { qApp->removeEventFilter(this); }
-
-    QStringList seen;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && watched->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(watched);
-            if (w->isWindow() && std::find(m_show.begin(), m_show.end(), w) == m_show.end())
-                seen << QStringLiteral("%1 \u201C%2\u201D").arg(QLatin1String(w->metaObject()->className()), w->windowTitle());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::vector<QWidget*> m_show;
-};
 
 QByteArray feedOffering(const char* version)
 {
