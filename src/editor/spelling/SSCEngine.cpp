@@ -117,8 +117,11 @@ int32_t SSCEngine::OpenLex(const QString& name)
 int32_t SSCEngine::OpenLex(const QString& fileShellPath, int32_t /*memBudget*/)
 {
     ++s_lexiconChanges;
+    // Only a regular file is read: a FIFO or a device at a lexicon's name
+    // (or a link to one) would hold the spell check, and the window with
+    // it, in its read for ever.
     QFile file(fileShellPath);
-    if (fileShellPath.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (fileShellPath.isEmpty() || !QFileInfo(fileShellPath).isFile() || !file.open(QIODevice::ReadOnly))
         return SSCE_FILE_OPEN_ERR;
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -10,8 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -196,6 +200,39 @@ TEST_F(SpellCheck, UnreadableLexiconStaysByteForByteYetLearningWorks)
     SpellCheckUtilities::writeOutUserDictionary();
     EXPECT_EQ(readAll(userFile), binary);
     EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(SpellCheck, ALexiconNameThatIsNoFileIsLeftAloneAndLearningWorks)
+{
+    // What a person may have put at the user dictionary's name: none is
+    // read (a FIFO or a device would never end the read), none is replaced.
+    struct Case {
+        const char* what;
+        std::function<bool(const fs::path&)> make;
+        std::function<bool(const fs::path&)> stillThere;
+    };
+    const std::vector<Case> cases{
+        {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+         [](const fs::path& p) { return fs::is_fifo(p); }},
+        {"a link to /dev/zero", [](const fs::path& p) { return ::symlink("/dev/zero", p.c_str()) == 0; },
+         [](const fs::path& p) { return fs::is_symlink(p) && fs::read_symlink(p) == "/dev/zero"; }},
+        {"a folder", [](const fs::path& p) { return fs::create_directory(p); },
+         [](const fs::path& p) { return fs::is_directory(p) && fs::is_empty(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpellCheckUtilities::reset();
+        std::error_code ignored;
+        fs::remove_all(userFile, ignored);
+        ASSERT_TRUE(c.make(userFile));
+        handInLexicons();
+        SSCESpellChecker& checker = SpellCheckUtilities::getSpellChecker();
+        EXPECT_FALSE(checker.hasUserDictionary());
+        checker.addUserWord(T("Qwzxville"));
+        EXPECT_TRUE(checker.checkWord(T("Qwzxville")));
+        SpellCheckUtilities::writeOutUserDictionary();
+        EXPECT_TRUE(c.stillThere(userFile));
+    }
 }
 
 TEST_F(SpellCheck, WithoutLexiconFilesWordsLastTheRunAndNothingIsWritten)
