@@ -52,9 +52,10 @@ inline std::string bandedPng(int width, int height, const BandedColour& colour)
     return out;
 }
 
-// A baseline (or progressive) RGB JPEG of the given quality.
-inline std::string bandedJpeg(int width, int height, const BandedColour& colour, int quality = 90,
-                              bool progressive = false)
+// An RGB JPEG of the given quality, encoded a row at a time; 'configure'
+// sets the compressor's options past libjpeg's defaults (sampling, scans).
+inline std::string libjpegEncoded(int width, int height, const BandedColour& colour, int quality,
+                                  const std::function<void(jpeg_compress_struct&)>& configure)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -69,8 +70,8 @@ inline std::string bandedJpeg(int width, int height, const BandedColour& colour,
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&info);
+    if (configure)
+        configure(info);
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(size_t(width) * 3);
     while (info.next_scanline < info.image_height) {
@@ -89,6 +90,16 @@ inline std::string bandedJpeg(int width, int height, const BandedColour& colour,
     std::string out(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
     return out;
+}
+
+// A baseline (or progressive) RGB JPEG of the given quality.
+inline std::string bandedJpeg(int width, int height, const BandedColour& colour, int quality = 90,
+                              bool progressive = false)
+{
+    return libjpegEncoded(width, height, colour, quality, [progressive](jpeg_compress_struct& info) {
+        if (progressive)
+            jpeg_simple_progression(&info);
+    });
 }
 
 // The bytes as RTF writes a picture's data: two hexadecimal digits a byte.

@@ -5,14 +5,12 @@
 // does: a few hundred bytes that libjpeg sets up a picture of millions of
 // pixels for).
 
+#include "common/BandedImage.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 // A progressive RGB JPEG of width x height, a smooth pattern. 'fullColour'
 // keeps the colours at full resolution (4:4:4: twice the coefficients of the
@@ -21,24 +19,19 @@
 // legal) in place of libjpeg's usual ten.
 inline std::string libjpegProgressive(int width, int height, bool fullColour, bool scanPerCoefficient = false)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 85, TRUE);
-    if (fullColour)
-        for (int c = 0; c < 3; ++c)
-            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
     std::vector<jpeg_scan_info> scans;
-    if (scanPerCoefficient) {
+    const auto pattern = [width, height](int x, int y) {
+        return uint32_t(x * 255 / std::max(1, width - 1)) << 16 | uint32_t(y * 255 / std::max(1, height - 1)) << 8
+               | uint32_t((x + y) * 127 / std::max(1, width + height - 2));
+    };
+    return libjpegEncoded(width, height, pattern, 85, [&](jpeg_compress_struct& info) {
+        if (fullColour)
+            for (int c = 0; c < 3; ++c)
+                info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+        if (!scanPerCoefficient) {
+            jpeg_simple_progression(&info);
+            return;
+        }
         jpeg_scan_info dc{};
         dc.comps_in_scan = 3;
         for (int c = 0; c < 3; ++c)
@@ -55,26 +48,7 @@ inline std::string libjpegProgressive(int width, int height, bool fullColour, bo
             }
         info.scan_info = scans.data();
         info.num_scans = int(scans.size());
-    } else {
-        jpeg_simple_progression(&info);
-    }
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(size_t(width) * 3);
-    while (info.next_scanline < info.image_height) {
-        const int y = int(info.next_scanline);
-        for (int x = 0; x < width; ++x) {
-            row[size_t(x) * 3] = uint8_t(x * 255 / std::max(1, width - 1));
-            row[size_t(x) * 3 + 1] = uint8_t(y * 255 / std::max(1, height - 1));
-            row[size_t(x) * 3 + 2] = uint8_t((x + y) * 127 / std::max(1, width + height - 2));
-        }
-        JSAMPROW pointer = row.data();
-        jpeg_write_scanlines(&info, &pointer, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string out(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return out;
+    });
 }
 
 // The JPEG with the size its frame header tells made width x height (the

@@ -65,17 +65,6 @@ std::vector<uint32_t> onWhite(const std::string& bytes)
     return out;
 }
 
-std::string progressiveJpeg(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    EXPECT_TRUE(writer.write(image));
-    return bytes.toStdString();
-}
-
 // A smooth picture: red across, green down, blue along the diagonal.
 QImage gradient(int width, int height)
 {
@@ -104,7 +93,7 @@ TEST(RTFPictureDataBands, EveryKindOfPngAndJpegReadsAsInOnePiece)
         {"one-bit PNG",
          encodedBytes(pattern(37, 23, QImage::Format_RGB32).convertToFormat(QImage::Format_Mono), "png")},
         {"JPEG", encodedBytes(pattern(37, 23, QImage::Format_RGB32), "jpeg")},
-        {"progressive JPEG", progressiveJpeg(pattern(37, 23, QImage::Format_RGB32))},
+        {"progressive JPEG", jpegBytes(pattern(37, 23, QImage::Format_RGB32), true)},
         {"grey JPEG", encodedBytes(pattern(37, 23, QImage::Format_Grayscale8), "jpeg")},
         {"BMP", encodedBytes(pattern(37, 23, QImage::Format_RGB32), "bmp")},
     };
@@ -147,7 +136,7 @@ TEST(RTFPictureDataBands, DataThatBreaksOffKeepsItsRowsAndIsToldDamaged)
     } cases[] = {
         {"PNG", png, png.substr(0, png.size() / 2), true},
         {"JPEG", jpeg, jpeg.substr(0, jpeg.size() / 2), true},
-        {"progressive JPEG", progressiveJpeg(image), progressiveJpeg(image).substr(0, jpeg.size() * 3 / 4), false},
+        {"progressive JPEG", jpegBytes(image, true), jpegBytes(image, true).substr(0, jpeg.size() * 3 / 4), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,7 +237,7 @@ TEST(RTFPictureDataBands, AJpegReadsThroughLibjpegsWarningsAsQtShowsIt)
     for (const auto& [width, height] : {std::pair{2304, 7}, {9, 7}, {64, 40}})
         for (const bool progressive : {false, true}) {
             const QImage image = pattern(width, height, QImage::Format_RGB32);
-            const std::string jpeg = progressive ? progressiveJpeg(image) : encodedBytes(image, "jpeg");
+            const std::string jpeg = progressive ? jpegBytes(image, true) : encodedBytes(image, "jpeg");
             const struct {
                 const char* name;
                 std::string bytes;

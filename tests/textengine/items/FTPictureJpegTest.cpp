@@ -4,6 +4,7 @@
 // decoded by the save; a progressive one beyond libjpeg's bound of memory is
 // held unreadable and saved at its size without pixels.
 
+#include "common/EncodedImage.h"
 #include "EngineFixture.h"
 #include "platform/Base64.h"
 #include "platform/PictureLimits.h"
@@ -37,17 +38,6 @@ protected:
     }
 };
 
-std::string jpegOf(const QImage& image, bool progressive)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(image));
-    return bytes.toStdString();
-}
-
 std::string rtfWith(const std::string& jpeg)
 {
     return "{\\rtf1\\ansi Before {\\pict\\jpegblip " + QByteArray::fromStdString(jpeg).toHex().toStdString()
@@ -65,7 +55,7 @@ TEST_F(FTPictureJpegTest, AJpegWithExtraneousBytesIsSavedWithItsPixels)
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
                     image.setPixel(x, y, qRgb((x * 7 + y) % 256, y * 30, (x * 3) % 256));
-            std::string jpeg = jpegOf(image, progressive);
+            std::string jpeg = jpegBytes(image, progressive);
             jpeg.insert(jpeg.find("\xff\xda"), "\x01\x02\x03");
             jpeg.resize(jpeg.size() - 2);
             const QImage shown =
@@ -112,7 +102,7 @@ TEST_F(FTPictureJpegTest, AProgressiveJpegBeyondTheDecodeBoundIsHeldUnreadable)
 {
     // A progressive JPEG at full colour whose header claims 8000 x 8000
     // (384 MB of coefficients for libjpeg) over the data of 16 x 16.
-    std::string jpeg = jpegOf(QImage(16, 16, QImage::Format_RGB32), true);
+    std::string jpeg = jpegBytes(QImage(16, 16, QImage::Format_RGB32), true);
     ASSERT_GT(int64_t(8000) * 8000 * 3 * 2, PictureLimits::MaxDecodeBytes);
     // Qt's writer halves the colours; the frame header is made to keep them
     // whole, and to claim the size.
