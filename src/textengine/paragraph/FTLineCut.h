@@ -1,18 +1,18 @@
 #pragma once
-// Where a line cuts the items it holds: the line runs from place p of item a
-// to place q of item b (items from 0, places from 1). Both ways of making a
-// line's pieces, as objects and as records kept straight away, take their
-// cuts from here.
+// Where a line cuts the items it holds: the line runs from place fromPlace
+// of item fromItem to place toPlace of item toItem (items from 0, places
+// from 1). Both ways of making a line's pieces, as objects and as records
+// kept straight away, take their cuts from here.
 
 #include <cstdint>
 
 struct FTLineCut {
-    int32_t a = 0;
-    // Below 1: item a from its start, as its own copy.
-    int32_t p = 0;
-    int32_t b = 0;
-    // Below 1 on a line of several items: nothing of item b.
-    int32_t q = 0;
+    int32_t fromItem = 0;
+    // Below 1: item fromItem from its start, as its own copy.
+    int32_t fromPlace = 0;
+    int32_t toItem = 0;
+    // Below 1 on a line of several items: nothing of item toItem.
+    int32_t toPlace = 0;
 
     // What the line holds of one of its items: a copy of the item with
     // deleteRight(keepFirst) and then deleteLeft(from) applied (a run's
@@ -28,17 +28,17 @@ struct FTLineCut {
     };
 
     // The last item the line holds something of.
-    int32_t lastItem() const { return a < b && q < 1 ? b - 1 : b; }
+    int32_t lastItem() const { return fromItem < toItem && toPlace < 1 ? toItem - 1 : toItem; }
 
-    // The part of item i, for i from a to lastItem().
+    // The part of item i, for i from fromItem to lastItem().
     Part of(int32_t i) const
     {
-        if (a == b)
-            return {p, q, false};
-        if (i == a)
-            return p >= 1 ? Part{p, -1, false} : Part{0, -1, true};
-        if (i == b)
-            return {0, q, false};
+        if (fromItem == toItem)
+            return {fromPlace, toPlace, false};
+        if (i == fromItem)
+            return fromPlace >= 1 ? Part{fromPlace, -1, false} : Part{0, -1, true};
+        if (i == toItem)
+            return {0, toPlace, false};
         return {};
     }
 };

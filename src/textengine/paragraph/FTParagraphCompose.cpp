@@ -789,10 +789,10 @@ std::shared_ptr<FTLine> FTParagraph::recordedLine(FormattedText& view, const std
                                                   int32_t offset, const FTLineCut& cut)
 {
     const ComposeScratch* scratch = composing();
-    if (!scratch || !s_recordLines || view.isSingleViewMode() || cut.a < 0 || cut.a > cut.b
-        || cut.b >= getItemCount())
+    if (!scratch || !s_recordLines || view.isSingleViewMode() || cut.fromItem < 0 || cut.fromItem > cut.toItem
+        || cut.toItem >= getItemCount())
         return nullptr;
-    const int32_t a = cut.a;
+    const int32_t a = cut.fromItem;
     const int32_t last = cut.lastItem();
     for (int32_t i = a; i <= last; ++i) {
         const FTStyleRun* run = FTItemKind::asRun(items[static_cast<size_t>(i)].get());
