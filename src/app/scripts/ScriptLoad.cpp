@@ -1,5 +1,6 @@
 #include "app/scripts/ScriptLoad.h"
 
+#include "platform/RegularFile.h"
 #include "platform/WorkPulse.h"
 
 #include <QCoreApplication>
@@ -17,9 +18,6 @@
 #include <new>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -151,32 +149,6 @@ bool ScriptLoad::pump(double done)
     return !m_cancelled;
 }
 
-bool ScriptLoad::openRegular(QFile& file)
-{
-    // Opened without waiting (a pipe would wait here for a writer) and then
-    // asked what it is: what the name reaches now is what is read, also
-    // when it was replaced after it was looked at.
-    const int fd = ::open(QFile::encodeName(m_file).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        m_error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        m_error = QStringLiteral("it is not a regular file");
-        return false;
-    }
-    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        m_error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 ScriptLoad::Outcome ScriptLoad::readSlices(Slices& slices)
 {
     slices.clear();
@@ -189,9 +161,14 @@ ScriptLoad::Outcome ScriptLoad::readSlices(Slices& slices)
     if (longWork.refused())
         return refuse();
     const Running running(this);
-    QFile file(m_file);
-    if (!openRegular(file))
+    // Only a regular file is read (a pipe would wait here for a writer, a
+    // device might never end), and what is read is what was checked.
+    QFile file;
+    RegularFile::Refusal refusal;
+    if (!RegularFile::open(m_file, file, &refusal)) {
+        m_error = refusal.of(QStringLiteral("it"));
         return Outcome::Failed;
+    }
     m_cancellable = true;
     try {
         const qint64 size = file.size();

@@ -99,9 +99,6 @@ public:
 private:
     // Other long work is under way: Failed, errorString saying so.
     Outcome refuse();
-    // Opens the file for reading when it is a regular file (never waiting
-    // on a pipe); false sets errorString to the reason.
-    bool openRegular(QFile& file);
     // Lets the event loop run, showing the progress window once the load is
     // old enough; false once the user cancelled.
     bool pump(double done);

@@ -205,7 +205,7 @@ TEST_F(ScriptDiskTest, FilesThatCannotLoadAreRefusedByName)
     ScriptLoad load(path("pipe.vl5s"));
     ScriptLoad::Slices slices;
     EXPECT_EQ(load.readSlices(slices), ScriptLoad::Outcome::Failed);
-    EXPECT_EQ(load.errorString(), QStringLiteral("it is not a regular file"));
+    EXPECT_EQ(load.errorString(), QStringLiteral("it is a FIFO, not a regular file"));
 
     // A text file in UTF-16 holds NUL bytes and still imports: its byte
     // order mark tells.
