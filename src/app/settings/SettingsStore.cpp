@@ -7,6 +7,7 @@
 #include "app/settings/TransportableDictionary.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "platform/Errors.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <map>
 #include <set>
 #include <utility>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -34,6 +37,11 @@ std::map<std::string, SettingsStore::SaveMerge>& saveMerges()
     static std::map<std::string, SettingsStore::SaveMerge> all;
     return all;
 }
+
+// The most a settings file holds: its largest value is the standby picture
+// (at most PictureLimits::MaxPixels, as a PNG in Base64: some 170 MB for a
+// picture of noise).
+constexpr qint64 kMostSettingsBytes = qint64(256) << 20;
 
 // What the settings file holds right now.
 struct FileRead {
@@ -56,14 +64,14 @@ FileRead readSettingsFile(const QString& path)
         return {};
     FileRead result;
     result.kind = FileRead::Unusable;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
+    // Only a regular file is read (a FIFO at its name would hold the start
+    // in its open, a link to a device would never end its read), and at
+    // most what a settings file holds.
+    QByteArray bytes;
+    RegularFile::Refusal refusal;
+    if (!RegularFile::read(path, kMostSettingsBytes, bytes, &refusal)) {
+        result.error = refusal.of(QStringLiteral("The settings file")) +
+                       (refusal.afterSubject ? QStringLiteral(".") : QString());
         return result;
     }
     try {
@@ -87,7 +95,9 @@ bool setAside(const QString& path)
     const QString bad = ZRB_Preferences::BadFilePath();
     if (QFileInfo::exists(bad) && !QFile::remove(bad))
         return false;
-    return QFile::rename(path, bad);
+    // Renamed in its folder, whatever it is (a FIFO or a folder too), never
+    // copied: a copy would read it.
+    return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(bad).constData()) == 0;
 }
 
 // A value as the file spells it: two values are the same setting when they

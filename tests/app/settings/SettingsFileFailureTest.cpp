@@ -3,6 +3,8 @@
 
 #include "SettingsFolder.h"
 
+#include "common/NoFiles.h"
+
 #include <QFileInfo>
 
 #include <csignal>
@@ -77,6 +79,26 @@ TEST_F(SettingsFolder, ASettingsPathThatIsAFolderIsSetAside)
     setBooleanValue("b", true);
     EXPECT_EQ(Save().status, SaveStatus::Saved);
     EXPECT_TRUE(QFileInfo(settingsPath()).isFile());
+}
+
+TEST_F(SettingsFolder, ASettingsPathThatIsNoFileIsSetAsideUnreadAndTheDefaultsApply)
+{
+    for (const nofiles::NoFile& c : nofiles::all()) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        ASSERT_TRUE(QDir().mkpath(configHome()));
+        ASSERT_TRUE(c.make(settingsPath()));
+        const LoadResult loaded = Load();
+        EXPECT_EQ(loaded.status, LoadStatus::SetAside);
+        EXPECT_EQ(loaded.error, QStringLiteral("The settings file is %1, not a regular file.").arg(QLatin1String(c.kind)));
+        EXPECT_TRUE(c.still(BadFilePath()));
+        EXPECT_EQ(IntegerValue("Speed", 7), 7);
+        setBooleanValue("b", true);
+        EXPECT_EQ(Save().status, SaveStatus::Saved);
+        EXPECT_TRUE(QFileInfo(settingsPath()).isFile());
+        ASSERT_TRUE(QFile::remove(settingsPath()));
+        ASSERT_TRUE(QFile::remove(BadFilePath()) || QDir().rmdir(BadFilePath()));
+    }
 }
 
 TEST_F(SettingsFolder, AnEarlierSetAsideFileMakesWayForTheNewOne)
