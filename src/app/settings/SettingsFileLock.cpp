@@ -1,7 +1,10 @@
 #include "app/settings/SettingsFileLock.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QThread>
@@ -10,6 +13,7 @@
 #include <cerrno>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,11 +31,15 @@ SettingsFileLock::Outcome SettingsFileLock::take(int waitMs, const std::function
 {
     const QDeadlineTimer deadline(std::max(waitMs, 0));
     for (;;) {
-        // Each try takes over a lock whose copy died or that is stale.
-        if (m_lock.tryLock(0))
-            return Outcome::Taken;
-        if (m_lock.error() == QLockFile::PermissionError || m_lock.error() == QLockFile::UnknownError)
-            return Outcome::CannotBeMade;
+        // Each try takes over a lock whose copy died or that is stale; what
+        // is no lock file is waited on as a lock that is held.
+        m_notALockFile = notALockFile();
+        if (m_notALockFile.isEmpty()) {
+            if (m_lock.tryLock(0))
+                return Outcome::Taken;
+            if (m_lock.error() == QLockFile::PermissionError || m_lock.error() == QLockFile::UnknownError)
+                return Outcome::CannotBeMade;
+        }
         if (giveUp && giveUp())
             return Outcome::GivenUp;
         const qint64 left = deadline.remainingTime();
@@ -41,7 +49,23 @@ SettingsFileLock::Outcome SettingsFileLock::take(int waitMs, const std::function
     }
 }
 
-bool SettingsFileLock::takeIfFree() { return m_lock.tryLock(0); }
+bool SettingsFileLock::takeIfFree()
+{
+    m_notALockFile = notALockFile();
+    return m_notALockFile.isEmpty() && m_lock.tryLock(0);
+}
+
+QString SettingsFileLock::notALockFile() const
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(m_lock.fileName()).constData(), &st) != 0)
+        return {};
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("is %1").arg(RegularFile::kindWords(RegularFile::kindOf(st.st_mode)));
+    if (st.st_size > kMostLockBytes)
+        return QStringLiteral("is a file of %1 bytes").arg(qint64(st.st_size));
+    return {};
+}
 
 void SettingsFileLock::release() { m_lock.unlock(); }
 
@@ -50,12 +74,16 @@ QString SettingsFileLock::whyNotTaken() const
     const QString name = QDir::toNativeSeparators(m_lock.fileName());
     const QFileInfo file(m_lock.fileName());
     const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    // Looked at again: what stands there may have changed since the last try
+    // (and QLockFile reads what it finds there).
+    if (const QString notALock = notALockFile(); !notALock.isEmpty())
+        return QStringLiteral("%1 %2, not a lock file.").arg(name, notALock);
+    if (!m_notALockFile.isEmpty())
+        return QStringLiteral("%1 %2, not a lock file.").arg(name, m_notALockFile);
     if (m_lock.error() == QLockFile::PermissionError)
         return QStringLiteral("No lock file can be made in the folder %1.").arg(folder);
     if (m_lock.error() == QLockFile::UnknownError)
         return QStringLiteral("The lock file %1 cannot be made.").arg(name);
-    if (file.isDir() && !file.isSymLink())
-        return QStringLiteral("%1 is a folder, not a lock file.").arg(name);
     qint64 pid = 0;
     QString host;
     QString program;

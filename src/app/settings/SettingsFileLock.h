@@ -4,7 +4,13 @@
 // ends. A lock that can never be taken (a folder at its name, a lock left by
 // a copy that died in a folder this user cannot write, where it cannot be
 // removed) would keep QLockFile::lock waiting for ever; take waits at most
-// the time it is given, and less when its caller gives up.
+// the time it is given, and less when its caller gives up. What stands at
+// the lock's name is looked at before QLockFile touches it: only a small
+// regular file (what QLockFile makes) is a lock file. Anything else (a FIFO,
+// a link, a device, a socket, a folder, a large file of the user's) is no
+// lock file, never opened (QLockFile reads a lock it finds: a FIFO would hold
+// that read for ever, a link to /dev/zero would never end it) and never
+// removed: it cannot be taken, as a lock held by a copy that never ends.
 
 #include <QLockFile>
 #include <QString>
@@ -42,6 +48,15 @@ public:
     // lock file named).
     QString whyNotTaken() const;
 
+    // The most a lock file holds (QLockFile writes a process id, a program's
+    // and a machine's name).
+    static constexpr qint64 kMostLockBytes = 64 * 1024;
+    // Why what stands at the lock's name is no lock file ("is a FIFO"), or
+    // empty when it may be one (a small regular file, or nothing there).
+    QString notALockFile() const;
+
 private:
     QLockFile m_lock;
+    // What the last try found at the lock's name, when no lock file.
+    QString m_notALockFile;
 };

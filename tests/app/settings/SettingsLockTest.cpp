@@ -8,6 +8,8 @@
 
 #include "SettingsFolder.h"
 
+#include "common/NoFiles.h"
+
 #include "app/application/QuitSignals.h"
 #include "app/settings/SettingsFileLock.h"
 #include "app/settings/SettingsFileWriter.h"
@@ -278,6 +280,54 @@ TEST_F(SettingsLock, ALockThatCanNeverBeTakenFailsTheSaveAfterABoundedWaitOrAtAQ
     ASSERT_TRUE(QDir(lockPath()).removeRecursively());
     EXPECT_EQ(store.Save().status, SaveStatus::Saved);
     EXPECT_TRUE(readFile(settingsPath()).contains("<integer>4</integer>"));
+}
+
+TEST_F(SettingsLock, WhatIsNoLockFileAtTheLocksNameIsNeverReadNorTakenAndTheWaitEnds)
+{
+    // What QLockFile would read as a lock: a FIFO would hold that read for
+    // ever, a link to /dev/zero would never end it. None is a lock file:
+    // waited on as a lock held, within the wait's bound, and left as it is.
+    struct Case {
+        nofiles::NoFile noFile;
+        const char* kind;
+    };
+    std::vector<Case> cases;
+    for (const nofiles::NoFile& noFile : nofiles::all())
+        cases.push_back({noFile, noFile.make == nofiles::makeZeroLink ? "a symbolic link" : noFile.kind});
+    // A file of a person's, far larger than any lock.
+    cases.push_back({{"a large file", "", [](const QString& path) {
+                          writeFile(path, QByteArray(SettingsFileLock::kMostLockBytes + 1, 'x'));
+                          return true;
+                      },
+                      [](const QString& path) { return QFileInfo(path).size() == SettingsFileLock::kMostLockBytes + 1; }},
+                     "a file of 65537 bytes"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.noFile.what);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(lockPath()).absolutePath()));
+        ASSERT_TRUE(c.noFile.make(lockPath()));
+        SettingsFileLock lock(lockPath(), 60000);
+        EXPECT_EQ(lock.take(200), SettingsFileLock::Outcome::TimedOut);
+        const QString why = QStringLiteral("%1 is %2, not a lock file.").arg(lockPath(), QLatin1String(c.kind));
+        EXPECT_EQ(lock.whyNotTaken(), why);
+        EXPECT_FALSE(lock.takeIfFree());
+        EXPECT_EQ(lock.take(60000, [] { return true; }), SettingsFileLock::Outcome::GivenUp);
+        EXPECT_TRUE(c.noFile.still(lockPath()));
+
+        // A save gives up after its bound, keeps the file and says why
+        // (shown here for what a read would never be done with).
+        if (c.noFile.make != nofiles::makeFifo && c.noFile.make != nofiles::makeZeroLink) {
+            ASSERT_TRUE(QFile::remove(lockPath()) || QDir().rmdir(lockPath()));
+            continue;
+        }
+        SettingsStore store;
+        store.setValue("Speed", std::make_shared<TransportableInteger>(4));
+        const SaveResult saved = store.Save();
+        EXPECT_EQ(saved.status, SaveStatus::Failed);
+        EXPECT_TRUE(saved.error.contains(why)) << saved.error.toStdString();
+        EXPECT_TRUE(c.noFile.still(lockPath()));
+        EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+        ASSERT_TRUE(QFile::remove(lockPath()) || QDir().rmdir(lockPath()));
+    }
 }
 
 } // namespace
