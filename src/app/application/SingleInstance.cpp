@@ -1,12 +1,14 @@
 #include "app/application/SingleInstance.h"
 
+#include "app/application/QuitSignals.h"
+#include "app/settings/SettingsFileLock.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLockFile>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
@@ -246,16 +248,21 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& files)
         // No one listens. The socket is taken over under a lock, so that
         // starts finding it so at the same time take turns; the one after
         // the first finds the first listening and hands over to it.
-        QLockFile lock(m_path + QStringLiteral(".lock"));
-        lock.setStaleLockTime(kConnectMs + 2 * kAnswerMs + 30000);
-        if (lock.tryLock(kConnectMs + 2 * kAnswerMs)) {
+        // The wait ends: in its time, or at once with a quit signal; what is
+        // no lock file at the lock's name (a FIFO) is never read.
+        SettingsFileLock lock(m_path + QStringLiteral(".lock"), kConnectMs + 2 * kAnswerMs + 30000);
+        const int signalsBefore = QuitSignals::received();
+        if (lock.take(kConnectMs + 2 * kAnswerMs, [&] { return QuitSignals::received() != signalsBefore; }) ==
+            SettingsFileLock::Outcome::Taken) {
             result = handOver(batches, sent);
             if (result == HandOver::NoCopy && removeLeftSocket() && listen()) {
                 leftAfter(sent);
                 return Outcome::Listening;
             }
         } else {
-            qCWarning(lcApp) << "Velorin could not take the lock" << lock.fileName() << "; it runs on its own.";
+            qCWarning(lcApp).noquote() << QStringLiteral("Velorin could not take the lock %1; it runs on its own.")
+                                              .arg(lock.fileName())
+                                       << lock.whyNotTaken();
             result = HandOver::Refused;
         }
     }
@@ -318,6 +325,20 @@ SingleInstance::HandOver SingleInstance::handOverOne(const QByteArray& message)
         return error == QLocalSocket::ConnectionRefusedError || error == QLocalSocket::ServerNotFoundError
                    ? HandOver::NoCopy
                    : HandOver::NoAnswer;
+    }
+    // The name is this user's, yet it may lead to a socket of another user's
+    // (a symbolic link: connecting follows it). Nothing is sent before the
+    // program that took the connection is known to be this user's.
+    ucred peer{};
+    socklen_t peerSize = sizeof(peer);
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) != 0 ||
+        peerSize != sizeof(peer) || !isThisUsersPeer(peer.uid)) {
+        qCWarning(lcApp).noquote() << QStringLiteral("The program listening on %1 is not this user's (uid %2): Velorin "
+                                                     "sends it nothing and runs on its own.")
+                                          .arg(m_path)
+                                          .arg(peerSize == sizeof(peer) ? qint64(peer.uid) : qint64(-1));
+        socket.abort();
+        return HandOver::Refused;
     }
     const QDeadlineTimer deadline(m_answerMs);
     socket.write(message);

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -535,6 +536,92 @@ TEST(SingleInstanceStart, ACopyThatEndsRemovesItsOwnSocketAndNoOtherCopys)
         EXPECT_FALSE(instance.isListening());
         EXPECT_EQ(inodeOf(path), other);
     }
+}
+
+TEST(SingleInstanceStart, AListenerOfAnotherUserBehindALinkAtTheSocketsNameIsSentNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a program of another user can only be started by root";
+    // The link is the user's (only the user can make one in the runtime
+    // folder); what it leads to is a socket where a program of another
+    // user (nobody) listens, in a folder open to it.
+    QTemporaryDir folder;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0711), 0);
+    const QString theirs = folder.filePath(QStringLiteral("theirs"));
+    ASSERT_TRUE(QDir().mkdir(theirs));
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
+    const QByteArray theirSocket = QFile::encodeName(theirs + QStringLiteral("/listening"));
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only calls that are safe after a fork. Listens until told the
+        // start is over, then counts what it received: exits with the count
+        // of bytes (0: none), 200 when no one connected, more on a failure.
+        ::close(ready[0]);
+        ::close(done[1]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(210);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, theirSocket.constData(), size_t(theirSocket.size()));
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 4) != 0)
+            ::_exit(211);
+        if (::write(ready[1], "L", 1) != 1)
+            ::_exit(212);
+        int connection = -1;
+        for (;;) {
+            pollfd wait[2] = {{fd, POLLIN, 0}, {done[0], POLLIN, 0}};
+            if (::poll(wait, 2, 60000) <= 0)
+                ::_exit(213);
+            // A connection made before the start ended is taken first.
+            if ((wait[0].revents & POLLIN) && connection < 0)
+                connection = ::accept(fd, nullptr, nullptr);
+            if (wait[1].revents != 0)
+                break;
+        }
+        if (connection < 0)
+            ::_exit(200);
+        long count = 0;
+        char bytes[4096];
+        for (ssize_t got; (got = ::recv(connection, bytes, sizeof(bytes), MSG_DONTWAIT)) > 0;)
+            count += got;
+        ::_exit(int(std::min(count, 199L)));
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char word = 0;
+    ASSERT_EQ(::read(ready[0], &word, 1), 1);
+
+    const QString path = folder.filePath(QStringLiteral("velorin.socket"));
+    ASSERT_TRUE(QFile::link(QFile::decodeName(theirSocket), path));
+    const QtMessageHandler before = qInstallMessageHandler(keepLog);
+    logged().clear();
+    SingleInstance instance(path, false);
+    QElapsedTimer took;
+    took.start();
+    const SingleInstance::Outcome outcome = instance.start({QStringLiteral("/tmp/mine.rtf")});
+    const qint64 tookMs = took.elapsed();
+    qInstallMessageHandler(before);
+    // The start is over: the listener counts what reached it.
+    ::close(done[1]);
+    int status = -1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 30000));
+    ::close(ready[0]);
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << status;
+    EXPECT_EQ(outcome, SingleInstance::Outcome::Alone);
+    // At once: not after the wait for an answer that could never come.
+    EXPECT_LT(tookMs, SingleInstance::kAnswerMs / 2);
+    EXPECT_EQ(instance.filesLeft(), QStringList{"/tmp/mine.rtf"});
+    EXPECT_FALSE(instance.isListening());
+    EXPECT_TRUE(QFileInfo(path).isSymLink()) << "the link is left as it is";
+    EXPECT_TRUE(logged().join('\n').contains(QStringLiteral("The program listening on %1 is not this user's (uid 65534)").arg(path)))
+        << logged().join('\n').toStdString();
 }
 
 TEST(SingleInstanceStart, ACommandLineNameThatIsNoUtf8IsLeftOutAndTheOthersKept)
