@@ -1,5 +1,6 @@
 #include "editor/spelling/SSCEngine.h"
 
+#include "platform/RegularFile.h"
 #include "textengine/core/FTUtilities.h"
 
 #include <QChar>
@@ -11,6 +12,10 @@
 #include <hunspell.hxx>
 
 namespace {
+
+// The most a user's word list holds: words one to a line, far more than a
+// person adds in a lifetime.
+constexpr qint64 kMostLexiconBytes = qint64(64) << 20;
 
 bool isWordCharacter(char32_t c)
 {
@@ -98,7 +103,9 @@ int32_t SSCEngine::OpenLex(const QString& name)
     if (aff.isEmpty())
         return SSCE_UNKNOWN_LEX_ERR;
     const QString dic = aff.left(aff.size() - 4) + QStringLiteral(".dic");
-    if (!QFileInfo::exists(dic))
+    // Hunspell reads both by name: only regular files go to it (a FIFO at
+    // the name in the user's data folder would hold its read for ever).
+    if (RegularFile::kindAt(aff) != RegularFile::Kind::Regular || RegularFile::kindAt(dic) != RegularFile::Kind::Regular)
         return SSCE_UNKNOWN_LEX_ERR;
     m_mainAff = aff;
     m_mainDic = dic;
@@ -119,12 +126,10 @@ int32_t SSCEngine::OpenLex(const QString& fileShellPath, int32_t /*memBudget*/)
     ++s_lexiconChanges;
     // Only a regular file is read: a FIFO or a device at a lexicon's name
     // (or a link to one) would hold the spell check, and the window with
-    // it, in its read for ever.
-    QFile file(fileShellPath);
-    if (fileShellPath.isEmpty() || !QFileInfo(fileShellPath).isFile() || !file.open(QIODevice::ReadOnly))
-        return SSCE_FILE_OPEN_ERR;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // it, in its read for ever; also one put there after the name was
+    // looked at. A word list larger than any person's is not read either.
+    QByteArray bytes;
+    if (fileShellPath.isEmpty() || !RegularFile::read(fileShellPath, kMostLexiconBytes, bytes))
         return SSCE_FILE_OPEN_ERR;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
@@ -351,6 +356,10 @@ void SSCEngine::reloadMainIfStale()
     if (!m_mainStale || !m_main)
         return;
     m_mainStale = false;
+    // No longer regular files (replaced meanwhile): the lexicon in memory stays.
+    if (RegularFile::kindAt(m_mainAff) != RegularFile::Kind::Regular ||
+        RegularFile::kindAt(m_mainDic) != RegularFile::Kind::Regular)
+        return;
     m_main = std::make_unique<Hunspell>(QFile::encodeName(m_mainAff).constData(),
                                         QFile::encodeName(m_mainDic).constData());
     for (const auto& [id, lex] : m_lexicons) {

@@ -2,6 +2,7 @@
 // two lexicon files in a temporary user-data folder, and the paragraph scan.
 
 #include "editor/spelling/SpellCheckUtilities.h"
+#include "common/NoFiles.h"
 #include "platform/Errors.h"
 
 #include <QDir>
@@ -218,6 +219,8 @@ TEST_F(SpellCheck, ALexiconNameThatIsNoFileIsLeftAloneAndLearningWorks)
          [](const fs::path& p) { return fs::is_symlink(p) && fs::read_symlink(p) == "/dev/zero"; }},
         {"a folder", [](const fs::path& p) { return fs::create_directory(p); },
          [](const fs::path& p) { return fs::is_directory(p) && fs::is_empty(p); }},
+        {"a socket", [](const fs::path& p) { return nofiles::makeSocket(QString::fromStdString(p.string())); },
+         [](const fs::path& p) { return fs::is_socket(p); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
