@@ -7,9 +7,11 @@
 #include "app/ui/ZRB.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
+#include "platform/RegularFile.h"
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -111,7 +113,17 @@ void ccStandbyImage::SelectImage()
     const QString path = chooseFile ? chooseFile(window()) : QString();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
-    QImageReader reader(path);
+    // Only a regular file is read: a FIFO at the name would hold the window
+    // in its read for ever, a device would never end it.
+    QFile file;
+    RegularFile::Refusal refusal;
+    if (!RegularFile::open(path, file, &refusal)) {
+        ZRB::Alert(ZRB::Caution,
+                   QStringLiteral("The file \"%1\" could not be read as a picture.").arg(QFileInfo(path).fileName()),
+                   refusal.afterSubject ? QStringLiteral("It %1.").arg(refusal.reason) : refusal.reason);
+        return;
+    }
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull()) {

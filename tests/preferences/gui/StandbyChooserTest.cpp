@@ -4,6 +4,7 @@
 #include "preferences/ccStandbyImage.h"
 
 #include "app/gui/GuiSnap.h"
+#include "common/NoFiles.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/EventCanvas.h"
 #include "app/ui/ZRB.h"
@@ -11,6 +12,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -131,8 +133,10 @@ TEST_F(StandbyChooser, AFileThatIsNoPictureKeepsThePictureAndSaysSo)
         f.write("not a picture at all");
     }
     QStringList alerts;
-    ZRB::setAlertHandler([&](int, const QString& message, const QString&) {
+    QStringList explanations;
+    ZRB::setAlertHandler([&](int, const QString& message, const QString& explanation) {
         alerts << message;
+        explanations << explanation;
         return 1;
     });
     QWidget tab;
@@ -143,6 +147,21 @@ TEST_F(StandbyChooser, AFileThatIsNoPictureKeepsThePictureAndSaysSo)
     choose(*chooser, bad);
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts[0].contains("notes.png"));
+    // What is no file at all is not read (a FIFO would hold the window in
+    // its read for ever, /dev/zero would never end it): it is named.
+    for (const nofiles::NoFile& c : nofiles::all()) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("standby-%1.png").arg(&c - nofiles::all().data()));
+        ASSERT_TRUE(c.make(path));
+        alerts.clear();
+        explanations.clear();
+        choose(*chooser, path);
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_TRUE(alerts[0].contains(QFileInfo(path).fileName()));
+        EXPECT_EQ(explanations.value(0), QStringLiteral("It is %1, not a regular file.").arg(QLatin1String(c.kind)));
+        EXPECT_TRUE(c.still(path));
+        EXPECT_EQ(chooser->lblStandbyName()->text(), "good.png");
+    }
     ASSERT_NE(chooser->picture(), nullptr);
     EXPECT_EQ(chooser->lblStandbyName()->text(), "good.png");
     // A cancelled dialog changes nothing either.
