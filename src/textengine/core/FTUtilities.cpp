@@ -3,9 +3,9 @@
 #include "platform/Graphics.h"
 #include "platform/NumberText.h"
 #include "platform/Picture.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemInfo.h"
 
-#include <QFile>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -96,15 +96,12 @@ bool isPictureFile(const std::filesystem::path& file) { return extensionInList(f
 
 bool isTextfile(const std::filesystem::path& file) { return extensionInList(file, U".txt,.text,.rtf,.html,.htm"); }
 
-bool readTextFile(const std::filesystem::path& file, Text& text)
+bool readTextFile(const std::filesystem::path& file, Text& text, int64_t maxBytes)
 {
     if (file.empty())
         return false;
-    QFile f(QString::fromStdString(file.string()));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!RegularFile::read(QString::fromStdString(file.string()), maxBytes, bytes))
         return false;
     text = TextUtil::fromFileBytes(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     return true;

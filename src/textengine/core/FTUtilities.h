@@ -33,9 +33,13 @@ Text ExtractExtension(const std::filesystem::path& file);
 Text getSuffix(const Text& name);
 bool isPictureFile(const std::filesystem::path& file);
 bool isTextfile(const std::filesystem::path& file);
+// The most a text file read whole may hold (what a paste or a drop takes).
+inline constexpr int64_t MostTextFileBytes = int64_t(64) << 20;
 // Reads a whole text file: UTF-8 (with or without a byte-order mark), else
-// Latin-1. False when the file is absent or cannot be read; 'text' is then unchanged.
-bool readTextFile(const std::filesystem::path& file, Text& text);
+// Latin-1. False when the file is absent, is no regular file (a FIFO, a
+// device: never read), holds more than maxBytes or cannot be read; 'text' is
+// then unchanged.
+bool readTextFile(const std::filesystem::path& file, Text& text, int64_t maxBytes = MostTextFileBytes);
 
 // The last word character before a divider, walking from 'start' (1-based).
 int findEndOfWord(const Text& text, int start, bool forward);

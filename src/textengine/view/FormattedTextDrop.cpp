@@ -15,6 +15,7 @@
 // delivers drags also while the work holds back keys and clicks.
 
 #include "platform/Picture.h"
+#include "platform/RegularFile.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTCustom.h"
@@ -35,7 +36,6 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <algorithm>
@@ -334,10 +334,9 @@ bool FormattedText::handleFolderDrop(const std::filesystem::path& file, const FT
         if (c >= U'A' && c <= U'Z')
             c = c - U'A' + U'a';
     if (suffix != U"txt" && suffix != U"rtf") {
-        QFile reader(QString::fromStdString(file.string()));
-        if (!reader.open(QIODevice::ReadOnly))
+        QByteArray bytes;
+        if (!RegularFile::read(QString::fromStdString(file.string()), static_cast<qint64>(MaxDroppedFileSize), bytes))
             return false;
-        const QByteArray bytes = reader.read(static_cast<qint64>(MaxDroppedFileSize));
         const std::optional<Picture> image = Picture::fromData(std::string_view(bytes.constData(), bytes.size()));
         if (!image)
             return false;

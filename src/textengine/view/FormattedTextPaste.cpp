@@ -7,6 +7,7 @@
 #include "textengine/view/FormattedText.h"
 
 #include "platform/Picture.h"
+#include "platform/RegularFile.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTPicture.h"
@@ -66,11 +67,8 @@ bool startsWithRtf(std::string_view bytes)
 // The bytes of a file of at most 'cap' bytes; none when it cannot be read whole.
 std::optional<std::string> readCapped(const std::filesystem::path& file, int64_t cap)
 {
-    QFile f(QString::fromStdString(file.string()));
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray data = f.read(cap + 1);
-    if (f.error() != QFileDevice::NoError || data.size() > cap)
+    QByteArray data;
+    if (!RegularFile::read(QString::fromStdString(file.string()), cap, data))
         return std::nullopt;
     return std::string(data.constData(), size_t(data.size()));
 }

@@ -1,4 +1,5 @@
 #include "common/FixedMetrics.h"
+#include "common/NoFiles.h"
 #include "textengine/core/FTUtilities.h"
 
 #include <QTemporaryDir>
@@ -176,7 +177,17 @@ TEST(FTUtilities, ReadTextFileDecodesTheEncodingsTextFilesComeIn)
     EXPECT_FALSE(readTextFile(base / "missing.txt", text));
     EXPECT_FALSE(readTextFile(base, text));  // a folder cannot be read as text
     EXPECT_FALSE(readTextFile({}, text));
+    // What is no file is never read: a FIFO would wait for a writer, a link
+    // to /dev/zero would never end.
+    for (const nofiles::NoFile& c : nofiles::all()) {
+        const std::filesystem::path path = base / (std::string("nofile-") + std::to_string(&c - nofiles::all().data()) + ".txt");
+        ASSERT_TRUE(c.make(QString::fromStdString(path.string()))) << c.what;
+        EXPECT_FALSE(readTextFile(path, text)) << c.what;
+    }
+    // Nor more than the bound.
+    EXPECT_FALSE(readTextFile(write("long.txt", "twelve bytes"), text, 11));
     EXPECT_EQ(text, U"unchanged");
+    EXPECT_TRUE(readTextFile(write("long.txt", "twelve bytes"), text, 12));
 }
 
 TEST(FTUtilities, LengthsAndSystemQueries)
