@@ -4,6 +4,7 @@
 #include "app/application/Velorin.h"
 #include "app/settings/SettingsFileLock.h"
 #include "app/settings/ZRB_Preferences.h"
+#include "platform/RegularFile.h"
 #include "support/UpdateHTTPSocket.h"
 #include "support/UpdateWindow.h"
 
@@ -88,12 +89,40 @@ QString UpdaterEngine::FeedURL()
 
 // ---- Stored values
 
+namespace {
+
+// Why the stored values' file is none QSettings may read (it is a FIFO, a
+// folder, a device, a socket, or a link to one), or empty: a regular file,
+// or none yet. Read in full by QSettings, so bounded too.
+QString notAFileOfValues(const QString& path)
+{
+    constexpr qint64 kMostBytes = qint64(1) << 20;
+    const RegularFile::Kind kind = RegularFile::kindAt(path);
+    const QString name = QDir::toNativeSeparators(path);
+    if (kind == RegularFile::Kind::Missing)
+        return {};
+    if (kind != RegularFile::Kind::Regular)
+        return QStringLiteral("%1 is %2, not a regular file.").arg(name, RegularFile::kindWords(kind));
+    if (QFileInfo(path).size() > kMostBytes)
+        return QStringLiteral("%1 is larger than the update check's values are (1 MB).").arg(name);
+    return {};
+}
+
+} // namespace
+
 UpdaterEngine::StoredValues& UpdaterEngine::valuesOf(const QString& path) const
 {
     const auto known = storedValues.find(path);
     if (known != storedValues.end())
         return known->second;
     StoredValues& values = storedValues[path];
+    // QSettings reads the file by name: only a regular file (a FIFO there
+    // would hold its read, and the window, for ever; a link to a device
+    // would never end it). Anything else holds no values.
+    if (const QString notRead = notAFileOfValues(path); !notRead.isEmpty()) {
+        qCWarning(lcUpdater).noquote() << notRead;
+        return values;
+    }
     const QSettings store(path, QSettings::IniFormat);
     for (const QString& key : store.allKeys())
         if (const QVariant value = store.value(key); value.typeId() == QMetaType::QString)
@@ -148,6 +177,13 @@ void UpdaterEngine::SavePrefValue(const QString& key, const QString& value)
             return;
         }
         lock.release();
+        if (const QString notWritten = notAFileOfValues(path); !notWritten.isEmpty()) {
+            qCWarning(lcUpdater).noquote()
+                << QStringLiteral("The update check's stored values could not be written to %1.").arg(QDir::toNativeSeparators(path))
+                << notWritten;
+            --*pending;
+            return;
+        }
         {
             QSettings store(path, QSettings::IniFormat);
             store.setValue(key, value);

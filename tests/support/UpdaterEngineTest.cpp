@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "common/NoFiles.h"
 #include "app/application/QuitSignals.h"
 #include "support/UpdateHTTPSocket.h"
 #include "support/UpdaterEngine.h"
@@ -254,6 +255,31 @@ TEST_F(UpdateCheck, StoredValuesLiveBesideTheSettings)
     EXPECT_EQ(other.LastUpdateVersion(), "5.3");
     EXPECT_TRUE(UpdaterEngine::FeedURL().startsWith("https://"));
     EXPECT_TRUE(UpdaterEngine::FeedURL().endsWith("/downloads/velorin5/appcast.xml"));
+}
+
+TEST_F(UpdateCheck, StoredValuesThatAreNoFileAreNeitherReadNorWritten)
+{
+    // QSettings reads the file by name: a FIFO there would hold its read
+    // (and the window) for ever, a link to /dev/zero would never end it.
+    for (const nofiles::NoFile& c : nofiles::all()) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        UpdaterEngine fresh;
+        fresh.storedValuesPath = engine.storedValuesPath;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(fresh.storedValuesPath).absolutePath()));
+        ASSERT_TRUE(c.make(fresh.storedValuesPath));
+        EXPECT_FALSE(fresh.SecondLaunchFlag());
+        fresh.setSecondLaunchFlag(true);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fresh.isWritingStoredValues(); }, 60000));
+        EXPECT_TRUE(fresh.SecondLaunchFlag()) << "kept in memory for this run";
+        EXPECT_TRUE(c.still(fresh.storedValuesPath));
+        const QString said = log.join('\n');
+        EXPECT_TRUE(said.contains(QStringLiteral("%1 is %2, not a regular file.")
+                                      .arg(fresh.storedValuesPath, QLatin1String(c.kind))))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("could not be written to " + fresh.storedValuesPath)) << said.toStdString();
+        ASSERT_TRUE(QFile::remove(fresh.storedValuesPath) || QDir().rmdir(fresh.storedValuesPath));
+    }
 }
 
 TEST_F(UpdateCheck, AStoredValueWhoseLockCanNeverBeTakenIsGivenUpAfterABoundedWaitAndSaidSo)
