@@ -5,9 +5,13 @@
 // name of a lock it takes (a folder at the settings file's lock or at the
 // update check's: the quit waits a few seconds, says in its log that the
 // settings could not be written and why, and ends; a quit signal during the
-// wait ends it at once).
+// wait ends it at once). Whatever stands at the settings file's name or its
+// lock's that is no file (a FIFO, a link to /dev/zero, a folder, a socket) is
+// never read: the start shows its window, the quit ends with its message,
+// and a quit signal ends the program at any of these moments.
 
 #include "ShownWindows.h"
+#include "common/NoFiles.h"
 #include "common/WindowManagerClose.h"
 
 #include <QDateTime>
@@ -20,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -289,6 +294,113 @@ TEST_F(SettingsFolderOfTheProgram, SettingsKeptElsewhereThroughALinkAreWrittenTh
         EXPECT_TRUE(contents(kept).contains("Recent0")) << "the quit wrote the settings where the link points";
         EXPECT_FALSE(QFileInfo::exists(beside("com.mirovane.velorin.bad")));
         EXPECT_FALSE(QFileInfo(beside("com.mirovane.velorin.bad")).isSymLink());
+    }
+}
+
+// Whether the window is a dialog (an alert), not the splash that comes first.
+bool isDialog(quint32 window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return false;
+    xcb_connection_t* c = x11->connection();
+    const QByteArray types = windowProperty(c, window, internAtom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
+    const xcb_atom_t dialog = internAtom(c, "_NET_WM_WINDOW_TYPE_DIALOG");
+    for (qsizetype at = 0; at + qsizetype(sizeof(xcb_atom_t)) <= types.size(); at += sizeof(xcb_atom_t)) {
+        xcb_atom_t type = 0;
+        std::memcpy(&type, types.constData() + at, sizeof(type));
+        if (type == dialog)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(SettingsFolderOfTheProgram, WhatIsNoFileAtTheSettingsFilesNameIsSetAsideAndTheStartGoesOnWithTheDefaults)
+{
+    // The start's alert: a dialog of the program titled "Velorin".
+    const auto startAlertOf = [](QProcess& program) {
+        std::optional<ShownWindow> alert;
+        QTest::qWaitFor(
+            [&] {
+                alert.reset();
+                for (const ShownWindow& w : shownWindows())
+                    if (w.pid == program.processId() && w.title.contains("Velorin") && isDialog(w.id))
+                        alert = w;
+                return alert || program.state() == QProcess::NotRunning;
+            },
+            60000);
+        return alert;
+    };
+    const QString bad = beside("com.mirovane.velorin.bad");
+    for (const nofiles::NoFile& c : nofiles::all()) {
+        SCOPED_TRACE(c.what);
+        for (const bool signalled : {true, false}) {
+            SCOPED_TRACE(signalled ? "a quit signal while the alert waits" : "the alert answered");
+            QFile::remove(settingsFile());
+            QFile::remove(bad) || QDir().rmdir(bad);
+            ASSERT_TRUE(c.make(settingsFile()));
+            QProcess& program = startProgram();
+            ASSERT_TRUE(program.waitForStarted(30000));
+            // The alert of settings that could not be read, the thing itself
+            // kept aside as it was.
+            const std::optional<ShownWindow> alert = startAlertOf(program);
+            ASSERT_TRUE(alert) << logOf(program).toStdString();
+            EXPECT_TRUE(c.still(bad));
+            if (signalled) {
+                quitBySignal(program);
+                EXPECT_TRUE(endsByItself(program)) << logOf(program).toStdString();
+                continue;
+            }
+            sendWindowManagerCloses({alert->id});
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return shownWindowOf(program.processId(), "Alpha") || program.state() == QProcess::NotRunning; },
+                120000));
+            const std::optional<ShownWindow> window = shownWindowOf(program.processId(), "Alpha");
+            ASSERT_TRUE(window) << describe(shownWindows()).toStdString();
+            sendWindowManagerCloses({window->id});
+            EXPECT_TRUE(endsByItself(program)) << logOf(program).toStdString();
+            // The quit wrote fresh settings; what was set aside stays so.
+            EXPECT_TRUE(contents(settingsFile()).contains("Recent0"));
+            EXPECT_TRUE(c.still(bad));
+        }
+    }
+}
+
+TEST_F(SettingsFolderOfTheProgram, WhatIsNoFileAtTheSettingsLocksNameIsNeverReadAndTheQuitEndsAndSaysWhy)
+{
+    const QByteArray before = contents(settingsFile());
+    const QString lock = beside("com.mirovane.velorin.lock");
+    for (const nofiles::NoFile& c : nofiles::all()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make(lock));
+        const QString why = QStringLiteral("%1 is %2, not a lock file.")
+                                .arg(lock, QLatin1String(c.make == nofiles::makeZeroLink ? "a symbolic link" : c.kind));
+
+        // The quit of the user's own: the bounded wait, the log says why,
+        // the alert tells the user; answered, the program ends.
+        QProcess& closed = startedProgram();
+        const std::optional<ShownWindow> window = shownWindowOf(closed.processId(), "Alpha");
+        ASSERT_TRUE(window);
+        sendWindowManagerCloses({window->id});
+        ASSERT_TRUE(logSays(closed, "The settings could not be written to " + settingsFile())) << logOf(closed).toStdString();
+        EXPECT_TRUE(logOf(closed).contains(why)) << logOf(closed).toStdString();
+        const std::optional<ShownWindow> alert = alertOf(closed);
+        EXPECT_TRUE(alert) << "the user is told";
+        if (alert)
+            sendWindowManagerCloses({alert->id});
+        EXPECT_TRUE(endsByItself(closed)) << logOf(closed).toStdString();
+
+        // A quit signal, and another during the wait: it ends at once.
+        QProcess& signalled = startedProgram();
+        quitBySignal(signalled);
+        ASSERT_TRUE(logSays(signalled, "waits for the settings lock")) << logOf(signalled).toStdString();
+        quitBySignal(signalled);
+        EXPECT_TRUE(endsByItself(signalled)) << logOf(signalled).toStdString();
+        EXPECT_TRUE(logOf(signalled).contains("A quit signal ended the wait for the lock")) << logOf(signalled).toStdString();
+
+        EXPECT_EQ(contents(settingsFile()), before);
+        EXPECT_TRUE(c.still(lock));
+        ASSERT_TRUE(QFile::remove(lock) || QDir().rmdir(lock));
     }
 }
 
