@@ -15,7 +15,10 @@
 //
 // The exchange, all of it outside input and checked as such. The running
 // copy takes a connection only from a program of its own user (the peer's
-// credentials, SO_PEERCRED); any other is closed at once. The start sends
+// credentials, SO_PEERCRED); any other is closed at once. The start, too,
+// sends nothing before it knows the program that took its connection to be
+// one of its own user (the socket's name may be a link to another user's
+// socket): another is left at once, and the start runs on its own. It sends
 // "VLRNOPN2", the length of the list that follows (4 bytes, big-endian, at
 // most kMaxListBytes) and the absolute paths of its files as the file
 // system's bytes (QFile::encodeName), each ended by a zero byte. The running

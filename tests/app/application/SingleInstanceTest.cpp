@@ -10,6 +10,9 @@
 
 #include "app/application/SingleInstance.h"
 
+#include "app/application/QuitSignals.h"
+#include "common/NoFiles.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -35,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -622,6 +626,42 @@ TEST(SingleInstanceStart, AListenerOfAnotherUserBehindALinkAtTheSocketsNameIsSen
     EXPECT_TRUE(QFileInfo(path).isSymLink()) << "the link is left as it is";
     EXPECT_TRUE(logged().join('\n').contains(QStringLiteral("The program listening on %1 is not this user's (uid 65534)").arg(path)))
         << logged().join('\n').toStdString();
+}
+
+TEST(SingleInstanceStart, WhatIsNoLockFileAtTheTakeOverLocksNameIsNeverReadAndAQuitSignalEndsTheWait)
+{
+    // No copy listens, and a FIFO stands at the lock's name: QLockFile
+    // would wait in its read of it for ever. The start waits as for a lock
+    // held (within its bound), a quit signal ends that wait at once, and it
+    // runs on its own.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("velorin.socket"));
+    ASSERT_TRUE(nofiles::makeFifo(path + ".lock"));
+    int quits = 0;
+    QuitSignals quitSignals([&] { ++quits; });
+    ASSERT_TRUE(quitSignals.installed());
+    const QtMessageHandler before = qInstallMessageHandler(keepLog);
+    logged().clear();
+    std::atomic<bool> done{false};
+    std::thread signaller([&] {
+        while (!done.load()) {
+            std::raise(SIGTERM);
+            QThread::msleep(50);
+        }
+    });
+    SingleInstance instance(path, false);
+    QElapsedTimer took;
+    took.start();
+    const SingleInstance::Outcome outcome = instance.start({QStringLiteral("/tmp/mine.rtf")});
+    const qint64 tookMs = took.elapsed();
+    done = true;
+    signaller.join();
+    qInstallMessageHandler(before);
+    EXPECT_EQ(outcome, SingleInstance::Outcome::Alone);
+    EXPECT_LT(tookMs, SingleInstance::kConnectMs + 2 * SingleInstance::kAnswerMs);
+    EXPECT_EQ(instance.filesLeft(), QStringList{"/tmp/mine.rtf"});
+    EXPECT_TRUE(nofiles::isFifo(path + ".lock"));
+    EXPECT_TRUE(logged().join('\n').contains(path + ".lock is a FIFO, not a lock file.")) << logged().join('\n').toStdString();
 }
 
 TEST(SingleInstanceStart, ACommandLineNameThatIsNoUtf8IsLeftOutAndTheOthersKept)
