@@ -23,6 +23,7 @@
 #include "app/windows/WindowMenuManager.h"
 #include "app/windows/WindowMenuWindow.h"
 #include "platform/DesktopOpen.h"
+#include "platform/RegularFile.h"
 #include "platform/WorkPulse.h"
 
 #include <QAction>
@@ -40,6 +41,7 @@
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QTimer>
@@ -880,9 +882,22 @@ void Velorin::CopyUserData()
         return;
     QDir().mkpath(newFolder);
     for (const char* name : {"user.tlx", "ignore.tlx"}) {
+        // Only a regular file is copied (a FIFO there would hold the start
+        // in its read for ever), and no more than a word list holds.
+        constexpr qint64 kMostWordListBytes = qint64(64) << 20;
         const QString from = oldFolder + QLatin1Char('/') + QLatin1String(name);
-        if (QFileInfo::exists(from))
-            QFile::copy(from, newFolder + QLatin1Char('/') + QLatin1String(name));
+        QByteArray bytes;
+        RegularFile::Refusal refusal;
+        if (!RegularFile::read(from, kMostWordListBytes, bytes, &refusal)) {
+            if (refusal.kind != RegularFile::Kind::Missing)
+                qCWarning(lcApp).noquote() << QStringLiteral("The word list %1 of the previous version was not copied:")
+                                                  .arg(QDir::toNativeSeparators(from))
+                                           << refusal.of(QStringLiteral("it"));
+            continue;
+        }
+        QSaveFile to(newFolder + QLatin1Char('/') + QLatin1String(name));
+        if (!to.open(QIODevice::WriteOnly) || to.write(bytes) != bytes.size() || !to.commit())
+            qCWarning(lcApp) << "The word list" << from << "of the previous version could not be copied:" << to.errorString();
     }
 }
 

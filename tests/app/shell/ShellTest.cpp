@@ -4,6 +4,7 @@
 #include "app/application/Velorin.h"
 #include "app/menus/VelorinMenuBar.h"
 #include "app/ui/ZRB.h"
+#include "common/NoFiles.h"
 #include "app/windows/WindowMenuManager.h"
 #include "platform/Timer.h"
 #include "platform/WorkPulse.h"
@@ -239,6 +240,25 @@ TEST_F(ShellTest, TheOldVersionsWordListsAreCopiedOnce)
     Velorin second;
     second.Start({});
     EXPECT_EQ(readFile(dataFolder("Velorin5") + "/user.tlx"), QByteArray("changed\n"));
+}
+
+TEST_F(ShellTest, WhatIsNoFileAmongTheOldVersionsWordListsIsNotCopiedAndTheStartGoesOn)
+{
+    // A FIFO would hold the start in its read for ever, /dev/zero would
+    // never end it: what is no file is left where it is, the other list copied.
+    for (const nofiles::NoFile& c : nofiles::all()) {
+        SCOPED_TRACE(c.what);
+        QDir(dataFolder("Velorin5")).removeRecursively();
+        QDir(dataFolder("Velorin4")).removeRecursively();
+        QDir().mkpath(dataFolder("Velorin4"));
+        ASSERT_TRUE(c.make(dataFolder("Velorin4") + "/user.tlx"));
+        writeFile(dataFolder("Velorin4") + "/ignore.tlx", "Mirovane\n");
+        Velorin start;
+        start.Start({});
+        EXPECT_EQ(readFile(dataFolder("Velorin5") + "/ignore.tlx"), QByteArray("Mirovane\n"));
+        EXPECT_FALSE(QFileInfo::exists(dataFolder("Velorin5") + "/user.tlx"));
+        EXPECT_TRUE(c.still(dataFolder("Velorin4") + "/user.tlx"));
+    }
 }
 
 TEST_F(ShellTest, FilesFromTheCommandLineOpenInPlaceOfTheNewScript)
