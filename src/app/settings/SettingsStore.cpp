@@ -15,11 +15,10 @@
 #include <QLoggingCategory>
 
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <utility>
-
-#include <cstdio>
 
 #include <sys/stat.h>
 
