@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -152,6 +153,14 @@ void winScriptSearch::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Escape and Close (Ctrl+W) close the window as they close the
+    // program's dialogs; what was found stays selected in the script.
+    if ((event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        || event->matches(QKeySequence::Close)) {
+        close();
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -245,8 +254,12 @@ void winScriptSearch::pbReplaceAll_Action()
 {
     Text term;
     if (IScriptSearchEditor* editor = beginAction(term)) {
-        const int32_t n = editor->ReplaceAll(term, m_efReplaceWith->text().toStdU32String());
-        setResult(QString::number(n) + QStringLiteral(" replaced"));
+        // A Replace All cancelled part way says how far it came.
+        int32_t found = 0;
+        const int32_t n = editor->ReplaceAll(term, m_efReplaceWith->text().toStdU32String(), &found);
+        const QLocale english(QLocale::English);
+        setResult(n < found ? QStringLiteral("%1 of %2 replaced").arg(english.toString(n), english.toString(found))
+                            : english.toString(n) + QStringLiteral(" replaced"));
     }
 }
 

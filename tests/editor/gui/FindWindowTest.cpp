@@ -66,9 +66,9 @@ public:
     {
         return ++calls, search.ReplaceAndFind(term, replacement);
     }
-    int32_t ReplaceAll(const Text& term, const Text& replacement) override
+    int32_t ReplaceAll(const Text& term, const Text& replacement, int32_t* found) override
     {
-        return ++calls, search.ReplaceAll(term, replacement);
+        return ++calls, search.ReplaceAll(term, replacement, found);
     }
     int32_t ColorAll(const Text& term, Color colour) override { return ++calls, search.ColorAll(term, colour); }
     Color DefaultColor() const override { return markup.DefaultColor(); }
