@@ -79,6 +79,9 @@ protected:
     explicit winScriptSearch(QWidget* parent = nullptr);
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Claims Escape and Close before a menu's shortcut (File > Close) can.
+    bool event(QEvent* event) override;
+    static bool closesWindow(const QKeyEvent* event);
 
 private:
     // The current editor as the search target; null without a manager or editor.
