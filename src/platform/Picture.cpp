@@ -55,6 +55,14 @@ const QImage& Picture::image() const
     return m_image;
 }
 
+void Picture::setDevicePixelRatio(double ratio)
+{
+    if (m_image.isNull() || !(ratio > 0) || ratio == m_image.devicePixelRatio())
+        return;
+    flush();
+    m_image.setDevicePixelRatio(ratio);
+}
+
 void Picture::setImage(QImage image)
 {
     flush();

@@ -26,6 +26,13 @@ public:
 
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
+    // Pixels a point: 2 for a double-resolution picture (drawn at half its
+    // pixel size, sharp on a screen of that scale), else 1.
+    double devicePixelRatio() const { return m_image.isNull() ? 1.0 : m_image.devicePixelRatio(); }
+    void setDevicePixelRatio(double ratio);
+    // The size drawing gives the picture, in points.
+    double pointWidth() const { return width() / devicePixelRatio(); }
+    double pointHeight() const { return height() / devicePixelRatio(); }
     bool isNull() const { return m_image.isNull(); }
 
     // The drawing context of the picture; valid as long as the picture.

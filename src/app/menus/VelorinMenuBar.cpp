@@ -26,9 +26,9 @@ struct MenuSpec {
 };
 const MenuSpec kFile{"FileMenu", "&File"};
 const MenuSpec kEdit{"EditMenu", "&Edit"};
-const MenuSpec kFormat{"FormatMenu", "Format"};
-const MenuSpec kWindow{"WindowMenu", "Window"};
-const MenuSpec kHelp{"HelpMenu", "Help"};
+const MenuSpec kFormat{"FormatMenu", "F&ormat"};
+const MenuSpec kWindow{"WindowMenu", "&Window"};
+const MenuSpec kHelp{"HelpMenu", "&Help"};
 
 // "Cmd+Shift+S" -> Ctrl+Shift+S. Symbols that a US keyboard types with Shift
 // ("{", "}", "|", "?") arrive with Shift held: such a shortcut answers to both.
@@ -94,6 +94,9 @@ const QList<VelorinMenuBar::ItemSpec>& VelorinMenuBar::itemTable()
         {"FormatMenu", nullptr, "FormatStyle", "Style", nullptr, true, Kind::Submenu},
         {"FormatMenu", nullptr, "FormatAlignment", "Alignment", nullptr, true, Kind::Submenu},
         {"FormatMenu", nullptr, "FormatLineSpacing", "Line Spacing", nullptr, true, Kind::Submenu},
+        {"FormatMenu", nullptr, "FormatBoxesSeparator", "-", nullptr, true, Kind::Separator},
+        {"FormatMenu", nullptr, "FormatFontBox", "Font Box", "Cmd+Shift+T", true, Kind::Plain},
+        {"FormatMenu", nullptr, "FormatSizeBox", "Size Box", "Cmd+Shift+H", true, Kind::Plain},
         {"FormatMenu", "FormatSize", "Size9", "9", nullptr, false, Kind::Plain},
         {"FormatMenu", "FormatSize", "Size10", "10", nullptr, false, Kind::Plain},
         {"FormatMenu", "FormatSize", "Size12", "12", nullptr, false, Kind::Plain},

@@ -115,9 +115,15 @@ std::shared_ptr<Picture> HIDPIPicture::pictureValue()
         g.flush();
         return drawn;
     }
-    if (float(oPic->width()) == mySize.width && float(oPic->height()) == mySize.height)
+    // A double-resolution bitmap stays one: it holds the size in points at
+    // twice the pixels, and a resized one keeps its pixels a point.
+    if (float(oPic->pointWidth()) == mySize.width && float(oPic->pointHeight()) == mySize.height)
         return oPic;
-    return modGlobals::ResizePic(oPic, w, h);
+    const double ratio = oPic->devicePixelRatio();
+    auto resized = modGlobals::ResizePic(oPic, int(w * ratio), int(h * ratio));
+    if (resized)
+        resized->setDevicePixelRatio(ratio);
+    return resized;
 }
 
 std::shared_ptr<Picture> HIDPIPicture::pictureValue(float width, float height)

@@ -30,7 +30,9 @@ std::shared_ptr<Picture> MakePressedIcon(const Picture& source)
         const uint32_t b = scale(p & 0xFF);
         p = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
     }
-    return std::make_shared<Picture>(Picture::fromPixels(source.width(), source.height(), pixels));
+    auto pressed = std::make_shared<Picture>(Picture::fromPixels(source.width(), source.height(), pixels));
+    pressed->setDevicePixelRatio(source.devicePixelRatio());
+    return pressed;
 }
 
 } // namespace ControlPictures

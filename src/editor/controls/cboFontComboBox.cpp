@@ -210,6 +210,15 @@ void cboFontComboBox::AddMostRecentlyUsed(const QString& name)
 
 bool cboFontComboBox::takeKey(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && EscapePressed) {
+        // Claimed before a dialog's or a shortcut's Escape can take it.
+        if (event->type() == QEvent::KeyPress) {
+            SetTextAndSelect(m_sFont);
+            EscapePressed();
+        }
+        event->accept();
+        return true;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!enter || currentText().trimmed() == m_sFont)
         return false;

@@ -22,6 +22,9 @@ public:
 
     // After the user's font was accepted and the recent fonts updated.
     std::function<void()> FontChanged;
+    // Escape in the box: the font shown goes back to the current one, nothing
+    // changes, and this hands the keys back (the editor gives them to its text).
+    std::function<void()> EscapePressed;
 
     // The settings key of a recent-font position (1..5).
     static std::string recentKey(int position);

@@ -110,6 +110,14 @@ bool cboFontSizeComboBox::isEditKey(const QKeyEvent* event)
 bool cboFontSizeComboBox::takeKey(QKeyEvent* event)
 {
     const int key = event->key();
+    if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && EscapePressed) {
+        if (event->type() == QEvent::KeyPress) {
+            SetTextAndSelect(shownSize(m_iFontSize));
+            EscapePressed();
+        }
+        event->accept();
+        return true;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (!textDiffers())
             return false;

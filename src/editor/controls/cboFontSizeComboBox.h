@@ -24,6 +24,9 @@ public:
 
     // After a new size from the user was accepted.
     std::function<void()> FontSizeChanged;
+    // Escape in the box: the size shown goes back to the current one, nothing
+    // changes, and this hands the keys back (the editor gives them to its text).
+    std::function<void()> EscapePressed;
 
     // Selects the row holding the text (or none) and shows the text.
     void SetTextAndSelect(const QString& text);

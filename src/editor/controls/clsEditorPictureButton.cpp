@@ -24,5 +24,7 @@ std::shared_ptr<Picture> clsEditorPictureButton::MakeDisabledIcon(const Picture&
         const uint32_t alpha = masked ? (p >> 24) : 255 - level;
         p = (alpha << 24) | 0x7D7D7Du;
     }
-    return std::make_shared<Picture>(Picture::fromPixels(source.width(), source.height(), pixels));
+    auto disabled = std::make_shared<Picture>(Picture::fromPixels(source.width(), source.height(), pixels));
+    disabled->setDevicePixelRatio(source.devicePixelRatio());
+    return disabled;
 }

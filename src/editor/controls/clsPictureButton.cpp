@@ -3,6 +3,8 @@
 #include "editor/controls/ControlPictures.h"
 
 #include <QEvent>
+#include <algorithm>
+#include <cmath>
 #include <QPointer>
 #include "platform/Errors.h"
 
@@ -68,7 +70,9 @@ std::shared_ptr<Picture> clsPictureButton::MakeDisabledIcon(const Picture& sourc
         if ((p >> 24) != 0)
             p = (p & 0x00FFFFFFu) | (uint32_t(255 - 125) << 24);
     }
-    return std::make_shared<Picture>(Picture::fromPixels(source.width(), source.height(), pixels));
+    auto disabled = std::make_shared<Picture>(Picture::fromPixels(source.width(), source.height(), pixels));
+    disabled->setDevicePixelRatio(source.devicePixelRatio());
+    return disabled;
 }
 
 // A picture without a mask is opaque already: the copy shows it whole.
@@ -162,8 +166,16 @@ void clsPictureButton::Event_Paint(Graphics& g)
     const int h = height();
     if (w <= 0 || h <= 0)
         return;
-    if (!m_picBuffer || m_picBuffer->width() != w || m_picBuffer->height() != h)
-        m_picBuffer = std::make_unique<Picture>(w, h);
+    // The buffer holds the screen's pixels (twice as many a point at a
+    // scale of 2), so that a double-resolution picture stays sharp.
+    const double ratio = std::max(1.0, devicePixelRatioF());
+    const int pw = int(std::ceil(w * ratio));
+    const int ph = int(std::ceil(h * ratio));
+    if (!m_picBuffer || m_picBuffer->width() != pw || m_picBuffer->height() != ph
+        || m_picBuffer->devicePixelRatio() != ratio) {
+        m_picBuffer = std::make_unique<Picture>(pw, ph);
+        m_picBuffer->setDevicePixelRatio(ratio);
+    }
     Render(m_picBuffer->graphics(), m_picBuffer.get());
     g.drawPicture(*m_picBuffer, 0, 0);
 }
@@ -193,8 +205,11 @@ void clsPictureButton::Render(Graphics& g, Picture* buffer)
         g.drawRect(0, 0, w, h);
     }
     if (picture) {
-        const int x = picture->width() < w ? (w - picture->width()) / 2 : 0;
-        const int y = picture->height() < h ? (h - picture->height()) / 2 : 0;
+        // Centred by its size in points.
+        const int pw = int(picture->pointWidth());
+        const int ph = int(picture->pointHeight());
+        const int x = pw < w ? (w - pw) / 2 : 0;
+        const int y = ph < h ? (h - ph) / 2 : 0;
         g.drawPicture(*picture, x, y);
     }
 }

@@ -22,8 +22,10 @@ public:
     virtual void Replace(const Text& term, const Text& replacement) = 0;
     // Replace, then FindNext's result.
     virtual bool ReplaceAndFind(const Text& term, const Text& replacement) = 0;
-    // The number of occurrences replaced.
-    virtual int32_t ReplaceAll(const Text& term, const Text& replacement) = 0;
+    // The number of occurrences replaced; 'found', when given, takes how
+    // many there were before the replacing began (more than were replaced
+    // when it was cancelled part way).
+    virtual int32_t ReplaceAll(const Text& term, const Text& replacement, int32_t* found = nullptr) = 0;
     // The number of occurrences coloured.
     virtual int32_t ColorAll(const Text& term, Color colour) = 0;
 

@@ -149,8 +149,10 @@ bool clsScriptSearch::ReplaceAndFind(const Text& term, const Text& replacement)
     return FindNext(term);
 }
 
-int32_t clsScriptSearch::ReplaceAll(const Text& term, const Text& replacement)
+int32_t clsScriptSearch::ReplaceAll(const Text& term, const Text& replacement, int32_t* found)
 {
+    if (found)
+        *found = 0;
     const QPointer<FormattedText> v = view();
     const std::shared_ptr<FTDocument> doc = document();
     if (!doc || !v)
@@ -180,12 +182,14 @@ int32_t clsScriptSearch::ReplaceAll(const Text& term, const Text& replacement)
     const FTInsertionOffset begin(doc, 0, 0, true);
     FTInsertionOffset from = begin;
     int32_t count = 0;
+    int32_t total = 0;
 
     progress.run(holding([&] {
                      const FTInsertionOffset first = Find(doc, begin, EndOfDocument(doc), term);
                      if (searchSamePlace(first, EndOfDocument(doc)))
                          return;
                      int32_t lastParagraph = first.paragraph;
+                     total = 1;
                      for (FTInsertionOffset at = first;;) {
                          WorkPulse::tick();
                          const FTInsertionOffset to = EndOfDocument(doc);
@@ -194,6 +198,7 @@ int32_t clsScriptSearch::ReplaceAll(const Text& term, const Text& replacement)
                          if (searchSamePlace(at, to))
                              break;
                          lastParagraph = at.paragraph;
+                         ++total;
                      }
 
                      // One "Replace All" step, however the replacing ends
@@ -247,6 +252,8 @@ int32_t clsScriptSearch::ReplaceAll(const Text& term, const Text& replacement)
             failure = layoutFailure;
     }
     progress.finish();
+    if (found)
+        *found = std::max(total, count);
     if (failure)
         std::rethrow_exception(failure);
     return count;

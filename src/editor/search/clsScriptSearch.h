@@ -58,10 +58,11 @@ public:
     // script is marked modified. Many replacements are long work: after half
     // a second the progress window shows, and its Cancel stops between two
     // replacements, keeping those made so far as that one undo step (the
-    // count answered is theirs). A failure part way keeps what was replaced
-    // the same way (one step, the script marked modified, the view laid out)
-    // before it is raised again.
-    int32_t ReplaceAll(const Text& term, const Text& replacement);
+    // count answered is theirs; 'found', when given, takes how many
+    // occurrences there were before the replacing began). A failure part way
+    // keeps what was replaced the same way (one step, the script marked
+    // modified, the view laid out) before it is raised again.
+    int32_t ReplaceAll(const Text& term, const Text& replacement, int32_t* found = nullptr);
     // Gives every occurrence the colour; selection and caret stay. The view
     // redraws once and the script is marked modified when any was coloured.
     int32_t ColorAll(const Text& term, Color colour);

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -89,7 +90,10 @@ winScriptSearch::winScriptSearch(QWidget* parent)
     m_pbReplace = findWindowButton(this, "pbReplace", QRect(153, 127, 80, 20), QStringLiteral("Replace"));
     m_pbReplaceAndFind =
         findWindowButton(this, "pbReplaceAndFind", QRect(245, 127, 125, 20), QStringLiteral("Replace && Find"));
-    m_stResult = findWindowLabel(this, "stResult", QRect(33, 80, 86, 20), QString());
+    // The result line stands under the colour buttons, as wide as the
+    // fields: "22,534 of 57,239 replaced" fits it whole.
+    m_stResult = findWindowLabel(this, "stResult", QRect(131, 104, 331, 20), QString());
+    m_stResult->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_stResult->setEnabled(false);
     const int lefts[5] = {131, 161, 192, 223, 254};
     for (int i = 0; i < 5; ++i) {
@@ -152,7 +156,31 @@ void winScriptSearch::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Escape and Close (Ctrl+W) close the window as they close the
+    // program's dialogs; what was found stays selected in the script.
+    if (closesWindow(event)) {
+        close();
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+bool winScriptSearch::closesWindow(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+           || event->matches(QKeySequence::Close);
+}
+
+bool winScriptSearch::event(QEvent* event)
+{
+    // The key then comes to this window as a key press, not to File > Close
+    // (which would close the script's window behind it).
+    if (event->type() == QEvent::ShortcutOverride && closesWindow(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 IScriptSearchEditor* winScriptSearch::currentEditor() const
@@ -245,8 +273,12 @@ void winScriptSearch::pbReplaceAll_Action()
 {
     Text term;
     if (IScriptSearchEditor* editor = beginAction(term)) {
-        const int32_t n = editor->ReplaceAll(term, m_efReplaceWith->text().toStdU32String());
-        setResult(QString::number(n) + QStringLiteral(" replaced"));
+        // A Replace All cancelled part way says how far it came.
+        int32_t found = 0;
+        const int32_t n = editor->ReplaceAll(term, m_efReplaceWith->text().toStdU32String(), &found);
+        const QLocale english(QLocale::English);
+        setResult(n < found ? QStringLiteral("%1 of %2 replaced").arg(english.toString(n), english.toString(found))
+                            : english.toString(n) + QStringLiteral(" replaced"));
     }
 }
 

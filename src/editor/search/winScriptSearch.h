@@ -8,7 +8,8 @@
 // Two modes: find only (the find field and Next) and find and replace (also
 // the replace field, the result text, the five colour buttons and the three
 // replace buttons). The window's size never changes; hidden controls leave
-// empty space. Return presses Next in both modes. The only feedback is the
+// empty space. Return presses Next in both modes; Escape and Ctrl+W close
+// the window, the text found staying selected. The only feedback is the
 // result text and the beep; no message box is ever shown.
 //
 // The one instance lives until the user closes the window (it deletes itself
@@ -78,6 +79,9 @@ protected:
     explicit winScriptSearch(QWidget* parent = nullptr);
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Claims Escape and Close before a menu's shortcut (File > Close) can.
+    bool event(QEvent* event) override;
+    static bool closesWindow(const QKeyEvent* event);
 
 private:
     // The current editor as the search target; null without a manager or editor.

@@ -25,6 +25,7 @@
 
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QScreen>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -176,6 +177,13 @@ void winScriptEditor::Layout()
     m_content->resize(kDesignWidth, kDesignHeight);
     const int bar = menuBar() ? menuBar()->sizeHint().height() : 0;
     resize(kDesignWidth, kDesignHeight + bar);
+    // A screen smaller than the design (a laptop at a scale of 2) gets a
+    // window that fits it.
+    if (QScreen* where = screen()) {
+        const QRect room = where->availableGeometry();
+        resize(std::max(kMinWidth, std::min(width(), room.width())),
+               std::max(kMinHeight + bar, std::min(height(), room.height())));
+    }
 }
 
 QWidget* winScriptEditor::pageFor(int panel) const
@@ -428,6 +436,9 @@ void winScriptEditor::BindControls()
 
     cboFont->FontChanged = [this] { runCommand(QStringLiteral("cboFont_FontChanged")); };
     cboFontSize->FontSizeChanged = [this] { runCommand(QStringLiteral("cboFontSize_FontSizeChanged")); };
+    // Escape in either box gives the keys back to the text.
+    cboFont->EscapePressed = [this] { m_ftcScript->setFocus(Qt::OtherFocusReason); };
+    cboFontSize->EscapePressed = [this] { m_ftcScript->setFocus(Qt::OtherFocusReason); };
     ccMiniSlider1->ValueChanged = [this] { runCommand(QStringLiteral("ccMiniSlider1_ValueChanged")); };
     m_ftcScript->GetHorizontalScrollbar = [this] { return ftcScript_GetHorizontalScrollbar(); };
     m_ftcScript->GetVerticalScrollbar = [this] { return ftcScript_GetVerticalScrollbar(); };

@@ -76,7 +76,9 @@ public:
     // --- the content area's design ---------------------------------------------------
     static constexpr int kDesignWidth = 1091;
     static constexpr int kDesignHeight = 547;
-    static constexpr int kMinWidth = 1091;
+    // The least width keeps every control of the three pages in view and
+    // fits a 1,920-pixel screen at a scale of 2 (960 points).
+    static constexpr int kMinWidth = 960;
     static constexpr int kMinHeight = 64;
     // The room between the page's edge and the controls on it.
     static constexpr int kPageMargin = 10;
@@ -436,7 +438,7 @@ public:
     bool FindNext(const Text& term) override;
     void Replace(const Text& term, const Text& replacement) override;
     bool ReplaceAndFind(const Text& term, const Text& replacement) override;
-    int32_t ReplaceAll(const Text& term, const Text& replacement) override;
+    int32_t ReplaceAll(const Text& term, const Text& replacement, int32_t* found = nullptr) override;
     int32_t ColorAll(const Text& term, Color colour) override;
     // Opens the shared Find window on this window's script manager, with
     // its replace row (true) or without.

@@ -12,12 +12,16 @@
 
 #include "app/menus/VelorinMenuBar.h"
 #include "app/ui/clsFontMenuItem.h"
+#include "editor/controls/cboFontComboBox.h"
+#include "editor/controls/cboFontSizeComboBox.h"
 #include "editor/view/ftcScriptEditor.h"
 #include "platform/Text.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <initializer_list>
 #include <iterator>
@@ -124,6 +128,17 @@ void winScriptEditor::AddMenuHandlers()
         Close();
         return true;
     });
+    // Format > Font Box and Size Box put the keys in the palette's boxes
+    // (on the Home page, shown first), the name or size selected for typing.
+    const auto keysTo = [this](QComboBox* box) {
+        SetTabPanel(kHomePage);
+        box->setFocus(Qt::ShortcutFocusReason);
+        if (QLineEdit* field = box->lineEdit())
+            field->selectAll();
+        return true;
+    };
+    handlers.bind(QStringLiteral("FormatFontBox"), [this, keysTo] { return keysTo(cboFont); });
+    handlers.bind(QStringLiteral("FormatSizeBox"), [this, keysTo] { return keysTo(cboFontSize); });
     for (const MenuCommandRoute& route : kMenuCommandRoutes) {
         QStringList commands;
         for (const char* command : route.commands)

@@ -47,9 +47,9 @@ bool winScriptEditor::ReplaceAndFind(const Text& term, const Text& replacement)
     return m_search->ReplaceAndFind(term, replacement);
 }
 
-int32_t winScriptEditor::ReplaceAll(const Text& term, const Text& replacement)
+int32_t winScriptEditor::ReplaceAll(const Text& term, const Text& replacement, int32_t* found)
 {
-    return m_search->ReplaceAll(term, replacement);
+    return m_search->ReplaceAll(term, replacement, found);
 }
 
 int32_t winScriptEditor::ColorAll(const Text& term, Color colour) { return m_search->ColorAll(term, colour); }

@@ -21,6 +21,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QScreen>
 #include <algorithm>
 
 // --- tabs -------------------------------------------------------------------------------
@@ -84,7 +85,11 @@ void winScriptEditor::ScriptListShow()
     const int pageRightWithList = current.x() + current.width() - oScriptList->width() - 10;
     const int missing = buttonsRight + kPageMargin - pageRightWithList;
     if (missing > 0) {
-        m_content->setMinimumWidth(std::max(kMinWidth, m_content->width() + missing));
+        // Never wider than the screen: there the list covers the page's end.
+        int widest = m_content->width() + missing;
+        if (QScreen* where = screen())
+            widest = std::min(widest, where->availableGeometry().width() - (width() - m_content->width()));
+        m_content->setMinimumWidth(std::max({kMinWidth, m_content->width(), widest}));
         // The window takes its new minimum now, so the page below is measured on it.
         if (layout())
             layout()->activate();

@@ -34,14 +34,16 @@ TEST(VelorinMenuBar, BuiltOnceWithTheMenusInOrder)
     QStringList top;
     for (QMenu* m : bar().menus())
         top << m->objectName() + QLatin1Char('=') + m->title();
-    EXPECT_EQ(top, (QStringList{"FileMenu=&File", "EditMenu=&Edit", "FormatMenu=Format", "WindowMenu=Window",
-                                "HelpMenu=Help"}));
+    // Each with a mnemonic of its own (Alt+F, E, O, W, H).
+    EXPECT_EQ(top, (QStringList{"FileMenu=&File", "EditMenu=&Edit", "FormatMenu=F&ormat", "WindowMenu=&Window",
+                                "HelpMenu=&Help"}));
     EXPECT_EQ(bar().menu("FileMenu")->actions().size(), 13);
     EXPECT_EQ(namesOf(bar().menu("HelpMenu")),
               (QStringList{"HelpHelp", "HelpDividerHelp", "HelpAbout", "HelpDividerAbout", "HelpSupport",
                            "HelpCheckForUpdates", "HelpDividerEnd"}));
     EXPECT_EQ(namesOf(bar().menu("FormatMenu")),
-              (QStringList{"FormatFont", "FormatSize", "FormatStyle", "FormatAlignment", "FormatLineSpacing"}));
+              (QStringList{"FormatFont", "FormatSize", "FormatStyle", "FormatAlignment", "FormatLineSpacing",
+                           "FormatBoxesSeparator", "FormatFontBox", "FormatSizeBox"}));
     EXPECT_TRUE(bar().menu("FormatFont")->actions().isEmpty());
     EXPECT_TRUE(bar().menu("FileOpenRecent")->actions().isEmpty());
 }

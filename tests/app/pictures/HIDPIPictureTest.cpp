@@ -49,14 +49,23 @@ TEST(HIDPIPicture, ImageNamedReadsTheFileOfTheScale)
 
 TEST(HIDPIPicture, PictureValue)
 {
-    // The double file at the logical size is resized down, keeping its colour.
+    // The double file holds the logical size at two pixels a point: it is
+    // handed out itself, drawn at its size in points and sharp at scale 2.
     auto dbl = HIDPIPicture::imageNamed(QStringLiteral("swatch"), 2);
-    auto down = dbl->pictureValue();
-    ASSERT_TRUE(down);
-    EXPECT_EQ(down->width(), 8);
-    EXPECT_EQ(down->height(), 4);
-    EXPECT_EQ(down->pixel(3, 2), Blue);
-    EXPECT_NE(down.get(), dbl->oPic.get());
+    auto sharp = dbl->pictureValue();
+    ASSERT_TRUE(sharp);
+    EXPECT_EQ(sharp.get(), dbl->oPic.get());
+    EXPECT_EQ(sharp->devicePixelRatio(), 2);
+    EXPECT_EQ(sharp->pointWidth(), 8);
+    EXPECT_EQ(sharp->pointHeight(), 4);
+    EXPECT_EQ(sharp->width(), 16);
+    // Resized to another size in points, it keeps its pixels a point.
+    auto smaller = dbl->pictureValue(4, 2);
+    ASSERT_TRUE(smaller);
+    EXPECT_EQ(smaller->devicePixelRatio(), 2);
+    EXPECT_EQ(smaller->width(), 8);
+    EXPECT_EQ(smaller->height(), 4);
+    EXPECT_EQ(smaller->pixel(3, 2), Blue);
 
     // A file of the logical size is handed out itself, every time.
     auto normal = HIDPIPicture::imageNamed(QStringLiteral("swatch"), -1);

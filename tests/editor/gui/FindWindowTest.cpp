@@ -2,6 +2,7 @@
 // texts, the editor it acts on, and a fresh window after a close.
 
 #include "app/scripts/IScriptEditorWindow.h"
+#include "app/scripts/ScriptLoad.h"
 #include "app/scripts/clsScriptManager.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "common/FixedMetrics.h"
@@ -14,14 +15,35 @@
 #include "textengine/view/FormattedText.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+
+class SlowDocument : public FTDocument {
+public:
+    SlowDocument(FormattedText* view, const bool& slow) : FTDocument(view), m_slow(slow) {}
+    void insertString(const Text& text, const FTCharacterStyle* style) override
+    {
+        FTDocument::insertString(text, style);
+        if (!m_slow)
+            return;
+        QElapsedTimer held;
+        held.start();
+        while (held.nsecsElapsed() < 1000000) {
+        }
+    }
+
+private:
+    const bool& m_slow;
+};
 
 // An editor window as far as the Find window sees one: a text view, the
 // search operations on it and the window's colours, with every call to the
@@ -32,6 +54,9 @@ public:
     {
         resize(300, 200);
         view = new FormattedText(this);
+        // The document can be slowed down: each insertion then takes a
+        // millisecond, as on a slow machine, so that Replace All lasts.
+        view->NewDocument = [this] { return std::make_shared<SlowDocument>(view, slow); };
         view->setGeometry(0, 0, 300, 200);
         view->setDefaultFont(U"Liberation Sans");
         view->setDefaultFontSize(12);
@@ -66,9 +91,9 @@ public:
     {
         return ++calls, search.ReplaceAndFind(term, replacement);
     }
-    int32_t ReplaceAll(const Text& term, const Text& replacement) override
+    int32_t ReplaceAll(const Text& term, const Text& replacement, int32_t* found) override
     {
-        return ++calls, search.ReplaceAll(term, replacement);
+        return ++calls, search.ReplaceAll(term, replacement, found);
     }
     int32_t ColorAll(const Text& term, Color colour) override { return ++calls, search.ColorAll(term, colour); }
     Color DefaultColor() const override { return markup.DefaultColor(); }
@@ -78,6 +103,7 @@ public:
     bool selected() const { return view->getDoc()->isSelected(); }
 
     FormattedText* view = nullptr;
+    bool slow = false;
     int calls = 0;
     clsScriptSearch search{{[this] { return view; }, {}, {}}};
     clsMarkupColors markup;
@@ -309,6 +335,69 @@ TEST_F(FindWindowTest, ClosingAndReopeningGivesEmptyFields)
     EXPECT_TRUE(again->efFind()->text().isEmpty());
     EXPECT_TRUE(again->efReplaceWith()->text().isEmpty());
     EXPECT_TRUE(again->stResult()->text().isEmpty());
+}
+
+// Replace All always says what it did, in a line that holds the whole
+// sentence: the count with its thousands marked, and "N of M" when its
+// progress window's Cancel stopped it part way (what was replaced stays).
+TEST_F(FindWindowTest, ReplaceAllSaysHowManyItReplacedAlsoWhenCancelled)
+{
+    Text many;
+    for (int i = 0; i < 12068; ++i)
+        many += U"cat ";
+    editorA.setText(many);
+    winScriptSearch* w = open(true);
+    w->efFind()->setText(QStringLiteral("cat"));
+    w->efReplaceWith()->setText(QStringLiteral("dog"));
+    w->pbReplaceAll()->click();
+    EXPECT_EQ(w->stResult()->text(), QStringLiteral("12,068 replaced"));
+    EXPECT_TRUE(w->stResult()->isVisible());
+    const QFontMetrics metrics(w->stResult()->font());
+    EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("22,534 of 57,239 replaced")), w->stResult()->width())
+        << "the line holds the longest sentence";
+    QTest::qWait(50);
+    const QImage done = snapFindWindow(w, "find-window-replaced-count");
+    EXPECT_TRUE(findWindowDrawsIn(done, w->stResult()->geometry())) << "the count is drawn";
+
+    // Slowed down, the progress window shows; its Cancel stops the work.
+    Text some;
+    for (int i = 0; i < 3000; ++i)
+        some += U"dog ";
+    editorA.setText(some);
+    editorA.slow = true;
+    QTimer cancel;
+    int cancelled = 0;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        QProgressDialog* progress = ScriptLoad::progressWindow();
+        if (progress && progress->isVisible() && !progress->wasCanceled()) {
+            progress->cancel();
+            ++cancelled;
+        }
+    });
+    cancel.start(20);
+    w->efFind()->setText(QStringLiteral("dog"));
+    w->efReplaceWith()->setText(QStringLiteral("cow"));
+    w->pbReplaceAll()->click();
+    cancel.stop();
+    editorA.slow = false;
+    ASSERT_EQ(cancelled, 1);
+    const QString said = w->stResult()->text();
+    const QStringList words = said.split(QLatin1Char(' '));
+    ASSERT_EQ(words.size(), 4) << qPrintable(said);
+    EXPECT_EQ(words[1], QStringLiteral("of"));
+    EXPECT_EQ(words[2], QStringLiteral("3,000"));
+    EXPECT_EQ(words[3], QStringLiteral("replaced"));
+    const int replaced = QString(words[0]).remove(QLatin1Char(',')).toInt();
+    EXPECT_GT(replaced, 0);
+    EXPECT_LT(replaced, 3000);
+    // What it says is what the script holds.
+    const Text now = editorA.text();
+    int cows = 0;
+    for (std::size_t at = now.find(U"cow"); at != Text::npos; at = now.find(U"cow", at + 3))
+        ++cows;
+    EXPECT_EQ(cows, replaced);
+    QTest::qWait(50);
+    snapFindWindow(w, "find-window-replaced-part");
 }
 
 } // namespace

@@ -168,9 +168,10 @@ TEST_F(EditorWindowFixture, EveryControlKeepsItsPlaceAsTheWindowGrows)
     for (const auto& t : timers)
         EXPECT_EQ(t.timer->period(), t.period);
 
-    // Never narrower than the design width; as low as 64.
+    // Never narrower than 960 (a 1,920-pixel screen at a scale of 2, every
+    // control of the pages still in view); as low as 64.
     resizeContent(*editor, 700, 30);
-    EXPECT_EQ(editor->content()->width(), 1091);
+    EXPECT_EQ(editor->content()->width(), 960);
     EXPECT_EQ(editor->content()->height(), 64);
 }
 

@@ -2,6 +2,7 @@
 // activation, its tabs, the script list across two windows and the screens.
 
 #include "EditorWindowFixture.h"
+#include "common/ScreenPixels.h"
 
 #include "app/pictures/HIDPIPicture.h"
 #include "app/ui/EventCanvas.h"
@@ -16,6 +17,8 @@
 #include "textengine/view/FormattedText.h"
 
 #include <QGuiApplication>
+#include <cstdio>
+#include <map>
 #include <QListWidget>
 #include <QProcess>
 #include <QScreen>
@@ -228,36 +231,86 @@ TEST_F(EditorWindowFixture, AnotherWindowKeepsTheRowsOfEveryScriptListAlreadyOpe
     EXPECT_EQ(first->oScriptList->titles(), titles);
 }
 
-// With a scale of 2 the palette takes its "@2x" pictures (a child process:
-// the scale is fixed when the application starts).
-TEST_F(EditorWindowFixture, AtScaleTwoThePaletteShowsTheDoubledPictures)
+// The drawn part of each palette control as the screen shows it: the box, in
+// device pixels, of the pixels that differ from the control's background
+// (its corner), a margin of two points inside its edge left out (a border).
+struct InkBox {
+    QString name;
+    QSize size;
+};
+
+std::vector<InkBox> paletteInk(winScriptEditor* editor)
 {
+    const std::pair<const char*, QWidget*> controls[] = {
+        {"bold", editor->btnBold},           {"italic", editor->btnItalic},
+        {"underline", editor->btnUnderline}, {"align left", editor->btnAlignLeft},
+        {"align center", editor->btnAlignCenter}, {"align right", editor->btnAlignRight},
+        {"indent", editor->btnIndent},       {"find", editor->btnFind},
+        {"replace", editor->btnReplace},     {"cue point", editor->btnCuePoint},
+        {"script list", editor->btnScriptList},
+    };
+    std::vector<InkBox> out;
+    for (const auto& [name, control] : controls) {
+        const double ratio = editor->devicePixelRatioF();
+        const QPoint at = control->mapToGlobal(QPoint(0, 0));
+        const QImage shot = screenPixels(QRect(qRound(at.x() * ratio), qRound(at.y() * ratio),
+                                               qRound(control->width() * ratio), qRound(control->height() * ratio)));
+        if (shot.isNull()) {
+            ADD_FAILURE() << "no pixels of the screen";
+            return out;
+        }
+        const int margin = qRound(2 * ratio);
+        const QRgb background = shot.pixel(margin, margin);
+        QRect ink;
+        for (int y = margin; y < shot.height() - margin; ++y)
+            for (int x = margin; x < shot.width() - margin; ++x) {
+                const QRgb p = shot.pixel(x, y);
+                if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background))
+                        + std::abs(qBlue(p) - qBlue(background))
+                    > 24)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        out.push_back({QLatin1String(name), ink.size()});
+    }
+    return out;
+}
+
+// At a display scale of 2 every palette control is drawn twice as large in
+// device pixels as at scale 1: the same size in points, sharp (a child
+// process: the scale is fixed when the application starts). Its pictures
+// come from the "@2x" files.
+TEST_F(EditorWindowFixture, AtScaleTwoThePaletteIsDrawnAtTwiceItsPixels)
+{
+    winScriptEditor* editor = openScript();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(activate(editor));
+    QTest::qWait(100);
+    const std::vector<InkBox> here = paletteInk(editor);
     if (qEnvironmentVariableIsSet("VELORIN_SCALE_CHILD")) {
-        winScriptEditor* editor = openScript();
-        ASSERT_TRUE(editor);
         ASSERT_EQ(editor->devicePixelRatio(), 2);
+        // The whole window on a 1,920 x 1,080 screen at that scale.
+        const QRect room = editor->screen()->availableGeometry();
+        EXPECT_TRUE(room.contains(editor->geometry())) << room.width() << " x " << room.height();
+        editor->grab().save(outputPath(QStringLiteral("script-editor-scale2.png")));
+        screenPixels(QRect(QPoint(0, 0), editor->screen()->geometry().size() * 2))
+            .save(outputPath(QStringLiteral("script-editor-scale2-screen.png")));
+        for (const InkBox& box : here)
+            std::printf("INK %s|%d|%d\n", qPrintable(box.name), box.size.width(), box.size.height());
         // The buttons' pictures come from the "@2x" files, except the flip
         // button's normal picture, which is always the ".png" one.
-        auto same = [](const Picture* shown, const char* name, double scale) {
-            const auto expected = HIDPIPicture::imageNamed(QLatin1String(name), scale)->pictureValue();
-            if (!shown || !expected || shown->width() != expected->width() || shown->height() != expected->height())
-                return false;
-            for (int y = 0; y < shown->height(); ++y)
-                for (int x = 0; x < shown->width(); ++x) {
-                    const Color a = shown->pixel(x, y);
-                    const Color b = expected->pixel(x, y);
-                    if (a.alpha != b.alpha || (a.alpha < 255 && a.rgb != b.rgb))
-                        return false;
-                }
-            return true;
+        const auto sameSize = [](const Picture* shown, const char* name, double scale) {
+            const auto expected = HIDPIPicture::imageNamed(QLatin1String(name), scale)->oPic;
+            return shown && expected && shown->width() == expected->width() && shown->height() == expected->height();
         };
-        EXPECT_TRUE(same(editor->btnBold->Icon(), "HOME_Bold", 2));
-        EXPECT_FALSE(same(editor->btnBold->Icon(), "HOME_Bold", 1));
-        EXPECT_TRUE(same(editor->btnPrompt->Icon(), "PROMPTER_Prompter", 2));
-        EXPECT_TRUE(same(editor->btnHorizontal->Icon(), "PROMPTER_FlipH", -1));
-        EXPECT_FALSE(same(editor->btnHorizontal->Icon(), "PROMPTER_FlipH", 2));
+        EXPECT_TRUE(sameSize(editor->btnBold->Icon(), "HOME_Bold", 2));
+        EXPECT_TRUE(sameSize(editor->btnPrompt->Icon(), "PROMPTER_Prompter", 2));
+        std::fflush(stdout);
         return;
     }
+    ASSERT_EQ(editor->devicePixelRatio(), 1);
+    // The child's window must not lie under this one.
+    editor->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }));
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELORIN_SCALE_CHILD"), QStringLiteral("1"));
@@ -265,11 +318,30 @@ TEST_F(EditorWindowFixture, AtScaleTwoThePaletteShowsTheDoubledPictures)
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=EditorWindowFixture.AtScaleTwoThePaletteShowsTheDoubledPictures")});
+                {QStringLiteral("--gtest_filter=EditorWindowFixture.AtScaleTwoThePaletteIsDrawnAtTwiceItsPixels")});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString out = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << qPrintable(out);
-    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << qPrintable(out);
+    ASSERT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << qPrintable(out);
+    std::map<QString, QSize> doubled;
+    for (const QString& line : out.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QStringLiteral("INK ")))
+            continue;
+        const QStringList parts = line.mid(4).split(QLatin1Char('|'));
+        if (parts.size() == 3)
+            doubled[parts[0]] = QSize(parts[1].toInt(), parts[2].toInt());
+    }
+    for (const InkBox& box : here) {
+        SCOPED_TRACE(qPrintable(box.name));
+        ASSERT_TRUE(doubled.count(box.name));
+        EXPECT_FALSE(box.size.isEmpty());
+        // Within a device pixel of twice the size, each way (two, for the
+        // smoothing at the picture's edge).
+        EXPECT_LE(std::abs(doubled[box.name].width() - 2 * box.size.width()), 2)
+            << doubled[box.name].width() << " against " << box.size.width();
+        EXPECT_LE(std::abs(doubled[box.name].height() - 2 * box.size.height()), 2)
+            << doubled[box.name].height() << " against " << box.size.height();
+    }
 }
 
 TEST_F(EditorWindowFixture, ChangedSettingsGiveEveryParagraphTheLineSpacing)

@@ -294,10 +294,13 @@ TEST(ReplaceAllStoppedTest, WhatWasReplacedIsOneUndoStepAndTheScriptIsChanged)
         clsScriptSearch search{{[&] { return &view; }, [&] { ++modifiedMarks; }, {}}};
 
         int32_t replaced = -1;
+        int32_t found = -1;
         if (fails)
-            EXPECT_THROW(search.ReplaceAll(U"cat", U"dog"), std::runtime_error);
+            EXPECT_THROW(search.ReplaceAll(U"cat", U"dog", &found), std::runtime_error);
         else
-            replaced = search.ReplaceAll(U"cat", U"dog");
+            replaced = search.ReplaceAll(U"cat", U"dog", &found);
+        // How many there were, however far it came.
+        EXPECT_EQ(found, kParagraphs);
         // Whole replacements first, then (after a failure) the occurrence
         // deleted and not replaced, then the others as they were.
         const int whole = fails ? document->stopAt - 1 : replaced;
