@@ -6,6 +6,10 @@
 // quit was asked for read in one place.
 //
 // The rules it holds:
+// - A quit signal's quit asks (as File > Quit) only once nothing holds it:
+//   the start's own files end first when it came before they opened; long
+//   work, a show on air and saves under way end first otherwise, each
+//   waited for once, however often a window closes meanwhile.
 // - A quit is asked for from a quit signal on (whatever its quit waits
 //   for), while File > Quit asks and closes, and once the quit is decided.
 //   From then on no later start is told that its files were taken: it opens
@@ -29,6 +33,8 @@ struct QuitState {
         WaitsForWork, // it waits for long work's end (one call once it ends)
         WaitsForShow, // it waits for the show's end (a window that closes or
                       // hides looks again)
+        WaitsForSaves, // it waits for the saves under way to end (the last
+                       // one's end looks again: Velorin::SaveEnds)
         Asks,         // it asks and closes as File > Quit does
     };
     // How far the program is on its way to its end.
@@ -64,6 +70,9 @@ struct QuitState {
     Stage stage = Stage::Running;
     // File > Quit asks and closes (the user's own or a signal's).
     bool fileQuitAsks = false;
+    // Saves of scripts under way (Velorin::SaveBegins, SaveEnds): a quit
+    // signal's quit waits for them before it asks.
+    int savesUnderWay = 0;
     // A quit signal has come during this run: the close steps then say what
     // failed in the log, with no alert that nobody may be there to answer.
     bool signalCame = false;

@@ -491,9 +491,11 @@ void Velorin::Event_Close()
         qCWarning(lcApp).noquote() << "Files handed over that had not opened when Velorin closed:"
                                    << m_quit.waitingFiles().join(QStringLiteral(", "));
     if (!m_afterShow.empty())
-        qCWarning(lcApp) << "What waited for the show's end to be said is not shown:" << m_afterShow.size()
-                         << "message(s) of the update check or error reports (" << m_afterShow.failures()
-                         << "failure(s) during the show).";
+        qCWarning(lcApp).noquote()
+            << QStringLiteral("What waited for the show's end to be said is not shown: %1 message(s) of the update "
+                              "check or error reports (%2 failure(s) during the show).")
+                   .arg(m_afterShow.size())
+                   .arg(m_afterShow.failures());
     m_afterShow.clear();
     step([] { mRecents::SaveRecents(); });
     step([this] {
@@ -741,7 +743,10 @@ void Velorin::QuitWhenFree()
             m_quit.signal = QuitState::Signal::None;
         return;
     }
-    // Once, however often a window closes meanwhile.
+    // Once, however often a window closes meanwhile. (A quit that waits
+    // for a show goes on waiting for it: its end looks again.)
+    if (m_quit.signal == QuitState::Signal::WaitsForShow && ShowOnAir())
+        return;
     if (WorkPulse::underWay()) {
         if (m_quit.signal != QuitState::Signal::WaitsForWork) {
             m_quit.signal = QuitState::Signal::WaitsForWork;
@@ -762,9 +767,31 @@ void Velorin::QuitWhenFree()
         }
         return;
     }
+    // A save under way ends first: the questions then see what it wrote.
+    if (m_quit.savesUnderWay > 0) {
+        if (m_quit.signal != QuitState::Signal::WaitsForSaves) {
+            m_quit.signal = QuitState::Signal::WaitsForSaves;
+            qCWarning(lcApp) << "A quit signal arrived during a save: Velorin quits as File > Quit does once it has "
+                                "ended.";
+        }
+        return;
+    }
     m_quit.signal = QuitState::Signal::Asks;
     _FileQuit_Action();
     m_quit.signal = QuitState::Signal::None;
+}
+
+void Velorin::SaveBegins() { ++m_quit.savesUnderWay; }
+
+void Velorin::SaveEnds()
+{
+    if (m_quit.savesUnderWay > 0)
+        --m_quit.savesUnderWay;
+    if (m_quit.savesUnderWay == 0 && m_quit.signal == QuitState::Signal::WaitsForSaves)
+        QTimer::singleShot(0, this, [this] {
+            if (m_quit.signal == QuitState::Signal::WaitsForSaves)
+                QuitWhenFree();
+        });
 }
 
 void Velorin::CloseUnopenedStart()

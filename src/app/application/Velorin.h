@@ -144,11 +144,17 @@ public:
     // quits as File > Quit does (asking about them); with none it quits at
     // once. Starts that come after the signal are refused (TakesHandOver).
     // Later a signal quits as File > Quit does, once long work under way has
-    // ended and no show is on air: a show keeps its screens and its keys
-    // until it ends (the log says the quit waits for it). One at a time: a
+    // ended, no show is on air and no save is under way (SaveBegins): a show
+    // keeps its screens and its keys until it ends (the log says the quit
+    // waits for it). One at a time: a
     // signal while one waits or asks (also during the user's own File >
     // Quit) adds nothing but the note that a signal came.
     void QuitSignalled();
+    // A save of a script begins and ends (a save that runs on while the
+    // event loop does): a quit signal's quit waits for the saves under way
+    // and goes on once the last one ended.
+    void SaveBegins();
+    void SaveEnds();
 
     // "© 2026 Mirovane, Inc."
     virtual QString CopyrightText() const;
