@@ -732,7 +732,7 @@ void Velorin::QuitSignalled()
 
 void Velorin::QuitWhenFree()
 {
-    if (m_quit.stage != QuitState::Stage::Running) {
+    if (m_quit.stage == QuitState::Stage::Closed) {
         m_quit.signal = QuitState::Signal::None;
         return;
     }
