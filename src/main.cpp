@@ -92,6 +92,9 @@ void setUpProgram(Velorin& app)
 
     Velorin::Services& services = Velorin::services();
     services.reportBug = [](const std::exception_ptr& error) { SupportEntry::ReportUnhandledException(error); };
+    services.reportBugWithRemark = [](const std::exception_ptr& error, const QString& remark) {
+        SupportEntry::ReportUnhandledException(error, remark);
+    };
     services.checkForUpdates = [](bool manual) { return SupportEntry::HandleCheckForUpdates(manual); };
     services.setUserDictionary = [](const QString& file) {
         SpellCheckUtilities::setUserDictionary(QFile::encodeName(file).toStdString());

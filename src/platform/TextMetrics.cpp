@@ -1,6 +1,7 @@
 #include "platform/TextMetrics.h"
 
 #include "platform/FontShaper.h"
+#include "platform/GuiThread.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -662,7 +663,12 @@ private:
 QtTextMetrics::QtTextMetrics(size_t mostBytes) : m_faces(std::make_unique<Faces>(mostBytes)) {}
 QtTextMetrics::~QtTextMetrics() = default;
 
-QtTextMetrics::Face& QtTextMetrics::faceOf(const FontSpec& font) { return m_faces->of(font); }
+QtTextMetrics::Face& QtTextMetrics::faceOf(const FontSpec& font)
+{
+    // The faces take no lock: text is measured on the GUI thread alone.
+    GuiThread::check("the text metrics' faces");
+    return m_faces->of(font);
+}
 size_t QtTextMetrics::keptFaces() const { return m_faces->size(); }
 
 int QtTextMetrics::ascent(const FontSpec& font) { return faceOf(font).ascent(); }

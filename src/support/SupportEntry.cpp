@@ -42,14 +42,14 @@ QString HandleCheckForUpdates(bool userAsked)
     return started;
 }
 
-void ReportBug(const std::exception& error) noexcept
+void ReportBug(const std::exception& error, const QString& remark) noexcept
 {
     try {
         ZRB_clsBugReporter reporter;
         reporter.sCompanyName = QStringLiteral("Mirovane, Inc.");
         reporter.sProductName = QStringLiteral("Velorin 5.0.10");
         reporter.sEmailAddress = SupportMailAddress();
-        reporter.Report(error, QStringLiteral("UnhandledException"), QString());
+        reporter.Report(error, QStringLiteral("UnhandledException"), remark);
     } catch (const std::exception& failure) {
         qCWarning(lcReporter) << "Reporting" << error.what() << "failed:" << failure.what();
     } catch (...) {
@@ -57,16 +57,16 @@ void ReportBug(const std::exception& error) noexcept
     }
 }
 
-bool ReportUnhandledException(const std::exception_ptr& error) noexcept
+bool ReportUnhandledException(const std::exception_ptr& error, const QString& remark) noexcept
 {
     if (!error)
         return true;
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& failure) {
-        ReportBug(failure);
+        ReportBug(failure, remark);
     } catch (...) {
-        ReportBug(std::runtime_error("unknown failure"));
+        ReportBug(std::runtime_error("unknown failure"), remark);
     }
     return true;
 }

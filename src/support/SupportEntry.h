@@ -17,10 +17,12 @@ QString HandleCheckForUpdates(bool userAsked);
 
 // Reports the failure to the user (and, on request, by mail). A failure
 // while reporting is logged, never passed on.
-void ReportBug(const std::exception& error) noexcept;
+// The remark goes with the report's explanation (how often a failure came
+// during a show, say).
+void ReportBug(const std::exception& error, const QString& remark = {}) noexcept;
 // The same for a failure caught as a pointer (catch (...)); answers true:
 // the failure was handled and the program goes on.
-bool ReportUnhandledException(const std::exception_ptr& error) noexcept;
+bool ReportUnhandledException(const std::exception_ptr& error, const QString& remark = {}) noexcept;
 
 // Who reports go to.
 QString SupportMailAddress();

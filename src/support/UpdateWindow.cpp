@@ -29,11 +29,11 @@ bool isWebLink(const QUrl& link)
 }
 
 // Runs the work at once, or at the end of a show on air (not once the
-// context is gone).
-void afterShow(QObject* context, std::function<void()> work)
+// context is gone); of the context's work of one key the newest waits, alone.
+void afterShow(QObject* context, const QString& key, std::function<void()> work)
 {
     if (Velorin* app = App())
-        app->AfterShow(context, std::move(work));
+        app->AfterShow(context, std::move(work), key);
     else
         work();
 }
@@ -104,7 +104,7 @@ UpdateWindow::UpdateWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     // A download that ends during a show says so at the show's end.
     showMessage = [this](const QString& message) {
-        afterShow(this, [this, message] {
+        afterShow(this, QStringLiteral("the download's message"), [this, message] {
             QMessageBox box(this);
             box.setText(message);
             box.setStandardButtons(QMessageBox::Ok);
@@ -309,7 +309,7 @@ void UpdateWindow::SockPageReceived(qint64 bytes)
     written = path;
     // The installer's window and the quit would end a show on air, or come
     // over it: they wait for its end.
-    afterShow(this, [this] {
+    afterShow(this, QStringLiteral("the installer"), [this] {
         if (!openFile(QUrl::fromLocalFile(written))) {
             showMessage(kFailedToLaunchUpdater.with(QStringLiteral("1")));
             return;

@@ -28,11 +28,12 @@ Q_LOGGING_CATEGORY(lcUpdater, "velorin.updater")
 
 namespace {
 
-// Runs the work at once, or at the end of a show on air.
-void afterShow(std::function<void()> work)
+// Runs the work at once, or at the end of a show on air; of the work of one
+// key the newest waits, alone.
+void afterShow(const QString& key, std::function<void()> work)
 {
     if (Velorin* app = App())
-        app->AfterShow(app, std::move(work));
+        app->AfterShow(app, std::move(work), key);
     else
         work();
 }
@@ -51,14 +52,16 @@ UpdaterEngine::UpdaterEngine()
     // comes while a script is prompted never covers the show or takes its
     // keys.
     showMessage = [](const QString& message) {
-        afterShow([message] {
+        afterShow(QStringLiteral("the update check's message"), [message] {
             QMessageBox box;
             box.setText(message);
             box.setStandardButtons(QMessageBox::Ok);
             box.exec();
         });
     };
-    offerUpdate = [](const UpdateOffer& offer) { afterShow([offer] { UpdateWindow::shared()->Init(offer); }); };
+    offerUpdate = [](const UpdateOffer& offer) {
+        afterShow(QStringLiteral("the update check's offer"), [offer] { UpdateWindow::shared()->Init(offer); });
+    };
 }
 
 UpdaterEngine::~UpdaterEngine() { waitForStoredValues(); }

@@ -6,6 +6,7 @@
 #include "platform/WorkPulse.h"
 
 #include "platform/GuiThread.h"
+#include "platform/TextMetrics.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -267,11 +268,17 @@ TEST(WorkPulse, ASecondWorkAskedForWhileOneRunsIsRefusedAndNeverNests)
 }
 
 // The state of the GUI thread that takes no lock stops the program when
-// another thread reaches it, in every build (here: the long-work gate).
+// another thread reaches it, in every build (here: the long-work gate, and
+// the faces text is measured in).
 TEST(GuiThreadDeathTest, StateOfTheGuiThreadReachedFromAnotherThreadStopsTheProgram)
 {
     GuiThread::check("the test's state");  // the GUI thread itself: nothing happens
     EXPECT_DEATH(std::thread([] { (void)WorkPulse::underWay(); }).join(), "long-work gate used outside the GUI thread");
+    QtTextMetrics metrics;
+    const FontSpec font{QStringLiteral("Liberation Sans"), 12};
+    EXPECT_GT(metrics.width(font, U"canoe"), 0.0);
+    EXPECT_DEATH(std::thread([&] { (void)metrics.width(font, U"canoe"); }).join(),
+                 "text metrics' faces used outside the GUI thread");
 }
 
 } // namespace

@@ -36,6 +36,9 @@ constexpr char kAnswer[] = "OK";
 constexpr char kGo[] = "GO";
 constexpr char kTaken[] = "TAKEN";
 constexpr qsizetype kTakenSize = sizeof(kTaken) - 1;
+// The answer in its place when the copy quits: the start opens its files.
+constexpr char kQuits[] = "QUITS";
+static_assert(sizeof(kQuits) == sizeof(kTaken));
 // The most a start may send: the longest message and its "GO".
 constexpr qsizetype kMostBytes = kHeaderSize + SingleInstance::kMaxListBytes + 2;
 
@@ -282,6 +285,11 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& files)
                               "leaves the socket to it.")
                    .arg(m_path);
         break;
+    case HandOver::Quits:
+        qCWarning(lcApp).noquote()
+            << QStringLiteral("The running Velorin (%1) is quitting; this start opens its files in a Velorin of its own.")
+                   .arg(m_path);
+        break;
     case HandOver::NoCopy:
         qCWarning(lcApp).noquote() << QStringLiteral("Velorin could not take the socket %1 over; it runs on its own.").arg(m_path);
         break;
@@ -383,7 +391,7 @@ SingleInstance::HandOver SingleInstance::handOverOne(const QByteArray& message)
         }
     }
     socket.abort();
-    return word == kTaken ? HandOver::Taken : HandOver::NotTaken;
+    return word == kTaken ? HandOver::Taken : word == kQuits ? HandOver::Quits : HandOver::NotTaken;
 }
 
 bool SingleInstance::removeLeftSocket()
@@ -601,6 +609,7 @@ void SingleInstance::receive(Incoming* in)
     // waiting (its side shut) cannot be told and opens them itself.
     if (takesDocuments && !takesDocuments()) {
         qCWarning(lcApp) << "A start on" << m_path << "handed files over while Velorin quits; the start opens them itself.";
+        sendAll(in->fd, kQuits, kTakenSize);
         drop(in);
         return;
     }

@@ -26,9 +26,11 @@
 // then says "GO", and the copy answers "TAKEN" when its application will
 // open them (takesDocuments; not once it quits): from that answer on the
 // files are the copy's to open, and only a start told so ends as handed
-// over. A copy that will not open them, or that has stopped listening (it
-// quits: every connection it holds is let go then), closes the connection
-// without that word, and the start opens its files in a copy of its own.
+// over. A copy that will not open them (a quit is asked for) answers
+// "QUITS" in its place and closes the connection; one that has stopped
+// listening (it quits: every connection it holds is let go then) closes it
+// without a word. Either way the start opens its files in a copy of its own
+// (after "QUITS" the log says the running copy quits).
 // A start that gives up waiting for "TAKEN" first shuts its side for
 // reading and then reads what came: after that shutdown the copy's "TAKEN"
 // can no longer be sent, so either the start finds it (handed over) or the
@@ -132,8 +134,9 @@ public:
     static QString defaultSocketPath(bool* userOnly = nullptr);
 
     // Asked when a start has said "GO", just before it is told "TAKEN":
-    // whether the files would open here. False: the start is not told, and
-    // opens them itself. Unset: they are taken.
+    // whether the files would open here. False (the program quits): the
+    // start is told "QUITS" instead, and opens them itself. Unset: they are
+    // taken.
     std::function<bool()> takesDocuments;
     // Files a later start handed over (empty: it was started without files),
     // called at once when it has been told "TAKEN", from inside the
@@ -149,7 +152,7 @@ public:
     static bool isThisUsersPeer(uid_t peerUid);
 
 private:
-    enum class HandOver { Taken, NoCopy, NoAnswer, NotTaken, Refused };
+    enum class HandOver { Taken, NoCopy, NoAnswer, NotTaken, Quits, Refused };
     struct Incoming;
     struct Batch {
         QByteArray message;

@@ -23,6 +23,7 @@
 #include "app/windows/WindowMenuManager.h"
 #include "app/windows/WindowMenuWindow.h"
 #include "platform/DesktopOpen.h"
+#include "platform/RecordedStack.h"
 #include "platform/RegularFile.h"
 #include "platform/WorkPulse.h"
 
@@ -48,7 +49,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <string>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcApp, "velorin.app")
 
@@ -68,6 +72,34 @@ QString describe(const std::exception_ptr& error)
     }
     return QStringLiteral("An error of an unknown kind.");
 }
+
+// A failure as a show's end reports it: its text for the log, and its kind
+// and place, which the same failure shares each time it comes: the
+// exception's class and text, and where one of ours was made (the first
+// frame of the stack it recorded).
+struct Failure {
+    QString key;
+    QString what;
+
+    static Failure of(const std::exception_ptr& error)
+    {
+        Failure f{QStringLiteral("?"), QStringLiteral("unknown failure")};
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            f.what = QString::fromUtf8(e.what());
+            f.key = QString::fromLatin1(typeid(e).name()) + QLatin1Char('\n') + f.what;
+            if (const auto* stack = dynamic_cast<const RecordedStack*>(&e)) {
+                const std::vector<std::string> frames = stack->frames();
+                if (!frames.empty())
+                    f.key += QLatin1Char('\n') + QString::fromStdString(frames.front());
+            }
+        } catch (...) {
+        }
+        return f;
+    }
+};
 
 // True for the windows that keep the application running: script editors
 // and prompter windows that are still shown.
@@ -192,7 +224,7 @@ void Velorin::Event_Open()
     // A quit signal before the files open ends the start (QuitSignalled):
     // no splash, no file, no new script, no update check.
     step([&] {
-        if (services().showSplash && !m_bQuitBeforeOpening)
+        if (services().showSplash && !m_quit.startEnds())
             services().showSplash();
     });
     step([&] { oPageSetupDialog = std::make_unique<QPrinter>(QPrinter::HighResolution); });
@@ -221,7 +253,7 @@ void Velorin::Event_Open()
                        .arg(QDir::toNativeSeparators(ZRB_Preferences::SettingsFilePath()), loaded.error);
         if (told.isEmpty())
             return;
-        if (m_bQuitBeforeOpening)
+        if (m_quit.startEnds())
             qCWarning(lcApp).noquote() << "Velorin could not read its settings." << told;
         else
             ZRB::Alert(ZRB::Caution, QStringLiteral("Velorin could not read its settings."), told);
@@ -229,16 +261,16 @@ void Velorin::Event_Open()
     step([&] { mRecents::LoadRecents(); });
     step([&] { BuildFontMenu(); });
     step([&] {
-        if (!m_fOpenDocument.isEmpty() && !m_bQuitBeforeOpening) {
+        if (!m_fOpenDocument.isEmpty() && !m_quit.startEnds()) {
             const QString file = m_fOpenDocument;
             m_fOpenDocument.clear();
             OpenFile(file);
         }
-        if (documentWindows().isEmpty() && !m_bQuitBeforeOpening)
+        if (documentWindows().isEmpty() && !m_quit.startEnds())
             m_oScriptManager->FileNewAction();
     });
     step([&] {
-        if (mPreferences::CheckUpdatesAtStartup() && !m_bQuitBeforeOpening)
+        if (mPreferences::CheckUpdatesAtStartup() && !m_quit.startEnds())
             HandleCheckForUpdates(false);
     });
     m_bInitComplete = true;
@@ -252,51 +284,49 @@ void Velorin::Start(const QStringList& files)
     if (!files.isEmpty())
         Event_OpenDocument(files.front());
     Event_Open();
-    for (qsizetype i = 1; i < files.size() && !m_bQuitBeforeOpening; ++i)
+    for (qsizetype i = 1; i < files.size() && !m_quit.startEnds(); ++i)
         Event_OpenDocument(files[i]);
     // A quit signal ends this start's own files; those later starts were
     // told were taken open all the same (in their own windows, which the
     // quit below asks about).
-    if (m_bQuitBeforeOpening)
+    if (m_quit.startEnds())
         CloseUnopenedStart();
     m_bStarting = false;
-    if (m_bHandedOver && m_bInitComplete) {
-        m_bHandedOver = false;
-        OpenFromAnotherStart(std::exchange(m_handedDocuments, {}));
-    }
-    if (!std::exchange(m_bQuitBeforeOpening, false))
+    if (m_quit.forStartsEnd.waits && m_bInitComplete)
+        OpenFromAnotherStart(m_quit.forStartsEnd.take());
+    if (!m_quit.startEnds())
         return;
     // Then the signal quits as one that came later does (with nothing
     // handed over, nothing is left to ask about).
-    if (!std::exchange(m_bSignalQuit, true))
-        QuitWhenFree();
+    m_quit.signal = QuitState::Signal::Asks;
+    QuitWhenFree();
 }
 
-bool Velorin::TakesHandOver() const { return !m_closed && !m_bQuitDecided && !m_bQuitBeforeOpening; }
+bool Velorin::TakesHandOver() const { return m_quit.takesHandOver(); }
 
 void Velorin::TakeFromAnotherStart(const QStringList& files)
 {
     // Opening may ask the user (an alert's own event loop): never inside
     // the exchange with the start.
-    m_handedToOpen += files;
-    if (!std::exchange(m_bHandedToOpen, true))
+    const bool queued = m_quit.forEventLoop.waits;
+    m_quit.forEventLoop.add(files);
+    if (!queued)
         QTimer::singleShot(0, this, [this] {
-            if (std::exchange(m_bHandedToOpen, false))
-                OpenFromAnotherStart(std::exchange(m_handedToOpen, {}));
+            if (m_quit.forEventLoop.waits)
+                OpenFromAnotherStart(m_quit.forEventLoop.take());
         });
 }
 
 void Velorin::OpenFromAnotherStart(const QStringList& files)
 {
-    if (m_closed) {
+    if (m_quit.stage == QuitState::Stage::Closed) {
         if (!files.isEmpty())
             qCWarning(lcApp).noquote() << "Files handed over after Velorin closed do not open:"
                                        << files.join(QStringLiteral(", "));
         return;
     }
     if (StartUnfinished()) {
-        m_handedDocuments += files;
-        m_bHandedOver = true;
+        m_quit.forStartsEnd.add(files);
         return;
     }
     if (WorkPulse::underWay()) {
@@ -304,11 +334,12 @@ void Velorin::OpenFromAnotherStart(const QStringList& files)
         // loop of long work (a load, a prompter's copy, Replace All), where a
         // load of its own would be refused. Its files wait for the work's
         // end, in the order they came, and then open.
-        m_handedDuringWork += files;
-        if (!std::exchange(m_bHandOverWaiting, true))
+        const bool queued = m_quit.forWorksEnd.waits;
+        m_quit.forWorksEnd.add(files);
+        if (!queued)
             WorkPulse::afterWork(this, [this] {
-                if (std::exchange(m_bHandOverWaiting, false))
-                    OpenFromAnotherStart(std::exchange(m_handedDuringWork, {}));
+                if (m_quit.forWorksEnd.waits)
+                    OpenFromAnotherStart(m_quit.forWorksEnd.take());
             });
         return;
     }
@@ -318,8 +349,9 @@ void Velorin::OpenFromAnotherStart(const QStringList& files)
         // a file that cannot be opened, no load holding the keys back. Its
         // files wait for the show's end, in the order they came, and then
         // open (and say what they have to say) as any hand-over does.
-        m_handedDuringShow += files;
-        if (!std::exchange(m_bHandOverWaitingForShow, true))
+        const bool told = m_quit.forShowsEnd.waits;
+        m_quit.forShowsEnd.add(files);
+        if (!told)
             qCInfo(lcApp) << "Files handed over during a show open once the show ends.";
         return;
     }
@@ -330,51 +362,36 @@ void Velorin::OpenWaitingHandOvers()
 {
     if (StartUnfinished() || WorkPulse::underWay())
         return;
-    // In the order they came: those of the start first, the ones still on
-    // their way from the exchange last.
-    QStringList files = std::exchange(m_handedDocuments, {});
-    files += std::exchange(m_handedDuringWork, {});
-    files += std::exchange(m_handedDuringShow, {});
-    files += std::exchange(m_handedToOpen, {});
-    m_bHandedOver = m_bHandOverWaiting = m_bHandOverWaitingForShow = m_bHandedToOpen = false;
+    const QStringList files = m_quit.takeHandOvers();
     if (!files.isEmpty())
         step([&] { OpenHandedOver(files); });
 }
 
-bool Velorin::HandOversWait() const
-{
-    return !m_handedDocuments.isEmpty() || !m_handedDuringWork.isEmpty() || !m_handedDuringShow.isEmpty() ||
-           !m_handedToOpen.isEmpty();
-}
-
 void Velorin::OpenHandedOverAfterShow()
 {
-    if (!m_bHandOverWaitingForShow || ShowOnAir())
+    if (!m_quit.forShowsEnd.waits || ShowOnAir())
         return;
-    m_bHandOverWaitingForShow = false;
-    OpenFromAnotherStart(std::exchange(m_handedDuringShow, {}));
+    OpenFromAnotherStart(m_quit.forShowsEnd.take());
 }
 
-void Velorin::AfterShow(QObject* context, std::function<void()> work)
+void Velorin::AfterShow(QObject* context, std::function<void()> work, const QString& key)
 {
     if (!ShowOnAir()) {
         work();
         return;
     }
-    m_afterShow.push_back({context, std::move(work)});
+    m_afterShow.add(context, std::move(work), key);
 }
 
 void Velorin::RunAfterShow()
 {
     // A quit under way says nothing new (the close steps log what is left).
-    if (m_afterShow.empty() || ShowOnAir() || m_closed || m_bQuitDecided || m_bInFileQuit)
+    if (m_afterShow.empty() || ShowOnAir() || m_quit.stage != QuitState::Stage::Running || m_quit.fileQuitAsks)
         return;
     // A step may show a message with an event loop of its own, in which
     // further steps come: they wait for their own turn.
-    const std::vector<AfterShowStep> steps = std::exchange(m_afterShow, {});
-    for (const AfterShowStep& s : steps)
-        if (s.context)
-            step(s.work);
+    for (const std::function<void()>& work : m_afterShow.take())
+        step(work);
 }
 
 bool Velorin::ShowOnAir() const
@@ -467,25 +484,27 @@ void Velorin::Event_OpenDocument(const QString& file)
 
 void Velorin::Event_Close()
 {
-    if (m_closed)
+    if (m_quit.stage == QuitState::Stage::Closed)
         return;
-    m_closed = true;
+    m_quit.stage = QuitState::Stage::Closed;
     // Every quit of the program's own opens them first; one from elsewhere
     // (the window system's) at least says which files did not open.
-    if (HandOversWait())
+    if (m_quit.handOversWait())
         qCWarning(lcApp).noquote() << "Files handed over that had not opened when Velorin closed:"
-                                   << (m_handedDocuments + m_handedDuringWork + m_handedDuringShow + m_handedToOpen)
-                                          .join(QStringLiteral(", "));
+                                   << m_quit.waitingFiles().join(QStringLiteral(", "));
     if (!m_afterShow.empty())
-        qCWarning(lcApp) << "What waited for the show's end to be said is not shown:" << m_afterShow.size()
-                         << "message(s) of the update check or error reports.";
+        qCWarning(lcApp).noquote()
+            << QStringLiteral("What waited for the show's end to be said is not shown: %1 message(s) of the update "
+                              "check or error reports (%2 failure(s) during the show).")
+                   .arg(m_afterShow.size())
+                   .arg(m_afterShow.failures());
     m_afterShow.clear();
     step([] { mRecents::SaveRecents(); });
     step([this] {
         const ZRB_Preferences::SaveResult saved = ZRB_Preferences::Save();
         if (saved.status != ZRB_Preferences::SaveStatus::Failed)
             return;
-        if (m_bQuitSignalCame)
+        if (m_quit.signalCame)
             qCWarning(lcApp).noquote() << "Velorin could not save its settings:" << saved.error;
         else
             ZRB::Alert(ZRB::Stop, QStringLiteral("Velorin could not save its settings."),
@@ -505,25 +524,33 @@ bool Velorin::Event_UnhandledException(const std::exception_ptr& error)
     return true;
 }
 
-void Velorin::ReportBug(const std::exception_ptr& error)
+void Velorin::ReportBug(const std::exception_ptr& error) { ReportBug(error, QString()); }
+
+void Velorin::ReportBug(const std::exception_ptr& error, const QString& remark)
 {
     // On air the report's message would come over the show and take its
-    // keys: the log says what failed now, the report comes at the show's end.
+    // keys: the log says what failed now, the report comes at the show's end
+    // (once for each failure, however often it came).
     if (error && ShowOnAir()) {
-        QString what = QStringLiteral("unknown failure");
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& failure) {
-            what = QString::fromUtf8(failure.what());
-        } catch (...) {
-        }
-        qCWarning(lcApp).noquote() << "A failure during a show is reported once the show has ended:" << what;
-        AfterShow(this, [this, error] { ReportBug(error); });
+        const Failure failure = Failure::of(error);
+        const AfterShowQueue::Report kept = m_afterShow.addReport(
+            failure.key, [this, error](const QString& howOften) { ReportBug(error, howOften); });
+        if (kept == AfterShowQueue::Report::Kept)
+            qCWarning(lcApp).noquote() << "A failure during a show is reported once the show has ended:" << failure.what;
+        else if (kept == AfterShowQueue::Report::LeftOut)
+            qCWarning(lcApp).noquote() << "A failure during a show is not reported:" << AfterShowQueue::kMostReports
+                                       << "reports wait for the show's end already:" << failure.what;
         return;
     }
     try {
-        if (services().reportBug)
-            services().reportBug(error);
+        if (remark.isEmpty() || !services().reportBugWithRemark) {
+            if (!remark.isEmpty())
+                qCWarning(lcApp).noquote() << "The failure reported now:" << Failure::of(error).what << remark;
+            if (services().reportBug)
+                services().reportBug(error);
+        } else {
+            services().reportBugWithRemark(error, remark);
+        }
     } catch (...) {
         // A report that fails must not fail the report's caller.
         qCWarning(lcApp) << "The error report itself failed.";
@@ -608,9 +635,9 @@ bool Velorin::_FileQuit_Action()
 {
     // One quit at a time: its questions' event loops may bring a quit
     // signal (or the menu again), which must not ask everything a second time.
-    if (m_bInFileQuit)
+    if (m_quit.fileQuitAsks)
         return true;
-    const QScopedValueRollback<bool> inQuit(m_bInFileQuit, true);
+    const QScopedValueRollback<bool> asks(m_quit.fileQuitAsks, true);
     // Each quit asks afresh: no answer given to an earlier question (of a
     // quit that stopped, or of a window's own close) lets a change go.
     const auto forgetAnswers = [this] {
@@ -658,7 +685,7 @@ bool Velorin::_FileQuit_Action()
                 return true;
             }
         }
-    } while (HandOversWait() && !WorkPulse::underWay());
+    } while (m_quit.handOversWait() && !WorkPulse::underWay());
     Quit();
     return true;
 }
@@ -666,22 +693,23 @@ bool Velorin::_FileQuit_Action()
 void Velorin::Quit()
 {
     // From here on no later start is told that its files were taken.
-    m_bQuitDecided = true;
+    m_quit.stage = QuitState::Stage::Decided;
     if (services().quit)
         services().quit();
 }
 
 void Velorin::QuitSignalled()
 {
-    m_bQuitSignalCame = true;
-    if (m_closed) {
+    m_quit.signalCame = true;
+    if (m_quit.stage == QuitState::Stage::Closed) {
         // The close steps run: a message they show is not waited for.
         dismissAlert();
         return;
     }
     if (StartUnfinished()) {
-        if (std::exchange(m_bQuitBeforeOpening, true))
+        if (m_quit.startEnds())
             return;
+        m_quit.signal = QuitState::Signal::EndsStart;
         qCWarning(lcApp) << "A quit signal arrived before the files were open: Velorin ends without opening them "
                             "(files another start handed over before it still open).";
         // What holds the start up goes now: an alert of the start (a file
@@ -697,44 +725,75 @@ void Velorin::QuitSignalled()
         ScriptLoad::cancelUnderWay();
         return;
     }
-    if (std::exchange(m_bSignalQuit, true))
+    // One at a time: a signal while one waits or asks adds nothing.
+    if (m_quit.signal != QuitState::Signal::None)
         return;
+    m_quit.signal = QuitState::Signal::Asks;
     QuitWhenFree();
 }
 
 void Velorin::QuitWhenFree()
 {
-    if (m_closed) {
-        m_bSignalQuit = false;
+    if (m_quit.stage == QuitState::Stage::Closed) {
+        m_quit.signal = QuitState::Signal::None;
         return;
     }
     // The user's own quit asks: the signal adds no second question (one
     // that waits for a show goes on waiting, should that quit be cancelled).
-    if (m_bInFileQuit) {
-        if (!m_bQuitWaitsForShow)
-            m_bSignalQuit = false;
+    if (m_quit.fileQuitAsks) {
+        if (m_quit.signal != QuitState::Signal::WaitsForShow)
+            m_quit.signal = QuitState::Signal::None;
         return;
     }
-    // Once, however often a window closes meanwhile.
+    // Once, however often a window closes meanwhile. (A quit that waits
+    // for a show goes on waiting for it: its end looks again.)
+    if (m_quit.signal == QuitState::Signal::WaitsForShow && ShowOnAir())
+        return;
     if (WorkPulse::underWay()) {
-        if (!std::exchange(m_bQuitWaitsForWork, true))
+        if (m_quit.signal != QuitState::Signal::WaitsForWork) {
+            m_quit.signal = QuitState::Signal::WaitsForWork;
             WorkPulse::afterWork(this, [this] {
-                m_bQuitWaitsForWork = false;
-                QuitWhenFree();
+                if (m_quit.signal == QuitState::Signal::WaitsForWork)
+                    QuitWhenFree();
             });
+        }
         return;
     }
     // On air the show keeps its screens and its keys: nothing comes over it
-    // before it ends (eventFilter looks again as its window closes).
+    // before it ends (a window that closes or hides looks again).
     if (ShowOnAir()) {
-        if (!std::exchange(m_bQuitWaitsForShow, true))
+        if (m_quit.signal != QuitState::Signal::WaitsForShow) {
+            m_quit.signal = QuitState::Signal::WaitsForShow;
             qCWarning(lcApp) << "A quit signal arrived during a show: Velorin quits as File > Quit does once the "
                                 "show has ended.";
+        }
         return;
     }
-    m_bQuitWaitsForShow = false;
+    // A save under way ends first: the questions then see what it wrote.
+    if (m_quit.savesUnderWay > 0) {
+        if (m_quit.signal != QuitState::Signal::WaitsForSaves) {
+            m_quit.signal = QuitState::Signal::WaitsForSaves;
+            qCWarning(lcApp) << "A quit signal arrived during a save: Velorin quits as File > Quit does once it has "
+                                "ended.";
+        }
+        return;
+    }
+    m_quit.signal = QuitState::Signal::Asks;
     _FileQuit_Action();
-    m_bSignalQuit = false;
+    m_quit.signal = QuitState::Signal::None;
+}
+
+void Velorin::SaveBegins() { ++m_quit.savesUnderWay; }
+
+void Velorin::SaveEnds()
+{
+    if (m_quit.savesUnderWay > 0)
+        --m_quit.savesUnderWay;
+    if (m_quit.savesUnderWay == 0 && m_quit.signal == QuitState::Signal::WaitsForSaves)
+        QTimer::singleShot(0, this, [this] {
+            if (m_quit.signal == QuitState::Signal::WaitsForSaves)
+                QuitWhenFree();
+        });
 }
 
 void Velorin::CloseUnopenedStart()
@@ -903,7 +962,7 @@ void Velorin::CopyUserData()
 
 void Velorin::quitWhenNoWindowIsLeft()
 {
-    if (!m_bInitComplete || m_closed)
+    if (!m_bInitComplete || m_quit.stage == QuitState::Stage::Closed)
         return;
     // An editor a show hid is still open: its script is not lost to a quit
     // that asks nothing.
@@ -913,7 +972,7 @@ void Velorin::quitWhenNoWindowIsLeft()
     // Nor does a file a later start was told was taken go with it: it opens
     // instead (after long work, when that is under way).
     OpenWaitingHandOvers();
-    if (noneLeft() && !HandOversWait())
+    if (noneLeft() && !m_quit.handOversWait())
         Quit();
 }
 
@@ -921,25 +980,18 @@ bool Velorin::eventFilter(QObject* watched, QEvent* event)
 {
     // After a document window closes (or hides), the application quits when
     // it was the last one; the splash, about and support windows do not count.
-    // A show that ended so lets the files handed over meanwhile open.
+    // A show that ended so lets the files handed over meanwhile open, what
+    // else waited for its end run, and a quit signal's quit that waited for
+    // it go on (a show ends with its prompter window's close).
     if ((event->type() == QEvent::Close || event->type() == QEvent::Hide) && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow() && !m_quitCheckPending) {
-        m_quitCheckPending = true;
+        static_cast<QWidget*>(watched)->isWindow() && !m_bWindowCheckPending) {
+        m_bWindowCheckPending = true;
         QTimer::singleShot(0, this, [this] {
-            m_quitCheckPending = false;
+            m_bWindowCheckPending = false;
             OpenHandedOverAfterShow();
             RunAfterShow();
             quitWhenNoWindowIsLeft();
-        });
-    }
-    // A signal's quit that waits for a show looks again when a window
-    // closes or hides: a show ends with its prompter window's close.
-    if ((event->type() == QEvent::Close || event->type() == QEvent::Hide) && m_bQuitWaitsForShow &&
-        !m_bShowEndCheckPending && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
-        m_bShowEndCheckPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_bShowEndCheckPending = false;
-            if (m_bQuitWaitsForShow)
+            if (m_quit.signal == QuitState::Signal::WaitsForShow)
                 QuitWhenFree();
         });
     }

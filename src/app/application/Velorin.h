@@ -11,6 +11,8 @@
 // functions in Services, which the program's main fills in; each has a plain
 // default so that the core works on its own.
 
+#include "app/application/AfterShowQueue.h"
+#include "app/application/QuitState.h"
 #include "platform/Color.h"
 
 #include <QObject>
@@ -37,6 +39,10 @@ public:
         // Shows the error report for a failure (default: an alert with the
         // failure's text).
         std::function<void(const std::exception_ptr&)> reportBug;
+        // The same with a remark for the report (how often the failure came
+        // during a show, how many others are named in the log); unset:
+        // reportBug, and the remark goes to the log.
+        std::function<void(const std::exception_ptr&, const QString& remark)> reportBugWithRemark;
         // Runs an update check (manual: the user asked for it): stores and
         // answers the time of the check ("yyyy-MM-dd HH:mm:ss").
         std::function<QString(bool manual)> checkForUpdates;
@@ -79,9 +85,11 @@ public:
     // then).
     void OpenFromAnotherStart(const QStringList& files);
     // Whether files a later start hands over now would open here: not once
-    // a quit is decided (nor while the close steps run), nor while a quit
-    // signal ends a start before its files open. A start refused so is not
-    // told that its files were taken, and opens them in a copy of its own.
+    // a quit is asked for (a quit signal's, whatever it waits for: a show's
+    // end, long work's; File > Quit while it asks and closes; a decided quit
+    // and the close steps). A start refused so is told that this copy quits,
+    // and opens its files in a copy of its own. A quit that ends without
+    // quitting (Cancel) takes files again.
     bool TakesHandOver() const;
     // Files a later start was told this copy took (TakesHandOver said so
     // just before): kept at once and opened from the event loop as
@@ -92,10 +100,13 @@ public:
     void TakeFromAnotherStart(const QStringList& files);
     // Runs the step at once when no script is prompted. While one is, the
     // show keeps its screens and its keys: the step (a window or message of
-    // work that ends during the show: the update check's answer, an error
-    // report) waits for the show's end and runs then, with the others in the
-    // order they came; one whose context is gone by then is dropped.
-    void AfterShow(QObject* context, std::function<void()> work);
+    // work that ends during the show: the update check's answer, an update
+    // download's end) waits for the show's end and runs then, with the others
+    // in the order they came; one whose context is gone by then is dropped.
+    // A step with a key replaces the one of the same context and key that
+    // waits (the newest says what is true now): one of each at most. Error
+    // reports wait through ReportBug, merged and bounded (AfterShowQueue).
+    void AfterShow(QObject* context, std::function<void()> work, const QString& key = {});
 
     // Start-up, once the event loop runs; documents that arrive before it
     // ends are kept and the last one opens in place of a new script.
@@ -133,11 +144,17 @@ public:
     // quits as File > Quit does (asking about them); with none it quits at
     // once. Starts that come after the signal are refused (TakesHandOver).
     // Later a signal quits as File > Quit does, once long work under way has
-    // ended and no show is on air: a show keeps its screens and its keys
-    // until it ends (the log says the quit waits for it). One at a time: a
+    // ended, no show is on air and no save is under way (SaveBegins): a show
+    // keeps its screens and its keys until it ends (the log says the quit
+    // waits for it). One at a time: a
     // signal while one waits or asks (also during the user's own File >
     // Quit) adds nothing but the note that a signal came.
     void QuitSignalled();
+    // A save of a script begins and ends (a save that runs on while the
+    // event loop does): a quit signal's quit waits for the saves under way
+    // and goes on once the last one ended.
+    void SaveBegins();
+    void SaveEnds();
 
     // "© 2026 Mirovane, Inc."
     virtual QString CopyrightText() const;
@@ -155,7 +172,14 @@ public:
     // exists; otherwise says that it could not be found and offers to take
     // it out of the recent files.
     virtual void HandleOpenRecent(const QString& file);
+    // Reports the failure (services' reportBug). On air the log names it at
+    // once and its report waits for the show's end: the same failure (its
+    // kind and place) reported once, saying how often it came; at most
+    // AfterShowQueue::kMostReports reports wait, a failure past them is
+    // named in the log and counted in the last one.
     virtual void ReportBug(const std::exception_ptr& error);
+    // The same with a remark for the report (none: as above).
+    void ReportBug(const std::exception_ptr& error, const QString& remark);
     // Opens the help document in the desktop's viewer.
     virtual void ShowHelp();
 
@@ -189,8 +213,6 @@ private:
     // now, behind a show on air; nothing before start-up is done or inside
     // long work (nothing could load there).
     void OpenWaitingHandOvers();
-    // Whether any handed-over file still waits to open.
-    bool HandOversWait() const;
     // The files handed over during a show, once no show is on air.
     void OpenHandedOverAfterShow();
     // Whether a script is being prompted (a prompter window is open).
@@ -211,45 +233,18 @@ private:
 
     bool m_bInitComplete = false;
     bool m_bMacHelpBookRegistered = false;
-    bool m_closed = false;
-    bool m_quitCheckPending = false;
     // Start runs (its files open).
     bool m_bStarting = false;
-    // A quit signal came before the start had opened its files.
-    bool m_bQuitBeforeOpening = false;
-    // A quit signal's quit waits (for long work, for a show's end) or asks.
-    bool m_bSignalQuit = false;
-    bool m_bQuitWaitsForShow = false;
-    // It waits for long work's end (one call once it ends).
-    bool m_bQuitWaitsForWork = false;
-    // File > Quit runs (asks, closes).
-    bool m_bInFileQuit = false;
-    // The event loop was told to end.
-    bool m_bQuitDecided = false;
-    // A quit signal has come during this run: the close steps then say what
-    // failed in the log, with no alert that nobody may be there to answer.
-    bool m_bQuitSignalCame = false;
-    bool m_bShowEndCheckPending = false;
+    // A window closed or hid: one look, from the event loop, at what waited
+    // for it (a show's end, the last window's close).
+    bool m_bWindowCheckPending = false;
+    // Where the quit stands, and the handed-over files that wait to open.
+    QuitState m_quit;
     Color m_cEditorBackcolor;
     QString m_fOpenDocument;
-    // Handed over by later starts before start-up was done.
-    QStringList m_handedDocuments;
-    bool m_bHandedOver = false;
-    // Taken from later starts, to open from the event loop.
-    QStringList m_handedToOpen;
-    bool m_bHandedToOpen = false;
-    // Handed over during long work, to open once it ends.
-    QStringList m_handedDuringWork;
-    bool m_bHandOverWaiting = false;
-    // Handed over during a show, to open once it ends.
-    QStringList m_handedDuringShow;
-    bool m_bHandOverWaitingForShow = false;
-    // What waits for a show's end (AfterShow), in the order it came.
-    struct AfterShowStep {
-        QPointer<QObject> context;
-        std::function<void()> work;
-    };
-    std::vector<AfterShowStep> m_afterShow;
+    // What waits for a show's end to be said (AfterShow, ReportBug), in the
+    // order it came, merged and bounded.
+    AfterShowQueue m_afterShow;
     std::unique_ptr<clsScriptManager> m_oScriptManager;
 };
 

@@ -6,7 +6,7 @@
 // user (refused), where the socket lies, a start that finds a socket left by
 // a copy that died (taken over) or one whose copy hangs (left to it), a
 // copy that ends (its own socket goes, another's stays), and one that will
-// not open the files (it quits: the start is not told "TAKEN").
+// not open the files (it quits: the start is told "QUITS", not "TAKEN").
 
 #include "app/application/SingleInstance.h"
 
@@ -732,11 +732,19 @@ TEST_F(SingleInstanceTest, AStartIsToldItsFilesWereTakenOnlyWhenTheyWillOpenTher
     bool takes = false;
     server.takesDocuments = [&] { return takes; };
     const QStringList files{QStringLiteral("/home/u/Evening News.rtf")};
+    logged().clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepLog);
     const BesideStart refused = startBeside(socketPath(), files);
+    qInstallMessageHandler(before);
     EXPECT_EQ(refused.outcome, SingleInstance::Outcome::Alone);
     EXPECT_EQ(refused.filesLeft, files);
     EXPECT_TRUE(received.isEmpty()) << "the copy keeps no files it was not told to";
     EXPECT_TRUE(server.isListening());
+    // The start is told why: the running copy quits.
+    EXPECT_TRUE(logged().join('\n').contains("is quitting; this start opens its files in a Velorin of its own"))
+        << logged().join('\n').toStdString();
+    EXPECT_EQ(exchange(openMessage(QByteArray("/home/u/Evening News.rtf") + '\0'), "GO"), QByteArray("OKQUITS"));
+    EXPECT_TRUE(received.isEmpty());
 
     takes = true;
     const BesideStart taken = startBeside(socketPath(), files);

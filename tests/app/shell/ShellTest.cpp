@@ -517,6 +517,25 @@ TEST_F(ShellTest, AQuitSignalWaitingForAShowAsksOnceAfterLongWorkHoweverManyWind
     EXPECT_EQ(quits, 0);
 }
 
+// A quit signal during saves under way asks once the last of them ended;
+// meanwhile it takes no files from later starts. Cancel: it takes them again.
+TEST_F(ShellTest, AQuitSignalDuringSavesAsksOnceTheLastEndedAndTakesNoFilesMeanwhile)
+{
+    editorsAskAtQuit();
+    app.Start({});
+    app.SaveBegins();
+    app.SaveBegins();
+    app.QuitSignalled();
+    EXPECT_FALSE(app.TakesHandOver());
+    app.SaveEnds();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(askedAtQuit.isEmpty()) << "a save still runs";
+    app.SaveEnds();
+    QTRY_COMPARE(askedAtQuit, QStringList{"Untitled 1"});
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(app.TakesHandOver());
+}
+
 // A folder named by a later start, on the command line or in the recent
 // files (with the slash a shell completes it with, or without) is told by
 // its whole path, opens nothing and stays out of the recent files; so does a
