@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 void ccScriptPrompter::StartAnimation()
 {
@@ -86,7 +87,31 @@ bool ccScriptPrompter::AnimationResting() const { return m_oPrompterTimer && m_o
 
 void ccScriptPrompter::OnTimerFailed(const std::exception_ptr& error)
 {
-    StopAnimation();
+    FrameFailed(error, m_oPrompterTimer ? m_oPrompterTimer->FailuresInARow() : kFailedFramesToEnd);
+}
+
+void ccScriptPrompter::FrameFailed(const std::exception_ptr& error, int inARow)
+{
+    // The frame that failed may have drawn nothing: the next tick draws
+    // again, also on a prompter that rests.
+    m_lastFrameState.reset();
+    if (inARow >= kFailedFramesToEnd && !std::exchange(m_bEndingOnFailure, true)) {
+        StopAnimation();
+        // Ended as the exit command ends it, after the tick has returned:
+        // the editor comes back, and with the show's end the report.
+        QTimer::singleShot(0, this, [this] {
+            if (m_bClosed)
+                return;
+            if (const std::shared_ptr<clsScript> script = m_oScript; script && m_wPrompter && script->Prompter() == m_wPrompter)
+                script->StopPrompting();
+            else
+                window()->close();
+        });
+    }
+    // A failure that comes again frame after frame is reported once, by
+    // its first frame.
+    if (inARow > 1)
+        return;
     if (Velorin* app = App())
         app->ReportBug(error);
     else if (Velorin::services().reportBug)

@@ -30,8 +30,13 @@ clsPrompterGLScreen::clsPrompterGLScreen(bool withStrip, const QSize& size, cons
     m_surface->installEventFilter(this);
     m_surface->onRender = [this] {
         ++m_frames;
+        ccScriptPrompter::FrameDrawing();
         if (ccPrompter)
             ccPrompter->oPrompter().Render(m_oDisplayContext.get());
+    };
+    m_surface->renderFailed = [this](const std::exception_ptr& error, int inARow) {
+        if (ccPrompter)
+            ccPrompter->FrameFailed(error, inARow);
     };
 
     m_efKeyPress = mPrompter::MakeKeyField(this, this, QRect(0, keyFieldTop, 80, 22));

@@ -8,6 +8,9 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QSurfaceFormat>
+#include <QTimer>
+
+#include <exception>
 
 clsPrompterSurface::clsPrompterSurface(QWidget* parent) : QOpenGLWidget(parent)
 {
@@ -43,8 +46,24 @@ void clsPrompterSurface::paintGL()
     f->glClearColor(((ClearColor >> 16) & 0xFF) / 255.0f, ((ClearColor >> 8) & 0xFF) / 255.0f,
                     (ClearColor & 0xFF) / 255.0f, 1.0f);
     f->glClear(GL_COLOR_BUFFER_BIT);
-    if (onRender)
+    if (!onRender)
+        return;
+    try {
         onRender();
+        m_failuresInARow = 0;
+    } catch (...) {
+        // The surface's own frame must end as it began (its context and its
+        // frame buffer are Qt's to release): the failure is handed on once
+        // the frame has ended.
+        const std::exception_ptr error = std::current_exception();
+        const int inARow = ++m_failuresInARow;
+        QTimer::singleShot(0, this, [this, error, inARow] {
+            if (renderFailed)
+                renderFailed(error, inARow);
+            else
+                std::rethrow_exception(error);
+        });
+    }
 }
 
 void clsPrompterSurface::SetupProjection()

@@ -18,8 +18,12 @@
 // key, the pointer, a change of the running state), when it goes back to
 // its own period at once. So a still prompter costs next to nothing.
 //
-// A failure escaping the holder during a tick stops the timer and goes to
-// failed (the container reports it); nothing escapes into the event loop.
+// A failure escaping the holder during a tick goes to failed (the container
+// reports it) and the timer goes on: the next tick draws the next frame, so
+// one failed frame never stops a show. Ticks that fail one after another
+// are counted (FailuresInARow); a tick that draws or rests resets the count,
+// and the owner decides when a run of them means the show cannot go on.
+// Nothing escapes into the event loop.
 
 #include <QObject>
 #include <QTimer>
@@ -65,8 +69,12 @@ public:
     // The clock reading of the previous tick; 0 before the first.
     double LastFrameTimeUs() const { return m_dLastFrameTimeUs; }
 
-    // Told of a failure that escaped a tick, after the timer stopped.
+    // Told of a failure that escaped a tick; the timer keeps running unless
+    // the handler stops it.
     std::function<void(const std::exception_ptr&)> failed;
+    // Ticks that failed since the last one that did not (the one just told
+    // to failed included).
+    int FailuresInARow() const { return m_iFailuresInARow; }
 
 private:
     IPrompterWindow* m_wPrompter;
@@ -76,4 +84,5 @@ private:
     bool m_bInTick = false;
     bool m_bIdle = false;
     int m_iPeriod = 1;
+    int m_iFailuresInARow = 0;
 };

@@ -329,7 +329,10 @@ TEST_F(ContainerFixture, NoFrameTimerRunsBeforeAHolderIsBound)
     }
 }
 
-TEST_F(ContainerFixture, AFailureInATickStopsTheAnimationAndIsReported)
+// A failed tick is reported and the ticks go on (the next one draws); a run
+// of failed ticks long enough that nothing new reaches the screens ends the
+// animation, reported once.
+TEST_F(ContainerFixture, AFailedTickIsReportedAndTheTicksGoOnARunOfThemEndsTheAnimation)
 {
     std::vector<std::string> reported;
     auto saved = Velorin::services().reportBug;
@@ -340,13 +343,28 @@ TEST_F(ContainerFixture, AFailureInATickStopsTheAnimationAndIsReported)
             reported.push_back(x.what());
         }
     };
-    holder->onAdvance = [] { throw std::runtime_error("broken frame"); };
+    int failing = 1;
+    holder->onAdvance = [&failing] {
+        if (failing > 0) {
+            --failing;
+            throw std::runtime_error("broken frame");
+        }
+    };
     container().StartAnimation();
     ASSERT_NE(container().Timer(), nullptr);
     container().Timer()->Event_Action();
-    EXPECT_EQ(container().Timer(), nullptr);
+    ASSERT_NE(container().Timer(), nullptr);
+    EXPECT_TRUE(container().Timer()->IsActive());
     EXPECT_EQ(reported, std::vector<std::string>{"broken frame"});
     EXPECT_EQ(holder->renders, 0);
+    container().Timer()->Event_Action();
+    EXPECT_EQ(holder->renders, 1) << "the tick after the failed one draws";
+
+    failing = 1000;
+    for (int i = 0; i < ccScriptPrompter::kFailedFramesToEnd && container().Timer(); ++i)
+        container().Timer()->Event_Action();
+    EXPECT_EQ(container().Timer(), nullptr);
+    EXPECT_EQ(reported, (std::vector<std::string>{"broken frame", "broken frame"})) << "one report per run";
     Velorin::services().reportBug = saved;
 }
 
