@@ -109,12 +109,13 @@ public:
     static std::function<void()>& frameHook();
     // A holder starts drawing a frame: frameHook's turn.
     static void FrameDrawing();
-    // A frame failed, the inARow-th of those that failed one after another:
-    // the first of a run is reported (after the show), the next frames are
-    // drawn as ever; a run of failures long enough to show that nothing new
-    // reaches the screens ends the show (the editor comes back, and the
-    // report with it).
-    void FrameFailed(const std::exception_ptr& error, int inARow);
+    // A frame failed (on any of the holder's screens): the first failure of
+    // a run of failed frames is reported (after the show), the next frames
+    // are drawn as ever; a run long enough to show that nothing new reaches
+    // the screens ends the show (the editor comes back, and the report with
+    // it). FrameDrawn ends a run.
+    void FrameFailed(const std::exception_ptr& error);
+    void FrameDrawn() { m_iFailedFramesInARow = 0; }
     // Frames that fail one after another before the show ends (about half a
     // second of frames).
     static constexpr int kFailedFramesToEnd = 30;
@@ -329,6 +330,7 @@ private:
     bool m_bClosed = false;
     // A run of failed frames is ending the show.
     bool m_bEndingOnFailure = false;
+    int m_iFailedFramesInARow = 0;
     // The rebuild in progress and what waits for its end.
     bool m_bBuilding = false;
     bool m_bBuildAbandoned = false;

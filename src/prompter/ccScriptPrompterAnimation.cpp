@@ -85,13 +85,11 @@ void ccScriptPrompter::WakeAnimation()
 
 bool ccScriptPrompter::AnimationResting() const { return m_oPrompterTimer && m_oPrompterTimer->Idle(); }
 
-void ccScriptPrompter::OnTimerFailed(const std::exception_ptr& error)
-{
-    FrameFailed(error, m_oPrompterTimer ? m_oPrompterTimer->FailuresInARow() : kFailedFramesToEnd);
-}
+void ccScriptPrompter::OnTimerFailed(const std::exception_ptr& error) { FrameFailed(error); }
 
-void ccScriptPrompter::FrameFailed(const std::exception_ptr& error, int inARow)
+void ccScriptPrompter::FrameFailed(const std::exception_ptr& error)
 {
+    const int inARow = ++m_iFailedFramesInARow;
     // The frame that failed may have drawn nothing: the next tick draws
     // again, also on a prompter that rests.
     m_lastFrameState.reset();

@@ -31,12 +31,14 @@ clsPrompterGLScreen::clsPrompterGLScreen(bool withStrip, const QSize& size, cons
     m_surface->onRender = [this] {
         ++m_frames;
         ccScriptPrompter::FrameDrawing();
-        if (ccPrompter)
+        if (ccPrompter) {
             ccPrompter->oPrompter().Render(m_oDisplayContext.get());
+            ccPrompter->FrameDrawn();
+        }
     };
-    m_surface->renderFailed = [this](const std::exception_ptr& error, int inARow) {
+    m_surface->renderFailed = [this](const std::exception_ptr& error) {
         if (ccPrompter)
-            ccPrompter->FrameFailed(error, inARow);
+            ccPrompter->FrameFailed(error);
     };
 
     m_efKeyPress = mPrompter::MakeKeyField(this, this, QRect(0, keyFieldTop, 80, 22));

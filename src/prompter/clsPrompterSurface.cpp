@@ -50,16 +50,13 @@ void clsPrompterSurface::paintGL()
         return;
     try {
         onRender();
-        m_failuresInARow = 0;
     } catch (...) {
         // The surface's own frame must end as it began (its context and its
         // frame buffer are Qt's to release): the failure is handed on once
         // the frame has ended.
-        const std::exception_ptr error = std::current_exception();
-        const int inARow = ++m_failuresInARow;
-        QTimer::singleShot(0, this, [this, error, inARow] {
+        QTimer::singleShot(0, this, [this, error = std::current_exception()] {
             if (renderFailed)
-                renderFailed(error, inARow);
+                renderFailed(error);
             else
                 std::rethrow_exception(error);
         });

@@ -62,13 +62,11 @@ void clsPrompterTimer::Event_Action()
             m_bIdle = true;
             m_timer.start(kIdlePeriodMs);
         }
-        m_iFailuresInARow = 0;
     } catch (...) {
         // Still inside the tick: whoever owns the timer keeps it alive
         // until the tick has returned. The timer runs on (a handler may
         // stop it): the next tick measures from this one, so the text
         // goes on at its speed.
-        ++m_iFailuresInARow;
         if (failed)
             failed(std::current_exception());
     }

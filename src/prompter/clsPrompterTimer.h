@@ -20,10 +20,8 @@
 //
 // A failure escaping the holder during a tick goes to failed (the container
 // reports it) and the timer goes on: the next tick draws the next frame, so
-// one failed frame never stops a show. Ticks that fail one after another
-// are counted (FailuresInARow); a tick that draws or rests resets the count,
-// and the owner decides when a run of them means the show cannot go on.
-// Nothing escapes into the event loop.
+// one failed frame never stops a show; the owner decides when failures mean
+// that the show cannot go on. Nothing escapes into the event loop.
 
 #include <QObject>
 #include <QTimer>
@@ -72,9 +70,6 @@ public:
     // Told of a failure that escaped a tick; the timer keeps running unless
     // the handler stops it.
     std::function<void(const std::exception_ptr&)> failed;
-    // Ticks that failed since the last one that did not (the one just told
-    // to failed included).
-    int FailuresInARow() const { return m_iFailuresInARow; }
 
 private:
     IPrompterWindow* m_wPrompter;
@@ -84,5 +79,4 @@ private:
     bool m_bInTick = false;
     bool m_bIdle = false;
     int m_iPeriod = 1;
-    int m_iFailuresInARow = 0;
 };

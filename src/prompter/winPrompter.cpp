@@ -38,8 +38,8 @@ winPrompter::winPrompter(QWidget* parent) : WindowMenuWindow(parent)
     m_surface->SetVSync(true);
     m_surface->installEventFilter(this);
     m_surface->onRender = [this] { OpenGLSurface1_Render(); };
-    m_surface->renderFailed = [this](const std::exception_ptr& error, int inARow) {
-        m_ccPrompter->FrameFailed(error, inARow);
+    m_surface->renderFailed = [this](const std::exception_ptr& error) {
+        m_ccPrompter->FrameFailed(error);
     };
     setCentralWidget(m_surface);
     // The presented frame paces the next tick.
@@ -128,6 +128,7 @@ void winPrompter::OpenGLSurface1_Render()
     ++m_frames;
     ccScriptPrompter::FrameDrawing();
     m_ccPrompter->oPrompter().Render(m_oDisplayContext.get());
+    m_ccPrompter->FrameDrawn();
 }
 
 void winPrompter::ResetDisplay()

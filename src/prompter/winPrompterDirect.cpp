@@ -114,6 +114,7 @@ void winPrompterDirect::Render()
     ccScriptPrompter::FrameDrawing();
     const clsPrompter& engine = m_ccPrompter->oPrompter();
     m_cvPrompter->RenderFrame(*m_oRenderer, engine.Width, engine.Height);
+    m_ccPrompter->FrameDrawn();
 }
 
 void winPrompterDirect::ShowFitToTime() { m_ccPrompter->PromptFitToTime(); }
