@@ -7,6 +7,10 @@
 #include "app/ui/EventCanvas.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
+#include "platform/WindowStacking.h"
+#include "prompter/PrompterScreenWatch.h"
+#include "prompter/PrompterStandby.h"
+#include "prompter/winPrompterStandby.h"
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/clsPrompterDirectRenderer.h"
 #include "prompter/clsPrompterSurface.h"
@@ -94,6 +98,8 @@ void winPrompterFullScreen::DisplayScript(const std::shared_ptr<clsScript>& scri
         m_ccPrompter->oPrompter().ShowControls = true;
     else
         m_ccPrompter->oPrompter().AutoHide = true;
+    m_bTalentScreenPresent = m_wTalentScreen != nullptr;
+    WatchScreens();
     PositionWindow();
     CreateOutputWindow();
     // Mapped only once at its place, never first at its design size; and
@@ -128,6 +134,72 @@ void winPrompterFullScreen::PositionWindow()
     }
 }
 
+void winPrompterFullScreen::WatchScreens()
+{
+    m_sPrimaryScreenName = mPrompter::ScreenName(m_iPrimaryScreen);
+    m_sTalentScreenName = m_wTalentScreen ? mPrompter::ScreenName(m_iTalentScreen) : QString();
+    if (!m_screenWatch)
+        m_screenWatch = new PrompterScreenWatch(this, [this] { FollowScreens(); });
+    if (!m_stackingWatch)
+        m_stackingWatch = new WindowStacking::Watch(this, [this] { KeepShowOnTop(); });
+    if (m_wTalentScreen) {
+        const QRect talent = mPrompter::ScreenRect(m_iTalentScreen);
+        PrompterStandby::FollowShow(this, &talent);
+    }
+}
+
+void winPrompterFullScreen::FollowScreens()
+{
+    if (!isVisible())
+        return;
+    const int32_t primary = mPrompter::ScreenIndex(m_sPrimaryScreenName);
+    m_iPrimaryScreen = primary >= 0 ? primary : 0;
+    if (m_wTalentScreen) {
+        const int32_t talent = mPrompter::ScreenIndex(m_sTalentScreenName);
+        m_bTalentScreenPresent = talent >= 0 && talent != m_iPrimaryScreen;
+        if (m_bTalentScreenPresent)
+            m_iTalentScreen = talent;
+    }
+    const int32_t width = m_iPrompterWidth;
+    const int32_t height = m_iPrompterHeight;
+    if (m_wTalentScreen && !m_bTalentScreenPresent) {
+        // The show goes on on the operator's screen alone, at its size:
+        // nothing of the talent's comes over the operator's picture.
+        setGeometry(mPrompter::ScreenRect(m_iPrimaryScreen));
+        m_wTalentScreen->hide();
+        PrompterStandby::FollowShow(this, nullptr);
+    } else {
+        PositionWindow();
+        if (m_wTalentScreen) {
+            const QRect talent = mPrompter::ScreenRect(m_iTalentScreen);
+            PrompterStandby::FollowShow(this, &talent);
+            m_wTalentScreen->show();
+            m_wTalentScreen->raise();
+        }
+    }
+    if (m_wOutputWindow) {
+        m_wOutputWindow->setGeometry(geometry());
+        m_wOutputWindow->raise();
+    }
+    if (width != m_iPrompterWidth || height != m_iPrompterHeight)
+        PositionControls();
+    PaceFrames();
+}
+
+void winPrompterFullScreen::KeepShowOnTop()
+{
+    if (!isVisible())
+        return;
+    // Raised only when the window manager has them the wrong way round: a
+    // raise changes the stacking, and this is asked again.
+    if (m_wTalentScreen && m_bTalentScreenPresent && m_wTalentScreen->isVisible())
+        if (const winPrompterStandby* standBy = PrompterStandby::StandByWindow(); standBy && standBy->isVisible())
+            if (WindowStacking::above(m_wTalentScreen, standBy) == false)
+                m_wTalentScreen->raise();
+    if (m_wOutputWindow && m_wOutputWindow->isVisible() && WindowStacking::above(m_wOutputWindow, this) == false)
+        m_wOutputWindow->raise();
+}
+
 void winPrompterFullScreen::CreateOutputWindow()
 {
     if (!m_wOutputWindow) {
@@ -147,8 +219,8 @@ void winPrompterFullScreen::CreateOutputWindow()
 void winPrompterFullScreen::PaceFrames()
 {
     // The surface that waits for its display asks for the next tick: the
-    // talent's when there is one, else the output's.
-    QOpenGLWidget* pacer = m_wTalentScreen ? static_cast<QOpenGLWidget*>(m_wTalentScreen->OpenGLSurface1())
+    // talent's when there is one on its screen, else the output's.
+    QOpenGLWidget* pacer = m_wTalentScreen && m_bTalentScreenPresent ? static_cast<QOpenGLWidget*>(m_wTalentScreen->OpenGLSurface1())
                                            : m_wOutputWindow ? m_wOutputWindow->OpenGLSurface1() : nullptr;
     for (clsPrompterGLScreen* w : {static_cast<clsPrompterGLScreen*>(m_wOutputWindow.data()),
                                    static_cast<clsPrompterGLScreen*>(m_wTalentScreen.data())})
