@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace WindowStacking {
@@ -86,13 +87,34 @@ std::optional<bool> above(const QWidget* upper, const QWidget* lower)
 #endif
 }
 
-Watch::Watch(QObject* owner, std::function<void()> changed) : QObject(owner), m_changed(std::move(changed))
+void keepAbove(QWidget* window, const QWidget* owner)
+{
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    if (owner) {
+        const xcb_window_t ownerId = xcb_window_t(const_cast<QWidget*>(owner)->winId());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerId);
+    } else {
+        xcb_delete_property(c, id, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+    xcb_flush(c);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(owner);
+#endif
+}
+
+Watch::Watch(QObject* owner, std::function<void(bool)> changed) : QObject(owner), m_changed(std::move(changed))
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, [this] {
+        const bool managerChanged = std::exchange(m_managerChanged, false);
         if (m_changed)
-            m_changed();
+            m_changed(managerChanged);
     });
 #if QT_CONFIG(xcb)
     xcb_connection_t* c = connection();
@@ -131,8 +153,10 @@ bool Watch::nativeEventFilter(const QByteArray& eventType, void* message, qintpt
     if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
         return false;
     const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
-    if (property->window == m_root && (property->atom == m_stackingAtom || property->atom == m_checkAtom))
+    if (property->window == m_root && (property->atom == m_stackingAtom || property->atom == m_checkAtom)) {
+        m_managerChanged = m_managerChanged || property->atom == m_checkAtom;
         m_settle.start();
+    }
 #else
     Q_UNUSED(eventType);
     Q_UNUSED(message);

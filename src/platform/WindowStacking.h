@@ -27,11 +27,20 @@ namespace WindowStacking {
 // either window is not in the list (not managed, not shown).
 std::optional<bool> above(const QWidget* upper, const QWidget* lower);
 
+// Has the window manager keep `window` above `owner` (two top-level
+// windows), as it keeps a window above the one it belongs to, in whatever
+// layer it stacks the owner: `window` is made transient for `owner`
+// (WM_TRANSIENT_FOR, set on the shown window; a window manager reads it as
+// it changes). A null owner takes that back. Nothing without an X
+// connection.
+void keepAbove(QWidget* window, const QWidget* owner);
+
 // Tells its owner, a moment after the last of a burst, that the stacking of
-// the windows or the window manager itself changed.
+// the windows or the window manager itself changed (managerChanged: a window
+// manager started, restarted or was replaced during the burst).
 class Watch : public QObject, public QAbstractNativeEventFilter {
 public:
-    Watch(QObject* owner, std::function<void()> changed);
+    Watch(QObject* owner, std::function<void(bool managerChanged)> changed);
     ~Watch() override;
 
     static constexpr int kSettleMs = 100;
@@ -39,8 +48,9 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    std::function<void()> m_changed;
+    std::function<void(bool)> m_changed;
     QTimer m_settle;
+    bool m_managerChanged = false;
     uint32_t m_stackingAtom = 0;
     uint32_t m_checkAtom = 0;
     uint32_t m_root = 0;

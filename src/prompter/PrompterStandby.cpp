@@ -1,6 +1,7 @@
 #include "prompter/PrompterStandby.h"
 
 #include "app/scripts/mPrompter.h"
+#include "platform/WindowStacking.h"
 #include "prompter/mPrompterScreens.h"
 #include "prompter/winPrompterStandby.h"
 
@@ -139,6 +140,13 @@ void FollowShow(QWidget* show, const QRect* talentScreen)
     window->PositionControls();
     if (!window->isVisible())
         window->show();
+}
+
+void KeepAboveStandBy(QWidget* talentWindow)
+{
+    // (Set after each show: showing a window clears it.)
+    if (winPrompterStandby* window = standBy(); window && window->isVisible() && talentWindow && talentWindow->isVisible())
+        WindowStacking::keepAbove(talentWindow, window);
 }
 
 void install() { mPrompter::setStandByHooks(&ShowStandBy, &CloseStandBy); }

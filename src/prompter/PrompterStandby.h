@@ -23,10 +23,16 @@ winPrompterStandby* StandByWindow();
 // changed) and centres it.
 void ReloadStandBy();
 // A full-screen show over two screens places the standby window while the
-// show's window shows: it covers the talent's screen (under the talent's
-// window); without that screen (it went away) it is hidden. Once the show's
+// show's window shows: it covers the talent's screen, under the talent's
+// window; without that screen (it went away) it is hidden. Once the show's
 // window hides, the standby window goes beside the editor again.
 void FollowShow(QWidget* show, const QRect* talentScreen);
+// The talent's window, just shown over the standby window, is kept above it
+// as a window of it: a window manager keeps it above in every layer it
+// stacks the standby window in (one that covers its monitor exactly may
+// count as full screen there, the talent's OpenGL window a pixel inside
+// does not).
+void KeepAboveStandBy(QWidget* talentWindow);
 // Makes the script manager's standby calls reach this module.
 void install();
 

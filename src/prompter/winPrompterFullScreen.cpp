@@ -106,8 +106,10 @@ void winPrompterFullScreen::DisplayScript(const std::shared_ptr<clsScript>& scri
     // after the output window, whose making may take a while (the first
     // OpenGL window loads the driver): the talent's map request is sent
     // with the next turn of the event loop, not held behind it.
-    if (m_wTalentScreen)
+    if (m_wTalentScreen) {
         m_wTalentScreen->show();
+        PrompterStandby::KeepAboveStandBy(m_wTalentScreen);
+    }
     // Every screen shows the background while the script is copied in.
     const QPointer<winPrompterFullScreen> self(this);
     mPrompter::PaintNow({m_wTalentScreen.data(), m_wOutputWindow.data(), this});
@@ -141,7 +143,7 @@ void winPrompterFullScreen::WatchScreens()
     if (!m_screenWatch)
         m_screenWatch = new PrompterScreenWatch(this, [this] { FollowScreens(); });
     if (!m_stackingWatch)
-        m_stackingWatch = new WindowStacking::Watch(this, [this] { KeepShowOnTop(); });
+        m_stackingWatch = new WindowStacking::Watch(this, [this](bool managerChanged) { KeepShowOnTop(managerChanged); });
     if (m_wTalentScreen) {
         const QRect talent = mPrompter::ScreenRect(m_iTalentScreen);
         PrompterStandby::FollowShow(this, &talent);
@@ -175,6 +177,7 @@ void winPrompterFullScreen::FollowScreens()
             PrompterStandby::FollowShow(this, &talent);
             m_wTalentScreen->show();
             m_wTalentScreen->raise();
+            PrompterStandby::KeepAboveStandBy(m_wTalentScreen);
         }
     }
     if (m_wOutputWindow) {
@@ -186,7 +189,7 @@ void winPrompterFullScreen::FollowScreens()
     PaceFrames();
 }
 
-void winPrompterFullScreen::KeepShowOnTop()
+void winPrompterFullScreen::KeepShowOnTop(bool managerChanged)
 {
     if (!isVisible())
         return;
@@ -198,6 +201,8 @@ void winPrompterFullScreen::KeepShowOnTop()
                 m_wTalentScreen->raise();
     if (m_wOutputWindow && m_wOutputWindow->isVisible() && WindowStacking::above(m_wOutputWindow, this) == false)
         m_wOutputWindow->raise();
+    if (managerChanged && m_wOutputWindow && !QGuiApplication::focusWindow())
+        BringShowToFront();
 }
 
 void winPrompterFullScreen::CreateOutputWindow()
@@ -273,8 +278,10 @@ void winPrompterFullScreen::ResetDisplay()
 
 void winPrompterFullScreen::Show()
 {
-    if (m_wTalentScreen)
+    if (m_wTalentScreen && m_bTalentScreenPresent) {
         m_wTalentScreen->show();
+        PrompterStandby::KeepAboveStandBy(m_wTalentScreen);
+    }
     if (m_wOutputWindow) {
         m_wOutputWindow->show();
         m_wOutputWindow->raise();

@@ -15,6 +15,7 @@
 #include "prompter/winPrompterTalentScreenDirect.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -110,8 +111,10 @@ void winPrompterFullScreenDirect::DisplayScript(const std::shared_ptr<clsScript>
     WatchScreens();
     PositionWindow();
     // Mapped only once at its place: never first at its design size.
-    if (m_wTalentScreen)
+    if (m_wTalentScreen) {
         m_wTalentScreen->show();
+        PrompterStandby::KeepAboveStandBy(m_wTalentScreen);
+    }
     // Every screen shows the background while the script is copied in.
     const QPointer<winPrompterFullScreenDirect> self(this);
     mPrompter::PaintNow({m_wTalentScreen.data(), this});
@@ -146,7 +149,7 @@ void winPrompterFullScreenDirect::WatchScreens()
     if (!m_screenWatch)
         m_screenWatch = new PrompterScreenWatch(this, [this] { FollowScreens(); });
     if (!m_stackingWatch)
-        m_stackingWatch = new WindowStacking::Watch(this, [this] { KeepShowOnTop(); });
+        m_stackingWatch = new WindowStacking::Watch(this, [this](bool managerChanged) { KeepShowOnTop(managerChanged); });
     if (m_wTalentScreen) {
         const QRect talent = mPrompter::ScreenRect(m_iTalentScreen);
         PrompterStandby::FollowShow(this, &talent);
@@ -180,21 +183,25 @@ void winPrompterFullScreenDirect::FollowScreens()
             PrompterStandby::FollowShow(this, &talent);
             m_wTalentScreen->show();
             m_wTalentScreen->raise();
+            PrompterStandby::KeepAboveStandBy(m_wTalentScreen);
         }
     }
     if (width != m_iPrompterWidth || height != m_iPrompterHeight)
         PositionControls();
 }
 
-void winPrompterFullScreenDirect::KeepShowOnTop()
+void winPrompterFullScreenDirect::KeepShowOnTop(bool managerChanged)
 {
+    if (!isVisible())
+        return;
     // Raised only when the window manager has them the wrong way round: a
     // raise changes the stacking, and this is asked again.
-    if (!isVisible() || !m_wTalentScreen || !m_bTalentScreenPresent || !m_wTalentScreen->isVisible())
-        return;
-    if (const winPrompterStandby* standBy = PrompterStandby::StandByWindow(); standBy && standBy->isVisible())
-        if (WindowStacking::above(m_wTalentScreen, standBy) == false)
-            m_wTalentScreen->raise();
+    if (m_wTalentScreen && m_bTalentScreenPresent && m_wTalentScreen->isVisible())
+        if (const winPrompterStandby* standBy = PrompterStandby::StandByWindow(); standBy && standBy->isVisible())
+            if (WindowStacking::above(m_wTalentScreen, standBy) == false)
+                m_wTalentScreen->raise();
+    if (managerChanged && !QGuiApplication::focusWindow())
+        BringShowToFront();
 }
 
 void winPrompterFullScreenDirect::PositionControls()
@@ -228,8 +235,10 @@ void winPrompterFullScreenDirect::Render()
 
 void winPrompterFullScreenDirect::Show()
 {
-    if (m_wTalentScreen)
+    if (m_wTalentScreen && m_bTalentScreenPresent) {
         m_wTalentScreen->show();
+        PrompterStandby::KeepAboveStandBy(m_wTalentScreen);
+    }
     WindowMenuWindow::Show();
 }
 

@@ -70,8 +70,10 @@ private:
     // screen again, or hidden while that screen is away.
     void FollowScreens();
     // The talent's window above the standby window (and the output window
-    // above this one), whatever the window manager stacked meanwhile.
-    void KeepShowOnTop();
+    // above this one), whatever the window manager stacked meanwhile; a new
+    // window manager (started, restarted, replaced) that left no window with
+    // the keyboard: the show takes it again.
+    void KeepShowOnTop(bool managerChanged);
     // The screens' names as the show found them, and the watches that
     // follow the screens and the window manager's stacking.
     void WatchScreens();
