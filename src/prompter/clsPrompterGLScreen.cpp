@@ -122,8 +122,8 @@ void winPrompterOpenGLScreen::setVerticalMirror(bool value) { OpenGLSurface1()->
 
 void winPrompterOpenGLScreen::SetDualMonitor(bool dual)
 {
-    if (dual && mPrompter::IsSnowLeopard())
-        OpenGLSurface1()->SetVSync(false);
+    if (mPrompter::IsSnowLeopard())
+        OpenGLSurface1()->SetVSync(!dual);
 }
 
 void winPrompterOpenGLScreen::PositionControls()

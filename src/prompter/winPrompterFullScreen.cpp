@@ -182,6 +182,7 @@ void winPrompterFullScreen::FollowScreens()
     }
     if (m_wOutputWindow) {
         m_wOutputWindow->setGeometry(geometry());
+        m_wOutputWindow->SetDualMonitor(m_wTalentScreen && m_bTalentScreenPresent);
         m_wOutputWindow->raise();
     }
     if (width != m_iPrompterWidth || height != m_iPrompterHeight)
@@ -209,7 +210,7 @@ void winPrompterFullScreen::CreateOutputWindow()
 {
     if (!m_wOutputWindow) {
         m_wOutputWindow = new winPrompterOpenGLScreen;
-        m_wOutputWindow->SetDualMonitor(m_wTalentScreen != nullptr);
+        m_wOutputWindow->SetDualMonitor(m_wTalentScreen && m_bTalentScreenPresent);
         m_wOutputWindow->ccPrompter = m_ccPrompter;
         m_wOutputWindow->setGeometry(geometry());
         m_wOutputWindow->show();
