@@ -20,6 +20,7 @@
 #include "prompter/winTime.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QOpenGLWidget>
@@ -170,6 +171,9 @@ void winPrompterFullScreen::FollowScreens()
         setGeometry(mPrompter::ScreenRect(m_iPrimaryScreen));
         m_wTalentScreen->hide();
         PrompterStandby::FollowShow(this, nullptr);
+        // The keyboard, if the talent's window had it, goes to the operator's.
+        if (!QGuiApplication::focusWindow())
+            BringShowToFront();
     } else {
         PositionWindow();
         if (m_wTalentScreen) {

@@ -176,6 +176,9 @@ void winPrompterFullScreenDirect::FollowScreens()
         setGeometry(mPrompter::ScreenRect(m_iPrimaryScreen));
         m_wTalentScreen->hide();
         PrompterStandby::FollowShow(this, nullptr);
+        // The keyboard, if the talent's window had it, goes to the operator's.
+        if (!QGuiApplication::focusWindow())
+            BringShowToFront();
     } else {
         PositionWindow();
         if (m_wTalentScreen) {
