@@ -145,7 +145,8 @@ void FollowShow(QWidget* show, const QRect* talentScreen)
 void KeepAboveStandBy(QWidget* talentWindow)
 {
     // (Set after each show: showing a window clears it.)
-    if (winPrompterStandby* window = standBy(); window && window->isVisible() && talentWindow && talentWindow->isVisible())
+    winPrompterStandby* window = standBy();
+    if (window && window->isVisible() && talentWindow && talentWindow->isVisible())
         WindowStacking::keepAbove(talentWindow, window);
 }
 

@@ -112,8 +112,9 @@ public:
     // A frame failed (on any of the holder's screens): the first failure of
     // a run of failed frames is reported (after the show), the next frames
     // are drawn as ever; a run long enough to show that nothing new reaches
-    // the screens ends the show (the editor comes back, and the report with
-    // it). FrameDrawn ends a run.
+    // the screens stops the frames and ends the show (the editor comes back,
+    // and the report with it); a holder that is no show (the mini prompter)
+    // stands still. FrameDrawn ends a run.
     void FrameFailed(const std::exception_ptr& error);
     void FrameDrawn() { m_iFailedFramesInARow = 0; }
     // Frames that fail one after another before the show ends (about half a

@@ -95,15 +95,15 @@ void ccScriptPrompter::FrameFailed(const std::exception_ptr& error)
     m_lastFrameState.reset();
     if (inARow >= kFailedFramesToEnd && !std::exchange(m_bEndingOnFailure, true)) {
         StopAnimation();
-        // Ended as the exit command ends it, after the tick has returned:
-        // the editor comes back, and with the show's end the report.
+        // A show ends as the exit command ends it, after the tick has
+        // returned: the editor comes back, and with the show's end the
+        // report. Any other holder (the editor's mini prompter) just stands.
         QTimer::singleShot(0, this, [this] {
             if (m_bClosed)
                 return;
-            if (const std::shared_ptr<clsScript> script = m_oScript; script && m_wPrompter && script->Prompter() == m_wPrompter)
+            const std::shared_ptr<clsScript> script = m_oScript;
+            if (script && m_wPrompter && script->Prompter() == m_wPrompter)
                 script->StopPrompting();
-            else
-                window()->close();
         });
     }
     // A failure that comes again frame after frame is reported once, by

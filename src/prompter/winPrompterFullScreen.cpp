@@ -206,7 +206,7 @@ void winPrompterFullScreen::KeepShowOnTop(bool managerChanged)
                 m_wTalentScreen->raise();
     if (m_wOutputWindow && m_wOutputWindow->isVisible() && WindowStacking::above(m_wOutputWindow, this) == false)
         m_wOutputWindow->raise();
-    if (managerChanged && m_wOutputWindow && !QGuiApplication::focusWindow())
+    if (managerChanged && m_wOutputWindow)
         BringShowToFront();
 }
 

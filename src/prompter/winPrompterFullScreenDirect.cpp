@@ -203,7 +203,7 @@ void winPrompterFullScreenDirect::KeepShowOnTop(bool managerChanged)
         if (const winPrompterStandby* standBy = PrompterStandby::StandByWindow(); standBy && standBy->isVisible())
             if (WindowStacking::above(m_wTalentScreen, standBy) == false)
                 m_wTalentScreen->raise();
-    if (managerChanged && !QGuiApplication::focusWindow())
+    if (managerChanged)
         BringShowToFront();
 }
 

@@ -70,9 +70,9 @@ private:
     // screen again, or hidden while that screen is away.
     void FollowScreens();
     // The talent's window above the standby window (and the output window
-    // above this one), whatever the window manager stacked meanwhile; a new
-    // window manager (started, restarted, replaced) that left no window with
-    // the keyboard: the show takes it again.
+    // above this one), whatever the window manager stacked meanwhile; with a
+    // new window manager (started, restarted, replaced), which hands the
+    // keyboard on by rules of its own, the show takes the keyboard again.
     void KeepShowOnTop(bool managerChanged);
     // The screens' names as the show found them, and the watches that
     // follow the screens and the window manager's stacking.

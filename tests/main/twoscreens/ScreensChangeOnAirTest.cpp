@@ -255,11 +255,12 @@ protected:
         const QImage ops = screenShot(op, QStringLiteral("screens-%1-%2-operator").arg(GetParam().name, step));
         const QImage tals = screenShot(tal, QStringLiteral("screens-%1-%2-talent").arg(GetParam().name, step));
         // The grey around the standby picture: its edges, all of them.
+        const auto grey = [&tals](int x, int y) { return (tals.pixel(x, y) & 0xFFFFFF) == kStandbyGrey; };
         int edges = 0;
         for (int x = 0; x < tals.width(); ++x)
-            edges += (tals.pixel(x, 0) & 0xFFFFFF) == kStandbyGrey && (tals.pixel(x, tals.height() - 1) & 0xFFFFFF) == kStandbyGrey;
+            edges += grey(x, 0) && grey(x, tals.height() - 1);
         for (int y = 0; y < tals.height(); ++y)
-            edges += (tals.pixel(0, y) & 0xFFFFFF) == kStandbyGrey && (tals.pixel(tals.width() - 1, y) & 0xFFFFFF) == kStandbyGrey;
+            edges += grey(0, y) && grey(tals.width() - 1, y);
         if (greyPixels(ops) != 0 || edges != tals.width() + tals.height())
             return ::testing::AssertionFailure() << "operator's grey " << greyPixels(ops) << ", talent's edges "
                                                  << edges << " of " << tals.width() + tals.height();
