@@ -104,6 +104,22 @@ public:
     bool ProgressShown() const { return m_bProgressShown; }
     // Called for every paragraph the restyling goes over (tests slow it down).
     static std::function<void()>& restyleStepHook();
+    // Called as each frame of a prompter display is drawn, on either render
+    // path, before its drawing (tests make one frame fail).
+    static std::function<void()>& frameHook();
+    // A holder starts drawing a frame: frameHook's turn.
+    static void FrameDrawing();
+    // A frame failed (on any of the holder's screens): the first failure of
+    // a run of failed frames is reported (after the show), the next frames
+    // are drawn as ever; a run long enough to show that nothing new reaches
+    // the screens stops the frames and ends the show (the editor comes back,
+    // and the report with it); a holder that is no show (the mini prompter)
+    // stands still. FrameDrawn ends a run.
+    void FrameFailed(const std::exception_ptr& error);
+    void FrameDrawn() { m_iFailedFramesInARow = 0; }
+    // Frames that fail one after another before the show ends (about half a
+    // second of frames).
+    static constexpr int kFailedFramesToEnd = 30;
     // The speed in strip units (-5 to 5).
     double CurrentSpeed();
     void setCurrentSpeed(double value);
@@ -313,6 +329,9 @@ private:
     bool m_bAnimationWaitsForHolder = false;
     Color m_promptTextColor{0x000000};
     bool m_bClosed = false;
+    // A run of failed frames is ending the show.
+    bool m_bEndingOnFailure = false;
+    int m_iFailedFramesInARow = 0;
     // The rebuild in progress and what waits for its end.
     bool m_bBuilding = false;
     bool m_bBuildAbandoned = false;

@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 void ccScriptPrompter::StartAnimation()
 {
@@ -84,9 +85,31 @@ void ccScriptPrompter::WakeAnimation()
 
 bool ccScriptPrompter::AnimationResting() const { return m_oPrompterTimer && m_oPrompterTimer->Idle(); }
 
-void ccScriptPrompter::OnTimerFailed(const std::exception_ptr& error)
+void ccScriptPrompter::OnTimerFailed(const std::exception_ptr& error) { FrameFailed(error); }
+
+void ccScriptPrompter::FrameFailed(const std::exception_ptr& error)
 {
-    StopAnimation();
+    const int inARow = ++m_iFailedFramesInARow;
+    // The frame that failed may have drawn nothing: the next tick draws
+    // again, also on a prompter that rests.
+    m_lastFrameState.reset();
+    if (inARow >= kFailedFramesToEnd && !std::exchange(m_bEndingOnFailure, true)) {
+        StopAnimation();
+        // A show ends as the exit command ends it, after the tick has
+        // returned: the editor comes back, and with the show's end the
+        // report. Any other holder (the editor's mini prompter) just stands.
+        QTimer::singleShot(0, this, [this] {
+            if (m_bClosed)
+                return;
+            const std::shared_ptr<clsScript> script = m_oScript;
+            if (script && m_wPrompter && script->Prompter() == m_wPrompter)
+                script->StopPrompting();
+        });
+    }
+    // A failure that comes again frame after frame is reported once, by
+    // its first frame.
+    if (inARow > 1)
+        return;
     if (Velorin* app = App())
         app->ReportBug(error);
     else if (Velorin::services().reportBug)

@@ -22,6 +22,18 @@ std::function<void()>& ccScriptPrompter::restyleStepHook()
     return hook;
 }
 
+std::function<void()>& ccScriptPrompter::frameHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void ccScriptPrompter::FrameDrawing()
+{
+    if (const std::function<void()>& hook = frameHook())
+        hook();
+}
+
 QString ccScriptPrompter::ScriptName() const
 {
     return m_oScript && !m_oScript->Title().isEmpty() ? m_oScript->Title() : QStringLiteral("Untitled");

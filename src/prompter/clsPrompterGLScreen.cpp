@@ -30,8 +30,15 @@ clsPrompterGLScreen::clsPrompterGLScreen(bool withStrip, const QSize& size, cons
     m_surface->installEventFilter(this);
     m_surface->onRender = [this] {
         ++m_frames;
-        if (ccPrompter)
+        ccScriptPrompter::FrameDrawing();
+        if (ccPrompter) {
             ccPrompter->oPrompter().Render(m_oDisplayContext.get());
+            ccPrompter->FrameDrawn();
+        }
+    };
+    m_surface->renderFailed = [this](const std::exception_ptr& error) {
+        if (ccPrompter)
+            ccPrompter->FrameFailed(error);
     };
 
     m_efKeyPress = mPrompter::MakeKeyField(this, this, QRect(0, keyFieldTop, 80, 22));
@@ -115,8 +122,8 @@ void winPrompterOpenGLScreen::setVerticalMirror(bool value) { OpenGLSurface1()->
 
 void winPrompterOpenGLScreen::SetDualMonitor(bool dual)
 {
-    if (dual && mPrompter::IsSnowLeopard())
-        OpenGLSurface1()->SetVSync(false);
+    if (mPrompter::IsSnowLeopard())
+        OpenGLSurface1()->SetVSync(!dual);
 }
 
 void winPrompterOpenGLScreen::PositionControls()

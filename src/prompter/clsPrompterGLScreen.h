@@ -72,8 +72,9 @@ public:
 
     void setHorizontalMirror(bool value);
     void setVerticalMirror(bool value);
-    // A talent window exists: this surface stops waiting for the display,
-    // the talent's pacing is enough.
+    // A talent window shows: this surface stops waiting for the display,
+    // the talent's pacing is enough; without one (none, or its screen went
+    // away) it waits for the display again and paces the frames itself.
     void SetDualMonitor(bool dual);
     void PositionControls();
 };

@@ -8,6 +8,9 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QSurfaceFormat>
+#include <QTimer>
+
+#include <exception>
 
 clsPrompterSurface::clsPrompterSurface(QWidget* parent) : QOpenGLWidget(parent)
 {
@@ -43,8 +46,21 @@ void clsPrompterSurface::paintGL()
     f->glClearColor(((ClearColor >> 16) & 0xFF) / 255.0f, ((ClearColor >> 8) & 0xFF) / 255.0f,
                     (ClearColor & 0xFF) / 255.0f, 1.0f);
     f->glClear(GL_COLOR_BUFFER_BIT);
-    if (onRender)
+    if (!onRender)
+        return;
+    try {
         onRender();
+    } catch (...) {
+        // The surface's own frame must end as it began (its context and its
+        // frame buffer are Qt's to release): the failure is handed on once
+        // the frame has ended.
+        QTimer::singleShot(0, this, [this, error = std::current_exception()] {
+            if (renderFailed)
+                renderFailed(error);
+            else
+                std::rethrow_exception(error);
+        });
+    }
 }
 
 void clsPrompterSurface::SetupProjection()

@@ -6,6 +6,7 @@
 
 #include <QOpenGLWidget>
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 class clsPrompterSurface : public QOpenGLWidget {
@@ -27,6 +28,10 @@ public:
     // surface's context current.
     std::function<void()> onOpen;
     std::function<void()> onRender;
+    // Told of a failure that escaped onRender, once the frame has ended; the
+    // frames after it are drawn as ever. Without a handler the failure goes
+    // on to the event loop.
+    std::function<void(const std::exception_ptr&)> renderFailed;
 
     // Projection for the surface's pixels, y down, mirrored as the flags
     // say; the model-view matrix is left at identity.

@@ -64,8 +64,9 @@ void clsPrompterTimer::Event_Action()
         }
     } catch (...) {
         // Still inside the tick: whoever owns the timer keeps it alive
-        // until the tick has returned.
-        Stop();
+        // until the tick has returned. The timer runs on (a handler may
+        // stop it): the next tick measures from this one, so the text
+        // goes on at its speed.
         if (failed)
             failed(std::current_exception());
     }

@@ -18,8 +18,10 @@
 // key, the pointer, a change of the running state), when it goes back to
 // its own period at once. So a still prompter costs next to nothing.
 //
-// A failure escaping the holder during a tick stops the timer and goes to
-// failed (the container reports it); nothing escapes into the event loop.
+// A failure escaping the holder during a tick goes to failed (the container
+// reports it) and the timer goes on: the next tick draws the next frame, so
+// one failed frame never stops a show; the owner decides when failures mean
+// that the show cannot go on. Nothing escapes into the event loop.
 
 #include <QObject>
 #include <QTimer>
@@ -65,7 +67,8 @@ public:
     // The clock reading of the previous tick; 0 before the first.
     double LastFrameTimeUs() const { return m_dLastFrameTimeUs; }
 
-    // Told of a failure that escaped a tick, after the timer stopped.
+    // Told of a failure that escaped a tick; the timer keeps running unless
+    // the handler stops it.
     std::function<void(const std::exception_ptr&)> failed;
 
 private:

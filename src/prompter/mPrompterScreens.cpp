@@ -44,18 +44,45 @@ bool FindScreens(const QRect& window, const std::vector<QRect>& screens, int32_t
     return primary != other;
 }
 
-std::vector<QRect> ScreenRects()
+namespace {
+
+// The desktop's screens, the main screen first.
+QList<QScreen*> orderedScreens()
 {
-    std::vector<QRect> rects;
     QList<QScreen*> screens = QGuiApplication::screens();
     // The framework's screen 0 is the main screen.
     if (QScreen* main = QGuiApplication::primaryScreen()) {
         screens.removeAll(main);
         screens.prepend(main);
     }
-    for (const QScreen* s : screens)
+    return screens;
+}
+
+} // namespace
+
+std::vector<QRect> ScreenRects()
+{
+    std::vector<QRect> rects;
+    for (const QScreen* s : orderedScreens())
         rects.push_back(s->geometry());
     return rects;
+}
+
+QString ScreenName(int32_t index)
+{
+    const QList<QScreen*> screens = orderedScreens();
+    return index >= 0 && index < int32_t(screens.size()) ? screens[index]->name() : QString();
+}
+
+int32_t ScreenIndex(const QString& name)
+{
+    if (name.isEmpty())
+        return -1;
+    const QList<QScreen*> screens = orderedScreens();
+    for (int32_t i = 0; i < int32_t(screens.size()); ++i)
+        if (screens[i]->name() == name)
+            return i;
+    return -1;
 }
 
 bool FindScreens(const QWidget* window, int32_t& primary, int32_t& other)

@@ -4,6 +4,7 @@
 // window and which other screen there is.
 
 #include <QRect>
+#include <QString>
 
 #include <cstdint>
 #include <initializer_list>
@@ -33,6 +34,13 @@ bool ScreenExists(int32_t index);
 // present screen has that index (a screen that went away since the index was
 // found), so prompting goes on there.
 QRect ScreenRect(int32_t index);
+
+// The name of the screen of that index (the monitor's, as the desktop
+// names it); empty when no present screen has that index.
+QString ScreenName(int32_t index);
+// The index of the present screen of that name; -1 when none has it (the
+// screen went away).
+int32_t ScreenIndex(const QString& name);
 
 // Makes the window what every window covering a screen is: a plain box
 // without title bar (titled "Untitled"), the prompter's background colour

@@ -38,6 +38,9 @@ winPrompter::winPrompter(QWidget* parent) : WindowMenuWindow(parent)
     m_surface->SetVSync(true);
     m_surface->installEventFilter(this);
     m_surface->onRender = [this] { OpenGLSurface1_Render(); };
+    m_surface->renderFailed = [this](const std::exception_ptr& error) {
+        m_ccPrompter->FrameFailed(error);
+    };
     setCentralWidget(m_surface);
     // The presented frame paces the next tick.
     connect(m_surface, &QOpenGLWidget::frameSwapped, this, [this] { m_ccPrompter->FramePresented(); });
@@ -123,7 +126,9 @@ void winPrompter::Render() { m_surface->update(); }
 void winPrompter::OpenGLSurface1_Render()
 {
     ++m_frames;
+    ccScriptPrompter::FrameDrawing();
     m_ccPrompter->oPrompter().Render(m_oDisplayContext.get());
+    m_ccPrompter->FrameDrawn();
 }
 
 void winPrompter::ResetDisplay()

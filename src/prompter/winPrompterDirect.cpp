@@ -111,8 +111,10 @@ void winPrompterDirect::Render()
 {
     if (!m_oRenderer)
         throw NilObjectException("winPrompterDirect::Render without a renderer");
+    ccScriptPrompter::FrameDrawing();
     const clsPrompter& engine = m_ccPrompter->oPrompter();
     m_cvPrompter->RenderFrame(*m_oRenderer, engine.Width, engine.Height);
+    m_ccPrompter->FrameDrawn();
 }
 
 void winPrompterDirect::ShowFitToTime() { m_ccPrompter->PromptFitToTime(); }

@@ -7,6 +7,10 @@
 #include "app/ui/EventCanvas.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
+#include "platform/WindowStacking.h"
+#include "prompter/PrompterScreenWatch.h"
+#include "prompter/PrompterStandby.h"
+#include "prompter/winPrompterStandby.h"
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/clsPrompterDirectRenderer.h"
 #include "prompter/clsPrompterSurface.h"
@@ -16,6 +20,7 @@
 #include "prompter/winTime.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QOpenGLWidget>
@@ -94,14 +99,18 @@ void winPrompterFullScreen::DisplayScript(const std::shared_ptr<clsScript>& scri
         m_ccPrompter->oPrompter().ShowControls = true;
     else
         m_ccPrompter->oPrompter().AutoHide = true;
+    m_bTalentScreenPresent = m_wTalentScreen != nullptr;
+    WatchScreens();
     PositionWindow();
     CreateOutputWindow();
     // Mapped only once at its place, never first at its design size; and
     // after the output window, whose making may take a while (the first
     // OpenGL window loads the driver): the talent's map request is sent
     // with the next turn of the event loop, not held behind it.
-    if (m_wTalentScreen)
+    if (m_wTalentScreen) {
         m_wTalentScreen->show();
+        PrompterStandby::KeepAboveStandBy(m_wTalentScreen);
+    }
     // Every screen shows the background while the script is copied in.
     const QPointer<winPrompterFullScreen> self(this);
     mPrompter::PaintNow({m_wTalentScreen.data(), m_wOutputWindow.data(), this});
@@ -128,11 +137,84 @@ void winPrompterFullScreen::PositionWindow()
     }
 }
 
+void winPrompterFullScreen::WatchScreens()
+{
+    m_sPrimaryScreenName = mPrompter::ScreenName(m_iPrimaryScreen);
+    m_sTalentScreenName = m_wTalentScreen ? mPrompter::ScreenName(m_iTalentScreen) : QString();
+    if (!m_screenWatch)
+        m_screenWatch = new PrompterScreenWatch(this, [this] { FollowScreens(); });
+    if (!m_stackingWatch)
+        m_stackingWatch = new WindowStacking::Watch(this, [this](bool managerChanged) { KeepShowOnTop(managerChanged); });
+    if (m_wTalentScreen) {
+        const QRect talent = mPrompter::ScreenRect(m_iTalentScreen);
+        PrompterStandby::FollowShow(this, &talent);
+    }
+}
+
+void winPrompterFullScreen::FollowScreens()
+{
+    if (!isVisible())
+        return;
+    const int32_t primary = mPrompter::ScreenIndex(m_sPrimaryScreenName);
+    m_iPrimaryScreen = primary >= 0 ? primary : 0;
+    if (m_wTalentScreen) {
+        const int32_t talent = mPrompter::ScreenIndex(m_sTalentScreenName);
+        m_bTalentScreenPresent = talent >= 0 && talent != m_iPrimaryScreen;
+        if (m_bTalentScreenPresent)
+            m_iTalentScreen = talent;
+    }
+    const int32_t width = m_iPrompterWidth;
+    const int32_t height = m_iPrompterHeight;
+    if (m_wTalentScreen && !m_bTalentScreenPresent) {
+        // The show goes on on the operator's screen alone, at its size:
+        // nothing of the talent's comes over the operator's picture.
+        setGeometry(mPrompter::ScreenRect(m_iPrimaryScreen));
+        m_wTalentScreen->hide();
+        PrompterStandby::FollowShow(this, nullptr);
+        // The keyboard, if the talent's window had it, goes to the operator's.
+        if (!QGuiApplication::focusWindow())
+            BringShowToFront();
+    } else {
+        PositionWindow();
+        if (m_wTalentScreen) {
+            const QRect talent = mPrompter::ScreenRect(m_iTalentScreen);
+            PrompterStandby::FollowShow(this, &talent);
+            m_wTalentScreen->show();
+            m_wTalentScreen->raise();
+            PrompterStandby::KeepAboveStandBy(m_wTalentScreen);
+        }
+    }
+    if (m_wOutputWindow) {
+        m_wOutputWindow->setGeometry(geometry());
+        m_wOutputWindow->SetDualMonitor(m_wTalentScreen && m_bTalentScreenPresent);
+        m_wOutputWindow->raise();
+    }
+    if (width != m_iPrompterWidth || height != m_iPrompterHeight)
+        PositionControls();
+    PaceFrames();
+}
+
+void winPrompterFullScreen::KeepShowOnTop(bool managerChanged)
+{
+    if (!isVisible())
+        return;
+    // Raised only when the window manager has them the wrong way round: a
+    // raise changes the stacking, and this is asked again.
+    if (m_wTalentScreen && m_bTalentScreenPresent && m_wTalentScreen->isVisible())
+        if (const winPrompterStandby* standBy = PrompterStandby::StandByWindow(); standBy && standBy->isVisible())
+            if (WindowStacking::above(m_wTalentScreen, standBy) == false)
+                m_wTalentScreen->raise();
+    if (m_wOutputWindow && m_wOutputWindow->isVisible() && WindowStacking::above(m_wOutputWindow, this) == false)
+        m_wOutputWindow->raise();
+    if (managerChanged && m_wOutputWindow)
+        BringShowToFront();
+}
+
 void winPrompterFullScreen::CreateOutputWindow()
 {
     if (!m_wOutputWindow) {
         m_wOutputWindow = new winPrompterOpenGLScreen;
-        m_wOutputWindow->SetDualMonitor(m_wTalentScreen != nullptr);
+        m_wOutputWindow->SetDualMonitor(m_wTalentScreen && m_bTalentScreenPresent);
         m_wOutputWindow->ccPrompter = m_ccPrompter;
         m_wOutputWindow->setGeometry(geometry());
         m_wOutputWindow->show();
@@ -147,8 +229,8 @@ void winPrompterFullScreen::CreateOutputWindow()
 void winPrompterFullScreen::PaceFrames()
 {
     // The surface that waits for its display asks for the next tick: the
-    // talent's when there is one, else the output's.
-    QOpenGLWidget* pacer = m_wTalentScreen ? static_cast<QOpenGLWidget*>(m_wTalentScreen->OpenGLSurface1())
+    // talent's when there is one on its screen, else the output's.
+    QOpenGLWidget* pacer = m_wTalentScreen && m_bTalentScreenPresent ? static_cast<QOpenGLWidget*>(m_wTalentScreen->OpenGLSurface1())
                                            : m_wOutputWindow ? m_wOutputWindow->OpenGLSurface1() : nullptr;
     for (clsPrompterGLScreen* w : {static_cast<clsPrompterGLScreen*>(m_wOutputWindow.data()),
                                    static_cast<clsPrompterGLScreen*>(m_wTalentScreen.data())})
@@ -201,8 +283,10 @@ void winPrompterFullScreen::ResetDisplay()
 
 void winPrompterFullScreen::Show()
 {
-    if (m_wTalentScreen)
+    if (m_wTalentScreen && m_bTalentScreenPresent) {
         m_wTalentScreen->show();
+        PrompterStandby::KeepAboveStandBy(m_wTalentScreen);
+    }
     if (m_wOutputWindow) {
         m_wOutputWindow->show();
         m_wOutputWindow->raise();

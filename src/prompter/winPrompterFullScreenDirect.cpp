@@ -3,6 +3,10 @@
 #include "app/input/mKeys.h"
 #include "app/scripts/mPrompter.h"
 #include "platform/Errors.h"
+#include "platform/WindowStacking.h"
+#include "prompter/PrompterScreenWatch.h"
+#include "prompter/PrompterStandby.h"
+#include "prompter/winPrompterStandby.h"
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/clsPrompterCanvas.h"
 #include "prompter/clsPrompterDirectRenderer.h"
@@ -11,6 +15,7 @@
 #include "prompter/winPrompterTalentScreenDirect.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -102,10 +107,14 @@ void winPrompterFullScreenDirect::DisplayScript(const std::shared_ptr<clsScript>
         m_ccPrompter->oPrompter().ShowControls = true;
     else
         m_ccPrompter->oPrompter().AutoHide = true;
+    m_bTalentScreenPresent = m_wTalentScreen != nullptr;
+    WatchScreens();
     PositionWindow();
     // Mapped only once at its place: never first at its design size.
-    if (m_wTalentScreen)
+    if (m_wTalentScreen) {
         m_wTalentScreen->show();
+        PrompterStandby::KeepAboveStandBy(m_wTalentScreen);
+    }
     // Every screen shows the background while the script is copied in.
     const QPointer<winPrompterFullScreenDirect> self(this);
     mPrompter::PaintNow({m_wTalentScreen.data(), this});
@@ -133,6 +142,71 @@ void winPrompterFullScreenDirect::PositionWindow()
     }
 }
 
+void winPrompterFullScreenDirect::WatchScreens()
+{
+    m_sPrimaryScreenName = mPrompter::ScreenName(m_iPrimaryScreen);
+    m_sTalentScreenName = m_wTalentScreen ? mPrompter::ScreenName(m_iTalentScreen) : QString();
+    if (!m_screenWatch)
+        m_screenWatch = new PrompterScreenWatch(this, [this] { FollowScreens(); });
+    if (!m_stackingWatch)
+        m_stackingWatch = new WindowStacking::Watch(this, [this](bool managerChanged) { KeepShowOnTop(managerChanged); });
+    if (m_wTalentScreen) {
+        const QRect talent = mPrompter::ScreenRect(m_iTalentScreen);
+        PrompterStandby::FollowShow(this, &talent);
+    }
+}
+
+void winPrompterFullScreenDirect::FollowScreens()
+{
+    if (!isVisible())
+        return;
+    const int32_t primary = mPrompter::ScreenIndex(m_sPrimaryScreenName);
+    m_iPrimaryScreen = primary >= 0 ? primary : 0;
+    if (m_wTalentScreen) {
+        const int32_t talent = mPrompter::ScreenIndex(m_sTalentScreenName);
+        m_bTalentScreenPresent = talent >= 0 && talent != m_iPrimaryScreen;
+        if (m_bTalentScreenPresent)
+            m_iTalentScreen = talent;
+    }
+    const int32_t width = m_iPrompterWidth;
+    const int32_t height = m_iPrompterHeight;
+    if (m_wTalentScreen && !m_bTalentScreenPresent) {
+        // The show goes on on the operator's screen alone, at its size:
+        // nothing of the talent's comes over the operator's picture.
+        setGeometry(mPrompter::ScreenRect(m_iPrimaryScreen));
+        m_wTalentScreen->hide();
+        PrompterStandby::FollowShow(this, nullptr);
+        // The keyboard, if the talent's window had it, goes to the operator's.
+        if (!QGuiApplication::focusWindow())
+            BringShowToFront();
+    } else {
+        PositionWindow();
+        if (m_wTalentScreen) {
+            const QRect talent = mPrompter::ScreenRect(m_iTalentScreen);
+            PrompterStandby::FollowShow(this, &talent);
+            m_wTalentScreen->show();
+            m_wTalentScreen->raise();
+            PrompterStandby::KeepAboveStandBy(m_wTalentScreen);
+        }
+    }
+    if (width != m_iPrompterWidth || height != m_iPrompterHeight)
+        PositionControls();
+}
+
+void winPrompterFullScreenDirect::KeepShowOnTop(bool managerChanged)
+{
+    if (!isVisible())
+        return;
+    // Raised only when the window manager has them the wrong way round: a
+    // raise changes the stacking, and this is asked again.
+    if (m_wTalentScreen && m_bTalentScreenPresent && m_wTalentScreen->isVisible())
+        if (const winPrompterStandby* standBy = PrompterStandby::StandByWindow(); standBy && standBy->isVisible())
+            if (WindowStacking::above(m_wTalentScreen, standBy) == false)
+                m_wTalentScreen->raise();
+    if (managerChanged)
+        BringShowToFront();
+}
+
 void winPrompterFullScreenDirect::PositionControls()
 {
     m_ccPrompter->setGeometry(0, -5000, width(), m_ccPrompter->height());
@@ -152,18 +226,22 @@ void winPrompterFullScreenDirect::Render()
 {
     if (!m_oRenderer)
         throw NilObjectException("winPrompterFullScreenDirect::Render without a renderer");
+    ccScriptPrompter::FrameDrawing();
     const clsPrompter& engine = m_ccPrompter->oPrompter();
     if (m_wTalentScreen)
         clsPrompterCanvas::RenderFrames(*m_oRenderer, *m_cvPrompter, *m_wTalentScreen->cvPrompter(), engine.Width,
                                         engine.Height);
     else
         m_cvPrompter->RenderFrame(*m_oRenderer, engine.Width, engine.Height);
+    m_ccPrompter->FrameDrawn();
 }
 
 void winPrompterFullScreenDirect::Show()
 {
-    if (m_wTalentScreen)
+    if (m_wTalentScreen && m_bTalentScreenPresent) {
         m_wTalentScreen->show();
+        PrompterStandby::KeepAboveStandBy(m_wTalentScreen);
+    }
     WindowMenuWindow::Show();
 }
 

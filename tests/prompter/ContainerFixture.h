@@ -95,7 +95,12 @@ public:
     void PausePrompting() override {}
     void PositionControls() override {}
     void Reload() override { container->Reload(); }
-    void Render() override { ++renders; }
+    void Render() override
+    {
+        ++renders;
+        // As a real holder says that its frame reached the screen.
+        container->FrameDrawn();
+    }
     void ResetDisplay() override { calls << QStringLiteral("ResetDisplay"); }
     void Show() override {}
     void ShowFitToTime() override { container->PromptFitToTime(); }

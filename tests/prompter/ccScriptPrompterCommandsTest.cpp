@@ -329,7 +329,10 @@ TEST_F(ContainerFixture, NoFrameTimerRunsBeforeAHolderIsBound)
     }
 }
 
-TEST_F(ContainerFixture, AFailureInATickStopsTheAnimationAndIsReported)
+// A failed tick is reported and the ticks go on (the next one draws); a run
+// of failed ticks long enough that nothing new reaches the screens ends the
+// animation, reported once.
+TEST_F(ContainerFixture, AFailedTickIsReportedAndTheTicksGoOnARunOfThemEndsTheAnimation)
 {
     std::vector<std::string> reported;
     auto saved = Velorin::services().reportBug;
@@ -340,13 +343,79 @@ TEST_F(ContainerFixture, AFailureInATickStopsTheAnimationAndIsReported)
             reported.push_back(x.what());
         }
     };
-    holder->onAdvance = [] { throw std::runtime_error("broken frame"); };
+    int failing = 1;
+    holder->onAdvance = [&failing] {
+        if (failing > 0) {
+            --failing;
+            throw std::runtime_error("broken frame");
+        }
+    };
     container().StartAnimation();
     ASSERT_NE(container().Timer(), nullptr);
     container().Timer()->Event_Action();
-    EXPECT_EQ(container().Timer(), nullptr);
+    ASSERT_NE(container().Timer(), nullptr);
+    EXPECT_TRUE(container().Timer()->IsActive());
     EXPECT_EQ(reported, std::vector<std::string>{"broken frame"});
     EXPECT_EQ(holder->renders, 0);
+    container().Timer()->Event_Action();
+    EXPECT_EQ(holder->renders, 1) << "the tick after the failed one draws";
+
+    failing = 1000;
+    for (int i = 0; i < ccScriptPrompter::kFailedFramesToEnd && container().Timer(); ++i)
+        container().Timer()->Event_Action();
+    EXPECT_EQ(container().Timer(), nullptr);
+    EXPECT_EQ(reported, (std::vector<std::string>{"broken frame", "broken frame"})) << "one report per run";
+    Velorin::services().reportBug = saved;
+}
+
+// A run of failed frames in the script's own prompter ends the show as the
+// exit command does (the prompter closes, the editor comes back); in a
+// holder that is not the script's prompter (the editor's mini prompter) the
+// frames only stop, and nothing closes.
+namespace {
+// Counts the close events a window gets.
+struct CloseCount : QObject {
+    int closes = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        closes += event->type() == QEvent::Close;
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(ContainerFixture, ARunOfFailedFramesEndsTheScriptsShowAndOnlyStopsAnyOtherHolder)
+{
+    auto saved = Velorin::services().reportBug;
+    Velorin::services().reportBug = [](const std::exception_ptr&) {};
+    for (const bool show : {true, false}) {
+        SCOPED_TRACE(show ? "the script's prompter" : "another holder");
+        holder->calls.clear();
+        editor->calls.clear();
+        CloseCount closing;
+        holder->installEventFilter(&closing);
+        display("\\pard\\plain\\f1\\fs24 One line\\par");
+        script->setPrompter(show ? holder.get() : nullptr);
+        container().StartAnimation();
+        ASSERT_NE(container().Timer(), nullptr);
+        holder->onAdvance = [] { throw std::runtime_error("broken frame"); };
+        for (int i = 0; i < ccScriptPrompter::kFailedFramesToEnd && container().Timer(); ++i)
+            container().Timer()->Event_Action();
+        EXPECT_EQ(container().Timer(), nullptr);
+        // The end comes after the tick, with the next turn of the event loop.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(holder->calls.contains(QStringLiteral("Close")), show);
+        EXPECT_EQ(editor->calls.contains(QStringLiteral("DonePrompting")), show);
+        if (!show)
+            EXPECT_EQ(closing.closes, 0) << "the holder's window stays";
+        holder->removeEventFilter(&closing);
+        holder->onAdvance = nullptr;
+        if (!show)
+            break;
+        // A new holder for the second case (the first one's container has
+        // ended its show).
+        holder = std::make_unique<RecordingHolder>();
+    }
     Velorin::services().reportBug = saved;
 }
 

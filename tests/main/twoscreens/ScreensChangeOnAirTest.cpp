@@ -1,0 +1,406 @@
+// A full-screen show on two screens while the screens change under it, with
+// the program's own start-up and a window manager: the talent's monitor
+// taken away (a cable pulled) and given back, the two monitors swapped, and
+// the window manager replaced (restarted) during the show. The RandR
+// monitors of the test's own X server are changed as a real desktop changes
+// them. After each step each screen shows what it should: the talent's
+// picture full on the talent's monitor, the operator's on the operator's,
+// and once the show has ended the standby window on the talent's monitor
+// alone, never over the operator's.
+
+#include "common/FocusKeys.h"
+#include "main/HandOver.h"
+#include "main/twoscreens/OnAirShow.h"
+
+#include "common/FrontWindow.h"
+
+#include "editor/window/winScriptEditor.h"
+#include "platform/WindowStacking.h"
+#include "prompter/PrompterStandby.h"
+#include "prompter/clsPrompter.h"
+#include "prompter/winPrompterStandby.h"
+#include "prompter/winPrompterTalentScreenDirect.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// The monitors two-screens.sh makes: the operator's (on the server's one
+// output) and the talent's, in millimetres as there.
+const QString kOperatorGeometry = QStringLiteral("1280/338x800/211+%1+0");
+const QString kTalentGeometry = QStringLiteral("1024/270x768/203+%1+0");
+
+bool xrandr(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("xrandr"), arguments);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QScreen* screenNamed(const QString& name)
+{
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->name() == name)
+            return s;
+    return nullptr;
+}
+
+// The desktop's screens are the operator's at operatorX and, when given, the
+// talent's at talentX.
+bool screensAre(int operatorX, int talentX)
+{
+    QScreen* op = screenNamed(QStringLiteral("operator"));
+    QScreen* talent = screenNamed(QStringLiteral("talent"));
+    if (!op || op->geometry() != QRect(operatorX, 0, 1280, 800))
+        return false;
+    if (talentX < 0)
+        return !talent && QGuiApplication::screens().size() == 1;
+    return talent && talent->geometry() == QRect(talentX, 0, 1024, 768) && QGuiApplication::screens().size() == 2;
+}
+
+// The monitors side by side: the operator's at x = operatorX, the talent's
+// at x = talentX. Set anew one after the other (a monitor cannot be moved,
+// only taken away and added), the operator's first so that the desktop
+// lists it first (its main screen), as at the start; each step waits until
+// the desktop has seen it.
+bool setMonitors(int operatorX, int talentX)
+{
+    const auto step = [](const QStringList& arguments, const std::function<bool()>& seen) {
+        return xrandr(arguments) && QTest::qWaitFor(seen, 10000);
+    };
+    const auto named = [](const char* name) { return [name] { return screenNamed(QLatin1String(name)) != nullptr; }; };
+    const auto gone = [](const char* name) { return [name] { return screenNamed(QLatin1String(name)) == nullptr; }; };
+    return step({QStringLiteral("--delmonitor"), QStringLiteral("talent")}, gone("talent"))
+           && step({QStringLiteral("--delmonitor"), QStringLiteral("operator")}, gone("operator"))
+           && step({QStringLiteral("--setmonitor"), QStringLiteral("operator"), kOperatorGeometry.arg(operatorX),
+                    QStringLiteral("screen")},
+                   named("operator"))
+           && step({QStringLiteral("--setmonitor"), QStringLiteral("talent"), kTalentGeometry.arg(talentX),
+                    QStringLiteral("none")},
+                   [=] { return screensAre(operatorX, talentX); });
+}
+
+// The desktop's screens, for a failure's message.
+std::string screensNow()
+{
+    QString text;
+    for (QScreen* s : QGuiApplication::screens())
+        text += QStringLiteral("%1 %2,%3 %4x%5; ").arg(s->name()).arg(s->geometry().x()).arg(s->geometry().y())
+                    .arg(s->geometry().width()).arg(s->geometry().height());
+    return text.toStdString();
+}
+
+// The standby window's grey.
+constexpr QRgb kStandbyGrey = 0xA0A1A3;
+
+// Inside the image's outermost pixels (the OpenGL talent window stands a
+// pixel inside its screen, over the standby window).
+int greyPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 1; y < image.height() - 1; ++y)
+        for (int x = 1; x < image.width() - 1; ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == kStandbyGrey;
+    return n;
+}
+
+// Ink (the script's text) in the image's columns from left to right (not
+// included).
+int inkPixels(const QImage& image, int left, int right)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(0, left); x < std::min(image.width(), right); ++x)
+            n += qGray(image.pixel(x, y)) > 96;
+    return n;
+}
+
+// The window manager's check window, which a new window manager replaces.
+uint32_t windowManagerCheck()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return 0;
+    const char* name = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
+    uint32_t window = 0;
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        if (reply && xcb_get_property_value_length(reply) == 4)
+            window = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+    }
+    std::free(atom);
+    return window;
+}
+
+class ScreensChangeOnAirTest : public ::testing::TestWithParam<ShowCase>, protected OnAirShow {
+protected:
+    ScreensChangeOnAirTest()
+    {
+        preferShow(GetParam());
+        ZRB_Preferences::setIntegerValue("PrompterFontSize", 60);
+        app->Start({});
+    }
+    ~ScreensChangeOnAirTest() override
+    {
+        // The server's monitors as the next test expects them.
+        if (!screensAre(0, 1280)) {
+            setMonitors(0, 1280);
+            QTest::qWaitFor([] { return screensAre(0, 1280); }, 10000);
+        }
+    }
+
+    // The show of a script long enough to scroll on, up and with the keyboard.
+    IPrompterWindow* startShow()
+    {
+        winScriptEditor* editor = onlyEditor();
+        if (!editor)
+            return nullptr;
+        editor->setGeometry(100, 80, 900, 600);
+        if (!QTest::qWaitForWindowExposed(editor) || !bringToFront(editor))
+            return nullptr;
+        QByteArray words;
+        for (int i = 0; i < 200; ++i)
+            words += "canoe mower vase a sea run\n";
+        app->ScriptManager().FileOpenRecentAction(HandOver::writeFile(folder, QStringLiteral("Words.txt"), words));
+        m_editor = editor;
+        return showFrom(editor);
+    }
+
+    // The talent's window of the show (either path).
+    static QWidget* talentWindow(IPrompterWindow* p)
+    {
+        if (auto* w = dynamic_cast<winPrompterFullScreen*>(p))
+            return w->TalentScreen();
+        if (auto* w = dynamic_cast<winPrompterFullScreenDirect*>(p))
+            return w->TalentScreen();
+        return nullptr;
+    }
+
+    // What a screen must show on air: the operator's picture (the script's
+    // text and no standby grey) on the operator's screen; on the talent's,
+    // when it is there, the talent's picture over the whole screen: its
+    // text, no standby grey, its window covering the screen (the OpenGL
+    // talent window stands a pixel inside).
+    ::testing::AssertionResult showsTheShow(IPrompterWindow* p, const QString& step)
+    {
+        QWidget* operatorWindow = outputOf(p) ? outputOf(p)->window() : nullptr;
+        QWidget* talent = talentWindow(p);
+        QScreen* op = screenNamed(QStringLiteral("operator"));
+        QScreen* tal = screenNamed(QStringLiteral("talent"));
+        if (!operatorWindow || !talent || !op)
+            return ::testing::AssertionFailure() << "no show";
+        if (operatorWindow->geometry() != op->geometry())
+            return ::testing::AssertionFailure() << "operator's window at " << operatorWindow->geometry().x() << ","
+                                                 << operatorWindow->geometry().y();
+        const QImage ops = screenShot(op, QStringLiteral("screens-%1-%2-operator").arg(GetParam().name, step));
+        if (greyPixels(ops) != 0 || inkPixels(ops, 0, ops.width()) < 2000)
+            return ::testing::AssertionFailure() << "operator's screen: grey " << greyPixels(ops) << ", ink "
+                                                 << inkPixels(ops, 0, ops.width());
+        if (!tal)
+            return talent->isVisible() ? ::testing::AssertionFailure() << "the talent's window shows without its screen"
+                                       : ::testing::AssertionSuccess();
+        if (!talent->isVisible() || !talent->geometry().adjusted(-1, -1, 1, 1).contains(tal->geometry())
+            || !tal->geometry().contains(talent->geometry()))
+            return ::testing::AssertionFailure() << "talent's window at " << talent->geometry().x() << ","
+                                                 << talent->geometry().y() << " " << talent->geometry().width();
+        const QImage tals = screenShot(tal, QStringLiteral("screens-%1-%2-talent").arg(GetParam().name, step));
+        // Text on both halves: a picture shifted off its screen leaves one
+        // side without.
+        const int left = inkPixels(tals, 0, tals.width() / 2);
+        const int right = inkPixels(tals, tals.width() / 2, tals.width());
+        if (greyPixels(tals) != 0 || left < 1000 || right < 1000)
+            return ::testing::AssertionFailure() << "talent's screen: grey " << greyPixels(tals) << ", ink " << left
+                                                 << " | " << right;
+        return ::testing::AssertionSuccess();
+    }
+
+    // After the show: the operator's screen without any standby grey, the
+    // talent's screen the standby window's (grey all round its picture).
+    ::testing::AssertionResult showsTheStandby(const QString& step)
+    {
+        QScreen* op = screenNamed(QStringLiteral("operator"));
+        QScreen* tal = screenNamed(QStringLiteral("talent"));
+        winPrompterStandby* standBy = PrompterStandby::StandByWindow();
+        if (!op || !tal || !standBy || !standBy->isVisible() || standBy->geometry() != tal->geometry())
+            return ::testing::AssertionFailure()
+                   << "the standby window is not on the talent's screen: "
+                   << (!standBy            ? std::string("none")
+                       : !standBy->isVisible() ? std::string("hidden")
+                                               : QStringLiteral("at %1,%2 %3x%4")
+                                                     .arg(standBy->x())
+                                                     .arg(standBy->y())
+                                                     .arg(standBy->width())
+                                                     .arg(standBy->height())
+                                                     .toStdString())
+                   << "; " << screensNow();
+        const QImage ops = screenShot(op, QStringLiteral("screens-%1-%2-operator").arg(GetParam().name, step));
+        const QImage tals = screenShot(tal, QStringLiteral("screens-%1-%2-talent").arg(GetParam().name, step));
+        // The grey around the standby picture: its edges, all of them.
+        const auto grey = [&tals](int x, int y) { return (tals.pixel(x, y) & 0xFFFFFF) == kStandbyGrey; };
+        int edges = 0;
+        for (int x = 0; x < tals.width(); ++x)
+            edges += grey(x, 0) && grey(x, tals.height() - 1);
+        for (int y = 0; y < tals.height(); ++y)
+            edges += grey(0, y) && grey(tals.width() - 1, y);
+        if (greyPixels(ops) != 0 || edges != tals.width() + tals.height())
+            return ::testing::AssertionFailure() << "operator's grey " << greyPixels(ops) << ", talent's edges "
+                                                 << edges << " of " << tals.width() + tals.height();
+        return ::testing::AssertionSuccess();
+    }
+
+    void endShow(IPrompterWindow* p)
+    {
+        keyToFocus(Qt::Key_Escape);
+        if (m_editor->Script()->Prompter() == p)
+            keyToFocus(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_editor->Script()->Prompter(); }, 10000));
+    }
+
+    QTemporaryDir folder;
+    winScriptEditor* m_editor = nullptr;
+};
+
+TEST_P(ScreensChangeOnAirTest, TheShowFollowsTheTalentsMonitorGoingComingBackAndSwapped)
+{
+    ASSERT_TRUE(screensAre(0, 1280));
+    IPrompterWindow* prompter = startShow();
+    ASSERT_NE(prompter, nullptr) << "the show came up";
+    ASSERT_NE(talentWindow(prompter), nullptr);
+    const clsPrompter& engine = containerOf(prompter)->oPrompter();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("start")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("start")).message();
+
+    // The talent's monitor goes: the show goes on on the operator's alone.
+    ASSERT_TRUE(xrandr({QStringLiteral("--delmonitor"), QStringLiteral("talent")}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return screensAre(0, -1); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("talent-gone")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("talent-gone")).message();
+    EXPECT_TRUE(spaceRunsAndPauses(engine));
+
+    // It comes back: the talent's picture is full on it again.
+    ASSERT_TRUE(xrandr({QStringLiteral("--setmonitor"), QStringLiteral("talent"), kTalentGeometry.arg(1280),
+                        QStringLiteral("none")}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return screensAre(0, 1280); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("talent-back")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("talent-back")).message();
+
+    // Swapped, the talent's monitor on the left: each picture goes with its
+    // monitor.
+    ASSERT_TRUE(setMonitors(1024, 0)) << screensNow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return screensAre(1024, 0); }, 10000)) << screensNow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("swapped")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("swapped")).message();
+    EXPECT_TRUE(spaceRunsAndPauses(engine));
+
+    // And back.
+    ASSERT_TRUE(setMonitors(0, 1280));
+    ASSERT_TRUE(QTest::qWaitFor([] { return screensAre(0, 1280); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("swapped-back")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("swapped-back")).message();
+
+    // Esc: the editor on the operator's screen, the standby window on the
+    // talent's and nowhere else.
+    endShow(prompter);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheStandby(QStringLiteral("after")); }, 10000))
+        << showsTheStandby(QStringLiteral("after")).message();
+}
+
+// The talent's monitor taken away and given back after the show: the standby
+// window leaves the operator's screen and comes back full on the talent's.
+TEST_P(ScreensChangeOnAirTest, TheStandbyWindowFollowsTheTalentsMonitorAfterTheShow)
+{
+    IPrompterWindow* prompter = startShow();
+    ASSERT_NE(prompter, nullptr) << "the show came up";
+    ASSERT_TRUE(xrandr({QStringLiteral("--delmonitor"), QStringLiteral("talent")}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return screensAre(0, -1); }, 10000));
+    endShow(prompter);
+    // One screen: no standby window at all, nothing grey over the editor.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !PrompterStandby::StandByWindow()
+                   && greyPixels(screenShot(screenNamed(QStringLiteral("operator")),
+                                            QStringLiteral("screens-%1-alone").arg(GetParam().name))) == 0;
+        },
+        10000));
+    ASSERT_TRUE(xrandr({QStringLiteral("--setmonitor"), QStringLiteral("talent"), kTalentGeometry.arg(1280),
+                        QStringLiteral("none")}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return screensAre(0, 1280); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheStandby(QStringLiteral("back-after")); }, 10000))
+        << showsTheStandby(QStringLiteral("back-after")).message();
+}
+
+// The window manager replaced during a running show: the talent's window
+// stays above the standby window, its text still scrolling.
+TEST_P(ScreensChangeOnAirTest, AWindowManagerReplacedLeavesTheTalentsPictureOnTop)
+{
+    IPrompterWindow* prompter = startShow();
+    ASSERT_NE(prompter, nullptr) << "the show came up";
+    QWidget* talent = talentWindow(prompter);
+    ASSERT_NE(talent, nullptr);
+    const clsPrompter& engine = containerOf(prompter)->oPrompter();
+    keyToFocus(Qt::Key_Space);
+    ASSERT_TRUE(engine.IsRunning());
+    QScreen* tal = screenNamed(QStringLiteral("talent"));
+    ASSERT_NE(tal, nullptr);
+
+    // A new window manager takes over (it stays, for the tests after this
+    // one, until the server ends).
+    const uint32_t before = windowManagerCheck();
+    ASSERT_NE(before, 0u);
+    QTemporaryDir home;
+    QStringList env = QProcess::systemEnvironment();
+    env << QStringLiteral("HOME=") + home.path() << QStringLiteral("XDG_CONFIG_HOME=") + home.path()
+        << QStringLiteral("XDG_CACHE_HOME=") + home.path();
+    QProcess replace;
+    replace.setProgram(QStringLiteral("openbox"));
+    replace.setArguments({QStringLiteral("--replace"), QStringLiteral("--sm-disable")});
+    replace.setEnvironment(env);
+    replace.setStandardOutputFile(QProcess::nullDevice());
+    replace.setStandardErrorFile(QProcess::nullDevice());
+    ASSERT_TRUE(replace.startDetached());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowManagerCheck() != 0 && windowManagerCheck() != before; }, 20000));
+
+    // The talent's picture on top and moving: two pictures of its screen a
+    // moment apart, both without the standby's grey, differ.
+    QImage last;
+    int step = 0;
+    const auto scrollsOnTop = [&] {
+        const QImage shot = screenShot(tal, QStringLiteral("screens-%1-wm-%2").arg(GetParam().name).arg(step++ % 2));
+        const bool moving = !last.isNull() && shot != last && greyPixels(shot) == 0 && greyPixels(last) == 0;
+        last = shot;
+        return moving && WindowStacking::above(talent, PrompterStandby::StandByWindow()) == true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(scrollsOnTop, 20000));
+    EXPECT_TRUE(engine.IsRunning());
+    // The show has the keyboard again: Space pauses it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outputOf(prompter)->window()->isActiveWindow(); }, 10000));
+    keyToFocus(Qt::Key_Space);
+    EXPECT_FALSE(engine.IsRunning());
+    endShow(prompter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, ScreensChangeOnAirTest,
+                         ::testing::Values(ShowCase{"opengl_full_screen", true, true},
+                                           ShowCase{"direct_full_screen", false, true}),
+                         showCaseName);
+
+} // namespace
