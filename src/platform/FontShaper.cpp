@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QRawFont>
 
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -86,6 +88,18 @@ public:
 
     hb_face_t* hb() const { return m_face; }
 
+    // Whether the font has variations (a variable font).
+    bool varies() const { return hb_ot_var_has_data(m_face); }
+
+    // Whether a space between words ends every effect of shaping (see
+    // FontShaper::spacesEndEffects), worked out once.
+    bool spacesEndEffects()
+    {
+        if (m_spaces == Spaces::unknown)
+            m_spaces = findSpacesEndEffects() ? Spaces::end : Spaces::reach;
+        return m_spaces == Spaces::end;
+    }
+
     // Whether HarfBuzz has what it needs to shape with this font: a
     // character map and glyphs. A font without such tables (Type 1) is
     // shaped by Qt alone.
@@ -143,6 +157,127 @@ public:
     }
 
 private:
+    // Shapes the characters at the font's own units and writes, for each
+    // glyph, its advance less its own; false unless the result is one own
+    // glyph per character, in order, without offsets.
+    bool shapedAtUnits(std::u32string_view text, int32_t* adjustments)
+    {
+        const auto n = static_cast<unsigned>(text.size());
+        hb_buffer_t* buffer = sharedBuffer();
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(n), 0,
+                            static_cast<int>(n));
+        hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
+        hb_buffer_guess_segment_properties(buffer);
+        if (!hb_shape_plan_execute(planFor(HB_SCRIPT_LATIN), m_lookup, buffer, &kKerning, 1))
+            return false;
+        unsigned glyphs = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphs);
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+        if (glyphs != n || infos == nullptr || positions == nullptr)
+            return false;
+        for (unsigned i = 0; i < n; ++i) {
+            if (infos[i].cluster != i || infos[i].codepoint != glyphOf(text[i]) || positions[i].x_offset != 0
+                || positions[i].y_offset != 0 || positions[i].y_advance != 0)
+                return false;
+            adjustments[i] = positions[i].x_advance - hb_font_get_glyph_h_advance(m_lookup, infos[i].codepoint);
+        }
+        return true;
+    }
+
+    bool findSpacesEndEffects()
+    {
+        const uint32_t space = glyphOf(U' ');
+        if (space == 0)
+            return true; // Qt shapes the spaces in another font.
+        // The lookups of Qt's features in the scripts answered for.
+        hb_set_t* lookups[2] = {hb_set_create(), hb_set_create()};
+        const hb_tag_t tables[2] = {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS};
+        for (const hb_script_t script : {HB_SCRIPT_LATIN, HB_SCRIPT_GREEK, HB_SCRIPT_CYRILLIC, HB_SCRIPT_ARMENIAN,
+                                         HB_SCRIPT_COMMON})
+            for (int t = 0; t < 2; ++t)
+                hb_ot_shape_plan_collect_lookups(planFor(script), tables[t], lookups[t]);
+        hb_set_t* before = hb_set_create();
+        hb_set_t* input = hb_set_create();
+        hb_set_t* after = hb_set_create();
+        hb_set_t* output = hb_set_create();
+        // The glyphs of the lookups that take the space as input (pairs).
+        hb_set_t* pairing = hb_set_create();
+        bool context = false;
+        for (int t = 0; t < 2 && !context; ++t) {
+            for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; !context && hb_set_next(lookups[t], &lookup);) {
+                for (hb_set_t* set : {before, input, after, output})
+                    hb_set_clear(set);
+                hb_ot_layout_lookup_collect_glyphs(m_face, tables[t], lookup, before, input, after, output);
+                if (t == 0) {
+                    context = hb_set_has(before, space) || hb_set_has(input, space) || hb_set_has(after, space)
+                              || hb_set_has(output, space);
+                } else {
+                    context = hb_set_has(before, space) || hb_set_has(after, space);
+                    if (hb_set_has(input, space))
+                        hb_set_union(pairing, input);
+                }
+            }
+        }
+        bool end = !context && (hb_set_is_empty(pairing) || spacePairsEndEffects(pairing));
+        for (hb_set_t* set : {lookups[0], lookups[1], before, input, after, output, pairing})
+            hb_set_destroy(set);
+        return end;
+    }
+
+    // Whether the space's kerned pairs keep their kerning beside the
+    // characters around them: each character of Latin-1 that the lookups
+    // taking the space touch, before a space and a character that space
+    // kerns with, and each character kerned with a space between two
+    // spaces. (A pair whose positioning passes over the glyph after it
+    // would make that glyph lose its own pair.)
+    bool spacePairsEndEffects(const hb_set_t* pairing)
+    {
+        std::vector<char32_t> chars;
+        for (char32_t c = 0x21; c < 0x100; ++c)
+            if ((c < 0x7F || c > 0xA0) && followed(c) && glyphOf(c) != 0 && hb_set_has(pairing, glyphOf(c)))
+                chars.push_back(c);
+        std::vector<int32_t> before(chars.size());
+        std::vector<int32_t> after(chars.size());
+        std::vector<size_t> kernedAfter;
+        std::vector<size_t> kerned;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            int32_t adjustments[2];
+            const char32_t first[2] = {chars[i], U' '};
+            const char32_t second[2] = {U' ', chars[i]};
+            if (!shapedAtUnits({first, 2}, adjustments) || adjustments[1] != 0)
+                return false;
+            before[i] = adjustments[0];
+            if (!shapedAtUnits({second, 2}, adjustments) || adjustments[1] != 0)
+                return false;
+            after[i] = adjustments[0];
+            if (after[i] != 0)
+                kernedAfter.push_back(i);
+            if (before[i] != 0 || after[i] != 0)
+                kerned.push_back(i);
+        }
+        // HarfBuzz's own bound on its work for a font, about.
+        if (chars.size() * kernedAfter.size() > 65536)
+            return false;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            for (const size_t j : kernedAfter) {
+                const char32_t three[3] = {chars[i], U' ', chars[j]};
+                int32_t adjustments[3];
+                if (!shapedAtUnits({three, 3}, adjustments) || adjustments[0] != before[i]
+                    || adjustments[1] != after[j])
+                    return false;
+            }
+        }
+        for (const size_t i : kerned) {
+            const char32_t three[3] = {U' ', chars[i], U' '};
+            int32_t adjustments[3];
+            if (!shapedAtUnits({three, 3}, adjustments) || adjustments[0] != after[i] || adjustments[1] != before[i])
+                return false;
+        }
+        return true;
+    }
+
     uint32_t lookUp(char32_t c) const
     {
         if (!followed(c))
@@ -192,6 +327,8 @@ private:
     std::array<uint32_t, 256> m_latin;
     std::unordered_map<char32_t, uint32_t> m_others;
     std::vector<std::pair<hb_script_t, hb_shape_plan_t*>> m_plans;
+    enum class Spaces : int8_t { unknown, end, reach };
+    Spaces m_spaces = Spaces::unknown;
 };
 
 std::shared_ptr<FontShaper::FontFile> FontShaper::fileOf(const QFont& font)
@@ -200,9 +337,25 @@ std::shared_ptr<FontShaper::FontFile> FontShaper::fileOf(const QFont& font)
     if (!raw.isValid())
         return nullptr;
     auto file = std::make_shared<FontFile>(std::move(raw));
-    if (!file->shapes())
+    if (!file->shapes() || file->varies())
         return nullptr;
     return file;
+}
+
+bool FontShaper::spacesEndEffects(const QFont& font, FontFile* file)
+{
+    if (file != nullptr)
+        return file->spacesEndEffects();
+    // Without a file to shape with: only a font without tables of shaping
+    // (a Type 1 font, or one kerned by a plain pair table alone, which Qt
+    // applies pair by pair) is known to end every effect at a space.
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return false;
+    for (const char* table : {"GSUB", "GPOS", "morx", "mort", "kerx", "fvar"})
+        if (!raw.fontTable(table).isEmpty())
+            return false;
+    return true;
 }
 
 size_t FontShaper::bytesOf(const FontFile& file) { return file.bytes(); }
@@ -211,7 +364,7 @@ FontShaper::FontShaper(std::shared_ptr<FontFile> file, int pixelSize) : m_file(s
 {
     // Qt's scale: 64ths of a pixel, its y axis downwards, and the pixel
     // size as the size in pixels per em (for the fonts' device tables).
-    const int px = std::max(1, pixelSize);
+    const int px = std::clamp(pixelSize, 1, kLargestPixelSize);
     m_font = hb_font_create(m_file->hb());
     hb_font_set_scale(m_font, px * 64, -px * 64);
     hb_font_set_ppem(m_font, static_cast<unsigned>(px), static_cast<unsigned>(px));

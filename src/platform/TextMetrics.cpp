@@ -319,14 +319,18 @@ using namespace measured;
 // shaped width is from its advances and pairs (0 for almost every word; a
 // ligature or other shaping makes the difference).
 struct QtTextMetrics::Face {
-    Face(const FontSpec& of, const std::shared_ptr<FontShaper::FontFile>& file)
-        : font(of), metrics(of.toQFont()),
-          shaper(file ? std::make_unique<FontShaper>(file, static_cast<int>(std::max(1L, std::lround(of.size))))
-                      : nullptr)
+    Face(const FontSpec& of, const std::shared_ptr<FontShaper::FontFile>& file, bool spacesEndEffects)
+        : font(of), metrics(of.toQFont()), spacesEndEffects(spacesEndEffects)
     {
+        // A size beyond what the engine draws is measured by Qt alone.
+        if (file && of.size >= 1 && of.size <= FontShaper::kLargestPixelSize)
+            shaper = std::make_unique<FontShaper>(file, static_cast<int>(std::lround(of.size)));
     }
     FontSpec font;
     QFontMetricsF metrics;
+    // Whether a space ends every effect of shaping in the face's font:
+    // only then is a text its words and the pairs around its spaces.
+    bool spacesEndEffects;
     // HarfBuzz's shaping of the face, which tells most words and pairs
     // without asking Qt; the first few answers of each kind are shaped by
     // Qt all the same, and one that differs stops its use for the face.
@@ -591,7 +595,8 @@ public:
             auto found = faces.find(font);
             if (found == faces.end()) {
                 makeRoom();
-                found = faces.emplace(font, std::make_unique<Face>(font, fileOf(font))).first;
+                const FileOf& file = fileOf(font);
+                found = faces.emplace(font, std::make_unique<Face>(font, file.file, file.spacesEndEffects)).first;
             }
             face = found->second.get();
         }
@@ -612,15 +617,20 @@ public:
 private:
     // The font file of the face's family and style, read the first time
     // any size of it is asked for; null when it cannot be shaped here.
-    std::shared_ptr<FontShaper::FontFile> fileOf(const FontSpec& font)
+    struct FileOf {
+        std::shared_ptr<FontShaper::FontFile> file;
+        bool spacesEndEffects = false;
+    };
+    const FileOf& fileOf(const FontSpec& font)
     {
         const FamilyStyle style{font.family, font.bold, font.italic};
         const auto found = files.find(style);
         if (found != files.end())
             return found->second;
-        std::shared_ptr<FontShaper::FontFile> file = FontShaper::fileOf(font.toQFont());
-        files.emplace(style, file);
-        return file;
+        const QFont qfont = font.toQFont();
+        FileOf file{FontShaper::fileOf(qfont), false};
+        file.spacesEndEffects = FontShaper::spacesEndEffects(qfont, file.file.get());
+        return files.emplace(style, std::move(file)).first->second;
     }
 
     // Before a face is added: drops the faces used longest ago while they
@@ -631,7 +641,7 @@ private:
         for (const auto& [key, face] : faces)
             total += face->bytes();
         for (const auto& [key, file] : files)
-            total += file ? FontShaper::bytesOf(*file) : 0;
+            total += file.file ? FontShaper::bytesOf(*file.file) : 0;
         if (total <= mostBytes)
             return;
         while (!faces.empty() && total > mostBytes) {
@@ -648,12 +658,12 @@ private:
             faces.erase(oldest);
         }
         for (auto i = files.begin(); i != files.end();)
-            i = i->second.use_count() <= 1 ? files.erase(i) : std::next(i);
+            i = i->second.file.use_count() <= 1 ? files.erase(i) : std::next(i);
     }
 
     size_t mostBytes;
     std::unordered_map<FontSpec, std::unique_ptr<Face>, FontSpecHash> faces;
-    std::unordered_map<FamilyStyle, std::shared_ptr<FontShaper::FontFile>, FamilyStyleHash> files;
+    std::unordered_map<FamilyStyle, FileOf, FamilyStyleHash> files;
     Face* last = nullptr;
     std::array<Face*, 4> recent{};
     uint64_t clock = 0;
@@ -689,9 +699,9 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
     into.joint.resize(n + 1);
     // A text with characters from other fonts is only estimated: Qt shapes
     // the spaces around them in those fonts. So is a text of two scripts.
-    bool ownFace = true;
+    bool ownFace = face.spacesEndEffects;
     char32_t highest = 0;
-    for (const char32_t c : text) {
+    for (const char32_t c : ownFace ? text : std::u32string_view()) {
         if (!face.has(c)) {
             ownFace = false;
             break;
