@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QRawFont>
 
+#include <hb-aat.h>
 #include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -57,6 +59,35 @@ hb_buffer_t* sharedBuffer()
     return holder.buffer;
 }
 
+// The script Qt gives the text: that of its first character of a script of
+// its own (common characters take the script around them); false for text
+// of two such scripts, which would be shaped in two parts.
+bool scriptOf(std::u32string_view text, hb_script_t& script)
+{
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    script = HB_SCRIPT_COMMON;
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            // ASCII: Latin letters, the rest common.
+            if ((c | 0x20) >= U'a' && (c | 0x20) <= U'z') {
+                if (script == HB_SCRIPT_COMMON)
+                    script = HB_SCRIPT_LATIN;
+                else if (script != HB_SCRIPT_LATIN)
+                    return false;
+            }
+            continue;
+        }
+        const hb_script_t s = hb_unicode_script(unicode, c);
+        if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED)
+            continue;
+        if (script == HB_SCRIPT_COMMON)
+            script = s;
+        else if (s != script)
+            return false;
+    }
+    return true;
+}
+
 constexpr uint32_t kUnknownGlyph = 0xFFFFFFFFu;
 
 // Qt's features: the shaper's defaults, with kerning asked for.
@@ -76,8 +107,8 @@ public:
     }
     ~FontFile()
     {
-        for (const auto& [script, plan] : m_plans)
-            hb_shape_plan_destroy(plan);
+        for (const Plan& plan : m_plans)
+            hb_shape_plan_destroy(plan.plan);
         hb_font_destroy(m_lookup);
         hb_face_destroy(m_face);
         for (const auto& [tag, blob] : m_tables)
@@ -135,19 +166,37 @@ public:
     // The plan HarfBuzz shapes left-to-right text of the script with, in
     // the language of the locale and with Qt's features: the one hb_shape
     // would find for it, made once.
-    hb_shape_plan_t* planFor(hb_script_t script)
+    hb_shape_plan_t* planFor(hb_script_t script) { return planned(script).plan; }
+
+    // Whether HarfBuzz's shaping of the word in its script can do nothing
+    // but kern its pairs: no substitution of Qt's features, and no
+    // positioning of them but a pair's, can touch any of its glyphs (a
+    // word of such glyphs is its advances and the kerning of its pairs,
+    // each pair shaped alone). False where the file's lookups are not all
+    // of the tables HarfBuzz tells of.
+    bool onlyKerned(std::u32string_view word)
     {
-        for (const auto& [known, plan] : m_plans)
-            if (known == script)
-                return plan;
-        hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
-        props.direction = HB_DIRECTION_LTR;
-        props.script = script;
-        props.language = hb_language_get_default();
-        hb_shape_plan_t* plan = hb_shape_plan_create_cached(m_face, &props, &kKerning, 1, nullptr);
-        m_plans.emplace_back(script, plan);
-        return plan;
+        if (m_checksLeft < 0)
+            return false;
+        hb_script_t script = HB_SCRIPT_COMMON;
+        if (!scriptOf(word, script))
+            return false;
+        const Plan& plan = planned(script);
+        if (plan.touched.empty())
+            return false;
+        for (const char32_t c : word) {
+            const uint32_t glyph = glyphOf(c);
+            if (glyph == 0 || glyph >= plan.touched.size() || plan.touched[glyph])
+                return false;
+        }
+        return true;
     }
+    // Whether a word onlyKerned() calls its advances and pairs is to be
+    // shaped as well, as a check of the rule (the first few of the file).
+    bool checksOnlyKerned() const { return m_checksLeft > 0; }
+    // The result of such a check: a word that shaped otherwise stops the
+    // rule for the file.
+    void checkedOnlyKerned(bool held) { m_checksLeft = held ? m_checksLeft - 1 : -1; }
 
     size_t bytes() const
     {
@@ -278,6 +327,75 @@ private:
         return true;
     }
 
+    // A plan and the glyphs its lookups can touch otherwise than by
+    // kerning a pair (an empty vector where nothing is told by them).
+    struct Plan {
+        hb_script_t script;
+        hb_shape_plan_t* plan;
+        std::vector<bool> touched;
+    };
+
+    const Plan& planned(hb_script_t script)
+    {
+        for (const Plan& known : m_plans)
+            if (known.script == script)
+                return known;
+        hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
+        props.direction = HB_DIRECTION_LTR;
+        props.script = script;
+        props.language = hb_language_get_default();
+        hb_shape_plan_t* plan = hb_shape_plan_create_cached(m_face, &props, &kKerning, 1, nullptr);
+        m_plans.push_back(Plan{script, plan, touchedBy(plan)});
+        return m_plans.back();
+    }
+
+    // The glyphs that the plan's substitutions (any of their glyphs) and
+    // its positionings in context (those with glyphs before or after the
+    // ones they position, with all their glyphs) can touch. Empty where
+    // HarfBuzz shapes with tables its lookups do not tell of: those of
+    // Apple's layout, or an old kerning table without a positioning one.
+    std::vector<bool> touchedBy(hb_shape_plan_t* plan) const
+    {
+        if (hb_aat_layout_has_substitution(m_face) || hb_aat_layout_has_positioning(m_face)
+            || hb_aat_layout_has_tracking(m_face))
+            return {};
+        if (!hb_ot_layout_has_positioning(m_face)) {
+            hb_blob_t* kern = hb_face_reference_table(m_face, HB_TAG('k', 'e', 'r', 'n'));
+            const bool old = hb_blob_get_length(kern) > 0;
+            hb_blob_destroy(kern);
+            if (old)
+                return {};
+        }
+        const unsigned glyphs = hb_face_get_glyph_count(m_face);
+        std::vector<bool> touched(glyphs, false);
+        hb_set_t* lookups = hb_set_create();
+        hb_set_t* sets[4] = {hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create()};
+        hb_set_t* all = hb_set_create();
+        for (const hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+            hb_set_clear(lookups);
+            hb_ot_shape_plan_collect_lookups(plan, table, lookups);
+            for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
+                for (hb_set_t* set : sets)
+                    hb_set_clear(set);
+                hb_ot_layout_lookup_collect_glyphs(m_face, table, lookup, sets[0], sets[1], sets[2], sets[3]);
+                const bool inContext =
+                    !hb_set_is_empty(sets[0]) || !hb_set_is_empty(sets[2]) || !hb_set_is_empty(sets[3]);
+                if (table == HB_OT_TAG_GPOS && !inContext)
+                    continue;
+                for (hb_set_t* set : sets)
+                    hb_set_union(all, set);
+            }
+        }
+        for (hb_codepoint_t glyph = HB_SET_VALUE_INVALID; hb_set_next(all, &glyph);)
+            if (glyph < glyphs)
+                touched[glyph] = true;
+        hb_set_destroy(all);
+        for (hb_set_t* set : sets)
+            hb_set_destroy(set);
+        hb_set_destroy(lookups);
+        return touched;
+    }
+
     uint32_t lookUp(char32_t c) const
     {
         if (!followed(c))
@@ -326,7 +444,11 @@ private:
     hb_font_t* m_lookup;
     std::array<uint32_t, 256> m_latin;
     std::unordered_map<char32_t, uint32_t> m_others;
-    std::vector<std::pair<hb_script_t, hb_shape_plan_t*>> m_plans;
+    // A deque: the plans stay where they are while others are added.
+    std::deque<Plan> m_plans;
+    // Words called onlyKerned still to be shaped as a check (-1: the rule
+    // failed a check and is not used).
+    int m_checksLeft = 8;
     enum class Spaces : int8_t { unknown, end, reach };
     Spaces m_spaces = Spaces::unknown;
 };
@@ -380,30 +502,9 @@ size_t FontShaper::bytes() const
 
 bool FontShaper::shapePlain(std::u32string_view text, int32_t* adjustments)
 {
-    // The script Qt gives the text: that of its first character of a
-    // script of its own (common characters take the script around them);
-    // text of two such scripts would be shaped in two parts.
-    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     hb_script_t script = HB_SCRIPT_COMMON;
-    for (const char32_t c : text) {
-        if (c < 0x80) {
-            // ASCII: Latin letters, the rest common.
-            if ((c | 0x20) >= U'a' && (c | 0x20) <= U'z') {
-                if (script == HB_SCRIPT_COMMON)
-                    script = HB_SCRIPT_LATIN;
-                else if (script != HB_SCRIPT_LATIN)
-                    return false;
-            }
-            continue;
-        }
-        const hb_script_t s = hb_unicode_script(unicode, c);
-        if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED)
-            continue;
-        if (script == HB_SCRIPT_COMMON)
-            script = s;
-        else if (s != script)
-            return false;
-    }
+    if (!scriptOf(text, script))
+        return false;
     const auto n = static_cast<unsigned>(text.size());
     hb_buffer_t* buffer = sharedBuffer();
     hb_buffer_clear_contents(buffer);
@@ -488,12 +589,17 @@ bool FontShaper::isAdditive(std::u32string_view word, const int32_t* kernings)
         int32_t single = 0;
         return m_file->glyphOf(word[0]) != 0 && shapePlain(word, &single) && single == 0;
     }
+    // A word that nothing but its pairs' kerning can touch needs no
+    // shaping (but for the file's first few, shaped as a check).
+    const bool onlyKerned = m_file->onlyKerned(word);
+    if (onlyKerned && !m_file->checksOnlyKerned())
+        return true;
     std::array<int32_t, longest> adjustments{};
-    if (!shapePlain(word, adjustments.data()))
-        return false;
+    bool additive = shapePlain(word, adjustments.data());
     // Each glyph as in its pair with the next character; the last as alone.
-    for (size_t i = 0; i < n; ++i)
-        if (adjustments[i] != (i + 1 < n ? kernings[i] : 0))
-            return false;
-    return true;
+    for (size_t i = 0; additive && i < n; ++i)
+        additive = adjustments[i] == (i + 1 < n ? kernings[i] : 0);
+    if (onlyKerned)
+        m_file->checkedOnlyKerned(additive);
+    return additive;
 }

@@ -350,6 +350,10 @@ struct QtTextMetrics::Face {
     std::vector<float> latin = std::vector<float>(256, -1.0f);
     std::unordered_map<char32_t, float> others;
     KnownPairs pairs;
+    // The kerning of pairs of the first 256 characters as kept in 'pairs'
+    // (NaN where not yet looked up), a row per first character.
+    std::array<std::unique_ptr<float[]>, 256> latinPairs;
+    size_t latinRows = 0;
     AdditiveWords additive;
     std::unordered_map<std::u32string, double, WordHash, WordEqual> differing;
     std::vector<int8_t> latinInFace = std::vector<int8_t>(256, -1);
@@ -381,7 +385,7 @@ struct QtTextMetrics::Face {
     // Roughly the memory the face's measurements take.
     size_t bytes() const
     {
-        return sizeof(Face) + kQtFontBytes + latin.size() * sizeof(float) + latinInFace.size() + pairs.bytes()
+        return sizeof(Face) + kQtFontBytes + latin.size() * sizeof(float) + latinInFace.size() + pairs.bytes() + latinRows * 256 * sizeof(float)
                + (others.size() + othersInFace.size()) * 32 + additive.bytes() + differing.size() * 96
                + (shaper ? shaper->bytes() : 0);
     }
@@ -484,9 +488,31 @@ struct QtTextMetrics::Face {
 
     float kerning(char32_t a, char32_t b)
     {
+        // Pairs of the first 256 characters, the most a text meets, are
+        // read from a row per first character (made when first met).
+        if ((a | b) < 256) {
+            if (const float* row = latinPairs[a].get()) {
+                const float k = row[b];
+                if (!std::isnan(k))
+                    return k;
+            }
+            return latinKerning(a, b);
+        }
         if (const PairKnown* known = pairs.find(a, b))
             return known->kerning;
         return measuredPair(a, b).kerning;
+    }
+
+    [[gnu::noinline]] float latinKerning(char32_t a, char32_t b)
+    {
+        std::unique_ptr<float[]>& row = latinPairs[a];
+        if (!row) {
+            row = std::make_unique<float[]>(256);
+            std::fill(row.get(), row.get() + 256, std::numeric_limits<float>::quiet_NaN());
+            ++latinRows;
+        }
+        const PairKnown* known = pairs.find(a, b);
+        return row[b] = known ? known->kerning : measuredPair(a, b).kerning;
     }
 
     // Whether the shaper calls the word additive (its pairs as kept).
