@@ -468,13 +468,19 @@ bool FontShaper::spacesEndEffects(const QFont& font, FontFile* file)
 {
     if (file != nullptr)
         return file->spacesEndEffects();
-    // Without a file to shape with: only a font without tables of shaping
-    // (a Type 1 font, or one kerned by a plain pair table alone, which Qt
-    // applies pair by pair) is known to end every effect at a space.
-    const QRawFont raw = QRawFont::fromFont(font);
+    QRawFont raw = QRawFont::fromFont(font);
     if (!raw.isValid())
         return false;
-    for (const char* table : {"GSUB", "GPOS", "morx", "mort", "kerx", "fvar"})
+    // A font with variations is told by its lookups, which are those of
+    // every instance (only the values they give vary).
+    FontFile tables(raw);
+    if (tables.shapes())
+        return tables.spacesEndEffects();
+    // Without tables HarfBuzz shapes with, only a font without tables of
+    // shaping (a Type 1 font, or one kerned by a plain pair table alone,
+    // which Qt applies pair by pair) is known to end every effect at a
+    // space.
+    for (const char* table : {"GSUB", "GPOS", "morx", "mort", "kerx"})
         if (!raw.fontTable(table).isEmpty())
             return false;
     return true;
