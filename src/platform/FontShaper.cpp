@@ -90,6 +90,69 @@ bool scriptOf(std::u32string_view text, hb_script_t& script)
 
 constexpr uint32_t kUnknownGlyph = 0xFFFFFFFFu;
 
+// A word's hash (0 marks a free slot).
+uint64_t hashOf(std::u32string_view word)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const char32_t c : word)
+        h = (h ^ c) * 1099511628211ull;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h == 0 ? 1 : h;
+}
+
+// Hashes of words in open addressing, bounded: past its bound it starts over.
+class WordHashes {
+public:
+    bool contains(uint64_t hash) const
+    {
+        if (m_table.empty())
+            return false;
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            if (m_table[i] == hash)
+                return true;
+            if (m_table[i] == 0)
+                return false;
+        }
+    }
+    void insert(uint64_t hash)
+    {
+        if (m_count >= kMost) {
+            std::fill(m_table.begin(), m_table.end(), 0);
+            m_count = 0;
+        }
+        if ((m_count + 1) * 2 > m_table.size()) {
+            std::vector<uint64_t> old = std::move(m_table);
+            m_table.assign(old.empty() ? 256 : old.size() * 2, 0);
+            m_count = 0;
+            for (const uint64_t h : old)
+                if (h != 0)
+                    place(h);
+        }
+        place(hash);
+    }
+    size_t bytes() const { return m_table.size() * sizeof(uint64_t); }
+
+private:
+    static constexpr size_t kMost = size_t(1) << 17;
+    size_t mask() const { return m_table.size() - 1; }
+    void place(uint64_t hash)
+    {
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            if (m_table[i] == hash)
+                return;
+            if (m_table[i] == 0) {
+                m_table[i] = hash;
+                ++m_count;
+                return;
+            }
+        }
+    }
+    std::vector<uint64_t> m_table;
+    size_t m_count = 0;
+};
+
 // Qt's features: the shaper's defaults, with kerning asked for.
 const hb_feature_t kKerning = {HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
 
@@ -107,8 +170,10 @@ public:
     }
     ~FontFile()
     {
-        for (const Plan& plan : m_plans)
+        for (const Plan& plan : m_plans) {
             hb_shape_plan_destroy(plan.plan);
+            hb_set_destroy(plan.spacePairing);
+        }
         hb_font_destroy(m_lookup);
         hb_face_destroy(m_face);
         for (const auto& [tag, blob] : m_tables)
@@ -122,13 +187,24 @@ public:
     // Whether the font has variations (a variable font).
     bool varies() const { return hb_ot_var_has_data(m_face); }
 
-    // Whether a space between words ends every effect of shaping (see
-    // FontShaper::spacesEndEffects), worked out once.
-    bool spacesEndEffects()
+    // Whether, in text of the script, a space between words ends every
+    // effect of shaping (see FontShaper::spacesEndEffects), worked out once
+    // per script: no substitution touches the space, no positioning takes it
+    // as context, and where positionings kern pairs with it, those pairs
+    // keep their kerning beside the characters around them.
+    bool spacesEndEffects(hb_script_t script)
     {
-        if (m_spaces == Spaces::unknown)
-            m_spaces = findSpacesEndEffects() ? Spaces::end : Spaces::reach;
-        return m_spaces == Spaces::end;
+        const uint32_t space = glyphOf(U' ');
+        if (space == 0)
+            return true; // Qt shapes the spaces in another font.
+        Plan& plan = planned(script);
+        if (plan.spaces < 0) {
+            bool end = !plan.spaceInContext;
+            if (end && !hb_set_is_empty(plan.spacePairing))
+                end = spacePairsEndEffects(plan);
+            plan.spaces = end ? 1 : 0;
+        }
+        return plan.spaces == 1;
     }
 
     // Whether HarfBuzz has what it needs to shape with this font: a
@@ -191,6 +267,12 @@ public:
         }
         return true;
     }
+    // Words of the file found additive at some size (as a hash of their
+    // characters): which lookups act on a word does not depend on the
+    // size, so they are additive at every size.
+    bool knownAdditive(uint64_t hash) const { return m_additive.contains(hash); }
+    void foundAdditive(uint64_t hash) { m_additive.insert(hash); }
+
     // Whether a word onlyKerned() calls its advances and pairs is to be
     // shaped as well, as a check of the rule (the first few of the file).
     bool checksOnlyKerned() const { return m_checksLeft > 0; }
@@ -202,14 +284,30 @@ public:
     {
         // HarfBuzz's own tables of lookups and maps come to about as much
         // again as the tables they are made from.
-        return sizeof(FontFile) + 2 * m_tableBytes + m_others.size() * 32;
+        return sizeof(FontFile) + 2 * m_tableBytes + m_others.size() * 32 + m_additive.bytes();
     }
 
 private:
+    // A plan and what its lookups tell: the glyphs they can touch
+    // otherwise than by kerning a pair (an empty vector where nothing is
+    // told by them), and how they touch the space.
+    struct Plan {
+        hb_script_t script = HB_SCRIPT_COMMON;
+        hb_shape_plan_t* plan = nullptr;
+        std::vector<bool> touched;
+        // A substitution touches the space, or a positioning takes it as
+        // context (or HarfBuzz shapes with tables the lookups do not tell).
+        bool spaceInContext = false;
+        // The glyphs of the positionings that take the space as input.
+        hb_set_t* spacePairing = nullptr;
+        // Whether spaces end every effect in the script (-1: not yet told).
+        int8_t spaces = -1;
+    };
+
     // Shapes the characters at the font's own units and writes, for each
     // glyph, its advance less its own; false unless the result is one own
     // glyph per character, in order, without offsets.
-    bool shapedAtUnits(std::u32string_view text, int32_t* adjustments)
+    bool shapedAtUnits(std::u32string_view text, int32_t* adjustments, const Plan& plan)
     {
         const auto n = static_cast<unsigned>(text.size());
         hb_buffer_t* buffer = sharedBuffer();
@@ -217,9 +315,9 @@ private:
         hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(n), 0,
                             static_cast<int>(n));
         hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-        hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
+        hb_buffer_set_script(buffer, plan.script);
         hb_buffer_guess_segment_properties(buffer);
-        if (!hb_shape_plan_execute(planFor(HB_SCRIPT_LATIN), m_lookup, buffer, &kKerning, 1))
+        if (!hb_shape_plan_execute(plan.plan, m_lookup, buffer, &kKerning, 1))
             return false;
         unsigned glyphs = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphs);
@@ -235,58 +333,27 @@ private:
         return true;
     }
 
-    bool findSpacesEndEffects()
-    {
-        const uint32_t space = glyphOf(U' ');
-        if (space == 0)
-            return true; // Qt shapes the spaces in another font.
-        // The lookups of Qt's features in the scripts answered for.
-        hb_set_t* lookups[2] = {hb_set_create(), hb_set_create()};
-        const hb_tag_t tables[2] = {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS};
-        for (const hb_script_t script : {HB_SCRIPT_LATIN, HB_SCRIPT_GREEK, HB_SCRIPT_CYRILLIC, HB_SCRIPT_ARMENIAN,
-                                         HB_SCRIPT_COMMON})
-            for (int t = 0; t < 2; ++t)
-                hb_ot_shape_plan_collect_lookups(planFor(script), tables[t], lookups[t]);
-        hb_set_t* before = hb_set_create();
-        hb_set_t* input = hb_set_create();
-        hb_set_t* after = hb_set_create();
-        hb_set_t* output = hb_set_create();
-        // The glyphs of the lookups that take the space as input (pairs).
-        hb_set_t* pairing = hb_set_create();
-        bool context = false;
-        for (int t = 0; t < 2 && !context; ++t) {
-            for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; !context && hb_set_next(lookups[t], &lookup);) {
-                for (hb_set_t* set : {before, input, after, output})
-                    hb_set_clear(set);
-                hb_ot_layout_lookup_collect_glyphs(m_face, tables[t], lookup, before, input, after, output);
-                if (t == 0) {
-                    context = hb_set_has(before, space) || hb_set_has(input, space) || hb_set_has(after, space)
-                              || hb_set_has(output, space);
-                } else {
-                    context = hb_set_has(before, space) || hb_set_has(after, space);
-                    if (hb_set_has(input, space))
-                        hb_set_union(pairing, input);
-                }
-            }
-        }
-        bool end = !context && (hb_set_is_empty(pairing) || spacePairsEndEffects(pairing));
-        for (hb_set_t* set : {lookups[0], lookups[1], before, input, after, output, pairing})
-            hb_set_destroy(set);
-        return end;
-    }
-
     // Whether the space's kerned pairs keep their kerning beside the
     // characters around them: each character of Latin-1 that the lookups
     // taking the space touch, before a space and a character that space
     // kerns with, and each character kerned with a space between two
     // spaces. (A pair whose positioning passes over the glyph after it
     // would make that glyph lose its own pair.)
-    bool spacePairsEndEffects(const hb_set_t* pairing)
+    bool spacePairsEndEffects(const Plan& plan)
     {
+        const hb_set_t* pairing = plan.spacePairing;
+        // Latin-1, and the letters of the script's own block.
+        const std::pair<char32_t, char32_t> blocks[] = {
+            {0x21, 0x100},
+            plan.script == HB_SCRIPT_GREEK      ? std::pair<char32_t, char32_t>{0x370, 0x400}
+            : plan.script == HB_SCRIPT_CYRILLIC ? std::pair<char32_t, char32_t>{0x400, 0x530}
+            : plan.script == HB_SCRIPT_ARMENIAN ? std::pair<char32_t, char32_t>{0x530, 0x590}
+                                                : std::pair<char32_t, char32_t>{0, 0}};
         std::vector<char32_t> chars;
-        for (char32_t c = 0x21; c < 0x100; ++c)
-            if ((c < 0x7F || c > 0xA0) && followed(c) && glyphOf(c) != 0 && hb_set_has(pairing, glyphOf(c)))
-                chars.push_back(c);
+        for (const auto& [from, to] : blocks)
+            for (char32_t c = from; c < to; ++c)
+                if ((c < 0x7F || c > 0xA0) && followed(c) && glyphOf(c) != 0 && hb_set_has(pairing, glyphOf(c)))
+                    chars.push_back(c);
         std::vector<int32_t> before(chars.size());
         std::vector<int32_t> after(chars.size());
         std::vector<size_t> kernedAfter;
@@ -295,10 +362,10 @@ private:
             int32_t adjustments[2];
             const char32_t first[2] = {chars[i], U' '};
             const char32_t second[2] = {U' ', chars[i]};
-            if (!shapedAtUnits({first, 2}, adjustments) || adjustments[1] != 0)
+            if (!shapedAtUnits({first, 2}, adjustments, plan) || adjustments[1] != 0)
                 return false;
             before[i] = adjustments[0];
-            if (!shapedAtUnits({second, 2}, adjustments) || adjustments[1] != 0)
+            if (!shapedAtUnits({second, 2}, adjustments, plan) || adjustments[1] != 0)
                 return false;
             after[i] = adjustments[0];
             if (after[i] != 0)
@@ -313,7 +380,7 @@ private:
             for (const size_t j : kernedAfter) {
                 const char32_t three[3] = {chars[i], U' ', chars[j]};
                 int32_t adjustments[3];
-                if (!shapedAtUnits({three, 3}, adjustments) || adjustments[0] != before[i]
+                if (!shapedAtUnits({three, 3}, adjustments, plan) || adjustments[0] != before[i]
                     || adjustments[1] != after[j])
                     return false;
             }
@@ -321,7 +388,8 @@ private:
         for (const size_t i : kerned) {
             const char32_t three[3] = {U' ', chars[i], U' '};
             int32_t adjustments[3];
-            if (!shapedAtUnits({three, 3}, adjustments) || adjustments[0] != after[i] || adjustments[1] != before[i])
+            if (!shapedAtUnits({three, 3}, adjustments, plan) || adjustments[0] != after[i]
+                || adjustments[1] != before[i])
                 return false;
         }
         return true;
@@ -329,71 +397,79 @@ private:
 
     // A plan and the glyphs its lookups can touch otherwise than by
     // kerning a pair (an empty vector where nothing is told by them).
-    struct Plan {
-        hb_script_t script;
-        hb_shape_plan_t* plan;
-        std::vector<bool> touched;
-    };
-
-    const Plan& planned(hb_script_t script)
+    Plan& planned(hb_script_t script)
     {
-        for (const Plan& known : m_plans)
+        for (Plan& known : m_plans)
             if (known.script == script)
                 return known;
         hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
         props.direction = HB_DIRECTION_LTR;
         props.script = script;
         props.language = hb_language_get_default();
-        hb_shape_plan_t* plan = hb_shape_plan_create_cached(m_face, &props, &kKerning, 1, nullptr);
-        m_plans.push_back(Plan{script, plan, touchedBy(plan)});
-        return m_plans.back();
+        Plan& plan = m_plans.emplace_back();
+        plan.script = script;
+        plan.plan = hb_shape_plan_create_cached(m_face, &props, &kKerning, 1, nullptr);
+        readLookups(plan);
+        return plan;
     }
 
     // The glyphs that the plan's substitutions (any of their glyphs) and
     // its positionings in context (those with glyphs before or after the
-    // ones they position, with all their glyphs) can touch. Empty where
-    // HarfBuzz shapes with tables its lookups do not tell of: those of
-    // Apple's layout, or an old kerning table without a positioning one.
-    std::vector<bool> touchedBy(hb_shape_plan_t* plan) const
+    // ones they position, with all their glyphs) can touch, and how they
+    // touch the space. Nothing is told where HarfBuzz shapes with tables
+    // its lookups do not tell of: those of Apple's layout, or an old
+    // kerning table without a positioning one (which kerns pair by pair).
+    void readLookups(Plan& plan)
     {
+        plan.spacePairing = hb_set_create();
         if (hb_aat_layout_has_substitution(m_face) || hb_aat_layout_has_positioning(m_face)
-            || hb_aat_layout_has_tracking(m_face))
-            return {};
+            || hb_aat_layout_has_tracking(m_face)) {
+            plan.spaceInContext = true;
+            return;
+        }
+        bool told = true;
         if (!hb_ot_layout_has_positioning(m_face)) {
             hb_blob_t* kern = hb_face_reference_table(m_face, HB_TAG('k', 'e', 'r', 'n'));
-            const bool old = hb_blob_get_length(kern) > 0;
+            told = hb_blob_get_length(kern) == 0;
             hb_blob_destroy(kern);
-            if (old)
-                return {};
         }
+        const uint32_t space = glyphOf(U' ');
         const unsigned glyphs = hb_face_get_glyph_count(m_face);
-        std::vector<bool> touched(glyphs, false);
         hb_set_t* lookups = hb_set_create();
         hb_set_t* sets[4] = {hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create()};
         hb_set_t* all = hb_set_create();
         for (const hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
             hb_set_clear(lookups);
-            hb_ot_shape_plan_collect_lookups(plan, table, lookups);
+            hb_ot_shape_plan_collect_lookups(plan.plan, table, lookups);
             for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
                 for (hb_set_t* set : sets)
                     hb_set_clear(set);
                 hb_ot_layout_lookup_collect_glyphs(m_face, table, lookup, sets[0], sets[1], sets[2], sets[3]);
-                const bool inContext =
-                    !hb_set_is_empty(sets[0]) || !hb_set_is_empty(sets[2]) || !hb_set_is_empty(sets[3]);
-                if (table == HB_OT_TAG_GPOS && !inContext)
-                    continue;
-                for (hb_set_t* set : sets)
-                    hb_set_union(all, set);
+                const bool inContext = table == HB_OT_TAG_GSUB || !hb_set_is_empty(sets[0])
+                                       || !hb_set_is_empty(sets[2]) || !hb_set_is_empty(sets[3]);
+                if (space != 0) {
+                    const bool hasSpace = hb_set_has(sets[0], space) || hb_set_has(sets[1], space)
+                                          || hb_set_has(sets[2], space) || hb_set_has(sets[3], space);
+                    if (hasSpace && inContext)
+                        plan.spaceInContext = true;
+                    else if (hasSpace)
+                        hb_set_union(plan.spacePairing, sets[1]);
+                }
+                if (inContext)
+                    for (hb_set_t* set : sets)
+                        hb_set_union(all, set);
             }
         }
-        for (hb_codepoint_t glyph = HB_SET_VALUE_INVALID; hb_set_next(all, &glyph);)
-            if (glyph < glyphs)
-                touched[glyph] = true;
+        if (told) {
+            plan.touched.assign(glyphs, false);
+            for (hb_codepoint_t glyph = HB_SET_VALUE_INVALID; hb_set_next(all, &glyph);)
+                if (glyph < glyphs)
+                    plan.touched[glyph] = true;
+        }
         hb_set_destroy(all);
         for (hb_set_t* set : sets)
             hb_set_destroy(set);
         hb_set_destroy(lookups);
-        return touched;
     }
 
     uint32_t lookUp(char32_t c) const
@@ -444,13 +520,12 @@ private:
     hb_font_t* m_lookup;
     std::array<uint32_t, 256> m_latin;
     std::unordered_map<char32_t, uint32_t> m_others;
+    WordHashes m_additive;
     // A deque: the plans stay where they are while others are added.
     std::deque<Plan> m_plans;
     // Words called onlyKerned still to be shaped as a check (-1: the rule
     // failed a check and is not used).
     int m_checksLeft = 8;
-    enum class Spaces : int8_t { unknown, end, reach };
-    Spaces m_spaces = Spaces::unknown;
 };
 
 std::shared_ptr<FontShaper::FontFile> FontShaper::fileOf(const QFont& font)
@@ -464,18 +539,29 @@ std::shared_ptr<FontShaper::FontFile> FontShaper::fileOf(const QFont& font)
     return file;
 }
 
+bool FontShaper::spacesEndEffectsIn(FontFile& file, char32_t letter)
+{
+    return file.spacesEndEffects(hb_unicode_script(hb_unicode_funcs_get_default(), letter));
+}
+
 bool FontShaper::spacesEndEffects(const QFont& font, FontFile* file)
 {
     if (file != nullptr)
-        return file->spacesEndEffects();
+        return file->spacesEndEffects(HB_SCRIPT_LATIN) && file->spacesEndEffects(HB_SCRIPT_COMMON);
     QRawFont raw = QRawFont::fromFont(font);
     if (!raw.isValid())
         return false;
     // A font with variations is told by its lookups, which are those of
-    // every instance (only the values they give vary).
+    // every instance (only the values they give vary), in every script
+    // answered for.
     FontFile tables(raw);
-    if (tables.shapes())
-        return tables.spacesEndEffects();
+    if (tables.shapes()) {
+        for (const hb_script_t script : {HB_SCRIPT_LATIN, HB_SCRIPT_COMMON, HB_SCRIPT_GREEK, HB_SCRIPT_CYRILLIC,
+                                         HB_SCRIPT_ARMENIAN})
+            if (!tables.spacesEndEffects(script))
+                return false;
+        return true;
+    }
     // Without tables HarfBuzz shapes with, only a font without tables of
     // shaping (a Type 1 font, or one kerned by a plain pair table alone,
     // which Qt applies pair by pair) is known to end every effect at a
@@ -596,9 +682,13 @@ bool FontShaper::isAdditive(std::u32string_view word, const int32_t* kernings)
         return m_file->glyphOf(word[0]) != 0 && shapePlain(word, &single) && single == 0;
     }
     // A word that nothing but its pairs' kerning can touch needs no
-    // shaping (but for the file's first few, shaped as a check).
+    // shaping (but for the file's first few, shaped as a check), nor does
+    // one found additive at another size.
     const bool onlyKerned = m_file->onlyKerned(word);
     if (onlyKerned && !m_file->checksOnlyKerned())
+        return true;
+    const uint64_t hash = hashOf(word);
+    if (!onlyKerned && m_file->knownAdditive(hash))
         return true;
     std::array<int32_t, longest> adjustments{};
     bool additive = shapePlain(word, adjustments.data());
@@ -607,5 +697,7 @@ bool FontShaper::isAdditive(std::u32string_view word, const int32_t* kernings)
         additive = adjustments[i] == (i + 1 < n ? kernings[i] : 0);
     if (onlyKerned)
         m_file->checkedOnlyKerned(additive);
+    else if (additive)
+        m_file->foundAdditive(hash);
     return additive;
 }

@@ -44,7 +44,11 @@ public:
     // alone; and, with no file, where the font has no tables of shaping at
     // all (Qt kerns such a font pair by pair). Where it does not (or
     // HarfBuzz cannot tell), Qt measures the font's text.
+    // This for Latin and common text (and, with no file, for every script
+    // answered for); spacesEndEffectsIn for text of the script of
+    // 'letter', in the file.
     static bool spacesEndEffects(const QFont& font, FontFile* file);
+    static bool spacesEndEffectsIn(FontFile& file, char32_t letter);
 
     // The largest pixel size shaped here: no surface the engine draws on
     // is larger (a font size beyond it is measured by Qt alone).

@@ -105,9 +105,10 @@ const QString& stringOf(std::u32string_view text)
 // of two scripts in parts, one per script (the common characters taking the
 // script before them), and kerns nothing across parts: a word or a pair of
 // it shaped alone may then be shaped otherwise than inside the text.
-bool ofOneScript(std::u32string_view text)
+bool ofOneScript(std::u32string_view text, char32_t& letter)
 {
     QChar::Script seen = QChar::Script_Common;
+    letter = 0;
     for (const char32_t c : text) {
         QChar::Script script = QChar::Script_Common;
         if (c < 0x80) {
@@ -121,10 +122,12 @@ bool ofOneScript(std::u32string_view text)
         }
         if (script <= QChar::Script_Common)
             continue;
-        if (seen == QChar::Script_Common)
+        if (seen == QChar::Script_Common) {
             seen = script;
-        else if (script != seen)
+            letter = c;
+        } else if (script != seen) {
             return false;
+        }
     }
     return true;
 }
@@ -320,7 +323,7 @@ using namespace measured;
 // ligature or other shaping makes the difference).
 struct QtTextMetrics::Face {
     Face(const FontSpec& of, const std::shared_ptr<FontShaper::FontFile>& file, bool spacesEndEffects)
-        : font(of), metrics(of.toQFont()), spacesEndEffects(spacesEndEffects)
+        : font(of), metrics(of.toQFont()), file(file), spacesEndEffects(spacesEndEffects)
     {
         // A size beyond what the engine draws is measured by Qt alone.
         if (file && of.size >= 1 && of.size <= FontShaper::kLargestPixelSize)
@@ -328,8 +331,11 @@ struct QtTextMetrics::Face {
     }
     FontSpec font;
     QFontMetricsF metrics;
-    // Whether a space ends every effect of shaping in the face's font:
-    // only then is a text its words and the pairs around its spaces.
+    // The face's font file, where HarfBuzz shapes with it.
+    std::shared_ptr<FontShaper::FontFile> file;
+    // Whether a space ends every effect of shaping in the face's font (in
+    // Latin and common text): only then is a text its words and the pairs
+    // around its spaces.
     bool spacesEndEffects;
     // HarfBuzz's shaping of the face, which tells most words and pairs
     // without asking Qt; the first few answers of each kind are shaped by
@@ -735,8 +741,14 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
         highest = std::max(highest, c);
     }
     // Below U+0370 every character is Latin, common or a mark.
-    if (ownFace && highest >= 0x370)
-        ownFace = ofOneScript(text);
+    char32_t letter = 0;
+    if (ownFace && highest >= 0x370) {
+        ownFace = ofOneScript(text, letter);
+        // Text of another script than Latin: as the font's lookups for it
+        // tell (the face's own answer is for Latin and common text).
+        if (ownFace && letter >= 0x370 && face.file)
+            ownFace = FontShaper::spacesEndEffectsIn(*face.file, letter);
+    }
     into.exact.assign(n + 1, ownFace ? 1 : 0);
     into.prefix[0] = 0.0;
     into.joint[0] = 0.0f;

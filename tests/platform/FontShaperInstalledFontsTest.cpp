@@ -69,10 +69,13 @@ struct Tally {
 // with the space between words among them), at a size, against Qt's
 // shaping of the same face. A kerning other than none is Qt's where Qt
 // keeps fractional advances (the program asks Qt where it does not).
+// 'file' is the font's (shared by its sizes, as in the program), or null
+// for one of its own.
 void checkAnswers(const QFont& font, int pixels, const std::vector<std::u32string>& words,
-                  const std::u32string& chars, Random& random, const std::string& name, Tally& tally)
+                  const std::u32string& chars, Random& random, const std::string& name, Tally& tally,
+                  std::shared_ptr<FontShaper::FontFile> file = nullptr)
 {
-    const auto face = FontShaper::fileOf(font);
+    const auto face = file ? file : FontShaper::fileOf(font);
     ASSERT_NE(face, nullptr) << name;
     FontShaper shaper(face, pixels);
     QtShaped shaped(font);
@@ -235,9 +238,10 @@ TEST(FontShaperInstalledFontsTest, EveryInstalledFontShapesAsQtWhereverTheShaper
             const bool latin = raw.supportsCharacter(U'a') && raw.supportsCharacter(U'z');
             latinFaces += latin ? 1 : 0;
             const std::string name = path.toStdString();
+            const auto file = FontShaper::fileOf(fontOfFile(family, raw, 16));
             for (const int pixels : {11, 16, 64})
                 checkAnswers(fontOfFile(family, raw, pixels), pixels, words, chars, random,
-                             name + " " + std::to_string(pixels) + "px", tally);
+                             name + " " + std::to_string(pixels) + "px", tally, file);
             // Through the program's metrics, for the faces they name.
             const bool bold = raw.weight() == QFont::Bold;
             const bool italic = raw.style() == QFont::StyleItalic;
