@@ -267,6 +267,25 @@ public:
         }
         return true;
     }
+    // Whether the pair, shaped at the font's own units, is its two own
+    // glyphs with nothing added: no positioning gives it a value, so it is
+    // unkerned at every size. Shaped once per pair of the file.
+    bool unkernedAtUnits(char32_t a, char32_t b)
+    {
+        const char32_t pair[2] = {a, b};
+        const uint64_t hash = hashOf({pair, 2});
+        if (m_unkerned.contains(hash))
+            return true;
+        if (m_kerned.contains(hash))
+            return false;
+        hb_script_t script = HB_SCRIPT_COMMON;
+        int32_t adjustments[2];
+        const bool unkerned = scriptOf({pair, 2}, script) && shapedAtUnits({pair, 2}, adjustments, planned(script))
+                              && adjustments[0] == 0 && adjustments[1] == 0;
+        (unkerned ? m_unkerned : m_kerned).insert(hash);
+        return unkerned;
+    }
+
     // Words of the file found additive at some size (as a hash of their
     // characters): which lookups act on a word does not depend on the
     // size, so they are additive at every size.
@@ -284,7 +303,8 @@ public:
     {
         // HarfBuzz's own tables of lookups and maps come to about as much
         // again as the tables they are made from.
-        return sizeof(FontFile) + 2 * m_tableBytes + m_others.size() * 32 + m_additive.bytes();
+        return sizeof(FontFile) + 2 * m_tableBytes + m_others.size() * 32 + m_additive.bytes() + m_unkerned.bytes()
+               + m_kerned.bytes();
     }
 
 private:
@@ -521,6 +541,9 @@ private:
     std::array<uint32_t, 256> m_latin;
     std::unordered_map<char32_t, uint32_t> m_others;
     WordHashes m_additive;
+    // Pairs shaped at the font's units, unkerned and otherwise.
+    WordHashes m_unkerned;
+    WordHashes m_kerned;
     // A deque: the plans stay where they are while others are added.
     std::deque<Plan> m_plans;
     // Words called onlyKerned still to be shaped as a check (-1: the rule
@@ -643,9 +666,12 @@ bool FontShaper::plainAlone(char32_t c)
 int32_t FontShaper::kerning(char32_t a, char32_t b)
 {
     const char32_t pair[2] = {a, b};
-    int32_t adjustments[2];
-    if (m_file->glyphOf(a) == 0 || m_file->glyphOf(b) == 0 || !shapePlain({pair, 2}, adjustments)
-        || adjustments[1] != 0)
+    int32_t adjustments[2] = {0, 0};
+    if (m_file->glyphOf(a) == 0 || m_file->glyphOf(b) == 0)
+        return kNotPlain;
+    // A pair unkerned at the font's units (found at any size of the file)
+    // needs no shaping at this size.
+    if (!m_file->unkernedAtUnits(a, b) && (!shapePlain({pair, 2}, adjustments) || adjustments[1] != 0))
         return kNotPlain;
     // A character beyond the first 256 is measured alone by shaping it
     // (those below by its advance): its pairs are followed only where

@@ -414,6 +414,18 @@ struct QtTextMetrics::Face {
         return in;
     }
 
+    // Whether the face has every printable ASCII character and the space.
+    bool hasAscii()
+    {
+        if (asciiInFace < 0) {
+            asciiInFace = 1;
+            for (char32_t c = 0x20; c < 0x7F && asciiInFace != 0; ++c)
+                asciiInFace = has(c) ? 1 : 0;
+        }
+        return asciiInFace != 0;
+    }
+    int8_t asciiInFace = -1;
+
     float advance(char32_t c)
     {
         if (c < 256) {
@@ -733,7 +745,10 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
     // the spaces around them in those fonts. So is a text of two scripts.
     bool ownFace = face.spacesEndEffects;
     char32_t highest = 0;
+    const bool ascii = ownFace && face.hasAscii();
     for (const char32_t c : ownFace ? text : std::u32string_view()) {
+        if (ascii && c - 0x20u < 0x5Fu)
+            continue;
         if (!face.has(c)) {
             ownFace = false;
             break;
