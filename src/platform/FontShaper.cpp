@@ -322,6 +322,8 @@ private:
         hb_set_t* spacePairing = nullptr;
         // Whether spaces end every effect in the script (-1: not yet told).
         int8_t spaces = -1;
+        // A character of ASCII whose glyph no lookup touches (0: none).
+        char32_t separator = 0;
     };
 
     // Shapes the characters at the font's own units and writes, for each
@@ -396,21 +398,50 @@ private:
         // HarfBuzz's own bound on its work for a font, about.
         if (chars.size() * kernedAfter.size() > 65536)
             return false;
-        for (size_t i = 0; i < chars.size(); ++i) {
-            for (const size_t j : kernedAfter) {
-                const char32_t three[3] = {chars[i], U' ', chars[j]};
-                int32_t adjustments[3];
-                if (!shapedAtUnits({three, 3}, adjustments, plan) || adjustments[0] != before[i]
-                    || adjustments[1] != after[j])
+        // The threes are shaped many at a time, each followed by a
+        // character no lookup touches (which ends every effect), where the
+        // font has one.
+        const char32_t separator = plan.separator;
+        std::u32string text;
+        std::vector<int32_t> adjustments;
+        const auto shapedThrees = [&]() {
+            adjustments.resize(text.size());
+            const bool plain = shapedAtUnits(text, adjustments.data(), plan);
+            text.clear();
+            return plain;
+        };
+        const auto add = [&](char32_t a, char32_t b, char32_t c) {
+            text += a;
+            text += b;
+            text += c;
+            if (separator != 0)
+                text += separator;
+        };
+        const size_t step = separator != 0 ? 4 : 3;
+        for (const size_t j : kernedAfter) {
+            for (size_t first = 0; first < chars.size();) {
+                const size_t last = separator != 0 ? chars.size() : first + 1;
+                for (size_t i = first; i < last; ++i)
+                    add(chars[i], U' ', chars[j]);
+                if (!shapedThrees())
                     return false;
+                for (size_t i = first; i < last; ++i)
+                    if (adjustments[(i - first) * step] != before[i] || adjustments[(i - first) * step + 1] != after[j])
+                        return false;
+                first = last;
             }
         }
-        for (const size_t i : kerned) {
-            const char32_t three[3] = {U' ', chars[i], U' '};
-            int32_t adjustments[3];
-            if (!shapedAtUnits({three, 3}, adjustments, plan) || adjustments[0] != after[i]
-                || adjustments[1] != before[i])
+        for (size_t first = 0; first < kerned.size();) {
+            const size_t last = separator != 0 ? kerned.size() : first + 1;
+            for (size_t k = first; k < last; ++k)
+                add(U' ', chars[kerned[k]], U' ');
+            if (!shapedThrees())
                 return false;
+            for (size_t k = first; k < last; ++k)
+                if (adjustments[(k - first) * step] != after[kerned[k]]
+                    || adjustments[(k - first) * step + 1] != before[kerned[k]])
+                    return false;
+            first = last;
         }
         return true;
     }
@@ -458,6 +489,7 @@ private:
         hb_set_t* lookups = hb_set_create();
         hb_set_t* sets[4] = {hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create()};
         hb_set_t* all = hb_set_create();
+        hb_set_t* every = hb_set_create();
         for (const hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
             hb_set_clear(lookups);
             hb_ot_shape_plan_collect_lookups(plan.plan, table, lookups);
@@ -478,8 +510,18 @@ private:
                 if (inContext)
                     for (hb_set_t* set : sets)
                         hb_set_union(all, set);
+                for (hb_set_t* set : sets)
+                    hb_set_union(every, set);
             }
         }
+        for (const char32_t c : U"#%*+/<=>@[\\]^_|~0123456789") {
+            const uint32_t glyph = c != 0 ? glyphOf(c) : 0;
+            if (glyph != 0 && !hb_set_has(every, glyph)) {
+                plan.separator = c;
+                break;
+            }
+        }
+        hb_set_destroy(every);
         if (told) {
             plan.touched.assign(glyphs, false);
             for (hb_codepoint_t glyph = HB_SET_VALUE_INVALID; hb_set_next(all, &glyph);)
