@@ -361,6 +361,55 @@ private:
     // kerns with, and each character kerned with a space between two
     // spaces. (A pair whose positioning passes over the glyph after it
     // would make that glyph lose its own pair.)
+    // The kerning of each character before a space and after one, each
+    // pair being its two own glyphs with nothing added to the second; false
+    // where one is not. Shaped many at a time where the plan has a
+    // separator that neither kerns with any of the characters nor with the
+    // space, each pair then followed by it; else pair by pair.
+    bool spacePairs(const Plan& plan, const std::vector<char32_t>& chars, std::vector<int32_t>& before,
+                    std::vector<int32_t>& after)
+    {
+        const char32_t separator = plan.separator;
+        std::u32string text;
+        std::vector<int32_t> adjustments(3 * chars.size() + 2);
+        bool batched = separator != 0;
+        if (batched) {
+            const char32_t spaceThen[2] = {U' ', separator};
+            batched = shapedAtUnits({spaceThen, 2}, adjustments.data(), plan) && adjustments[0] == 0;
+            for (const char32_t c : chars)
+                text += {c, separator};
+            batched = batched && shapedAtUnits(text, adjustments.data(), plan);
+            for (size_t i = 0; batched && i < chars.size(); ++i)
+                batched = adjustments[2 * i] == 0;
+        }
+        if (batched) {
+            for (const bool spaceFirst : {false, true}) {
+                text.clear();
+                for (const char32_t c : chars)
+                    text += spaceFirst ? std::u32string{U' ', c, separator} : std::u32string{c, U' ', separator};
+                if (!shapedAtUnits(text, adjustments.data(), plan))
+                    return false;
+                for (size_t i = 0; i < chars.size(); ++i) {
+                    if (adjustments[3 * i + 1] != 0)
+                        return false;
+                    (spaceFirst ? after : before)[i] = adjustments[3 * i];
+                }
+            }
+            return true;
+        }
+        for (size_t i = 0; i < chars.size(); ++i) {
+            const char32_t first[2] = {chars[i], U' '};
+            const char32_t second[2] = {U' ', chars[i]};
+            if (!shapedAtUnits({first, 2}, adjustments.data(), plan) || adjustments[1] != 0)
+                return false;
+            before[i] = adjustments[0];
+            if (!shapedAtUnits({second, 2}, adjustments.data(), plan) || adjustments[1] != 0)
+                return false;
+            after[i] = adjustments[0];
+        }
+        return true;
+    }
+
     bool spacePairsEndEffects(const Plan& plan)
     {
         const hb_set_t* pairing = plan.spacePairing;
@@ -380,16 +429,9 @@ private:
         std::vector<int32_t> after(chars.size());
         std::vector<size_t> kernedAfter;
         std::vector<size_t> kerned;
+        if (!spacePairs(plan, chars, before, after))
+            return false;
         for (size_t i = 0; i < chars.size(); ++i) {
-            int32_t adjustments[2];
-            const char32_t first[2] = {chars[i], U' '};
-            const char32_t second[2] = {U' ', chars[i]};
-            if (!shapedAtUnits({first, 2}, adjustments, plan) || adjustments[1] != 0)
-                return false;
-            before[i] = adjustments[0];
-            if (!shapedAtUnits({second, 2}, adjustments, plan) || adjustments[1] != 0)
-                return false;
-            after[i] = adjustments[0];
             if (after[i] != 0)
                 kernedAfter.push_back(i);
             if (before[i] != 0 || after[i] != 0)
