@@ -173,6 +173,8 @@ public:
         for (const Plan& plan : m_plans) {
             hb_shape_plan_destroy(plan.plan);
             hb_set_destroy(plan.spacePairing);
+            hb_set_destroy(plan.lookups[0]);
+            hb_set_destroy(plan.lookups[1]);
         }
         hb_font_destroy(m_lookup);
         hb_face_destroy(m_face);
@@ -198,6 +200,16 @@ public:
         if (space == 0)
             return true; // Qt shapes the spaces in another font.
         Plan& plan = planned(script);
+        if (plan.spaces < 0) {
+            // A script whose plan has the very lookups of one told before
+            // (common text and Latin, mostly), and no letters of its own,
+            // is as that one.
+            for (const Plan& known : m_plans)
+                if (known.spaces >= 0 && lettersOf(known.script) == lettersOf(script)
+                    && hb_set_is_equal(known.lookups[0], plan.lookups[0])
+                    && hb_set_is_equal(known.lookups[1], plan.lookups[1]))
+                    plan.spaces = known.spaces;
+        }
         if (plan.spaces < 0) {
             bool end = !plan.spaceInContext;
             if (end && !hb_set_is_empty(plan.spacePairing))
@@ -308,6 +320,22 @@ public:
     }
 
 private:
+    // The block of a script's own letters, beyond Latin-1 (none for Latin
+    // and common text).
+    static std::pair<char32_t, char32_t> lettersOf(hb_script_t script)
+    {
+        switch (script) {
+        case HB_SCRIPT_GREEK:
+            return {0x370, 0x400};
+        case HB_SCRIPT_CYRILLIC:
+            return {0x400, 0x530};
+        case HB_SCRIPT_ARMENIAN:
+            return {0x530, 0x590};
+        default:
+            return {0, 0};
+        }
+    }
+
     // A plan and what its lookups tell: the glyphs they can touch
     // otherwise than by kerning a pair (an empty vector where nothing is
     // told by them), and how they touch the space.
@@ -324,6 +352,8 @@ private:
         int8_t spaces = -1;
         // A character of ASCII whose glyph no lookup touches (0: none).
         char32_t separator = 0;
+        // The plan's substitutions and positionings.
+        hb_set_t* lookups[2] = {nullptr, nullptr};
     };
 
     // Shapes the characters at the font's own units and writes, for each
@@ -414,12 +444,7 @@ private:
     {
         const hb_set_t* pairing = plan.spacePairing;
         // Latin-1, and the letters of the script's own block.
-        const std::pair<char32_t, char32_t> blocks[] = {
-            {0x21, 0x100},
-            plan.script == HB_SCRIPT_GREEK      ? std::pair<char32_t, char32_t>{0x370, 0x400}
-            : plan.script == HB_SCRIPT_CYRILLIC ? std::pair<char32_t, char32_t>{0x400, 0x530}
-            : plan.script == HB_SCRIPT_ARMENIAN ? std::pair<char32_t, char32_t>{0x530, 0x590}
-                                                : std::pair<char32_t, char32_t>{0, 0}};
+        const std::pair<char32_t, char32_t> blocks[] = {{0x21, 0x100}, lettersOf(plan.script)};
         std::vector<char32_t> chars;
         for (const auto& [from, to] : blocks)
             for (char32_t c = from; c < to; ++c)
@@ -515,6 +540,8 @@ private:
     void readLookups(Plan& plan)
     {
         plan.spacePairing = hb_set_create();
+        plan.lookups[0] = hb_set_create();
+        plan.lookups[1] = hb_set_create();
         if (hb_aat_layout_has_substitution(m_face) || hb_aat_layout_has_positioning(m_face)
             || hb_aat_layout_has_tracking(m_face)) {
             plan.spaceInContext = true;
@@ -528,12 +555,11 @@ private:
         }
         const uint32_t space = glyphOf(U' ');
         const unsigned glyphs = hb_face_get_glyph_count(m_face);
-        hb_set_t* lookups = hb_set_create();
         hb_set_t* sets[4] = {hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create()};
         hb_set_t* all = hb_set_create();
         hb_set_t* every = hb_set_create();
         for (const hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
-            hb_set_clear(lookups);
+            hb_set_t* lookups = plan.lookups[table == HB_OT_TAG_GSUB ? 0 : 1];
             hb_ot_shape_plan_collect_lookups(plan.plan, table, lookups);
             for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
                 for (hb_set_t* set : sets)
@@ -573,7 +599,6 @@ private:
         hb_set_destroy(all);
         for (hb_set_t* set : sets)
             hb_set_destroy(set);
-        hb_set_destroy(lookups);
     }
 
     uint32_t lookUp(char32_t c) const

@@ -35,18 +35,18 @@ public:
     // instance fontconfig picks, whose kerning is not the default one's).
     static std::shared_ptr<FontFile> fileOf(const QFont& font);
 
-    // Whether, in the font Qt takes for 'font' ('file' being its fileOf),
-    // a plain space between words ends every effect of shaping: the text
-    // shapes as its words and the pairs around each space shaped apart. So
-    // it does where no substitution touches the space and no positioning
-    // takes it as context, and the space's own kerned pairs, shaped with
-    // the characters around them, give each glyph the same kerning as
-    // alone; and, with no file, where the font has no tables of shaping at
-    // all (Qt kerns such a font pair by pair). Where it does not (or
-    // HarfBuzz cannot tell), Qt measures the font's text.
-    // This for Latin and common text (and, with no file, for every script
-    // answered for); spacesEndEffectsIn for text of the script of
-    // 'letter', in the file.
+    // Whether, in Latin and common text of the font Qt takes for 'font'
+    // ('file' being its fileOf), a plain space between words ends every
+    // effect of shaping: the text shapes as its words and the pairs around
+    // each space shaped apart. So it does where no substitution touches the
+    // space, no positioning takes it as context, and the space's own kerned
+    // pairs, shaped with the characters around them, give each glyph the
+    // same kerning as alone; with no file, where the font has no tables of
+    // shaping at all (Qt kerns such a font pair by pair), or where HarfBuzz
+    // tells so of every script answered for (a font with variations).
+    // Where it does not (or HarfBuzz cannot tell), Qt measures the font's
+    // text. spacesEndEffectsIn tells the same of text in the script of
+    // 'letter'.
     static bool spacesEndEffects(const QFont& font, FontFile* file);
     static bool spacesEndEffectsIn(FontFile& file, char32_t letter);
 
