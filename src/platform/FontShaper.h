@@ -30,10 +30,32 @@ public:
 
     // The font file Qt takes for 'font' (its family, weight and style:
     // every size of a family and style takes the same file); null when the
-    // font has no tables to shape with (a Type 1 font, say).
+    // font has no tables to shape with (a Type 1 font, say), when HarfBuzz
+    // cannot use them, and for a font with variations (Qt draws the
+    // instance fontconfig picks, whose kerning is not the default one's).
     static std::shared_ptr<FontFile> fileOf(const QFont& font);
 
-    // Shapes with the file's font at a whole pixel size (at least 1).
+    // Whether, in Latin and common text of the font Qt takes for 'font'
+    // ('file' being its fileOf), a plain space between words ends every
+    // effect of shaping: the text shapes as its words and the pairs around
+    // each space shaped apart. So it does where no substitution touches the
+    // space, no positioning takes it as context, and the space's own kerned
+    // pairs, shaped with the characters around them, give each glyph the
+    // same kerning as alone; with no file, where the font has no tables of
+    // shaping at all (Qt kerns such a font pair by pair), or where HarfBuzz
+    // tells so of every script answered for (a font with variations).
+    // Where it does not (or HarfBuzz cannot tell), Qt measures the font's
+    // text. spacesEndEffectsIn tells the same of text in the script of
+    // 'letter'.
+    static bool spacesEndEffects(const QFont& font, FontFile* file);
+    static bool spacesEndEffectsIn(FontFile& file, char32_t letter);
+
+    // The largest pixel size shaped here: no surface the engine draws on
+    // is larger (a font size beyond it is measured by Qt alone).
+    static constexpr int kLargestPixelSize = 16384;
+
+    // Shapes with the file's font at a whole pixel size (from 1 to
+    // kLargestPixelSize; others are taken as the nearest of those).
     FontShaper(std::shared_ptr<FontFile> file, int pixelSize);
     ~FontShaper();
     FontShaper(const FontShaper&) = delete;

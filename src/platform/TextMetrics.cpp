@@ -106,9 +106,10 @@ const QString& stringOf(std::u32string_view text)
 // of two scripts in parts, one per script (the common characters taking the
 // script before them), and kerns nothing across parts: a word or a pair of
 // it shaped alone may then be shaped otherwise than inside the text.
-bool ofOneScript(std::u32string_view text)
+bool ofOneScript(std::u32string_view text, char32_t& letter)
 {
     QChar::Script seen = QChar::Script_Common;
+    letter = 0;
     for (const char32_t c : text) {
         QChar::Script script = QChar::Script_Common;
         if (c < 0x80) {
@@ -122,10 +123,12 @@ bool ofOneScript(std::u32string_view text)
         }
         if (script <= QChar::Script_Common)
             continue;
-        if (seen == QChar::Script_Common)
+        if (seen == QChar::Script_Common) {
             seen = script;
-        else if (script != seen)
+            letter = c;
+        } else if (script != seen) {
             return false;
+        }
     }
     return true;
 }
@@ -320,14 +323,21 @@ using namespace measured;
 // shaped width is from its advances and pairs (0 for almost every word; a
 // ligature or other shaping makes the difference).
 struct QtTextMetrics::Face {
-    Face(const FontSpec& of, const std::shared_ptr<FontShaper::FontFile>& file)
-        : font(of), metrics(of.toQFont()),
-          shaper(file ? std::make_unique<FontShaper>(file, static_cast<int>(std::max(1L, std::lround(of.size))))
-                      : nullptr)
+    Face(const FontSpec& of, const std::shared_ptr<FontShaper::FontFile>& file, bool spacesEndEffects)
+        : font(of), metrics(of.toQFont()), file(file), spacesEndEffects(spacesEndEffects)
     {
+        // A size beyond what the engine draws is measured by Qt alone.
+        if (file && of.size >= 1 && of.size <= FontShaper::kLargestPixelSize)
+            shaper = std::make_unique<FontShaper>(file, static_cast<int>(std::lround(of.size)));
     }
     FontSpec font;
     QFontMetricsF metrics;
+    // The face's font file, where HarfBuzz shapes with it.
+    std::shared_ptr<FontShaper::FontFile> file;
+    // Whether a space ends every effect of shaping in the face's font (in
+    // Latin and common text): only then is a text its words and the pairs
+    // around its spaces.
+    bool spacesEndEffects;
     // HarfBuzz's shaping of the face, which tells most words and pairs
     // without asking Qt; the first few answers of each kind are shaped by
     // Qt all the same, and one that differs stops its use for the face.
@@ -347,6 +357,10 @@ struct QtTextMetrics::Face {
     std::vector<float> latin = std::vector<float>(256, -1.0f);
     std::unordered_map<char32_t, float> others;
     KnownPairs pairs;
+    // The kerning of pairs of the first 256 characters as kept in 'pairs'
+    // (NaN where not yet looked up), a row per first character.
+    std::array<std::unique_ptr<float[]>, 256> latinPairs;
+    size_t latinRows = 0;
     AdditiveWords additive;
     std::unordered_map<std::u32string, double, WordHash, WordEqual> differing;
     std::vector<int8_t> latinInFace = std::vector<int8_t>(256, -1);
@@ -378,7 +392,7 @@ struct QtTextMetrics::Face {
     // Roughly the memory the face's measurements take.
     size_t bytes() const
     {
-        return sizeof(Face) + kQtFontBytes + latin.size() * sizeof(float) + latinInFace.size() + pairs.bytes()
+        return sizeof(Face) + kQtFontBytes + latin.size() * sizeof(float) + latinInFace.size() + pairs.bytes() + latinRows * 256 * sizeof(float)
                + (others.size() + othersInFace.size()) * 32 + additive.bytes() + differing.size() * 96
                + (shaper ? shaper->bytes() : 0);
     }
@@ -400,6 +414,18 @@ struct QtTextMetrics::Face {
         othersInFace.emplace(c, in);
         return in;
     }
+
+    // Whether the face has every printable ASCII character and the space.
+    bool hasAscii()
+    {
+        if (asciiInFace < 0) {
+            asciiInFace = 1;
+            for (char32_t c = 0x20; c < 0x7F && asciiInFace != 0; ++c)
+                asciiInFace = has(c) ? 1 : 0;
+        }
+        return asciiInFace != 0;
+    }
+    int8_t asciiInFace = -1;
 
     float advance(char32_t c)
     {
@@ -481,9 +507,31 @@ struct QtTextMetrics::Face {
 
     float kerning(char32_t a, char32_t b)
     {
+        // Pairs of the first 256 characters, the most a text meets, are
+        // read from a row per first character (made when first met).
+        if ((a | b) < 256) {
+            if (const float* row = latinPairs[a].get()) {
+                const float k = row[b];
+                if (!std::isnan(k))
+                    return k;
+            }
+            return latinKerning(a, b);
+        }
         if (const PairKnown* known = pairs.find(a, b))
             return known->kerning;
         return measuredPair(a, b).kerning;
+    }
+
+    [[gnu::noinline]] float latinKerning(char32_t a, char32_t b)
+    {
+        std::unique_ptr<float[]>& row = latinPairs[a];
+        if (!row) {
+            row = std::make_unique<float[]>(256);
+            std::fill(row.get(), row.get() + 256, std::numeric_limits<float>::quiet_NaN());
+            ++latinRows;
+        }
+        const PairKnown* known = pairs.find(a, b);
+        return row[b] = known ? known->kerning : measuredPair(a, b).kerning;
     }
 
     // Whether the shaper calls the word additive (its pairs as kept).
@@ -592,7 +640,8 @@ public:
             auto found = faces.find(font);
             if (found == faces.end()) {
                 makeRoom();
-                found = faces.emplace(font, std::make_unique<Face>(font, fileOf(font))).first;
+                const FileOf& file = fileOf(font);
+                found = faces.emplace(font, std::make_unique<Face>(font, file.file, file.spacesEndEffects)).first;
             }
             face = found->second.get();
         }
@@ -613,15 +662,20 @@ public:
 private:
     // The font file of the face's family and style, read the first time
     // any size of it is asked for; null when it cannot be shaped here.
-    std::shared_ptr<FontShaper::FontFile> fileOf(const FontSpec& font)
+    struct FileOf {
+        std::shared_ptr<FontShaper::FontFile> file;
+        bool spacesEndEffects = false;
+    };
+    const FileOf& fileOf(const FontSpec& font)
     {
         const FamilyStyle style{font.family, font.bold, font.italic};
         const auto found = files.find(style);
         if (found != files.end())
             return found->second;
-        std::shared_ptr<FontShaper::FontFile> file = FontShaper::fileOf(font.toQFont());
-        files.emplace(style, file);
-        return file;
+        const QFont qfont = font.toQFont();
+        FileOf file{FontShaper::fileOf(qfont), false};
+        file.spacesEndEffects = FontShaper::spacesEndEffects(qfont, file.file.get());
+        return files.emplace(style, std::move(file)).first->second;
     }
 
     // Before a face is added: drops the faces used longest ago while they
@@ -632,7 +686,7 @@ private:
         for (const auto& [key, face] : faces)
             total += face->bytes();
         for (const auto& [key, file] : files)
-            total += file ? FontShaper::bytesOf(*file) : 0;
+            total += file.file ? FontShaper::bytesOf(*file.file) : 0;
         if (total <= mostBytes)
             return;
         while (!faces.empty() && total > mostBytes) {
@@ -649,12 +703,12 @@ private:
             faces.erase(oldest);
         }
         for (auto i = files.begin(); i != files.end();)
-            i = i->second.use_count() <= 1 ? files.erase(i) : std::next(i);
+            i = i->second.file.use_count() <= 1 ? files.erase(i) : std::next(i);
     }
 
     size_t mostBytes;
     std::unordered_map<FontSpec, std::unique_ptr<Face>, FontSpecHash> faces;
-    std::unordered_map<FamilyStyle, std::shared_ptr<FontShaper::FontFile>, FamilyStyleHash> files;
+    std::unordered_map<FamilyStyle, FileOf, FamilyStyleHash> files;
     Face* last = nullptr;
     std::array<Face*, 4> recent{};
     uint64_t clock = 0;
@@ -695,9 +749,12 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
     into.joint.resize(n + 1);
     // A text with characters from other fonts is only estimated: Qt shapes
     // the spaces around them in those fonts. So is a text of two scripts.
-    bool ownFace = true;
+    bool ownFace = face.spacesEndEffects;
     char32_t highest = 0;
-    for (const char32_t c : text) {
+    const bool ascii = ownFace && face.hasAscii();
+    for (const char32_t c : ownFace ? text : std::u32string_view()) {
+        if (ascii && c - 0x20u < 0x5Fu)
+            continue;
         if (!face.has(c)) {
             ownFace = false;
             break;
@@ -705,8 +762,14 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
         highest = std::max(highest, c);
     }
     // Below U+0370 every character is Latin, common or a mark.
-    if (ownFace && highest >= 0x370)
-        ownFace = ofOneScript(text);
+    char32_t letter = 0;
+    if (ownFace && highest >= 0x370) {
+        ownFace = ofOneScript(text, letter);
+        // Text of another script than Latin: as the font's lookups for it
+        // tell (the face's own answer is for Latin and common text).
+        if (ownFace && letter >= 0x370 && face.file)
+            ownFace = FontShaper::spacesEndEffectsIn(*face.file, letter);
+    }
     into.exact.assign(n + 1, ownFace ? 1 : 0);
     into.prefix[0] = 0.0;
     into.joint[0] = 0.0f;

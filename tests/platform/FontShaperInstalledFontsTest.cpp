@@ -13,6 +13,7 @@
 #include "platform/TextMetrics.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QRawFont>
@@ -68,10 +69,13 @@ struct Tally {
 // with the space between words among them), at a size, against Qt's
 // shaping of the same face. A kerning other than none is Qt's where Qt
 // keeps fractional advances (the program asks Qt where it does not).
+// 'file' is the font's (shared by its sizes, as in the program), or null
+// for one of its own.
 void checkAnswers(const QFont& font, int pixels, const std::vector<std::u32string>& words,
-                  const std::u32string& chars, Random& random, const std::string& name, Tally& tally)
+                  const std::u32string& chars, Random& random, const std::string& name, Tally& tally,
+                  std::shared_ptr<FontShaper::FontFile> file = nullptr)
 {
-    const auto face = FontShaper::fileOf(font);
+    const auto face = file ? file : FontShaper::fileOf(font);
     ASSERT_NE(face, nullptr) << name;
     FontShaper shaper(face, pixels);
     QtShaped shaped(font);
@@ -234,9 +238,10 @@ TEST(FontShaperInstalledFontsTest, EveryInstalledFontShapesAsQtWhereverTheShaper
             const bool latin = raw.supportsCharacter(U'a') && raw.supportsCharacter(U'z');
             latinFaces += latin ? 1 : 0;
             const std::string name = path.toStdString();
+            const auto file = FontShaper::fileOf(fontOfFile(family, raw, 16));
             for (const int pixels : {11, 16, 64})
                 checkAnswers(fontOfFile(family, raw, pixels), pixels, words, chars, random,
-                             name + " " + std::to_string(pixels) + "px", tally);
+                             name + " " + std::to_string(pixels) + "px", tally, file);
             // Through the program's metrics, for the faces they name.
             const bool bold = raw.weight() == QFont::Bold;
             const bool italic = raw.style() == QFont::StyleItalic;
@@ -373,4 +378,68 @@ TEST(FontShaperInstalledFontsTest, AFontThatKernsInContextMeasuresAsQtDoes)
     EXPECT_FALSE(shaper.isAdditive(U"Tom"));
     EXPECT_TRUE(shaper.isAdditive(U"Ton"));
     checkMadeFont(made.family(), {U"Tom", U"Tomb", U"Ton", U"To", U"ATom", U"Tomato", U"om", U"Too"});
+}
+
+namespace {
+
+QByteArray dataFont(const char* name)
+{
+    QFile file(QStringLiteral(VELORIN_TEST_DATA_DIR "/fonts/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Fonts in which a space does not end every effect of kerning (a pair
+// before a space and one after it do not both take effect, as they do
+// alone): the program's metrics find them, and the parts of a text they
+// call exact are as wide as Qt shapes them.
+TEST(FontShaperInstalledFontsTest, FontsWhoseSpacesDoNotEndKerningMeasureAsQtDoes)
+{
+    const struct {
+        const char* file;
+        std::vector<std::u32string> words;
+    } cases[] = {
+        {"font-metrics-across-spaces-1.otf", {U"AVATAR", U"LV", U"AT", U"VA", U"LAVA", U"RAT", U"TV", U"YAW"}},
+        {"font-metrics-across-spaces-2.otf", {U"AVATAR", U"LV", U"To", U"Wo", U"yes", U"Tom", U"a", U"LT"}},
+    };
+    // Fonts that kern pairs with the space, and whose spaces do end every
+    // effect, are told apart from them.
+    for (const char* family : {"Liberation Sans", "DejaVu Sans"}) {
+        QFont font(QString::fromLatin1(family));
+        font.setPixelSize(16);
+        font.setKerning(true);
+        const auto file = FontShaper::fileOf(font);
+        ASSERT_NE(file, nullptr) << family;
+        EXPECT_TRUE(FontShaper::spacesEndEffects(font, file.get())) << family;
+    }
+    for (const auto& c : cases) {
+        const QByteArray data = dataFont(c.file);
+        ASSERT_FALSE(data.isEmpty()) << c.file;
+        const MadeFont made(data);
+        ASSERT_FALSE(made.family().isEmpty()) << c.file;
+        QFont font(made.family());
+        font.setPixelSize(16);
+        font.setKerning(true);
+        const auto file = FontShaper::fileOf(font);
+        EXPECT_FALSE(FontShaper::spacesEndEffects(font, file.get())) << c.file;
+        QtTextMetrics metrics;
+        checkMetrics(metrics, FontSpec{made.family(), 16.0, false, false}, U"AVATAR LV", c.file);
+        std::vector<std::u32string> words = c.words;
+        const QFontMetricsF qt(font);
+        std::u32string chars;
+        for (const char32_t ch : characterPool())
+            if (qt.inFontUcs4(ch))
+                chars += ch;
+        Random random(3);
+        for (int w = 0; w < 300; ++w) {
+            std::u32string word;
+            for (uint32_t k = 0, n = 1 + random.below(6); k < n; ++k)
+                word += chars[random.below(static_cast<uint32_t>(chars.size()))];
+            words.push_back(word);
+        }
+        for (const int pixels : {11, 16, 64})
+            checkMetrics(metrics, FontSpec{made.family(), double(pixels), false, false}, paragraphOf(words, 400),
+                         std::string(c.file) + " " + std::to_string(pixels) + "px");
+    }
 }

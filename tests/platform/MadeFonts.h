@@ -127,17 +127,23 @@ inline QByteArray write(Font font)
     return file;
 }
 
-// A naming table that calls the font 'family' (regular style).
-inline QByteArray namingTable(const QString& family)
+// A naming table that calls the font 'family' (regular style), with
+// further names from 256 on.
+inline QByteArray namingTable(const QString& family, const std::vector<QString>& more = {})
 {
-    const QString names[] = {family, QStringLiteral("Regular"), family, QString(family).remove(u' ')};
-    const uint32_t ids[] = {1, 2, 4, 6};
+    std::vector<QString> names = {family, QStringLiteral("Regular"), family, QString(family).remove(u' ')};
+    std::vector<uint32_t> ids = {1, 2, 4, 6};
+    for (size_t k = 0; k < more.size(); ++k) {
+        names.push_back(more[k]);
+        ids.push_back(256 + static_cast<uint32_t>(k));
+    }
+    const auto count = static_cast<uint32_t>(names.size());
     QByteArray strings;
     QByteArray table;
     append16(table, 0);
-    append16(table, 4);
-    append16(table, 6 + 4 * 12);
-    for (int i = 0; i < 4; ++i) {
+    append16(table, count);
+    append16(table, 6 + count * 12);
+    for (uint32_t i = 0; i < count; ++i) {
         QByteArray utf16;
         for (const QChar c : names[i])
             append16(utf16, c.unicode());
@@ -382,6 +388,110 @@ inline QByteArray overlappingKerningClasses(const QString& family)
         }
     }
     throw std::runtime_error("no class kerning table to make overlap");
+}
+
+// Liberation Sans as a variable font of one weight axis (400 to 700, named
+// instances Regular and Bold, the outlines the same), called 'family': its
+// own kerning is gone, and
+// V before a is kerned 0 units at Regular and -200 (of 2048) at Bold, the
+// kerning varying with the weight (a positioning table whose value has a
+// variation index into the glyph definition table's variations).
+inline QByteArray variableKerning(const QString& family)
+{
+    const QByteArray original = liberationSans();
+    const uint32_t v = glyphOf(original, U'V');
+    const uint32_t a = glyphOf(original, U'a');
+    // Pair adjustment, format 1: V's pair set of one pair (V, a) whose
+    // first value is an advance of 0 and its variation index (0, 0).
+    QByteArray pairs;
+    append16(pairs, 2); // lookup: pair adjustment, no flags, one subtable
+    append16(pairs, 0);
+    append16(pairs, 1);
+    append16(pairs, 8);
+    append16(pairs, 1);      // subtable: format 1
+    append16(pairs, 20);     // coverage
+    append16(pairs, 0x0044); // first value: advance and its device
+    append16(pairs, 0);      // second value: none
+    append16(pairs, 1);
+    append16(pairs, 12); // the pair set
+    append16(pairs, 1);
+    append16(pairs, a);
+    append16(pairs, 0);
+    append16(pairs, 14); // the variation index, from the pair set
+    appendCoverage(pairs, v);
+    append16(pairs, 0);
+    append16(pairs, 0);
+    append16(pairs, 0x8000);
+
+    // Glyph definitions of version 1.3: no classes, only the variations of
+    // one region (the weight axis from its default to its end) and one
+    // delta of -200.
+    QByteArray definitions;
+    append16(definitions, 1);
+    append16(definitions, 3);
+    for (int k = 0; k < 5; ++k)
+        append16(definitions, 0);
+    append32(definitions, 18);
+    append16(definitions, 1); // the variation store, at 18
+    append32(definitions, 12);
+    append16(definitions, 1);
+    append32(definitions, 22);
+    append16(definitions, 1); // region list, at 18 + 12
+    append16(definitions, 1);
+    append16(definitions, 0);
+    append16(definitions, 0x4000);
+    append16(definitions, 0x4000);
+    append16(definitions, 1); // variation data, at 18 + 22
+    append16(definitions, 1);
+    append16(definitions, 1);
+    append16(definitions, 0);
+    append16(definitions, 0x10000 - 200);
+
+    // One axis and two named instances.
+    QByteArray axes;
+    append16(axes, 1);
+    append16(axes, 0);
+    append16(axes, 16);
+    append16(axes, 2);
+    append16(axes, 1);
+    append16(axes, 20);
+    append16(axes, 2);
+    append16(axes, 8);
+    append32(axes, tagOf("wght"));
+    append32(axes, 400u << 16);
+    append32(axes, 400u << 16);
+    append32(axes, 700u << 16);
+    append16(axes, 0);
+    append16(axes, 256);
+    append16(axes, 2); // Regular
+    append16(axes, 0);
+    append32(axes, 400u << 16);
+    append16(axes, 257); // Bold
+    append16(axes, 0);
+    append32(axes, 700u << 16);
+
+    Font font = read(original);
+    // Glyph variations of none of the glyphs (FreeType takes a font's
+    // instances only with such a table).
+    const uint32_t glyphs = u16(font.tables[tagOf("maxp")], 4);
+    QByteArray outlines;
+    append16(outlines, 1);
+    append16(outlines, 0);
+    append16(outlines, 1);
+    append16(outlines, 0);
+    append32(outlines, 20 + 2 * (glyphs + 1));
+    append16(outlines, glyphs);
+    append16(outlines, 0);
+    append32(outlines, 20 + 2 * (glyphs + 1));
+    for (uint32_t k = 0; k <= glyphs; ++k)
+        append16(outlines, 0);
+    font.tables[tagOf("gvar")] = outlines;
+    font.tables.erase(tagOf("kern"));
+    font.tables[tagOf("GPOS")] = layoutTable("kern", {0}, {pairs});
+    font.tables[tagOf("GDEF")] = definitions;
+    font.tables[tagOf("fvar")] = axes;
+    font.tables[tagOf("name")] = namingTable(family, {QStringLiteral("Weight"), QStringLiteral("Bold")});
+    return write(std::move(font));
 }
 
 } // namespace MadeFonts

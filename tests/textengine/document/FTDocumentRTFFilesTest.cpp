@@ -178,3 +178,22 @@ TEST_F(FTDocumentRTFFilesTest, ProducersPicturesLoadAndKeepThroughTheScriptFile)
         }
     }
 }
+
+// A damaged file whose run asks for a font size near 2^31 pixels: it loads
+// and lays out (measured by Qt alone past the largest size the engine
+// shapes), as every other file.
+TEST_F(FTDocumentRTFFilesTest, AFontSizeNearTheLargestNumberLaysOut)
+{
+    const std::string rtf = readFile(std::string(VELORIN_TEST_DATA_DIR) + "/rtf/rtf-font-size-shaper-scale-overflow.rtf");
+    ASSERT_FALSE(rtf.empty());
+    doc->deleteAll();
+    doc->setRTF(rtf);
+    int32_t largest = 0;
+    for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+        for (int32_t j = 0; j < doc->getParagraph(i)->getItemCount(); ++j)
+            if (const auto* r = dynamic_cast<const FTStyleRun*>(doc->getParagraph(i)->getItem(j).get()))
+                if (r->getLength() > 0)
+                    largest = std::max(largest, r->fontSize());
+    EXPECT_GT(largest, 1 << 30);
+    EXPECT_GE(doc->getNumberOfPages(), 1);
+}
