@@ -10,6 +10,7 @@
 
 #include "textengine/view/FormattedText.h"
 
+#include "platform/TextBoundaries.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTCustom.h"
@@ -44,6 +45,30 @@ std::u32string_view wordCharacterAt(const Text& text, int32_t index)
     if (index < 1 || index > static_cast<int32_t>(text.size()))
         return {};
     return std::u32string_view(text).substr(static_cast<size_t>(index - 1), 1);
+}
+
+// Characters s..e (1-based) between dividers, narrowed to the word that
+// Unicode's word segmentation finds at caret offset c: text in scripts
+// written without spaces (Chinese, Japanese, Thai) holds many words there.
+void narrowToWordSegment(const Text& text, int32_t c, int32_t& s, int32_t& e)
+{
+    if (s < 1 || e < s || e > static_cast<int32_t>(text.size()))
+        return;
+    const std::u32string_view span = std::u32string_view(text).substr(static_cast<size_t>(s - 1),
+                                                                       static_cast<size_t>(e - s + 1));
+    if (TextBoundaries::isSimple(span))
+        return;
+    const std::vector<int32_t> bounds = TextBoundaries::wordBoundaries(span);
+    const int32_t n = static_cast<int32_t>(span.size());
+    // The character behind the caret, or the last one at the span's end.
+    const int32_t at = std::clamp(c - (s - 1), 0, n - 1);
+    const auto after = std::upper_bound(bounds.begin(), bounds.end(), at);
+    if (after == bounds.begin() || after == bounds.end())
+        return;
+    const int32_t first = *(after - 1);
+    const int32_t end = *after;
+    e = s - 1 + end;
+    s = s + first;
 }
 
 // What the view's deselectAll does: the selection goes, the caret stays.
@@ -258,6 +283,7 @@ void FormattedText::selectWordAtCaret()
     e = std::min(e, length + 1);
     if (e < s)
         return;
+    narrowToWordSegment(text, c, s, e);
 
     if (s == e && paragraph->isOffsetPicture(s)) {
         m_doc->deselectAll();
