@@ -290,6 +290,23 @@ TEST_F(FormattedTextClustersTest, ClicksAcrossEachClusterGiveItsEndsAtQtsMiddle)
         EXPECT_EQ(seen, clusters) << "every click lands between clusters, and each gap is reached";
         if (seen != clusters)
             continue;
+        // A drag from the line's start through every point selects up to a
+        // cluster's end, never into one.
+        std::vector<std::string> dragged;
+        now += 10000;
+        view->callMouseDown(startsAt[0], y);
+        for (int x = startsAt[0]; x <= startsAt.back(); ++x) {
+            now += 20;
+            view->callMouseDrag(x, y);
+            const std::string s = selection();
+            if (dragged.empty() || dragged.back() != s)
+                dragged.push_back(s);
+        }
+        view->callMouseUp(startsAt.back(), y);
+        std::vector<std::string> expectedDrags{"none"};
+        for (size_t i = 1; i < clusters.size(); ++i)
+            expectedDrags.push_back("0-" + std::to_string(clusters[i]));
+        EXPECT_EQ(dragged, expectedDrags);
         // The click passes from a cluster's start to its end at its middle
         // as Qt lays the text out (the first cluster, one Latin letter, gives
         // where the text starts).
