@@ -4,12 +4,12 @@
 // line lost or doubled.
 
 #include "PrompterFixture.h"
+#include "common/ScriptFonts.h"
 
 #include "platform/Picture.h"
 #include "textengine/paragraph/FTLine.h"
 #include "platform/TextMetrics.h"
 
-#include <QFontDatabase>
 #include <QTextLayout>
 
 #include <map>
@@ -220,10 +220,9 @@ TEST_F(clsPrompterDocTest, LatinAndChineseLinesAreQtsLines)
     // The prompter's lines of Latin words around a run of Han break inside
     // the Han where Qt's QTextLayout breaks it, at the same font and width.
     TextMetrics::useFixedMetrics(false);
-    const int id = QFontDatabase::addApplicationFont(
-        QStringLiteral("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"));
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    ASSERT_FALSE(families.isEmpty()) << "Droid Sans Fallback (fonts-droid-fallback) is not installed";
+    const ScriptFontsScope fonts;
+    ASSERT_TRUE(fonts.complete()) << "fonts-noto-core or fonts-droid-fallback is not installed";
+    const QStringList families{ScriptFontsScope::hanFamily()};
     Text han;
     for (int i = 0; i < 4; ++i)
         han += U"\u4E2D\u6587\u5B57\u7B26\u6392\u7248\u6D4B\u8BD5\u5185\u5BB9";

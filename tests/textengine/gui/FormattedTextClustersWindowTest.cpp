@@ -4,12 +4,12 @@
 // exactly as Qt draws the same text in the same font and size.
 
 #include "app/gui/GuiSnap.h"
+#include "common/ScriptFonts.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/view/FormattedText.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -42,16 +42,6 @@ const Row kRows[] = {
 };
 
 constexpr int kSize = 40;
-
-void addScriptFonts()
-{
-    static const bool added = [] {
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"));
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"));
-        return true;
-    }();
-    (void)added;
-}
 
 // The smallest rectangle holding every pixel that is not white, inside the
 // margin.
@@ -100,7 +90,7 @@ class ClusterWindow : public ::testing::Test {
 protected:
     void showRow(const Row& row)
     {
-        addScriptFonts();
+        ASSERT_TRUE(fonts.complete()) << "fonts-noto-core or fonts-droid-fallback is not installed";
         window = std::make_unique<QWidget>();
         window->resize(620, 200);
         view = new FormattedText(window.get());
@@ -127,6 +117,7 @@ protected:
         view->updateFull();
     }
 
+    ScriptFontsScope fonts;
     std::unique_ptr<QWidget> window;
     FormattedText* view = nullptr;
 };

@@ -5,11 +5,11 @@
 // word is never cut inside a character the user sees as one.
 
 #include "ParagraphFixture.h"
+#include "common/ScriptFonts.h"
 #include "platform/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/paragraph/FTLine.h"
 
-#include <QFontDatabase>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -17,19 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Droid Sans Fallback holds Latin, Han, kana and Hangul; the tests' font set
-// has no such font, so the file is made known to Qt here.
-QString hanFamily()
-{
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(
-            QStringLiteral("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QString() : families.front();
-    }();
-    return family;
-}
 
 // Where Qt's lines start, in code points, for the text in that font at that
 // pixel size in a column of that width.
@@ -70,6 +57,8 @@ class FTParagraphScriptBreaksTest : public ParagraphFixture {
 protected:
     FTParagraphScriptBreaksTest() { FTUtilities::initialize(); }
 
+    ScriptFontsScope fonts;
+
     // The 0-based starts of the lines of one run of the text in the family
     // at that size, in a column of that many pixels.
     std::vector<int32_t> engineLineStarts(const Text& text, const QString& family, int size, double width)
@@ -91,8 +80,8 @@ protected:
 
 TEST_F(FTParagraphScriptBreaksTest, MixedLatinAndCjkLinesAreQtsLines)
 {
-    const QString family = hanFamily();
-    ASSERT_FALSE(family.isEmpty()) << "Droid Sans Fallback (fonts-droid-fallback) is not installed";
+    ASSERT_TRUE(fonts.complete()) << "fonts-noto-core or fonts-droid-fallback is not installed";
+    const QString family = ScriptFontsScope::hanFamily();
     const Text han40 = repeated(U"\u4E2D\u6587\u5B57\u7B26\u6392\u7248\u6D4B\u8BD5\u5185\u5BB9", 4);
     struct Case {
         const char* name;

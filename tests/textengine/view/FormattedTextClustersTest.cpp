@@ -5,6 +5,7 @@
 // flags; a caret stored inside one is read without fault; a double-click in
 // Chinese selects the word Qt's word finder gives.
 
+#include "common/ScriptFonts.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionOffset.h"
@@ -14,7 +15,6 @@
 #include "textengine/view/FTScrollbar.h"
 #include "textengine/view/FormattedText.h"
 
-#include <QFontDatabase>
 #include <QString>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -93,18 +93,6 @@ double qtCursorX(const Text& text, const QFont& font, int32_t codePoint)
     return line.cursorToX(utf16);
 }
 
-// The font files the rows use, made known to Qt once: the tests' font set
-// holds Liberation and DejaVu only.
-void addScriptFonts()
-{
-    static const bool added = [] {
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"));
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"));
-        return true;
-    }();
-    (void)added;
-}
-
 class ClusterView : public FormattedText {
 public:
     using FormattedText::clickCount;
@@ -114,7 +102,7 @@ class FormattedTextClustersTest : public ::testing::Test {
 protected:
     void openWith(const Text& text, const char* family = "Liberation Sans", int size = 24)
     {
-        addScriptFonts();
+        ASSERT_TRUE(fonts.complete()) << "fonts-noto-core or fonts-droid-fallback is not installed";
         view->resize(600, 200);
         view->setDefaultFont(TextUtil::fromQString(QString::fromLatin1(family)));
         view->setDefaultFontSize(size);
@@ -163,6 +151,7 @@ protected:
     }
     Text text() const { return doc()->getParagraph(0)->getText(true); }
 
+    ScriptFontsScope fonts;
     int64_t now = 1000;
     std::unique_ptr<ClusterView> view = std::make_unique<ClusterView>();
     FTScrollbar* hbar = nullptr;
