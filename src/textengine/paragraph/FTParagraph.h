@@ -369,11 +369,9 @@ public:
     Text getText(int32_t start, int32_t end) const;
     int32_t getWordCount() const;
     // Caret offsets (0 .. length) one character the user sees (a grapheme
-    // cluster) on from, or back from, an offset; and the offset itself or,
-    // inside a cluster, where the cluster starts.
+    // cluster) on from, or back from, an offset (which may lie inside one).
     int32_t nextCaretOffset(int32_t offset) const;
     int32_t previousCaretOffset(int32_t offset) const;
-    int32_t caretOffsetAtOrBefore(int32_t offset) const;
 
     // Normal form and comparison
     // Brings the items into their normal form and renumbers them. Never lets

@@ -162,14 +162,3 @@ int32_t FTParagraph::previousCaretOffset(int32_t offset) const
         return std::min(offset - 1, getLength());
     return TextBoundaries::previousClusterBoundary(text, offset);
 }
-
-int32_t FTParagraph::caretOffsetAtOrBefore(int32_t offset) const
-{
-    const int32_t n = getLength();
-    if (offset <= 0 || offset >= n)
-        return offset;
-    Text text;
-    if (!caretText(*this, text))
-        return offset;
-    return TextBoundaries::clusterStartAtOrBefore(text, offset);
-}
