@@ -353,6 +353,40 @@ TEST_F(FormattedTextClustersTest, DoubleClickSelectsTheWordQtsWordFinderGives)
         doc()->deselectAll();
     }
     EXPECT_GT(chosen.size(), 1u) << "the Chinese run holds several words";
+
+    // A drag after the double-click grows the selection by those words.
+    const int y = 12;
+    std::vector<int> xOf(row.size() + 1, -1);
+    for (int x = 0; x < view->width() - 20; ++x)
+        if (const auto at = doc()->findInsertionOffset(x, y); at && at->offset <= static_cast<int32_t>(row.size())
+                                                             && xOf[static_cast<size_t>(at->offset)] < 0)
+            xOf[static_cast<size_t>(at->offset)] = x;
+    // Just right of the middle of character k (1-based), where a click
+    // gives the offset behind it.
+    const auto middleOf = [&](int32_t k) { return xOf[static_cast<size_t>(k)] + 1; };
+    const auto wordAround = [&](int32_t k) {
+        const auto after = std::upper_bound(words.begin(), words.end(), k - 1);
+        return std::make_pair(*(after - 1), *after);
+    };
+    const int32_t clicked = 8;
+    for (int32_t to : {10, 12, 6}) {
+        SCOPED_TRACE(to);
+        now += 10000;
+        view->callMouseDown(middleOf(clicked), y);
+        view->callMouseUp(middleOf(clicked), y);
+        now += 10;
+        view->callMouseDown(middleOf(clicked), y);
+        ASSERT_EQ(view->clickCount, 2);
+        const auto [clickedFrom0, clickedTo0] = wordAround(clicked);
+        EXPECT_EQ(selection(), std::to_string(clickedFrom0) + "-" + std::to_string(clickedTo0)) << "the double-click";
+        now += 10;
+        view->callMouseDrag(middleOf(to), y);
+        const auto [clickedFrom, clickedTo] = wordAround(clicked);
+        const auto [toFrom, toTo] = wordAround(to);
+        EXPECT_EQ(selection(), std::to_string(std::min(clickedFrom, toFrom)) + "-"
+                                   + std::to_string(std::max(clickedTo, toTo)));
+        view->callMouseUp(middleOf(to), y);
+    }
     // Latin words stay as they were.
     placeCaret(16);
     view->selectWordFromInsertionPoint();
