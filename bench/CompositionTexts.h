@@ -48,6 +48,67 @@ inline std::string proseWords(int count, unsigned seed)
     return text;
 }
 
+// One paragraph of prose words with runs of Han between them: words Latin
+// words in all, han Han characters in runs of 40 to 119 (no space inside a
+// run), as a Chinese script with Latin names and terms.
+inline std::string latinWithHan(int words, int han, unsigned seed)
+{
+    static const char32_t ideographs[] = U"的一是不了人我在有他这中大来上国个到说们为子和你地出道也时年得就那要下以生会自着去之过家学对可里后小么心多天而能好都然没日于起还发成事只作当想看文无开手十用主行方又如前所本见经头面公同三已老从动两长知民样现分将外但身些与高意进把法此实回二理美点月明其种声全工己话儿者向情部正名定女问力机给等几很业最间新什打便位因重被走电四第门相次东政海口使教西再平真听世气信北少关并内加化由却代军产入先山五太水万市眼体别处总才场师书比住员九笑性通目华报立马命张活难神数件安表原车白应路期叫死常提感金何更反合放做系计或司利受光王果亲界及今京务制解各任至清物台象记边共风战干接它许八特觉望直服毛林题建南度统色字请交爱让认算论百吃义科怎元社术结六功指思非流每青管夫连远资队跟带花快条院变联言权往展该领传近留红治决周保达办运武半候七必城父强步完革深区即求品士转量空甚众技轻程告江语英基派满式李息写呢识极令黄德收脸钱党倒未持取设始版双历越史商千片容研像找友孩站广改议形委早房音火际则首单据导影失拿网香似斯专石若兵弟谁校读志飞观争究包组造落视济喜离虽坏兴切拉切";
+    constexpr size_t ideographCount = sizeof ideographs / sizeof ideographs[0] - 1;
+    std::u32string text;
+    int wordsLeft = words;
+    int hanLeft = han;
+    while (wordsLeft > 0 || hanLeft > 0) {
+        seed = seed * 1103515245u + 12345u;
+        const int n = std::min(wordsLeft, 20 + static_cast<int>((seed >> 16) % 20));
+        if (n > 0) {
+            if (!text.empty())
+                text += U' ';
+            text += TextUtil::fromUtf8(proseWords(n, seed));
+            wordsLeft -= n;
+        }
+        const int m = wordsLeft > 0 ? std::min(hanLeft, 40 + static_cast<int>((seed >> 8) % 80)) : hanLeft;
+        if (m > 0) {
+            text += U' ';
+            for (int i = 0; i < m; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                text += ideographs[(seed >> 16) % ideographCount];
+            }
+            hanLeft -= m;
+        }
+    }
+    return TextUtil::toUtf8(text);
+}
+
+// One paragraph of count words of a script (Greek, Cyrillic, Hebrew, Arabic,
+// Devanagari), drawn from a few dozen words of it.
+inline std::string scriptWords(int script, int count, unsigned seed)
+{
+    static const std::vector<std::vector<const char*>> vocabularies = {
+        {"και", "το", "της", "που", "είναι", "στην", "για", "με", "από", "θα", "κείμενο", "προβολή", "ομιλητής",
+         "κάμερα", "αργά", "συνέχεια", "ανάσα", "κάθε", "πρωί", "βράδυ", "βουνό", "θάλασσα", "ιστορία", "λόγος"},
+        {"и", "в", "не", "на", "что", "он", "с", "как", "это", "по", "текст", "суфлёр", "диктор", "камера",
+         "медленно", "дальше", "дыхание", "каждый", "утро", "вечер", "гора", "море", "история", "слово"},
+        {"של", "את", "על", "זה", "לא", "הוא", "עם", "כל", "גם", "אבל", "טקסט", "מקריא", "מצלמה", "לאט",
+         "המשך", "נשימה", "בוקר", "ערב", "הר", "ים", "סיפור", "מילה", "ירושלים", "דורות"},
+        {"في", "من", "على", "أن", "إلى", "هذا", "التي", "كان", "عن", "مع", "النص", "الملقن", "المذيع", "الكاميرا",
+         "ببطء", "استمر", "تنفس", "كل", "صباح", "مساء", "جبل", "بحر", "قصة", "كلمة"},
+        {"और", "का", "के", "में", "है", "की", "को", "से", "यह", "पर", "पाठ", "प्रॉम्प्टर", "वक्ता", "कैमरा",
+         "धीरे", "जारी", "सांस", "हर", "सुबह", "शाम", "पहाड़", "समुद्र", "कहानी", "शब्द"},
+    };
+    const std::vector<const char*>& words = vocabularies[static_cast<size_t>(script)];
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        if (i > 0)
+            text += ' ';
+        text += words[(seed >> 16) % words.size()];
+        if ((seed >> 8) % 13 == 0)
+            text += ',';
+    }
+    return text + ".";
+}
+
 // Paragraphs of between minWords and maxWords words, count words in all.
 inline std::vector<std::string> proseParagraphs(int count, int minWords, int maxWords, unsigned seed)
 {

@@ -241,6 +241,99 @@ void BM_SizeChange_Qt(benchmark::State& state)
 BENCHMARK(BM_SizeChange_Engine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SizeChange_Qt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// --- other scripts ------------------------------------------------------------------
+
+// One paragraph of 8,574 Latin words with 22,878 Han characters between them
+// (Liberation Sans, the Han from the fallback font) at the prompter's size,
+// and five paragraphs of 4,000 words each in Greek, Cyrillic, Hebrew,
+// Arabic and Devanagari: composed and paginated again per iteration (the
+// text was laid out once before, as after loading).
+const std::vector<std::string>& latinWithHanText()
+{
+    static const std::vector<std::string> p{latinWithHan(8574, 22878, 23)};
+    return p;
+}
+
+const std::vector<std::string>& fiveScriptsText()
+{
+    static const std::vector<std::string> p = [] {
+        std::vector<std::string> paragraphs;
+        for (int script = 0; script < 5; ++script)
+            paragraphs.push_back(scriptWords(script, 4000, 31u + static_cast<unsigned>(script)));
+        return paragraphs;
+    }();
+    return p;
+}
+
+const std::vector<std::string>& scriptsText(int which) { return which == 0 ? latinWithHanText() : fiveScriptsText(); }
+
+void BM_OtherScripts_Engine(benchmark::State& state)
+{
+    EngineText text(scriptsText(static_cast<int>(state.range(0))), kPrompterSize);
+    for (auto _ : state)
+        text.composeAll();
+    int32_t lines = 0;
+    for (int32_t i = 0; i < text.document->getParagraphCount(); ++i)
+        lines += text.document->getParagraph(i)->getLineCount();
+    state.counters["lines"] = lines;
+}
+void BM_OtherScripts_Qt(benchmark::State& state)
+{
+    QtText text(scriptsText(static_cast<int>(state.range(0))), kPrompterSize);
+    for (auto _ : state)
+        text.relayOut();
+    int lines = 0;
+    for (QTextBlock b = text.document.firstBlock(); b.isValid(); b = b.next())
+        lines += b.layout()->lineCount();
+    state.counters["lines"] = lines;
+}
+// Argument 0: Latin with Han; 1: the five scripts.
+BENCHMARK(BM_OtherScripts_Engine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OtherScripts_Qt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first layout of such text: other characters every time (making and
+// dropping the text is not timed), so that nothing of it was measured before.
+std::vector<std::string> freshScriptsText(int which, unsigned seed)
+{
+    if (which == 0)
+        return {latinWithHan(8574, 22878, seed)};
+    std::vector<std::string> paragraphs;
+    for (int script = 0; script < 5; ++script)
+        paragraphs.push_back(scriptWords(script, 4000, seed * 7u + static_cast<unsigned>(script)));
+    return paragraphs;
+}
+
+void BM_OtherScriptsFirst_Engine(benchmark::State& state)
+{
+    unsigned seed = 200;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto text = std::make_unique<EngineText>(freshScriptsText(static_cast<int>(state.range(0)), ++seed),
+                                                 kPrompterSize, false);
+        state.ResumeTiming();
+        text->composeAll();
+        state.PauseTiming();
+        text.reset();
+        state.ResumeTiming();
+    }
+}
+void BM_OtherScriptsFirst_Qt(benchmark::State& state)
+{
+    unsigned seed = 200;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto text = std::make_unique<QtText>(freshScriptsText(static_cast<int>(state.range(0)), ++seed),
+                                             kPrompterSize, false);
+        state.ResumeTiming();
+        text->layOut();
+        state.PauseTiming();
+        text.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OtherScriptsFirst_Engine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OtherScriptsFirst_Qt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Keeps each run's time per iteration, to print engine / Qt after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

@@ -4,9 +4,13 @@
 // line lost or doubled.
 
 #include "PrompterFixture.h"
+#include "common/ScriptFonts.h"
 
 #include "platform/Picture.h"
 #include "textengine/paragraph/FTLine.h"
+#include "platform/TextMetrics.h"
+
+#include <QTextLayout>
 
 #include <map>
 #include <sstream>
@@ -209,4 +213,42 @@ TEST_F(clsPrompterDocTest, TheLineAtAPositionIsTheLineTheBandsDrawThere)
         EXPECT_EQ(std::make_pair(end.paragraph, end.line), std::make_pair(places.back().paragraph, places.back().line));
         view->DrawLine = nullptr;
     }
+}
+
+TEST_F(clsPrompterDocTest, LatinAndChineseLinesAreQtsLines)
+{
+    // The prompter's lines of Latin words around a run of Han break inside
+    // the Han where Qt's QTextLayout breaks it, at the same font and width.
+    TextMetrics::useFixedMetrics(false);
+    const ScriptFontsScope fonts;
+    ASSERT_TRUE(fonts.complete()) << "fonts-noto-core or fonts-droid-fallback is not installed";
+    const QStringList families{ScriptFontsScope::hanFamily()};
+    Text han;
+    for (int i = 0; i < 4; ++i)
+        han += U"\u4E2D\u6587\u5B57\u7B26\u6392\u7248\u6D4B\u8BD5\u5185\u5BB9";
+    const Text text = U"word word word " + han + U" word word word " + han + U"\u3002 end";
+    constexpr int size = 64;
+    constexpr double width = 1800;
+
+    doc->setPageSize(width / 72.0, 40.0);
+    auto p = addParagraph(text, size);
+    std::dynamic_pointer_cast<FTStyleRun>(p->getItem(0))->setFont(TextUtil::fromQString(families.front()));
+    compose();
+    std::vector<int32_t> shown;
+    for (int32_t i = 0; i < p->getLineCount(); ++i)
+        shown.push_back(p->getLine(i)->getParagraphOffset() - 1);
+
+    QFont font(families.front());
+    font.setPixelSize(size);
+    QTextLayout layout(TextUtil::toQString(text), font);
+    layout.beginLayout();
+    std::vector<int32_t> qt;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        qt.push_back(line.textStart());
+    }
+    layout.endLayout();
+    ASSERT_GT(qt.size(), 2u);
+    EXPECT_GT(qt[1], 15) << "Qt's first line holds Han";
+    EXPECT_EQ(shown, qt);
 }

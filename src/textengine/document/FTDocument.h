@@ -1046,6 +1046,10 @@ public:
     // document's ends; a caret arriving at offset 0 or at a soft wrap (from
     // either side) stands at the start of the later line.
     void moveInsertionPoint(int32_t count, bool recalc);
+    // The position count characters the user sees (grapheme clusters) on,
+    // or back for a negative count; a paragraph mark counts one. Nothing
+    // where the position cannot move at all.
+    std::optional<FTInsertionOffset> stepByClusters(const FTInsertionOffset& position, int32_t count) const;
     // By lines towards column x (the remembered horizontal position, display
     // pixels). The column is taken relative to the start of the target
     // line's text, so it holds on centred, right-aligned and indented lines;

@@ -51,12 +51,38 @@ bool isAtSoftWrap(const FTInsertionOffset& position)
 
 } // namespace
 
+std::optional<FTInsertionOffset> FTDocument::stepByClusters(const FTInsertionOffset& position, int32_t count) const
+{
+    std::optional<FTInsertionOffset> at = position;
+    const int32_t d = count < 0 ? -1 : 1;
+    for (int32_t i = 0; i != count; i += d) {
+        const std::shared_ptr<FTParagraph> paragraph = getParagraph(at->paragraph);
+        const int32_t offset = at->offset;
+        // Inside a paragraph by clusters; across its mark by one place.
+        if (paragraph && d > 0 && offset >= 0 && offset < paragraph->getLength()) {
+            at->offset = paragraph->nextCaretOffset(offset);
+            at->bias = at->offset == 0;
+            continue;
+        }
+        if (paragraph && d < 0 && offset > 0 && offset <= paragraph->getLength()) {
+            at->offset = paragraph->previousCaretOffset(offset);
+            at->bias = at->offset == 0;
+            continue;
+        }
+        std::optional<FTInsertionOffset> next = at->operator_add(d);
+        if (!next)
+            return i == 0 ? std::nullopt : at;
+        at = next;
+    }
+    return at;
+}
+
 void FTDocument::moveInsertionPoint(int32_t count, bool recalc)
 {
     const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
     if (count == 0 || !caret)
         return;
-    const std::optional<FTInsertionOffset> moved = caret->getOffset().operator_add(count);
+    const std::optional<FTInsertionOffset> moved = stepByClusters(caret->getOffset(), count);
     if (!moved)
         return;
     const bool bias = moved->offset == 0 || isAtSoftWrap(*moved);

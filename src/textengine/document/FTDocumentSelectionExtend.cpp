@@ -31,11 +31,13 @@ int32_t FTDocument::findLineOffset(const std::shared_ptr<FTParagraph>& paragraph
 
 namespace {
 
-// The position n places on (back for a negative n); the position itself where
-// it cannot move.
+// The position n characters the user sees on (back for a negative n); the
+// position itself where it cannot move.
 FTInsertionOffset stepped(const FTInsertionOffset& position, int32_t n)
 {
-    const std::optional<FTInsertionOffset> moved = position.operator_add(n);
+    const std::shared_ptr<FTDocument> document = position.getDoc();
+    const std::optional<FTInsertionOffset> moved =
+        document ? document->stepByClusters(position, n) : position.operator_add(n);
     return moved ? *moved : position;
 }
 
@@ -94,7 +96,10 @@ bool FTDocument::addToSelectionAnchorLeft(int32_t count, int32_t length, FTInser
             start.bias = true;
         return true;
     }
-    if (length > 0 && count == length) {
+    // A step that takes back the whole selection (a cluster counts its
+    // characters in the length, one step) leaves the caret.
+    const FTInsertionOffset moved = stepped(start, count);
+    if (length > 0 && (count == length || moved.operator_compare(&end) == 0)) {
         anchor = AnchorNone;
         // After a selected empty paragraph the caret lands beyond it.
         if (inEmptyParagraph(end))
@@ -102,7 +107,6 @@ bool FTDocument::addToSelectionAnchorLeft(int32_t count, int32_t length, FTInser
         setInsertionPoint(&end, true);
         return false;
     }
-    const FTInsertionOffset moved = stepped(start, count);
     if (moved.operator_compare(&end) > 0) {
         start = end;
         end = moved;
@@ -126,12 +130,12 @@ bool FTDocument::addToSelectionAnchorRight(int32_t count, int32_t length, FTInse
             end.bias = false;
         return true;
     }
-    if (length >= 1 && -static_cast<int64_t>(count) == length) {
+    const FTInsertionOffset moved = stepped(end, count);
+    if (length >= 1 && (-static_cast<int64_t>(count) == length || moved.operator_compare(&start) == 0)) {
         anchor = AnchorNone;
         setInsertionPoint(&start, true);
         return false;
     }
-    const FTInsertionOffset moved = stepped(end, count);
     if (moved.operator_compare(&start) < 0) {
         end = start;
         start = moved;

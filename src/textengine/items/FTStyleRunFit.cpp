@@ -132,8 +132,13 @@ bool FTStyleRun::surelyWiderThan(int32_t start, int32_t end, double limit)
     // Kerning and shaping take a few percent off a line's width at most; the
     // margin is far above that.
     const double bound = limit * 1.15 + 2.0 * fontSize() + 2.0;
-    if (estimateWidth(start, end) <= bound)
+    const double estimate = estimateWidth(start, end);
+    if (estimate <= bound)
         return false;
+    // Far past it (the rest of a long run of text measured by Qt, beyond a
+    // line's reach), no shaping makes up the difference.
+    if (estimate > 3.0 * bound)
+        return true;
     // The estimate may be off inside words that shape in ways the prefix
     // widths do not see: the shortest part estimated past the bound is
     // measured, and its width decides.

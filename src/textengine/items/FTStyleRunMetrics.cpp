@@ -4,6 +4,7 @@
 #include "textengine/items/FTStyleRunMetrics.h"
 
 #include "platform/Graphics.h"
+#include "platform/KeptTextWidths.h"
 #include "platform/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/items/FTStyleRun.h"
@@ -55,7 +56,14 @@ double getExactStringWidth(const FTStyleRun& run, int32_t start, int32_t end, do
     const std::u32string_view part =
         last < first ? std::u32string_view()
                      : all.view(scratch, static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
-    return g.stringWidth(part);
+    // Line-long parts of text from fallback fonts are measured once.
+    if (!KeptTextWidths::worthKeeping(part))
+        return g.stringWidth(part);
+    if (const std::optional<double> kept = KeptTextWidths::find(g.fontSpec(), part))
+        return *kept;
+    const double width = g.stringWidth(part);
+    KeptTextWidths::keep(g.fontSpec(), part, width);
+    return width;
 }
 
 void measurePrefixes(const FTStyleRun& run, std::u32string_view text, double scale, TextPrefix& into)

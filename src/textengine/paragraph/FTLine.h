@@ -216,6 +216,9 @@ public:
     // middle, behind it from the middle on; -1 left of the line; past the end
     // length + 1 on a paragraph's last line (behind the mark), else length.
     int32_t findOffset(double x, double scale);
+    // An offset found at x moved out of the grapheme cluster it falls in, to
+    // the cluster's nearer end.
+    int32_t clusterOffsetNear(int32_t offset, double x, double scale);
     // The item whose span holds the 1-based paragraph position; null when none does.
     std::shared_ptr<FTObject> getItemFromOffset(int32_t position) const;
     // From the document's current selection, asked afresh on every call.

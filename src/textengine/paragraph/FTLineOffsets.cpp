@@ -7,7 +7,9 @@
 
 #include "textengine/paragraph/FTLine.h"
 
+#include "platform/TextBoundaries.h"
 #include "textengine/items/FTObject.h"
+#include "textengine/paragraph/FTParagraph.h"
 #include "textengine/view/FormattedText.h"
 
 #include <algorithm>
@@ -78,7 +80,30 @@ int32_t FTLine::findOffset(double x, double scale)
         ++m;
     if (m > n)
         m = (lineType == LastLine || lineType == OnlyLine) ? n + 1 : n;
-    return m;
+    return clusterOffsetNear(m, x, scale);
+}
+
+int32_t FTLine::clusterOffsetNear(int32_t offset, double x, double scale)
+{
+    // Inside a character the user sees as one (a grapheme cluster), the
+    // caret goes in front of it left of its middle, behind it from there.
+    if (offset <= 0 || offset >= length)
+        return offset;
+    const std::shared_ptr<FTParagraph> owner = paragraph.lock();
+    if (!owner || paragraphOffset < 1)
+        return offset;
+    const Text all = owner->getText(true);
+    const size_t from = static_cast<size_t>(paragraphOffset - 1);
+    if (from + static_cast<size_t>(length) > all.size())
+        return offset;
+    const std::u32string_view text = std::u32string_view(all).substr(from, static_cast<size_t>(length));
+    const int32_t start = TextBoundaries::clusterStartAtOrBefore(text, offset);
+    if (start == offset)
+        return offset;
+    const int32_t end = TextBoundaries::nextClusterBoundary(text, start);
+    const double w0 = getOffsetWidth(start, scale);
+    const double w1 = getOffsetWidth(end, scale);
+    return x - w0 >= (w1 - w0) / 2 ? end : start;
 }
 
 std::shared_ptr<FTObject> FTLine::getItemFromOffset(int32_t position) const

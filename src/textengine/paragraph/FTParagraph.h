@@ -368,6 +368,10 @@ public:
     // runs to its end; a start past it gives the empty text.
     Text getText(int32_t start, int32_t end) const;
     int32_t getWordCount() const;
+    // Caret offsets (0 .. length) one character the user sees (a grapheme
+    // cluster) on from, or back from, an offset (which may lie inside one).
+    int32_t nextCaretOffset(int32_t offset) const;
+    int32_t previousCaretOffset(int32_t offset) const;
 
     // Normal form and comparison
     // Brings the items into their normal form and renumbers them. Never lets
@@ -660,6 +664,21 @@ private:
     void findEndPosition(int32_t startItem, int32_t startPlace, int32_t& endItem, int32_t& endPlace, double width);
     void trimStartPosition(int32_t& item, int32_t& place);
     void trimEndPosition(int32_t startItem, int32_t startPlace, int32_t& endItem, int32_t& endPlace);
+    // Where a line from position start reaching to last may break inside
+    // text written without spaces, as Unicode's line breaking allows; and
+    // whether the stretch holds characters beyond the simple ones.
+    struct ScriptBreaks {
+        bool complex = false;
+        int32_t first = 0;
+        std::u32string_view text;
+        std::vector<int32_t> opportunities;
+        // Whether the line may end behind that (1-based) position.
+        bool allowedAfter(int32_t position) const;
+    };
+    ScriptBreaks scriptBreaks(int32_t start, int32_t last) const;
+    // The last position at or before 'last' that ends a grapheme cluster;
+    // the end of the cluster at 'start' when that one reaches past 'last'.
+    int32_t clusterEndAtOrBefore(int32_t start, int32_t last) const;
     static bool isSpace(char32_t c);
     // The character at a 1-based position: a picture reads as NUL, a tab as
     // a tab character.

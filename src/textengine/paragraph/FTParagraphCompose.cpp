@@ -15,6 +15,7 @@
 #include "textengine/paragraph/FTParagraph.h"
 
 #include "platform/Errors.h"
+#include "platform/TextBoundaries.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/items/FTRunFormats.h"
@@ -732,14 +733,28 @@ void FTParagraph::trimEndPosition(int32_t startItem, int32_t startPlace, int32_t
     } else {
         const int32_t s = getPosition(startItem, startPlace);
         int32_t space = -1;
+        const ScriptBreaks breaks = scriptBreaks(s, l);
         for (int32_t i = l; i >= s; --i) {
             if (isSpace(composeCharacterAt(i))) {
                 space = i;
                 break;
             }
+            if (breaks.allowedAfter(i)) {
+                // A break Unicode allows inside text written without spaces
+                // (between ideographs, after a full stop of theirs).
+                end = i;
+                break;
+            }
         }
-        if (space < 0)
-            return;  // one word, or part of one: cut where the width was reached
+        if (space < 0) {
+            // One word, or part of one: cut where the width was reached,
+            // but never inside a character the user sees as one.
+            if (end == l && breaks.complex)
+                end = clusterEndAtOrBefore(s, l);
+            if (end != l)
+                getIndexOffsetFromPosition(end, endItem, endPlace);
+            return;
+        }
         end = space;
         if (pa->alignment == 3) {
             // The spaces of the break go to the next line.
@@ -753,6 +768,65 @@ void FTParagraph::trimEndPosition(int32_t startItem, int32_t startPlace, int32_t
     }
     if (end != l)
         getIndexOffsetFromPosition(end, endItem, endPlace);
+}
+
+FTParagraph::ScriptBreaks FTParagraph::scriptBreaks(int32_t start, int32_t last) const
+{
+    // Text of Latin and its kin breaks at spaces only, as it always did: the
+    // finder is asked only where a character outside that range is near.
+    ScriptBreaks breaks;
+    const std::u32string_view text = composeText();
+    const int32_t n = static_cast<int32_t>(text.size());
+    if (start < 1 || last < start || last > n)
+        return breaks;
+    const int32_t to = std::min(last + 1, n);
+    bool without = false;
+    for (int32_t i = start; i <= to; ++i) {
+        const char32_t c = text[static_cast<size_t>(i - 1)];
+        if (!TextBoundaries::isSimpleCharacter(c))
+            breaks.complex = true;
+        if (TextBoundaries::breaksWithoutSpaces(c)) {
+            without = true;
+            break;
+        }
+    }
+    if (!without)
+        return breaks;
+    breaks.complex = true;
+    // The line's characters and a few behind it, for the rules that look
+    // at the next characters.
+    constexpr int32_t context = 8;
+    breaks.first = start;
+    breaks.text = text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(std::min(last + context, n) - start + 1));
+    breaks.opportunities = TextBoundaries::lineBreakOpportunities(breaks.text);
+    return breaks;
+}
+
+bool FTParagraph::ScriptBreaks::allowedAfter(int32_t position) const
+{
+    if (opportunities.empty())
+        return false;
+    // Between characters position and position + 1, 1-based: before index
+    // position - first + 1 of the stretch.
+    const int32_t at = position - first + 1;
+    if (at <= 0 || at >= static_cast<int32_t>(text.size())
+        || !std::binary_search(opportunities.begin(), opportunities.end(), at))
+        return false;
+    return TextBoundaries::breaksWithoutSpaces(text[static_cast<size_t>(at - 1)])
+           || TextBoundaries::breaksWithoutSpaces(text[static_cast<size_t>(at)]);
+}
+
+int32_t FTParagraph::clusterEndAtOrBefore(int32_t start, int32_t last) const
+{
+    const std::u32string_view text = composeText();
+    if (last < 1 || last >= static_cast<int32_t>(text.size()))
+        return last;
+    // The line ends behind character 'end' when a cluster starts after it;
+    // a first cluster wider than the line stays on it whole.
+    const int32_t end = TextBoundaries::clusterStartAtOrBefore(text, last);
+    if (end >= start)
+        return end;
+    return TextBoundaries::nextClusterBoundary(text, start - 1);
 }
 
 // --- cutting the line out of the items ---------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "textengine/paragraph/FTParagraph.h"
 
+#include "platform/TextBoundaries.h"
+
 #include "textengine/items/FTItemKind.h"
 #include "textengine/items/FTObject.h"
 #include "textengine/items/FTStyleRun.h"
@@ -124,4 +126,39 @@ int32_t FTParagraph::getWordCount() const
         wordCountCache = count;
     }
     return wordCountCache;
+}
+
+// --- caret steps over clusters ------------------------------------------------------
+
+namespace {
+
+// The paragraph's text as caret offsets count it, or nothing when it does not
+// hold one character per place.
+bool caretText(const FTParagraph& paragraph, Text& text)
+{
+    text = paragraph.getText(true);
+    return static_cast<int32_t>(text.size()) == paragraph.getLength();
+}
+
+} // namespace
+
+int32_t FTParagraph::nextCaretOffset(int32_t offset) const
+{
+    const int32_t n = getLength();
+    if (offset >= n)
+        return n;
+    Text text;
+    if (!caretText(*this, text))
+        return std::max(offset + 1, 0);
+    return TextBoundaries::nextClusterBoundary(text, offset);
+}
+
+int32_t FTParagraph::previousCaretOffset(int32_t offset) const
+{
+    if (offset <= 0)
+        return 0;
+    Text text;
+    if (!caretText(*this, text))
+        return std::min(offset - 1, getLength());
+    return TextBoundaries::previousClusterBoundary(text, offset);
 }

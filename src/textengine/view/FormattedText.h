@@ -1189,7 +1189,12 @@ private:
     void mouseExitView();
     void selectPictureUnderPress(const std::shared_ptr<FTPicture>& picture,
                                  const std::shared_ptr<FTParagraph>& paragraph, int32_t x, int32_t y);
-    void selectWordAtCaret();
+    // The word at the caret; 'pointBeforeCaret': the point clicked lies in
+    // the character before the caret (a word of one ideograph is that one).
+    void selectWordAtCaret(bool pointBeforeCaret = false);
+    // Whether a double-click's point lies in the character before the caret
+    // it placed (asked in text beyond the simple characters only).
+    bool pointBeforeCaret(int32_t x, int32_t y);
     void pictureResizeStep(int32_t x, int32_t y);
     void recordPictureSize();
     void endPictureResize();

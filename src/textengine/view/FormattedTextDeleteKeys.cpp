@@ -5,6 +5,7 @@
 
 #include "textengine/view/FormattedText.h"
 
+#include "platform/TextBoundaries.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTObject.h"
@@ -77,6 +78,33 @@ void deleteOneCharacter(FormattedText& view, FTDocument& doc, bool forward)
     }
 }
 
+// How many characters one key takes at the caret inside its paragraph: Delete
+// the whole character the user sees (a grapheme cluster) behind the caret;
+// Backspace the last code point of the one before it, or the whole of an
+// emoji (a thumb without its skin tone is no step back). One at a
+// paragraph's edge, where the key joins paragraphs.
+int32_t charactersOfOneKey(FTDocument& doc, bool forward)
+{
+    if (doc.isInResizeMode())
+        return 1;
+    const FTInsertionOffset caret = doc.getInsertionOffset();
+    const auto paragraph = doc.getParagraph(caret.paragraph);
+    if (!paragraph || caret.offset < 0 || caret.offset > paragraph->getLength())
+        return 1;
+    if (forward) {
+        if (caret.offset >= paragraph->getLength())
+            return 1;
+        return std::max(paragraph->nextCaretOffset(caret.offset) - caret.offset, 1);
+    }
+    if (caret.offset == 0)
+        return 1;
+    const int32_t start = paragraph->previousCaretOffset(caret.offset);
+    if (caret.offset - start <= 1)
+        return 1;
+    const Text cluster = paragraph->getText(start + 1, caret.offset);
+    return TextBoundaries::isEmojiCluster(cluster) ? caret.offset - start : 1;
+}
+
 // The caret stands where a word delete would only cross a paragraph break:
 // at a paragraph's start (backward) or end (forward).
 bool atParagraphBreak(FTDocument& doc, bool forward)
@@ -103,7 +131,8 @@ void FormattedText::handleBackwardDelete()
     } else if (isOptionKeyPressed() && !m_doc->isInResizeMode() && !atParagraphBreak(*m_doc, false)) {
         handleOptionDeleteWord(false);
     } else {
-        deleteOneCharacter(*this, *m_doc, false);
+        for (int32_t n = charactersOfOneKey(*m_doc, false); n > 0; --n)
+            deleteOneCharacter(*this, *m_doc, false);
     }
     raiseTextChanged();
 }
@@ -121,7 +150,8 @@ void FormattedText::handleForwardDelete()
     } else if (isOptionKeyPressed() && !m_doc->isInResizeMode() && !atParagraphBreak(*m_doc, true)) {
         handleOptionDeleteWord(true);
     } else {
-        deleteOneCharacter(*this, *m_doc, true);
+        for (int32_t n = charactersOfOneKey(*m_doc, true); n > 0; --n)
+            deleteOneCharacter(*this, *m_doc, true);
     }
     raiseTextChanged();
 }

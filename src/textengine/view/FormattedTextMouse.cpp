@@ -10,6 +10,7 @@
 
 #include "textengine/view/FormattedText.h"
 
+#include "platform/TextBoundaries.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTCustom.h"
@@ -44,6 +45,56 @@ std::u32string_view wordCharacterAt(const Text& text, int32_t index)
     if (index < 1 || index > static_cast<int32_t>(text.size()))
         return {};
     return std::u32string_view(text).substr(static_cast<size_t>(index - 1), 1);
+}
+
+// Characters s..e (1-based) between dividers, narrowed to the word that
+// Unicode's word segmentation finds at character c + 1 (the one behind caret
+// offset c): text in scripts written without spaces (Chinese, Japanese,
+// Thai) holds many words there.
+void narrowToWordSegment(const Text& text, int32_t c, int32_t& s, int32_t& e)
+{
+    if (s < 1 || e < s || e > static_cast<int32_t>(text.size()))
+        return;
+    const std::u32string_view span = std::u32string_view(text).substr(static_cast<size_t>(s - 1),
+                                                                       static_cast<size_t>(e - s + 1));
+    if (TextBoundaries::isSimple(span))
+        return;
+    const std::vector<int32_t> bounds = TextBoundaries::wordBoundaries(span);
+    const int32_t n = static_cast<int32_t>(span.size());
+    // The character behind the caret, or the last one at the span's end.
+    const int32_t at = std::clamp(c - (s - 1), 0, n - 1);
+    const auto after = std::upper_bound(bounds.begin(), bounds.end(), at);
+    if (after == bounds.begin() || after == bounds.end())
+        return;
+    const int32_t first = *(after - 1);
+    const int32_t end = *after;
+    e = s - 1 + end;
+    s = s + first;
+}
+
+// A selection end dragged by words to caret offset c: 'divided' where the
+// dividers put it; inside text that Unicode's word segmentation cuts into
+// several words (Chinese, Japanese, Thai), the end (rightwards) or the start
+// (leftwards) of the word of character c, the one before the caret.
+int32_t wordSegmentEnd(const Text& text, int32_t c, int32_t divided, bool right)
+{
+    const int32_t from = std::max(FTUtilities::findEndOfWord(text, c, false) - 1, 0);
+    const int32_t to = FTUtilities::findEndOfWord(text, c, true);
+    if (c < from || c > to || to - from < 2 || to > static_cast<int32_t>(text.size()))
+        return divided;
+    const std::u32string_view span =
+        std::u32string_view(text).substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    if (TextBoundaries::isSimple(span))
+        return divided;
+    const std::vector<int32_t> bounds = TextBoundaries::wordBoundaries(span);
+    const int32_t at = c - from;
+    if (right) {
+        const auto end = std::lower_bound(bounds.begin(), bounds.end(), at);
+        return end == bounds.end() ? divided : from + *end;
+    }
+    // Leftwards, as rightwards, the word of the character before c.
+    const auto after = std::upper_bound(bounds.begin(), bounds.end(), at - 1);
+    return after == bounds.begin() ? divided : from + *(after - 1);
 }
 
 // What the view's deselectAll does: the selection goes, the caret stays.
@@ -217,8 +268,37 @@ void FormattedText::handleDoubleClick(int32_t x, int32_t y)
                 return;
         }
     }
-    selectWordAtCaret();
+    selectWordAtCaret(pointBeforeCaret(x, y));
     raiseDoubleClick(x, y);
+}
+
+bool FormattedText::pointBeforeCaret(int32_t x, int32_t y)
+{
+    // The click set the caret at the nearer end of the character under it.
+    // Where the clicks give the caret's offset runs from the middle of the
+    // character before it to the middle of the one behind it: the point lies
+    // in the character before when it is left of that stretch's middle (for
+    // two characters of one width, as ideographs are, the caret itself).
+    // Asked only where the text is not all simple characters.
+    const FTInsertionOffset caret = m_doc->getInsertionOffset();
+    const auto paragraph = m_doc->getParagraph(caret.paragraph);
+    if (!paragraph || caret.offset <= 0 || caret.offset >= paragraph->getLength())
+        return false;
+    const Text near = paragraph->getText(caret.offset, caret.offset + 1);
+    if (TextBoundaries::isSimple(near))
+        return false;
+    const auto offsetAt = [&](int32_t px) {
+        const auto at = m_doc->findInsertionOffset(px, y);
+        return at && at->paragraph == caret.paragraph ? at->offset : -1;
+    };
+    constexpr int32_t reach = 256;
+    int32_t left = x;
+    while (left > x - reach && left > 0 && offsetAt(left - 1) == caret.offset)
+        --left;
+    int32_t right = x;
+    while (right < x + reach && offsetAt(right + 1) == caret.offset)
+        ++right;
+    return 2 * x < left + right;
 }
 
 void FormattedText::selectWordFromInsertionPoint()
@@ -227,7 +307,7 @@ void FormattedText::selectWordFromInsertionPoint()
         selectWordAtCaret();
 }
 
-void FormattedText::selectWordAtCaret()
+void FormattedText::selectWordAtCaret(bool pointBeforeCaret)
 {
     const auto caret = m_doc->getInsertionPoint();
     const auto paragraph = caret ? caret->getCurrentParagraph() : nullptr;
@@ -258,6 +338,7 @@ void FormattedText::selectWordAtCaret()
     e = std::min(e, length + 1);
     if (e < s)
         return;
+    narrowToWordSegment(text, pointBeforeCaret ? c - 1 : c, s, e);
 
     if (s == e && paragraph->isOffsetPicture(s)) {
         m_doc->deselectAll();
@@ -454,10 +535,11 @@ std::optional<FTInsertionOffset> FormattedText::findAnchorPosition(int32_t type,
         return std::nullopt;
     FTInsertionOffset result = m_doc->newInsertionOffset(position);
     if (type == 2) {
-        int32_t a = FTUtilities::findEndOfWord(paragraph->getText(false), position.offset, right);
+        const Text text = paragraph->getText(false);
+        int32_t a = FTUtilities::findEndOfWord(text, position.offset, right);
         if (!right)
             a = std::max(a - 1, 0);
-        result.offset = a;
+        result.offset = wordSegmentEnd(text, position.offset, a, right);
     } else if (type == 3) {
         result.offset = right ? paragraph->getLength() : 0;
     }

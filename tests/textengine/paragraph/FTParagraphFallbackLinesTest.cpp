@@ -157,18 +157,21 @@ TEST_F(FTParagraphFallbackLinesTest, LinesAreThoseQtMeasuresHere)
                     EXPECT_LE(reach(shown), room + 1e-9) << where;
                 }
 
-                // With the next line's first word it would not.
+                // With the next word it would not (a word too wide for any
+                // line is cut, and its rest carried on the lines behind).
                 if (i + 1 == p->getLineCount() || oneWord)
                     continue;
-                FTLine& next = *p->getLine(i + 1);
-                for (int32_t k = 0; k < next.getItemCount(); ++k) {
-                    const std::shared_ptr<FTObject> item = next.getItem(k);
-                    ASSERT_NE(dynamic_cast<const FTStyleRun*>(item.get()), nullptr) << where;
-                    const Text t = item->getText(false);
-                    const size_t space = t.find(U' ');
-                    append(segments, item, t.substr(0, space));
-                    if (space != Text::npos)
-                        break;
+                bool wordEnded = false;
+                for (int32_t j = i + 1; j < p->getLineCount() && !wordEnded; ++j) {
+                    FTLine& next = *p->getLine(j);
+                    for (int32_t k = 0; k < next.getItemCount() && !wordEnded; ++k) {
+                        const std::shared_ptr<FTObject> item = next.getItem(k);
+                        ASSERT_NE(dynamic_cast<const FTStyleRun*>(item.get()), nullptr) << where;
+                        const Text t = item->getText(false);
+                        const size_t space = t.find(U' ');
+                        append(segments, item, t.substr(0, space));
+                        wordEnded = space != Text::npos;
+                    }
                 }
                 EXPECT_GT(reach(segments), room) << where;
             }

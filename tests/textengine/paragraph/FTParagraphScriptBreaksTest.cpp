@@ -1,0 +1,121 @@
+// Lines of text written without spaces between its words (Chinese,
+// Japanese) among Latin words: they break where Unicode's line breaking
+// allows, between ideographs and kana and after a full stop of theirs, as
+// Qt's QTextLayout breaks the same text at the same font and width; a long
+// word is never cut inside a character the user sees as one.
+
+#include "ParagraphFixture.h"
+#include "common/ScriptFonts.h"
+#include "platform/TextMetrics.h"
+#include "textengine/core/FTUtilities.h"
+#include "textengine/paragraph/FTLine.h"
+
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Where Qt's lines start, in code points, for the text in that font at that
+// pixel size in a column of that width.
+std::vector<int32_t> qtLineStarts(const Text& text, const QString& family, int size, double width)
+{
+    QFont font(family);
+    font.setPixelSize(size);
+    const QString q = TextUtil::toQString(text);
+    std::vector<int32_t> pointAt;
+    for (size_t i = 0; i < text.size(); ++i) {
+        pointAt.push_back(static_cast<int32_t>(i));
+        if (text[i] > 0xFFFF)
+            pointAt.push_back(static_cast<int32_t>(i));
+    }
+    pointAt.push_back(static_cast<int32_t>(text.size()));
+    QTextLayout layout(q, font);
+    layout.beginLayout();
+    std::vector<int32_t> starts;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        starts.push_back(pointAt[static_cast<size_t>(line.textStart())]);
+    }
+    layout.endLayout();
+    return starts;
+}
+
+Text repeated(const Text& part, int n)
+{
+    Text out;
+    for (int i = 0; i < n; ++i)
+        out += part;
+    return out;
+}
+
+} // namespace
+
+class FTParagraphScriptBreaksTest : public ParagraphFixture {
+protected:
+    FTParagraphScriptBreaksTest() { FTUtilities::initialize(); }
+
+    ScriptFontsScope fonts;
+
+    // The 0-based starts of the lines of one run of the text in the family
+    // at that size, in a column of that many pixels.
+    std::vector<int32_t> engineLineStarts(const Text& text, const QString& family, int size, double width)
+    {
+        doc->setPageWidth(width / 72.0 + doc->getLeftMargin() + doc->getRightMargin());
+        auto r = run(text);
+        r->setFont(TextUtil::fromQString(family));
+        r->setFontSize(size);
+        auto p = paragraphOf({r});
+        doc->addParagraph(p);
+        p->makeDirty();
+        p->composeLines();
+        std::vector<int32_t> starts;
+        for (int32_t i = 0; i < p->getLineCount(); ++i)
+            starts.push_back(p->getLine(i)->getParagraphOffset() - 1);
+        return starts;
+    }
+};
+
+TEST_F(FTParagraphScriptBreaksTest, MixedLatinAndCjkLinesAreQtsLines)
+{
+    ASSERT_TRUE(fonts.complete()) << "fonts-noto-core or fonts-droid-fallback is not installed";
+    const QString family = ScriptFontsScope::hanFamily();
+    const Text han40 = repeated(U"\u4E2D\u6587\u5B57\u7B26\u6392\u7248\u6D4B\u8BD5\u5185\u5BB9", 4);
+    struct Case {
+        const char* name;
+        Text text;
+        int size;
+        double width;
+        // Where the first ideograph or kana is: Qt's first line holds some
+        // of them, it does not end at the last space before them.
+        int32_t cjkFrom;
+    };
+    const std::vector<Case> cases = {
+        {"forty ideographs between Latin words", U"word word word " + han40 + U" word word word", 64, 1800, 15},
+        {"ideographs right after a colon", U"CJK:" + han40 + han40 + U" and more words here", 48, 1000, 4},
+        {"Japanese with kana and full stops",
+         repeated(U"\u3053\u308C\u306F\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u3067\u3059\u3002", 6), 40, 700, 0},
+        {"a Chinese sentence with its full stop and Latin behind it",
+         repeated(U"\u6211\u4EEC\u4ECA\u5929\u53BB\u5317\u4EAC\u3002Prompter text ", 5), 36, 640, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int32_t> qt = qtLineStarts(c.text, family, c.size, c.width);
+        ASSERT_GT(qt.size(), 1u);
+        EXPECT_GT(qt[1], c.cjkFrom) << "Qt's own lines";
+        EXPECT_EQ(engineLineStarts(c.text, family, c.size, c.width), qt);
+    }
+}
+
+TEST_F(FTParagraphScriptBreaksTest, ALongWordIsNeverCutInsideACluster)
+{
+    // A word wider than the column is cut where the room ends; a letter
+    // and its marks stay together on one line.
+    const Text word = repeated(U"e\u0301\u0303", 60);
+    const std::vector<int32_t> starts = engineLineStarts(word, QStringLiteral("DejaVu Sans"), 24, 200);
+    ASSERT_GT(starts.size(), 1u);
+    for (int32_t start : starts)
+        EXPECT_EQ(start % 3, 0) << "a line starts at " << start;
+}
