@@ -245,19 +245,26 @@ public:
         int32_t first = 0;
         int32_t count = 0;
         int32_t lineStart = 0;
+        // Its level by the bidirectional algorithm: odd reads right to left.
+        uint8_t level = 0;
         bool rightToLeft = false;
         // From the line's left edge, at the scale asked.
         double x = 0;
         double width = 0;
+        // For k = 0..count, the width of the piece's first k characters
+        // from its start edge, as the piece is shaped whole; empty where the
+        // item's own partial widths answer (not a run, or fixed metrics).
+        std::vector<double> prefix;
     };
     bool isReordered();
     // The pieces from left to right; none cut at the 'cuts' (line offsets).
     std::vector<ShownPiece> shownPieces(double scale, std::span<const int32_t> cuts = {});
-    // Where the caret at a line offset is drawn, from the line's left edge:
-    // at the edge of the character after it where that character is shown
-    // (its right edge when it reads right to left), behind the line's last
-    // character at the line's end. A line shown in its text's order
-    // answers getOffsetWidth.
+    // Where the caret at a line offset is drawn, from the line's left edge,
+    // as Qt places it: by the character on the side of the lower level
+    // (the one of the line's own direction where the direction changes),
+    // in front of the character after it on a tie, behind the line's last
+    // character at its end. A line shown in its text's order answers
+    // getOffsetWidth.
     double getCaretX(int32_t offset, double scale);
 
     // Diagnostics

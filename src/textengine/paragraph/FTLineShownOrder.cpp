@@ -10,12 +10,15 @@
 
 #include "platform/BidiOrder.h"
 #include "platform/Graphics.h"
+#include "platform/TextCarets.h"
+#include "platform/TextMetrics.h"
 #include "textengine/items/FTObject.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/view/FormattedText.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool FTLine::isReordered()
 {
@@ -62,13 +65,23 @@ std::vector<FTLine::ShownPiece> FTLine::shownPieces(double scale, std::span<cons
         piece.first = run.start - itemStarts[static_cast<size_t>(at)];
         piece.count = run.length;
         piece.lineStart = run.start;
+        piece.level = run.level;
         piece.rightToLeft = run.rightToLeft();
         piece.x = x;
         FTObject& item = *items[static_cast<size_t>(at)];
-        if (piece.first == 0 && piece.count == item.getLength())
+        if (const FTStyleRun* styled = item.styleRun(); styled && !TextMetrics::usingFixedMetrics()) {
+            const FontSpec font{styled->fontFamily(), std::round(scale * styled->getFontSize()), styled->bold,
+                                styled->italic};
+            Text scratch;
+            piece.prefix = TextCarets::prefixWidths(
+                font, styled->runText().view(scratch, static_cast<size_t>(piece.first), static_cast<size_t>(piece.count)),
+                piece.rightToLeft);
+            piece.width = piece.prefix.back();
+        } else if (piece.first == 0 && piece.count == item.getLength()) {
             piece.width = item.getWidth(scale, x);
-        else
+        } else {
             piece.width = item.getWidth(piece.first + 1, piece.first + piece.count, scale, x);
+        }
         x += piece.width;
         shown.push_back(piece);
     }
@@ -81,6 +94,8 @@ double FTLine::shownPrefixWidth(const ShownPiece& piece, int32_t count, double s
         return 0;
     if (count >= piece.count)
         return piece.width;
+    if (!piece.prefix.empty())
+        return piece.prefix[static_cast<size_t>(count)];
     FTObject& item = *pieces()[static_cast<size_t>(piece.item)];
     return item.getWidth(piece.first + 1, piece.first + count, scale, piece.x);
 }
@@ -160,15 +175,24 @@ double FTLine::getCaretX(int32_t offset, double scale)
     if (length <= 0 || !isReordered())
         return getOffsetWidth(offset, scale);
     offset = std::clamp(offset, 0, length);
-    // The character after the caret, or at the line's end the one before it.
-    const bool atEnd = offset >= length;
-    const int32_t target = atEnd ? length - 1 : offset;
-    for (const ShownPiece& piece : shownPieces(scale)) {
-        if (target < piece.lineStart || target >= piece.lineStart + piece.count)
-            continue;
-        const int32_t k = target - piece.lineStart + (atEnd ? 1 : 0);
-        const double w = shownPrefixWidth(piece, k, scale);
-        return piece.rightToLeft ? piece.x + piece.width - w : piece.x + w;
+    const std::vector<ShownPiece> shown = shownPieces(scale);
+    auto holding = [&](int32_t character) -> const ShownPiece* {
+        for (const ShownPiece& piece : shown)
+            if (character >= piece.lineStart && character < piece.lineStart + piece.count)
+                return &piece;
+        return nullptr;
+    };
+    const ShownPiece* before = offset > 0 ? holding(offset - 1) : nullptr;
+    const ShownPiece* after = offset < length ? holding(offset) : nullptr;
+    if (before && (!after || before->level < after->level)) {
+        // Behind the character before: its right edge, or its left one
+        // when it reads right to left.
+        const double w = shownPrefixWidth(*before, offset - before->lineStart, scale);
+        return before->rightToLeft ? before->x + before->width - w : before->x + w;
+    }
+    if (after) {
+        const double w = shownPrefixWidth(*after, offset - after->lineStart, scale);
+        return after->rightToLeft ? after->x + after->width - w : after->x + w;
     }
     return getOffsetWidth(offset, scale);
 }
