@@ -41,6 +41,17 @@ QImage saveSnap(const QImage& image, const QString& name)
 
 bool dark(QRgb p) { return qGray(p) < 128; }
 
+// Where the page ends on the picture: the first column, from the left, that
+// is not white on a row below the text. The text lies left of it.
+int pageEnd(const QImage& image)
+{
+    const int y = image.height() - 20;
+    for (int x = 5; x < image.width(); ++x)
+        if (image.pixel(x, y) != qRgb(255, 255, 255))
+            return x;
+    return image.width();
+}
+
 // The bands of rows holding ink, top to bottom.
 std::vector<std::pair<int, int>> inkBands(const QImage& image)
 {
@@ -48,7 +59,7 @@ std::vector<std::pair<int, int>> inkBands(const QImage& image)
     int start = -1;
     for (int y = 2; y < image.height() - 2; ++y) {
         bool ink = false;
-        for (int x = 2; x < image.width() - 20 && !ink; ++x)
+        for (int x = 2; x < pageEnd(image) - 1 && !ink; ++x)
             ink = dark(image.pixel(x, y));
         if (ink && start < 0)
             start = y;
@@ -64,7 +75,7 @@ std::vector<std::pair<int, int>> inkBands(const QImage& image)
 std::vector<bool> inkFromLeft(const QImage& image, int top, int bottom)
 {
     std::vector<bool> ink(static_cast<size_t>(image.width()), false);
-    for (int x = 0; x < image.width() - 20; ++x)
+    for (int x = 2; x < pageEnd(image) - 1; ++x)
         for (int y = top; y < bottom && !ink[static_cast<size_t>(x)]; ++y)
             ink[static_cast<size_t>(x)] = dark(image.pixel(x, y));
     const auto first = std::find(ink.begin(), ink.end(), true);
@@ -145,7 +156,7 @@ TEST_F(ShownOrderWindow, EveryLineShowsItsWordsWhereQtDoes)
     auto extent = [&](std::pair<int, int> band) {
         int left = shot.width(), right = -1;
         for (int y = band.first; y < band.second; ++y)
-            for (int x = 2; x < shot.width() - 20; ++x)
+            for (int x = 2; x < pageEnd(shot) - 1; ++x)
                 if (dark(shot.pixel(x, y))) {
                     left = std::min(left, x);
                     right = std::max(right, x);
@@ -189,7 +200,7 @@ TEST_F(ShownOrderWindow, ArrowsStepThroughTheTextAndASelectionCoversBothEnds)
     ASSERT_FALSE(bands.empty());
     int left = shot.width(), right = -1;
     for (int y = bands[0].first; y < bands[0].second; ++y)
-        for (int x = 2; x < shot.width() - 20; ++x)
+        for (int x = 2; x < pageEnd(shot) - 1; ++x)
             if (dark(shot.pixel(x, y))) {
                 left = std::min(left, x);
                 right = std::max(right, x);
