@@ -254,3 +254,29 @@ TEST_F(FTLineShownOrderTest, ASelectionAcrossAChangeOfDirectionCoversTheCharacte
         EXPECT_EQ(image.pixel(x, 1) == highlight, box.selected) << box.what << " at x " << x;
     }
 }
+
+TEST_F(FTLineShownOrderTest, AClickFindsTheCaretPlaceQtFindsThere)
+{
+    for (const LineCase& c : lineCases()) {
+        auto p = composed(c.runs);
+        const Text text = joined(c.runs);
+        const QtLine qt(text);
+        FTLine& line = *p->getLine(0);
+        // Every few pixels across the line: the place found is drawn where
+        // Qt draws the place it finds for that x (a place where two offsets
+        // meet counts once: either offset is found there). Qt takes the
+        // halves of a space between a number and a right-to-left word the
+        // other way round (the space's two sides swap): a few samples of
+        // that one space may differ.
+        int differ = 0;
+        for (double x = 1.5; x < qt.line.naturalTextWidth() - 1; x += 3) {
+            const int32_t found = line.findOffset(x, 1.0);
+            ASSERT_GE(found, 0) << c.name;
+            const double ours = line.getCaretX(std::min(found, line.getLength()), 1.0);
+            const double theirs = qt.line.cursorToX(qt.line.xToCursor(x));
+            if (std::abs(ours - theirs) > 1.5)
+                ++differ;
+        }
+        EXPECT_LE(differ, 3) << c.name;
+    }
+}
