@@ -80,8 +80,9 @@ void FTParagraph::getInsertionPoint(int32_t firstLine, const FTInsertionPoint& c
 
     // The bias chooses the side of a soft wrap: at the start of the later
     // line the caret keeps the x passed in; everywhere else it stands behind
-    // the characters before it.
-    if (!caret.getBias() || offsetInLine != 0)
+    // the characters before it. A line shown in another order than its
+    // text's has its start where its first character is shown.
+    if (!caret.getBias() || offsetInLine != 0 || line.isReordered())
         x = line.getCaretX(offsetInLine, s);
 
     y = static_cast<double>(line.getYPos() - requireLine(firstLine).getYPos());

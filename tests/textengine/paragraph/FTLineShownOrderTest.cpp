@@ -280,3 +280,26 @@ TEST_F(FTLineShownOrderTest, AClickFindsTheCaretPlaceQtFindsThere)
         EXPECT_LE(differ, 3) << c.name;
     }
 }
+
+TEST_F(FTLineShownOrderTest, AWrappedRightToLeftLineStartsAtTheRightEdge)
+{
+    doc->setPageWidth(3.0);  // 216 pixels
+    const LineCase& c = lineCases()[2];
+    auto p = composed({joined(c.runs) + U" " + joined(c.runs)});
+    ASSERT_GE(p->getLineCount(), 2);
+    FTLine& first = *p->getLine(0);
+    FTLine& second = *p->getLine(1);
+    EXPECT_NE(second.getText().front(), U' ');
+    // The spaces of the break end the first line, at its left end.
+    EXPECT_EQ(first.getText().back(), U' ');
+    const int32_t wrap = first.getLength();
+    FTInsertionPoint& caret = *doc->getInsertionPoint();
+    // At the start of the second line: at the right edge, in front of its
+    // first character.
+    caret.setInsertionPoint(p, wrap, true, true);
+    EXPECT_NEAR(caret.getCaretOffset(true), 216, 1.0);
+    // Behind the first line's last character, the space at its left end.
+    caret.setInsertionPoint(p, wrap, true, false);
+    EXPECT_NEAR(caret.getCaretOffset(true), 216 - first.getWidth(1.0), 1.0);
+    EXPECT_NEAR(first.getCaretX(0, 1.0), first.getWidth(1.0), 1.0);
+}
