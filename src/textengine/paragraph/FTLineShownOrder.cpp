@@ -168,6 +168,14 @@ void FTLine::drawShownForegrounds(Graphics& g, int32_t page, double x, double ba
         placed[static_cast<size_t>(piece.item)] = true;
     }
     g.setRightToLeft(wasRightToLeft);
+    // An item without characters (a marker) is placed where its offset's
+    // caret stands.
+    int32_t offset = 0;
+    for (const auto& item : items) {
+        if (item->getLength() == 0)
+            item->setLastDrawnCoordinates(page, whole(x + getCaretX(offset, s)), whole(baseline));
+        offset += item->getLength();
+    }
 }
 
 double FTLine::getCaretX(int32_t offset, double scale)

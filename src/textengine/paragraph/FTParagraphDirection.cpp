@@ -27,3 +27,11 @@ int32_t FTParagraph::getShownAlignment() const
         return 3;
     return alignment;
 }
+
+int32_t FTParagraph::getBreakAlignment() const
+{
+    const int32_t alignment = getAlignment();
+    if (alignment == 3 && isRightToLeft())
+        return 1;
+    return alignment;
+}

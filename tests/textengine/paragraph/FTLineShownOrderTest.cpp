@@ -119,13 +119,14 @@ protected:
         return r;
     }
 
-    std::shared_ptr<FTParagraph> composed(const std::vector<Text>& runs)
+    std::shared_ptr<FTParagraph> composed(const std::vector<Text>& runs, int32_t alignment = 1)
     {
         doc->clearParagraphs();
         auto p = std::make_shared<FTParagraph>(view.get(), 0);
         for (const Text& t : runs)
             p->addObjectFast(dejaVu(t));
         p->updatePositions(true);
+        p->setAlignment(alignment);
         doc->addParagraph(p);
         doc->markAllParagraphsDirty();
         doc->compose();
@@ -285,21 +286,26 @@ TEST_F(FTLineShownOrderTest, AWrappedRightToLeftLineStartsAtTheRightEdge)
 {
     doc->setPageWidth(3.0);  // 216 pixels
     const LineCase& c = lineCases()[2];
-    auto p = composed({joined(c.runs) + U" " + joined(c.runs)});
-    ASSERT_GE(p->getLineCount(), 2);
-    FTLine& first = *p->getLine(0);
-    FTLine& second = *p->getLine(1);
-    EXPECT_NE(second.getText().front(), U' ');
-    // The spaces of the break end the first line, at its left end.
-    EXPECT_EQ(first.getText().back(), U' ');
-    const int32_t wrap = first.getLength();
-    FTInsertionPoint& caret = *doc->getInsertionPoint();
-    // At the start of the second line: at the right edge, in front of its
-    // first character.
-    caret.setInsertionPoint(p, wrap, true, true);
-    EXPECT_NEAR(caret.getCaretOffset(true), 216, 1.0);
-    // Behind the first line's last character, the space at its left end.
-    caret.setInsertionPoint(p, wrap, true, false);
-    EXPECT_NEAR(caret.getCaretOffset(true), 216 - first.getWidth(1.0), 1.0);
-    EXPECT_NEAR(first.getCaretX(0, 1.0), first.getWidth(1.0), 1.0);
+    // Left-aligned (which a right-to-left paragraph shows at the right) or
+    // right-aligned: the same lines.
+    for (int32_t alignment : {1, 3}) {
+        auto p = composed({joined(c.runs) + U" " + joined(c.runs)}, alignment);
+        ASSERT_GE(p->getLineCount(), 2);
+        EXPECT_EQ(p->getShownAlignment(), 3);
+        FTLine& first = *p->getLine(0);
+        FTLine& second = *p->getLine(1);
+        EXPECT_NE(second.getText().front(), U' ') << alignment;
+        // The spaces of the break end the first line, at its left end.
+        EXPECT_EQ(first.getText().back(), U' ') << alignment;
+        const int32_t wrap = first.getLength();
+        FTInsertionPoint& caret = *doc->getInsertionPoint();
+        // At the start of the second line: at the right edge, in front of
+        // its first character.
+        caret.setInsertionPoint(p, wrap, true, true);
+        EXPECT_NEAR(caret.getCaretOffset(true), 216, 1.0) << alignment;
+        // Behind the first line's last character, the space at its left end.
+        caret.setInsertionPoint(p, wrap, true, false);
+        EXPECT_NEAR(caret.getCaretOffset(true), 216 - first.getWidth(1.0), 1.0) << alignment;
+        EXPECT_NEAR(first.getCaretX(0, 1.0), first.getWidth(1.0), 1.0) << alignment;
+    }
 }
