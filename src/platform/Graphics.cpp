@@ -77,6 +77,7 @@ void Graphics::drawString(std::u32string_view text, double x, double baseline)
     f.setUnderline(m_underline);
     p->setFont(f);
     p->setPen(m_foreColor.toQColor());
+    p->setLayoutDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     p->drawText(QPointF(x, baseline), TextUtil::toQString(text));
 }
 
@@ -183,6 +184,7 @@ void Graphics::resetState()
 {
     m_font = FontSpec{QStringLiteral("Arial"), 12, false, false};
     m_underline = false;
+    m_rightToLeft = false;
     m_foreColor = Colors::Black;
     m_penWidth = 1;
     m_penHeight = 1;

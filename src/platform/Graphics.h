@@ -51,6 +51,11 @@ public:
     void setPenHeight(int h) { m_penHeight = h < 1 ? 1 : h; }
     int penHeight() const { return m_penHeight; }
     const FontSpec& fontSpec() const { return m_font; }
+    // The direction drawString shapes its text in: a piece of one level of
+    // a line, shown right to left, is drawn from the left edge at x with its
+    // characters in right-to-left order.
+    void setRightToLeft(bool on) { m_rightToLeft = on; }
+    bool rightToLeft() const { return m_rightToLeft; }
 
     // Metrics of the current font
     double stringWidth(std::u32string_view text) const;
@@ -89,6 +94,7 @@ private:
     std::unique_ptr<QPainter> m_own;
     FontSpec m_font{QStringLiteral("Arial"), 12, false, false};
     bool m_underline = false;
+    bool m_rightToLeft = false;
     Color m_foreColor = Colors::Black;
     int m_penWidth = 1;
     int m_penHeight = 1;

@@ -145,7 +145,7 @@ void clsPrompterDoc::drawLines(FTParagraphProxy& slice, Graphics& g, bool drawBe
         spaceInLine = false;
     }
 
-    const int32_t alignment = paragraph->getAlignment();
+    const int32_t alignment = paragraph->getShownAlignment();
     if (alignment < 1 || alignment > 3)
         return;
     for (int32_t k = firstLine; k <= lastLine; ++k) {
@@ -181,7 +181,7 @@ double clsPrompterDoc::LineLeft(FTParagraph& paragraph, int32_t lineIndex)
     const double wrap = paragraph.getWrapWidth();
     const std::shared_ptr<FTLine> line = paragraph.getLine(lineIndex);
     const double w = line ? line->getWidth(1.0) : 0.0;
-    switch (paragraph.getAlignment()) {
+    switch (paragraph.getShownAlignment()) {
     case 2: {
         const double x = lineIndex == 0 ? x0 + indent + (wrap - indent - w) / 2 : x0 + (wrap - w) / 2;
         return x < x0 ? x0 : x;

@@ -138,8 +138,12 @@ void clsPrompter::FindCurrentWordBounds(int32_t& left, int32_t& width)
     int32_t s = k; // the characters before the word
     while (s > 0 && !FTUtilities::isWordDivider(text[s - 1]))
         --s;
-    left = static_cast<int32_t>(std::floor(lineLeft + line->getOffsetWidth(s, 1.0)) + lmw);
-    width = static_cast<int32_t>(lmw + std::ceil(lineLeft + line->getOffsetWidth(e + 1, 1.0)) - left);
+    // The word's two ends as drawn: a word that reads right to left starts
+    // at its right.
+    const double a = line->getCaretX(s, 1.0);
+    const double b = line->getCaretX(e + 1, 1.0);
+    left = static_cast<int32_t>(std::floor(lineLeft + std::min(a, b)) + lmw);
+    width = static_cast<int32_t>(lmw + std::ceil(lineLeft + std::max(a, b)) - left);
 }
 
 clsPrompter::FrameState clsPrompter::CurrentFrameState() const

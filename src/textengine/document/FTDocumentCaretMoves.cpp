@@ -23,7 +23,7 @@ namespace {
 double lineTextStart(FTParagraph& paragraph, int32_t line, double scale)
 {
     const double width = paragraph.getLine(line)->getWidth(scale);
-    switch (paragraph.getAlignment()) {
+    switch (paragraph.getShownAlignment()) {
     case 2:
         if (line == 0)
             return paragraph.getFirstIndentWidth(scale)

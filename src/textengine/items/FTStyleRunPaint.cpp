@@ -148,6 +148,7 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
         pg.setItalic(italic);
         pg.setForeColor(textColor);
         pg.setTextSize(textSize);
+        pg.setRightToLeft(g.rightToLeft());
         Text scratch;
         pg.drawString(text.view(scratch), 0, a);
         const float opacity = static_cast<float>(rareLook.shadowOpacity * (1 - colorOpacity / 100));

@@ -56,7 +56,7 @@ int32_t FTParagraph::getCaretOffset(int32_t offset, bool bias) const
     int32_t line = 0;
     int32_t offsetInLine = 0;
     findLine(0, offset, bias, line, offsetInLine);
-    return roundToInt(requireLine(line).getOffsetWidth(offsetInLine, requireParentControl().getDisplayScale()));
+    return roundToInt(requireLine(line).getCaretX(offsetInLine, requireParentControl().getDisplayScale()));
 }
 
 int32_t FTParagraph::findOffsetInLine(int32_t line, int32_t x, double scale) const
@@ -80,9 +80,10 @@ void FTParagraph::getInsertionPoint(int32_t firstLine, const FTInsertionPoint& c
 
     // The bias chooses the side of a soft wrap: at the start of the later
     // line the caret keeps the x passed in; everywhere else it stands behind
-    // the characters before it.
-    if (!caret.getBias() || offsetInLine != 0)
-        x = line.getOffsetWidth(offsetInLine, s);
+    // the characters before it. A line shown in another order than its
+    // text's has its start where its first character is shown.
+    if (!caret.getBias() || offsetInLine != 0 || line.isReordered())
+        x = line.getCaretX(offsetInLine, s);
 
     y = static_cast<double>(line.getYPos() - requireLine(firstLine).getYPos());
     const std::shared_ptr<FTDocument> document = getDoc();
@@ -92,7 +93,7 @@ void FTParagraph::getInsertionPoint(int32_t firstLine, const FTInsertionPoint& c
         y += getBeforeParagraphSpaceLength() * s;
 
     const double w = line.getWidth(s);
-    switch (pa->alignment) {
+    switch (getShownAlignment()) {
     case 1:
         if (lineIndex == 0)
             x += getFirstIndentWidth(s);

@@ -60,7 +60,7 @@ int32_t FTParagraphProxy::drawLines(Graphics& g, double y, bool printing, double
     const double caretBaseline = y + (firstLine ? firstLine->getAscent(s) : 0.0);
 
     int32_t total = 0;
-    const int32_t alignment = paragraph->getAlignment();
+    const int32_t alignment = paragraph->getShownAlignment();
     if (alignment >= 1 && alignment <= 3) {
         const int32_t lastLine = std::min(lineEnd, paragraph->getLineCount() - 1);
         for (int32_t i = std::max(lineStart, 0); i <= lastLine; ++i) {

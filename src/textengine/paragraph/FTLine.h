@@ -235,6 +235,41 @@ public:
     // verticalOnly tests y alone.
     bool isPointInLine(int32_t x, int32_t y, bool verticalOnly);
 
+    // Shown order
+    // A line is shown in the order Unicode's bidirectional algorithm gives
+    // its characters, with its paragraph's direction: pieces of one level,
+    // each within one item, from left to right. A line whose paragraph
+    // reads left to right and which holds no right-to-left text is shown
+    // in its text's order, as its items stand.
+    struct ShownPiece {
+        // The item's index on the line, the piece's first character in the
+        // item (from 0) and its count, and its first character on the line.
+        int32_t item = 0;
+        int32_t first = 0;
+        int32_t count = 0;
+        int32_t lineStart = 0;
+        // Its level by the bidirectional algorithm: odd reads right to left.
+        uint8_t level = 0;
+        bool rightToLeft = false;
+        // From the line's left edge, at the scale asked.
+        double x = 0;
+        double width = 0;
+        // For k = 0..count, the width of the piece's first k characters
+        // from its start edge, as the piece is shaped whole; empty where the
+        // item's own partial widths answer (not a run, or fixed metrics).
+        std::vector<double> prefix;
+    };
+    bool isReordered();
+    // The pieces from left to right; none cut at the 'cuts' (line offsets).
+    std::vector<ShownPiece> shownPieces(double scale, std::span<const int32_t> cuts = {});
+    // Where the caret at a line offset is drawn, from the line's left edge,
+    // as Qt places it: by the character on the side of the lower level
+    // (the one of the line's own direction where the direction changes),
+    // in front of the character after it on a tie, behind the line's last
+    // character at its end. A line shown in its text's order answers
+    // getOffsetWidth.
+    double getCaretX(int32_t offset, double scale);
+
     // Diagnostics
     // The line's content on one line: runs their text, a tab as
     // "<tab-WIDTH>" (its width at the view's scale from pen 0), a picture as
@@ -252,10 +287,26 @@ private:
     // Drawing
     // The paragraph mark of a last or only line: its highlight when selected,
     // its glyph when the view shows it.
-    void handlePilcrow(Graphics& g, int32_t x, int32_t y, int32_t height, double scale);
+    // A paragraph read right to left has its mark left of 'x'.
+    void handlePilcrow(Graphics& g, int32_t x, int32_t y, int32_t height, double scale, bool leftOfX = false);
 
     // Offsets and selection geometry
     FTObject& itemBeforeOffset(int32_t offset) const;
+
+    // Shown order
+    // The item a shown piece draws: the line's item when the piece is all
+    // of it, else a run of the piece's characters standing at their
+    // paragraph positions.
+    std::shared_ptr<FTObject> shownPieceItem(const ShownPiece& piece);
+    // The width of the first 'count' characters of a shown piece.
+    double shownPrefixWidth(const ShownPiece& piece, int32_t count, double scale);
+    // The line offsets inside items where the selection starts or ends.
+    std::vector<int32_t> selectionCuts();
+    double drawShownBackgrounds(Graphics& g, double x, double y, int32_t left, int32_t right, double height,
+                                bool printing, double scale, double s);
+    void drawShownForegrounds(Graphics& g, int32_t page, double x, double baseline, int32_t left, int32_t right,
+                              bool printing, double scale, double s);
+    int32_t findShownOffset(double x, double scale);
 
     // Pieces
     using Pieces = std::vector<std::shared_ptr<FTObject>>;

@@ -11,6 +11,7 @@
 #include "platform/SystemInfo.h"
 #include "textengine/items/FTObject.h"
 #include "textengine/core/FTUtilities.h"
+#include "textengine/paragraph/FTParagraph.h"
 #include "textengine/view/FormattedText.h"
 
 #include <cmath>
@@ -93,6 +94,14 @@ int32_t FTLine::drawBackgrounds(Graphics& g, double x, double y, int32_t left, i
     const FormattedText& view = requireParentControl();
     const double s = printing ? scale : view.getDisplayScale();
     const double h = getLineHeight(withBeforeSpace, s);
+    if (isReordered()) {
+        const double end = drawShownBackgrounds(g, x, y, left, right, h, printing, scale, s);
+        const std::shared_ptr<FTParagraph> owner = paragraph.lock();
+        const bool rtl = owner && owner->isRightToLeft();
+        if (!endOfDoc && !printing)
+            handlePilcrow(g, whole(rtl ? x : end), whole(y), whole(h), s, rtl);
+        return whole(h);
+    }
     double cx = x;
     for (const auto& item : items) {
         item->drawBackground(g, whole(cx), whole(y), left, right, y, h, printing, scale);
@@ -109,6 +118,10 @@ void FTLine::drawForegrounds(Graphics& g, int32_t page, double x, double baselin
     Pieces& items = pieces();
     const FormattedText& view = requireParentControl();
     const double s = printing ? scale : view.getDisplayScale();
+    if (isReordered()) {
+        drawShownForegrounds(g, page, x, baseline, left, right, printing, scale, s);
+        return;
+    }
     double cx = x;
     for (const auto& item : items) {
         item->drawForeground(g, page, whole(cx), whole(baseline), left, right, beforeSpace, afterSpace, printing,
@@ -117,7 +130,7 @@ void FTLine::drawForegrounds(Graphics& g, int32_t page, double x, double baselin
     }
 }
 
-void FTLine::handlePilcrow(Graphics& g, int32_t x, int32_t y, int32_t lineHeight, double s)
+void FTLine::handlePilcrow(Graphics& g, int32_t x, int32_t y, int32_t lineHeight, double s, bool leftOfX)
 {
     if (lineType != LastLine && lineType != OnlyLine)
         return;
@@ -126,6 +139,8 @@ void FTLine::handlePilcrow(Graphics& g, int32_t x, int32_t y, int32_t lineHeight
     g.setTextSize(10 * s);
     g.setBold(false);
     g.setItalic(false);
+    if (leftOfX)
+        x -= whole(g.stringWidth(Pilcrow) + 1);
     if (selectPilcrow) {
         g.setForeColor(view.getFocusState() ? SystemInfo::highlightColor() : Color(0xDADADA));
         g.fillRect(x, y, whole(g.stringWidth(Pilcrow) + 1), lineHeight);

@@ -55,6 +55,8 @@ double FTLine::getOffsetDecent(int32_t offset, double scale) { return itemBefore
 
 int32_t FTLine::findOffset(double x, double scale)
 {
+    if (length > 0 && isReordered())
+        return findShownOffset(x, scale);
     const int32_t n = length;
     auto round = [](double v) { return static_cast<int32_t>(std::lround(v)); };
     int32_t lo = 0;

@@ -112,6 +112,16 @@ public:
 
     // Paragraph attributes
     int32_t getAlignment() const { return pa->alignment; }
+    // Whether the paragraph reads right to left: its first strong character
+    // (a letter that has a direction of its own) is a right-to-left one.
+    bool isRightToLeft() const;
+    // The alignment its lines are placed by: a left-aligned (start-aligned)
+    // paragraph that reads right to left stands at the right edge.
+    int32_t getShownAlignment() const;
+    // The alignment a line's break is cut by: a right-aligned paragraph
+    // that reads right to left keeps the spaces of a break at the end of
+    // the line, as a left-aligned one does (they are shown at its left).
+    int32_t getBreakAlignment() const;
     double getLineSpacing() const { return pa->lineSpacing; }
     int32_t getParagraphStyle() const { return pa->paragraphStyle; }
     double getAfterParagraphSpace() const { return pa->afterSpace; }

@@ -686,7 +686,7 @@ void FTParagraph::trimStartPosition(int32_t& item, int32_t& place)
         return;
     const int32_t b = getPosition(item, place);
     int32_t start = b;
-    if (pa->alignment == 3) {
+    if (getBreakAlignment() == 3) {
         // Spaces behind the previous line's last printable character lead
         // this line; the previous line keeps at least its first character.
         const int32_t floor = lines().empty() ? 1 : std::max(lines().back()->getParagraphOffset(), 1);
@@ -720,7 +720,7 @@ void FTParagraph::trimEndPosition(int32_t startItem, int32_t startPlace, int32_t
         return;  // the line may end right before a picture
     int32_t end = l;
     const char32_t last = composeCharacterAt(l);
-    if (isSpace(last) && pa->alignment == 1) {
+    if (isSpace(last) && getBreakAlignment() == 1) {
         // The line takes all the spaces of the break; a tab is not extended.
         if (last == 9)
             return;
@@ -756,7 +756,7 @@ void FTParagraph::trimEndPosition(int32_t startItem, int32_t startPlace, int32_t
             return;
         }
         end = space;
-        if (pa->alignment == 3) {
+        if (getBreakAlignment() == 3) {
             // The spaces of the break go to the next line.
             for (int32_t j = space; j >= s; --j) {
                 if (!isSpace(composeCharacterAt(j))) {

@@ -78,7 +78,7 @@ int32_t FTParagraphProxy::findOffset(int32_t x, int32_t y, int32_t startLine, in
         endLine = paragraph->getLineCount() - 1;
     endLine = std::min(endLine, paragraph->getLineCount() - 1);
 
-    const int32_t alignment = paragraph->getAlignment();
+    const int32_t alignment = paragraph->getShownAlignment();
     const double indent = paragraph->getFirstIndentWidth(s);
     const double wrap = paragraph->getWrapWidth();
     for (int32_t i = std::max(startLine, 0); i <= endLine; ++i) {
@@ -99,7 +99,7 @@ int32_t FTParagraphProxy::findOffset(int32_t x, int32_t y, int32_t startLine, in
         if (!line->isPointInLine(xInLine, y, true))
             continue;
         const int32_t start = line->getParagraphOffset() - 1;
-        if (xInLine < 0) {
+        if (xInLine < 0 && !paragraph->isRightToLeft()) {
             // Left of a wrapped line's text: the start of that line, not the
             // end of the line before.
             bias = true;

@@ -6,6 +6,9 @@
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 #include "platform/Printer.h"
+#include "platform/TextMetrics.h"
+
+#include <QImage>
 
 #include <QDir>
 #include <QFile>
@@ -239,3 +242,64 @@ TEST_F(FTDocumentPrintTest, PrintedPageIsDrawnOnTheSheet)
 }
 
 } // namespace
+
+TEST_F(FTDocumentPrintTest, RightToLeftParagraphsPrintInTheirOrderAtTheRightEdge)
+{
+    TextMetrics::useFixedMetrics(false);
+    // "X: " with a one-letter Hebrew word and a long one, a Hebrew sentence
+    // ending in a full stop, and a right-aligned Latin word.
+    addRuns({{U"X: \u05D0 \u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1", 24}});
+    addRuns({{U"\u05E9\u05DC\u05D5\u05DD \u05DC\u05DB\u05D5\u05DC\u05DD, \u05D6\u05D4\u05D5.", 24}});
+    addRuns({{U"Right", 24}})->setAlignment(3);
+    for (int32_t i = 0; i < 3; ++i)
+        doc->getParagraph(i)->getItem(0)->styleRun()->setFont(U"DejaVu Sans");
+    doc->compose();
+    FakePrinter job(72, 72, 612, 792, 612, 792, 0, 0);
+    doc->print(job, 0, 0);
+    const QImage sheet = job.sheet.image();
+    // Each paragraph's ink: its columns' runs (a gap of 5 or more splits them).
+    std::vector<std::vector<std::pair<int, int>>> lines;
+    std::vector<int> inkRows;
+    for (int y = 0; y < sheet.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < sheet.width() && !ink; ++x)
+            ink = qGray(sheet.pixel(x, y)) < 128;
+        inkRows.push_back(ink ? 1 : 0);
+    }
+    for (int y = 0; y < sheet.height();) {
+        if (!inkRows[static_cast<size_t>(y)]) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < sheet.height() && inkRows[static_cast<size_t>(end)])
+            ++end;
+        std::vector<std::pair<int, int>> segments;
+        int blank = 5;
+        for (int x = 0; x < sheet.width(); ++x) {
+            bool ink = false;
+            for (int r = y; r < end && !ink; ++r)
+                ink = qGray(sheet.pixel(x, r)) < 128;
+            if (ink) {
+                if (blank >= 5 || segments.empty())
+                    segments.emplace_back(x, x);
+                segments.back().second = x;
+                blank = 0;
+            } else {
+                ++blank;
+            }
+        }
+        lines.push_back(segments);
+        y = end;
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    // The long Hebrew word before the one-letter one, which ends the line.
+    ASSERT_GE(lines[0].size(), 3u);
+    const auto& mixed = lines[0];
+    EXPECT_GT(mixed[mixed.size() - 2].second - mixed[mixed.size() - 2].first,
+              5 * (mixed.back().second - mixed.back().first));
+    // The sentence ends where the right-aligned word ends, its full stop at its left.
+    EXPECT_NEAR(lines[1].back().second, lines[2].back().second, 3);
+    EXPECT_LT(lines[1].front().second - lines[1].front().first, 6);
+    EXPECT_GT(lines[1].front().first, lines[0].front().first + 100);
+}

@@ -1,0 +1,247 @@
+// Laid-out line: the order its pieces are shown in. The levels of the line's
+// characters come from Unicode's bidirectional algorithm with the direction
+// of the line's paragraph; the line is cut where the level changes and where
+// its items meet, and the pieces are placed from left to right as the
+// algorithm reorders them. Each piece of a right-to-left level is drawn with
+// its characters right to left. The caret and hit tests read the same
+// pieces, so that a character is found where it is drawn.
+
+#include "textengine/paragraph/FTLine.h"
+
+#include "platform/BidiOrder.h"
+#include "platform/Graphics.h"
+#include "platform/TextCarets.h"
+#include "platform/TextMetrics.h"
+#include "textengine/items/FTObject.h"
+#include "textengine/items/FTStyleRun.h"
+#include "textengine/paragraph/FTParagraph.h"
+#include "textengine/view/FormattedText.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool FTLine::isReordered()
+{
+    const std::shared_ptr<FTParagraph> owner = paragraph.lock();
+    if (owner && owner->isRightToLeft())
+        return true;
+    for (const auto& item : pieces()) {
+        const FTStyleRun* run = item->styleRun();
+        if (!run || run->runText().isNarrow() || run->getLength() == 0)
+            continue;
+        Text scratch;
+        if (BidiOrder::hasRightToLeft(run->runText().view(scratch)))
+            return true;
+    }
+    return false;
+}
+
+std::vector<FTLine::ShownPiece> FTLine::shownPieces(double scale, std::span<const int32_t> extraCuts)
+{
+    Pieces& items = pieces();
+    Text text;
+    std::vector<int32_t> cuts;
+    std::vector<int32_t> itemStarts;
+    for (const auto& item : items) {
+        itemStarts.push_back(static_cast<int32_t>(text.size()));
+        if (!text.empty())
+            cuts.push_back(static_cast<int32_t>(text.size()));
+        if (const FTStyleRun* run = item->styleRun())
+            run->runText().appendTo(text, static_cast<size_t>(run->getLength()));
+        else if (item->getLength() > 0)
+            text += item->itemKind() == FTObject::Kind::Tab ? Text(U"\t") : Text(U"\uFFFC");
+    }
+    cuts.insert(cuts.end(), extraCuts.begin(), extraCuts.end());
+    std::sort(cuts.begin(), cuts.end());
+    const std::shared_ptr<FTParagraph> owner = paragraph.lock();
+    const bool rtl = owner && owner->isRightToLeft();
+
+    std::vector<ShownPiece> shown;
+    double x = 0;
+    for (const BidiOrder::Run& run : BidiOrder::visualRuns(text, rtl, cuts)) {
+        const auto at = std::upper_bound(itemStarts.begin(), itemStarts.end(), run.start) - itemStarts.begin() - 1;
+        ShownPiece piece;
+        piece.item = static_cast<int32_t>(at);
+        piece.first = run.start - itemStarts[static_cast<size_t>(at)];
+        piece.count = run.length;
+        piece.lineStart = run.start;
+        piece.level = run.level;
+        piece.rightToLeft = run.rightToLeft();
+        piece.x = x;
+        FTObject& item = *items[static_cast<size_t>(at)];
+        if (const FTStyleRun* styled = item.styleRun(); styled && !TextMetrics::usingFixedMetrics()) {
+            const FontSpec font{styled->fontFamily(), std::round(scale * styled->getFontSize()), styled->bold,
+                                styled->italic};
+            Text scratch;
+            piece.prefix = TextCarets::prefixWidths(
+                font, styled->runText().view(scratch, static_cast<size_t>(piece.first), static_cast<size_t>(piece.count)),
+                piece.rightToLeft);
+            piece.width = piece.prefix.back();
+        } else if (piece.first == 0 && piece.count == item.getLength()) {
+            piece.width = item.getWidth(scale, x);
+        } else {
+            piece.width = item.getWidth(piece.first + 1, piece.first + piece.count, scale, x);
+        }
+        x += piece.width;
+        shown.push_back(piece);
+    }
+    return shown;
+}
+
+double FTLine::shownPrefixWidth(const ShownPiece& piece, int32_t count, double scale)
+{
+    if (count <= 0)
+        return 0;
+    if (count >= piece.count)
+        return piece.width;
+    if (!piece.prefix.empty())
+        return piece.prefix[static_cast<size_t>(count)];
+    FTObject& item = *pieces()[static_cast<size_t>(piece.item)];
+    return item.getWidth(piece.first + 1, piece.first + count, scale, piece.x);
+}
+
+std::shared_ptr<FTObject> FTLine::shownPieceItem(const ShownPiece& piece)
+{
+    const std::shared_ptr<FTObject>& item = pieces()[static_cast<size_t>(piece.item)];
+    FTStyleRun* run = item->styleRun();
+    if (!run || (piece.first == 0 && piece.count == item->getLength()))
+        return item;
+    std::shared_ptr<FTStyleRun> part = run->pieceWithText(run->textSlice(piece.first, piece.count), piece.count,
+                                                          run->getId());
+    const std::shared_ptr<FTParagraph> owner = paragraph.lock();
+    if (owner)
+        part->setDoc(owner->docReference());
+    part->setParagraph(owner);
+    part->setPosition(item->getStartPosition() + piece.first);
+    return part;
+}
+
+std::vector<int32_t> FTLine::selectionCuts()
+{
+    std::vector<int32_t> cuts;
+    int32_t c = 0;
+    for (const auto& item : pieces()) {
+        const int32_t n = item->getLength();
+        if (n > 1 && item->isSelected()) {
+            int32_t s = 0;
+            int32_t e = 0;
+            item->getSelection(s, e);
+            if (s > 1 && s <= n)
+                cuts.push_back(c + s - 1);
+            if (e >= 1 && e < n)
+                cuts.push_back(c + e);
+        }
+        c += n;
+    }
+    return cuts;
+}
+
+double FTLine::drawShownBackgrounds(Graphics& g, double x, double y, int32_t left, int32_t right, double h,
+                                    bool printing, double scale, double s)
+{
+    // Cut where the selection starts and ends, so that each piece is
+    // selected whole or not at all wherever it is drawn.
+    const std::vector<int32_t> cuts = printing ? std::vector<int32_t>() : selectionCuts();
+    double end = x;
+    for (const ShownPiece& piece : shownPieces(s, cuts)) {
+        shownPieceItem(piece)->drawBackground(g, whole(x + piece.x), whole(y), left, right, y, h, printing, scale);
+        end = x + piece.x + piece.width;
+    }
+    return end;
+}
+
+void FTLine::drawShownForegrounds(Graphics& g, int32_t page, double x, double baseline, int32_t left, int32_t right,
+                                  bool printing, double scale, double s)
+{
+    Pieces& items = pieces();
+    std::vector<bool> placed(items.size(), false);
+    const bool wasRightToLeft = g.rightToLeft();
+    for (const ShownPiece& piece : shownPieces(s)) {
+        const std::shared_ptr<FTObject> item = shownPieceItem(piece);
+        g.setRightToLeft(piece.rightToLeft);
+        item->drawForeground(g, page, whole(x + piece.x), whole(baseline), left, right, beforeSpace, afterSpace,
+                             printing, scale);
+        // An item drawn in parts is placed where its leftmost part went.
+        FTObject& own = *items[static_cast<size_t>(piece.item)];
+        if (item.get() != &own && !placed[static_cast<size_t>(piece.item)])
+            own.setLastDrawnCoordinates(page, whole(x + piece.x), whole(baseline));
+        placed[static_cast<size_t>(piece.item)] = true;
+    }
+    g.setRightToLeft(wasRightToLeft);
+    // An item without characters (a marker) is placed where its offset's
+    // caret stands.
+    int32_t offset = 0;
+    for (const auto& item : items) {
+        if (item->getLength() == 0)
+            item->setLastDrawnCoordinates(page, whole(x + getCaretX(offset, s)), whole(baseline));
+        offset += item->getLength();
+    }
+}
+
+double FTLine::getCaretX(int32_t offset, double scale)
+{
+    if (length <= 0 || !isReordered())
+        return getOffsetWidth(offset, scale);
+    offset = std::clamp(offset, 0, length);
+    const std::vector<ShownPiece> shown = shownPieces(scale);
+    auto holding = [&](int32_t character) -> const ShownPiece* {
+        for (const ShownPiece& piece : shown)
+            if (character >= piece.lineStart && character < piece.lineStart + piece.count)
+                return &piece;
+        return nullptr;
+    };
+    const ShownPiece* before = offset > 0 ? holding(offset - 1) : nullptr;
+    const ShownPiece* after = offset < length ? holding(offset) : nullptr;
+    if (before && (!after || before->level < after->level)) {
+        // Behind the character before: its right edge, or its left one
+        // when it reads right to left.
+        const double w = shownPrefixWidth(*before, offset - before->lineStart, scale);
+        return before->rightToLeft ? before->x + before->width - w : before->x + w;
+    }
+    if (after) {
+        const double w = shownPrefixWidth(*after, offset - after->lineStart, scale);
+        return after->rightToLeft ? after->x + after->width - w : after->x + w;
+    }
+    return getOffsetWidth(offset, scale);
+}
+
+int32_t FTLine::findShownOffset(double x, double scale)
+{
+    const std::vector<ShownPiece> shown = shownPieces(scale);
+    if (shown.empty())
+        return 0;
+    // The character under x, or the nearest one at either end; in front of
+    // it on the side of its middle where x lies.
+    int32_t best = 0;
+    bool found = false;
+    for (const ShownPiece& piece : shown) {
+        double before = 0;
+        for (int32_t k = 0; k < piece.count; ++k) {
+            const double after = shownPrefixWidth(piece, k + 1, scale);
+            const double l = piece.rightToLeft ? piece.x + piece.width - after : piece.x + before;
+            const double r = piece.rightToLeft ? piece.x + piece.width - before : piece.x + after;
+            before = after;
+            const bool first = &piece == &shown.front() && k == (piece.rightToLeft ? piece.count - 1 : 0);
+            const bool last = &piece == &shown.back() && k == (piece.rightToLeft ? 0 : piece.count - 1);
+            if ((x >= l && x < r) || (first && x < l) || (last && x >= r)) {
+                const bool leftHalf = x - l < (r - l) / 2;
+                const int32_t character = piece.lineStart + k;
+                best = leftHalf != piece.rightToLeft ? character : character + 1;
+                found = true;
+                break;
+            }
+        }
+        if (found)
+            break;
+    }
+    const std::shared_ptr<FTParagraph> owner = paragraph.lock();
+    const bool rtl = owner && owner->isRightToLeft();
+    // Beyond the line's end side on a paragraph's last line: behind the mark.
+    if (best >= length && (lineType == LastLine || lineType == OnlyLine)) {
+        const ShownPiece& edge = rtl ? shown.front() : shown.back();
+        const bool beyond = rtl ? x < edge.x : x >= edge.x + edge.width;
+        if (beyond)
+            return length + 1;
+    }
+    return best;
+}

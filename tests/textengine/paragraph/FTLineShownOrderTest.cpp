@@ -1,0 +1,311 @@
+// Lines of Hebrew, Arabic and mixed text in the order Unicode's
+// bidirectional algorithm shows them, against Qt's own layout of the same
+// text at the same font: the caret's x at every offset, the ink of the drawn
+// line, the caret's steps and a selection across a change of direction.
+// The text stands in one run or in runs cut at its words (as a spell check
+// or a change of format cuts it): the order shown is the same.
+
+#include "ParagraphFixture.h"
+#include "platform/Graphics.h"
+#include "platform/Picture.h"
+#include "platform/SystemInfo.h"
+#include "platform/TextMetrics.h"
+#include "textengine/core/FTUtilities.h"
+#include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/paragraph/FTLine.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const QString Family = QStringLiteral("DejaVu Sans");
+constexpr int Size = 24;
+constexpr double Left = 10;
+
+QFont qtFont() { return FontSpec{Family, Size, false, false}.toQFont(); }
+
+// Qt's layout of the text as one line from x 0, its direction its own.
+struct QtLine {
+    explicit QtLine(const Text& text) : layout(TextUtil::toQString(text), qtFont())
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        line = layout.createLine();
+        line.setLineWidth(4000);
+        layout.endLayout();
+    }
+    // The caret's x before the character at a (UTF-32) offset.
+    double caret(const Text& text, int32_t offset) const
+    {
+        return line.cursorToX(TextUtil::toQString(text.substr(0, static_cast<size_t>(offset))).size());
+    }
+    QTextLayout layout;
+    QTextLine line;
+};
+
+// The columns of the picture that hold ink (a pixel darker than mid grey).
+std::vector<bool> inkColumns(const QImage& image)
+{
+    std::vector<bool> ink(static_cast<size_t>(image.width()), false);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height() && !ink[static_cast<size_t>(x)]; ++y)
+            ink[static_cast<size_t>(x)] = qGray(image.pixel(x, y)) < 128;
+    return ink;
+}
+
+// Ink columns of one picture with no ink within a pixel in the other.
+int unmatchedColumns(const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    int n = 0;
+    for (size_t x = 0; x < a.size(); ++x) {
+        if (!a[x])
+            continue;
+        const bool near = b[x] || (x > 0 && b[x - 1]) || (x + 1 < b.size() && b[x + 1]);
+        n += near ? 0 : 1;
+    }
+    return n;
+}
+
+struct LineCase {
+    const char* name;
+    std::vector<Text> runs;  // the paragraph's runs, in order
+    bool rightToLeft;        // the paragraph's direction
+};
+
+const std::vector<LineCase>& lineCases()
+{
+    static const std::vector<LineCase> cases = {
+        {"a one-letter Hebrew word, then a long one", {U"X: \u05D0 \u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1"}, false},
+        {"the same in runs cut at its words", {U"X: ", U"\u05D0 ", U"\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1"}, false},
+        {"a Hebrew sentence with its full stop",
+         {U"\u05E9\u05DC\u05D5\u05DD ", U"\u05DC\u05DB\u05D5\u05DC\u05DD, ", U"\u05D6\u05D4\u05D5 ",
+          U"\u05DE\u05E9\u05E4\u05D8 ", U"\u05D1\u05E2\u05D1\u05E8\u05D9\u05EA."},
+         true},
+        {"an Arabic sentence", {U"\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645 \u0641\u064A \u0647\u0630\u0627 \u0627\u0644\u0628\u0631\u0646\u0627\u0645\u062C."}, true},
+        {"Hebrew words inside a Latin sentence", {U"Velorin ", U"\u05DE\u05E6\u05D9\u05D2 \u05D0\u05EA ", U"the text."}, false},
+        {"Latin words and a number inside a Hebrew sentence",
+         {U"\u05D4\u05D8\u05E7\u05E1\u05D8 ", U"Velorin 2024 ", U"\u05DE\u05D5\u05E6\u05D2."}, true},
+    };
+    return cases;
+}
+
+} // namespace
+
+class FTLineShownOrderTest : public ParagraphFixture {
+protected:
+    FTLineShownOrderTest()
+    {
+        FTUtilities::initialize();
+        TextMetrics::useFixedMetrics(false);
+        doc->setPageWidth(12.0);
+        doc->setMargins(0, 0, 0, 0);
+    }
+
+    std::shared_ptr<FTStyleRun> dejaVu(const Text& text)
+    {
+        auto r = run(text);
+        r->setFont(U"DejaVu Sans");
+        r->setFontSize(Size);
+        return r;
+    }
+
+    std::shared_ptr<FTParagraph> composed(const std::vector<Text>& runs, int32_t alignment = 1)
+    {
+        doc->clearParagraphs();
+        auto p = std::make_shared<FTParagraph>(view.get(), 0);
+        for (const Text& t : runs)
+            p->addObjectFast(dejaVu(t));
+        p->updatePositions(true);
+        p->setAlignment(alignment);
+        doc->addParagraph(p);
+        doc->markAllParagraphsDirty();
+        doc->compose();
+        return p;
+    }
+
+    static Text joined(const std::vector<Text>& runs)
+    {
+        Text all;
+        for (const Text& t : runs)
+            all += t;
+        return all;
+    }
+
+    // The line drawn from x Left into a white picture.
+    QImage drawn(FTLine& line, int width = 900)
+    {
+        Picture picture(width, 40);
+        picture.fill(Colors::White);
+        line.draw(nullptr, picture.graphics(), false, 0, 0, Left, 0, 0, width, 1, false, 1.0, true, false);
+        picture.graphics().flush();
+        return picture.image();
+    }
+
+    void giveFocus()
+    {
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(view.get(), &in);
+    }
+};
+
+TEST_F(FTLineShownOrderTest, EveryCaretStandsWhereQtPutsIt)
+{
+    for (const LineCase& c : lineCases()) {
+        auto p = composed(c.runs);
+        ASSERT_EQ(p->getLineCount(), 1) << c.name;
+        EXPECT_EQ(p->isRightToLeft(), c.rightToLeft) << c.name;
+        EXPECT_EQ(p->getShownAlignment(), c.rightToLeft ? 3 : 1) << c.name;
+        const Text text = joined(c.runs);
+        const QtLine qt(text);
+        FTLine& line = *p->getLine(0);
+        ASSERT_EQ(line.getLength(), static_cast<int32_t>(text.size()));
+        for (int32_t i = 0; i <= line.getLength(); ++i)
+            EXPECT_NEAR(line.getCaretX(i, 1.0), qt.caret(text, i), 1.0) << c.name << ", offset " << i;
+    }
+}
+
+TEST_F(FTLineShownOrderTest, TheLineIsDrawnAsQtDrawsIt)
+{
+    for (const LineCase& c : lineCases()) {
+        auto p = composed(c.runs);
+        FTLine& line = *p->getLine(0);
+        const QImage ours = drawn(line);
+        const Text text = joined(c.runs);
+        QtLine qt(text);
+        QImage theirs(ours.size(), QImage::Format_ARGB32_Premultiplied);
+        theirs.fill(Qt::white);
+        {
+            QPainter painter(&theirs);
+            painter.setPen(Qt::black);
+            qt.layout.draw(&painter, QPointF(Left, line.getAscent(1.0) - qt.line.ascent()));
+        }
+        const std::vector<bool> a = inkColumns(ours);
+        const std::vector<bool> b = inkColumns(theirs);
+        const auto inked = std::count(a.begin(), a.end(), true);
+        EXPECT_GT(inked, 100) << c.name;
+        EXPECT_LE(unmatchedColumns(a, b), 2) << c.name;
+        EXPECT_LE(unmatchedColumns(b, a), 2) << c.name;
+    }
+}
+
+TEST_F(FTLineShownOrderTest, TheCaretStepsInTheTextsOrderAndStandsWhereEachCharacterIs)
+{
+    const LineCase& c = lineCases()[0];
+    auto p = composed(c.runs);
+    const Text text = joined(c.runs);
+    const QtLine qt(text);
+    FTInsertionPoint& caret = *doc->getInsertionPoint();
+    caret.setInsertionPoint(p, 0, true, false);
+    // Right steps one character further in the text each time: across
+    // "X: " left to right, then into the Hebrew, whose first letter stands
+    // at the line's right end and each later one left of the one before.
+    std::vector<double> xs{caret.getCaretOffset(true)};
+    for (int32_t i = 1; i <= 7; ++i) {
+        view->Event_DoCommand("moveRight:");
+        ASSERT_EQ(caret.getOffset().offset, i);
+        xs.push_back(caret.getCaretOffset(true));
+        EXPECT_NEAR(xs.back(), qt.caret(text, i), 1.0) << i;
+    }
+    EXPECT_LT(xs[2], xs[3]);
+    EXPECT_GT(xs[4], xs[3] + 150);  // behind alef: at the line's right end, less alef
+    EXPECT_GT(xs[4], xs[5]);
+    EXPECT_GT(xs[5], xs[6]);
+    for (int32_t i = 6; i >= 0; --i) {
+        view->Event_DoCommand("moveLeft:");
+        ASSERT_EQ(caret.getOffset().offset, i);
+        EXPECT_NEAR(caret.getCaretOffset(true), xs[static_cast<size_t>(i)], 0.5) << i;
+    }
+}
+
+TEST_F(FTLineShownOrderTest, ASelectionAcrossAChangeOfDirectionCoversTheCharactersSelected)
+{
+    const LineCase& c = lineCases()[1];
+    auto p = composed(c.runs);
+    const Text text = joined(c.runs);
+    const QtLine qt(text);
+    giveFocus();
+    // ": \u05D0": the colon and the space at the line's left, alef at its right end.
+    doc->selectSegment(0, 1, 0, 4);
+    const QImage image = drawn(*p->getLine(0));
+    const QRgb highlight = SystemInfo::highlightColor().toQColor().rgb();
+    struct Box {
+        const char* what;
+        double a, b;
+        bool selected;
+    };
+    const Box boxes[] = {
+        {"X", qt.caret(text, 0), qt.caret(text, 1), false},
+        {"the colon", qt.caret(text, 1), qt.caret(text, 2), true},
+        {"alef", qt.caret(text, 4), qt.line.naturalTextWidth(), true},
+        {"the space after alef", qt.caret(text, 5), qt.caret(text, 4), false},
+        {"a letter of the long word", qt.caret(text, 10), qt.caret(text, 9), false},
+    };
+    for (const Box& box : boxes) {
+        const int x = static_cast<int>(std::lround(Left + (box.a + box.b) / 2));
+        EXPECT_EQ(image.pixel(x, 1) == highlight, box.selected) << box.what << " at x " << x;
+    }
+}
+
+TEST_F(FTLineShownOrderTest, AClickFindsTheCaretPlaceQtFindsThere)
+{
+    for (const LineCase& c : lineCases()) {
+        auto p = composed(c.runs);
+        const Text text = joined(c.runs);
+        const QtLine qt(text);
+        FTLine& line = *p->getLine(0);
+        // Every few pixels across the line: the place found is drawn where
+        // Qt draws the place it finds for that x (a place where two offsets
+        // meet counts once: either offset is found there). Qt takes the
+        // halves of a space between a number and a right-to-left word the
+        // other way round (the space's two sides swap): a few samples of
+        // that one space may differ.
+        int differ = 0;
+        for (double x = 1.5; x < qt.line.naturalTextWidth() - 1; x += 3) {
+            const int32_t found = line.findOffset(x, 1.0);
+            ASSERT_GE(found, 0) << c.name;
+            const double ours = line.getCaretX(std::min(found, line.getLength()), 1.0);
+            const double theirs = qt.line.cursorToX(qt.line.xToCursor(x));
+            if (std::abs(ours - theirs) > 1.5)
+                ++differ;
+        }
+        EXPECT_LE(differ, 3) << c.name;
+    }
+}
+
+TEST_F(FTLineShownOrderTest, AWrappedRightToLeftLineStartsAtTheRightEdge)
+{
+    doc->setPageWidth(3.0);  // 216 pixels
+    const LineCase& c = lineCases()[2];
+    // Left-aligned (which a right-to-left paragraph shows at the right) or
+    // right-aligned: the same lines.
+    for (int32_t alignment : {1, 3}) {
+        auto p = composed({joined(c.runs) + U" " + joined(c.runs)}, alignment);
+        ASSERT_GE(p->getLineCount(), 2);
+        EXPECT_EQ(p->getShownAlignment(), 3);
+        FTLine& first = *p->getLine(0);
+        FTLine& second = *p->getLine(1);
+        EXPECT_NE(second.getText().front(), U' ') << alignment;
+        // The spaces of the break end the first line, at its left end.
+        EXPECT_EQ(first.getText().back(), U' ') << alignment;
+        const int32_t wrap = first.getLength();
+        FTInsertionPoint& caret = *doc->getInsertionPoint();
+        // At the start of the second line: at the right edge, in front of
+        // its first character.
+        caret.setInsertionPoint(p, wrap, true, true);
+        EXPECT_NEAR(caret.getCaretOffset(true), 216, 1.0) << alignment;
+        // Behind the first line's last character, the space at its left end.
+        caret.setInsertionPoint(p, wrap, true, false);
+        EXPECT_NEAR(caret.getCaretOffset(true), 216 - first.getWidth(1.0), 1.0) << alignment;
+        EXPECT_NEAR(first.getCaretX(0, 1.0), first.getWidth(1.0), 1.0) << alignment;
+    }
+}
