@@ -406,8 +406,9 @@ TEST_F(ContainerFixture, ARunOfFailedFramesEndsTheScriptsShowAndOnlyStopsAnyOthe
         QCoreApplication::processEvents();
         EXPECT_EQ(holder->calls.contains(QStringLiteral("Close")), show);
         EXPECT_EQ(editor->calls.contains(QStringLiteral("DonePrompting")), show);
-        if (!show)
+        if (!show) {
             EXPECT_EQ(closing.closes, 0) << "the holder's window stays";
+        }
         holder->removeEventFilter(&closing);
         holder->onAdvance = nullptr;
         if (!show)
