@@ -139,6 +139,10 @@ std::function<void(IScriptEditorWindow*, double)>& ccScriptPrompter::editorSpeed
 void ccScriptPrompter::SetPrompterWindow(IPrompterWindow* window)
 {
     m_wPrompter = window;
+    if (window && !bMiniPrompter && !m_bClosed && !m_screenAwake)
+        m_screenAwake = std::make_unique<ScreenSaverInhibit::Hold>(QStringLiteral("Prompting"));
+    else if (!window)
+        m_screenAwake.reset();
     if (!window)
         StopAnimation();
     else if (m_bAnimationWaitsForHolder)

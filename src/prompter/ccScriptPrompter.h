@@ -30,6 +30,7 @@
 // ccScriptPrompterCommands.cpp (keys, gestures, cue, dialogs).
 
 #include "app/input/mKeys.h"
+#include "platform/ScreenSaverInhibit.h"
 #include "prompter/clsPrompter.h"
 #include "prompter/clsPrompterTimer.h"
 #include "textengine/pages/FTInsertionOffset.h"
@@ -339,4 +340,7 @@ private:
     bool m_bRequestsScheduled = false;
     // The holder's size asked while other long work was under way.
     std::optional<std::pair<int32_t, int32_t>> m_waitingSize;
+    // A show keeps the screen awake from its holder's binding to its close
+    // (the mini prompter is no show).
+    std::unique_ptr<ScreenSaverInhibit::Hold> m_screenAwake;
 };
