@@ -195,7 +195,7 @@ int resetPeriod(int serverTimeoutSeconds)
 {
     if (serverTimeoutSeconds <= 0)
         return kLongestResetMs;
-    return std::clamp(serverTimeoutSeconds * 1000 / 2, 250, kLongestResetMs);
+    return std::clamp(serverTimeoutSeconds * 1000 / 3, 250, kLongestResetMs);
 }
 
 } // namespace ScreenSaverInhibit

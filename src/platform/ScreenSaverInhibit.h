@@ -12,8 +12,8 @@
 //     nothing is said and nothing fails;
 //   - the X server's own saver, for a server without a desktop: its idle
 //     time is reset (ForceScreenSaver Reset) at the first Hold and then at
-//     half the server's saver timeout (25 s at most), read again at each
-//     reset. The server's settings are never changed, so nothing stays
+//     a third of the server's saver timeout (25 s at most), read again at
+//     each reset, so that a busy moment of the program does not let it come. The server's settings are never changed, so nothing stays
 //     behind if the program dies.
 // On a platform without a screen (offscreen, minimal) there is nothing to
 // keep awake and a Hold does nothing.

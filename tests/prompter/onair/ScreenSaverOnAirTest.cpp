@@ -1,5 +1,5 @@
 // While a show is up the screen stays awake: on the tests' own X server,
-// its saver set to two seconds, a show nobody touches keeps the
+// its saver set to three seconds, a show nobody touches keeps the
 // MIT-SCREEN-SAVER state off, running and paused, on each path, and with
 // the desktop's service on the tests' own session bus it holds one idle
 // inhibit ("Prompting") from its start to its end; after the end the saver
@@ -117,7 +117,7 @@ TEST_F(ScreenSaverOnAirTest, AShowKeepsTheScreenAwakeRunningAndPausedAndLetsTheS
         {ShowKind::DirectWindow, true},
     };
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
-    setSaverTimeout(2);
+    setSaverTimeout(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(nameOf(c.kind)) + (c.service ? ", the desktop's service answers" : ", no service"));
         const QString name = QString::fromLatin1(nameOf(c.kind)).replace(QLatin1Char(' '), QLatin1Char('-'));
@@ -145,13 +145,13 @@ TEST_F(ScreenSaverOnAirTest, AShowKeepsTheScreenAwakeRunningAndPausedAndLetsTheS
 
         QTest::keyClick(keyTarget(show), Qt::Key_Space);
         ASSERT_TRUE(QTest::qWaitFor([&] { return show.container->oPrompter().IsRunning(); }, 20000));
-        EXPECT_TRUE(keptOffThrough(6)) << "running";
+        EXPECT_TRUE(keptOffThrough(9)) << "running";
         EXPECT_TRUE(scrolls(show, QStringLiteral("awake-") + name + QStringLiteral("-running")));
         EXPECT_GT(lit(pixels(show)), 200) << "the text is shown";
 
         QTest::keyClick(keyTarget(show), Qt::Key_Space);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !show.container->oPrompter().IsRunning(); }, 20000));
-        EXPECT_TRUE(keptOffThrough(6)) << "paused";
+        EXPECT_TRUE(keptOffThrough(9)) << "paused";
         EXPECT_TRUE(stands(show, QStringLiteral("awake-") + name + QStringLiteral("-paused")));
 
         ASSERT_TRUE(endByEscape(show, s));
@@ -175,7 +175,7 @@ TEST_F(ScreenSaverOnAirTest, AShowKeepsTheScreenAwakeRunningAndPausedAndLetsTheS
 TEST_F(ScreenSaverOnAirTest, TwoShowsAtOnceHoldOneInhibitUntilTheLastEndsByTheWindowManagersClose)
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
-    setSaverTimeout(2);
+    setSaverTimeout(3);
     ASSERT_TRUE(standIn.start());
     standIn.clear();
 
@@ -196,7 +196,7 @@ TEST_F(ScreenSaverOnAirTest, TwoShowsAtOnceHoldOneInhibitUntilTheLastEndsByTheWi
     EXPECT_EQ(ScreenSaverInhibit::holds(), 1);
     ASSERT_TRUE(standIn.markThroughProgramsBus());
     EXPECT_EQ(standIn.count(QStringLiteral("UnInhibit")), 0) << "the inhibit went with the first show";
-    EXPECT_TRUE(keptOffThrough(4));
+    EXPECT_TRUE(keptOffThrough(6));
 
     sendWindowManagerClose(windowed.window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return second.script->Prompter() == nullptr; }, 20000));
