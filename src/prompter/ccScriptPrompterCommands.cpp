@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 
+#include "platform/KeyRepeat.h"
+
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/IScriptEditorWindow.h"
 #include "app/scripts/clsScript.h"
@@ -208,7 +210,7 @@ void ccScriptPrompter::PromptSettings()
 void ccScriptPrompter::HandleKeyEvent(QKeyEvent* event)
 {
     if (const std::optional<int32_t> code = mKeys::KeyCode(*event))
-        HandleKeyCode(*code, event->isAutoRepeat());
+        HandleKeyCode(*code, KeyRepeat::isRepeat(*event));
     event->accept();
 }
 

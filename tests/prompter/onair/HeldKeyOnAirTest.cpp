@@ -6,9 +6,11 @@
 // standing after the release; the speed key held steps at each repeat.
 
 #include "OnAirFixture.h"
+#include "common/WindowManagerClose.h"
 
 #include <QKeyEvent>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -21,10 +23,12 @@
 
 namespace {
 
-// Counts a key's presses as the program's windows get them (first presses,
-// repeats, and the releases that end a hold) and, as each repeat or the
-// release arrives, reads what the press or repeat before it left (the
-// probe): one reading per press or repeat handled.
+// Counts a key's presses as the program's windows get them, first presses
+// and repeats, and, as each repeat arrives, reads what the press or repeat
+// before it left (the probe). A repeat is what the X server makes
+// one: Qt's mark, or a press at the timestamp of the key's last release
+// (Qt gives a repeat whose press came in a later read as a release and a
+// press).
 class KeyWatch : public QObject {
 public:
     KeyWatch(int key, std::function<double()> probe) : m_key(key), m_probe(std::move(probe))
@@ -35,7 +39,6 @@ public:
 
     int presses = 0;
     int repeats = 0;
-    int releases = 0;
     std::vector<double> readings;
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -45,16 +48,13 @@ public:
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != m_key)
             return false;
-        if (event->type() == QEvent::KeyPress) {
-            if (key->isAutoRepeat()) {
-                readings.push_back(m_probe());
-                ++repeats;
-            } else {
-                ++presses;
-            }
-        } else if (!key->isAutoRepeat()) {
+        if (event->type() == QEvent::KeyRelease) {
+            m_released = key->timestamp();
+        } else if (key->isAutoRepeat() || (key->timestamp() != 0 && key->timestamp() == m_released)) {
             readings.push_back(m_probe());
-            ++releases;
+            ++repeats;
+        } else {
+            ++presses;
         }
         return false;
     }
@@ -62,6 +62,7 @@ public:
 private:
     int m_key;
     std::function<double()> m_probe;
+    uint64_t m_released = 0;
 };
 
 class HeldKeyOnAirTest : public OnAirFixture {
@@ -77,9 +78,10 @@ protected:
     }
 
     // Holds the key down through the X server until the program has had
-    // that many repeats of it, then lets it go and waits for the release;
-    // what the probe read after the press and after each repeat.
-    std::vector<double> hold(KeySym keysym, int key, int repeats, const std::function<double()>& probe)
+    // that many repeats of it, then lets it go and waits until the release
+    // has come through the window's events; what the probe read after the
+    // press and after each repeat but the last.
+    std::vector<double> hold(QWidget* window, KeySym keysym, int key, int repeats, const std::function<double()>& probe)
     {
         std::vector<double> none;
         EXPECT_NE(display, nullptr);
@@ -87,14 +89,16 @@ protected:
             return none;
         const KeyCode code = XKeysymToKeycode(display, keysym);
         KeyWatch watch(key, probe);
+        XEventsThrough through;
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XFlush(display);
         const bool repeated = QTest::qWaitFor([&] { return watch.repeats >= repeats; }, 20000);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
-        XFlush(display);
-        const bool released = QTest::qWaitFor([&] { return watch.releases >= 1; }, 20000);
+        XSync(display, False);
+        through.send(window);
+        const bool released = QTest::qWaitFor([&] { return through.through(); }, 20000);
         EXPECT_TRUE(repeated && released && watch.presses == 1)
-            << watch.presses << " presses, " << watch.repeats << " repeats, " << watch.releases << " releases";
+            << watch.presses << " presses, " << watch.repeats << " repeats, released: " << released;
         return watch.readings;
     }
 };
@@ -113,16 +117,16 @@ TEST_F(HeldKeyOnAirTest, AHeldPauseKeyTogglesOnceAndAHeldSpeedKeyStepsAtEachRepe
         const auto running = [&] { return engine.IsRunning() ? 1.0 : 0.0; };
         // Paused, the pause key held through several repeats: it runs from
         // the press on, through every repeat, and after the release.
-        std::vector<double> states = hold(XK_space, Qt::Key_Space, 7, running);
-        ASSERT_GE(states.size(), 8u);
+        std::vector<double> states = hold(show.keyWindow, XK_space, Qt::Key_Space, 7, running);
+        ASSERT_GE(states.size(), 7u);
         for (size_t i = 0; i < states.size(); ++i)
             EXPECT_EQ(states[i], 1.0) << "reading " << i << " (0: after the press, then after each repeat): the show stood";
         EXPECT_TRUE(engine.IsRunning());
         EXPECT_TRUE(scrolls(show, QStringLiteral("held-key-") + name + QStringLiteral("-running")));
 
         // Held again while it runs: it stands from the press on.
-        states = hold(XK_space, Qt::Key_Space, 7, running);
-        ASSERT_GE(states.size(), 8u);
+        states = hold(show.keyWindow, XK_space, Qt::Key_Space, 7, running);
+        ASSERT_GE(states.size(), 7u);
         for (size_t i = 0; i < states.size(); ++i)
             EXPECT_EQ(states[i], 0.0) << "reading " << i << " (0: after the press, then after each repeat): the show ran";
         EXPECT_FALSE(engine.IsRunning());
@@ -130,11 +134,12 @@ TEST_F(HeldKeyOnAirTest, AHeldPauseKeyTogglesOnceAndAHeldSpeedKeyStepsAtEachRepe
 
         // Faster (Down) steps at the press and again at every repeat.
         const double before = engine.Speed;
-        const std::vector<double> speeds = hold(XK_Down, Qt::Key_Down, 4, [&] { return engine.Speed; });
-        ASSERT_GE(speeds.size(), 5u);
+        const std::vector<double> speeds = hold(show.keyWindow, XK_Down, Qt::Key_Down, 4, [&] { return engine.Speed; });
+        ASSERT_GE(speeds.size(), 4u);
         EXPECT_GT(speeds.front(), before);
         for (size_t i = 1; i < speeds.size(); ++i)
             EXPECT_GT(speeds[i], speeds[i - 1]) << "repeat " << i << " did not step the speed";
+        EXPECT_GT(engine.Speed, speeds.back()) << "the last repeat did not step the speed";
         EXPECT_TRUE(engine.IsRunning());
 
         ASSERT_TRUE(endByEscape(show, s));

@@ -1,0 +1,23 @@
+#pragma once
+// Whether a key press is a held key's repeat rather than a new press.
+// Qt marks a repeat (QKeyEvent::isAutoRepeat) on X11 only when, at the
+// moment it reads the repeat's release, the press that follows it is already
+// in its queue; when the two come in separate reads (a busy moment), Qt
+// gives them as a real release and a new press. The X server gives a
+// repeat's release and press one timestamp, which no lifted and pressed key
+// shares: watch() notes each key's last release as the program's windows
+// get it, and isRepeat() also counts a press at the timestamp of its key's
+// last release as a repeat. Events without a timestamp (sent ones, test
+// clicks) count as Qt says.
+
+class QKeyEvent;
+
+namespace KeyRepeat {
+
+// Starts noting releases (once per application; later calls do nothing).
+void watch();
+
+// Whether the press is a repeat of a held key.
+bool isRepeat(const QKeyEvent& event);
+
+} // namespace KeyRepeat
