@@ -27,10 +27,14 @@ public:
 
     bool isRepeat(const QKeyEvent& event) const
     {
-        if (event.isAutoRepeat())
-            return true;
+        // The server stamps every key it gives, its repeats too: a key
+        // without a time was sent by another program (XSendEvent with
+        // CurrentTime), and Qt marks such a press a repeat whenever it
+        // follows a release of the same key, as every sent key does.
         if (event.timestamp() == 0)
             return false;
+        if (event.isAutoRepeat())
+            return true;
         const auto released = m_released.find(keyOf(event));
         return released != m_released.end() && released->second == event.timestamp();
     }
@@ -68,7 +72,7 @@ bool isRepeat(const QKeyEvent& event)
 {
     if (const Watcher* w = watcher())
         return w->isRepeat(event);
-    return event.isAutoRepeat();
+    return event.timestamp() != 0 && event.isAutoRepeat();
 }
 
 } // namespace KeyRepeat

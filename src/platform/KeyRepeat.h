@@ -7,8 +7,9 @@
 // repeat's release and press one timestamp, which no lifted and pressed key
 // shares: watch() notes each key's last release as the program's windows
 // get it, and isRepeat() also counts a press at the timestamp of its key's
-// last release as a repeat. Events without a timestamp (sent ones, test
-// clicks) count as Qt says.
+// last release as a repeat. A press without a timestamp (one sent by
+// another program) is a new press, whatever Qt marks: Qt takes every sent
+// press that follows a sent release of its key for a repeat.
 
 class QKeyEvent;
 

@@ -2,7 +2,8 @@
 // carry one timestamp. Qt marks the pair a repeat only when it reads both in
 // one go; the pair delivered apart (a release, then a press of the same key
 // at the same time) is still a repeat, while a key lifted and pressed again
-// later, another key, or events without a timestamp are new presses.
+// later, another key, or keys without a timestamp (sent by another program,
+// which Qt takes for repeats when they come one after another) are new presses.
 
 #include "platform/KeyRepeat.h"
 
@@ -42,7 +43,9 @@ TEST(KeyRepeat, APressAtItsKeysReleaseTimeIsARepeatWhateverQtSays)
         {QEvent::KeyPress, 66, 1700, false, false},   // another key at that moment
         {QEvent::KeyRelease, 65, 1720, false, false}, // let go
         {QEvent::KeyPress, 65, 1950, false, false},   // pressed again
-        {QEvent::KeyRelease, 65, 0, false, false},    // sent events have no time
+        {QEvent::KeyRelease, 65, 0, true, false},     // sent keys have no time: Qt marks
+        {QEvent::KeyPress, 65, 0, true, false},       // the second of two a repeat
+        {QEvent::KeyRelease, 65, 0, false, false},
         {QEvent::KeyPress, 65, 0, false, false},
     };
     int i = 0;
