@@ -6,18 +6,10 @@
 #include <QObject>
 #include <QPointer>
 
-#include <cstdint>
-#include <unordered_map>
 
 namespace KeyRepeat {
 
 namespace {
-
-// A key as the window system names it: its scan code, else Qt's key.
-uint64_t keyOf(const QKeyEvent& event)
-{
-    return event.nativeScanCode() != 0 ? (uint64_t(1) << 32) | event.nativeScanCode() : uint32_t(event.key());
-}
 
 // Sees every key event as its window (the QWindow) receives it, before any
 // widget does.
@@ -35,23 +27,42 @@ public:
             return false;
         if (event.isAutoRepeat())
             return true;
-        const auto released = m_released.find(keyOf(event));
-        return released != m_released.end() && released->second == event.timestamp();
+        // Only the window system's own keys carry a scan code; made ones
+        // (a test's) may share a millisecond without being a repeat.
+        if (event.nativeScanCode() == 0)
+            return false;
+        return m_lastPress.repeat && m_lastPress.scanCode == event.nativeScanCode()
+               && m_lastPress.time == event.timestamp();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyRelease && watched->isWindowType()) {
-            const auto* key = static_cast<const QKeyEvent*>(event);
-            if (key->timestamp() != 0)
-                m_released[keyOf(*key)] = key->timestamp();
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWindowType())
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (type == QEvent::KeyRelease) {
+            m_lastRelease = {key->nativeScanCode(), key->timestamp(), true};
+        } else {
+            // A repeat's press comes right after its release, at its time.
+            const bool repeat = m_lastRelease.repeat && key->nativeScanCode() != 0
+                                && m_lastRelease.scanCode == key->nativeScanCode()
+                                && m_lastRelease.time == key->timestamp();
+            m_lastPress = {key->nativeScanCode(), key->timestamp(), repeat};
+            m_lastRelease = {};
         }
         return false;
     }
 
 private:
-    std::unordered_map<uint64_t, uint64_t> m_released;
+    struct Seen {
+        quint32 scanCode = 0;
+        quint64 time = 0;
+        bool repeat = false; // a release: it was seen; a press: it is a repeat
+    };
+    Seen m_lastRelease;
+    Seen m_lastPress;
 };
 
 QPointer<Watcher>& watcher()

@@ -2,8 +2,9 @@
 // carry one timestamp. Qt marks the pair a repeat only when it reads both in
 // one go; the pair delivered apart (a release, then a press of the same key
 // at the same time) is still a repeat, while a key lifted and pressed again
-// later, another key, or keys without a timestamp (sent by another program,
-// which Qt takes for repeats when they come one after another) are new presses.
+// later, a press after another key, keys the window system did not give (no
+// scan code) and keys without a timestamp (sent by another program, which Qt
+// takes for repeats when they come one after another) are new presses.
 
 #include "platform/KeyRepeat.h"
 
@@ -40,9 +41,13 @@ TEST(KeyRepeat, APressAtItsKeysReleaseTimeIsARepeatWhateverQtSays)
         {QEvent::KeyPress, 65, 1660, true, true},
         {QEvent::KeyRelease, 65, 1700, false, false}, // the pair read apart
         {QEvent::KeyPress, 65, 1700, false, true},
-        {QEvent::KeyPress, 66, 1700, false, false},   // another key at that moment
-        {QEvent::KeyRelease, 65, 1720, false, false}, // let go
+        {QEvent::KeyRelease, 65, 1740, false, false}, // another key comes between
+        {QEvent::KeyPress, 66, 1740, false, false},
+        {QEvent::KeyPress, 65, 1740, false, false},
+        {QEvent::KeyRelease, 65, 1760, false, false}, // let go
         {QEvent::KeyPress, 65, 1950, false, false},   // pressed again
+        {QEvent::KeyRelease, 0, 2000, false, false},  // made keys (no scan code) may share
+        {QEvent::KeyPress, 0, 2000, false, false},    // a millisecond
         {QEvent::KeyRelease, 65, 0, true, false},     // sent keys have no time: Qt marks
         {QEvent::KeyPress, 65, 0, true, false},       // the second of two a repeat
         {QEvent::KeyRelease, 65, 0, false, false},
