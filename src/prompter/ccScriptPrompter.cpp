@@ -5,6 +5,7 @@
 #include "app/scripts/clsScriptManager.h"
 #include "app/scripts/mPrompter.h"
 #include "app/settings/mPreferences.h"
+#include "platform/KeyRepeat.h"
 #include "platform/WorkPulse.h"
 #include "prompter/clsPrompterDoc.h"
 #include "prompter/clsPrompterToolbar.h"
@@ -40,6 +41,8 @@ ccScriptPrompter::ccScriptPrompter(QWidget* parent, bool mini) : QWidget(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
     m_oPrompter.bMiniPrompter = mini;
+    // A held key's repeats are told from new presses (HandleKeyEvent).
+    KeyRepeat::watch();
 
     m_ftcPrompter = new FormattedText(this);
     m_ftcPrompter->setObjectName(QStringLiteral("ftcPrompter"));
@@ -139,6 +142,10 @@ std::function<void(IScriptEditorWindow*, double)>& ccScriptPrompter::editorSpeed
 void ccScriptPrompter::SetPrompterWindow(IPrompterWindow* window)
 {
     m_wPrompter = window;
+    if (window && !bMiniPrompter && !m_bClosed && !m_screenAwake)
+        m_screenAwake = std::make_unique<ScreenSaverInhibit::Hold>(QStringLiteral("Prompting"));
+    else if (!window)
+        m_screenAwake.reset();
     if (!window)
         StopAnimation();
     else if (m_bAnimationWaitsForHolder)

@@ -30,6 +30,7 @@
 // ccScriptPrompterCommands.cpp (keys, gestures, cue, dialogs).
 
 #include "app/input/mKeys.h"
+#include "platform/ScreenSaverInhibit.h"
 #include "prompter/clsPrompter.h"
 #include "prompter/clsPrompterTimer.h"
 #include "textengine/pages/FTInsertionOffset.h"
@@ -168,9 +169,15 @@ public:
     // --- commands -------------------------------------------------------------------
     // The key's code is the first character of the key text.
     void HandleKeyDown(const QString& key);
-    void HandleKeyCode(int32_t code);
+    // autoRepeat: the press is a held key's repeat, not a new press; the
+    // commands that switch something (exit, pause and resume, reverse, the
+    // cue shown or hidden) act once per press, the ones that step (speed,
+    // lines, cue points, the ends) again at each repeat.
+    void HandleKeyCode(int32_t code, bool autoRepeat = false);
+    // Whether the command acts again at each repeat of a held key.
+    static bool RepeatsWhileHeld(int32_t command);
     // A key event of a prompter display: every key is taken (none reaches a
-    // text field); one with a code goes to the commands.
+    // text field); one with a code goes to the commands, its repeat flag with it.
     void HandleKeyEvent(QKeyEvent* event);
     void HandleMouse(mKeys::enMouse gesture);
     // Moves the cue to the clicked height (counted from the other edge on a
@@ -358,4 +365,7 @@ private:
     bool m_bRequestsScheduled = false;
     // The holder's size asked while other long work was under way.
     std::optional<std::pair<int32_t, int32_t>> m_waitingSize;
+    // A show keeps the screen awake from its holder's binding to its close
+    // (the mini prompter is no show).
+    std::unique_ptr<ScreenSaverInhibit::Hold> m_screenAwake;
 };

@@ -209,6 +209,7 @@ void ccScriptPrompter::CloseContainer()
     else if (!m_bCopyCancelled)
         ftcPrompter_Close();
     StopAnimation();
+    m_screenAwake.reset(); // the show ends: the screen saver may come again
     ZRB_Preferences::setDoubleValue("LastSpeed", std::abs(m_oPrompter.Speed));
     // Only the script's own prompter window hands the stop position back:
     // the mini prompter closing with its editor must not orphan a prompter

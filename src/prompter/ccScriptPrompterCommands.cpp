@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 
+#include "platform/KeyRepeat.h"
+
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/IScriptEditorWindow.h"
 #include "app/scripts/clsScript.h"
@@ -26,7 +28,7 @@ void ccScriptPrompter::HandleKeyDown(const QString& key)
     HandleKeyCode(static_cast<int32_t>(key.toUcs4().value(0)));
 }
 
-void ccScriptPrompter::HandleKeyCode(int32_t code)
+void ccScriptPrompter::HandleKeyCode(int32_t code, bool autoRepeat)
 {
     if (code < 0)
         return; // "no key" matches nothing
@@ -36,9 +38,25 @@ void ccScriptPrompter::HandleKeyCode(int32_t code)
     // Read at every key: a new binding counts at once; the lower command wins.
     for (int32_t command = 0; command < mKeys::CommandCount; ++command)
         if (mKeys::GetKeyCode(command) == code) {
-            RunCommand(command, true);
+            // A presenter's clicker held a moment too long, or a keyboard's
+            // repeat, is still one press for what switches.
+            if (!autoRepeat || RepeatsWhileHeld(command))
+                RunCommand(command, true);
             return;
         }
+}
+
+bool ccScriptPrompter::RepeatsWhileHeld(int32_t command)
+{
+    switch (command) {
+    case mKeys::Exit:
+    case mKeys::Pause:
+    case mKeys::Reverse:
+    case mKeys::ShowHideCue:
+        return false;
+    default:
+        return true;
+    }
 }
 
 void ccScriptPrompter::HandleMouse(mKeys::enMouse gesture)
@@ -192,7 +210,7 @@ void ccScriptPrompter::PromptSettings()
 void ccScriptPrompter::HandleKeyEvent(QKeyEvent* event)
 {
     if (const std::optional<int32_t> code = mKeys::KeyCode(*event))
-        HandleKeyCode(*code);
+        HandleKeyCode(*code, KeyRepeat::isRepeat(*event));
     event->accept();
 }
 

@@ -11,9 +11,11 @@
 #include "prompter/winTime.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -174,6 +176,40 @@ TEST_F(ContainerCommandsTest, EveryCommandByKeyAndByGestureInEachRunState)
     enter(RunState::Running);
     container().HandleMouse(mKeys::LeftClick);
     EXPECT_TRUE(holder->calls.contains("Close"));
+}
+
+// A held key's repeat is no new press for what switches (exit, pause,
+// reverse, the cue shown or hidden): it changes nothing. What steps (speed,
+// lines, cue points, the ends) does at the repeat what the press does.
+TEST_F(ContainerCommandsTest, AHeldKeysRepeatRunsOnlyTheCommandsThatStep)
+{
+    mKeys::SetKeyCode(mKeys::ShowHideCue, 'c');
+    const std::vector<int32_t> switches{mKeys::Exit, mKeys::Pause, mKeys::Reverse, mKeys::ShowHideCue};
+    for (int32_t command = 0; command < mKeys::CommandCount; ++command) {
+        const bool switchesSomething = std::find(switches.begin(), switches.end(), command) != switches.end();
+        const int32_t key = mKeys::GetKeyCode(command);
+        ASSERT_GE(key, 0) << mKeys::CommandName(command).toStdString();
+        for (RunState s : {RunState::Stopped, RunState::Running, RunState::Paused}) {
+            SCOPED_TRACE(mKeys::CommandName(command).toStdString() + " when " + stateName(s));
+            // What the press does from this state, and what the repeat does
+            // from the same state (the speed and the cue's pointer are kept
+            // from run to run: each is compared with where it started).
+            const auto change = [&](bool repeat) {
+                if (holder->calls.contains("Close"))
+                    reopen();
+                enter(s);
+                const Snapshot before = snap();
+                container().HandleKeyCode(key, repeat);
+                const Snapshot after = snap();
+                return std::make_tuple(after.state, std::lround((after.speed - before.speed) * 1e6), after.position,
+                                       after.pointer != before.pointer, after.closed);
+            };
+            const auto pressed = change(false);
+            enter(s);
+            const auto unchanged = std::make_tuple(snap().state, 0L, snap().position, false, false);
+            EXPECT_EQ(change(true), switchesSomething ? unchanged : pressed);
+        }
+    }
 }
 
 TEST_F(ContainerCommandsTest, BindingsCountAtTheNextKeyAndTheLowerCommandWinsADoubledOne)
