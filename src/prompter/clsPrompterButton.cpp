@@ -53,8 +53,9 @@ void clsPrompterButton::Event_Render(Graphics& g)
 {
     if (!m_pictIcon)
         return;
-    const int32_t w = m_pictIcon->width();
-    const int32_t h = m_pictIcon->height();
+    // Centred by its size in points.
+    const auto w = static_cast<int32_t>(m_pictIcon->pointWidth());
+    const auto h = static_cast<int32_t>(m_pictIcon->pointHeight());
     ZRB_Debug::Assert(w <= Width() && h <= Height());
     const int32_t x = w < Width() ? Left() + (Width() - w) / 2 : Left();
     const int32_t y = h < Height() ? Top() + (Height() - h) / 2 : Top();

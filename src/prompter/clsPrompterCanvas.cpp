@@ -4,6 +4,9 @@
 #include "platform/Graphics.h"
 #include "prompter/clsPrompterDirectRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 clsPrompterCanvas::clsPrompterCanvas(QWidget* parent) : Canvas(parent)
 {
     setObjectName(QStringLiteral("cvPrompter"));
@@ -15,12 +18,24 @@ clsPrompterCanvas::clsPrompterCanvas(QWidget* parent) : Canvas(parent)
 
 clsPrompterCanvas::~clsPrompterCanvas() = default;
 
+// The frame holds the screen's pixels (twice as many a point at a display
+// scale of 2), so that what is drawn at that scale (the strip) stays sharp.
+void clsPrompterCanvas::SizeFrame(int width, int height)
+{
+    const double ratio = std::max(1.0, devicePixelRatioF());
+    const int pixelWidth = static_cast<int>(std::ceil(width * ratio));
+    const int pixelHeight = static_cast<int>(std::ceil(height * ratio));
+    if (m_frame.width() != pixelWidth || m_frame.height() != pixelHeight || m_frame.devicePixelRatio() != ratio) {
+        m_frame = Picture(pixelWidth, pixelHeight);
+        m_frame.setDevicePixelRatio(ratio);
+    }
+}
+
 void clsPrompterCanvas::RenderFrame(clsPrompterDirectRenderer& renderer, int width, int height)
 {
     if (width < 1 || height < 1)
         return;
-    if (m_frame.width() != width || m_frame.height() != height)
-        m_frame = Picture(width, height);
+    SizeFrame(width, height);
     renderer.Render(m_frame.graphics(), nullptr);
     m_frame.graphics().flush();
     ++m_frames;
@@ -33,8 +48,7 @@ void clsPrompterCanvas::RenderFrames(clsPrompterDirectRenderer& renderer, clsPro
     if (width < 1 || height < 1)
         return;
     for (clsPrompterCanvas* canvas : {&output, &talent})
-        if (canvas->m_frame.width() != width || canvas->m_frame.height() != height)
-            canvas->m_frame = Picture(width, height);
+        canvas->SizeFrame(width, height);
     renderer.Render(output.m_frame.graphics(), &talent.m_frame.graphics());
     for (clsPrompterCanvas* canvas : {&output, &talent}) {
         canvas->m_frame.graphics().flush();
@@ -53,10 +67,12 @@ void clsPrompterCanvas::Event_Paint(Graphics& g)
     g.drawPicture(m_frame, 0, 0);
     // Beyond a frame smaller than the canvas (between a resize and its frame).
     g.setForeColor(Background);
-    if (width() > m_frame.width())
-        g.fillRect(m_frame.width(), 0, width() - m_frame.width(), height());
-    if (height() > m_frame.height())
-        g.fillRect(0, m_frame.height(), m_frame.width(), height() - m_frame.height());
+    const auto frameWidth = static_cast<int>(m_frame.pointWidth());
+    const auto frameHeight = static_cast<int>(m_frame.pointHeight());
+    if (width() > frameWidth)
+        g.fillRect(frameWidth, 0, width() - frameWidth, height());
+    if (height() > frameHeight)
+        g.fillRect(0, frameHeight, frameWidth, height() - frameHeight);
 }
 
 bool clsPrompterCanvas::Event_MouseDown(int x, int y) { return mouseDown ? mouseDown(x, y) : false; }

@@ -23,6 +23,8 @@ public:
     // frame unmirrored with the strip, the talent's mirrored without it.
     static void RenderFrames(clsPrompterDirectRenderer& renderer, clsPrompterCanvas& output, clsPrompterCanvas& talent,
                              int width, int height);
+    // The last frame, at the canvas's device pixels (its size in points is
+    // the frame's width and height).
     const Picture& Frame() const { return m_frame; }
     // What shows before the first frame and beyond a smaller one: the
     // prompter's background (of the settings when made).
@@ -48,6 +50,8 @@ public:
     void Event_Resized(int width, int height) override;
 
 private:
+    void SizeFrame(int width, int height);
+
     Picture m_frame;
     int64_t m_frames = 0;
 };

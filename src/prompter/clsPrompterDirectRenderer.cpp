@@ -159,24 +159,22 @@ void clsPrompterDirectRenderer::Render(Graphics& g, Graphics* talent)
         DrawCueAdjustment(b, mirroredHere ? height - 1 - m_oPrompter.MouseY : m_oPrompter.MouseY);
     }
 
+    // The strip goes on the output's frame itself, after the text, at the
+    // frame's own pixels (twice as many a point at a display scale of 2),
+    // never mirrored and never on the talent's screen.
     if (talent) {
-        const bool strip = m_oPrompter.AreControlsVisible();
-        if (strip) {
-            SaveControlStrip(m_oPrompter.ControlsHeight());
-            m_oPrompter.DrawControls(b);
-        }
         RenderFrame(g);
-        if (strip)
-            RestoreControlStrip();
+        if (m_oPrompter.AreControlsVisible())
+            m_oPrompter.DrawControls(g);
         MirrorDisplayBuffer();
         RenderFrame(*talent);
         return;
     }
     if (!dual)
         MirrorDisplayBuffer();
-    if (m_oPrompter.AreControlsVisible())
-        m_oPrompter.DrawControls(BufferGraphics());
     RenderFrame(g);
+    if (m_oPrompter.AreControlsVisible())
+        m_oPrompter.DrawControls(g);
 }
 
 void clsPrompterDirectRenderer::RenderFrame(Graphics& g)
@@ -184,23 +182,6 @@ void clsPrompterDirectRenderer::RenderFrame(Graphics& g)
     FlushBuffer();
     const Picture frame(m_buffer);
     g.drawPicture(frame, 0, 0);
-}
-
-void clsPrompterDirectRenderer::SaveControlStrip(int32_t height)
-{
-    FlushBuffer();
-    height = std::clamp(height, 0, m_buffer.height());
-    if (m_pictControlStrip.width() != m_buffer.width() || m_pictControlStrip.height() != height)
-        m_pictControlStrip = QImage(m_buffer.width(), height, kBufferFormat);
-    for (int32_t y = 0; y < height; ++y)
-        std::memcpy(m_pictControlStrip.scanLine(y), m_buffer.constScanLine(y), static_cast<size_t>(m_buffer.width()) * 4);
-}
-
-void clsPrompterDirectRenderer::RestoreControlStrip()
-{
-    FlushBuffer();
-    for (int32_t y = 0; y < m_pictControlStrip.height(); ++y)
-        std::memcpy(m_buffer.scanLine(y), m_pictControlStrip.constScanLine(y), static_cast<size_t>(m_buffer.width()) * 4);
 }
 
 void clsPrompterDirectRenderer::MirrorDisplayBuffer()

@@ -76,8 +76,6 @@ private:
     void DrawCueAdjustment(Graphics& g, int32_t y);
     void DrawProgress(Graphics& g, double fraction, int32_t x, int32_t top, int32_t width, int32_t height);
     void MirrorDisplayBuffer();
-    void SaveControlStrip(int32_t height);
-    void RestoreControlStrip();
     void RenderFrame(Graphics& g);
     Graphics& BufferGraphics();
     void FlushBuffer();
@@ -85,7 +83,6 @@ private:
     clsPrompter& m_oPrompter;
     QImage m_buffer;
     std::unique_ptr<Graphics> m_bufferGraphics;
-    QImage m_pictControlStrip;
     std::vector<QImage> m_ring;
     std::vector<int32_t> m_ringBand;
     RingKey m_ringKey;

@@ -88,6 +88,7 @@ void clsPrompter::DrawControls(Graphics& g)
     if (!strip)
         return;
     PrepareStrip(*strip);
+    strip->setDevicePixelRatio(g.devicePixelRatio());
     if (strip->IsUpdateRequired())
         strip->Update();
     if (const Picture* picture = strip->DisplayPicture())

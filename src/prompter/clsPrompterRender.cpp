@@ -17,6 +17,7 @@
 #include "prompter/clsDisplayContext.h"
 #include "prompter/clsPrompterButton.h"
 #include "prompter/clsPrompterDoc.h"
+#include "prompter/clsPrompterSurface.h"
 #include "prompter/clsPrompterTileRing.h"
 #include "prompter/clsPrompterToolbar.h"
 #include "prompter/clsTexture.h"
@@ -254,6 +255,10 @@ void clsPrompter::DrawControls(clsDisplayContext& context)
     if (!f || !strip || Width == 0 || !context.bHasToolbar)
         return;
     PrepareStrip(*strip);
+    // The strip is drawn at the surface's device pixels; each piece covers
+    // 256 x 64 points with a texture of that many pixels.
+    if (const clsPrompterSurface* surface = context.Surface())
+        strip->setDevicePixelRatio(surface->devicePixelRatioF());
     if (strip->IsUpdateRequired())
         strip->Update();
     if (context.iToolbarVersion != strip->Version()) {
@@ -261,15 +266,16 @@ void clsPrompter::DrawControls(clsDisplayContext& context)
         context.aroToolbarTile.resize(std::max(pieces, 0));
         const Picture* picture = strip->DisplayPicture();
         const QImage image = picture ? picture->image() : QImage();
-        const int32_t top = 64 - image.height(); // the strip sits on the pieces' bottom edge
+        const double ratio = picture ? picture->devicePixelRatio() : 1.0;
+        const auto pixels = [ratio](int32_t points) { return static_cast<int32_t>(std::ceil(points * ratio)); };
+        const int32_t top = 64 - strip->Height(); // the strip sits on the pieces' bottom edge
         for (int32_t e = 0; e < pieces; ++e) {
-            const std::vector<uint8_t> block = rgbBlock(image, 256 * e, -top, 256, 64);
+            const std::vector<uint8_t> block = rgbBlock(image, pixels(256 * e), -pixels(top), pixels(256), pixels(64));
             auto& texture = context.aroToolbarTile[e];
-            if (!texture) {
+            if (!texture)
                 texture = std::make_unique<clsTexture>();
-                texture->iWidth = 256;
-                texture->iHeight = 64;
-            }
+            texture->iWidth = pixels(256);
+            texture->iHeight = pixels(64);
             texture->LoadPixelDataRGB(block.data(), block.size());
         }
         context.iToolbarVersion = strip->Version();

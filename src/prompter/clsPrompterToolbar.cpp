@@ -232,6 +232,16 @@ void clsPrompterToolbar::setWidth(int32_t value)
     }
 }
 
+void clsPrompterToolbar::setDevicePixelRatio(double value)
+{
+    if (!(value >= 1) || value > 8)
+        value = 1;
+    if (value != m_dPixelRatio) {
+        Dirty = true;
+        m_dPixelRatio = value;
+    }
+}
+
 void clsPrompterToolbar::setHeight(int32_t value)
 {
     if (value != mHeight) {
@@ -358,8 +368,12 @@ void clsPrompterToolbar::Update()
         return;
     if (mWidth <= 0 || mHeight <= 0)
         return; // nothing to draw into until the strip has a size
-    if (!m_pictBuffer || m_pictBuffer->width() != mWidth || m_pictBuffer->height() != mHeight)
-        m_pictBuffer.emplace(mWidth, mHeight);
+    const auto pixels = [this](int32_t points) { return static_cast<int32_t>(std::ceil(points * m_dPixelRatio)); };
+    if (!m_pictBuffer || m_pictBuffer->width() != pixels(mWidth) || m_pictBuffer->height() != pixels(mHeight)
+        || m_pictBuffer->devicePixelRatio() != m_dPixelRatio) {
+        m_pictBuffer.emplace(pixels(mWidth), pixels(mHeight));
+        m_pictBuffer->setDevicePixelRatio(m_dPixelRatio);
+    }
     Graphics& g = m_pictBuffer->graphics();
     g.resetClip();
     g.setForeColor(StripFill);
@@ -371,7 +385,7 @@ void clsPrompterToolbar::Update()
     if (!m_sTooltip.empty())
         DrawTooltip(g, m_sTooltip, m_iTooltipX);
     if (m_picLogo)
-        g.drawPicture(*m_picLogo, mWidth - m_picLogo->width() - 10, 10);
+        g.drawPicture(*m_picLogo, mWidth - static_cast<int32_t>(m_picLogo->pointWidth()) - 10, 10);
     g.flush();
     ++m_iVersion;
     Dirty = false;

@@ -85,8 +85,14 @@ public:
     // Rebuilds the picture when required.
     void Update();
     int32_t Version() const { return m_iVersion; }
-    // Null until the first Update.
+    // Null until the first Update. Its size in points is the strip's; it
+    // holds the pixels of a screen of the pixel ratio below.
     const Picture* DisplayPicture() const { return m_pictBuffer ? &*m_pictBuffer : nullptr; }
+    // Device pixels a point of the screen the strip shows on (2 at a display
+    // scale of 2): the picture is drawn at that many, so that its text stays
+    // sharp and its icons keep their size in points.
+    double DevicePixelRatio() const { return m_dPixelRatio; }
+    void setDevicePixelRatio(double value);
 
     // --- controls and properties ------------------------------------------------------
     clsPrompterButton* PlayButton() const { return m_oPlayButton; }
@@ -126,6 +132,7 @@ private:
     int32_t PrompterCue() const;
 
     double mCurrentSpeed = 0;
+    double m_dPixelRatio = 1;
     int32_t mHeight = 0;
     int32_t mWidth = 0;
     std::vector<std::shared_ptr<clsPrompterControl>> m_aroControl;

@@ -1,5 +1,8 @@
 #include "editor/controls/cCustomTabs.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kFirstTabX = 25;
@@ -25,7 +28,9 @@ Picture masked(const Picture& picture, const Picture& mask)
             p = (p & 0x00FFFFFFu) | (((p >> 24) * opacity / 255) << 24);
         }
     }
-    return Picture::fromPixels(picture.width(), picture.height(), pixels);
+    Picture drawn = Picture::fromPixels(picture.width(), picture.height(), pixels);
+    drawn.setDevicePixelRatio(picture.devicePixelRatio());
+    return drawn;
 }
 
 } // namespace
@@ -61,7 +66,11 @@ void cCustomTabs::CreateImage()
 {
     const int w = width();
     const int h = height();
-    auto p = std::make_unique<Picture>(std::max(w, 1), std::max(h, 1));
+    // The screen's pixels (twice as many a point at a display scale of 2),
+    // so that the tabs' double-resolution pictures stay sharp.
+    const double ratio = std::max(1.0, devicePixelRatioF());
+    auto p = std::make_unique<Picture>(std::max(int(std::ceil(w * ratio)), 1), std::max(int(std::ceil(h * ratio)), 1));
+    p->setDevicePixelRatio(ratio);
     Graphics& g = p->graphics();
     g.setForeColor(kBaseLine);
     g.setPenWidth(2);
@@ -73,7 +82,7 @@ void cCustomTabs::CreateImage()
         const Picture& picture = selected ? m_arpSelected[i] : m_arpNotSelected[i];
         const Picture& mask = selected ? m_arpSelectedMask[i] : m_arpNotSelectedMask[i];
         g.drawPicture(masked(picture, mask), x, 0);
-        x += picture.width();
+        x += static_cast<int>(picture.pointWidth());
     }
     g.setForeColor(kBaseLine);
     g.drawLine(x, h - 1, w, h - 1);
@@ -82,7 +91,8 @@ void cCustomTabs::CreateImage()
 
 void cCustomTabs::Event_Paint(Graphics& g)
 {
-    if (!pImage || pImage->width() != width() || pImage->height() != height())
+    if (!pImage || pImage->pointWidth() != width() || pImage->pointHeight() != height()
+        || pImage->devicePixelRatio() != std::max(1.0, devicePixelRatioF()))
         CreateImage();
     if (pImage)
         g.drawPicture(*pImage, 0, 0);
@@ -92,7 +102,7 @@ int cCustomTabs::hitTab(int x) const
 {
     int start = kFirstTabX;
     for (size_t i = 0; i < m_arpSelected.size(); ++i) {
-        const int end = start + m_arpSelected[i].width();
+        const int end = start + static_cast<int>(m_arpSelected[i].pointWidth());
         if (x >= start && x < end)
             return static_cast<int>(i);
         start = end;

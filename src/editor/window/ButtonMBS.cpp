@@ -38,5 +38,9 @@ void ButtonMBS::Event_Paint(Graphics& g)
     const Picture* picture = isPressedLook() && ImagePressed ? ImagePressed.get() : ImageNormal.get();
     if (picture == nullptr || picture->isNull())
         return;
-    g.drawPicture(*picture, (width() - picture->width()) / 2, (height() - picture->height()) / 2);
+    // Centred by its size in points (a double-resolution picture holds
+    // twice as many pixels).
+    const auto w = static_cast<int>(picture->pointWidth());
+    const auto h = static_cast<int>(picture->pointHeight());
+    g.drawPicture(*picture, (width() - w) / 2, (height() - h) / 2);
 }

@@ -5,6 +5,7 @@
 #include "app/ui/clsRecentMenu.h"
 #include "editor/controls/clsEditorPictureButton.h"
 #include "editor/window/mEditorIcons.h"
+#include "platform/WindowScale.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -127,13 +128,15 @@ void ccScriptFileMenu::LoadIcons()
         clsEditorPictureButton* button;
         const char* icon;
     } table[] = {{btnSave, "FILE_Save"}, {btnSaveAs, "FILE_SaveAs"}, {btnOpen, "FILE_Open"}, {btnClose, "FILE_Close"}};
+    // The pictures of the screen's scale ("@2x" at a display scale of 2).
+    const double scale = windowScale(this);
     for (const auto& row : table) {
         row.button->Transparent = true;
         row.button->HasBorder = false;
         const QString name = QLatin1String(row.icon);
-        auto icon = mEditorIcons::NamedPicture(name, -1);
+        auto icon = mEditorIcons::NamedPicture(name, scale);
         row.button->setIcon(icon.get());
-        auto pressed = mEditorIcons::NamedPicture(name + QStringLiteral("_g"), -1);
+        auto pressed = mEditorIcons::NamedPicture(name + QStringLiteral("_g"), scale);
         row.button->setPressedIcon(pressed.get());
     }
 }

@@ -168,7 +168,7 @@ void winScriptEditor::SetWindowIcons()
     } tabs[] = {{"File", 90}, {"Home", 90}, {"Setup", 120}};
     for (const auto& tab : tabs) {
         const QString name = QLatin1String(tab.name);
-        auto picture = [&](const QString& n) { return mEditorIcons::NamedPictureSized(n, -1, tab.width, 32); };
+        auto picture = [&](const QString& n) { return mEditorIcons::NamedPictureSized(n, scale, tab.width, 32); };
         const auto selected = picture(name + QStringLiteral("_Green"));
         const auto selectedMask = picture(name + QStringLiteral("_Green_MASK"));
         const auto notSelected = picture(name);

@@ -339,8 +339,12 @@ void winScriptEditor::Resize()
 
 void winScriptEditor::cvLogo_Paint(Graphics& g)
 {
-    if (m_picIcon)
-        HIDPI::drawPicture(g, *m_picIcon, 0, 0, m_picIcon->width(), m_picIcon->height(), 0, 0, -1, -1);
+    // At its own size, or made smaller to show whole in the canvas.
+    if (m_picIcon && m_picIcon->width() > 0 && m_picIcon->height() > 0) {
+        const double fit = std::min({1.0, cvLogo->width() / double(m_picIcon->width()),
+                                     cvLogo->height() / double(m_picIcon->height())});
+        HIDPI::drawPicture(g, *m_picIcon, 0, 0, m_picIcon->width() * fit, m_picIcon->height() * fit, 0, 0, -1, -1);
+    }
 }
 
 // --- Help and Info ------------------------------------------------------------------------
