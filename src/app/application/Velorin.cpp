@@ -11,6 +11,7 @@
 #include "app/recents/mRecents.h"
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/IScriptEditorWindow.h"
+#include "app/scripts/ScriptFileWriter.h"
 #include "app/scripts/ScriptLoad.h"
 #include "app/scripts/clsScript.h"
 #include "app/scripts/clsScriptList.h"
@@ -478,6 +479,9 @@ void Velorin::Event_Close()
         qCWarning(lcApp) << "What waited for the show's end to be said is not shown:" << m_afterShow.size()
                          << "message(s) of the update check or error reports.";
     m_afterShow.clear();
+    // A script's file still being written (an editor that closed without
+    // asking) is in place before the program ends.
+    step([] { ScriptFileWriter::finishAll(); });
     step([] { mRecents::SaveRecents(); });
     step([this] {
         const ZRB_Preferences::SaveResult saved = ZRB_Preferences::Save();
