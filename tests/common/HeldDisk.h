@@ -11,7 +11,8 @@
 //   "main" when it runs on the process's first thread, the GUI thread, or
 //   "thread") and waits until a file named `gate` exists. A test so holds a
 //   save's sync for as long as it looks, and learns on which thread it ran,
-//   with no clock involved.
+//   with no clock involved. (A test that runs the program in its own
+//   process lets calls on the GUI thread pass, noted.)
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -33,6 +34,9 @@ struct Settings {
     std::string name;
     std::string folder;
     std::string gate;
+    // A call on the GUI thread is noted and not held: a test whose own
+    // thread that is would never come to open the gate.
+    bool mainThreadPasses = false;
 };
 
 // The settings in force (none: nothing waits). A test publishes a new
@@ -108,6 +112,8 @@ inline void holdAtGate(const Settings& s, const char* call)
         [[maybe_unused]] const ssize_t written = write(fd, line.data(), line.size());
         close(fd);
     }
+    if (mainThread && s.mainThreadPasses)
+        return;
     while (access(s.gate.c_str(), F_OK) != 0)
         sleepMs(2);
 }

@@ -30,6 +30,8 @@ public:
         Down = 0xff54,
         Shift = 0xffe1,
     };
+    // The modifier state of a key held with Control (Ctrl+S).
+    static constexpr uint16_t Control = XCB_MOD_MASK_CONTROL;
 
     XInput()
     {
@@ -66,7 +68,10 @@ public:
     }
 
     // Presses and releases the key of the keysym in the window.
-    void key(QWidget* window, xcb_keysym_t keysym) { key(window ? xcb_window_t(window->winId()) : XCB_NONE, keysym); }
+    void key(QWidget* window, xcb_keysym_t keysym, uint16_t state = 0)
+    {
+        key(window ? xcb_window_t(window->winId()) : XCB_NONE, keysym, state);
+    }
 
     // The same where the keyboard is: the window with the input focus.
     void keyToFocus(xcb_keysym_t keysym) { key(inputFocus(), keysym); }
@@ -79,7 +84,8 @@ public:
             keyToFocus(xcb_keysym_t(static_cast<unsigned char>(*c)));
     }
 
-    void key(xcb_window_t window, xcb_keysym_t keysym)
+    // With the modifiers of the state held (Control).
+    void key(xcb_window_t window, xcb_keysym_t keysym, uint16_t state = 0)
     {
         const auto found = m_keycodes.find(keysym);
         if (!m_connection || window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT || found == m_keycodes.end())
@@ -94,6 +100,7 @@ public:
             event.child = XCB_NONE;
             event.event_x = 10;
             event.event_y = 10;
+            event.state = state;
             event.same_screen = 1;
             xcb_send_event(m_connection, 0, event.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
         }
