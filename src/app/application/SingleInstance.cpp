@@ -1,12 +1,13 @@
 #include "app/application/SingleInstance.h"
 
+#include "platform/KernelFileLock.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLockFile>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
@@ -246,8 +247,9 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& files)
         // No one listens. The socket is taken over under a lock, so that
         // starts finding it so at the same time take turns; the one after
         // the first finds the first listening and hands over to it.
-        QLockFile lock(m_path + QStringLiteral(".lock"));
-        lock.setStaleLockTime(kConnectMs + 2 * kAnswerMs + 30000);
+        // The lock is the kernel's (nothing written, nothing synced): the
+        // start waits for no disk.
+        KernelFileLock lock(m_path + QStringLiteral(".lock"));
         if (lock.tryLock(kConnectMs + 2 * kAnswerMs)) {
             result = handOver(batches, sent);
             if (result == HandOver::NoCopy && removeLeftSocket() && listen()) {
@@ -255,7 +257,7 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& files)
                 return Outcome::Listening;
             }
         } else {
-            qCWarning(lcApp) << "Velorin could not take the lock" << lock.fileName() << "; it runs on its own.";
+            qCWarning(lcApp).noquote() << "Velorin could not take the lock:" << lock.errorString() << "; it runs on its own.";
             result = HandOver::Refused;
         }
     }

@@ -595,6 +595,8 @@ TEST_F(ScriptEditorDocumentTest, ReturnOnTheChangedOnDiskQuestionKeepsTheOtherVe
                 }
                 r.answer(box);
             });
+        // The file is written on the script's writer thread: its end first.
+        editor->Script()->FinishSaving();
         buttons.sort();
         EXPECT_EQ(buttons, (QStringList{"Cancel", "Overwrite", "Save Elsewhere"}));
         EXPECT_EQ(defaultCaption, QStringLiteral("Cancel"));
