@@ -37,6 +37,8 @@ struct Settings {
     // A call on the GUI thread is noted and not held: a test whose own
     // thread that is would never come to open the gate.
     bool mainThreadPasses = false;
+    // Only the syncs of the folder's files are held, not links and renames.
+    bool syncsOnly = false;
 };
 
 // The settings in force (none: nothing waits). A test publishes a new
@@ -136,7 +138,7 @@ inline void holdNaming(const std::string& to, const char* call)
     const Settings* s = current().load();
     if (!s)
         return;
-    if (!s->gate.empty() && inFolder(*s, to))
+    if (!s->gate.empty() && !s->syncsOnly && inFolder(*s, to))
         holdAtGate(*s, call);
     else if (s->ms > 0 && endsWith(to, s->name))
         sleepMs(s->ms);

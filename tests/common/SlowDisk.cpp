@@ -4,7 +4,8 @@
 // milliseconds before it runs, as a disk saturated by other programs holds
 // them. With VELORIN_SLOW_DISK_FOLDER and VELORIN_SLOW_DISK_GATE set, the
 // syncs of the files in that folder and the links and renames into it are
-// held until the gate file exists. Nothing else of the program is touched.
+// held until the gate file exists (only the syncs with
+// VELORIN_SLOW_DISK_SYNCS_ONLY set). Nothing else of the program is touched.
 
 #include "HeldDisk.h"
 
@@ -23,6 +24,7 @@ __attribute__((constructor)) void readSettings()
     settings.name = text("VELORIN_SLOW_DISK_NAME");
     settings.folder = text("VELORIN_SLOW_DISK_FOLDER");
     settings.gate = text("VELORIN_SLOW_DISK_GATE");
+    settings.syncsOnly = !text("VELORIN_SLOW_DISK_SYNCS_ONLY").empty();
     helddisk::current() = &settings;
 }
 

@@ -321,16 +321,21 @@ protected:
         }
     }
 
-    // Starts the program, types into its window and saves, and returns once
-    // the save's sync is held (the window's id in `window`).
-    void startAndSaveHeld()
+    QString runtime() const { return disk.root() + QStringLiteral("/runtime"); }
+
+    // Starts the program on its script, with the syncs (and, unless
+    // syncsOnly, the links and renames) of the held folder held, and
+    // returns once its window shows (its id in `window`).
+    void startShowingItsWindow(const QString& heldFolder, bool syncsOnly)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), disk.root() + QStringLiteral("/config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), disk.root() + QStringLiteral("/data"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), disk.root() + QStringLiteral("/runtime"));
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELORIN_SLOW_DISK));
-        env.insert(QStringLiteral("VELORIN_SLOW_DISK_FOLDER"), QFileInfo(disk.scripts()).canonicalFilePath());
+        env.insert(QStringLiteral("VELORIN_SLOW_DISK_FOLDER"), QFileInfo(heldFolder).canonicalFilePath());
+        if (syncsOnly)
+            env.insert(QStringLiteral("VELORIN_SLOW_DISK_SYNCS_ONLY"), QStringLiteral("1"));
         env.insert(QStringLiteral("VELORIN_SLOW_DISK_GATE"), disk.gate());
         env.insert(QStringLiteral("ASAN_OPTIONS"),
                    env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
@@ -344,6 +349,13 @@ protected:
                                     120000))
             << xserver::describe(xserver::shownWindows()).toStdString();
         window = shown->id;
+    }
+
+    // Starts the program, types into its window and saves, and returns once
+    // the save's sync is held.
+    void startAndSaveHeld()
+    {
+        ASSERT_NO_FATAL_FAILURE(startShowingItsWindow(disk.scripts(), false));
         XInput input;
         ASSERT_TRUE(input.ready());
         for (const char c : std::string("qwk"))
@@ -366,6 +378,16 @@ protected:
     QProcess program;
     quint32 window = 0;
 };
+
+TEST_F(HeldSaveOfTheProgram, TheStartTakesItsSocketWithoutASyncOfTheRuntimeFolder)
+{
+    // Each sync of a file in the runtime folder (the socket's lock) is held
+    // for as long as the test runs: the window shows all the same.
+    ASSERT_NO_FATAL_FAILURE(startShowingItsWindow(runtime(), true));
+    EXPECT_EQ(disk.held(), QStringList()) << "a sync of the runtime folder at start";
+    EXPECT_FALSE(QDir(runtime()).entryList({QStringLiteral("com.mirovane.velorin-*")}, QDir::System).isEmpty())
+        << "the start listens on its socket";
+}
 
 TEST_F(HeldSaveOfTheProgram, AKillDuringTheHeldSyncLeavesTheOldFileWhole)
 {

@@ -255,6 +255,7 @@ TEST_F(ScriptEditorDocumentTest, TheFilePanelAndTheToolbarReachTheFileCommands)
         printParents.clear();
         const int32_t scripts = manager.ScriptList().ItemCount();
         route.trigger();
+        script->FinishSaving();  // a save is written on the script's writer thread
         QStringList reached;
         if (saveDialogs)
             reached << "save dialog";
