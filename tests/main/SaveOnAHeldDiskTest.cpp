@@ -7,7 +7,8 @@
 //
 // While the sync is held the editor paints the keys typed meanwhile, a show
 // beside it goes on scrolling, and no held call runs on the GUI thread; the
-// title's mark follows the write's end. A real program killed during the
+// title's mark follows the write's end, and a second save waits for the
+// first and then saves the newest text. A real program killed during the
 // held sync leaves the old file whole, and a Quit during it waits, saying
 // so, and ends with the new file in place.
 
@@ -18,6 +19,7 @@
 #include "main/StartedProgram.h"
 
 #include "app/scripts/IPrompterWindow.h"
+#include "app/scripts/ScriptLoad.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "editor/window/winScriptEditor.h"
 #include "platform/Text.h"
@@ -32,9 +34,11 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -245,6 +249,32 @@ TEST_F(SaveOnAHeldDisk, KeysTypedDuringTheHeldSyncReachTheScreenAndTheMarkFollow
     EXPECT_FALSE(script->Modified());
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Held News.vl5s"));
     EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("zvzv")));
+
+    // A second Ctrl+S while the first save is held waits for it (saying so
+    // once the wait lasts), then saves the text as it is by then.
+    disk.start();
+    input.key(editor, 'k');
+    input.key(editor, 's', XInput::Control);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000));
+    input.key(editor, 'j');
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editorText().find("kj") != std::string::npos; }, 20000));
+    bool waitShown = false;
+    QTimer opener;
+    opener.setInterval(10);
+    QObject::connect(&opener, &QTimer::timeout, [&] {
+        QProgressDialog* progress = ScriptLoad::progressWindow();
+        if (!progress || !progress->isVisible())
+            return;
+        waitShown = progress->windowTitle() == QStringLiteral("Saving") && disk.holding();
+        progress->grab().save(snapshotPath(QStringLiteral("held-save-second-waits")));
+        opener.stop();
+        disk.open();
+    });
+    opener.start();
+    input.key(editor, 's', XInput::Control);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.isActive() && !script->Saving() && !script->Modified(); }, 30000));
+    EXPECT_TRUE(waitShown) << "the second save waited for the first, saying so";
+    EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("kj")));
 }
 
 TEST_F(SaveOnAHeldDisk, AShowBesideTheHeldSaveKeepsScrolling)
