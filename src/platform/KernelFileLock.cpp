@@ -29,7 +29,7 @@ KernelFileLock::KernelFileLock(const QString& file) : m_file(file) {}
 
 KernelFileLock::~KernelFileLock() { unlock(); }
 
-bool KernelFileLock::tryLock(int timeoutMs)
+bool KernelFileLock::tryLock(int timeoutMs, const std::function<bool()>& giveUp)
 {
     if (isLocked())
         return true;
@@ -48,7 +48,7 @@ bool KernelFileLock::tryLock(int timeoutMs)
             return false;
         }
         struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size > kMostLockBytes) {
             ::close(fd);
             m_error = QStringLiteral("%1 is not a lock file").arg(m_file);
             return false;
@@ -69,6 +69,10 @@ bool KernelFileLock::tryLock(int timeoutMs)
         ::close(fd);
         if (error != EWOULDBLOCK && error != EINTR) {
             m_error = QStringLiteral("%1: %2").arg(m_file, QString::fromLocal8Bit(std::strerror(error)));
+            return false;
+        }
+        if (giveUp && giveUp()) {
+            m_error = QStringLiteral("the wait for %1 was given up").arg(m_file);
             return false;
         }
         if (deadline.hasExpired()) {

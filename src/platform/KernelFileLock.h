@@ -14,10 +14,14 @@
 // its own.
 //
 // A name that is not a regular file (a folder, a pipe, a device, a symbolic
-// link) is not a lock file: it is never opened to wait on, and tryLock
-// fails at once saying so.
+// link, a socket), or a file larger than any lock file (a user's own), is not
+// a lock file: it is never waited on, read or removed, and tryLock fails at
+// once saying so.
 
 #include <QString>
+#include <QtGlobal>
+
+#include <functional>
 
 class KernelFileLock {
 public:
@@ -26,14 +30,19 @@ public:
     KernelFileLock(const KernelFileLock&) = delete;
     KernelFileLock& operator=(const KernelFileLock&) = delete;
 
-    // Takes the lock, trying for at most timeoutMs; true once held. False:
-    // errorString says why (another process held it all the while, or the
-    // name is no lock file).
-    bool tryLock(int timeoutMs);
+    // Takes the lock, trying for at most timeoutMs (less once giveUp, asked
+    // between tries, answers true); true once held. False: errorString says
+    // why (another process held it all the while, the wait was given up, or
+    // the name is no lock file).
+    bool tryLock(int timeoutMs, const std::function<bool()>& giveUp = {});
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
     const QString& fileName() const { return m_file; }
     const QString& errorString() const { return m_error; }
+
+    // The most a lock file holds (QLockFile writes a process id, a program's
+    // and a machine's name; this lock writes nothing).
+    static constexpr qint64 kMostLockBytes = 64 * 1024;
 
 private:
     QString m_file;

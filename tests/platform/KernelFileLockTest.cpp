@@ -1,7 +1,8 @@
 // The kernel's lock of a file name: one holder at a time (also against
 // QLockFile on the same name, as an older copy takes it), a holder's file
 // is taken at once once it let go or died, nothing is synced, and a name
-// that is no regular file is refused at once as no lock file.
+// that is no regular file (or a file larger than a lock) is refused at once
+// as no lock file and left as it is; a wait given up ends.
 
 #include "common/HeldSyncs.h"
 #include "platform/KernelFileLock.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -47,6 +49,14 @@ TEST(KernelFileLock, OneHolderAtATimeNothingSyncedAndTheNameGoesWithTheLock)
     ASSERT_TRUE(second.tryLock(1000)) << second.errorString().toStdString();
     EXPECT_TRUE(QFile::exists(name));
     EXPECT_EQ(syncs - syncsBefore, 0) << "no sync: a busy disk holds no start";
+
+    // A wait given up ends before its time.
+    KernelFileLock third(name);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(third.tryLock(60000, [] { return true; }));
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_TRUE(third.errorString().contains(QStringLiteral("given up"))) << third.errorString().toStdString();
 }
 
 TEST(KernelFileLock, QLockFileOnTheSameNameWaitsForItAndIsWaitedFor)
@@ -105,6 +115,10 @@ TEST(KernelFileLock, ANameThatIsNoRegularFileIsNoLockFile)
              return target.open(QIODevice::WriteOnly) && QFile::link(target.fileName(), name);
          }},
         {"a socket", bindSocket},
+        {"a user's large file", [&] {
+             QFile big(name);
+             return big.open(QIODevice::WriteOnly) && big.write(QByteArray(KernelFileLock::kMostLockBytes + 1, 'x')) > 0;
+         }},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.kind);
@@ -114,6 +128,7 @@ TEST(KernelFileLock, ANameThatIsNoRegularFileIsNoLockFile)
         KernelFileLock lock(name);
         EXPECT_FALSE(lock.tryLock(60000));
         EXPECT_TRUE(lock.errorString().endsWith(QStringLiteral("is not a lock file"))) << lock.errorString().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(name) || QFileInfo(name).isSymLink()) << "left as it is";
     }
     if (socketFd >= 0)
         ::close(socketFd);

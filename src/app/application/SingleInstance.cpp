@@ -1,5 +1,6 @@
 #include "app/application/SingleInstance.h"
 
+#include "app/application/QuitSignals.h"
 #include "platform/KernelFileLock.h"
 
 #include <QCryptographicHash>
@@ -248,9 +249,11 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& files)
         // starts finding it so at the same time take turns; the one after
         // the first finds the first listening and hands over to it.
         // The lock is the kernel's (nothing written, nothing synced): the
-        // start waits for no disk.
+        // start waits for no disk. The wait ends in its time, or at once
+        // with a quit signal.
         KernelFileLock lock(m_path + QStringLiteral(".lock"));
-        if (lock.tryLock(kConnectMs + 2 * kAnswerMs)) {
+        const int signalsBefore = QuitSignals::received();
+        if (lock.tryLock(kConnectMs + 2 * kAnswerMs, [&] { return QuitSignals::received() != signalsBefore; })) {
             result = handOver(batches, sent);
             if (result == HandOver::NoCopy && removeLeftSocket() && listen()) {
                 leftAfter(sent);
