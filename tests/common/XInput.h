@@ -30,8 +30,13 @@ public:
         Down = 0xff54,
         Shift = 0xffe1,
     };
-    // The modifier state of a key held with Control (Ctrl+S).
-    static constexpr uint16_t Control = XCB_MOD_MASK_CONTROL;
+    // The modifier states a key may be sent with (the keys held meanwhile).
+    enum : uint16_t {
+        NoModifier = 0,
+        ShiftHeld = XCB_MOD_MASK_SHIFT,
+        ControlHeld = XCB_MOD_MASK_CONTROL,
+        AltHeld = XCB_MOD_MASK_1,
+    };
 
     XInput()
     {
@@ -67,14 +72,15 @@ public:
         return focus;
     }
 
-    // Presses and releases the key of the keysym in the window.
-    void key(QWidget* window, xcb_keysym_t keysym, uint16_t state = 0)
+    // Presses and releases the key of the keysym in the window, with the
+    // modifiers held.
+    void key(QWidget* window, xcb_keysym_t keysym, uint16_t modifiers = NoModifier)
     {
-        key(window ? xcb_window_t(window->winId()) : XCB_NONE, keysym, state);
+        key(window ? xcb_window_t(window->winId()) : XCB_NONE, keysym, modifiers);
     }
 
     // The same where the keyboard is: the window with the input focus.
-    void keyToFocus(xcb_keysym_t keysym) { key(inputFocus(), keysym); }
+    void keyToFocus(xcb_keysym_t keysym, uint16_t modifiers = NoModifier) { key(inputFocus(), keysym, modifiers); }
 
     // Each character of the text (letters, digits, a blank) typed where the
     // keyboard is.
@@ -84,8 +90,7 @@ public:
             keyToFocus(xcb_keysym_t(static_cast<unsigned char>(*c)));
     }
 
-    // With the modifiers of the state held (Control).
-    void key(xcb_window_t window, xcb_keysym_t keysym, uint16_t state = 0)
+    void key(xcb_window_t window, xcb_keysym_t keysym, uint16_t modifiers = NoModifier)
     {
         const auto found = m_keycodes.find(keysym);
         if (!m_connection || window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT || found == m_keycodes.end())
@@ -100,7 +105,7 @@ public:
             event.child = XCB_NONE;
             event.event_x = 10;
             event.event_y = 10;
-            event.state = state;
+            event.state = modifiers;
             event.same_screen = 1;
             xcb_send_event(m_connection, 0, event.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
         }

@@ -205,7 +205,7 @@ TEST_F(SaveOnAHeldDisk, KeysTypedDuringTheHeldSyncReachTheScreenAndTheMarkFollow
     ASSERT_TRUE(script->Modified());
 
     disk.start();
-    input.key(editor, 's', XInput::Control);
+    input.key(editor, 's', XInput::ControlHeld);
     ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000)) << "the save's sync was held";
     EXPECT_TRUE(script->Saving());
     EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("* "))) << "unsaved until the write ends";
@@ -241,7 +241,7 @@ TEST_F(SaveOnAHeldDisk, KeysTypedDuringTheHeldSyncReachTheScreenAndTheMarkFollow
 
     // A save with nothing typed during it clears the mark once written.
     disk.start();
-    input.key(editor, 's', XInput::Control);
+    input.key(editor, 's', XInput::ControlHeld);
     ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000));
     EXPECT_TRUE(script->Modified()) << "the mark stays while the write is held";
     disk.open();
@@ -254,7 +254,7 @@ TEST_F(SaveOnAHeldDisk, KeysTypedDuringTheHeldSyncReachTheScreenAndTheMarkFollow
     // once the wait lasts), then saves the text as it is by then.
     disk.start();
     input.key(editor, 'k');
-    input.key(editor, 's', XInput::Control);
+    input.key(editor, 's', XInput::ControlHeld);
     ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000));
     input.key(editor, 'j');
     ASSERT_TRUE(QTest::qWaitFor([&] { return editorText().find("kj") != std::string::npos; }, 20000));
@@ -271,7 +271,7 @@ TEST_F(SaveOnAHeldDisk, KeysTypedDuringTheHeldSyncReachTheScreenAndTheMarkFollow
         disk.open();
     });
     opener.start();
-    input.key(editor, 's', XInput::Control);
+    input.key(editor, 's', XInput::ControlHeld);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.isActive() && !script->Saving() && !script->Modified(); }, 30000));
     EXPECT_TRUE(waitShown) << "the second save waited for the first, saying so";
     EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("kj")));
@@ -397,7 +397,7 @@ protected:
             },
             30000))
             << "the letters typed marked the script changed";
-        input.key(window, 's', XInput::Control);
+        input.key(window, 's', XInput::ControlHeld);
         ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000)) << "the save's sync was held";
         EXPECT_TRUE(noHeldCallOnTheGuiThread(disk.held()));
     }
@@ -432,7 +432,7 @@ TEST_F(HeldSaveOfTheProgram, QuitDuringTheHeldSaveWaitsSayingSoAndEndsWithTheNew
 {
     ASSERT_NO_FATAL_FAILURE(startAndSaveHeld());
     XInput input;
-    input.key(window, 'q', XInput::Control);
+    input.key(window, 'q', XInput::ControlHeld);
     // The quit waits for the write and says so.
     std::optional<xserver::ShownWindow> saving;
     ASSERT_TRUE(QTest::qWaitFor(
