@@ -16,6 +16,29 @@ namespace {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Why what stands at the name is no lock file, in the words of the log:
+// "… is a FIFO, not a lock file.".
+QString notALockFile(const QString& file)
+{
+    struct stat st {};
+    QString kind = QStringLiteral("something other than a file");
+    if (::lstat(QFile::encodeName(file).constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            kind = QStringLiteral("a folder");
+        else if (S_ISFIFO(st.st_mode))
+            kind = QStringLiteral("a FIFO");
+        else if (S_ISSOCK(st.st_mode))
+            kind = QStringLiteral("a socket");
+        else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            kind = QStringLiteral("a device");
+        else if (S_ISLNK(st.st_mode))
+            kind = QStringLiteral("a symbolic link");
+        else if (S_ISREG(st.st_mode))
+            kind = QStringLiteral("a file of %1 bytes").arg(qint64(st.st_size));
+    }
+    return QStringLiteral("%1 is %2, not a lock file.").arg(file, kind);
+}
+
 void pause10ms()
 {
     timespec wait{0, 10 * 1000000L};
@@ -42,7 +65,7 @@ bool KernelFileLock::tryLock(int timeoutMs, const std::function<bool()>& giveUp)
         if (fd < 0) {
             const int error = errno;
             if (error == ELOOP || error == EISDIR || error == ENXIO)
-                m_error = QStringLiteral("%1 is not a lock file").arg(m_file);
+                m_error = notALockFile(m_file);
             else
                 m_error = QStringLiteral("%1: %2").arg(m_file, QString::fromLocal8Bit(std::strerror(error)));
             return false;
@@ -50,7 +73,7 @@ bool KernelFileLock::tryLock(int timeoutMs, const std::function<bool()>& giveUp)
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size > kMostLockBytes) {
             ::close(fd);
-            m_error = QStringLiteral("%1 is not a lock file").arg(m_file);
+            m_error = notALockFile(m_file);
             return false;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {

@@ -16,7 +16,7 @@
 // A name that is not a regular file (a folder, a pipe, a device, a symbolic
 // link, a socket), or a file larger than any lock file (a user's own), is not
 // a lock file: it is never waited on, read or removed, and tryLock fails at
-// once saying so.
+// once saying so ("… is a FIFO, not a lock file.").
 
 #include <QString>
 #include <QtGlobal>

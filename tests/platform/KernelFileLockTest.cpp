@@ -106,19 +106,20 @@ TEST(KernelFileLock, ANameThatIsNoRegularFileIsNoLockFile)
     const struct {
         const char* kind;
         std::function<bool()> make;
+        const char* words;
     } rows[] = {
-        {"a folder", [&] { return QDir().mkdir(name); }},
-        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(name).constData(), 0600) == 0; }},
-        {"a link to /dev/zero", [&] { return QFile::link(QStringLiteral("/dev/zero"), name); }},
+        {"a folder", [&] { return QDir().mkdir(name); }, "a folder"},
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(name).constData(), 0600) == 0; }, "a FIFO"},
+        {"a link to /dev/zero", [&] { return QFile::link(QStringLiteral("/dev/zero"), name); }, "a symbolic link"},
         {"a link to a file", [&] {
              QFile target(folder.filePath(QStringLiteral("target")));
              return target.open(QIODevice::WriteOnly) && QFile::link(target.fileName(), name);
-         }},
-        {"a socket", bindSocket},
+         }, "a symbolic link"},
+        {"a socket", bindSocket, "a socket"},
         {"a user's large file", [&] {
              QFile big(name);
              return big.open(QIODevice::WriteOnly) && big.write(QByteArray(KernelFileLock::kMostLockBytes + 1, 'x')) > 0;
-         }},
+         }, "a file of 65537 bytes"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.kind);
@@ -127,7 +128,7 @@ TEST(KernelFileLock, ANameThatIsNoRegularFileIsNoLockFile)
         ASSERT_TRUE(r.make());
         KernelFileLock lock(name);
         EXPECT_FALSE(lock.tryLock(60000));
-        EXPECT_TRUE(lock.errorString().endsWith(QStringLiteral("is not a lock file"))) << lock.errorString().toStdString();
+        EXPECT_EQ(lock.errorString(), QStringLiteral("%1 is %2, not a lock file.").arg(name, QLatin1String(r.words)));
         EXPECT_TRUE(QFileInfo::exists(name) || QFileInfo(name).isSymLink()) << "left as it is";
     }
     if (socketFd >= 0)

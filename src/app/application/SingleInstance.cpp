@@ -260,7 +260,9 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& files)
                 return Outcome::Listening;
             }
         } else {
-            qCWarning(lcApp).noquote() << "Velorin could not take the lock:" << lock.errorString() << "; it runs on its own.";
+            qCWarning(lcApp).noquote() << QStringLiteral("Velorin could not take the lock %1; it runs on its own.")
+                                              .arg(lock.fileName())
+                                       << lock.errorString();
             result = HandOver::Refused;
         }
     }
