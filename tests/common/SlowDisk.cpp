@@ -1,57 +1,31 @@
-// Loaded into a program under test (LD_PRELOAD) to play a busy disk: each
-// fdatasync and fsync, and each rename onto a file whose name ends in
-// VELORIN_SLOW_DISK_NAME, waits VELORIN_SLOW_DISK_MS milliseconds before it
-// runs, as a disk saturated by other programs holds them. Nothing else of
-// the program is touched.
+// Loaded into a program under test (LD_PRELOAD) to play a busy disk
+// (HeldDisk.h): each fdatasync and fsync, and each rename onto a file whose
+// name ends in VELORIN_SLOW_DISK_NAME, waits VELORIN_SLOW_DISK_MS
+// milliseconds before it runs, as a disk saturated by other programs holds
+// them. With VELORIN_SLOW_DISK_FOLDER and VELORIN_SLOW_DISK_GATE set, the
+// syncs of the files in that folder and the links and renames into it are
+// held until the gate file exists (only the syncs with
+// VELORIN_SLOW_DISK_SYNCS_ONLY set). Nothing else of the program is touched.
 
-#include "HeldSyncs.h"
+#include "HeldDisk.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 
 namespace {
 
-long heldMs()
+__attribute__((constructor)) void readSettings()
 {
-    static const long ms = [] {
-        const char* value = std::getenv("VELORIN_SLOW_DISK_MS");
-        return value ? std::atol(value) : 0L;
-    }();
-    return ms;
-}
-
-bool heldName(const char* path)
-{
-    static const char* const name = std::getenv("VELORIN_SLOW_DISK_NAME");
-    if (!path || !name || !*name)
-        return false;
-    const size_t length = std::strlen(path);
-    const size_t nameLength = std::strlen(name);
-    return length >= nameLength && std::strcmp(path + length - nameLength, name) == 0;
-}
-
-void holdFor()
-{
-    const long ms = heldMs();
-    if (ms <= 0)
-        return;
-    timespec wait{ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&wait, &wait) != 0) {
-    }
+    static helddisk::Settings settings;
+    const auto text = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    settings.ms = std::atol(text("VELORIN_SLOW_DISK_MS").c_str());
+    settings.name = text("VELORIN_SLOW_DISK_NAME");
+    settings.folder = text("VELORIN_SLOW_DISK_FOLDER");
+    settings.gate = text("VELORIN_SLOW_DISK_GATE");
+    settings.syncsOnly = !text("VELORIN_SLOW_DISK_SYNCS_ONLY").empty();
+    helddisk::current() = &settings;
 }
 
 } // namespace
-
-void holdSync() { holdFor(); }
-
-extern "C" int rename(const char* from, const char* to)
-{
-    static const auto real = nextDefinition<int (*)(const char*, const char*)>("rename");
-    if (heldName(to))
-        holdFor();
-    return real(from, to);
-}

@@ -1,7 +1,7 @@
 #include "app/application/SingleInstance.h"
 
 #include "app/application/QuitSignals.h"
-#include "app/settings/SettingsFileLock.h"
+#include "platform/KernelFileLock.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -251,12 +251,12 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& files)
         // No one listens. The socket is taken over under a lock, so that
         // starts finding it so at the same time take turns; the one after
         // the first finds the first listening and hands over to it.
-        // The wait ends: in its time, or at once with a quit signal; what is
-        // no lock file at the lock's name (a FIFO) is never read.
-        SettingsFileLock lock(m_path + QStringLiteral(".lock"), kConnectMs + 2 * kAnswerMs + 30000);
+        // The lock is the kernel's (nothing written, nothing synced): the
+        // start waits for no disk. The wait ends in its time, or at once
+        // with a quit signal.
+        KernelFileLock lock(m_path + QStringLiteral(".lock"));
         const int signalsBefore = QuitSignals::received();
-        if (lock.take(kConnectMs + 2 * kAnswerMs, [&] { return QuitSignals::received() != signalsBefore; }) ==
-            SettingsFileLock::Outcome::Taken) {
+        if (lock.tryLock(kConnectMs + 2 * kAnswerMs, [&] { return QuitSignals::received() != signalsBefore; })) {
             result = handOver(batches, sent);
             if (result == HandOver::NoCopy && removeLeftSocket() && listen()) {
                 leftAfter(sent);
@@ -265,7 +265,7 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& files)
         } else {
             qCWarning(lcApp).noquote() << QStringLiteral("Velorin could not take the lock %1; it runs on its own.")
                                               .arg(lock.fileName())
-                                       << lock.whyNotTaken();
+                                       << lock.errorString();
             result = HandOver::Refused;
         }
     }

@@ -11,6 +11,7 @@
 #include "app/recents/mRecents.h"
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/IScriptEditorWindow.h"
+#include "app/scripts/ScriptFileWriter.h"
 #include "app/scripts/ScriptLoad.h"
 #include "app/scripts/clsScript.h"
 #include "app/scripts/clsScriptList.h"
@@ -499,6 +500,9 @@ void Velorin::Event_Close()
                    .arg(m_afterShow.size())
                    .arg(m_afterShow.failures());
     m_afterShow.clear();
+    // A script's file still being written (an editor that closed without
+    // asking) is in place before the program ends.
+    step([] { ScriptFileWriter::finishAll(); });
     step([] { mRecents::SaveRecents(); });
     step([this] {
         const ZRB_Preferences::SaveResult saved = ZRB_Preferences::Save();

@@ -28,7 +28,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -530,6 +529,8 @@ void clsScript::setTitle(const QString& title)
 
 void clsScript::setModified(bool modified)
 {
+    if (modified)
+        ++m_changes;
     if (modified == m_bModified)
         return;
     m_bModified = modified;
@@ -910,20 +911,6 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
 // ---------------------------------------------------------------------------
 // Saving
 
-clsScript::DiskState clsScript::DiskStateOf(const QString& file)
-{
-    DiskState state;
-    struct stat info {};
-    if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &info) != 0)
-        return state;
-    state.known = true;
-    state.size = qint64(info.st_size);
-    state.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    state.inode = quint64(info.st_ino);
-    state.device = quint64(info.st_dev);
-    return state;
-}
-
 void clsScript::RememberDiskState() { m_diskState = DiskStateOf(m_fFile); }
 
 bool clsScript::ConfirmOverwriteChangedFile(bool& saved)
@@ -950,33 +937,46 @@ bool clsScript::ConfirmOverwriteChangedFile(bool& saved)
 
 bool clsScript::Save()
 {
-    if (m_fFile.isEmpty())
-        return SaveAs();
-    bool savedElsewhere = false;
-    if (!ConfirmOverwriteChangedFile(savedElsewhere))
-        return savedElsewhere;
-    if (!OnSave(m_fFile))
+    if (!StartSave())
         return false;
-    setModified(false);
-    RememberDiskState();
-    return true;
+    FinishSaving();
+    return m_lastWriteSaved;
 }
 
 bool clsScript::SaveAs()
 {
+    if (!StartSaveAs())
+        return false;
+    FinishSaving();
+    return m_lastWriteSaved;
+}
+
+bool clsScript::StartSave()
+{
+    // Two saves never overlap: the one under way ends (its file in place,
+    // its stamp known) before this one looks at the disk.
+    FinishSaving();
+    if (m_fFile.isEmpty())
+        return StartSaveAs();
+    bool savedElsewhere = false;
+    if (!ConfirmOverwriteChangedFile(savedElsewhere))
+        return savedElsewhere;
+    return OnSave(m_fFile, false);
+}
+
+bool clsScript::StartSaveAs()
+{
+    FinishSaving();
     const QString file = PromptForSave();
     if (file.isEmpty())
         return false;
-    if (!OnSave(file))
-        return false;
-    m_fFile = QFileInfo(file).absoluteFilePath();
-    setModified(false);
-    RememberDiskState();
-    setTitle(QFileInfo(file).fileName());
-    mRecents::AddRecent(m_fFile, true);
-    if (ScriptManager)
-        ScriptManager->RefreshScriptList();
-    return true;
+    return OnSave(file, true);
+}
+
+void clsScript::FinishSaving()
+{
+    if (m_writer.busy())
+        m_writer.finish(QStringLiteral("Saving \u201C%1\u201D\u2026").arg(m_sTitle));
 }
 
 QString clsScript::PromptForSave()
@@ -1012,67 +1012,63 @@ QString clsScript::PromptForSave()
     return file;
 }
 
-bool clsScript::OnSave(const QString& file)
+bool clsScript::OnSave(const QString& file, bool newFile)
 {
     IScriptEditorWindow* editor = Editor();
     // The file is replaced only once the whole text is written: any failure
     // leaves it, and the script, as they were.
-    bool saved = false;
+    std::string bytes;
+    bool made = false;
     int error = 0;
     if (editor) {
-        // A script with big pictures takes seconds to make and write: the
-        // work runs with the windows painting (nothing else is edited
-        // meanwhile) and shows a progress window when it takes long.
+        // A script with big pictures takes seconds to make: the work runs
+        // with the windows painting (nothing else is edited meanwhile) and
+        // shows a progress window when it takes long. Its writing, sync and
+        // rename follow on the writer's thread.
         ScriptLoad work(file);
         work.setTitle(QStringLiteral("Saving"));
-        QSaveFile out(file);
-        const ScriptLoad::Outcome outcome = work.run(
-            [&] {
-                const std::string xml = editor->getXML();
-                // QSaveFile::commit renames the file into place even when its
-                // final flush failed part-way (a full disk, a file-size limit):
-                // the flush is checked first, and a failure discards the copy.
-                // Each step's system error is kept, before the event loop runs
-                // again, to name the cause.
-                errno = 0;
-                saved = out.open(QIODevice::WriteOnly);
-                constexpr size_t kPiece = size_t(4) << 20;
-                for (size_t at = 0; saved && at < xml.size(); at += kPiece) {
-                    const size_t n = std::min(kPiece, xml.size() - at);
-                    saved = out.write(xml.data() + at, qint64(n)) == qint64(n);
-                    if (saved)
-                        WorkPulse::tick(WorkPulse::BigStep);
-                }
-                if (saved)
-                    saved = out.flush();
-                saved = saved && out.error() == QFileDevice::NoError;
-                if (!saved)
-                    error = errno;
-                if (saved) {
-                    saved = out.commit();
-                    if (!saved)
-                        error = errno;
-                } else {
-                    out.cancelWriting();
-                }
-            },
-            false, QStringLiteral("Saving \u201C%1\u201D\u2026").arg(QFileInfo(file).fileName()));
-        if (outcome == ScriptLoad::Outcome::OutOfMemory) {
-            saved = false;
+        const ScriptLoad::Outcome outcome = work.run([&] { bytes = editor->getXML(); }, false,
+                                                     QStringLiteral("Saving \u201C%1\u201D\u2026").arg(QFileInfo(file).fileName()));
+        made = outcome == ScriptLoad::Outcome::Done;
+        if (outcome == ScriptLoad::Outcome::OutOfMemory)
             error = ENOMEM;
-        } else if (outcome != ScriptLoad::Outcome::Done) {
-            saved = false;
-        }
     }
-    if (!saved) {
+    if (!made) {
         PromptSaveFailed(file, error);
         return false;
     }
+    m_lastWriteSaved = false;
+    const quint64 changesSeen = m_changes;
+    const std::weak_ptr<clsScript> self = weak_from_this();
+    m_writer.write(file, std::move(bytes), [this, self, file, newFile, changesSeen](const ScriptFileWriter::Outcome& outcome) {
+        // The writer is the script's own: it ends no later than the script.
+        const auto keep = self.lock();
+        SaveEnded(file, newFile, changesSeen, outcome);
+    });
+    return true;
+}
+
+void clsScript::SaveEnded(const QString& file, bool newFile, quint64 changesSeen, const ScriptFileWriter::Outcome& outcome)
+{
+    m_lastWriteSaved = outcome.saved;
+    if (!outcome.saved) {
+        PromptSaveFailed(file, outcome.error);
+        return;
+    }
+    if (newFile) {
+        m_fFile = QFileInfo(file).absoluteFilePath();
+        setTitle(QFileInfo(file).fileName());
+        mRecents::AddRecent(m_fFile, true);
+    }
+    if (changesSeen == m_changes)
+        setModified(false);
+    // The stamp taken right after the rename: the file as this write left it.
+    if (QFileInfo(file).absoluteFilePath() == QFileInfo(m_fFile).absoluteFilePath())
+        m_diskState = outcome.stamp;
     // The type and creator codes of the script type have no place in this
     // platform's files.
     if (ScriptManager)
         ScriptManager->RefreshScriptList();
-    return true;
 }
 
 QString clsScript::SaveFailureCause(const QString& file, int error)
@@ -1121,6 +1117,7 @@ void clsScript::PromptSaveFailed(const QString& file, int error)
 
 bool clsScript::Revert()
 {
+    FinishSaving();
     if (m_fFile.isEmpty() || !m_bModified)
         return true;
     const int answer = ScriptDialogs::alert(

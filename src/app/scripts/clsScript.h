@@ -11,6 +11,8 @@
 // is a native script when its text holds "FTDocument" (letter case
 // disregarded), whatever its extension. Saving replaces the file atomically.
 
+#include "app/scripts/ScriptFileWriter.h"
+
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
@@ -68,7 +70,8 @@ public:
     bool ChangesLetGo() const { return m_bChangesLetGo; }
     void setChangesLetGo(bool letGo) { m_bChangesLetGo = letGo; }
 
-    // Files. Each returns whether it succeeded; OnOpen also returns true when
+    // Files. Each returns whether it succeeded (a save once its file is
+    // written, waiting for the write); OnOpen also returns true when
     // it took the file for a native script, rejected its content and told the
     // user, so that the caller imports only after false. A file's text is
     // built once, in the editor, with Cancel offered until it is shown. One
@@ -81,6 +84,20 @@ public:
     virtual bool Save();
     virtual bool SaveAs();
     virtual bool Revert();
+    // The editor's Save and Save As: the bytes are made now and written on
+    // the script's writer thread, the windows painting and taking keys
+    // meanwhile; the title's mark, the file's stamp and any failure message
+    // follow once the write ended. A save asked for while one is written
+    // waits for it first, then saves the text as it is then. False when no
+    // write started (cancelled, or a failure told).
+    bool StartSave();
+    bool StartSaveAs();
+    // A write of the script is under way.
+    bool Saving() const { return m_writer.busy(); }
+    // Waits for the write under way, if any, and applies its end (the
+    // progress window says so once the wait lasts). Closing the editor and
+    // quitting wait so.
+    void FinishSaving();
     // Why a save of the file failed, in the words the "Save Failed" message
     // gives: the system's error number (0: unknown) of the step that failed
     // and what the file and its folder are like now.
@@ -113,22 +130,20 @@ private:
     // not recognized.
     enum class ImportResult { Done, Told, Rejected };
     ImportResult ImportReadFile(const QString& file, const QString& extension, const QString& shownFile);
-    bool OnSave(const QString& file);
+    // Makes the file's bytes and starts their write; false when that failed
+    // (told). A new file (Save As) becomes the script's once it is written.
+    bool OnSave(const QString& file, bool newFile);
+    // A write ended (on the GUI thread): changes made since its bytes were
+    // made (counted by changesSeen) keep the mark.
+    void SaveEnded(const QString& file, bool newFile, quint64 changesSeen, const ScriptFileWriter::Outcome& outcome);
     QString PromptForSave();
     // Tells why a save failed: the system's error number (0: unknown) of
     // the step that failed.
     void PromptSaveFailed(const QString& file, int error);
     // What the file on disk looked like when the script last read or wrote
     // it, so that a change by another program is noticed before a save.
-    struct DiskState {
-        bool known = false;
-        qint64 size = 0;
-        qint64 modifiedNs = 0;
-        quint64 inode = 0;
-        quint64 device = 0;
-        bool operator==(const DiskState&) const = default;
-    };
-    static DiskState DiskStateOf(const QString& file);
+    using DiskState = FileStamp;
+    static DiskState DiskStateOf(const QString& file) { return FileStamp::of(file); }
     void RememberDiskState();
     // Asks before saving in place over a file another program changed:
     // true to go on with the save; false when the user saved elsewhere or
@@ -163,4 +178,10 @@ private:
     bool m_bChangesLetGo = false;
     bool m_bLoading = false;
     DiskState m_diskState;
+    // Each change reported (setModified(true)) counts: a save's end knows
+    // whether the text changed while its file was written.
+    quint64 m_changes = 0;
+    // The last write's outcome (Save returns it).
+    bool m_lastWriteSaved = false;
+    ScriptFileWriter m_writer;
 };

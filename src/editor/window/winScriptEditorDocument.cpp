@@ -309,14 +309,16 @@ void winScriptEditor::LayOutLongText(const std::function<void()>& layOut)
 
 void winScriptEditor::FileSaveAction()
 {
+    // The file is written on the script's writer thread: the window goes
+    // on painting and taking keys meanwhile.
     if (const auto script = m_oScript)
-        script->Save();
+        script->StartSave();
 }
 
 void winScriptEditor::FileSaveAsAction()
 {
     if (const auto script = m_oScript)
-        script->SaveAs();
+        script->StartSaveAs();
 }
 
 void winScriptEditor::FileRevertAction()
@@ -360,6 +362,11 @@ void winScriptEditor::ForgetQuitAnswer()
 bool winScriptEditor::AskSaveChanges()
 {
     const auto script = m_oScript;
+    // A save under way ends first (closing and quitting wait for it, the
+    // progress window saying so once it lasts): what it leaves unsaved is
+    // asked about.
+    if (script)
+        script->FinishSaving();
     if (!script || !script->Modified() || script->ChangesLetGo())
         return false;
     const QString message =

@@ -255,6 +255,7 @@ TEST_F(ScriptEditorDocumentTest, TheFilePanelAndTheToolbarReachTheFileCommands)
         printParents.clear();
         const int32_t scripts = manager.ScriptList().ItemCount();
         route.trigger();
+        script->FinishSaving();  // a save is written on the script's writer thread
         QStringList reached;
         if (saveDialogs)
             reached << "save dialog";
@@ -595,6 +596,8 @@ TEST_F(ScriptEditorDocumentTest, ReturnOnTheChangedOnDiskQuestionKeepsTheOtherVe
                 }
                 r.answer(box);
             });
+        // The file is written on the script's writer thread: its end first.
+        editor->Script()->FinishSaving();
         buttons.sort();
         EXPECT_EQ(buttons, (QStringList{"Cancel", "Overwrite", "Save Elsewhere"}));
         EXPECT_EQ(defaultCaption, QStringLiteral("Cancel"));

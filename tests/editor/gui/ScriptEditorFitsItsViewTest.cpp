@@ -108,6 +108,7 @@ TEST_F(ScriptEditorFitsItsViewTest, AScriptSavedWideReopensWrappedToItsView)
         return file;
     };
     wide->FileSaveAsAction();
+    wide->Script()->FinishSaving();  // written on the script's writer thread
     ASSERT_TRUE(QFile::exists(file));
     const double savedWidth = savedPageWidth(file);
     wide->close();

@@ -294,6 +294,7 @@ TEST_P(ScriptEditorJourneyTest, OpenPreviewPromptReturnAndSaveAs)
     };
     const std::string xml = editor->getXML();
     editor->runCommand(QStringLiteral("oFileMenu_SaveAs"));
+    script->FinishSaving();  // written on the script's writer thread
     ASSERT_EQ(journeyRead(target).toStdString(), xml);
     EXPECT_FALSE(script->Modified());
     EXPECT_EQ(script->File(), QFileInfo(target).absoluteFilePath());

@@ -134,6 +134,7 @@ TEST_F(ScriptEditorSpellingSaveTest, ASavedScriptAfterReplaceAllAndUndoIsTheFile
     marked.save(outputPath(QStringLiteral("spelling-marks-before-save.png")));
     EXPECT_GT(countColour(marked, 0xFF7F7F), 100) << "the marks show under the words";
     editor->runCommand(QStringLiteral("oFileMenu_Save"));
+    editor->Script()->FinishSaving();  // written on the script's writer thread
     EXPECT_TRUE(bytesOf(file) == opened)
         << "saved while the marks show: " << bytesOf(file).size() << " bytes, opened " << opened.size();
 
@@ -153,6 +154,7 @@ TEST_F(ScriptEditorSpellingSaveTest, ASavedScriptAfterReplaceAllAndUndoIsTheFile
     ASSERT_TRUE(QTest::qWaitFor([&] { return markedParagraphs(doc) == kParagraphs; }, 30000))
         << markedParagraphs(doc) << " paragraphs marked";
     editor->runCommand(QStringLiteral("oFileMenu_Save"));
+    editor->Script()->FinishSaving();  // written on the script's writer thread
     EXPECT_TRUE(bytesOf(file) == opened)
         << "saved after Replace All and Undo: " << bytesOf(file).size() << " bytes, opened " << opened.size();
     EXPECT_FALSE(editor->Script()->Modified());

@@ -1,0 +1,81 @@
+#pragma once
+// Puts a script's bytes into its file on a thread of its own, so that a
+// disk slow to sync or rename (a busy or network disk) never holds the
+// windows: they paint and take keys while the file is written, synced and
+// renamed into place. The bytes are made by the caller, on the GUI thread,
+// before the write starts. The file is replaced atomically (QSaveFile): a
+// crash or kill at any moment of the write leaves the old file whole.
+//
+// One write at a time per writer: a script has one writer, so that two
+// saves of it never overlap (a save asked for while one is written waits
+// for it, see finish). What is done once a write ended (the title's mark,
+// the stamp of the file on disk, a failure message) runs on the GUI thread,
+// queued from the writer's thread, or at once inside finish.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+class QObject;
+
+// What a file on disk looks like: enough to tell that another program
+// changed it since it was last read or written.
+struct FileStamp {
+    bool known = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const FileStamp&) const = default;
+    // The file's stamp now (unknown when there is none).
+    static FileStamp of(const QString& file);
+};
+
+class ScriptFileWriter {
+public:
+    struct Outcome {
+        bool saved = false;
+        // The system's error number of the step that failed (0: unknown).
+        int error = 0;
+        // The file as the write left it, taken right after its rename.
+        FileStamp stamp;
+    };
+    using Done = std::function<void(const Outcome&)>;
+
+    ScriptFileWriter();
+    // Waits for a write under way (its done is not called any more).
+    ~ScriptFileWriter();
+    ScriptFileWriter(const ScriptFileWriter&) = delete;
+    ScriptFileWriter& operator=(const ScriptFileWriter&) = delete;
+
+    // Starts writing the bytes into the file on the writer's thread; done
+    // follows on the GUI thread once the file is in place or the write
+    // failed. A write still under way is finished first.
+    void write(const QString& file, std::string bytes, Done done);
+    // A write is under way (or ended and its done has not run yet).
+    bool busy() const { return m_job != nullptr; }
+    // Waits for the write under way, if any, and runs its done. The event
+    // loop runs meanwhile as for other long work (no key or click reaches a
+    // window), and once the wait lasts the progress window shows the label.
+    void finish(const QString& label);
+
+    // Every writer's writes under way are finished (the program's end).
+    static void finishAll();
+    // Some writer has a write under way.
+    static bool anyBusy();
+
+private:
+    struct Job;
+    // The write's done, on the GUI thread; nothing once it ran.
+    void end();
+
+    std::shared_ptr<Job> m_job;
+    std::thread m_thread;
+    // The queued ends go to this object: gone with the writer, they are dropped.
+    std::unique_ptr<QObject> m_context;
+};

@@ -1,0 +1,469 @@
+// A save on a disk that holds its syncs and renames (a busy or network
+// disk), through the program's own windows. The disk is common/HeldDisk.h:
+// in this program its fdatasync, link and rename hold each call on a file
+// of the scripts' folder until the test opens the gate, so the test looks
+// at the windows while the save's sync is held, for as long as it needs;
+// the started programs get the same disk preloaded (slow_disk).
+//
+// While the sync is held the editor paints the keys typed meanwhile, a show
+// beside it goes on scrolling, and no held call runs on the GUI thread; the
+// title's mark follows the write's end, and a second save waits for the
+// first and then saves the newest text. A real program killed during the
+// held sync leaves the old file whole, and a Quit during it waits, saying
+// so, and ends with the new file in place.
+
+#include "common/FrontWindow.h"
+#include "common/HeldDisk.h"
+#include "common/XInput.h"
+#include "main/ShownWindows.h"
+#include "main/StartedProgram.h"
+
+#include "app/scripts/IPrompterWindow.h"
+#include "app/scripts/ScriptLoad.h"
+#include "app/settings/ZRB_Preferences.h"
+#include "editor/window/winScriptEditor.h"
+#include "platform/Text.h"
+#include "prompter/ccScriptPrompter.h"
+#include "prompter/clsPrompterCanvas.h"
+#include "prompter/winPrompterDirect.h"
+#include "textengine/document/FTDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace {
+
+QString snapshotPath(const QString& name)
+{
+    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+QByteArray bytesOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The text a script file holds (its style runs' texts, one after the
+// other); empty when it is no whole script file.
+QString scriptText(const QByteArray& bytes)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size())))
+        return QString();
+    QString text;
+    for (const pugi::xpath_node& run : doc.select_nodes("//FTStyleRun"))
+        text += QString::fromUtf8(QByteArray::fromBase64(run.node().attribute("t").value()));
+    return text;
+}
+
+// Pixels that differ by more than a little in a channel.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(q)) > 40 || std::abs(qGreen(p) - qGreen(q)) > 40 ||
+                         std::abs(qBlue(p) - qBlue(q)) > 40
+                     ? 1
+                     : 0;
+        }
+    return n;
+}
+
+// What the X server shows of the window now (not what it could paint).
+QImage onScreen(quint32 window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(WId(window)).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The scripts' folder on the held disk and the gate that releases it.
+class HeldDisk {
+public:
+    HeldDisk()
+    {
+        QDir(m_folder.path()).mkpath(QStringLiteral("scripts"));
+        m_settings.folder = QFileInfo(scripts()).canonicalFilePath().toStdString();
+        m_settings.gate = QFileInfo(m_folder.path()).canonicalFilePath().toStdString() + "/release";
+        m_settings.mainThreadPasses = true;
+    }
+    ~HeldDisk() { stop(); }
+
+    QString scripts() const { return m_folder.filePath(QStringLiteral("scripts")); }
+    QString gate() const { return QString::fromStdString(m_settings.gate); }
+    QString root() const { return m_folder.path(); }
+    // The calls held so far, a line each ("fdatasync thread").
+    QStringList held() const
+    {
+        return QString::fromUtf8(bytesOf(gate() + QStringLiteral(".held"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    bool holding() const { return !held().isEmpty() && !QFile::exists(gate()); }
+    // This program's disk holds from now on; the gate is shut.
+    void start()
+    {
+        close();
+        helddisk::current() = &m_settings;
+    }
+    void open() const { QFile(gate()).open(QIODevice::WriteOnly); }
+    void close() const
+    {
+        QFile::remove(gate());
+        QFile::remove(gate() + QStringLiteral(".held"));
+    }
+    void stop()
+    {
+        open();
+        helddisk::current() = nullptr;
+    }
+    // A copy of the test script in the folder.
+    QString script(const QString& name) const
+    {
+        const QString file = QDir(scripts()).filePath(name + QStringLiteral(".vl5s"));
+        QFile::copy(QStringLiteral(VELORIN_TEST_DATA_DIR "/editor/evening-news.vl5s"), file);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return QFileInfo(file).absoluteFilePath();
+    }
+
+private:
+    QTemporaryDir m_folder;
+    // Published to the calls, which may read it until the end.
+    helddisk::Settings m_settings;
+};
+
+::testing::AssertionResult noHeldCallOnTheGuiThread(const QStringList& held)
+{
+    if (held.isEmpty())
+        return ::testing::AssertionFailure() << "nothing was held";
+    for (const QString& line : held)
+        if (!line.endsWith(QStringLiteral(" thread")))
+            return ::testing::AssertionFailure() << line.toStdString() << " (" << held.join(", ").toStdString() << ")";
+    return ::testing::AssertionSuccess();
+}
+
+class SaveOnAHeldDisk : public ::testing::Test, protected StartedProgram {
+protected:
+    SaveOnAHeldDisk()
+    {
+        ZRB_Preferences::setBooleanValue("FullScreenMode", false);
+        ZRB_Preferences::setBooleanValue("DualScreenMode", false);
+        ZRB_Preferences::setBooleanValue("OpenGL", false);
+        ZRB_Preferences::setBooleanValue("ShowTimer", false);
+        ZRB_Preferences::setDoubleValue("LastSpeed", 2.0);
+        file = disk.script(QStringLiteral("Held News"));
+        original = bytesOf(file);
+        app->Start({file});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onlyEditor() && onlyEditor()->isVisible(); }, 30000));
+        editor = onlyEditor();
+        if (editor) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+            bringToFront(editor);
+        }
+    }
+
+    ~SaveOnAHeldDisk() override
+    {
+        disk.stop();
+        if (editor && editor->Script())
+            editor->Script()->FinishSaving();
+    }
+
+    std::string editorText() const { return TextUtil::toUtf8(editor->getDoc()->getText()); }
+
+    HeldDisk disk;
+    QString file;
+    QByteArray original;
+    winScriptEditor* editor = nullptr;
+};
+
+TEST_F(SaveOnAHeldDisk, KeysTypedDuringTheHeldSyncReachTheScreenAndTheMarkFollowsTheWrite)
+{
+    ASSERT_TRUE(editor);
+    XInput input;
+    ASSERT_TRUE(input.ready());
+    const auto script = editor->Script();
+    for (const char c : std::string("qjq"))
+        input.key(editor, xcb_keysym_t(c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editorText().find("qjq") != std::string::npos; }, 20000));
+    ASSERT_TRUE(script->Modified());
+
+    disk.start();
+    input.key(editor, 's', XInput::ControlHeld);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000)) << "the save's sync was held";
+    EXPECT_TRUE(script->Saving());
+    EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("* "))) << "unsaved until the write ends";
+
+    // Keys typed while the sync is held come on the screen before it ends.
+    const QImage before = onScreen(quint32(editor->winId()));
+    for (const char c : std::string("zvzv"))
+        input.key(editor, xcb_keysym_t(c));
+    QImage shown;
+    const bool typedShows = QTest::qWaitFor(
+        [&] {
+            if (editorText().find("qjqzvzv") == std::string::npos && editorText().find("zvzv") == std::string::npos)
+                return false;
+            shown = onScreen(quint32(editor->winId()));
+            return differingPixels(before, shown) > 150;
+        },
+        20000);
+    shown.save(snapshotPath(QStringLiteral("held-save-typed")));
+    EXPECT_TRUE(typedShows) << "the typed letters were drawn";
+    EXPECT_TRUE(disk.holding()) << "all of it while the sync was held";
+    EXPECT_TRUE(noHeldCallOnTheGuiThread(disk.held()));
+    EXPECT_EQ(bytesOf(file), original) << "the old file stays whole until the new one is in place";
+
+    // The write ends: its file holds the text as it was at Ctrl+S; the
+    // letters typed meanwhile keep the mark.
+    disk.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Saving(); }, 30000));
+    const QString saved = scriptText(bytesOf(file));
+    EXPECT_TRUE(saved.contains(QStringLiteral("qjq"))) << saved.toStdString();
+    EXPECT_FALSE(saved.contains(QStringLiteral("zvzv"))) << saved.toStdString();
+    EXPECT_TRUE(script->Modified());
+    EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("* ")));
+
+    // A save with nothing typed during it clears the mark once written.
+    disk.start();
+    input.key(editor, 's', XInput::ControlHeld);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000));
+    EXPECT_TRUE(script->Modified()) << "the mark stays while the write is held";
+    disk.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Saving(); }, 30000));
+    EXPECT_FALSE(script->Modified());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Held News.vl5s"));
+    EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("zvzv")));
+
+    // A second Ctrl+S while the first save is held waits for it (saying so
+    // once the wait lasts), then saves the text as it is by then.
+    disk.start();
+    input.key(editor, 'k');
+    input.key(editor, 's', XInput::ControlHeld);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000));
+    input.key(editor, 'j');
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editorText().find("kj") != std::string::npos; }, 20000));
+    bool waitShown = false;
+    QTimer opener;
+    opener.setInterval(10);
+    QObject::connect(&opener, &QTimer::timeout, [&] {
+        QProgressDialog* progress = ScriptLoad::progressWindow();
+        if (!progress || !progress->isVisible())
+            return;
+        waitShown = progress->windowTitle() == QStringLiteral("Saving") && disk.holding();
+        progress->grab().save(snapshotPath(QStringLiteral("held-save-second-waits")));
+        opener.stop();
+        disk.open();
+    });
+    opener.start();
+    input.key(editor, 's', XInput::ControlHeld);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.isActive() && !script->Saving() && !script->Modified(); }, 30000));
+    EXPECT_TRUE(waitShown) << "the second save waited for the first, saying so";
+    EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("kj")));
+}
+
+TEST_F(SaveOnAHeldDisk, AShowBesideTheHeldSaveKeepsScrolling)
+{
+    ASSERT_TRUE(editor);
+    editor->getDoc()->setInsertionPoint(0, 0, true);
+    editor->BeginPrompting();
+    auto* window = dynamic_cast<winPrompterDirect*>(editor->Script()->Prompter());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    clsPrompter& engine = window->ccPrompter()->oPrompter();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->cvPrompter()->FramesRendered() > 0; }, 20000));
+    QTest::keyClick(window, Qt::Key_Space);
+    ASSERT_TRUE(engine.IsRunning());
+
+    // The editor's Save (what its Ctrl+S runs) while the show runs.
+    editor->setText(U"A late change to the evening news.\rGood night.");
+    disk.start();
+    editor->FileSaveAction();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000));
+    // The text moves on by two screens' lines, and the screen shows it,
+    // while the sync is held.
+    const double from = engine.Position();
+    const int framesFrom = window->cvPrompter()->FramesRendered();
+    const QImage first = onScreen(quint32(window->winId()));
+    QImage later;
+    const bool scrolled = QTest::qWaitFor(
+        [&] {
+            if (engine.Position() < from + 40 || window->cvPrompter()->FramesRendered() < framesFrom + 10)
+                return false;
+            later = onScreen(quint32(window->winId()));
+            return differingPixels(first, later) > 200;
+        },
+        20000);
+    later.save(snapshotPath(QStringLiteral("held-save-show")));
+    EXPECT_TRUE(scrolled) << "moved " << engine.Position() - from << " in "
+                          << window->cvPrompter()->FramesRendered() - framesFrom << " frames";
+    EXPECT_TRUE(disk.holding()) << "all of it while the sync was held";
+    EXPECT_TRUE(noHeldCallOnTheGuiThread(disk.held()));
+
+    disk.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Script()->Saving(); }, 30000));
+    EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("A late change")));
+    QTest::keyClick(window, Qt::Key_Escape);
+    editor->Script()->StopPrompting();
+}
+
+// The real program, started on the held disk with its script.
+class HeldSaveOfTheProgram : public ::testing::Test {
+protected:
+    HeldSaveOfTheProgram()
+    {
+        QDir(disk.root()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(disk.root() + QStringLiteral("/runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.root() + QStringLiteral("/config")));
+        ZRB_Preferences::Reset();
+        ZRB_Preferences::setBooleanValue("CheckUpdatesAtStartup", false);
+        ZRB_Preferences::Save();
+        ZRB_Preferences::Reset();
+        qputenv("XDG_CONFIG_HOME", saved);
+        file = disk.script(QStringLiteral("Held Program News"));
+        original = bytesOf(file);
+        disk.close();
+    }
+
+    ~HeldSaveOfTheProgram() override
+    {
+        disk.open();
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+    }
+
+    QString runtime() const { return disk.root() + QStringLiteral("/runtime"); }
+
+    // Starts the program on its script, with the syncs (and, unless
+    // syncsOnly, the links and renames) of the held folder held, and
+    // returns once its window shows (its id in `window`).
+    void startShowingItsWindow(const QString& heldFolder, bool syncsOnly)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), disk.root() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), disk.root() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), disk.root() + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELORIN_SLOW_DISK));
+        env.insert(QStringLiteral("VELORIN_SLOW_DISK_FOLDER"), QFileInfo(heldFolder).canonicalFilePath());
+        if (syncsOnly)
+            env.insert(QStringLiteral("VELORIN_SLOW_DISK_SYNCS_ONLY"), QStringLiteral("1"));
+        env.insert(QStringLiteral("VELORIN_SLOW_DISK_GATE"), disk.gate());
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(disk.root());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(VELORIN_PROGRAM), {file});
+        ASSERT_TRUE(program.waitForStarted(30000));
+        std::optional<xserver::ShownWindow> shown;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = xserver::shownWindowOf(program.processId(), QStringLiteral("Held Program News"))).has_value(); },
+                                    120000))
+            << xserver::describe(xserver::shownWindows()).toStdString();
+        window = shown->id;
+    }
+
+    // Starts the program, types into its window and saves, and returns once
+    // the save's sync is held.
+    void startAndSaveHeld()
+    {
+        ASSERT_NO_FATAL_FAILURE(startShowingItsWindow(disk.scripts(), false));
+        XInput input;
+        ASSERT_TRUE(input.ready());
+        for (const char c : std::string("qwk"))
+            input.key(window, xcb_keysym_t(c));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto now = xserver::shownWindowOf(program.processId(), QStringLiteral("Held Program News"));
+                return now && now->title.startsWith(QStringLiteral("* "));
+            },
+            30000))
+            << "the letters typed marked the script changed";
+        input.key(window, 's', XInput::ControlHeld);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000)) << "the save's sync was held";
+        EXPECT_TRUE(noHeldCallOnTheGuiThread(disk.held()));
+    }
+
+    HeldDisk disk;
+    QString file;
+    QByteArray original;
+    QProcess program;
+    quint32 window = 0;
+};
+
+TEST_F(HeldSaveOfTheProgram, TheStartTakesItsSocketWithoutASyncOfTheRuntimeFolder)
+{
+    // Each sync of a file in the runtime folder (the socket's lock) is held
+    // for as long as the test runs: the window shows all the same.
+    ASSERT_NO_FATAL_FAILURE(startShowingItsWindow(runtime(), true));
+    EXPECT_EQ(disk.held(), QStringList()) << "a sync of the runtime folder at start";
+    EXPECT_FALSE(QDir(runtime()).entryList({QStringLiteral("com.mirovane.velorin-*")}, QDir::System).isEmpty())
+        << "the start listens on its socket";
+}
+
+TEST_F(HeldSaveOfTheProgram, AKillDuringTheHeldSyncLeavesTheOldFileWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndSaveHeld());
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(bytesOf(file), original);
+    EXPECT_FALSE(scriptText(bytesOf(file)).isEmpty());
+}
+
+TEST_F(HeldSaveOfTheProgram, QuitDuringTheHeldSaveWaitsSayingSoAndEndsWithTheNewFile)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndSaveHeld());
+    XInput input;
+    input.key(window, 'q', XInput::ControlHeld);
+    // The quit waits for the write and says so.
+    std::optional<xserver::ShownWindow> saving;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (saving = xserver::shownWindowOf(program.processId(), QStringLiteral("Saving"))).has_value(); },
+        30000))
+        << xserver::describe(xserver::shownWindows()).toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_TRUE(disk.holding());
+    // The window names the file (its label is drawn: dark ink on its face).
+    QImage shot;
+    int ink = 0;
+    QTest::qWaitFor(
+        [&] {
+            shot = onScreen(saving->id);
+            ink = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    ink += qGray(shot.pixel(x, y)) < 80 ? 1 : 0;
+            return ink > 100;
+        },
+        10000);
+    shot.save(snapshotPath(QStringLiteral("held-save-quit-waits")));
+    EXPECT_GT(ink, 100) << "the waiting window shows its label";
+    EXPECT_EQ(bytesOf(file), original);
+
+    disk.open();
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the quit ends once the write has";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString saved = scriptText(bytesOf(file));
+    EXPECT_TRUE(saved.contains(QStringLiteral("qwk"))) << saved.toStdString();
+}
+
+} // namespace
