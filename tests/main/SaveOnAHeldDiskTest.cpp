@@ -444,7 +444,7 @@ TEST_F(HeldSaveOfTheProgram, QuitDuringTheHeldSaveWaitsSayingSoAndEndsWithTheNew
     // The window names the file (its label is drawn: dark ink on its face).
     QImage shot;
     int ink = 0;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             shot = onScreen(saving->id);
             ink = 0;

@@ -191,14 +191,21 @@ Velorin::Services& Velorin::services()
     return s;
 }
 
-Velorin::Velorin() : m_oScriptManager(std::make_unique<clsScriptManager>()) { theApp = this; }
+Velorin::Velorin() : m_oScriptManager(std::make_unique<clsScriptManager>())
+{
+    theApp = this;
+    // A quit signal's quit waits for the scripts' writes under way.
+    ScriptFileWriter::setActivityHooks([this] { SaveBegins(); }, [this] { SaveEnds(); });
+}
 
 Velorin::~Velorin()
 {
     if (qApp != nullptr)
         qApp->removeEventFilter(this);
-    if (theApp == this)
+    if (theApp == this) {
         theApp = nullptr;
+        ScriptFileWriter::setActivityHooks({}, {});
+    }
 }
 
 void Velorin::step(const std::function<void()>& work)

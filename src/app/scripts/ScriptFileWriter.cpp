@@ -93,6 +93,28 @@ struct ScriptFileWriter::Job {
     bool awaited = false;
 };
 
+namespace {
+
+std::function<void()>& writeBegins()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+std::function<void()>& writeEnds()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void ScriptFileWriter::setActivityHooks(std::function<void()> begins, std::function<void()> ends)
+{
+    writeBegins() = std::move(begins);
+    writeEnds() = std::move(ends);
+}
+
 ScriptFileWriter::ScriptFileWriter() : m_context(std::make_unique<QObject>()) { writers().push_back(this); }
 
 ScriptFileWriter::~ScriptFileWriter()
@@ -100,6 +122,8 @@ ScriptFileWriter::~ScriptFileWriter()
     std::erase(writers(), this);
     if (m_thread.joinable())
         m_thread.join();
+    if (m_job && writeEnds())
+        writeEnds()();
 }
 
 void ScriptFileWriter::write(const QString& file, std::string bytes, Done done)
@@ -110,6 +134,8 @@ void ScriptFileWriter::write(const QString& file, std::string bytes, Done done)
     job->bytes = std::move(bytes);
     job->done = std::move(done);
     m_job = job;
+    if (writeBegins())
+        writeBegins()();
     QObject* context = m_context.get();
     m_thread = std::thread([this, job, context] {
         job->outcome = writeFile(job->file, job->bytes);
@@ -141,6 +167,8 @@ void ScriptFileWriter::end()
     const std::shared_ptr<Job> job = std::exchange(m_job, nullptr);
     if (job->done)
         job->done(job->outcome);
+    if (writeEnds())
+        writeEnds()();
 }
 
 void ScriptFileWriter::finish(const QString& label)

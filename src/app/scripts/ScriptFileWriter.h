@@ -68,6 +68,9 @@ public:
     static void finishAll();
     // Some writer has a write under way.
     static bool anyBusy();
+    // Told as each write begins and as it ends (its done run, or its writer
+    // gone): the application's quit waits for the writes under way.
+    static void setActivityHooks(std::function<void()> begins, std::function<void()> ends);
 
 private:
     struct Job;

@@ -164,7 +164,7 @@ protected:
         // The server's monitors as the next test expects them.
         if (!screensAre(0, 1280)) {
             setMonitors(0, 1280);
-            QTest::qWaitFor([] { return screensAre(0, 1280); }, 10000);
+            (void)QTest::qWaitFor([] { return screensAre(0, 1280); }, 10000);
         }
     }
 
