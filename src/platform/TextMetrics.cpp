@@ -497,7 +497,7 @@ struct QtTextMetrics::Face {
                 f.fonts.push_back(raw);
                 std::unique_ptr<FontShaper> shaper;
                 if (font.size >= 1 && font.size <= FontShaper::kLargestPixelSize) {
-                    if (auto file = FontShaper::fileOf(FontSpec{family, font.size, font.bold, font.italic}.toQFont()))
+                    if (auto file = FontShaper::fileOf(raw))
                         shaper = std::make_unique<FontShaper>(std::move(file), static_cast<int>(std::lround(font.size)));
                 }
                 f.shapers.push_back(std::move(shaper));
