@@ -431,9 +431,9 @@ struct QtTextMetrics::Face {
     // names those families after the face's own, in the order learnt: Qt
     // then finds each character at once, in the same font file, and shapes
     // the same glyphs. A character is only taken so where no family learnt
-    // before its own has it (those come first in the list). The first
-    // measurements are made both ways, and one that differs stops it for
-    // the face.
+    // before its own has it (those come first in the list). The first texts
+    // of each family are measured both ways, and one that differs stops it
+    // for the face.
     struct Fallbacks {
         uint64_t fontsOnOffer = 0;
         QStringList families;
@@ -467,7 +467,9 @@ struct QtTextMetrics::Face {
                 return found->second;
             return ownOthers.emplace(c, own.supportsCharacter(c)).first->second;
         }
-        int toConfirm = 4;
+        // For each family, the number of its texts still to be measured
+        // both ways.
+        std::vector<int> toConfirm;
         bool failed = false;
     };
     std::unique_ptr<Fallbacks> fallbacks;
@@ -502,6 +504,7 @@ struct QtTextMetrics::Face {
                 }
                 f.shapers.push_back(std::move(shaper));
                 f.pairsToConfirm.push_back(4);
+                f.toConfirm.push_back(4);
                 f.metrics.reset();
                 at = static_cast<int>(f.families.size()) - 1;
             }
@@ -562,12 +565,17 @@ struct QtTextMetrics::Face {
         Fallbacks& f = *fallbacks;
         bool direct = !f.failed && text.size() > 1;
         bool lacking = false;
+        // Whether the text holds a character of a family whose first
+        // answers are still compared with Qt's.
+        bool confirming = false;
         for (size_t k = 0; direct && k < text.size(); ++k) {
             const char32_t c = text[k];
             if (f.ownHas(c))
                 continue;
             lacking = true;
-            direct = directlyFound(c);
+            const int family = familyOf(c);
+            direct = family >= 0;
+            confirming = confirming || (direct && f.toConfirm[static_cast<size_t>(family)] > 0);
         }
         // Learning a character lays it out: the text is taken after.
         const QString& string = stringOf(text);
@@ -581,8 +589,17 @@ struct QtTextMetrics::Face {
             f.metrics.emplace(named);
         }
         const double width = f.metrics->horizontalAdvance(string);
-        if (f.toConfirm > 0) {
-            --f.toConfirm;
+        if (confirming) {
+            // Each family of the text counts it once.
+            uint32_t counted = 0;
+            for (const char32_t c : text) {
+                if (f.ownHas(c))
+                    continue;
+                const auto family = static_cast<size_t>(familyOf(c));
+                if ((counted & (1u << family)) == 0 && f.toConfirm[family] > 0)
+                    --f.toConfirm[family];
+                counted |= 1u << family;
+            }
             if (metrics.horizontalAdvance(string) != width) {
                 f.failed = true;
                 return metrics.horizontalAdvance(string);
