@@ -17,7 +17,8 @@ namespace {
 
 // The characters answered for: visible ones of the left-to-right scripts
 // Qt shapes in one item with the text around them (Latin, Greek, Cyrillic,
-// Armenian and the common punctuation, digits and symbols between them),
+// Armenian and the common punctuation, digits and symbols between them, and
+// the unified ideographs of Han),
 // that the shaper neither hides nor treats as spaces or marks, and, in
 // pairs only, the plain space between words (shaped as any other glyph
 // where the font has one). Anything else (other spaces, controls, the soft
@@ -28,7 +29,9 @@ bool followed(char32_t c)
     if (c == U' ')
         return true;
     const bool inRange = (c >= 0x21 && c < 0x7F) || (c >= 0xA1 && c < 0x590) || (c >= 0x1D00 && c < 0x2000)
-                         || (c >= 0x2010 && c < 0x20D0) || (c >= 0x2100 && c < 0x2190);
+                         || (c >= 0x2010 && c < 0x20D0) || (c >= 0x2100 && c < 0x2190)
+                         // The unified ideographs (Han), each a glyph of its own in horizontal text.
+                         || (c >= 0x3400 && c < 0x4DC0) || (c >= 0x4E00 && c < 0xA000);
     if (!inRange)
         return false;
     switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
@@ -660,9 +663,10 @@ private:
     int m_checksLeft = 8;
 };
 
-std::shared_ptr<FontShaper::FontFile> FontShaper::fileOf(const QFont& font)
+std::shared_ptr<FontShaper::FontFile> FontShaper::fileOf(const QFont& font) { return fileOf(QRawFont::fromFont(font)); }
+
+std::shared_ptr<FontShaper::FontFile> FontShaper::fileOf(QRawFont raw)
 {
-    QRawFont raw = QRawFont::fromFont(font);
     if (!raw.isValid())
         return nullptr;
     auto file = std::make_shared<FontFile>(std::move(raw));

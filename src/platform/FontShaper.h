@@ -13,6 +13,7 @@
 // one this class does not follow, so that the caller asks Qt.
 
 #include <QFont>
+#include <QRawFont>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
     // cannot use them, and for a font with variations (Qt draws the
     // instance fontconfig picks, whose kerning is not the default one's).
     static std::shared_ptr<FontFile> fileOf(const QFont& font);
+    // The same for the font of a glyph run (a fallback font Qt drew from).
+    static std::shared_ptr<FontFile> fileOf(QRawFont raw);
 
     // Whether, in Latin and common text of the font Qt takes for 'font'
     // ('file' being its fileOf), a plain space between words ends every

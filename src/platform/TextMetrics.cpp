@@ -5,6 +5,11 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QRawFont>
+#include <QTextLayout>
+#include <optional>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -131,6 +136,56 @@ bool ofOneScript(std::u32string_view text, char32_t& letter)
         }
     }
     return true;
+}
+
+// Counts the changes of the fonts on offer (an application font added or
+// removed): what was learnt of Qt's choice of fallback fonts belongs to one.
+uint64_t fontsOnOffer()
+{
+    static uint64_t changes = 0;
+    static bool watching = false;
+    if (!watching && QCoreApplication::instance()) {
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { ++changes; });
+            watching = true;
+        }
+    }
+    return changes;
+}
+
+// The family a font file names itself (its typographic family, else its
+// family, in English from its Windows names); empty where it names none.
+// (QRawFont::familyName fails on an engine that has no family of its own.)
+QString familyNamed(const QRawFont& raw)
+{
+    const QByteArray table = raw.fontTable("name");
+    const auto* d = reinterpret_cast<const uint8_t*>(table.constData());
+    const auto at16 = [&](qsizetype k) { return static_cast<uint32_t>(d[k] << 8 | d[k + 1]); };
+    if (table.size() < 6)
+        return {};
+    const uint32_t count = at16(2);
+    const uint32_t strings = at16(4);
+    QString found;
+    int best = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const qsizetype r = 6 + 12 * static_cast<qsizetype>(i);
+        if (r + 12 > table.size())
+            break;
+        const uint32_t platform = at16(r), encoding = at16(r + 2), language = at16(r + 4), id = at16(r + 6);
+        const uint32_t length = at16(r + 8), offset = at16(r + 10);
+        if (platform != 3 || (encoding != 1 && encoding != 10) || (id != 1 && id != 16))
+            continue;
+        const int rank = (id == 16 ? 2 : 0) + (language == 0x409 ? 1 : 0) + 1;
+        const qsizetype start = static_cast<qsizetype>(strings) + offset;
+        if (rank <= best || start + length > table.size())
+            continue;
+        QString name;
+        for (uint32_t k = 0; k + 1 < length; k += 2)
+            name.append(QChar(static_cast<char16_t>(at16(start + k))));
+        found = name;
+        best = rank;
+    }
+    return found;
 }
 
 // A word's hash, made character by character as a text is read.
@@ -366,6 +421,193 @@ struct QtTextMetrics::Face {
     std::vector<int8_t> latinInFace = std::vector<int8_t>(256, -1);
     std::unordered_map<char32_t, bool> othersInFace;
 
+    // Text with characters the face lacks is drawn by Qt from fallback
+    // fonts, which Qt looks for character by character through fontconfig,
+    // on every measurement, past each fallback font that lacks the
+    // character: most of the time a text of Han takes to measure. The
+    // family Qt draws each such character from is learnt once (from a
+    // layout of the character alone), and a text whose characters all come
+    // from the face and the families learnt is measured with a font that
+    // names those families after the face's own, in the order learnt: Qt
+    // then finds each character at once, in the same font file, and shapes
+    // the same glyphs. A character is only taken so where no family learnt
+    // before its own has it (those come first in the list). The first texts
+    // of each family are measured both ways, and one that differs stops it
+    // for the face.
+    struct Fallbacks {
+        uint64_t fontsOnOffer = 0;
+        QStringList families;
+        std::vector<QRawFont> fonts;
+        // For each character the face lacks: the family the direct font
+        // finds it in, where that is where Qt's own search finds it (-1
+        // where not).
+        std::unordered_map<char32_t, int8_t> direct;
+        // HarfBuzz's shaping of each family at the face's size, which tells
+        // the pairs of its characters without asking Qt (the first few
+        // answers confirmed by Qt); null where it cannot shape, or once an
+        // answer differed.
+        std::vector<std::unique_ptr<FontShaper>> shapers;
+        std::vector<int> pairsToConfirm;
+        std::optional<QFontMetricsF> metrics;
+        // The face's own font file, without fallbacks (inFontUcs4 counts
+        // them), and whether it has each character met.
+        QRawFont own;
+        std::vector<int8_t> ownLatin = std::vector<int8_t>(256, -1);
+        std::unordered_map<char32_t, bool> ownOthers;
+        bool ownHas(char32_t c)
+        {
+            if (c < 256) {
+                int8_t& known = ownLatin[c];
+                if (known < 0)
+                    known = own.supportsCharacter(c) ? 1 : 0;
+                return known != 0;
+            }
+            const auto found = ownOthers.find(c);
+            if (found != ownOthers.end())
+                return found->second;
+            return ownOthers.emplace(c, own.supportsCharacter(c)).first->second;
+        }
+        // For each family, the number of its texts still to be measured
+        // both ways.
+        std::vector<int> toConfirm;
+        bool failed = false;
+    };
+    std::unique_ptr<Fallbacks> fallbacks;
+
+    // Whether Qt's own search draws c from a family that the direct font
+    // finds first.
+    bool directlyFound(char32_t c) { return familyOf(c) >= 0; }
+    int familyOf(char32_t c)
+    {
+        Fallbacks& f = *fallbacks;
+        const auto found = f.direct.find(c);
+        if (found != f.direct.end())
+            return found->second;
+        const char32_t one[1] = {c};
+        QTextLayout layout(stringOf({one, 1}), font.toQFont());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        bool ok = false;
+        if (runs.size() == 1 && runs.front().glyphIndexes().size() == 1 && runs.front().glyphIndexes().front() != 0) {
+            const QRawFont raw = runs.front().rawFont();
+            const QString family = raw.isValid() ? familyNamed(raw) : QString();
+            int at = static_cast<int>(f.families.indexOf(family));
+            if (at < 0 && !family.isEmpty() && f.families.size() < 16) {
+                f.families.push_back(family);
+                f.fonts.push_back(raw);
+                std::unique_ptr<FontShaper> shaper;
+                if (font.size >= 1 && font.size <= FontShaper::kLargestPixelSize) {
+                    if (auto file = FontShaper::fileOf(raw))
+                        shaper = std::make_unique<FontShaper>(std::move(file), static_cast<int>(std::lround(font.size)));
+                }
+                f.shapers.push_back(std::move(shaper));
+                f.pairsToConfirm.push_back(4);
+                f.toConfirm.push_back(4);
+                f.metrics.reset();
+                at = static_cast<int>(f.families.size()) - 1;
+            }
+            ok = at >= 0;
+            for (int k = 0; ok && k < at; ++k)
+                ok = !f.fonts[static_cast<size_t>(k)].supportsCharacter(c);
+            if (!ok)
+                at = -1;
+            f.direct.emplace(c, static_cast<int8_t>(at));
+            return at;
+        }
+        f.direct.emplace(c, int8_t(-1));
+        return -1;
+    }
+
+    void startFallbacks()
+    {
+        if (!fallbacks || fallbacks->fontsOnOffer != fontsOnOffer()) {
+            fallbacks = std::make_unique<Fallbacks>();
+            fallbacks->fontsOnOffer = fontsOnOffer();
+            fallbacks->own = QRawFont::fromFont(font.toQFont());
+            fallbacks->failed = !fallbacks->own.isValid();
+        }
+    }
+
+    // The kerning of a pair of characters the face lacks, both drawn from
+    // one fallback family, where HarfBuzz tells it has none; NaN where it
+    // cannot tell.
+    float fallbackKerning(char32_t a, char32_t b)
+    {
+        constexpr float unknown = std::numeric_limits<float>::quiet_NaN();
+        startFallbacks();
+        Fallbacks& f = *fallbacks;
+        if (f.failed || f.ownHas(a) || f.ownHas(b))
+            return unknown;
+        const int family = familyOf(a);
+        if (family < 0 || familyOf(b) != family)
+            return unknown;
+        const auto k = static_cast<size_t>(family);
+        FontShaper* shaper = f.shapers[k].get();
+        if (!shaper || shaper->kerning(a, b) != 0)
+            return unknown;
+        if (f.pairsToConfirm[k] > 0) {
+            --f.pairsToConfirm[k];
+            const char32_t pair[2] = {a, b};
+            const auto kerning = static_cast<float>(qtWidth({pair, 2}) - advance(a) - advance(b));
+            if (kerning != 0.0f)
+                f.shapers[k].reset();
+            return kerning;
+        }
+        return 0.0f;
+    }
+
+    // Qt's width of the text, as the face's own font gives it.
+    double qtWidth(std::u32string_view text)
+    {
+        startFallbacks();
+        Fallbacks& f = *fallbacks;
+        bool direct = !f.failed && text.size() > 1;
+        bool lacking = false;
+        // Whether the text holds a character of a family whose first
+        // answers are still compared with Qt's.
+        bool confirming = false;
+        for (size_t k = 0; direct && k < text.size(); ++k) {
+            const char32_t c = text[k];
+            if (f.ownHas(c))
+                continue;
+            lacking = true;
+            const int family = familyOf(c);
+            direct = family >= 0;
+            confirming = confirming || (direct && f.toConfirm[static_cast<size_t>(family)] > 0);
+        }
+        // Learning a character lays it out: the text is taken after.
+        const QString& string = stringOf(text);
+        if (!direct || !lacking)
+            return metrics.horizontalAdvance(string);
+        if (!f.metrics) {
+            QFont named = font.toQFont();
+            QStringList families{font.family};
+            families.append(f.families);
+            named.setFamilies(families);
+            f.metrics.emplace(named);
+        }
+        const double width = f.metrics->horizontalAdvance(string);
+        if (confirming) {
+            // Each family of the text counts it once.
+            uint32_t counted = 0;
+            for (const char32_t c : text) {
+                if (f.ownHas(c))
+                    continue;
+                const auto family = static_cast<size_t>(familyOf(c));
+                if ((counted & (1u << family)) == 0 && f.toConfirm[family] > 0)
+                    --f.toConfirm[family];
+                counted |= 1u << family;
+            }
+            if (metrics.horizontalAdvance(string) != width) {
+                f.failed = true;
+                return metrics.horizontalAdvance(string);
+            }
+        }
+        return width;
+    }
+
     // The whole-pixel ascent and height, as QFontMetrics gives them.
     int ascent()
     {
@@ -478,6 +720,14 @@ struct QtTextMetrics::Face {
     [[gnu::noinline]] PairKnown measuredPair(char32_t a, char32_t b)
     {
         PairKnown known;
+        if (a >= 256 && b >= 256) {
+            const float kerning = fallbackKerning(a, b);
+            if (!std::isnan(kerning)) {
+                known.kerning = kerning;
+                pairs.insert(a, b, known);
+                return known;
+            }
+        }
         known.shaped = shaper ? shaper->kerning(a, b) : FontShaper::kNotPlain;
         const bool told = known.shaped == 0 || (known.shaped != FontShaper::kNotPlain && keepsFractions(a, b));
         int& toConfirm = known.shaped == 0 ? unkernedToConfirm : kernedToConfirm;
@@ -486,8 +736,7 @@ struct QtTextMetrics::Face {
             known.kerning = shaped;
         } else {
             const char32_t pair[2] = {a, b};
-            known.kerning =
-                static_cast<float>(metrics.horizontalAdvance(stringOf({pair, 2})) - advance(a) - advance(b));
+            known.kerning = static_cast<float>(qtWidth({pair, 2}) - advance(a) - advance(b));
             if (told && --toConfirm >= 0 && known.kerning != shaped) {
                 shaper.reset();
                 known.shaped = FontShaper::kNotPlain;
@@ -731,7 +980,7 @@ double QtTextMetrics::width(const FontSpec& font, std::u32string_view text)
 {
     if (text.empty())
         return 0.0;
-    return faceOf(font).metrics.horizontalAdvance(TextUtil::toQString(text));
+    return faceOf(font).qtWidth(text);
 }
 
 // Shaped text in the faces in use is its characters' advances and the

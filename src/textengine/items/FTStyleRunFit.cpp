@@ -242,6 +242,14 @@ int32_t FTStyleRun::fitEndPosition(int32_t start, double room, bool atLeastOne)
             const double estimate = total > 0 ? std::round(room / total * (length - start)) : 0.0;
             c = std::clamp(static_cast<int32_t>(estimate) + start, start, length);
         }
+        // Where the sums put c well past the room, and Qt's width of the
+        // characters before it is the sums' very width (so the sums hold
+        // up to c) and fits, that one measurement settles the line: no
+        // shaping in context narrows c's own place by so much.
+        const double contextMargin = 0.25 * fontSize() + 1.0;
+        if (estimated && c > start && c <= length && estimateWidth(start, c) > room + contextMargin
+            && exactWidth(start, c - 1) == estimateWidth(start, c - 1) && fits(c - 1))
+            return withSpaces(c - 1);
         while (c > start && !fits(c - 1))
             --c;
         while (c <= length && fits(c))
