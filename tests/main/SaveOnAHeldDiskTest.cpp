@@ -48,7 +48,7 @@
 
 namespace {
 
-QString snapshotPath(const QString& name)
+QString heldSaveSnapshotPath(const QString& name)
 {
     const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
     QDir().mkpath(dir);
@@ -223,7 +223,7 @@ TEST_F(SaveOnAHeldDisk, KeysTypedDuringTheHeldSyncReachTheScreenAndTheMarkFollow
             return differingPixels(before, shown) > 150;
         },
         20000);
-    shown.save(snapshotPath(QStringLiteral("held-save-typed")));
+    shown.save(heldSaveSnapshotPath(QStringLiteral("held-save-typed")));
     EXPECT_TRUE(typedShows) << "the typed letters were drawn";
     EXPECT_TRUE(disk.holding()) << "all of it while the sync was held";
     EXPECT_TRUE(noHeldCallOnTheGuiThread(disk.held()));
@@ -266,7 +266,7 @@ TEST_F(SaveOnAHeldDisk, KeysTypedDuringTheHeldSyncReachTheScreenAndTheMarkFollow
         if (!progress || !progress->isVisible())
             return;
         waitShown = progress->windowTitle() == QStringLiteral("Saving") && disk.holding();
-        progress->grab().save(snapshotPath(QStringLiteral("held-save-second-waits")));
+        progress->grab().save(heldSaveSnapshotPath(QStringLiteral("held-save-second-waits")));
         opener.stop();
         disk.open();
     });
@@ -309,7 +309,7 @@ TEST_F(SaveOnAHeldDisk, AShowBesideTheHeldSaveKeepsScrolling)
             return differingPixels(first, later) > 200;
         },
         20000);
-    later.save(snapshotPath(QStringLiteral("held-save-show")));
+    later.save(heldSaveSnapshotPath(QStringLiteral("held-save-show")));
     EXPECT_TRUE(scrolled) << "moved " << engine.Position() - from << " in "
                           << window->cvPrompter()->FramesRendered() - framesFrom << " frames";
     EXPECT_TRUE(disk.holding()) << "all of it while the sync was held";
@@ -454,7 +454,7 @@ TEST_F(HeldSaveOfTheProgram, QuitDuringTheHeldSaveWaitsSayingSoAndEndsWithTheNew
             return ink > 100;
         },
         10000);
-    shot.save(snapshotPath(QStringLiteral("held-save-quit-waits")));
+    shot.save(heldSaveSnapshotPath(QStringLiteral("held-save-quit-waits")));
     EXPECT_GT(ink, 100) << "the waiting window shows its label";
     EXPECT_EQ(bytesOf(file), original);
 

@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr QRgb kBackground = 0x183060;
+constexpr QRgb kShownOrderBackground = 0x183060;
 
-QImage saveShot(const QImage& image, const QString& name)
+QImage saveShownOrderShot(const QImage& image, const QString& name)
 {
     const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
     QDir().mkpath(dir);
@@ -105,7 +105,7 @@ protected:
         ZRB_Preferences::setBooleanValue("ShowTimer", false);
         ZRB_Preferences::setIntegerValue("PrompterFontSize", 36);
         ZRB_Preferences::setStringValue("StyleFont", "DejaVu Sans");
-        ZRB_Preferences::setColorValue("BackgroundColor", Color(kBackground));
+        ZRB_Preferences::setColorValue("BackgroundColor", Color(kShownOrderBackground));
         editor = std::make_unique<EditorStandIn>();
         script = std::make_shared<clsScript>();
         script->setTitle(QStringLiteral("Evening news"));
@@ -154,9 +154,9 @@ TEST_F(PrompterShownOrderTest, BothPathsShowTheLinesInTheBidirectionalOrder)
         QWidget* w = gl ? static_cast<QWidget*>(open<winPrompter>()) : open<winPrompterDirect>();
         ccScriptPrompter* c = gl ? static_cast<winPrompter*>(w)->ccPrompter() : static_cast<winPrompterDirect*>(w)->ccPrompter();
         QTRY_VERIFY_WITH_TIMEOUT(c->AnimationResting(), 10000);
-        const QImage frame = gl ? saveShot(static_cast<winPrompter*>(w)->OpenGLSurface1()->grabFramebuffer(),
+        const QImage frame = gl ? saveShownOrderShot(static_cast<winPrompter*>(w)->OpenGLSurface1()->grabFramebuffer(),
                                            QStringLiteral("shown-order-prompter-opengl"))
-                                : saveShot(static_cast<winPrompterDirect*>(w)->cvPrompter()->grab().toImage(),
+                                : saveShownOrderShot(static_cast<winPrompterDirect*>(w)->cvPrompter()->grab().toImage(),
                                            QStringLiteral("shown-order-prompter-direct"));
         const clsPrompter& engine = c->oPrompter();
         const int left = static_cast<int>(engine.LeftMarginWidth());

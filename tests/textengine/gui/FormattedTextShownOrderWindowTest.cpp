@@ -31,7 +31,7 @@ const Text HebrewSentence = U"\u05E9\u05DC\u05D5\u05DD \u05DC\u05DB\u05D5\u05DC\
 const Text ArabicSentence = U"\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645 \u0641\u064A "
                             U"\u0647\u0630\u0627 \u0627\u0644\u0628\u0631\u0646\u0627\u0645\u062C.";
 
-QImage saveSnap(const QImage& image, const QString& name)
+QImage saveShownOrderSnap(const QImage& image, const QString& name)
 {
     const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
     QDir().mkpath(dir);
@@ -138,7 +138,7 @@ protected:
 
 TEST_F(ShownOrderWindow, EveryLineShowsItsWordsWhereQtDoes)
 {
-    const QImage shot = saveSnap(view->grab().toImage(), QStringLiteral("shown-order-editor"));
+    const QImage shot = saveShownOrderSnap(view->grab().toImage(), QStringLiteral("shown-order-editor"));
     const std::vector<std::pair<int, int>> bands = inkBands(shot);
     ASSERT_GE(bands.size(), 3u);
     const Text lines[] = {MixedLine, HebrewSentence, ArabicSentence};
@@ -194,7 +194,7 @@ TEST_F(ShownOrderWindow, ArrowsStepThroughTheTextAndASelectionCoversBothEnds)
     ASSERT_TRUE(doc()->isSelected());
     QTRY_VERIFY_WITH_TIMEOUT(view->getFocusState(), 5000);
     view->update(true, true);
-    const QImage shot = saveSnap(view->grab().toImage(), QStringLiteral("shown-order-editor-selection"));
+    const QImage shot = saveShownOrderSnap(view->grab().toImage(), QStringLiteral("shown-order-editor-selection"));
     const QRgb highlight = SystemInfo::highlightColor().toQColor().rgb();
     const std::vector<std::pair<int, int>> bands = inkBands(shot);
     ASSERT_FALSE(bands.empty());
