@@ -8,12 +8,17 @@
 #include "platform/WindowScale.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -92,6 +97,20 @@ void ccScriptFileMenu::raiseEvent(const std::function<void(ccScriptFileMenu*)>& 
 {
     if (event)
         event(sender);
+}
+
+void ccScriptFileMenu::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The entries' places at full height; the last one ends at 357.
+    static constexpr int kLastBottom = 357;
+    const std::pair<QWidget*, int> entries[] = {
+        {btnSave, 1},    {btnSaveAs, 37},  {btnOpen, 73},         {btnClose, 109}, {lblRecent, 145},
+        {lblNew, 177},   {lblPrint, 209},  {lblHelp, 241},        {lblPreferences, 305}, {lblQuit, 337},
+    };
+    const double squeeze = std::clamp(double(height() - 4) / kLastBottom, 0.7, 1.0);
+    for (const auto& [entry, top] : entries)
+        entry->move(entry->x(), int(std::lround(top * squeeze)));
 }
 
 void ccScriptFileMenu::showEvent(QShowEvent* event)

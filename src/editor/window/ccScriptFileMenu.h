@@ -75,6 +75,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Lower than its entries need (a small screen), the entries close up so
+    // that the last one, QUIT, stays in view.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void HideRecents();

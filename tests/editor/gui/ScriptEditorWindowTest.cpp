@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <map>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QScreen>
@@ -288,9 +289,13 @@ TEST_F(EditorWindowFixture, AtScaleTwoThePaletteIsDrawnAtTwiceItsPixels)
     const std::vector<InkBox> here = paletteInk(editor);
     if (qEnvironmentVariableIsSet("VELORIN_SCALE_CHILD")) {
         ASSERT_EQ(editor->devicePixelRatio(), 2);
-        // The whole window on a 1,920 x 1,080 screen at that scale.
+        // The whole window on a 1,920 x 1,080 screen at that scale, the File
+        // page's last entry (QUIT) inside it.
         const QRect room = editor->screen()->availableGeometry();
         EXPECT_TRUE(room.contains(editor->geometry())) << room.width() << " x " << room.height();
+        QLabel* quit = editor->oFileMenu->lblQuit;
+        const QRect page = editor->oFileMenu->rect();
+        EXPECT_TRUE(page.contains(quit->geometry())) << quit->geometry().y() << " in " << page.height();
         editor->grab().save(outputPath(QStringLiteral("script-editor-scale2.png")));
         screenPixels(QRect(QPoint(0, 0), editor->screen()->geometry().size() * 2))
             .save(outputPath(QStringLiteral("script-editor-scale2-screen.png")));
