@@ -61,8 +61,9 @@ TEST(FallbackTextMetricsTest, EveryPartAndPairIsAsQtMeasuresIt)
                     ASSERT_EQ(metrics.width(face, part), shaped) << describe(face, text, first, last);
                     const auto f = static_cast<int32_t>(first);
                     const auto l = static_cast<int32_t>(last);
-                    if (prefix.isExact(f, l))
+                    if (prefix.isExact(f, l)) {
                         ASSERT_EQ(prefix.width(f, l), shaped) << describe(face, text, first, last);
+                    }
                 }
             }
             // Each pair's kerning is Qt's: the pair's width less its two advances.
