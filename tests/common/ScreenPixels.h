@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -89,6 +90,18 @@ struct ScaleTwoRun {
     QString output;
     bool passed() const { return output.contains(QStringLiteral("[  PASSED  ] 1 test")); }
 };
+
+// Whether the child ended in time, with exit code 0 and its test passed
+// (what it wrote, if not).
+inline ::testing::AssertionResult ranAndPassed(const ScaleTwoRun& run)
+{
+    if (!run.finished)
+        return ::testing::AssertionFailure() << "the child at scale 2 did not end in time";
+    if (run.exitCode != 0 || !run.passed())
+        return ::testing::AssertionFailure() << "the child at scale 2 ended with " << run.exitCode << ":\n"
+                                             << qPrintable(run.output);
+    return ::testing::AssertionSuccess();
+}
 
 // Runs this program's test (Suite.Name) again in a child process at
 // QT_SCALE_FACTOR=2, which knows itself by isScaleTwoChild().

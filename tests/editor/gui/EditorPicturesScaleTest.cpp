@@ -138,9 +138,7 @@ TEST_F(EditorWindowFixture, AtScaleTwoTheLogoTabsAndPageButtonsAreDrawnAtTwiceTh
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }));
     const ScaleTwoRun process = runAtScaleTwo(
         QStringLiteral("EditorWindowFixture.AtScaleTwoTheLogoTabsAndPageButtonsAreDrawnAtTwiceTheirPixels"), 60000);
-    ASSERT_TRUE(process.finished);
-    EXPECT_EQ(process.exitCode, 0) << qPrintable(process.output);
-    ASSERT_TRUE(process.passed()) << qPrintable(process.output);
+    ASSERT_TRUE(ranAndPassed(process));
     std::map<QString, QSize> doubled = inkPrinted(process.output);
     int doubledTabsMixed = -1;
     for (const QString& line : process.output.split(QLatin1Char('\n')))

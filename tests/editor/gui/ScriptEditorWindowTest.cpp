@@ -309,9 +309,7 @@ TEST_F(EditorWindowFixture, AtScaleTwoThePaletteIsDrawnAtTwiceItsPixels)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }));
     const ScaleTwoRun child =
         runAtScaleTwo(QStringLiteral("EditorWindowFixture.AtScaleTwoThePaletteIsDrawnAtTwiceItsPixels"), 60000);
-    ASSERT_TRUE(child.finished);
-    EXPECT_EQ(child.exitCode, 0) << qPrintable(child.output);
-    ASSERT_TRUE(child.passed()) << qPrintable(child.output);
+    ASSERT_TRUE(ranAndPassed(child));
     std::map<QString, QSize> doubled = inkPrinted(child.output);
     for (const InkBox& box : here) {
         SCOPED_TRACE(qPrintable(box.name));
