@@ -5,6 +5,7 @@
 // paragraph ends) with its full stop at its left end.
 
 #include "ContainerFixture.h"
+#include "gui/PrompterShots.h"
 
 #include "app/settings/ZRB_Preferences.h"
 #include "prompter/ccScriptPrompter.h"
@@ -21,16 +22,6 @@
 #include <vector>
 
 namespace {
-
-constexpr QRgb kBackground = 0x183060;
-
-QImage saveShot(const QImage& image, const QString& name)
-{
-    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
-    QDir().mkpath(dir);
-    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    return image.convertToFormat(QImage::Format_RGB32);
-}
 
 bool brightInk(QRgb p) { return qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150; }
 
@@ -93,12 +84,10 @@ const Text HebrewSentence = U"\u05E9\u05DC\u05D5\u05DD \u05DC\u05DB\u05D5\u05DC\
 
 } // namespace
 
-class PrompterShownOrderTest : public ::testing::Test {
+class PrompterShownOrderTest : public PrompterWindowFixture {
 protected:
     PrompterShownOrderTest()
     {
-        ZRB_Preferences::Reset();
-        FTUtilities::initialize();
         ZRB_Preferences::setBooleanValue("FullScreenMode", false);
         ZRB_Preferences::setBooleanValue("HorizontalMirror", false);
         ZRB_Preferences::setBooleanValue("VerticalMirror", false);
@@ -106,44 +95,20 @@ protected:
         ZRB_Preferences::setIntegerValue("PrompterFontSize", 36);
         ZRB_Preferences::setStringValue("StyleFont", "DejaVu Sans");
         ZRB_Preferences::setColorValue("BackgroundColor", Color(kBackground));
-        editor = std::make_unique<EditorStandIn>();
-        script = std::make_shared<clsScript>();
-        script->setTitle(QStringLiteral("Evening news"));
-        script->setEditor(editor.get());
-        editor->setScript(script);
         const std::string body = "\\pard\\plain\\f1\\fs24 " + rtfText(MixedLine) + "\\par\\pard\\plain\\f1\\fs24 " +
                                  rtfText(HebrewSentence) + "\\par\\pard\\qr\\plain\\f1\\fs24 Right\\par";
-        editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 DejaVu Sans;}}" + body + "}");
+        makeScript("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 DejaVu Sans;}}" + body + "}",
+                   QStringLiteral("Evening news"));
         editor->doc->setInsertionPoint(0, 0, true);
-    }
-    ~PrompterShownOrderTest() override
-    {
-        for (QPointer<QWidget>& w : windows)
-            if (w)
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        script->setPrompter(nullptr);
-        script->setEditor(nullptr);
-        editor.reset();
-        ZRB_Preferences::Reset();
     }
 
     template <class W>
     W* open()
     {
-        auto* w = new W;
-        windows.emplace_back(w);
-        script->setPrompter(w);
-        w->DisplayScript(script, editor->doc);
-        w->Show();
-        w->PositionControls();
+        auto* w = showWindow<W>();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         return w;
     }
-
-    std::unique_ptr<EditorStandIn> editor;
-    std::shared_ptr<clsScript> script;
-    std::vector<QPointer<QWidget>> windows;
 };
 
 TEST_F(PrompterShownOrderTest, BothPathsShowTheLinesInTheBidirectionalOrder)
