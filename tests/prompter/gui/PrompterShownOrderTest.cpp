@@ -7,6 +7,8 @@
 #include "ContainerFixture.h"
 #include "gui/PrompterShots.h"
 
+#include "common/Inked.h"
+
 #include "app/settings/ZRB_Preferences.h"
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/clsPrompterCanvas.h"
@@ -63,20 +65,7 @@ std::vector<std::pair<int, int>> inkSegments(const QImage& image, int top, int b
 // The bands of rows with ink in the columns, top to bottom.
 std::vector<std::pair<int, int>> inkBands(const QImage& image, int top, int left, int right)
 {
-    std::vector<std::pair<int, int>> bands;
-    int start = -1;
-    for (int y = top; y < image.height(); ++y) {
-        bool ink = false;
-        for (int x = left; x < right && !ink; ++x)
-            ink = brightInk(image.pixel(x, y));
-        if (ink && start < 0)
-            start = y;
-        if (!ink && start >= 0) {
-            bands.emplace_back(start, y);
-            start = -1;
-        }
-    }
-    return bands;
+    return inkRowBands(image, top, image.height(), left, right, brightInk);
 }
 
 const Text MixedLine = U"X: \u05D0 \u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1";
