@@ -1,7 +1,9 @@
 #include "prompter/PrompterScreenWatch.h"
 
+#include "platform/WindowStacking.h"
 #include "prompter/PrompterStandby.h"
 #include "prompter/mPrompterScreens.h"
+#include "prompter/winPrompterStandby.h"
 
 #include <QGuiApplication>
 #include <QRect>
@@ -87,6 +89,14 @@ void PlaceWindows(QWidget* show, QWidget* talentWindow, bool talentPresent, int3
         talentWindow->raise();
         PrompterStandby::KeepAboveStandBy(talentWindow);
     }
+}
+
+void KeepTalentAboveStandBy(QWidget* talentWindow, bool talentPresent)
+{
+    if (talentWindow && talentPresent && talentWindow->isVisible())
+        if (const winPrompterStandby* standBy = PrompterStandby::StandByWindow(); standBy && standBy->isVisible())
+            if (WindowStacking::above(talentWindow, standBy) == false)
+                talentWindow->raise();
 }
 
 } // namespace PrompterScreenFollow

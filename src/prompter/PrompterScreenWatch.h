@@ -54,4 +54,9 @@ void FindScreens(const QString& primaryName, const QString& talentName, bool has
 void PlaceWindows(QWidget* show, QWidget* talentWindow, bool talentPresent, int32_t primary, int32_t talent,
                   const std::function<void()>& positionWindow, const std::function<void()>& bringToFront);
 
+// Raises the talent window, shown on its present screen, where the window
+// manager has it under the stand-by picture. Only then: a raise changes the
+// stacking, which is told again.
+void KeepTalentAboveStandBy(QWidget* talentWindow, bool talentPresent);
+
 } // namespace PrompterScreenFollow

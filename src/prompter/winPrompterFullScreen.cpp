@@ -174,10 +174,7 @@ void winPrompterFullScreen::KeepShowOnTop(bool managerChanged)
         return;
     // Raised only when the window manager has them the wrong way round: a
     // raise changes the stacking, and this is asked again.
-    if (m_wTalentScreen && m_bTalentScreenPresent && m_wTalentScreen->isVisible())
-        if (const winPrompterStandby* standBy = PrompterStandby::StandByWindow(); standBy && standBy->isVisible())
-            if (WindowStacking::above(m_wTalentScreen, standBy) == false)
-                m_wTalentScreen->raise();
+    PrompterScreenFollow::KeepTalentAboveStandBy(m_wTalentScreen, m_bTalentScreenPresent);
     if (m_wOutputWindow && m_wOutputWindow->isVisible() && WindowStacking::above(m_wOutputWindow, this) == false)
         m_wOutputWindow->raise();
     if (managerChanged && m_wOutputWindow)
