@@ -139,51 +139,25 @@ void winPrompterFullScreen::PositionWindow()
 
 void winPrompterFullScreen::WatchScreens()
 {
-    m_sPrimaryScreenName = mPrompter::ScreenName(m_iPrimaryScreen);
-    m_sTalentScreenName = m_wTalentScreen ? mPrompter::ScreenName(m_iTalentScreen) : QString();
     if (!m_screenWatch)
         m_screenWatch = new PrompterScreenWatch(this, [this] { FollowScreens(); });
     if (!m_stackingWatch)
         m_stackingWatch = new WindowStacking::Watch(this, [this](bool managerChanged) { KeepShowOnTop(managerChanged); });
-    if (m_wTalentScreen) {
-        const QRect talent = mPrompter::ScreenRect(m_iTalentScreen);
-        PrompterStandby::FollowShow(this, &talent);
-    }
+    PrompterScreenFollow::NoteScreens(this, m_wTalentScreen, m_iPrimaryScreen, m_iTalentScreen, m_sPrimaryScreenName,
+                                      m_sTalentScreenName);
 }
 
 void winPrompterFullScreen::FollowScreens()
 {
     if (!isVisible())
         return;
-    const int32_t primary = mPrompter::ScreenIndex(m_sPrimaryScreenName);
-    m_iPrimaryScreen = primary >= 0 ? primary : 0;
-    if (m_wTalentScreen) {
-        const int32_t talent = mPrompter::ScreenIndex(m_sTalentScreenName);
-        m_bTalentScreenPresent = talent >= 0 && talent != m_iPrimaryScreen;
-        if (m_bTalentScreenPresent)
-            m_iTalentScreen = talent;
-    }
+    PrompterScreenFollow::FindScreens(m_sPrimaryScreenName, m_sTalentScreenName, m_wTalentScreen, m_iPrimaryScreen,
+                                      m_iTalentScreen, m_bTalentScreenPresent);
     const int32_t width = m_iPrompterWidth;
     const int32_t height = m_iPrompterHeight;
-    if (m_wTalentScreen && !m_bTalentScreenPresent) {
-        // The show goes on on the operator's screen alone, at its size:
-        // nothing of the talent's comes over the operator's picture.
-        setGeometry(mPrompter::ScreenRect(m_iPrimaryScreen));
-        m_wTalentScreen->hide();
-        PrompterStandby::FollowShow(this, nullptr);
-        // The keyboard, if the talent's window had it, goes to the operator's.
-        if (!QGuiApplication::focusWindow())
-            BringShowToFront();
-    } else {
-        PositionWindow();
-        if (m_wTalentScreen) {
-            const QRect talent = mPrompter::ScreenRect(m_iTalentScreen);
-            PrompterStandby::FollowShow(this, &talent);
-            m_wTalentScreen->show();
-            m_wTalentScreen->raise();
-            PrompterStandby::KeepAboveStandBy(m_wTalentScreen);
-        }
-    }
+    PrompterScreenFollow::PlaceWindows(
+        this, m_wTalentScreen, m_bTalentScreenPresent, m_iPrimaryScreen, m_iTalentScreen, [this] { PositionWindow(); },
+        [this] { BringShowToFront(); });
     if (m_wOutputWindow) {
         m_wOutputWindow->setGeometry(geometry());
         m_wOutputWindow->SetDualMonitor(m_wTalentScreen && m_bTalentScreenPresent);
@@ -200,10 +174,7 @@ void winPrompterFullScreen::KeepShowOnTop(bool managerChanged)
         return;
     // Raised only when the window manager has them the wrong way round: a
     // raise changes the stacking, and this is asked again.
-    if (m_wTalentScreen && m_bTalentScreenPresent && m_wTalentScreen->isVisible())
-        if (const winPrompterStandby* standBy = PrompterStandby::StandByWindow(); standBy && standBy->isVisible())
-            if (WindowStacking::above(m_wTalentScreen, standBy) == false)
-                m_wTalentScreen->raise();
+    PrompterScreenFollow::KeepTalentAboveStandBy(m_wTalentScreen, m_bTalentScreenPresent);
     if (m_wOutputWindow && m_wOutputWindow->isVisible() && WindowStacking::above(m_wOutputWindow, this) == false)
         m_wOutputWindow->raise();
     if (managerChanged && m_wOutputWindow)

@@ -1,11 +1,15 @@
 #pragma once
-// A picture check shared by the window tests: whether an area shows text or
-// lines rather than a flat fill.
+// Picture checks shared by the tests: whether an area shows text or lines
+// rather than a flat fill, where the rows of ink stand, and how far two
+// drawings of a line differ in their columns of ink.
 
 #include <QImage>
 #include <QRect>
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 // True when the area holds pixels much darker than its lightest.
 inline bool inked(const QImage& image, const QRect& area)
@@ -18,4 +22,37 @@ inline bool inked(const QImage& image, const QRect& area)
             darkest = std::min(darkest, grey);
         }
     return lightest - darkest > 100;
+}
+
+// The bands of rows [first, past the last) from top to before bottom that
+// hold ink (a pixel isInk takes for it) in the columns [left, right), top to
+// bottom; a band still open at bottom is not counted.
+template <class IsInk>
+std::vector<std::pair<int, int>> inkRowBands(const QImage& image, int top, int bottom, int left, int right, IsInk isInk)
+{
+    std::vector<std::pair<int, int>> bands;
+    int start = -1;
+    for (int y = top; y < bottom; ++y) {
+        bool ink = false;
+        for (int x = left; x < right && !ink; ++x)
+            ink = isInk(image.pixel(x, y));
+        if (ink && start < 0)
+            start = y;
+        if (!ink && start >= 0) {
+            bands.emplace_back(start, y);
+            start = -1;
+        }
+    }
+    return bands;
+}
+
+// The ink columns of a that have none in b, neither there nor a column
+// either side.
+inline int unmatchedColumns(const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    int n = 0;
+    for (size_t x = 0; x < a.size(); ++x)
+        if (a[x] && !b[x] && !(x > 0 && b[x - 1]) && !(x + 1 < b.size() && b[x + 1]))
+            ++n;
+    return n;
 }

@@ -2,6 +2,7 @@
 // A prompter container in a recording holder, an editor stand-in whose
 // document the container copies, a real script binding the two, and the
 // settings in a fresh store. The editor document is built from RTF.
+// PrompterWindowFixture does the same for tests of the real prompter windows.
 
 #include "common/FixedMetrics.h"
 
@@ -17,6 +18,8 @@
 #include "textengine/view/FormattedText.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class EditorStandIn : public QWidget, public IScriptEditorWindow {
 public:
@@ -156,4 +160,69 @@ protected:
     std::unique_ptr<EditorStandIn> editor;
     std::shared_ptr<clsScript> script;
     std::unique_ptr<RecordingHolder> holder;
+};
+
+// A script of numbered lines in Liberation Sans, "Line 0<rest>" and on, as RTF.
+inline std::string numberedLinesRTF(int count, const std::string& rest)
+{
+    std::string body;
+    for (int i = 0; i < count; ++i)
+        body += "\\pard\\plain\\f1\\fs24 Line " + std::to_string(i) + rest + "\\par";
+    return "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 Liberation Sans;}}" + body + "}";
+}
+
+// The settings in a fresh store and, once the test has put its settings in,
+// a script bound to an editor stand-in that the test's prompter windows
+// show; the windows are closed at the test's end.
+class PrompterWindowFixture : public ::testing::Test {
+protected:
+    PrompterWindowFixture()
+    {
+        ZRB_Preferences::Reset();
+        FTUtilities::initialize();
+    }
+    ~PrompterWindowFixture() override
+    {
+        for (QPointer<QWidget>& w : windows)
+            if (w)
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (script) {
+            script->setPrompter(nullptr);
+            script->setEditor(nullptr);
+        }
+        editor.reset();
+        ZRB_Preferences::Reset();
+    }
+
+    // The script (titled, if a title is given) and its editor, whose text
+    // is the RTF.
+    void makeScript(const std::string& rtf, const QString& title = {})
+    {
+        editor = std::make_unique<EditorStandIn>();
+        script = std::make_shared<clsScript>();
+        if (!title.isEmpty())
+            script->setTitle(title);
+        script->setEditor(editor.get());
+        editor->setScript(script);
+        editor->setRTF(rtf);
+    }
+
+    // A new window of the kind made the script's prompter and shown as a
+    // script shows it: display, then Show and layout. Closed at the end.
+    template <class W>
+    W* showWindow()
+    {
+        auto* w = new W;
+        windows.emplace_back(w);
+        script->setPrompter(w);
+        w->DisplayScript(script, editor->doc);
+        w->Show();
+        w->PositionControls();
+        return w;
+    }
+
+    std::unique_ptr<EditorStandIn> editor;
+    std::shared_ptr<clsScript> script;
+    std::vector<QPointer<QWidget>> windows;
 };

@@ -9,6 +9,8 @@
 #include "platform/TextMetrics.h"
 #include "textengine/paragraph/FTLine.h"
 
+#include "common/Inked.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
@@ -29,15 +31,6 @@ std::vector<bool> inkColumns(const QImage& image, int top, int bottom)
         for (int y = std::max(top, 0); y < std::min(bottom, image.height()) && !ink[static_cast<size_t>(x)]; ++y)
             ink[static_cast<size_t>(x)] = qGray(image.pixel(x, y)) < 128;
     return ink;
-}
-
-int unmatchedColumns(const std::vector<bool>& a, const std::vector<bool>& b)
-{
-    int n = 0;
-    for (size_t x = 0; x < a.size(); ++x)
-        if (a[x] && !b[x] && !(x > 0 && b[x - 1]) && !(x + 1 < b.size() && b[x + 1]))
-            ++n;
-    return n;
 }
 
 int rightmost(const std::vector<bool>& ink)

@@ -44,12 +44,7 @@ QSize inkSize(const QImage& shot)
     if (shot.isNull())
         return {};
     const QRgb background = shot.pixel(0, 0);
-    QRect ink;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if (standsOut(shot.pixel(x, y), background))
-                ink |= QRect(x, y, 1, 1);
-    return ink.size();
+    return inkBox(shot, shot.rect(), [&](QRgb p) { return standsOut(p, background); });
 }
 
 // The squares of 2 x 2 pixels whose pixels are not all one colour: none
@@ -70,7 +65,7 @@ int mixedSquares(const QImage& shot)
 
 TEST_F(EditorWindowFixture, AtScaleTwoTheLogoTabsAndPageButtonsAreDrawnAtTwiceTheirPixels)
 {
-    const bool child = qEnvironmentVariableIsSet("VELORIN_SCALE_CHILD");
+    const bool child = isScaleTwoChild();
     winScriptEditor* editor = openScript();
     ASSERT_TRUE(editor);
     ASSERT_TRUE(activate(editor));
@@ -133,7 +128,7 @@ TEST_F(EditorWindowFixture, AtScaleTwoTheLogoTabsAndPageButtonsAreDrawnAtTwiceTh
     }
     if (child) {
         for (const auto& [name, size] : here)
-            std::printf("INK %s|%d|%d\n", qPrintable(name), size.width(), size.height());
+            printInk(name, size);
         std::printf("TABS MIXED %d\n", tabsMixed);
         std::fflush(stdout);
         return;
@@ -141,30 +136,14 @@ TEST_F(EditorWindowFixture, AtScaleTwoTheLogoTabsAndPageButtonsAreDrawnAtTwiceTh
 
     editor->hide();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }));
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELORIN_SCALE_CHILD"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=EditorWindowFixture."
-                                  "AtScaleTwoTheLogoTabsAndPageButtonsAreDrawnAtTwiceTheirPixels")});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    const QString out = QString::fromLocal8Bit(process.readAll());
-    EXPECT_EQ(process.exitCode(), 0) << qPrintable(out);
-    ASSERT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << qPrintable(out);
-    std::map<QString, QSize> doubled;
+    const ScaleTwoRun process = runAtScaleTwo(
+        QStringLiteral("EditorWindowFixture.AtScaleTwoTheLogoTabsAndPageButtonsAreDrawnAtTwiceTheirPixels"), 60000);
+    ASSERT_TRUE(ranAndPassed(process));
+    std::map<QString, QSize> doubled = inkPrinted(process.output);
     int doubledTabsMixed = -1;
-    for (const QString& line : out.split(QLatin1Char('\n'))) {
+    for (const QString& line : process.output.split(QLatin1Char('\n')))
         if (line.startsWith(QStringLiteral("TABS MIXED ")))
             doubledTabsMixed = line.mid(11).toInt();
-        if (!line.startsWith(QStringLiteral("INK ")))
-            continue;
-        const QStringList parts = line.mid(4).split(QLatin1Char('|'));
-        if (parts.size() == 3)
-            doubled[parts[0]] = QSize(parts[1].toInt(), parts[2].toInt());
-    }
     for (const auto& [name, size] : here) {
         SCOPED_TRACE(qPrintable(name));
         ASSERT_TRUE(doubled.count(name));

@@ -262,16 +262,12 @@ std::vector<InkBox> paletteInk(winScriptEditor* editor)
         }
         const int margin = qRound(2 * ratio);
         const QRgb background = shot.pixel(margin, margin);
-        QRect ink;
-        for (int y = margin; y < shot.height() - margin; ++y)
-            for (int x = margin; x < shot.width() - margin; ++x) {
-                const QRgb p = shot.pixel(x, y);
-                if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background))
-                        + std::abs(qBlue(p) - qBlue(background))
-                    > 24)
-                    ink |= QRect(x, y, 1, 1);
-            }
-        out.push_back({QLatin1String(name), ink.size()});
+        const QSize ink = inkBox(shot, shot.rect().adjusted(margin, margin, -margin, -margin), [&](QRgb p) {
+            return std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background))
+                       + std::abs(qBlue(p) - qBlue(background))
+                   > 24;
+        });
+        out.push_back({QLatin1String(name), ink});
     }
     return out;
 }
@@ -287,7 +283,7 @@ TEST_F(EditorWindowFixture, AtScaleTwoThePaletteIsDrawnAtTwiceItsPixels)
     ASSERT_TRUE(activate(editor));
     QTest::qWait(100);
     const std::vector<InkBox> here = paletteInk(editor);
-    if (qEnvironmentVariableIsSet("VELORIN_SCALE_CHILD")) {
+    if (isScaleTwoChild()) {
         ASSERT_EQ(editor->devicePixelRatio(), 2);
         // The whole window on a 1,920 x 1,080 screen at that scale, the File
         // page's last entry (QUIT) inside it.
@@ -300,7 +296,7 @@ TEST_F(EditorWindowFixture, AtScaleTwoThePaletteIsDrawnAtTwiceItsPixels)
         screenPixels(QRect(QPoint(0, 0), editor->screen()->geometry().size() * 2))
             .save(outputPath(QStringLiteral("script-editor-scale2-screen.png")));
         for (const InkBox& box : here)
-            std::printf("INK %s|%d|%d\n", qPrintable(box.name), box.size.width(), box.size.height());
+            printInk(box.name, box.size);
         // The buttons' pictures come from the "@2x" files, except the flip
         // button's normal picture, which is always the ".png" one.
         const auto sameSize = [](const Picture* shown, const char* name, double scale) {
@@ -316,26 +312,10 @@ TEST_F(EditorWindowFixture, AtScaleTwoThePaletteIsDrawnAtTwiceItsPixels)
     // The child's window must not lie under this one.
     editor->hide();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }));
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELORIN_SCALE_CHILD"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=EditorWindowFixture.AtScaleTwoThePaletteIsDrawnAtTwiceItsPixels")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString out = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << qPrintable(out);
-    ASSERT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << qPrintable(out);
-    std::map<QString, QSize> doubled;
-    for (const QString& line : out.split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QStringLiteral("INK ")))
-            continue;
-        const QStringList parts = line.mid(4).split(QLatin1Char('|'));
-        if (parts.size() == 3)
-            doubled[parts[0]] = QSize(parts[1].toInt(), parts[2].toInt());
-    }
+    const ScaleTwoRun child =
+        runAtScaleTwo(QStringLiteral("EditorWindowFixture.AtScaleTwoThePaletteIsDrawnAtTwiceItsPixels"), 60000);
+    ASSERT_TRUE(ranAndPassed(child));
+    std::map<QString, QSize> doubled = inkPrinted(child.output);
     for (const InkBox& box : here) {
         SCOPED_TRACE(qPrintable(box.name));
         ASSERT_TRUE(doubled.count(box.name));

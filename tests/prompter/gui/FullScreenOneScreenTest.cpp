@@ -49,43 +49,20 @@ private:
     std::vector<QWidget*> m_windows;
 };
 
-class FullScreenOneScreenTest : public ::testing::Test {
+class FullScreenOneScreenTest : public PrompterWindowFixture {
 protected:
     FullScreenOneScreenTest()
     {
-        ZRB_Preferences::Reset();
-        FTUtilities::initialize();
         ZRB_Preferences::setBooleanValue("FullScreenMode", true);
         ZRB_Preferences::setBooleanValue("DualScreenMode", true);
         ZRB_Preferences::setBooleanValue("HorizontalMirror", true);
-        editor = std::make_unique<EditorStandIn>();
-        script = std::make_shared<clsScript>();
-        script->setEditor(editor.get());
-        editor->setScript(script);
-        editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\pard\\plain\\f0\\fs24 One line\\par}");
-    }
-    ~FullScreenOneScreenTest() override
-    {
-        for (QPointer<QWidget>& w : windows)
-            if (w)
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        script->setPrompter(nullptr);
-        script->setEditor(nullptr);
-        editor.reset();
-        ZRB_Preferences::Reset();
+        makeScript("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\pard\\plain\\f0\\fs24 One line\\par}");
     }
 
     template <class W>
     W* open()
     {
-        auto* w = new W;
-        windows.emplace_back(w);
-        script->setPrompter(w);
-        w->DisplayScript(script, editor->doc);
-        w->Show();
-        w->PositionControls();
-        return w;
+        return showWindow<W>();
     }
 
     // Started, paused and settled: nothing is painted in the windows for
@@ -113,10 +90,6 @@ protected:
         QTest::qWait(2000);
         EXPECT_EQ(counter.count, 0) << "last painted: " << counter.last.toStdString();
     }
-
-    std::unique_ptr<EditorStandIn> editor;
-    std::shared_ptr<clsScript> script;
-    std::vector<QPointer<QWidget>> windows;
 };
 
 TEST_F(FullScreenOneScreenTest, NoTalentWindowAndTheSingleOutputUpright)

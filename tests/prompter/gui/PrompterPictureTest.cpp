@@ -9,6 +9,7 @@
 // when it does.
 
 #include "ContainerFixture.h"
+#include "gui/PrompterShots.h"
 
 #include "app/input/mKeys.h"
 #include "app/settings/ZRB_Preferences.h"
@@ -38,16 +39,6 @@
 #include <functional>
 
 namespace {
-
-constexpr QRgb kBackground = 0x183060;
-
-QImage saveShot(const QImage& image, const QString& name)
-{
-    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
-    QDir().mkpath(dir);
-    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    return image.convertToFormat(QImage::Format_RGB32);
-}
 
 // What the X server shows of the window now.
 QImage screenShot(QWidget* w, const QString& name)
@@ -102,12 +93,10 @@ bool isGreen(QRgb c) { return qGreen(c) > 160 && qRed(c) < 100 && qBlue(c) < 100
 
 } // namespace
 
-class PrompterPictureTest : public ::testing::Test {
+class PrompterPictureTest : public PrompterWindowFixture {
 protected:
     PrompterPictureTest()
     {
-        ZRB_Preferences::Reset();
-        FTUtilities::initialize();
         ZRB_Preferences::setBooleanValue("FullScreenMode", false);
         ZRB_Preferences::setBooleanValue("HorizontalMirror", false);
         ZRB_Preferences::setBooleanValue("VerticalMirror", false);
@@ -115,27 +104,8 @@ protected:
         ZRB_Preferences::setIntegerValue("PrompterFontSize", 36);
         ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
         ZRB_Preferences::setColorValue("BackgroundColor", Color(kBackground));
-        editor = std::make_unique<EditorStandIn>();
-        script = std::make_shared<clsScript>();
-        script->setTitle(QStringLiteral("Evening news"));
-        script->setEditor(editor.get());
-        editor->setScript(script);
-        std::string body;
-        for (int i = 0; i < 40; ++i)
-            body += "\\pard\\plain\\f1\\fs24 Line " + std::to_string(i) + " of the news\\par";
-        editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 Liberation Sans;}}" + body + "}");
+        makeScript(numberedLinesRTF(40, " of the news"), QStringLiteral("Evening news"));
         editor->doc->setInsertionPoint(2, 0, true);
-    }
-    ~PrompterPictureTest() override
-    {
-        for (QPointer<QWidget>& w : windows)
-            if (w)
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        script->setPrompter(nullptr);
-        script->setEditor(nullptr);
-        editor.reset();
-        ZRB_Preferences::Reset();
     }
 
     template <class W>
@@ -149,18 +119,10 @@ protected:
     template <class W>
     W* open()
     {
-        auto* w = keep(new W);
-        script->setPrompter(w);
-        w->DisplayScript(script, editor->doc);
-        w->Show();
-        w->PositionControls();
+        auto* w = showWindow<W>();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         return w;
     }
-
-    std::unique_ptr<EditorStandIn> editor;
-    std::shared_ptr<clsScript> script;
-    std::vector<QPointer<QWidget>> windows;
 };
 
 TEST_F(PrompterPictureTest, EveryWindowShowsItsBackgroundColourFromTheFirstPaint)

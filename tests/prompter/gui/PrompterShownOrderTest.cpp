@@ -5,6 +5,9 @@
 // paragraph ends) with its full stop at its left end.
 
 #include "ContainerFixture.h"
+#include "gui/PrompterShots.h"
+
+#include "common/Inked.h"
 
 #include "app/settings/ZRB_Preferences.h"
 #include "prompter/ccScriptPrompter.h"
@@ -21,16 +24,6 @@
 #include <vector>
 
 namespace {
-
-constexpr QRgb kShownOrderBackground = 0x183060;
-
-QImage saveShownOrderShot(const QImage& image, const QString& name)
-{
-    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
-    QDir().mkpath(dir);
-    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    return image.convertToFormat(QImage::Format_RGB32);
-}
 
 bool brightInk(QRgb p) { return qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150; }
 
@@ -72,20 +65,7 @@ std::vector<std::pair<int, int>> inkSegments(const QImage& image, int top, int b
 // The bands of rows with ink in the columns, top to bottom.
 std::vector<std::pair<int, int>> inkBands(const QImage& image, int top, int left, int right)
 {
-    std::vector<std::pair<int, int>> bands;
-    int start = -1;
-    for (int y = top; y < image.height(); ++y) {
-        bool ink = false;
-        for (int x = left; x < right && !ink; ++x)
-            ink = brightInk(image.pixel(x, y));
-        if (ink && start < 0)
-            start = y;
-        if (!ink && start >= 0) {
-            bands.emplace_back(start, y);
-            start = -1;
-        }
-    }
-    return bands;
+    return inkRowBands(image, top, image.height(), left, right, brightInk);
 }
 
 const Text MixedLine = U"X: \u05D0 \u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1";
@@ -93,57 +73,31 @@ const Text HebrewSentence = U"\u05E9\u05DC\u05D5\u05DD \u05DC\u05DB\u05D5\u05DC\
 
 } // namespace
 
-class PrompterShownOrderTest : public ::testing::Test {
+class PrompterShownOrderTest : public PrompterWindowFixture {
 protected:
     PrompterShownOrderTest()
     {
-        ZRB_Preferences::Reset();
-        FTUtilities::initialize();
         ZRB_Preferences::setBooleanValue("FullScreenMode", false);
         ZRB_Preferences::setBooleanValue("HorizontalMirror", false);
         ZRB_Preferences::setBooleanValue("VerticalMirror", false);
         ZRB_Preferences::setBooleanValue("ShowTimer", false);
         ZRB_Preferences::setIntegerValue("PrompterFontSize", 36);
         ZRB_Preferences::setStringValue("StyleFont", "DejaVu Sans");
-        ZRB_Preferences::setColorValue("BackgroundColor", Color(kShownOrderBackground));
-        editor = std::make_unique<EditorStandIn>();
-        script = std::make_shared<clsScript>();
-        script->setTitle(QStringLiteral("Evening news"));
-        script->setEditor(editor.get());
-        editor->setScript(script);
+        ZRB_Preferences::setColorValue("BackgroundColor", Color(kBackground));
         const std::string body = "\\pard\\plain\\f1\\fs24 " + rtfText(MixedLine) + "\\par\\pard\\plain\\f1\\fs24 " +
                                  rtfText(HebrewSentence) + "\\par\\pard\\qr\\plain\\f1\\fs24 Right\\par";
-        editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 DejaVu Sans;}}" + body + "}");
+        makeScript("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 DejaVu Sans;}}" + body + "}",
+                   QStringLiteral("Evening news"));
         editor->doc->setInsertionPoint(0, 0, true);
-    }
-    ~PrompterShownOrderTest() override
-    {
-        for (QPointer<QWidget>& w : windows)
-            if (w)
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        script->setPrompter(nullptr);
-        script->setEditor(nullptr);
-        editor.reset();
-        ZRB_Preferences::Reset();
     }
 
     template <class W>
     W* open()
     {
-        auto* w = new W;
-        windows.emplace_back(w);
-        script->setPrompter(w);
-        w->DisplayScript(script, editor->doc);
-        w->Show();
-        w->PositionControls();
+        auto* w = showWindow<W>();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         return w;
     }
-
-    std::unique_ptr<EditorStandIn> editor;
-    std::shared_ptr<clsScript> script;
-    std::vector<QPointer<QWidget>> windows;
 };
 
 TEST_F(PrompterShownOrderTest, BothPathsShowTheLinesInTheBidirectionalOrder)
@@ -154,9 +108,9 @@ TEST_F(PrompterShownOrderTest, BothPathsShowTheLinesInTheBidirectionalOrder)
         QWidget* w = gl ? static_cast<QWidget*>(open<winPrompter>()) : open<winPrompterDirect>();
         ccScriptPrompter* c = gl ? static_cast<winPrompter*>(w)->ccPrompter() : static_cast<winPrompterDirect*>(w)->ccPrompter();
         QTRY_VERIFY_WITH_TIMEOUT(c->AnimationResting(), 10000);
-        const QImage frame = gl ? saveShownOrderShot(static_cast<winPrompter*>(w)->OpenGLSurface1()->grabFramebuffer(),
+        const QImage frame = gl ? saveShot(static_cast<winPrompter*>(w)->OpenGLSurface1()->grabFramebuffer(),
                                            QStringLiteral("shown-order-prompter-opengl"))
-                                : saveShownOrderShot(static_cast<winPrompterDirect*>(w)->cvPrompter()->grab().toImage(),
+                                : saveShot(static_cast<winPrompterDirect*>(w)->cvPrompter()->grab().toImage(),
                                            QStringLiteral("shown-order-prompter-direct"));
         const clsPrompter& engine = c->oPrompter();
         const int left = static_cast<int>(engine.LeftMarginWidth());

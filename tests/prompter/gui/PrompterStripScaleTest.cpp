@@ -40,13 +40,7 @@ QString outputPath(const QString& name)
 // The bounding box of the pixels of the area that are not the strip's fill.
 QSize inkSize(const QImage& image, const QRect& area)
 {
-    QRect box;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) != StripFill)
-                box |= QRect(x, y, 1, 1);
-    return box.size();
+    return inkBox(image, area, [](QRgb p) { return (p & 0xFFFFFF) != StripFill; });
 }
 
 // The largest difference of one colour channel between two pixels side by
@@ -84,33 +78,17 @@ int mixedSquares(const QImage& image, const QRect& area)
 
 } // namespace
 
-class PrompterStripScaleTest : public ::testing::Test {
+class PrompterStripScaleTest : public PrompterWindowFixture {
 protected:
     PrompterStripScaleTest()
     {
-        ZRB_Preferences::Reset();
-        FTUtilities::initialize();
         ZRB_Preferences::setBooleanValue("FullScreenMode", false);
         ZRB_Preferences::setBooleanValue("HorizontalMirror", false);
         ZRB_Preferences::setBooleanValue("VerticalMirror", false);
         ZRB_Preferences::setBooleanValue("ShowTimer", false);
         ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
-        editor = std::make_unique<EditorStandIn>();
-        script = std::make_shared<clsScript>();
-        script->setTitle(QStringLiteral("Evening news"));
-        script->setEditor(editor.get());
-        editor->setScript(script);
-        editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\pard\\plain\\f0\\fs24 Line HHHH\\par}");
-    }
-    ~PrompterStripScaleTest() override
-    {
-        for (QPointer<QWidget>& w : windows)
-            if (w)
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        script->setEditor(nullptr);
-        editor.reset();
-        ZRB_Preferences::Reset();
+        makeScript("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\pard\\plain\\f0\\fs24 Line HHHH\\par}",
+                   QStringLiteral("Evening news"));
     }
 
     // The window shown as a script shows it, at a size that fits a
@@ -118,12 +96,7 @@ protected:
     template <class W>
     W* open()
     {
-        auto* w = new W;
-        windows.emplace_back(w);
-        script->setPrompter(w);
-        w->DisplayScript(script, editor->doc);
-        w->Show();
-        w->PositionControls();
+        auto* w = showWindow<W>();
         w->move(0, 0);
         w->resize(720, 400);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
@@ -191,18 +164,14 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return ink;
     }
-
-    std::unique_ptr<EditorStandIn> editor;
-    std::shared_ptr<clsScript> script;
-    std::vector<QPointer<QWidget>> windows;
 };
 
 TEST_F(PrompterStripScaleTest, AtScaleTwoTheStripIsDrawnAtTwiceItsPixelsOnBothPaths)
 {
-    if (qEnvironmentVariableIsSet("VELORIN_SCALE_CHILD")) {
+    if (isScaleTwoChild()) {
         ASSERT_EQ(qApp->devicePixelRatio(), 2);
         for (const auto& [name, size] : bothPaths("scale2"))
-            std::printf("INK %s|%d|%d\n", qPrintable(name), size.width(), size.height());
+            printInk(name, size);
         std::fflush(stdout);
         return;
     }
@@ -210,26 +179,10 @@ TEST_F(PrompterStripScaleTest, AtScaleTwoTheStripIsDrawnAtTwiceItsPixelsOnBothPa
     const std::map<QString, QSize> here = bothPaths("scale1");
     ASSERT_EQ(here.size(), 2 * (10 + 2)); // each path: ten controls, the logo and the labels' sharpness
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELORIN_SCALE_CHILD"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=PrompterStripScaleTest.AtScaleTwoTheStripIsDrawnAtTwiceItsPixelsOnBothPaths")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString out = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << qPrintable(out);
-    ASSERT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << qPrintable(out);
-    std::map<QString, QSize> doubled;
-    for (const QString& line : out.split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QStringLiteral("INK ")))
-            continue;
-        const QStringList parts = line.mid(4).split(QLatin1Char('|'));
-        if (parts.size() == 3)
-            doubled[parts[0]] = QSize(parts[1].toInt(), parts[2].toInt());
-    }
+    const ScaleTwoRun child = runAtScaleTwo(
+        QStringLiteral("PrompterStripScaleTest.AtScaleTwoTheStripIsDrawnAtTwiceItsPixelsOnBothPaths"), 120000);
+    ASSERT_TRUE(ranAndPassed(child));
+    std::map<QString, QSize> doubled = inkPrinted(child.output);
     for (const auto& [name, size] : here) {
         SCOPED_TRACE(qPrintable(name));
         ASSERT_TRUE(doubled.count(name));

@@ -61,50 +61,25 @@ int countWith(const QImage& image, const QRect& area, const std::function<bool(Q
 
 } // namespace
 
-class PrompterWindowsTest : public ::testing::Test {
+class PrompterWindowsTest : public PrompterWindowFixture {
 protected:
     PrompterWindowsTest()
     {
-        ZRB_Preferences::Reset();
-        FTUtilities::initialize();
         ZRB_Preferences::setBooleanValue("FullScreenMode", false);
         ZRB_Preferences::setBooleanValue("HorizontalMirror", false);
         ZRB_Preferences::setBooleanValue("VerticalMirror", false);
         ZRB_Preferences::setBooleanValue("ShowTimer", false);
         ZRB_Preferences::setIntegerValue("PrompterFontSize", 36);
         ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
-        editor = std::make_unique<EditorStandIn>();
-        script = std::make_shared<clsScript>();
-        script->setTitle(QStringLiteral("Evening news"));
-        script->setEditor(editor.get());
-        editor->setScript(script);
-        std::string body;
-        for (int i = 0; i < 14; ++i)
-            body += "\\pard\\plain\\f1\\fs24 Line " + std::to_string(i) + " HHHH\\par";
-        editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 Liberation Sans;}}" + body + "}");
+        makeScript(numberedLinesRTF(14, " HHHH"), QStringLiteral("Evening news"));
         editor->doc->setInsertionPoint(2, 0, true);
-    }
-    ~PrompterWindowsTest() override
-    {
-        for (QPointer<QWidget>& w : windows)
-            if (w)
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        script->setEditor(nullptr);
-        editor.reset();
-        ZRB_Preferences::Reset();
     }
 
     // Shows the script as a script does: display, then Show and layout.
     template <class W>
     W* open()
     {
-        auto* w = new W;
-        windows.emplace_back(w);
-        script->setPrompter(w);
-        w->DisplayScript(script, editor->doc);
-        w->Show();
-        w->PositionControls();
+        auto* w = showWindow<W>();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
@@ -132,10 +107,6 @@ protected:
         EXPECT_GT(w->FramesRendered(), 0);
         return saveFrame(w->OpenGLSurface1()->grabFramebuffer(), name);
     }
-
-    std::unique_ptr<EditorStandIn> editor;
-    std::shared_ptr<clsScript> script;
-    std::vector<QPointer<QWidget>> windows;
 };
 
 TEST_F(PrompterWindowsTest, TheDirectWindowsFirstFrameHasTheCaretLineOnTheCueAndMirrorsWithTheStripUpright)

@@ -109,10 +109,7 @@ protected:
         s.script = std::make_shared<clsScript>();
         s.script->setEditor(s.editor.get());
         s.editor->setScript(s.script);
-        std::string body;
-        for (int i = 0; i < 60; ++i)
-            body += "\\pard\\plain\\f1\\fs24 Line " + std::to_string(i) + " of the evening script\\par";
-        s.editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 Liberation Sans;}}" + body + "}");
+        s.editor->setRTF(numberedLinesRTF(60, " of the evening script"));
         s.editor->doc->setInsertionPoint(1, 0, true);
         scripts.push_back(std::move(s));
         return scripts.back();

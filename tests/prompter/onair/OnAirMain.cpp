@@ -5,10 +5,9 @@
 // folders in a temporary folder. The bus ends with the tests.
 
 #include "app/application/VelorinApplication.h"
+#include "common/TestHome.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -65,15 +64,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "OnAirMain: dbus-daemon did not start; the bus tests fail\n");
     qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(address));
     QTemporaryDir home;
-    if (home.isValid()) {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-        const QString runtime = home.path() + QStringLiteral("/runtime");
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    }
+    pointUserFoldersAt(home);
     VelorinApplication::setDefaultSurfaceFormat();
     int result = 0;
     {

@@ -65,12 +65,10 @@ std::pair<int, int> litColumns(const QImage& image, int top, int bottom)
     return {left, right};
 }
 
-class FullScreenOpenGLTest : public ::testing::Test {
+class FullScreenOpenGLTest : public PrompterWindowFixture {
 protected:
     FullScreenOpenGLTest()
     {
-        ZRB_Preferences::Reset();
-        FTUtilities::initialize();
         ZRB_Preferences::setBooleanValue("FullScreenMode", true);
         ZRB_Preferences::setBooleanValue("DualScreenMode", true);
         ZRB_Preferences::setBooleanValue("HorizontalMirror", true);
@@ -78,33 +76,16 @@ protected:
         ZRB_Preferences::setBooleanValue("ShowTimer", false);
         ZRB_Preferences::setIntegerValue("PrompterFontSize", 48);
         ZRB_Preferences::setStringValue("StyleFont", "Liberation Sans");
-        editor = std::make_unique<EditorStandIn>();
+        makeScript(numberedLinesRTF(30, " of the evening script"));
         editor->setGeometry(100, 100, 600, 400);
-        script = std::make_shared<clsScript>();
-        script->setEditor(editor.get());
-        editor->setScript(script);
-        std::string body;
-        for (int i = 0; i < 30; ++i)
-            body += "\\pard\\plain\\f1\\fs24 Line " + std::to_string(i) + " of the evening script\\par";
-        editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 Liberation Sans;}}" + body + "}");
         editor->doc->setInsertionPoint(3, 0, true);
     }
-    ~FullScreenOpenGLTest() override
-    {
-        if (window)
-            window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        script->setPrompter(nullptr);
-        script->setEditor(nullptr);
-        editor.reset();
-        ZRB_Preferences::Reset();
-    }
-
     // As a script makes and shows its prompter window.
     winPrompterFullScreen* open()
     {
         auto* w = new winPrompterFullScreen;
         window = w;
+        windows.emplace_back(w);
         w->move(editor->pos());
         script->setPrompter(w);
         w->DisplayScript(script, editor->doc);
@@ -144,8 +125,6 @@ protected:
         EXPECT_TRUE(editor->calls.contains("DonePrompting")) << editor->calls.join(", ").toStdString();
     }
 
-    std::unique_ptr<EditorStandIn> editor;
-    std::shared_ptr<clsScript> script;
     QPointer<winPrompterFullScreen> window;
 };
 

@@ -11,6 +11,8 @@
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/view/FormattedText.h"
 
+#include "common/Inked.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -31,7 +33,7 @@ const Text HebrewSentence = U"\u05E9\u05DC\u05D5\u05DD \u05DC\u05DB\u05D5\u05DC\
 const Text ArabicSentence = U"\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645 \u0641\u064A "
                             U"\u0647\u0630\u0627 \u0627\u0644\u0628\u0631\u0646\u0627\u0645\u062C.";
 
-QImage saveShownOrderSnap(const QImage& image, const QString& name)
+QImage saveShot(const QImage& image, const QString& name)
 {
     const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
     QDir().mkpath(dir);
@@ -55,20 +57,7 @@ int pageEnd(const QImage& image)
 // The bands of rows holding ink, top to bottom.
 std::vector<std::pair<int, int>> inkBands(const QImage& image)
 {
-    std::vector<std::pair<int, int>> bands;
-    int start = -1;
-    for (int y = 2; y < image.height() - 2; ++y) {
-        bool ink = false;
-        for (int x = 2; x < pageEnd(image) - 1 && !ink; ++x)
-            ink = dark(image.pixel(x, y));
-        if (ink && start < 0)
-            start = y;
-        if (!ink && start >= 0) {
-            bands.emplace_back(start, y);
-            start = -1;
-        }
-    }
-    return bands;
+    return inkRowBands(image, 2, image.height() - 2, 2, pageEnd(image) - 1, dark);
 }
 
 // The ink columns of the rows, from the leftmost one on.
@@ -82,15 +71,6 @@ std::vector<bool> inkFromLeft(const QImage& image, int top, int bottom)
     std::vector<bool> shifted(first, ink.end());
     shifted.resize(ink.size(), false);
     return shifted;
-}
-
-int unmatchedColumns(const std::vector<bool>& a, const std::vector<bool>& b)
-{
-    int n = 0;
-    for (size_t x = 0; x < a.size(); ++x)
-        if (a[x] && !b[x] && !(x > 0 && b[x - 1]) && !(x + 1 < b.size() && b[x + 1]))
-            ++n;
-    return n;
 }
 
 // Qt's drawing of the text as one line in its own direction.
@@ -138,7 +118,7 @@ protected:
 
 TEST_F(ShownOrderWindow, EveryLineShowsItsWordsWhereQtDoes)
 {
-    const QImage shot = saveShownOrderSnap(view->grab().toImage(), QStringLiteral("shown-order-editor"));
+    const QImage shot = saveShot(view->grab().toImage(), QStringLiteral("shown-order-editor"));
     const std::vector<std::pair<int, int>> bands = inkBands(shot);
     ASSERT_GE(bands.size(), 3u);
     const Text lines[] = {MixedLine, HebrewSentence, ArabicSentence};
@@ -194,7 +174,7 @@ TEST_F(ShownOrderWindow, ArrowsStepThroughTheTextAndASelectionCoversBothEnds)
     ASSERT_TRUE(doc()->isSelected());
     QTRY_VERIFY_WITH_TIMEOUT(view->getFocusState(), 5000);
     view->update(true, true);
-    const QImage shot = saveShownOrderSnap(view->grab().toImage(), QStringLiteral("shown-order-editor-selection"));
+    const QImage shot = saveShot(view->grab().toImage(), QStringLiteral("shown-order-editor-selection"));
     const QRgb highlight = SystemInfo::highlightColor().toQColor().rgb();
     const std::vector<std::pair<int, int>> bands = inkBands(shot);
     ASSERT_FALSE(bands.empty());

@@ -14,6 +14,8 @@
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 
+#include "common/Inked.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QImage>
@@ -61,19 +63,6 @@ std::vector<bool> inkColumns(const QImage& image)
         for (int y = 0; y < image.height() && !ink[static_cast<size_t>(x)]; ++y)
             ink[static_cast<size_t>(x)] = qGray(image.pixel(x, y)) < 128;
     return ink;
-}
-
-// Ink columns of one picture with no ink within a pixel in the other.
-int unmatchedColumns(const std::vector<bool>& a, const std::vector<bool>& b)
-{
-    int n = 0;
-    for (size_t x = 0; x < a.size(); ++x) {
-        if (!a[x])
-            continue;
-        const bool near = b[x] || (x > 0 && b[x - 1]) || (x + 1 < b.size() && b[x + 1]);
-        n += near ? 0 : 1;
-    }
-    return n;
 }
 
 struct LineCase {
