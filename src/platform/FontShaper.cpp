@@ -62,6 +62,20 @@ hb_buffer_t* sharedBuffer()
     return holder.buffer;
 }
 
+// The shared buffer holding the text, left to right in the script, its
+// language that of the locale, as Qt leaves it.
+hb_buffer_t* bufferOf(std::u32string_view text, hb_script_t script)
+{
+    const auto n = static_cast<int>(text.size());
+    hb_buffer_t* buffer = sharedBuffer();
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), n, 0, n);
+    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, script);
+    hb_buffer_guess_segment_properties(buffer);
+    return buffer;
+}
+
 // The script Qt gives the text: that of its first character of a script of
 // its own (common characters take the script around them); false for text
 // of two such scripts, which would be shaped in two parts.
@@ -365,13 +379,7 @@ private:
     bool shapedAtUnits(std::u32string_view text, int32_t* adjustments, const Plan& plan)
     {
         const auto n = static_cast<unsigned>(text.size());
-        hb_buffer_t* buffer = sharedBuffer();
-        hb_buffer_clear_contents(buffer);
-        hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(n), 0,
-                            static_cast<int>(n));
-        hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-        hb_buffer_set_script(buffer, plan.script);
-        hb_buffer_guess_segment_properties(buffer);
+        hb_buffer_t* buffer = bufferOf(text, plan.script);
         if (!hb_shape_plan_execute(plan.plan, m_lookup, buffer, &kKerning, 1))
             return false;
         unsigned glyphs = 0;
@@ -734,14 +742,7 @@ bool FontShaper::shapePlain(std::u32string_view text, int32_t* adjustments)
     if (!scriptOf(text, script))
         return false;
     const auto n = static_cast<unsigned>(text.size());
-    hb_buffer_t* buffer = sharedBuffer();
-    hb_buffer_clear_contents(buffer);
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(n), 0,
-                        static_cast<int>(n));
-    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer, script);
-    // The language of the locale, as Qt leaves it.
-    hb_buffer_guess_segment_properties(buffer);
+    hb_buffer_t* buffer = bufferOf(text, script);
     hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_DEFAULT);
     if (!hb_shape_plan_execute(m_file->planFor(script), m_font, buffer, &kKerning, 1))
         return false;

@@ -29,6 +29,30 @@ QFont FontSpec::toQFont() const
 }
 
 namespace {
+
+// Whether each character met has a property (a font holds it), told once:
+// a table for the first 256 characters, a map for the rest.
+class KnownCharacters {
+public:
+    template <class Test> bool get(char32_t c, Test test)
+    {
+        if (c < 256) {
+            int8_t& known = m_latin[c];
+            if (known < 0)
+                known = test(c) ? 1 : 0;
+            return known != 0;
+        }
+        const auto found = m_others.find(c);
+        if (found != m_others.end())
+            return found->second;
+        return m_others.emplace(c, test(c)).first->second;
+    }
+    size_t bytes() const { return m_latin.size() + m_others.size() * 32; }
+
+private:
+    std::vector<int8_t> m_latin = std::vector<int8_t>(256, -1);
+    std::unordered_map<char32_t, bool> m_others;
+};
 bool s_fixed = false;
 }
 
@@ -418,8 +442,7 @@ struct QtTextMetrics::Face {
     size_t latinRows = 0;
     AdditiveWords additive;
     std::unordered_map<std::u32string, double, WordHash, WordEqual> differing;
-    std::vector<int8_t> latinInFace = std::vector<int8_t>(256, -1);
-    std::unordered_map<char32_t, bool> othersInFace;
+    KnownCharacters inFace;
 
     // Text with characters the face lacks is drawn by Qt from fallback
     // fonts, which Qt looks for character by character through fontconfig,
@@ -452,20 +475,10 @@ struct QtTextMetrics::Face {
         // The face's own font file, without fallbacks (inFontUcs4 counts
         // them), and whether it has each character met.
         QRawFont own;
-        std::vector<int8_t> ownLatin = std::vector<int8_t>(256, -1);
-        std::unordered_map<char32_t, bool> ownOthers;
+        KnownCharacters ownKnown;
         bool ownHas(char32_t c)
         {
-            if (c < 256) {
-                int8_t& known = ownLatin[c];
-                if (known < 0)
-                    known = own.supportsCharacter(c) ? 1 : 0;
-                return known != 0;
-            }
-            const auto found = ownOthers.find(c);
-            if (found != ownOthers.end())
-                return found->second;
-            return ownOthers.emplace(c, own.supportsCharacter(c)).first->second;
+            return ownKnown.get(c, [this](char32_t k) { return own.supportsCharacter(k); });
         }
         // For each family, the number of its texts still to be measured
         // both ways.
@@ -634,8 +647,8 @@ struct QtTextMetrics::Face {
     // Roughly the memory the face's measurements take.
     size_t bytes() const
     {
-        return sizeof(Face) + kQtFontBytes + latin.size() * sizeof(float) + latinInFace.size() + pairs.bytes() + latinRows * 256 * sizeof(float)
-               + (others.size() + othersInFace.size()) * 32 + additive.bytes() + differing.size() * 96
+        return sizeof(Face) + kQtFontBytes + latin.size() * sizeof(float) + inFace.bytes() + pairs.bytes() + latinRows * 256 * sizeof(float)
+               + others.size() * 32 + additive.bytes() + differing.size() * 96
                + (shaper ? shaper->bytes() : 0);
     }
 
@@ -643,18 +656,7 @@ struct QtTextMetrics::Face {
     // font has its spaces shaped in that font too.
     bool has(char32_t c)
     {
-        if (c < 256) {
-            int8_t& known = latinInFace[c];
-            if (known < 0)
-                known = metrics.inFontUcs4(c) ? 1 : 0;
-            return known != 0;
-        }
-        const auto found = othersInFace.find(c);
-        if (found != othersInFace.end())
-            return found->second;
-        const bool in = metrics.inFontUcs4(c);
-        othersInFace.emplace(c, in);
-        return in;
+        return inFace.get(c, [this](char32_t k) { return metrics.inFontUcs4(k); });
     }
 
     // Whether the face has every printable ASCII character and the space.
