@@ -28,8 +28,6 @@ QFont FontSpec::toQFont() const
     return f;
 }
 
-namespace {
-
 // Whether each character met has a property (a font holds it), told once:
 // a table for the first 256 characters, a map for the rest.
 class KnownCharacters {
@@ -53,6 +51,9 @@ private:
     std::vector<int8_t> m_latin = std::vector<int8_t>(256, -1);
     std::unordered_map<char32_t, bool> m_others;
 };
+
+namespace {
+
 bool s_fixed = false;
 }
 
