@@ -2,7 +2,7 @@
 // What the engine's benchmarks share: a text view holding an empty document,
 // and the words their generated scripts are made of.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/paragraph/FTParagraph.h"

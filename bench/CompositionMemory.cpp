@@ -16,7 +16,7 @@
 
 #include "ProcessFigures.h"
 #include "CompositionTexts.h"
-#include "platform/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 #include "textengine/paragraph/FTLine.h"
 
 #include <QApplication>

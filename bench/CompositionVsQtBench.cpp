@@ -13,7 +13,7 @@
 // Peak memory is measured by bench_composition_memory, one process per run.
 
 #include "CompositionTexts.h"
-#include "platform/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 
 #include <QApplication>
 #include <QTextBlock>

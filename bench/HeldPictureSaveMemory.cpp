@@ -16,7 +16,7 @@
 
 #include "ProcessFigures.h"
 #include "BenchDocument.h"
-#include "platform/PictureLimits.h"
+#include "platform/draw/PictureLimits.h"
 
 #include <QApplication>
 #include <QBuffer>

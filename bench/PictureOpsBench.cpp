@@ -2,7 +2,7 @@
 // 128 x 128 text tiles copied out as packed RGB, a full-HD frame mirrored in
 // place, and the strip area of a frame copied between pictures.
 
-#include "platform/PictureOps.h"
+#include "platform/draw/PictureOps.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>

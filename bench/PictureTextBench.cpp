@@ -3,7 +3,7 @@
 // earlier builds wrote; reading each back; and the whole save of a script
 // holding one such picture, its text not yet made (as right after an edit).
 
-#include "platform/Base64.h"
+#include "platform/system/Base64.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/view/FormattedText.h"

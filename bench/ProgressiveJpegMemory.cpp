@@ -13,7 +13,7 @@
 #include "ProcessFigures.h"
 #include "BenchDocument.h"
 #include "common/ProgressiveJpeg.h"
-#include "platform/PictureLimits.h"
+#include "platform/draw/PictureLimits.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/paragraph/FTParagraph.h"
 

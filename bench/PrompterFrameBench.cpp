@@ -9,7 +9,7 @@
 
 #include "BenchDocument.h"
 
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "prompter/clsPrompter.h"
 #include "prompter/clsPrompterDoc.h"
 #include "textengine/items/FTParagraphStyle.h"

@@ -13,7 +13,7 @@
 #include "BenchDocument.h"
 
 #include "app/application/VelorinApplication.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "prompter/PrompterGL.h"
 #include "prompter/clsDisplayContext.h"
 #include "prompter/clsPrompter.h"

@@ -12,7 +12,7 @@
 #include "app/application/VelorinApplication.h"
 #include "app/scripts/clsScript.h"
 #include "app/settings/ZRB_Preferences.h"
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/clsPrompterCanvas.h"
 #include "prompter/clsPrompterSurface.h"

@@ -4,9 +4,9 @@
 // from and beside Qt's own layout of the paragraph.
 
 #include "MadeFonts.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
-#include "platform/TextMetrics.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
+#include "platform/text/TextMetrics.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

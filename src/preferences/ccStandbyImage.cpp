@@ -5,9 +5,9 @@
 #include "app/settings/mPreferences.h"
 #include "app/ui/EventCanvas.h"
 #include "app/ui/ZRB.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
-#include "platform/RegularFile.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
+#include "platform/system/RegularFile.h"
 
 #include <QBuffer>
 #include <QCheckBox>

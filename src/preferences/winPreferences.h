@@ -8,7 +8,7 @@
 // update check are stored at once and stay whatever the dialog's ending.
 
 #include "editor/controls/cboFontComboBox.h"
-#include "platform/Color.h"
+#include "platform/draw/Color.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "prompter/PrompterFonts.h"
 
-#include "platform/Graphics.h"
+#include "platform/draw/Graphics.h"
 
 #include <QFontDatabase>
 #include <QStringList>

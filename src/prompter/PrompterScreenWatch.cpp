@@ -1,6 +1,6 @@
 #include "prompter/PrompterScreenWatch.h"
 
-#include "platform/WindowStacking.h"
+#include "platform/system/WindowStacking.h"
 #include "prompter/PrompterStandby.h"
 #include "prompter/mPrompterScreens.h"
 #include "prompter/winPrompterStandby.h"

@@ -1,7 +1,7 @@
 #include "prompter/PrompterStandby.h"
 
 #include "app/scripts/mPrompter.h"
-#include "platform/WindowStacking.h"
+#include "platform/system/WindowStacking.h"
 #include "prompter/mPrompterScreens.h"
 #include "prompter/winPrompterStandby.h"
 

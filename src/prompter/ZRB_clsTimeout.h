@@ -3,7 +3,7 @@
 // unless it is cancelled first. The strip's controls use it for the delay
 // of their tooltips.
 
-#include "platform/Timer.h"
+#include "platform/system/Timer.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "prompter/ccPrompterDirect.h"
 
 #include "app/input/mKeys.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/clsPrompterCanvas.h"
 #include "prompter/clsPrompterDirectRenderer.h"

@@ -30,7 +30,7 @@
 // ccScriptPrompterCommands.cpp (keys, gestures, cue, dialogs).
 
 #include "app/input/mKeys.h"
-#include "platform/ScreenSaverInhibit.h"
+#include "platform/system/ScreenSaverInhibit.h"
 #include "prompter/clsPrompter.h"
 #include "prompter/clsPrompterTimer.h"
 #include "textengine/pages/FTInsertionOffset.h"

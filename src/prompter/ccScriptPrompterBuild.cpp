@@ -7,7 +7,7 @@
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/ScriptLoad.h"
 #include "app/scripts/clsScript.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 #include "prompter/clsPrompterDoc.h"
 #include "textengine/view/FormattedText.h"
 

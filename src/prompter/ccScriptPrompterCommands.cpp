@@ -5,7 +5,7 @@
 
 #include <QKeyEvent>
 
-#include "platform/KeyRepeat.h"
+#include "platform/system/KeyRepeat.h"
 
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/IScriptEditorWindow.h"

@@ -19,7 +19,7 @@
 // clsPrompterNavigation.cpp (visible slices, the line at the cue, jumps,
 // time) and clsPrompterPointer.cpp (hit tests and pointer routing).
 
-#include "platform/Color.h"
+#include "platform/draw/Color.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,8 +3,8 @@
 #include "prompter/clsPrompterButton.h"
 
 #include "app/ui/ZRB_Debug.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "prompter/clsPrompterCanvas.h"
 
 #include "app/settings/mPreferences.h"
-#include "platform/Graphics.h"
+#include "platform/draw/Graphics.h"
 #include "prompter/clsPrompterDirectRenderer.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // paints it as it stands, opaque, without erasing first. Its mouse and
 // resize hooks go to the window.
 
-#include "platform/Canvas.h"
-#include "platform/Picture.h"
+#include "platform/draw/Canvas.h"
+#include "platform/draw/Picture.h"
 
 #include <functional>
 

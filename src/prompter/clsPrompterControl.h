@@ -8,8 +8,8 @@
 // Setters store a value and mark the control dirty only when it changes;
 // the strip redraws only while something is dirty.
 
-#include "platform/Color.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
 
 #include <cstdint>
 #include <memory>

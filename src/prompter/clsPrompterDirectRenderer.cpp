@@ -1,9 +1,9 @@
 #include "prompter/clsPrompterDirectRenderer.h"
 
 #include "app/scripts/mPrompter.h"
-#include "platform/Graphics.h"
-#include "platform/GraphicsShapes.h"
-#include "platform/Picture.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/GraphicsShapes.h"
+#include "platform/draw/Picture.h"
 #include "prompter/clsPrompter.h"
 
 #include <algorithm>

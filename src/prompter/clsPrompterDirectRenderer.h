@@ -15,7 +15,7 @@
 // The ring is dropped by the prompter's ResetDisplay and by a change of
 // size, margin, background colour or cue position.
 
-#include "platform/Color.h"
+#include "platform/draw/Color.h"
 
 #include <QImage>
 #include <cstdint>

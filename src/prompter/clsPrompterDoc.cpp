@@ -2,7 +2,7 @@
 
 #include "prompter/clsPrompterDoc.h"
 
-#include "platform/Graphics.h"
+#include "platform/draw/Graphics.h"
 #include "textengine/pages/FTPage.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraph.h"

@@ -5,8 +5,8 @@
 
 #include "app/scripts/clsScript.h"
 #include "app/scripts/clsScriptManager.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
 #include "prompter/clsPrompterButton.h"
 #include "prompter/clsPrompterToolbar.h"
 #include "textengine/core/FTUtilities.h"

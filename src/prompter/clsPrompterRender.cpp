@@ -11,8 +11,8 @@
 
 #include "app/scripts/clsScript.h"
 #include "app/scripts/clsScriptManager.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
 #include "prompter/PrompterGL.h"
 #include "prompter/clsDisplayContext.h"
 #include "prompter/clsPrompterButton.h"

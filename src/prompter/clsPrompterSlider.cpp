@@ -4,8 +4,8 @@
 
 #include "app/pictures/HIDPIPicture.h"
 #include "app/ui/ZRB_Debug.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
 #include "prompter/PrompterFonts.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "prompter/clsPrompterTimer.h"
 
 #include "app/scripts/IPrompterWindow.h"
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "app/pictures/HIDPIPicture.h"
 #include "app/scripts/IPrompterWindow.h"
 #include "app/ui/ZRB_Debug.h"
-#include "platform/Graphics.h"
+#include "platform/draw/Graphics.h"
 #include "prompter/PrompterFonts.h"
 #include "prompter/clsPrompter.h"
 #include "prompter/clsPrompterButton.h"

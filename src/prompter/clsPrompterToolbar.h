@@ -10,8 +10,8 @@
 // rebuild raises Version, so a path that keeps the picture as a texture
 // uploads it only after a change.
 
-#include "platform/Picture.h"
-#include "platform/Text.h"
+#include "platform/draw/Picture.h"
+#include "platform/text/Text.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "prompter/mPrompterScreens.h"
 
 #include "app/settings/mPreferences.h"
-#include "platform/WindowBackground.h"
-#include "platform/WorkPulse.h"
+#include "platform/draw/WindowBackground.h"
+#include "platform/system/WorkPulse.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

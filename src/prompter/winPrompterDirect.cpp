@@ -3,7 +3,7 @@
 #include "app/input/mKeys.h"
 #include "app/menus/VelorinMenuBar.h"
 #include "app/settings/mPreferences.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "prompter/PrompterWindowPlace.h"
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/mPrompterScreens.h"

@@ -2,8 +2,8 @@
 
 #include "app/input/mKeys.h"
 #include "app/scripts/mPrompter.h"
-#include "platform/Errors.h"
-#include "platform/WindowStacking.h"
+#include "platform/system/Errors.h"
+#include "platform/system/WindowStacking.h"
 #include "prompter/PrompterScreenWatch.h"
 #include "prompter/PrompterStandby.h"
 #include "prompter/winPrompterStandby.h"

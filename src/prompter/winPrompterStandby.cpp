@@ -4,10 +4,10 @@
 #include "app/pictures/modGlobals.h"
 #include "app/settings/mPreferences.h"
 #include "app/ui/EventCanvas.h"
-#include "platform/Color.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
-#include "platform/PictureOps.h"
+#include "platform/draw/Color.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
+#include "platform/draw/PictureOps.h"
 #include "textengine/core/modHiDPT.h"
 
 #include <QPalette>

@@ -5,8 +5,8 @@
 // a setter stores the value and marks it defined, whatever the value, and
 // nothing clears a flag again.
 
-#include "platform/Color.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
 
 #include <cstdint>
 #include <string>

@@ -7,8 +7,8 @@
 // whose paragraph switched that effect on (through its named style, say) and
 // which does not have it itself.
 
-#include "platform/Color.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
 #include "rtf/RTFAlignment.h"
 #include "rtf/RTFWriterDictionary.h"
 

@@ -2,7 +2,7 @@
 // One font of the RTF font table, and the font of the character state: a
 // family name and the RTF character set ("\fcharset"), -1 when none is given.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // The paragraph formatting in force while an RTF text is read. Lengths are in
 // twips as the RTF gives them; the import converts them to inches.
 
-#include "platform/Color.h"
+#include "platform/draw/Color.h"
 #include "rtf/RTFAlignment.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 // sizes written in a file can never make the reader allocate an image of any
 // size: a picture larger than the program keeps is reduced to the size kept.
 
-#include "platform/Picture.h"
-#include "platform/PictureLimits.h"
+#include "platform/draw/Picture.h"
+#include "platform/draw/PictureLimits.h"
 
 #include <optional>
 #include <string>

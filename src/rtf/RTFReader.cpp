@@ -3,8 +3,8 @@
 
 #include "rtf/RTFReader.h"
 
-#include "platform/NumberText.h"
-#include "platform/WorkPulse.h"
+#include "platform/text/NumberText.h"
+#include "platform/system/WorkPulse.h"
 #include "rtf/RTFCharacterStyle.h"
 #include "rtf/RTFParagraphStyle.h"
 

@@ -19,9 +19,9 @@
 // the font table, colour table and stylesheet (RTFReaderTables.cpp), fields
 // (RTFReaderFields.cpp) and pictures (RTFReaderPictures.cpp).
 
-#include "platform/Color.h"
-#include "platform/Picture.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/draw/Picture.h"
+#include "platform/text/Text.h"
 #include "rtf/RTFDocumentAttributes.h"
 #include "rtf/RTFFont.h"
 #include "rtf/RTFLexer.h"

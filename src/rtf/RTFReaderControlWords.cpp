@@ -5,7 +5,7 @@
 
 #include "rtf/RTFReader.h"
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

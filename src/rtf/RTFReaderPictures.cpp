@@ -15,9 +15,9 @@
 
 #include "rtf/RTFReader.h"
 
-#include "platform/NumberText.h"
-#include "platform/PictureBands.h"
-#include "platform/PictureLimits.h"
+#include "platform/text/NumberText.h"
+#include "platform/draw/PictureBands.h"
+#include "platform/draw/PictureLimits.h"
 #include "rtf/RTFPictureData.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "rtf/RTFReader.h"
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "rtf/RTFCharacterStyle.h"
 #include "rtf/RTFParagraphStyle.h"
 #include "rtf/RTFUtilities.h"

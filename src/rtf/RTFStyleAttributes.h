@@ -2,8 +2,8 @@
 // The character formatting in force while an RTF text is read. The text
 // engine's items copy their attributes straight from these fields.
 
-#include "platform/Color.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
 #include "rtf/RTFFont.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // gives and what every "\fcharset" maps to. Decoders are made once per code
 // page and kept for the life of the object.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <QStringDecoder>
 #include <map>

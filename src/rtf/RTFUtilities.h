@@ -4,9 +4,9 @@
 // of a colour, pictures as PNG bytes and back, and the RTF picture group of a
 // picture. Byte strings are std::string whose chars are single bytes.
 
-#include "platform/Color.h"
-#include "platform/Picture.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/draw/Picture.h"
+#include "platform/text/Text.h"
 
 #include <cstdint>
 #include <optional>

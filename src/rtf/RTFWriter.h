@@ -12,8 +12,8 @@
 // default context that is never written as a paragraph; its font becomes
 // font 0 of the font table.
 
-#include "platform/Color.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
 #include "rtf/RTFAlignment.h"
 #include "rtf/RTFCharacterStyle.h"
 #include "rtf/RTFContext.h"

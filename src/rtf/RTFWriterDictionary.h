@@ -3,7 +3,7 @@
 // without regard to letter case, text values, and the keys in the order they
 // were first entered (which sets the numbering of the font and colour tables).
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <cstddef>
 #include <string>

@@ -4,7 +4,7 @@
 // well-formed and reads back to the same characters. The result is plain
 // ASCII: every character outside it is written as a hex or Unicode escape.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <string>
 #include <string_view>

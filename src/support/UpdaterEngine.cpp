@@ -4,7 +4,7 @@
 #include "app/application/Velorin.h"
 #include "app/settings/SettingsFileLock.h"
 #include "app/settings/ZRB_Preferences.h"
-#include "platform/RegularFile.h"
+#include "platform/system/RegularFile.h"
 #include "support/UpdateHTTPSocket.h"
 #include "support/UpdateWindow.h"
 

@@ -2,7 +2,7 @@
 
 #include "support/UpdaterEngine.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 #include <pugixml.hpp>
 

@@ -1,6 +1,6 @@
 #include "support/ZRB_StackCleaner.h"
 
-#include "platform/RecordedStack.h"
+#include "platform/system/RecordedStack.h"
 
 #include <utility>
 

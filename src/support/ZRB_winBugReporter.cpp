@@ -1,8 +1,8 @@
 #include "support/ZRB_winBugReporter.h"
 
 #include "app/ui/ZRB.h"
-#include "platform/Canvas.h"
-#include "platform/Graphics.h"
+#include "platform/draw/Canvas.h"
+#include "platform/draw/Graphics.h"
 #include "support/ReportRedaction.h"
 
 #include <QApplication>

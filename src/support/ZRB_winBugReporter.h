@@ -6,7 +6,7 @@
 // report is shown for copying. Every part of the URL is percent-encoded, and
 // the body passes through ReportRedaction first.
 
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 
 #include <QDialog>
 #include <QString>

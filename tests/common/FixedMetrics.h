@@ -2,7 +2,7 @@
 // Switches the program to the fixed text metrics for the lifetime of the
 // object, so that expected widths do not depend on the machine's fonts.
 
-#include "platform/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 
 class FixedMetricsScope {
 public:

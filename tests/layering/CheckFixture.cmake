@@ -6,12 +6,16 @@ message("${output}${errors}")
 set(expected
   "textengine/items/FTRun.cpp:5: includes textengine/pages/FTPlace.h: engine folder items/ sits below pages/"
   "textengine/items/FTRun.h:4: includes textengine/document/FTDocument.h from a header: back references"
-  "textengine/paragraph/FTLineDraw.cpp:7: uses QPainter: only platform/ draws"
+  "textengine/paragraph/FTLineDraw.cpp:7: uses QPainter: only platform/draw/ draws"
+  "platform/draw/Canvas.cpp:4: includes platform/text/FontShaper.h: platform/draw/ reaches platform/text/ only through platform/text/TextMetrics.h"
+  "platform/text/TextMetrics.cpp:3: includes platform/draw/Color.h: platform/text/ never includes platform/draw/"
+  "platform/system/Timer.cpp:4: uses QPainter: only platform/draw/ draws"
+  "platform/Loose.cpp:1: platform/ keeps its code in its rooms text/, draw/ and system/"
   "textengine/pages/FTCaret.cpp:9: uses QWidget: the engine outside view/"
   "rtf/RTFWriter.cpp:3: includes textengine/core/FTBase.h: rtf/ sits below textengine/"
   "textengine/core/FTRecords.cpp:2: includes textengine/paragraph/FTParagraph.h: engine folder core/ sits below paragraph/"
   "textengine/core/FTRecords.cpp:3: includes textengine/items/FTRun.h: engine folder core/ sits below items/"
-  "7 violations of the layering")
+  "11 violations of the layering")
 set(failed FALSE)
 if(NOT status EQUAL 1)
   message(SEND_ERROR "the check ended with status '${status}', not 1 for a tree with faults")

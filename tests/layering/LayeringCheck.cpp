@@ -12,9 +12,14 @@
 //   <- undo <- view in the same way. Three back-reference headers may be
 //   included upward, from .cpp files only: every object reaches its view and
 //   its document, an item reaches its paragraph (see kBackReferences).
-// - QPainter (and its helpers) appears only in platform/.
+// - The platform layer holds three rooms: text/ (strings, metrics, shaping,
+//   boundaries, bidirectional order), draw/ (painting, pictures, canvases,
+//   printing) and system/ (files, timers, threads, desktop services). text/
+//   and system/ never include draw/; draw/ reaches text/ through one header,
+//   platform/text/TextMetrics.h (kDrawDoorIntoText).
+// - QPainter (and its helpers) appears only in platform/draw/.
 // - Widget and user-interaction classes of Qt (and QImage, whose pixels belong
-//   to platform/Picture) appear neither in rtf/ nor in the engine outside view/.
+//   to platform/draw/Picture) appear neither in rtf/ nor in the engine outside view/.
 //
 // Each violation is printed as "file:line: what: why". The exit status is 0
 // for a clean tree, 1 when something was found and 2 for a wrong call.
@@ -41,6 +46,11 @@ const std::map<std::string, int> kFolderRanks = {
 };
 const char* const kFolderOrder = "platform <- rtf <- textengine <- app <- prompter <- editor <- preferences, support";
 
+// The rooms of the platform layer, and the one header of text/ that draw/
+// may include (the text type comes with it).
+const std::set<std::string> kPlatformRooms = {"text", "draw", "system"};
+const char* const kDrawDoorIntoText = "platform/text/TextMetrics.h";
+
 // Rank of each folder of the engine; the same rank or lower may be included.
 const std::map<std::string, int> kEngineRanks = {
     {"core", 0}, {"items", 1}, {"paragraph", 2}, {"pages", 3}, {"document", 4}, {"undo", 5}, {"view", 6},
@@ -60,11 +70,11 @@ const std::vector<BackReference> kBackReferences = {
     {"textengine/paragraph/FTParagraph.h", {"items"}, "an item reaches its paragraph"},
 };
 
-// Qt classes that draw: platform/Graphics is the only code that touches them.
+// Qt classes that draw: platform/draw/Graphics is the only code that touches them.
 bool isPainterName(const std::string& word) { return word.rfind("QPainter", 0) == 0; }
 
 // Widget, window and user-interaction classes of Qt, and the image classes
-// whose pixels are platform/Picture's business.
+// whose pixels are platform/draw/Picture's business.
 const std::set<std::string> kWidgetNames = {
     "QtWidgets",       "QWidget",         "QApplication",     "QGuiApplication", "qApp",
     "QMainWindow",     "QDialog",         "QMessageBox",      "QFileDialog",     "QMenu",
@@ -190,6 +200,11 @@ public:
                                  std::string(kFolderOrder) + ") before putting code there");
             return;
         }
+        if (top == "platform" && !kPlatformRooms.count(sub) && isSource(file)) {
+            report(shown, 1, "platform/ keeps its code in its rooms text/, draw/ and system/; '" + sub +
+                                 "' is none of them");
+            return;
+        }
         if (top == "textengine" && !kEngineRanks.count(sub)) {
             report(shown, 1, "engine folder '" + sub + "' is not in the engine's order (" +
                                  std::string(kEngineOrder) + ")");
@@ -265,6 +280,10 @@ private:
             }
             return;
         }
+        if (top == "platform") {
+            checkPlatformInclude(shown, sub, targetSub, target, number);
+            return;
+        }
         if (top != "textengine" || targetSub == sub)
             return;
         const auto found = kEngineRanks.find(targetSub);
@@ -292,10 +311,28 @@ private:
                    "docs/ARCHITECTURE.md");
     }
 
+    // Inside the platform layer: text/ and system/ know nothing of drawing;
+    // drawing reads text through its metrics alone.
+    void checkPlatformInclude(const std::string& shown, const std::string& sub, const std::string& targetSub,
+                              const std::string& target, int number)
+    {
+        if (targetSub == sub)
+            return;
+        if (targetSub == "draw") {
+            report(shown, number,
+                   "includes " + target + ": platform/" + sub + "/ never includes platform/draw/; drawing sits above "
+                   "text and the system");
+        } else if (sub == "draw" && targetSub == "text" && target != kDrawDoorIntoText) {
+            report(shown, number,
+                   "includes " + target + ": platform/draw/ reaches platform/text/ only through " +
+                       kDrawDoorIntoText);
+        }
+    }
+
     void checkNames(const std::string& shown, const std::string& top, const std::string& sub, int number,
                     const std::string& line)
     {
-        const bool painterAllowed = top == "platform";
+        const bool painterAllowed = top == "platform" && sub == "draw";
         const bool widgetsAllowed = !(top == "rtf" || (top == "textengine" && sub != "view"));
         std::set<std::string> seen;  // one report per name and line
         for (size_t i = 0; i < line.size();) {
@@ -312,7 +349,7 @@ private:
                 continue;
             if (!painterAllowed && isPainterName(word)) {
                 report(shown, number,
-                       "uses " + word + ": only platform/ draws with QPainter; draw through Graphics");
+                       "uses " + word + ": only platform/draw/ draws with QPainter; draw through Graphics");
             } else if (!widgetsAllowed && kWidgetNames.count(word)) {
                 report(shown, number,
                        "uses " + word + ": " + (top == "rtf" ? std::string("rtf/") : "the engine outside view/") +

@@ -8,7 +8,7 @@
 
 #include "app/application/SingleInstance.h"
 #include "app/application/Velorin.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 
 #include <QFile>
 #include <QProcess>

@@ -10,7 +10,7 @@
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/ZRB_ccOKCancel.h"
 #include "editor/window/winScriptEditor.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "preferences/ccPreferenceControls.h"
 #include "preferences/winPreferences.h"
 #include "prompter/ccScriptPrompter.h"

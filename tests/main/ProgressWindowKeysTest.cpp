@@ -14,8 +14,8 @@
 #include "app/scripts/ScriptLoad.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "editor/window/winScriptEditor.h"
-#include "platform/Text.h"
-#include "platform/WorkPulse.h"
+#include "platform/text/Text.h"
+#include "platform/system/WorkPulse.h"
 #include "prompter/ccScriptPrompter.h"
 #include "textengine/document/FTDocument.h"
 

@@ -22,7 +22,7 @@
 #include "app/scripts/ScriptLoad.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "editor/window/winScriptEditor.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/clsPrompterCanvas.h"
 #include "prompter/winPrompterDirect.h"

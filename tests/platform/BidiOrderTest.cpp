@@ -2,7 +2,7 @@
 // left to right (each right-to-left run with its characters reversed),
 // against the order Unicode's bidirectional algorithm gives.
 
-#include "platform/BidiOrder.h"
+#include "platform/text/BidiOrder.h"
 
 #include <gtest/gtest.h>
 

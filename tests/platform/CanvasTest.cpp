@@ -1,8 +1,8 @@
 // The canvas turns Qt's widget events into its Event_* hooks with plain
 // values. Real widgets on an X server.
 
-#include "platform/Canvas.h"
-#include "platform/Graphics.h"
+#include "platform/draw/Canvas.h"
+#include "platform/draw/Graphics.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,4 +1,4 @@
-#include "platform/Cursor.h"
+#include "platform/draw/Cursor.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

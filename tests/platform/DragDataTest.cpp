@@ -1,4 +1,4 @@
-#include "platform/DragData.h"
+#include "platform/system/DragData.h"
 
 #include <QMimeData>
 #include <QUrl>

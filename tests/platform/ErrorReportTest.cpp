@@ -1,6 +1,6 @@
 // The reporting hook for failures that are caught and survived.
 
-#include "platform/ErrorReport.h"
+#include "platform/system/ErrorReport.h"
 
 #include <QString>
 #include <QtGlobal>

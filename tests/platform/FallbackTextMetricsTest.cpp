@@ -3,7 +3,7 @@
 // themselves, and every width must still be Qt's.
 
 #include "common/ScriptFonts.h"
-#include "platform/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 
 #include "MadeFonts.h"
 #include "QtShaped.h"
-#include "platform/FontShaper.h"
-#include "platform/TextMetrics.h"
+#include "platform/text/FontShaper.h"
+#include "platform/text/TextMetrics.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -6,8 +6,8 @@
 // tried in FontShaperInstalledFontsTest.)
 
 #include "QtShaped.h"
-#include "platform/FontShaper.h"
-#include "platform/TextMetrics.h"
+#include "platform/text/FontShaper.h"
+#include "platform/text/TextMetrics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "common/FixedMetrics.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
 
 #include <gtest/gtest.h>
 

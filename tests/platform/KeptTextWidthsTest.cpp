@@ -2,8 +2,8 @@
 // the fonts on offer change, since a font added may now draw characters that
 // fell back to another font before.
 
-#include "platform/KeptTextWidths.h"
-#include "platform/TextMetrics.h"
+#include "platform/text/KeptTextWidths.h"
+#include "platform/text/TextMetrics.h"
 
 #include <QFontDatabase>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // as no lock file and left as it is; a wait given up ends.
 
 #include "common/HeldSyncs.h"
-#include "platform/KernelFileLock.h"
+#include "platform/system/KernelFileLock.h"
 
 #include <QDir>
 #include <QElapsedTimer>

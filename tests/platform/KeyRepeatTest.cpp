@@ -6,7 +6,7 @@
 // scan code) and keys without a timestamp (sent by another program, which Qt
 // takes for repeats when they come one after another) are new presses.
 
-#include "platform/KeyRepeat.h"
+#include "platform/system/KeyRepeat.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "platform/MenuItem.h"
+#include "platform/system/MenuItem.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "platform/PictureOps.h"
+#include "platform/draw/PictureOps.h"
 
 #include <gtest/gtest.h>
 #include <vector>

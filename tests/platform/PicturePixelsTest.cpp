@@ -1,5 +1,5 @@
-#include "platform/Color.h"
-#include "platform/Picture.h"
+#include "platform/draw/Color.h"
+#include "platform/draw/Picture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // link), at once and at most the bound given; whatever else stands at the
 // name is refused at once with its kind named, and left as it is.
 
-#include "platform/RegularFile.h"
+#include "platform/system/RegularFile.h"
 
 #include "common/NoFiles.h"
 

@@ -2,7 +2,7 @@
 // method events into the marked-text calls, and answers the input method's
 // questions from its hooks. Real widgets on an X server.
 
-#include "platform/TextInputCanvas.h"
+#include "platform/draw/TextInputCanvas.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Prefix widths against shaped widths: wherever the prefix widths call a
 // part of a text exact, it must be as wide as the same part shaped alone.
 
-#include "platform/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>

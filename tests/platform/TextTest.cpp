@@ -1,6 +1,6 @@
-#include "platform/Base64.h"
-#include "platform/Color.h"
-#include "platform/Text.h"
+#include "platform/system/Base64.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/Clock.h"
-#include "platform/Timer.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Timer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

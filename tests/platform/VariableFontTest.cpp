@@ -8,7 +8,7 @@
 
 #include "MadeFonts.h"
 #include "QtShaped.h"
-#include "platform/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 
 #include <QApplication>
 #include <QFontDatabase>

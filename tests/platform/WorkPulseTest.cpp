@@ -3,10 +3,10 @@
 // cases count calls against steps that each outlast the period (a sleep
 // longer than it), so a loaded machine changes no count.
 
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 
-#include "platform/GuiThread.h"
-#include "platform/TextMetrics.h"
+#include "platform/system/GuiThread.h"
+#include "platform/text/TextMetrics.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

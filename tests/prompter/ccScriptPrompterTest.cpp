@@ -5,7 +5,7 @@
 #include "ContainerFixture.h"
 
 #include "app/settings/mPreferences.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/items/FTStyleRun.h"

@@ -6,9 +6,9 @@
 #include "PrompterFixture.h"
 #include "common/ScriptFonts.h"
 
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "textengine/paragraph/FTLine.h"
-#include "platform/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 
 #include <QTextLayout>
 

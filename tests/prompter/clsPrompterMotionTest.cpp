@@ -4,7 +4,7 @@
 #include "ScriptToken.h"
 
 #include "app/pictures/HIDPIPicture.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "prompter/clsPrompterButton.h"
 #include "prompter/clsPrompterSlider.h"
 #include "prompter/clsPrompterToolbar.h"

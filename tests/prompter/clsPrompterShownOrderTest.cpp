@@ -5,8 +5,8 @@
 
 #include "PrompterFixture.h"
 
-#include "platform/Picture.h"
-#include "platform/TextMetrics.h"
+#include "platform/draw/Picture.h"
+#include "platform/text/TextMetrics.h"
 #include "textengine/paragraph/FTLine.h"
 
 #include "common/Inked.h"

@@ -7,7 +7,7 @@
 #include "ScriptToken.h"
 
 #include "app/pictures/HIDPIPicture.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "prompter/ZRB_clsTimeout.h"
 #include "prompter/clsPrompterButton.h"
 #include "prompter/clsPrompterSlider.h"

@@ -8,8 +8,8 @@
 #include "RecordingReader.h"
 #include "common/EncodedImage.h"
 #include "common/ProgressiveJpeg.h"
-#include "platform/PictureBands.h"
-#include "platform/PictureLimits.h"
+#include "platform/draw/PictureBands.h"
+#include "platform/draw/PictureLimits.h"
 #include "rtf/RTFPictureData.h"
 
 #include <QBuffer>

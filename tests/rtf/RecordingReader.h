@@ -2,7 +2,7 @@
 // A reader that records every event with the character and paragraph state in
 // force when it was raised, for tests of the RTF reader.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "rtf/RTFReader.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 #include "ModalScript.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "support/SupportEntry.h"
 #include "support/ZRB_clsBugReporter.h"
 #include "support/ZRB_winBugReporter.h"

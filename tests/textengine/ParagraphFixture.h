@@ -7,7 +7,7 @@
 //   "P", a marker "M"; items joined by "|".
 
 #include "EngineFixture.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "textengine/items/FTMarker.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/items/FTParagraphStyle.h"

@@ -4,7 +4,7 @@
 // the first press on its picture, and is gone with its timer then.
 
 #include "app/about/PictureWindow.h"
-#include "platform/Timer.h"
+#include "platform/system/Timer.h"
 
 class QLabel;
 

@@ -1,7 +1,7 @@
 #include "app/application/SingleInstance.h"
 
 #include "app/application/QuitSignals.h"
-#include "platform/KernelFileLock.h"
+#include "platform/system/KernelFileLock.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

@@ -23,10 +23,10 @@
 #include "app/ui/clsFontMenuItem.h"
 #include "app/windows/WindowMenuManager.h"
 #include "app/windows/WindowMenuWindow.h"
-#include "platform/DesktopOpen.h"
-#include "platform/RecordedStack.h"
-#include "platform/RegularFile.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/DesktopOpen.h"
+#include "platform/system/RecordedStack.h"
+#include "platform/system/RegularFile.h"
+#include "platform/system/WorkPulse.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,7 +13,7 @@
 
 #include "app/application/AfterShowQueue.h"
 #include "app/application/QuitState.h"
-#include "platform/Color.h"
+#include "platform/draw/Color.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "app/convert/winWordConversion.h"
 
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/pictures/HIDPI.h"
 
 #include "app/pictures/HIDPIPicture.h"
-#include "platform/Graphics.h"
+#include "platform/draw/Graphics.h"
 
 namespace HIDPI {
 

@@ -6,7 +6,7 @@
 // that take only those.
 
 #include "app/pictures/HIDPI.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 
 #include <QString>
 #include <memory>

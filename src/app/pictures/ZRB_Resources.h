@@ -3,7 +3,7 @@
 // resource root (the compiled-in resources unless set otherwise), and PNG
 // resources read as pictures with their transparency.
 
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 
 #include <QString>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "app/pictures/modGlobals.h"
 
-#include "platform/PictureOps.h"
+#include "platform/draw/PictureOps.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 // Picture resizing that keeps the aspect ratio, and pictures stored as text.
 
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 
 #include <memory>
 #include <string>

@@ -8,7 +8,7 @@
 // Activate with itself; its close calls its script's OnEditorClose and then
 // the manager's Deactivate with itself.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <functional>
 #include <memory>

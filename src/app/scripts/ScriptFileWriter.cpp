@@ -1,7 +1,7 @@
 #include "app/scripts/ScriptFileWriter.h"
 
 #include "app/scripts/ScriptLoad.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/scripts/ScriptLoad.h"
 
-#include "platform/RegularFile.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/RegularFile.h"
+#include "platform/system/WorkPulse.h"
 
 #include <QCoreApplication>
 #include <QEvent>

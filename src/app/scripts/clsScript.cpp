@@ -16,7 +16,7 @@
 #include "app/settings/mPreferences.h"
 #include "app/ui/ZRB.h"
 #include "app/ui/ZRB_Debug.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/document/FTLoadWatch.h"
 #include "textengine/items/FTItemKind.h"

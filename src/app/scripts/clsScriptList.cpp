@@ -1,6 +1,6 @@
 #include "app/scripts/clsScriptList.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 void clsScriptList::Add(const std::shared_ptr<clsScript>& script) { m_aroScript.push_back(script); }
 

@@ -1,6 +1,6 @@
 #include "app/settings/SettingsFileLock.h"
 
-#include "platform/RegularFile.h"
+#include "platform/system/RegularFile.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

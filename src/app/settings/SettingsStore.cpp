@@ -6,8 +6,8 @@
 #include "app/settings/TransportManager.h"
 #include "app/settings/TransportableDictionary.h"
 #include "app/settings/ZRB_Preferences.h"
-#include "platform/Errors.h"
-#include "platform/RegularFile.h"
+#include "platform/system/Errors.h"
+#include "platform/system/RegularFile.h"
 
 #include <QDir>
 #include <QFile>

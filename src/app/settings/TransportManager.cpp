@@ -8,8 +8,8 @@
 #include "app/settings/TransportableFolderItem.h"
 #include "app/settings/TransportableInteger.h"
 #include "app/settings/TransportableString.h"
-#include "platform/Errors.h"
-#include "platform/Text.h"
+#include "platform/system/Errors.h"
+#include "platform/text/Text.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "app/settings/TransportManager.h"
 #include "app/settings/TransportableString.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 #include <string>
 

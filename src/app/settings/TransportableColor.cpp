@@ -1,7 +1,7 @@
 #include "app/settings/TransportableColor.h"
 
-#include "platform/Errors.h"
-#include "platform/NumberText.h"
+#include "platform/system/Errors.h"
+#include "platform/text/NumberText.h"
 
 #include <string_view>
 #include <vector>

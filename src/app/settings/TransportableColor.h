@@ -3,7 +3,7 @@
 // component 0-255; the colour is always opaque.
 
 #include "app/settings/TransportableItem.h"
-#include "platform/Color.h"
+#include "platform/draw/Color.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "app/settings/TransportableDictionary.h"
 
 #include "app/settings/TransportManager.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 #include <cstring>
 

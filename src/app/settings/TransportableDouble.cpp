@@ -1,6 +1,6 @@
 #include "app/settings/TransportableDouble.h"
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 pugi::xml_node TransportableDouble::AsXMLElement(pugi::xml_node parent) const
 {

@@ -1,6 +1,6 @@
 #include "app/settings/TransportableFolderItem.h"
 
-#include "platform/Base64.h"
+#include "platform/system/Base64.h"
 
 #include <QFileInfo>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/settings/TransportableInteger.h"
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 #include <string>
 

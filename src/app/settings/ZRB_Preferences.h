@@ -7,7 +7,7 @@
 // (SettingsStore).
 
 #include "app/settings/SettingsStore.h"
-#include "platform/Color.h"
+#include "platform/draw/Color.h"
 
 #include <QString>
 

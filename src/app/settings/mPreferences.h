@@ -5,7 +5,7 @@
 // has just stored is seen by the next read. Writers store through
 // ZRB_Preferences directly under the same keys and then call Update.
 
-#include "platform/Color.h"
+#include "platform/draw/Color.h"
 
 #include <cstdint>
 #include <string>

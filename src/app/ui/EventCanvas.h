@@ -2,7 +2,7 @@
 // A canvas whose paint and press go to handlers of the window that holds it
 // (the framework's way of wiring a canvas's events to its window).
 
-#include "platform/Canvas.h"
+#include "platform/draw/Canvas.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 // picture's mask is its alpha: mask grey g is transparency g (black opaque,
 // white invisible), so a Color's alpha reads a mask level directly.
 
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 
 #include <memory>
 

@@ -9,8 +9,8 @@
 // A mask is a grey picture (black opaque, white transparent); drawn into the
 // strip it becomes the strip's alpha at the tab's place.
 
-#include "platform/Canvas.h"
-#include "platform/Picture.h"
+#include "platform/draw/Canvas.h"
+#include "platform/draw/Picture.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "editor/controls/clsMiniPrompterSlider.h"
 
 #include "app/pictures/HIDPIPicture.h"
-#include "platform/Graphics.h"
+#include "platform/draw/Graphics.h"
 #include "prompter/PrompterFonts.h"
 
 #include <QtGlobal>

@@ -10,8 +10,8 @@
 // the track's left edge at x = 20, the thumb's left edge from 20 (Minimum) to
 // 20 + track width - thumb width (Maximum).
 
-#include "platform/Canvas.h"
-#include "platform/Picture.h"
+#include "platform/draw/Canvas.h"
+#include "platform/draw/Picture.h"
 
 #include <cstdint>
 #include <functional>

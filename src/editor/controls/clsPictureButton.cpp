@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <QPointer>
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 clsPictureButton::clsPictureButton(QWidget* parent) : Canvas(parent)
 {

@@ -13,9 +13,9 @@
 // the active window. Coordinates are the control's own; no display scale is
 // applied: pictures are drawn at their pixel size.
 
-#include "platform/Canvas.h"
-#include "platform/Color.h"
-#include "platform/Picture.h"
+#include "platform/draw/Canvas.h"
+#include "platform/draw/Color.h"
+#include "platform/draw/Picture.h"
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <cmath>
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 using ItemType = clsToolbarItem::enToolbarItemType;
 

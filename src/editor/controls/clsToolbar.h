@@ -14,8 +14,8 @@
 // item shows its disabled icon.
 
 #include "editor/controls/clsToolbarItem.h"
-#include "platform/Canvas.h"
-#include "platform/Color.h"
+#include "platform/draw/Canvas.h"
+#include "platform/draw/Color.h"
 
 #include <functional>
 #include <memory>

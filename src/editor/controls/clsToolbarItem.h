@@ -3,8 +3,8 @@
 // spacer between groups of buttons. The toolbar places it (iLeft, iWidth)
 // when it is appended.
 
-#include "platform/Picture.h"
-#include "platform/Text.h"
+#include "platform/draw/Picture.h"
+#include "platform/text/Text.h"
 
 #include <QPointer>
 #include <cstdint>

@@ -6,8 +6,8 @@
 // buttons show; the Find window reaches it through the script manager's
 // current editor.
 
-#include "platform/Color.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 // length and a match's offset and length in the folded text are its offset
 // and length in the original ("ß" stays "ß", it never becomes "ss").
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <cstddef>
 

@@ -13,7 +13,7 @@
 // the dialog's OK only the window whose arrow was pressed reloads its colours
 // from the store; nothing is broadcast.
 
-#include "platform/Color.h"
+#include "platform/draw/Color.h"
 
 #include <QPoint>
 #include <QRect>

@@ -3,7 +3,7 @@
 #include "app/scripts/ScriptLoad.h"
 #include "editor/search/SearchText.h"
 #include "editor/search/winScriptSearch.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTParagraph.h"

@@ -14,8 +14,8 @@
 // the text through the view, whose TextChanged tells the window), and the
 // script manager handed to the Find window.
 
-#include "platform/Color.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
 #include "textengine/pages/FTInsertionOffset.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "editor/controls/clsPictureButton.h"
 #include "editor/search/clsMarkupColors.h"
 #include "editor/util/mScriptEditorUtil.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 
 #include <QColorDialog>
 #include <QLabel>

@@ -5,7 +5,7 @@
 // Escape) drops what was chosen. It has no close button and runs
 // window-modal over its editor window.
 
-#include "platform/Color.h"
+#include "platform/draw/Color.h"
 
 #include <QDialog>
 

@@ -5,7 +5,7 @@
 #include "editor/controls/clsPictureButton.h"
 #include "editor/search/IScriptSearchEditor.h"
 #include "editor/util/mScriptEditorUtil.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -15,8 +15,8 @@
 // The one instance lives until the user closes the window (it deletes itself
 // then); the next Instance() makes a fresh one with empty fields.
 
-#include "platform/Color.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
 
 #include <QPointer>
 #include <QWidget>

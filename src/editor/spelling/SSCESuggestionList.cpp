@@ -1,6 +1,6 @@
 #include "editor/spelling/SSCESuggestionList.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 const Text& SSCESuggestionList::item(int32_t index) const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The replacement words the spelling engine offers for one word, best first.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "editor/spelling/SSCEngine.h"
 
-#include "platform/RegularFile.h"
+#include "platform/system/RegularFile.h"
 #include "textengine/core/FTUtilities.h"
 
 #include <QChar>

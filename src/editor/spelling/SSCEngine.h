@@ -12,7 +12,7 @@
 // overwritten by SyncLex.
 
 #include "editor/spelling/SSCESuggestionList.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <QString>
 #include <cstdint>

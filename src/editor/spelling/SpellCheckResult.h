@@ -2,7 +2,7 @@
 // The check of one word: where it starts, how long it was and whether it was
 // found misspelled.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <cstdint>
 

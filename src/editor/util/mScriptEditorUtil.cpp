@@ -1,7 +1,7 @@
 #include "editor/util/mScriptEditorUtil.h"
 
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
 
 namespace mScriptEditorUtil {
 

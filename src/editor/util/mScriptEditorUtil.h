@@ -1,7 +1,7 @@
 #pragma once
 // Small picture routines of the script editor's controls.
 
-#include "platform/Color.h"
+#include "platform/draw/Color.h"
 
 #include <memory>
 

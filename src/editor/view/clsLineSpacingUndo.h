@@ -4,7 +4,7 @@
 // before the command and the spacing the command set. Only the spacing
 // changes back and forth; text, caret and selection stay as they are.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "textengine/undo/UndoItemInterface.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "editor/window/ButtonMBS.h"
 
-#include "platform/Graphics.h"
+#include "platform/draw/Graphics.h"
 
 ButtonMBS::ButtonMBS(QWidget* parent) : Canvas(parent) {}
 

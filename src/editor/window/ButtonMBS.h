@@ -4,8 +4,8 @@
 // release inside raises `action` (with the release point, which the editor
 // does not read).
 
-#include "platform/Canvas.h"
-#include "platform/Picture.h"
+#include "platform/draw/Canvas.h"
+#include "platform/draw/Picture.h"
 
 #include <functional>
 #include <memory>

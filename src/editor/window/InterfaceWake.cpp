@@ -1,6 +1,6 @@
 #include "editor/window/InterfaceWake.h"
 
-#include "platform/GuiThread.h"
+#include "platform/system/GuiThread.h"
 
 #include <QApplication>
 #include <QClipboard>

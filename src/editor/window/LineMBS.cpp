@@ -1,6 +1,6 @@
 #include "editor/window/LineMBS.h"
 
-#include "platform/Graphics.h"
+#include "platform/draw/Graphics.h"
 
 LineMBS::LineMBS(QWidget* parent) : Canvas(parent) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 // A one-pixel horizontal line of a colour (black until told otherwise).
 
-#include "platform/Canvas.h"
-#include "platform/Color.h"
+#include "platform/draw/Canvas.h"
+#include "platform/draw/Color.h"
 
 #include <functional>
 

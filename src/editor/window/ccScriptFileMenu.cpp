@@ -5,7 +5,7 @@
 #include "app/ui/clsRecentMenu.h"
 #include "editor/controls/clsEditorPictureButton.h"
 #include "editor/window/mEditorIcons.h"
-#include "platform/WindowScale.h"
+#include "platform/draw/WindowScale.h"
 
 #include <QEvent>
 #include <QResizeEvent>

@@ -7,7 +7,7 @@
 // (125, 125, 125) with light grey (205, 205, 205) text cut short with an
 // ellipsis, selected or not.
 
-#include "platform/Timer.h"
+#include "platform/system/Timer.h"
 
 #include <QWidget>
 #include <memory>

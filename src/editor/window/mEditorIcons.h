@@ -8,8 +8,8 @@
 // a visible placeholder (a red cross in a frame) so that the window still
 // opens and shows where the picture belongs.
 
-#include "platform/Color.h"
-#include "platform/Picture.h"
+#include "platform/draw/Color.h"
+#include "platform/draw/Picture.h"
 
 #include <QString>
 #include <memory>

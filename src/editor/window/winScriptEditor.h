@@ -31,9 +31,9 @@
 #include "editor/search/IScriptSearchEditor.h"
 #include "editor/search/clsMarkupColors.h"
 #include "editor/search/clsScriptSearch.h"
-#include "platform/Color.h"
-#include "platform/Picture.h"
-#include "platform/Timer.h"
+#include "platform/draw/Color.h"
+#include "platform/draw/Picture.h"
+#include "platform/system/Timer.h"
 
 #include <QHash>
 #include <functional>

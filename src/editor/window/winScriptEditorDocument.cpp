@@ -9,8 +9,8 @@
 #include "app/ui/ZRB.h"
 #include "editor/controls/clsEditorPictureButton.h"
 #include "editor/view/ftcScriptEditor.h"
-#include "platform/Errors.h"
-#include "platform/Printer.h"
+#include "platform/system/Errors.h"
+#include "platform/draw/Printer.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/undo/FTCUndoManager.h"
 

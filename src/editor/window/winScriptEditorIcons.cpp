@@ -11,7 +11,7 @@
 #include "editor/util/mScriptEditorUtil.h"
 #include "editor/window/ButtonMBS.h"
 #include "editor/window/mEditorIcons.h"
-#include "platform/WindowScale.h"
+#include "platform/draw/WindowScale.h"
 
 double winScriptEditor::windowPictureScale() const { return windowScale(this); }
 

@@ -15,7 +15,7 @@
 #include "editor/controls/cboFontComboBox.h"
 #include "editor/controls/cboFontSizeComboBox.h"
 #include "editor/view/ftcScriptEditor.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
 

@@ -8,7 +8,7 @@
 #include "editor/view/ftcScriptEditor.h"
 #include "editor/window/ControlAnchors.h"
 #include "editor/window/ccScriptFileMenu.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "prompter/ccPrompterDirect.h"
 #include "prompter/ccScriptPrompter.h"
 #include "textengine/document/FTDocument.h"

@@ -29,7 +29,7 @@
 #include "editor/controls/clsToolbarItem.h"
 #include "editor/view/ftcScriptEditor.h"
 #include "editor/window/ccScriptFileMenu.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "textengine/core/FTBase.h"
 
-#include "platform/Base64.h"
-#include "platform/Errors.h"
-#include "platform/GuiThread.h"
+#include "platform/system/Base64.h"
+#include "platform/system/Errors.h"
+#include "platform/system/GuiThread.h"
 #include "textengine/view/FormattedText.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "textengine/core/FTNulFreeText.h"
 
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // paragraphs, pages, the document and the view and copied whole.
 // A declared record has every number 0 and every flag false.
 
-#include "platform/Color.h"
+#include "platform/draw/Color.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "textengine/core/FTUtilities.h"
 
-#include "platform/Graphics.h"
-#include "platform/NumberText.h"
-#include "platform/Picture.h"
-#include "platform/RegularFile.h"
-#include "platform/SystemInfo.h"
+#include "platform/draw/Graphics.h"
+#include "platform/text/NumberText.h"
+#include "platform/draw/Picture.h"
+#include "platform/system/RegularFile.h"
+#include "platform/system/SystemInfo.h"
 
 #include <cmath>
 #include <limits>

@@ -3,8 +3,8 @@
 // word boundaries, ids, lengths, file tests, text preparation, queries of
 // the desktop and the shared context on which all text is measured.
 
-#include "platform/Color.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
 #include "textengine/core/FTRecords.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "textengine/core/FTXmlAttributes.h"
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "textengine/core/FTUtilities.h"
 
 #include <charconv>

@@ -8,8 +8,8 @@
 // cannot hold are left out of written texts, so that every XML reader
 // accepts the file.
 
-#include "platform/Color.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
 
 #include <cstdint>
 #include <pugixml.hpp>

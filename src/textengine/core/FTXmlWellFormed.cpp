@@ -4,7 +4,7 @@
 
 #include "textengine/core/FTXmlWellFormed.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 #include <algorithm>
 #include <cstring>

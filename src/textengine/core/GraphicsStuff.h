@@ -3,8 +3,8 @@
 // picture of its own that the caller places (style runs draw it under their
 // text).
 
-#include "platform/Color.h"
-#include "platform/Picture.h"
+#include "platform/draw/Color.h"
+#include "platform/draw/Picture.h"
 
 namespace GraphicsStuff {
 

@@ -1,6 +1,6 @@
 #include "textengine/core/modHiDPT.h"
 
-#include "platform/Graphics.h"
+#include "platform/draw/Graphics.h"
 
 namespace modHiDPT {
 

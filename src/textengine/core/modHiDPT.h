@@ -2,7 +2,7 @@
 // Display scaling: how many device pixels one pixel of a drawing context or
 // of a window has (1 on an ordinary display, 2 on a high-resolution one).
 
-#include "platform/WindowScale.h"
+#include "platform/draw/WindowScale.h"
 
 class Graphics;
 

@@ -1,6 +1,6 @@
 #include "textengine/document/FTBaseTimer.h"
 
-#include "platform/ErrorReport.h"
+#include "platform/system/ErrorReport.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
 

@@ -4,7 +4,7 @@
 // new pass was asked for while this one ran. The subclasses say what is done
 // to each paragraph.
 
-#include "platform/Timer.h"
+#include "platform/system/Timer.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,8 +2,8 @@
 // The formatted-text document: its paragraphs and its page geometry.
 
 #include "textengine/core/FTBase.h"
-#include "platform/Color.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
 #include "textengine/pages/FTInsertionOffset.h"
 #include "textengine/core/FTRecords.h"
 #include "textengine/document/FTDirtyIndexes.h"

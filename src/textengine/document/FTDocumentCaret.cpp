@@ -4,7 +4,7 @@
 
 #include "textengine/document/FTDocument.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTParagraph.h"
 

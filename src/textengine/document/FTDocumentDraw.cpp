@@ -3,8 +3,8 @@
 
 #include "textengine/document/FTDocument.h"
 
-#include "platform/Errors.h"
-#include "platform/Graphics.h"
+#include "platform/system/Errors.h"
+#include "platform/draw/Graphics.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/pages/FTPage.h"
 #include "textengine/core/FTUtilities.h"

@@ -8,8 +8,8 @@
 
 #include "textengine/document/FTDocument.h"
 
-#include "platform/Errors.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/Errors.h"
+#include "platform/system/WorkPulse.h"
 #include "textengine/pages/FTPage.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTParagraph.h"

@@ -8,7 +8,7 @@
 #include "textengine/items/FTPicture.h"
 #include "textengine/document/FTDocument.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/document/FTSegment.h"

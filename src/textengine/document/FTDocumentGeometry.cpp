@@ -1,7 +1,7 @@
 // The document's page geometry, margins and lengths, and its default tab stops.
 
-#include "platform/Errors.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/Errors.h"
+#include "platform/system/WorkPulse.h"
 #include "textengine/core/FTGeometryLimits.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"

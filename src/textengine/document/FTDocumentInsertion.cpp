@@ -5,8 +5,8 @@
 
 #include "textengine/document/FTDocument.h"
 
-#include "platform/Errors.h"
-#include "platform/Picture.h"
+#include "platform/system/Errors.h"
+#include "platform/draw/Picture.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/items/FTPicture.h"

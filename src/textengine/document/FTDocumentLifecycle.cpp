@@ -2,8 +2,8 @@
 
 #include "textengine/document/FTDocument.h"
 
-#include "platform/Errors.h"
-#include "platform/Picture.h"
+#include "platform/system/Errors.h"
+#include "platform/draw/Picture.h"
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/pages/FTPage.h"

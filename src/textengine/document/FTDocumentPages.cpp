@@ -3,8 +3,8 @@
 
 #include "textengine/document/FTDocument.h"
 
-#include "platform/Errors.h"
-#include "platform/Picture.h"
+#include "platform/system/Errors.h"
+#include "platform/draw/Picture.h"
 #include "textengine/pages/FTPageSurfaces.h"
 #include "textengine/core/FTGeometryLimits.h"
 #include "textengine/core/FTUtilities.h"

@@ -10,8 +10,8 @@
 #include "textengine/document/FTDocument.h"
 #include "textengine/core/FTGeometryLimits.h"
 
-#include "platform/Errors.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/Errors.h"
+#include "platform/system/WorkPulse.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTLineKeeper.h"

@@ -6,7 +6,7 @@
 
 #include "textengine/core/FTUtilities.h"
 #include "textengine/paragraph/FTParagraph.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 
 namespace {
 

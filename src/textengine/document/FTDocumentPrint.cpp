@@ -2,9 +2,9 @@
 
 #include "textengine/document/FTDocument.h"
 
-#include "platform/ErrorReport.h"
-#include "platform/Errors.h"
-#include "platform/Printer.h"
+#include "platform/system/ErrorReport.h"
+#include "platform/system/Errors.h"
+#include "platform/draw/Printer.h"
 #include "textengine/pages/FTPage.h"
 #include "textengine/view/FormattedText.h"
 

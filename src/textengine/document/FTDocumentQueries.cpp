@@ -9,7 +9,7 @@
 #include "textengine/document/FTDocument.h"
 #include "textengine/view/FormattedText.h"
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/pages/FTInsertionPoint.h"

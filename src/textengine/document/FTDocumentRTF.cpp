@@ -5,7 +5,7 @@
 
 #include "textengine/document/FTDocument.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "rtf/RTFWriter.h"
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/pages/FTInsertionPoint.h"

@@ -8,9 +8,9 @@
 #include "textengine/document/FTDocument.h"
 #include "textengine/document/FTLoadWatch.h"
 
-#include "platform/Errors.h"
-#include "platform/Text.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/Errors.h"
+#include "platform/text/Text.h"
+#include "platform/system/WorkPulse.h"
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/items/FTParagraphStyle.h"

@@ -1,6 +1,6 @@
 #include "textengine/document/FTLoadWatch.h"
 
-#include "platform/GuiThread.h"
+#include "platform/system/GuiThread.h"
 
 #include <utility>
 

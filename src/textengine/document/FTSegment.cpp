@@ -1,6 +1,6 @@
 #include "textengine/document/FTSegment.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/paragraph/FTParagraph.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "textengine/document/FTSpellCheckTimer.h"
 
-#include "platform/ErrorReport.h"
-#include "platform/GuiThread.h"
+#include "platform/system/ErrorReport.h"
+#include "platform/system/GuiThread.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/view/FormattedText.h"

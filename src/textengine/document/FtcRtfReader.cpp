@@ -1,7 +1,7 @@
 #include "textengine/document/FtcRtfReader.h"
 #include "textengine/document/FTLoadWatch.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "rtf/RTFCharacterStyle.h"
 #include "rtf/RTFParagraphStyle.h"
 #include "rtf/RTFUtilities.h"

@@ -20,7 +20,7 @@
 // The reader catches nothing: an error while reading passes out of parse;
 // the document's entry points undo what was done before it.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "rtf/RTFParagraphAttributes.h"
 #include "rtf/RTFReader.h"
 #include "rtf/RTFStyleAttributes.h"

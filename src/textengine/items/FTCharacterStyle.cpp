@@ -1,6 +1,6 @@
 #include "textengine/items/FTCharacterStyle.h"
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "rtf/RTFCharacterStyle.h"
 #include "rtf/RTFParagraphStyle.h"
 #include "rtf/RTFWriter.h"

@@ -8,8 +8,8 @@
 // descriptions of a run's look (the view's typing style, a run's saved own
 // format) and partial default styles that define only what their builder set.
 
-#include "platform/Color.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
 #include "textengine/core/FTBase.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "textengine/items/FTCustom.h"
 
-#include "platform/Clock.h"
-#include "platform/Graphics.h"
+#include "platform/system/Clock.h"
+#include "platform/draw/Graphics.h"
 #include "textengine/items/FTCustomTimer.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/view/FormattedText.h"

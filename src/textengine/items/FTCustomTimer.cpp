@@ -1,6 +1,6 @@
 #include "textengine/items/FTCustomTimer.h"
 
-#include "platform/ErrorReport.h"
+#include "platform/system/ErrorReport.h"
 #include "textengine/items/FTCustom.h"
 
 #include <exception>

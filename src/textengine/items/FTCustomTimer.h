@@ -2,7 +2,7 @@
 // The idle timer of a custom object: while the object has the focus it
 // raises the object's Idle hook at the period the object gives.
 
-#include "platform/Timer.h"
+#include "platform/system/Timer.h"
 
 class FTCustom;
 

@@ -1,6 +1,6 @@
 #include "textengine/items/FTObject.h"
 
-#include "platform/SystemInfo.h"
+#include "platform/draw/Color.h"
 #include "rtf/RTFStyleAttributes.h"
 #include "rtf/RTFWriter.h"
 #include "textengine/items/FTCharacterStyle.h"
@@ -402,7 +402,7 @@ void FTObject::getHyperLinkColorAndUnderline(Color& normal, Color& rollover, Col
 Color FTObject::getObjectColor() const
 {
     const FormattedText* view = getParentControl();
-    const Color base = (view && view->getFocusState()) ? SystemInfo::highlightColor() : Color(0xDADADA);
+    const Color base = (view && view->getFocusState()) ? Color::systemHighlight() : Color(0xDADADA);
     if (!useBackgroundColor())
         return Color(base.rgb);
     // A darker shade over a coloured background; no component goes below 0.

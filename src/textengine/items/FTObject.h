@@ -9,8 +9,8 @@
 // A zero-length item has endPosition = startPosition - 1 and shares its start
 // with the next item.
 
-#include "platform/Color.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
 #include "textengine/core/FTBase.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // mark, underline, strike-through and link underline. Reals that become
 // pixel positions or sizes are truncated toward zero.
 
-#include "platform/Graphics.h"
+#include "platform/draw/Graphics.h"
 #include "textengine/items/FTObject.h"
 #include "textengine/view/FormattedText.h"
 

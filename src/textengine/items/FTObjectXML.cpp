@@ -1,7 +1,7 @@
 // The attributes that every paragraph item writes on its element of the
 // script file, and their common reader.
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "textengine/items/FTObject.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/core/FTXmlAttributes.h"

@@ -1,6 +1,6 @@
 #include "textengine/items/FTParagraphStyle.h"
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "rtf/RTFParagraphStyle.h"
 #include "rtf/RTFWriter.h"
 #include "textengine/core/FTGeometryLimits.h"

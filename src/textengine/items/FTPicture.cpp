@@ -3,7 +3,7 @@
 
 #include "textengine/items/FTPicture.h"
 
-#include "platform/Graphics.h"
+#include "platform/draw/Graphics.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/items/FTPictureSupport.h"

@@ -18,9 +18,9 @@
 // The call operations (callGotFocus ... callSaveXML) are where the custom
 // object FTCustom takes over; a plain picture answers them with defaults.
 
-#include "platform/Color.h"
-#include "platform/Picture.h"
-#include "platform/PictureLimits.h"
+#include "platform/draw/Color.h"
+#include "platform/draw/Picture.h"
+#include "platform/draw/PictureLimits.h"
 #include "textengine/items/FTObject.h"
 
 #include <Qt>

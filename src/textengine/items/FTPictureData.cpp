@@ -19,10 +19,10 @@
 
 #include "textengine/items/FTPicture.h"
 
-#include "platform/Base64.h"
-#include "platform/NumberText.h"
-#include "platform/PictureBands.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/Base64.h"
+#include "platform/text/NumberText.h"
+#include "platform/draw/PictureBands.h"
+#include "platform/system/WorkPulse.h"
 #include "rtf/RTFPictureData.h"
 #include "rtf/RTFReader.h"
 #include "rtf/RTFUtilities.h"

@@ -5,8 +5,8 @@
 
 #include "textengine/items/FTPicture.h"
 
-#include "platform/Graphics.h"
-#include "platform/SystemInfo.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Color.h"
 #include "textengine/items/FTPictureSupport.h"
 #include "textengine/view/FormattedText.h"
 
@@ -149,7 +149,7 @@ void FTPicture::paintHeld(Graphics& g, int x, int baseline, bool printing, doubl
     g.drawLine(x, top + height - 1, x + width - 1, top);
     if (isSelected() && !printing && !resizeMode) {
         const FormattedText* view = getParentControl();
-        const Color colour = (view && view->getFocusState()) ? SystemInfo::highlightColor() : Color(0xDADADA);
+        const Color colour = (view && view->getFocusState()) ? Color::systemHighlight() : Color(0xDADADA);
         g.setForeColor(colour.withAlpha(HighlightAlpha));
         g.fillRect(x, top, width, height);
     }
@@ -181,7 +181,7 @@ std::shared_ptr<Picture> FTPicture::selectImage(const Picture& picture, bool sel
 std::shared_ptr<Picture> FTPicture::getHighlightPicture(int32_t width, int32_t height)
 {
     const FormattedText* view = getParentControl();
-    const Color colour = (view && view->getFocusState()) ? SystemInfo::highlightColor() : Color(0xDADADA);
+    const Color colour = (view && view->getFocusState()) ? Color::systemHighlight() : Color(0xDADADA);
     auto highlight = createNewPicture(width, height, 32);
     highlight->fill(colour.withAlpha(HighlightAlpha));
     return highlight;

@@ -6,7 +6,7 @@
 #include "textengine/items/FTPictureSupport.h"
 #include "textengine/view/FormattedText.h"
 
-#include "platform/Cursor.h"
+#include "platform/draw/Cursor.h"
 
 using FTPictureSupport::toInt;
 

@@ -1,7 +1,7 @@
 #include "textengine/items/FTPictureSupport.h"
 
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
 #include "textengine/core/FTGeometryLimits.h"
 
 #include <cmath>

@@ -13,7 +13,7 @@
 // characters, which follow the header. Counting is atomic, so runs made on
 // one thread may be handed to another.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <cstddef>
 #include <cstdint>

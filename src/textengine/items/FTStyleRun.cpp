@@ -5,7 +5,7 @@
 
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/items/FTTab.h"
-#include "platform/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 #include "textengine/view/FormattedText.h"
 
 #include <QChar>

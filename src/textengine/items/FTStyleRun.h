@@ -11,7 +11,7 @@
 
 #include "textengine/items/FTObject.h"
 #include "textengine/items/FTRunText.h"
-#include "platform/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 
 #include <cstdint>
 #include <memory>

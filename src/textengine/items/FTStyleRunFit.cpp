@@ -4,7 +4,7 @@
 
 #include "textengine/items/FTStyleRun.h"
 
-#include "platform/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/items/FTStyleRunMetrics.h"
 

@@ -3,9 +3,9 @@
 
 #include "textengine/items/FTStyleRunMetrics.h"
 
-#include "platform/Graphics.h"
-#include "platform/KeptTextWidths.h"
-#include "platform/TextMetrics.h"
+#include "platform/draw/Graphics.h"
+#include "platform/text/KeptTextWidths.h"
+#include "platform/text/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/items/FTStyleRun.h"
 

@@ -4,9 +4,9 @@
 
 #include "textengine/items/FTStyleRun.h"
 
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
-#include "platform/TextMetrics.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
+#include "platform/text/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/items/FTStyleRunMetrics.h"
 #include "textengine/view/FormattedText.h"

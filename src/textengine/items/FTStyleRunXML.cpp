@@ -1,7 +1,7 @@
 // A style run in the script file (its element "FTStyleRun") and in RTF.
 
-#include "platform/Base64.h"
-#include "platform/NumberText.h"
+#include "platform/system/Base64.h"
+#include "platform/text/NumberText.h"
 #include "rtf/RTFWriter.h"
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/document/FTDocument.h"

@@ -1,6 +1,6 @@
 #include "textengine/items/FTTab.h"
 
-#include "platform/Graphics.h"
+#include "platform/draw/Graphics.h"
 #include "rtf/RTFWriter.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/core/FTUtilities.h"

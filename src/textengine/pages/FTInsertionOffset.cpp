@@ -1,6 +1,6 @@
 #include "textengine/pages/FTInsertionOffset.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraph.h"

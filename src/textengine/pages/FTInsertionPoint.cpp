@@ -1,6 +1,6 @@
 #include "textengine/pages/FTInsertionPoint.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/paragraph/FTParagraphProxy.h"

@@ -3,7 +3,7 @@
 // blink phase. Started shows the caret at once and keeps it shown through the
 // first tick; hidden at 666 ms, shown at 999 ms and so on.
 
-#include "platform/Timer.h"
+#include "platform/system/Timer.h"
 
 #include <QPointer>
 

@@ -4,8 +4,8 @@
 #include "textengine/pages/FTPage.h"
 #include "textengine/core/FTGeometryLimits.h"
 
-#include "platform/Errors.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/Errors.h"
+#include "platform/system/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"

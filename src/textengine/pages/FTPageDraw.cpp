@@ -6,9 +6,9 @@
 #include "textengine/pages/FTPage.h"
 #include "textengine/core/FTGeometryLimits.h"
 
-#include "platform/Errors.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
+#include "platform/system/Errors.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraphProxy.h"
 #include "textengine/core/FTUtilities.h"

@@ -3,8 +3,8 @@
 
 #include "textengine/pages/FTPageSurfaces.h"
 
-#include "platform/GuiThread.h"
-#include "platform/Picture.h"
+#include "platform/system/GuiThread.h"
+#include "platform/draw/Picture.h"
 
 #include <algorithm>
 #include <map>

@@ -8,7 +8,7 @@
 
 #include "textengine/paragraph/FTParagraph.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionOffset.h"
 #include "textengine/pages/FTInsertionPoint.h"

@@ -6,8 +6,8 @@
 #include "textengine/paragraph/FTParagraphProxy.h"
 #include "textengine/core/FTGeometryLimits.h"
 
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"

@@ -4,7 +4,7 @@
 
 #include "textengine/paragraph/FTParagraph.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTPage.h"
 #include "textengine/paragraph/FTLine.h"

@@ -3,7 +3,7 @@
 
 #include "textengine/paragraph/FTLine.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/core/FTUtilities.h"

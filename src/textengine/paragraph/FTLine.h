@@ -13,7 +13,7 @@
 // records when the line is drawn or measured and kept while the line is among
 // the ones most recently used; pictures, tabs and other items stay objects.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "textengine/items/FTRunText.h"
 
 #include <QPointer>

@@ -6,9 +6,9 @@
 
 #include "textengine/paragraph/FTLine.h"
 
-#include "platform/Errors.h"
-#include "platform/Graphics.h"
-#include "platform/SystemInfo.h"
+#include "platform/system/Errors.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Color.h"
 #include "textengine/items/FTObject.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/paragraph/FTParagraph.h"
@@ -142,7 +142,7 @@ void FTLine::handlePilcrow(Graphics& g, int32_t x, int32_t y, int32_t lineHeight
     if (leftOfX)
         x -= whole(g.stringWidth(Pilcrow) + 1);
     if (selectPilcrow) {
-        g.setForeColor(view.getFocusState() ? SystemInfo::highlightColor() : Color(0xDADADA));
+        g.setForeColor(view.getFocusState() ? Color::systemHighlight() : Color(0xDADADA));
         g.fillRect(x, y, whole(g.stringWidth(Pilcrow) + 1), lineHeight);
     }
     if (view.ShowPilcrows && (view.ShowInvisibles || selectPilcrow)) {

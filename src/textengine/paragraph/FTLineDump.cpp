@@ -2,7 +2,7 @@
 
 #include "textengine/paragraph/FTLine.h"
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/view/FormattedText.h"
 

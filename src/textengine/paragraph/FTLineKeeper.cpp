@@ -5,7 +5,7 @@
 
 #include "textengine/paragraph/FTParagraph.h"
 
-#include "platform/GuiThread.h"
+#include "platform/system/GuiThread.h"
 
 #include <QCoreApplication>
 #include <QTimer>

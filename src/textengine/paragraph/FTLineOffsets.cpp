@@ -7,7 +7,7 @@
 
 #include "textengine/paragraph/FTLine.h"
 
-#include "platform/TextBoundaries.h"
+#include "platform/text/TextBoundaries.h"
 #include "textengine/items/FTObject.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/view/FormattedText.h"

@@ -4,7 +4,7 @@
 
 #include "textengine/paragraph/FTLine.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/items/FTRunFormats.h"

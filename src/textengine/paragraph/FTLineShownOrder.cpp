@@ -8,10 +8,10 @@
 
 #include "textengine/paragraph/FTLine.h"
 
-#include "platform/BidiOrder.h"
-#include "platform/Graphics.h"
-#include "platform/TextCarets.h"
-#include "platform/TextMetrics.h"
+#include "platform/text/BidiOrder.h"
+#include "platform/draw/Graphics.h"
+#include "platform/text/TextCarets.h"
+#include "platform/text/TextMetrics.h"
 #include "textengine/items/FTObject.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/paragraph/FTParagraph.h"

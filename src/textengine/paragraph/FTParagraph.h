@@ -23,8 +23,8 @@
 // splitting), FTParagraphAppend.cpp (appending, joining, cutting in two) and
 // FTParagraphKeptLines.cpp (lines let go while out of use, made again on use).
 
-#include "platform/Color.h"
-#include "platform/Text.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
 #include "textengine/core/FTBase.h"
 #include "textengine/core/FTParagraphAttributesRef.h"
 #include "textengine/core/FTRecords.h"

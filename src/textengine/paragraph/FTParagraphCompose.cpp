@@ -14,8 +14,8 @@
 
 #include "textengine/paragraph/FTParagraph.h"
 
-#include "platform/Errors.h"
-#include "platform/TextBoundaries.h"
+#include "platform/system/Errors.h"
+#include "platform/text/TextBoundaries.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/items/FTRunFormats.h"

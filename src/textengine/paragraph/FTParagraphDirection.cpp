@@ -3,7 +3,7 @@
 
 #include "textengine/paragraph/FTParagraph.h"
 
-#include "platform/BidiOrder.h"
+#include "platform/text/BidiOrder.h"
 #include "textengine/items/FTStyleRun.h"
 
 bool FTParagraph::isRightToLeft() const

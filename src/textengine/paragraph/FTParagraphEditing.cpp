@@ -4,7 +4,7 @@
 
 #include "textengine/paragraph/FTParagraph.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/view/FormattedText.h"
 

@@ -3,7 +3,7 @@
 
 #include "textengine/paragraph/FTParagraph.h"
 
-#include "platform/ErrorReport.h"
+#include "platform/system/ErrorReport.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/items/FTStyleRun.h"
 

@@ -3,7 +3,7 @@
 #include "textengine/paragraph/FTParagraphProxy.h"
 #include "textengine/core/FTGeometryLimits.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/items/FTObject.h"

@@ -5,7 +5,7 @@
 
 #include "textengine/paragraph/FTParagraph.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "rtf/RTFWriter.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTItemKind.h"

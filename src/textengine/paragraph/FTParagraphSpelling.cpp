@@ -5,7 +5,7 @@
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/paragraph/FTParagraphCounts.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/core/FTSpellCheckWord.h"
 #include "textengine/view/FormattedText.h"

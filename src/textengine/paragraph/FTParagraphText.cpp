@@ -2,7 +2,7 @@
 
 #include "textengine/paragraph/FTParagraph.h"
 
-#include "platform/TextBoundaries.h"
+#include "platform/text/TextBoundaries.h"
 
 #include "textengine/items/FTItemKind.h"
 #include "textengine/items/FTObject.h"

@@ -6,8 +6,8 @@
 
 #include "textengine/paragraph/FTParagraph.h"
 
-#include "platform/Errors.h"
-#include "platform/NumberText.h"
+#include "platform/system/Errors.h"
+#include "platform/text/NumberText.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTItemKind.h"
 #include "textengine/items/FTParagraphStyle.h"

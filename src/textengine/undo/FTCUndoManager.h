@@ -12,7 +12,7 @@
 // of the document runs (FTDocument::BulkEdit) no step of the edits inside
 // it is filed: the bulk edit files one for all of them when it ends.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "textengine/core/FTRecords.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 // What the undo manager asks of every step on its lists.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 class UndoItemInterface {
 public:

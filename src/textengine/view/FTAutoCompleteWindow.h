@@ -6,7 +6,7 @@
 // closes; any other key goes to the view as if typed there, and the list is
 // filled again for the longer or shorter word. A click outside closes it.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <QPointer>
 #include <QWidget>

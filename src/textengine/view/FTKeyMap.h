@@ -8,7 +8,7 @@
 // word delete); Ctrl or Alt with a character key leaves the key to the menus;
 // AltGr text is text.
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <QKeyEvent>
 #include <string>

@@ -5,9 +5,9 @@
 // selection; a real drag is filled the same way and then handed to Qt as
 // MIME data (toDragData).
 
-#include "platform/DragData.h"
-#include "platform/Picture.h"
-#include "platform/Text.h"
+#include "platform/system/DragData.h"
+#include "platform/draw/Picture.h"
+#include "platform/text/Text.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -5,7 +5,7 @@
 // to service idles (switches itself off) until the view asks for a deferred
 // redraw again (wake), so a view at rest costs no ticks.
 
-#include "platform/Timer.h"
+#include "platform/system/Timer.h"
 
 #include <QPointer>
 

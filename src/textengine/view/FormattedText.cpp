@@ -2,11 +2,11 @@
 
 #include "textengine/view/FormattedText.h"
 
-#include "platform/Timer.h"
+#include "platform/system/Timer.h"
 
-#include "platform/Clock.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
+#include "platform/system/Clock.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionPointTimer.h"
 #include "textengine/undo/FTCUndoManager.h"

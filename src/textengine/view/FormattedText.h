@@ -20,9 +20,9 @@
 // hooks the engine calls and the raise* functions), FormattedTextPictures.cpp
 // (pictures). The caret's blink and word completion sit with the lifecycle.
 
-#include "platform/Color.h"
-#include "platform/Text.h"
-#include "platform/TextInputCanvas.h"
+#include "platform/draw/Color.h"
+#include "platform/text/Text.h"
+#include "platform/draw/TextInputCanvas.h"
 #include "textengine/core/FTRecords.h"
 
 #include <QPointer>

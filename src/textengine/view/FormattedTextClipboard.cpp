@@ -4,7 +4,7 @@
 
 #include "textengine/view/FormattedText.h"
 
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/pages/FTInsertionOffset.h"

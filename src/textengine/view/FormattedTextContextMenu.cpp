@@ -6,7 +6,7 @@
 
 #include "textengine/view/FormattedText.h"
 
-#include "platform/MenuItem.h"
+#include "platform/system/MenuItem.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/pages/FTInsertionOffset.h"

@@ -5,7 +5,7 @@
 
 #include "textengine/view/FormattedText.h"
 
-#include "platform/TextBoundaries.h"
+#include "platform/text/TextBoundaries.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTObject.h"

@@ -2,11 +2,11 @@
 
 #include "textengine/view/FormattedText.h"
 
-#include "platform/Errors.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
-#include "platform/Timer.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/Errors.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
+#include "platform/system/Timer.h"
+#include "platform/system/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionOffset.h"
 #include "textengine/pages/FTInsertionPoint.h"

@@ -14,8 +14,8 @@
 // refused to its source (which keeps what it offered). The window system
 // delivers drags also while the work holds back keys and clicks.
 
-#include "platform/Picture.h"
-#include "platform/RegularFile.h"
+#include "platform/draw/Picture.h"
+#include "platform/system/RegularFile.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTCustom.h"
@@ -28,8 +28,8 @@
 #include "textengine/view/FTTestDragItem.h"
 #include "textengine/view/FormattedText.h"
 
-#include "platform/DragData.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/DragData.h"
+#include "platform/system/WorkPulse.h"
 
 #include <QBuffer>
 #include <QDragEnterEvent>

@@ -4,7 +4,7 @@
 
 #include "textengine/view/FormattedText.h"
 
-#include "platform/Base64.h"
+#include "platform/system/Base64.h"
 #include "textengine/core/FTSpellCheckWord.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTObject.h"

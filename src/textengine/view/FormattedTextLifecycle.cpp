@@ -3,8 +3,8 @@
 
 #include "textengine/view/FormattedText.h"
 
-#include "platform/Cursor.h"
-#include "platform/Picture.h"
+#include "platform/draw/Cursor.h"
+#include "platform/draw/Picture.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTCustom.h"

@@ -6,8 +6,8 @@
 
 #include "textengine/view/FormattedText.h"
 
-#include "platform/Picture.h"
-#include "platform/RegularFile.h"
+#include "platform/draw/Picture.h"
+#include "platform/system/RegularFile.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTPicture.h"

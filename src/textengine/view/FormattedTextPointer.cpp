@@ -4,7 +4,7 @@
 
 #include "textengine/view/FormattedText.h"
 
-#include "platform/WindowScale.h"
+#include "platform/draw/WindowScale.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTCustom.h"
 #include "textengine/items/FTPicture.h"

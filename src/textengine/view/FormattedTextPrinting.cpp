@@ -2,8 +2,8 @@
 
 #include "textengine/view/FormattedText.h"
 
-#include "platform/ErrorReport.h"
-#include "platform/Printer.h"
+#include "platform/system/ErrorReport.h"
+#include "platform/draw/Printer.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QPrinter>

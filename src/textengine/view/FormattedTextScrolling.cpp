@@ -3,7 +3,7 @@
 
 #include "textengine/view/FormattedText.h"
 
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTParagraph.h"

@@ -7,8 +7,8 @@
 #include "app/convert/WordConversion.h"
 #include "app/convert/mWord.h"
 #include "app/convert/winWordConversion.h"
-#include "platform/WorkPulse.h"
-#include "platform/Text.h"
+#include "platform/system/WorkPulse.h"
+#include "platform/text/Text.h"
 #include "textengine/EngineFixture.h"
 #include "textengine/paragraph/FTParagraph.h"
 

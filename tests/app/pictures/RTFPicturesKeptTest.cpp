@@ -8,8 +8,8 @@
 #include "scripts/ScriptFixture.h"
 #include "common/BandedImage.h"
 #include "common/EncodedImage.h"
-#include "platform/Base64.h"
-#include "platform/PictureLimits.h"
+#include "platform/system/Base64.h"
+#include "platform/draw/PictureLimits.h"
 #include "rtf/RTFUtilities.h"
 #include "textengine/items/FTPicture.h"
 

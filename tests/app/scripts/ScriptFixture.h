@@ -17,7 +17,7 @@
 #include "app/scripts/mPrompter.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/clsRecentMenu.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "textengine/paragraph/FTParagraph.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 // its end.
 
 #include "app/scripts/ScriptLoad.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

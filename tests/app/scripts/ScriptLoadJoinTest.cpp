@@ -5,7 +5,7 @@
 // changes no count.
 
 #include "app/scripts/ScriptLoad.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 
 #include <QThread>
 

@@ -6,8 +6,8 @@
 
 #include "ScriptFixture.h"
 #include "app/scripts/ScriptLoad.h"
-#include "platform/Base64.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/Base64.h"
+#include "platform/system/WorkPulse.h"
 #include "rtf/RTFUtilities.h"
 #include "textengine/items/FTPicture.h"
 

@@ -10,7 +10,7 @@
 #include "app/settings/TransportableFolderItem.h"
 #include "app/settings/TransportableInteger.h"
 #include "app/settings/TransportableString.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 #include <functional>
 #include <limits>

@@ -6,8 +6,8 @@
 #include "app/ui/ZRB.h"
 #include "common/NoFiles.h"
 #include "app/windows/WindowMenuManager.h"
-#include "platform/Timer.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/Timer.h"
+#include "platform/system/WorkPulse.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "editor/controls/cboFontComboBox.h"
 #include "editor/controls/cboFontSizeComboBox.h"
 #include "editor/util/mScriptEditorUtil.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 
 #include <QClipboard>
 #include <QFocusEvent>

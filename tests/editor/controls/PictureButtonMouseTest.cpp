@@ -2,7 +2,7 @@
 // against the events the owner receives.
 
 #include "editor/controls/clsEditorPictureButton.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 #include <gtest/gtest.h>
 

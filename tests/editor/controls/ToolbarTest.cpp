@@ -3,7 +3,7 @@
 
 #include "editor/controls/clsScriptEditorToolbar.h"
 #include "editor/controls/clsToolbarButtonListener.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

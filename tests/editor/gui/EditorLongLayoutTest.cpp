@@ -12,7 +12,7 @@
 #include "LoopWatch.h"
 
 #include "app/scripts/ScriptLoad.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/view/FormattedText.h"
 

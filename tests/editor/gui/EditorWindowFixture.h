@@ -18,7 +18,7 @@
 #include "app/settings/ZRB_Preferences.h"
 #include "editor/view/ftcScriptEditor.h"
 #include "editor/window/winScriptEditor.h"
-#include "platform/Timer.h"
+#include "platform/system/Timer.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 #include "EditorWindowFixture.h"
 
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "prompter/ccPrompterDirect.h"
 #include "prompter/ccScriptPrompter.h"
 #include "textengine/document/FTDocument.h"

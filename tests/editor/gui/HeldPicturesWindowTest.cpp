@@ -6,8 +6,8 @@
 
 #include "app/scripts/ScriptDialogs.h"
 #include "editor/view/ftcScriptEditor.h"
-#include "platform/Base64.h"
-#include "platform/Picture.h"
+#include "platform/system/Base64.h"
+#include "platform/draw/Picture.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/pages/FTPage.h"

@@ -14,8 +14,8 @@
 
 #include "app/scripts/IPrompterWindow.h"
 #include "app/settings/mPreferences.h"
-#include "platform/Color.h"
-#include "platform/WorkPulse.h"
+#include "platform/draw/Color.h"
+#include "platform/system/WorkPulse.h"
 #include "prompter/PrompterWindows.h"
 #include "prompter/ccScriptPrompter.h"
 #include "textengine/document/FTDocument.h"

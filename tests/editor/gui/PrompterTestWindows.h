@@ -8,7 +8,7 @@
 #include "app/scripts/clsScript.h"
 #include "app/scripts/clsScriptManager.h"
 #include "app/settings/ZRB_Preferences.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 #include "prompter/PrompterWindows.h"
 
 #include <QColor>

@@ -15,7 +15,7 @@
 #include "editor/view/ftcScriptEditor.h"
 #include "editor/window/ccScriptFileMenu.h"
 #include "editor/window/ccScriptList.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/undo/FTCUndoManager.h"
 #include "textengine/view/FormattedText.h"

@@ -15,7 +15,7 @@
 #include "editor/controls/clsEditorPictureButton.h"
 #include "editor/view/ftcScriptEditor.h"
 #include "editor/window/ccScriptList.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/items/FTStyleRun.h"

@@ -23,7 +23,7 @@
 #include <QStackedWidget>
 
 #include <functional>
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "textengine/view/FormattedText.h"
 
 namespace {

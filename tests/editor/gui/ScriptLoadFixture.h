@@ -10,7 +10,7 @@
 #include "app/scripts/ScriptDialogs.h"
 #include "app/scripts/ScriptLoad.h"
 #include "editor/view/ftcScriptEditor.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QFile>

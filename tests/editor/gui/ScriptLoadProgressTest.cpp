@@ -10,7 +10,7 @@
 
 #include "ScriptLoadFixture.h"
 
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

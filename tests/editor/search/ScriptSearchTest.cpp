@@ -2,7 +2,7 @@
 
 #include "app/scripts/ScriptLoad.h"
 #include "editor/search/SearchText.h"
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 #include "textengine/items/FTObject.h"
 #include "textengine/undo/FTCUndoManager.h"
 

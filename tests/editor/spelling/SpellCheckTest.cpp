@@ -3,7 +3,7 @@
 
 #include "editor/spelling/SpellCheckUtilities.h"
 #include "common/NoFiles.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 #include <QDir>
 #include <QFile>

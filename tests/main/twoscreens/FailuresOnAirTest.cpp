@@ -9,7 +9,7 @@
 #include "main/HandOver.h"
 #include "main/twoscreens/OnAirShow.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -21,7 +21,7 @@
 #include "app/ui/ZRB.h"
 #include "editor/view/ftcScriptEditor.h"
 #include "editor/window/winScriptEditor.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "prompter/ccScriptPrompter.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"

@@ -10,7 +10,7 @@
 #include "common/FrontWindow.h"
 
 #include "editor/window/winScriptEditor.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "prompter/clsPrompter.h"
 #include "prompter/clsPrompterButton.h"
 #include "prompter/clsPrompterToolbar.h"

@@ -16,7 +16,7 @@
 #include "VelorinStartup.h"
 #include "app/application/QuitSignals.h"
 #include "editor/window/winScriptEditor.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "prompter/clsPrompter.h"
 #include "textengine/document/FTDocument.h"
 

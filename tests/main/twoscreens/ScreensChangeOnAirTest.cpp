@@ -15,7 +15,7 @@
 #include "common/FrontWindow.h"
 
 #include "editor/window/winScriptEditor.h"
-#include "platform/WindowStacking.h"
+#include "platform/system/WindowStacking.h"
 #include "prompter/PrompterStandby.h"
 #include "prompter/clsPrompter.h"
 #include "prompter/winPrompterStandby.h"

@@ -8,7 +8,7 @@
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/EventCanvas.h"
 #include "app/ui/ZRB.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 
 #include <QBuffer>
 #include <QCheckBox>

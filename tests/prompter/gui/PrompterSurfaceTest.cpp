@@ -4,8 +4,8 @@
 
 #include "PrompterFixture.h"
 
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
 #include "prompter/PrompterGL.h"
 #include "prompter/clsDisplayContext.h"
 #include "prompter/clsPrompterDirectRenderer.h"

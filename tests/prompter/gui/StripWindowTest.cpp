@@ -3,9 +3,9 @@
 // PNGs of what it shows and checks the pixels that matter.
 
 #include "app/gui/GuiSnap.h"
-#include "platform/Canvas.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
+#include "platform/draw/Canvas.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
 #include "prompter/clsPrompter.h"
 #include "prompter/clsPrompterButton.h"
 #include "prompter/clsPrompterSlider.h"

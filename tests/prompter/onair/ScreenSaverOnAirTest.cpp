@@ -12,7 +12,7 @@
 #include "ScreenSaverStandIn.h"
 #include "common/WindowManagerClose.h"
 
-#include "platform/ScreenSaverInhibit.h"
+#include "platform/system/ScreenSaverInhibit.h"
 
 #include <QElapsedTimer>
 

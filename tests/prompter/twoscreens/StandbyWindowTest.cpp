@@ -5,7 +5,7 @@
 
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/EventCanvas.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "prompter/PrompterStandby.h"
 #include "prompter/winPrompterStandby.h"
 

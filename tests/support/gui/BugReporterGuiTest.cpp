@@ -1,6 +1,6 @@
 #include "common/Inked.h"
 #include "SupportSnap.h"
-#include "platform/Canvas.h"
+#include "platform/draw/Canvas.h"
 #include "support/ZRB_winBugReporter.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "ModalScript.h"
 #include "SupportSnap.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "support/ZRB_clsBugReporter.h"
 
 #include <QLabel>

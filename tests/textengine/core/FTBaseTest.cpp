@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "platform/Base64.h"
+#include "platform/system/Base64.h"
 #include "textengine/paragraph/FTParagraph.h"
 
 #include <stdexcept>

@@ -1,5 +1,5 @@
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
 #include "textengine/core/GraphicsStuff.h"
 #include "textengine/core/modHiDPT.h"
 

@@ -4,7 +4,7 @@
 // of the ticks outlasts WorkPulse's period, so each tick reaches it: a
 // loaded machine changes no count.
 
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 #include "textengine/core/FTNulFreeText.h"
 
 #include <QThread>

@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "platform/ErrorReport.h"
+#include "platform/system/ErrorReport.h"
 #include "textengine/document/FTBaseTimer.h"
 #include "textengine/paragraph/FTParagraph.h"
 

@@ -1,5 +1,5 @@
 #include "SliceFixture.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 // What the document answers about its content.
 class FTDocumentContentTest : public SliceFixture {};

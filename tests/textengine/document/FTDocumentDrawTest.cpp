@@ -2,7 +2,7 @@
 // the page arithmetic that scrolling and drawing share.
 
 #include "FTDocumentPaginationFixture.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // between), each operation once, and the limits of the size steps.
 
 #include "FormattingFixture.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/pages/FTInsertionPoint.h"

@@ -2,7 +2,7 @@
 // are taken of, and deleting a range or the selection before an insertion.
 
 #include "FTDocumentXMLFixture.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/document/FTSegment.h"
 

@@ -2,7 +2,7 @@
 // insertion at the caret, and appending another view's document.
 
 #include "FTDocumentXMLFixture.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/pages/FTInsertionPoint.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // offscreen page picture stays small and is made only when drawn.
 
 #include "EngineFixture.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "textengine/core/FTGeometryLimits.h"
 #include "textengine/paragraph/FTParagraph.h"
 

@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/items/FTTabStop.h"
 
 class FTDocumentGeometryTest : public EngineFixture {};

@@ -1,5 +1,5 @@
 #include "SliceFixture.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/document/FTSpellCheckTimer.h"
 #include "textengine/document/FTUpdateDataTimer.h"

@@ -4,7 +4,7 @@
 #include "FTDocumentPaginationFixture.h"
 #include "FailingRun.h"
 
-#include "platform/WorkPulse.h"
+#include "platform/system/WorkPulse.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTLineKeeper.h"

@@ -2,11 +2,11 @@
 // the range, the sheets, and the document put back as it was afterwards.
 
 #include "FTDocumentPaginationFixture.h"
-#include "platform/ErrorReport.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
-#include "platform/Printer.h"
-#include "platform/TextMetrics.h"
+#include "platform/system/ErrorReport.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
+#include "platform/draw/Printer.h"
+#include "platform/text/TextMetrics.h"
 
 #include <QImage>
 

@@ -4,7 +4,7 @@
 
 #include "DocumentEditingFixture.h"
 
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/items/FTTabStop.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "common/FileBytes.h"
 #include "FTDocumentXMLFixture.h"
-#include "platform/Base64.h"
+#include "platform/system/Base64.h"
 #include "textengine/items/FTCustom.h"
 
 #include <filesystem>

@@ -2,9 +2,9 @@
 // from a file, and what a failed load leaves behind.
 
 #include "FTDocumentXMLFixture.h"
-#include "platform/Base64.h"
-#include "platform/Errors.h"
-#include "platform/NumberText.h"
+#include "platform/system/Base64.h"
+#include "platform/system/Errors.h"
+#include "platform/text/NumberText.h"
 
 #include <chrono>
 #include <cstdio>

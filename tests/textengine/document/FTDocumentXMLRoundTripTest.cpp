@@ -5,7 +5,7 @@
 
 #include "common/FileBytes.h"
 #include "FTDocumentXMLFixture.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/items/FTTabStop.h"
 

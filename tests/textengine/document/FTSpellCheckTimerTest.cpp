@@ -3,7 +3,7 @@
 
 #include "ParagraphFixture.h"
 #include "common/FixedMetrics.h"
-#include "platform/ErrorReport.h"
+#include "platform/system/ErrorReport.h"
 #include "textengine/pages/FTInsertionOffset.h"
 #include "textengine/pages/FTPage.h"
 #include "textengine/paragraph/FTParagraphCounts.h"

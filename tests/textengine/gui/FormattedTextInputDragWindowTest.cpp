@@ -4,8 +4,8 @@
 // Qt's nested loop delivers them.
 
 #include "common/FixedMetrics.h"
-#include "platform/DragData.h"
-#include "platform/Picture.h"
+#include "platform/system/DragData.h"
+#include "platform/draw/Picture.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/paragraph/FTParagraph.h"

@@ -6,7 +6,7 @@
 // reaches the view doubled.
 
 #include "common/FixedMetrics.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/pages/FTInsertionOffset.h"

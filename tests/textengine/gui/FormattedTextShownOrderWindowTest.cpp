@@ -4,8 +4,8 @@
 // Shift selection across it is highlighted over the characters selected,
 // at both ends of the line.
 
-#include "platform/SystemInfo.h"
-#include "platform/TextMetrics.h"
+#include "platform/draw/Color.h"
+#include "platform/text/TextMetrics.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionOffset.h"
 #include "textengine/pages/FTInsertionPoint.h"
@@ -175,7 +175,7 @@ TEST_F(ShownOrderWindow, ArrowsStepThroughTheTextAndASelectionCoversBothEnds)
     QTRY_VERIFY_WITH_TIMEOUT(view->getFocusState(), 5000);
     view->update(true, true);
     const QImage shot = saveShot(view->grab().toImage(), QStringLiteral("shown-order-editor-selection"));
-    const QRgb highlight = SystemInfo::highlightColor().toQColor().rgb();
+    const QRgb highlight = Color::systemHighlight().toQColor().rgb();
     const std::vector<std::pair<int, int>> bands = inkBands(shot);
     ASSERT_FALSE(bands.empty());
     int left = shot.width(), right = -1;

@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "rtf/RTFCharacterStyle.h"
 #include "rtf/RTFParagraphStyle.h"
 #include "rtf/RTFWriter.h"

@@ -3,15 +3,15 @@
 // reports, double clicks, keys, focus and idle time.
 
 #include "EngineFixture.h"
-#include "platform/ErrorReport.h"
-#include "platform/Graphics.h"
+#include "platform/system/ErrorReport.h"
+#include "platform/draw/Graphics.h"
 #include "textengine/items/FTCustom.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "rtf/RTFWriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include "platform/DragData.h"
+#include "platform/system/DragData.h"
 #include <QThread>
 #include <memory>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 #include "common/FixedMetrics.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/core/FTUtilities.h"

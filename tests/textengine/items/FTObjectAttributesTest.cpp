@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPalette>
-#include "platform/SystemInfo.h"
+#include "platform/draw/Color.h"
 #include "rtf/RTFContext.h"
 #include "rtf/RTFStyleAttributes.h"
 #include "rtf/RTFWriter.h"
@@ -173,7 +173,7 @@ TEST_F(FTObjectAttributesTest, SelectionColourComponentsNeverGoBelowZero)
     QPalette palette = QGuiApplication::palette();
     palette.setColor(QPalette::Active, QPalette::Highlight, QColor(20, 120, 40));
     QGuiApplication::setPalette(palette);
-    const Color highlight = SystemInfo::highlightColor();
+    const Color highlight = Color::systemHighlight();
     EXPECT_EQ(item.getObjectColor(), Color(highlight.rgb));
     item.changeBackgroundColor(Color(0xFFFF00));
     const Color shaded = item.getObjectColor();

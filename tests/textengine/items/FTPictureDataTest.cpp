@@ -2,7 +2,7 @@
 // with hostile input, the XML round trip and the RTF picture data.
 
 #include "EngineFixture.h"
-#include "platform/Base64.h"
+#include "platform/system/Base64.h"
 #include "rtf/RTFWriter.h"
 #include "textengine/items/FTPicture.h"
 

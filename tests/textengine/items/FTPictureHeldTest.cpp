@@ -5,7 +5,7 @@
 // them shows them.
 
 #include "EngineFixture.h"
-#include "platform/Base64.h"
+#include "platform/system/Base64.h"
 #include "rtf/RTFUtilities.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/paragraph/FTParagraph.h"

@@ -6,8 +6,8 @@
 
 #include "common/EncodedImage.h"
 #include "EngineFixture.h"
-#include "platform/Base64.h"
-#include "platform/PictureLimits.h"
+#include "platform/system/Base64.h"
+#include "platform/draw/PictureLimits.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/paragraph/FTParagraph.h"
 

@@ -2,7 +2,7 @@
 // colour, resize handles and frame, printing from the original, and lines.
 
 #include "EngineFixture.h"
-#include "platform/Graphics.h"
+#include "platform/draw/Graphics.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/items/FTPicture.h"
 

@@ -113,7 +113,7 @@ TEST_F(FTTabTest, StopsAndMarkers)
     EXPECT_FALSE(paragraph.first_child());
 }
 
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "rtf/RTFWriter.h"
 #include "textengine/paragraph/FTParagraph.h"
 

@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/pages/FTInsertionOffset.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/items/FTTab.h"

@@ -1,5 +1,5 @@
 #include "SliceFixture.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 
 // A page drawn in page view (border, background, slices, margin guides, the
 // two page-drawing events, the copy onto the display), when printing, and the

@@ -4,7 +4,7 @@
 // one never draws on the surface in use.
 
 #include "OpenViewFixture.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "textengine/pages/FTPageSurfaces.h"
 
 #include <QImage>

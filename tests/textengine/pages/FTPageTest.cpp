@@ -1,5 +1,5 @@
 #include "SliceFixture.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 // A page's slices: their positions and the block table of 25, lookups by
 // height, hit tests and the positions where the page's text begins and ends.

@@ -1,6 +1,6 @@
 #include "ParagraphFixture.h"
 #include "common/FixedMetrics.h"
-#include "platform/Graphics.h"
+#include "platform/draw/Graphics.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/core/FTUtilities.h"

@@ -1,5 +1,5 @@
 #include "SliceFixture.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "textengine/pages/FTInsertionPoint.h"
 
 #include <QApplication>

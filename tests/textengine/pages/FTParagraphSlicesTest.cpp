@@ -1,5 +1,5 @@
 #include "SliceFixture.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 
 // A paragraph's side of its page slices: fitting lines into a height, adding,
 // finding and clearing slices, and what clearing does to the pages.

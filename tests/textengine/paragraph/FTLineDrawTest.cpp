@@ -1,7 +1,7 @@
 #include "ParagraphFixture.h"
 #include "common/FixedMetrics.h"
-#include "platform/Graphics.h"
-#include "platform/SystemInfo.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Color.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/core/FTUtilities.h"
 
@@ -150,7 +150,7 @@ TEST_F(FTLineDrawTest, SelectionHighlightLiesUnderTheSelectedCharacters)
     giveFocus();
     Picture picture = canvas();
     line->draw(nullptr, picture.graphics(), false, 0, 0, 10, 0, 0, 200, 1, false, 1.0, true, false);
-    EXPECT_EQ(picture.pixel(20, 13), SystemInfo::highlightColor());
+    EXPECT_EQ(picture.pixel(20, 13), Color::systemHighlight());
     // Printing shows no selection.
     Picture printed = canvas();
     line->draw(nullptr, printed.graphics(), false, 0, 0, 10, 0, 0, 200, 1, true, 1.0, true, false);

@@ -6,10 +6,10 @@
 // or a change of format cuts it): the order shown is the same.
 
 #include "ParagraphFixture.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
-#include "platform/SystemInfo.h"
-#include "platform/TextMetrics.h"
+#include "platform/draw/Graphics.h"
+#include "platform/draw/Picture.h"
+#include "platform/draw/Color.h"
+#include "platform/text/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
@@ -226,7 +226,7 @@ TEST_F(FTLineShownOrderTest, ASelectionAcrossAChangeOfDirectionCoversTheCharacte
     // ": \u05D0": the colon and the space at the line's left, alef at its right end.
     doc->selectSegment(0, 1, 0, 4);
     const QImage image = drawn(*p->getLine(0));
-    const QRgb highlight = SystemInfo::highlightColor().toQColor().rgb();
+    const QRgb highlight = Color::systemHighlight().toQColor().rgb();
     struct Box {
         const char* what;
         double a, b;

@@ -1,7 +1,7 @@
 #include "ParagraphFixture.h"
 #include "common/FixedMetrics.h"
 #include "textengine/paragraph/FTLine.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/core/FTUtilities.h"
 
 #include <functional>

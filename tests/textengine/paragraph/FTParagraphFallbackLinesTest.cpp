@@ -6,7 +6,7 @@
 // the room, and would pass it with the next word.
 
 #include "ParagraphFixture.h"
-#include "platform/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/paragraph/FTLine.h"
 

@@ -6,7 +6,7 @@
 // is then laid out in a room of just that width with different text behind.
 
 #include "ParagraphFixture.h"
-#include "platform/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/paragraph/FTLine.h"
 

@@ -1,6 +1,6 @@
 #include "ParagraphFixture.h"
 #include "common/FixedMetrics.h"
-#include "platform/Errors.h"
+#include "platform/system/Errors.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/core/FTUtilities.h"
 

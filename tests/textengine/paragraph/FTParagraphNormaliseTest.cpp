@@ -1,5 +1,5 @@
 #include "ParagraphFixture.h"
-#include "platform/ErrorReport.h"
+#include "platform/system/ErrorReport.h"
 #include "textengine/items/FTCustom.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "SliceFixture.h"
-#include "platform/Errors.h"
-#include "platform/Picture.h"
+#include "platform/system/Errors.h"
+#include "platform/draw/Picture.h"
 #include "textengine/items/FTPicture.h"
 
 // A page slice's measures, its place among the pages and its tests of points

@@ -2,7 +2,7 @@
 // the RTF read back through the real RTF reader.
 
 #include "ParagraphFixture.h"
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "rtf/RTFReader.h"
 #include "rtf/RTFWriter.h"
 #include "textengine/items/FTTabStop.h"

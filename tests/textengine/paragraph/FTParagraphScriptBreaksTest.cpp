@@ -6,7 +6,7 @@
 
 #include "ParagraphFixture.h"
 #include "common/ScriptFonts.h"
-#include "platform/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/paragraph/FTLine.h"
 

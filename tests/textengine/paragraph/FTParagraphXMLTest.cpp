@@ -4,8 +4,8 @@
 // inserted at a caret offset.
 
 #include "ParagraphFixture.h"
-#include "platform/Base64.h"
-#include "platform/NumberText.h"
+#include "platform/system/Base64.h"
+#include "platform/text/NumberText.h"
 #include "textengine/items/FTCustom.h"
 #include "textengine/items/FTTabStop.h"
 

@@ -4,7 +4,7 @@
 
 #include "MouseFixture.h"
 
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "textengine/items/FTCharacterStyle.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/undo/FTCUndoManager.h"

@@ -3,8 +3,8 @@
 
 #include "MouseFixture.h"
 
-#include "platform/MenuItem.h"
-#include "platform/Picture.h"
+#include "platform/system/MenuItem.h"
+#include "platform/draw/Picture.h"
 #include "textengine/items/FTPicture.h"
 
 #include <any>

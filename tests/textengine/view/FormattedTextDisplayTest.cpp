@@ -2,7 +2,7 @@
 // alignment of narrow pages, and what the update family marks and draws.
 
 #include "OpenViewFixture.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 
 namespace {
 

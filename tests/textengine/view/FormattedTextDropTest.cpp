@@ -3,7 +3,7 @@
 // onto the selection itself, copies from elsewhere, forged "FTCp", files.
 
 #include "OpenViewFixture.h"
-#include "platform/DragData.h"
+#include "platform/system/DragData.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/undo/FTCUndoManager.h"
 #include "textengine/view/FTTestDragItem.h"

@@ -5,7 +5,7 @@
 
 #include "MouseFixture.h"
 
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTLineKeeper.h"

@@ -7,7 +7,7 @@
 
 #include "MouseFixture.h"
 
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/pages/FTPage.h"
 #include "textengine/paragraph/FTParagraphProxy.h"

@@ -3,7 +3,7 @@
 
 #include "MouseFixture.h"
 
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/undo/FTCUndoManager.h"
 

@@ -2,7 +2,7 @@
 // page, and the view's mode, margins, page size and update state come back.
 
 #include "OpenViewFixture.h"
-#include "platform/Printer.h"
+#include "platform/draw/Printer.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // ranges, and the word count.
 
 #include "OpenViewFixture.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 #include "textengine/core/FTSpellCheckWord.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/undo/FTCUndoManager.h"

@@ -1,0 +1,216 @@
+#include "platform/text/TextBoundaries.h"
+
+#include <QString>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace {
+
+// The text in UTF-16 with, for every UTF-16 index (and the end), the code
+// point it belongs to. A value that is no code point reads as U+FFFD.
+struct Utf16Form {
+    QString text;
+    std::vector<int32_t> pointAt;
+};
+
+Utf16Form utf16Of(std::u32string_view text)
+{
+    Utf16Form form;
+    form.text.reserve(static_cast<qsizetype>(text.size()));
+    form.pointAt.reserve(text.size() + 1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        const auto point = static_cast<int32_t>(i);
+        if (c > 0xFFFF) {
+            form.text.append(QChar(QChar::highSurrogate(c)));
+            form.text.append(QChar(QChar::lowSurrogate(c)));
+            form.pointAt.push_back(point);
+            form.pointAt.push_back(point);
+        } else {
+            form.text.append(QChar(static_cast<char16_t>(c)));
+            form.pointAt.push_back(point);
+        }
+    }
+    form.pointAt.push_back(static_cast<int32_t>(text.size()));
+    return form;
+}
+
+// Every boundary of that type, in code points, ascending.
+template <typename Keep>
+std::vector<int32_t> boundariesOf(QTextBoundaryFinder::BoundaryType type, std::u32string_view text, Keep keep)
+{
+    std::vector<int32_t> out;
+    const Utf16Form form = utf16Of(text);
+    QTextBoundaryFinder finder(type, form.text);
+    for (qsizetype at = 0; at >= 0 && at <= form.text.size(); at = finder.toNextBoundary()) {
+        finder.setPosition(at);
+        if (!keep(finder, at))
+            continue;
+        const int32_t point = form.pointAt[static_cast<size_t>(at)];
+        if (out.empty() || out.back() != point)
+            out.push_back(point);
+    }
+    return out;
+}
+
+// The farthest a cluster search looks to either side of its offset.
+constexpr int32_t kClusterReach = 256;
+
+bool simpleAt(std::u32string_view text, int32_t i)
+{
+    return i < 0 || i >= static_cast<int32_t>(text.size()) || TextBoundaries::isSimpleCharacter(text[static_cast<size_t>(i)]);
+}
+
+// Whether a cluster surely starts before character i: it and the character
+// before it are both simple (or i is an end of the text).
+bool sureBoundary(std::u32string_view text, int32_t i)
+{
+    return i <= 0 || i >= static_cast<int32_t>(text.size()) || (simpleAt(text, i) && simpleAt(text, i - 1));
+}
+
+// The cluster boundaries of the stretch around offset that begins and ends
+// at a sure boundary (or at the reach), in offsets of the whole text.
+std::vector<int32_t> clustersAround(std::u32string_view text, int32_t offset)
+{
+    const int32_t size = static_cast<int32_t>(text.size());
+    int32_t lo = std::clamp(offset - 1, 0, size);
+    while (lo > 0 && offset - lo < kClusterReach && !sureBoundary(text, lo))
+        --lo;
+    int32_t hi = std::clamp(offset + 1, 0, size);
+    while (hi < size && hi - offset < kClusterReach && !sureBoundary(text, hi))
+        ++hi;
+    std::vector<int32_t> out =
+        TextBoundaries::graphemeBoundaries(text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo)));
+    for (int32_t& b : out)
+        b += lo;
+    return out;
+}
+
+} // namespace
+
+namespace TextBoundaries {
+
+int32_t nextClusterBoundary(std::u32string_view text, int32_t offset)
+{
+    const int32_t size = static_cast<int32_t>(text.size());
+    if (offset >= size)
+        return size;
+    offset = std::max(offset, 0);
+    if (sureBoundary(text, offset + 1))
+        return offset + 1;
+    const std::vector<int32_t> b = clustersAround(text, offset);
+    const auto after = std::upper_bound(b.begin(), b.end(), offset);
+    return after == b.end() ? size : *after;
+}
+
+int32_t previousClusterBoundary(std::u32string_view text, int32_t offset)
+{
+    const int32_t size = static_cast<int32_t>(text.size());
+    if (offset <= 0)
+        return 0;
+    offset = std::min(offset, size);
+    if (sureBoundary(text, offset - 1) && sureBoundary(text, offset))
+        return offset - 1;
+    const std::vector<int32_t> b = clustersAround(text, offset);
+    const auto at = std::lower_bound(b.begin(), b.end(), offset);
+    return at == b.begin() ? 0 : *(at - 1);
+}
+
+int32_t clusterStartAtOrBefore(std::u32string_view text, int32_t offset)
+{
+    const int32_t size = static_cast<int32_t>(text.size());
+    offset = std::clamp(offset, 0, size);
+    if (sureBoundary(text, offset))
+        return offset;
+    const std::vector<int32_t> b = clustersAround(text, offset);
+    const auto after = std::upper_bound(b.begin(), b.end(), offset);
+    return after == b.begin() ? 0 : *(after - 1);
+}
+
+bool isSimple(std::u32string_view text)
+{
+    return std::all_of(text.begin(), text.end(), isSimpleCharacter);
+}
+
+std::vector<int32_t> graphemeBoundaries(std::u32string_view text)
+{
+    if (isSimple(text)) {
+        std::vector<int32_t> out(text.size() + 1);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<int32_t>(i);
+        return out;
+    }
+    std::vector<int32_t> out =
+        boundariesOf(QTextBoundaryFinder::Grapheme, text, [](QTextBoundaryFinder&, qsizetype) { return true; });
+    if (out.empty() || out.front() != 0)
+        out.insert(out.begin(), 0);
+    if (out.back() != static_cast<int32_t>(text.size()))
+        out.push_back(static_cast<int32_t>(text.size()));
+    return out;
+}
+
+std::vector<int32_t> lineBreakOpportunities(std::u32string_view text)
+{
+    const std::vector<int32_t> clusters = graphemeBoundaries(text);
+    std::vector<int32_t> out =
+        boundariesOf(QTextBoundaryFinder::Line, text, [](QTextBoundaryFinder& finder, qsizetype at) {
+            return at > 0 && at < finder.string().size()
+                   && finder.boundaryReasons().testAnyFlags(QTextBoundaryFinder::BreakOpportunity
+                                                            | QTextBoundaryFinder::MandatoryBreak);
+        });
+    // Only between clusters, and never at the ends.
+    std::erase_if(out, [&](int32_t p) {
+        return p <= 0 || p >= static_cast<int32_t>(text.size())
+               || !std::binary_search(clusters.begin(), clusters.end(), p);
+    });
+    return out;
+}
+
+std::vector<int32_t> wordBoundaries(std::u32string_view text)
+{
+    std::vector<int32_t> out =
+        boundariesOf(QTextBoundaryFinder::Word, text, [](QTextBoundaryFinder&, qsizetype) { return true; });
+    if (out.empty() || out.front() != 0)
+        out.insert(out.begin(), 0);
+    if (out.back() != static_cast<int32_t>(text.size()))
+        out.push_back(static_cast<int32_t>(text.size()));
+    return out;
+}
+
+bool breaksWithoutSpaces(char32_t c)
+{
+    return (c >= 0x0E00 && c <= 0x0EFF)      // Thai, Lao
+           || (c >= 0x1000 && c <= 0x109F)   // Myanmar
+           || (c >= 0x1100 && c <= 0x11FF)   // Hangul jamo
+           || (c >= 0x1780 && c <= 0x17FF)   // Khmer
+           || (c >= 0x2E80 && c <= 0xA4CF)   // CJK radicals, punctuation, kana, Bopomofo, Han, Yi
+           || (c >= 0xA960 && c <= 0xA97F)   // Hangul jamo extended
+           || (c >= 0xAC00 && c <= 0xD7FF)   // Hangul syllables and jamo
+           || (c >= 0xF900 && c <= 0xFAFF)   // CJK compatibility ideographs
+           || (c >= 0xFE30 && c <= 0xFE4F)   // CJK compatibility forms
+           || (c >= 0xFF00 && c <= 0xFFEF)   // fullwidth and halfwidth forms
+           || (c >= 0x1F000 && c <= 0x1FAFF) // pictographs, emoji
+           || (c >= 0x20000 && c <= 0x3FFFF); // Han extensions
+}
+
+bool isEmojiCluster(std::u32string_view cluster)
+{
+    if (cluster.empty())
+        return false;
+    const char32_t first = cluster.front();
+    const bool pictograph = first >= 0x1F000 || (first >= 0x2190 && first <= 0x2BFF) || first == 0xA9
+                            || first == 0xAE || first == 0x203C || first == 0x2049 || first == 0x2122
+                            || first == 0x2139 || first == 0x3030 || first == 0x303D || first == 0x3297
+                            || first == 0x3299;
+    if (pictograph)
+        return true;
+    // A keycap or a character shown as emoji by its selector.
+    return std::any_of(cluster.begin(), cluster.end(), [](char32_t c) {
+        return c == 0xFE0F || c == 0x20E3 || (c >= 0xE0020 && c <= 0xE007F);
+    });
+}
+
+} // namespace TextBoundaries

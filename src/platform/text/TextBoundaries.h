@@ -1,0 +1,58 @@
+#pragma once
+// Unicode's text boundaries over the model's text (code points): where a
+// grapheme cluster (a character the user sees as one) starts, where a line
+// may break, where words begin and end. Qt's QTextBoundaryFinder answers, on
+// the UTF-16 form of the text; every position here counts code points.
+//
+// Text whose every character is below U+0300 (Latin, with Latin-1 and the
+// Latin extensions, but no combining mark) has one cluster per character and
+// needs no finder: isSimple tells, and callers skip the finder for it.
+
+#include "platform/text/Text.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace TextBoundaries {
+
+// Whether every character is a cluster of its own and no word or line rule
+// beyond the spaces applies: all below U+0300 and no carriage return.
+bool isSimple(std::u32string_view text);
+inline bool isSimpleCharacter(char32_t c) { return c < 0x300 && c != U'\r'; }
+
+// The positions 0 .. text.size() at which a grapheme cluster starts, and the
+// end: ascending, the first 0 and the last text.size().
+std::vector<int32_t> graphemeBoundaries(std::u32string_view text);
+
+// The positions 1 .. text.size() - 1 before which Unicode's line breaking
+// allows a break (a mandatory one included); never inside a cluster.
+std::vector<int32_t> lineBreakOpportunities(std::u32string_view text);
+
+// The positions 0 .. text.size() at which Unicode's word segmentation puts a
+// boundary, ascending (0 and text.size() included): a word of letters is one
+// segment, so is each ideograph, each space and each mark of punctuation.
+std::vector<int32_t> wordBoundaries(std::u32string_view text);
+
+// Caret steps over grapheme clusters, for a caret offset 0 .. text.size()
+// (the offset before character offset). Only the text around the offset is
+// looked at: a cluster of more than a few hundred code points is cut.
+// The next cluster boundary after offset (text.size() at the end).
+int32_t nextClusterBoundary(std::u32string_view text, int32_t offset);
+// The cluster boundary before offset (0 at the start).
+int32_t previousClusterBoundary(std::u32string_view text, int32_t offset);
+// offset itself when it is a cluster boundary, else the start of the
+// cluster it falls in.
+int32_t clusterStartAtOrBefore(std::u32string_view text, int32_t offset);
+
+// Whether a character belongs to a script written without spaces between its
+// words (Han, kana, Hangul, Thai and its neighbours, Yi, fullwidth forms) or is
+// a pictograph: the line breaks Unicode allows next to it are taken; text
+// without such characters breaks only at its spaces.
+bool breaksWithoutSpaces(char32_t c);
+
+// Whether a cluster is an emoji (a pictograph with its modifiers, joiners and
+// selectors, a flag, a keycap): taken back whole by Backspace.
+bool isEmojiCluster(std::u32string_view cluster);
+
+} // namespace TextBoundaries
