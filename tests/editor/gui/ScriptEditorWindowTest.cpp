@@ -272,6 +272,42 @@ std::vector<InkBox> paletteInk(winScriptEditor* editor)
     return out;
 }
 
+// How much of a double-resolution picture the screen shows pixel for pixel:
+// the share of the picture's opaque pixels that the screen, over the
+// control, shows within a few levels of their colour, at the best place of
+// the picture inside the control. A picture drawn into a buffer of one
+// pixel a point and stretched to the screen loses its sharp edges: its
+// opaque pixels near an edge come out blended with their neighbours.
+double sharpShare(QWidget* control, const Picture& picture)
+{
+    const double ratio = control->devicePixelRatioF();
+    const QPoint at = control->mapToGlobal(QPoint(0, 0));
+    const QImage shot = screenPixels(QRect(qRound(at.x() * ratio), qRound(at.y() * ratio),
+                                           qRound(control->width() * ratio), qRound(control->height() * ratio)))
+                            .convertToFormat(QImage::Format_ARGB32);
+    const QImage pic = picture.image().convertToFormat(QImage::Format_ARGB32);
+    std::vector<QPoint> opaque;
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x)
+            if (qAlpha(pic.pixel(x, y)) == 255)
+                opaque.push_back(QPoint(x, y));
+    if (shot.isNull() || opaque.empty() || pic.width() > shot.width() || pic.height() > shot.height())
+        return 0;
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 6 && std::abs(qGreen(a) - qGreen(b)) <= 6
+               && std::abs(qBlue(a) - qBlue(b)) <= 6;
+    };
+    size_t best = 0;
+    for (int dy = 0; dy + pic.height() <= shot.height(); ++dy)
+        for (int dx = 0; dx + pic.width() <= shot.width(); ++dx) {
+            size_t same = 0;
+            for (const QPoint& p : opaque)
+                same += near(shot.pixel(dx + p.x(), dy + p.y()), pic.pixel(p)) ? 1 : 0;
+            best = std::max(best, same);
+        }
+    return double(best) / double(opaque.size());
+}
+
 // At a display scale of 2 every palette control is drawn twice as large in
 // device pixels as at scale 1: the same size in points, sharp (a child
 // process: the scale is fixed when the application starts). Its pictures
@@ -305,6 +341,14 @@ TEST_F(EditorWindowFixture, AtScaleTwoThePaletteIsDrawnAtTwiceItsPixels)
         };
         EXPECT_TRUE(sameSize(editor->btnBold->Icon(), "HOME_Bold", 2));
         EXPECT_TRUE(sameSize(editor->btnPrompt->Icon(), "PROMPTER_Prompter", 2));
+        // ... and reach the screen pixel for pixel, not stretched from a
+        // buffer of half the pixels.
+        for (auto [control, name] : {std::pair<QWidget*, const char*>{editor->btnBold, "HOME_Bold"},
+                                     {editor->btnItalic, "HOME_Italic"}, {editor->btnFind, "HOME_Find"}}) {
+            const auto picture = HIDPIPicture::imageNamed(QLatin1String(name), 2);
+            ASSERT_TRUE(picture && picture->oPic) << name;
+            EXPECT_GE(sharpShare(control, *picture->oPic), 0.97) << name;
+        }
         std::fflush(stdout);
         return;
     }
