@@ -18,7 +18,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth x11-xserver-utils x11-utils openbox
+  xvfb xauth x11-xserver-utils x11-utils openbox icewm
   shared-mime-info desktop-file-utils
   libreoffice-writer-nogui
   libssl-dev zlib1g-dev liblzma-dev xdg-utils libxcb1-dev libpng-dev libjpeg-dev

@@ -97,7 +97,7 @@ void ShowStandBy(QWidget* window)
             standBy()->setAttribute(Qt::WA_DeleteOnClose);
             created = true;
         }
-        standBy()->setGeometry(mPrompter::ScreenRect(other));
+        mPrompter::CoverScreen(standBy(), mPrompter::ScreenRect(other));
         standBy()->PositionControls();
         if (created || !standBy()->isVisible())
             standBy()->show();
@@ -136,7 +136,7 @@ void FollowShow(QWidget* show, const QRect* talentScreen)
         window->hide();
         return;
     }
-    window->setGeometry(*talentScreen);
+    mPrompter::CoverScreen(window, *talentScreen);
     window->PositionControls();
     if (!window->isVisible())
         window->show();

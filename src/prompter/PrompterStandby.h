@@ -1,7 +1,7 @@
 #pragma once
-// Keeps the one standby window: opened over the screen beside an editor
-// window while prompting is split over two screens, moved when the editor
-// moves, closed with the last script or when the split ends. It follows the
+// Keeps the one standby window: opened full screen (mPrompter::CoverScreen)
+// over the screen beside an editor window while prompting is split over two
+// screens, moved when the editor moves, closed with the last script or when the split ends. It follows the
 // screens: a screen that comes, goes or moves puts it beside the editor
 // again (or closes it when there is no screen beside it); during a
 // full-screen show the show places it (FollowShow), and at its end it goes
@@ -29,9 +29,8 @@ void ReloadStandBy();
 void FollowShow(QWidget* show, const QRect* talentScreen);
 // The talent's window, just shown over the standby window, is kept above it
 // as a window of it: a window manager keeps it above in every layer it
-// stacks the standby window in (one that covers its monitor exactly may
-// count as full screen there, the talent's OpenGL window a pixel inside
-// does not).
+// stacks the standby window in (both are full screen on that monitor, and
+// the one that has the keyboard may be put above the other).
 void KeepAboveStandBy(QWidget* talentWindow);
 // Makes the script manager's standby calls reach this module.
 void install();

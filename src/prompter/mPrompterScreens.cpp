@@ -2,6 +2,7 @@
 
 #include "app/settings/mPreferences.h"
 #include "platform/draw/WindowBackground.h"
+#include "platform/system/GuiThread.h"
 #include "platform/system/WorkPulse.h"
 
 #include <QElapsedTimer>
@@ -85,11 +86,31 @@ int32_t ScreenIndex(const QString& name)
     return -1;
 }
 
+namespace {
+
+// The monitor that last had the talent's role, by its name.
+QString& talentMonitor()
+{
+    static QString name;
+    GuiThread::check("mPrompter's talent monitor");
+    return name;
+}
+
+} // namespace
+
 bool FindScreens(const QWidget* window, int32_t& primary, int32_t& other)
 {
     if (!window)
         return primary != other;
-    return FindScreens(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()), ScreenRects(), primary, other);
+    const bool found =
+        FindScreens(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()), ScreenRects(), primary, other);
+    if (!found || !ScreenExists(other))
+        return found;
+    const int32_t kept = ScreenIndex(talentMonitor());
+    if (kept >= 0 && kept != primary)
+        other = kept;
+    talentMonitor() = ScreenName(other);
+    return found;
 }
 
 bool ScreenExists(int32_t index) { return index >= 0 && index < int32_t(ScreenRects().size()); }
@@ -102,6 +123,26 @@ QRect ScreenRect(int32_t index)
     if (index < 0 || index >= int32_t(screens.size()))
         return screens.front();
     return screens[size_t(index)];
+}
+
+void CoverScreen(QWidget* window, const QRect& screen)
+{
+    if (!window || screen.isEmpty())
+        return;
+    const Qt::WindowStates state = window->windowState();
+    if ((state & Qt::WindowFullScreen) && window->geometry() == screen && !(state & Qt::WindowMinimized))
+        return;
+    // Moved while full screen, a window would stay on its monitor: the state
+    // goes first and comes back once the window stands on the new one.
+    if (state & Qt::WindowFullScreen)
+        window->setWindowState(state & ~Qt::WindowFullScreen);
+    // Where Qt has it at that place already (a window minimised, or moved
+    // by the window manager, whose last word Qt took) it would ask nothing
+    // of the window manager: it is moved a pixel first, so that it asks.
+    if (window->geometry() == screen)
+        window->setGeometry(screen.translated(1, 0));
+    window->setGeometry(screen);
+    window->setWindowState((state & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowFullScreen);
 }
 
 void MakeScreenWindow(QWidget* window, const QSize& size)

@@ -22,7 +22,11 @@ namespace mPrompter {
 // one becomes other. Outputs no screen writes keep the caller's values.
 // True when primary and other differ.
 bool FindScreens(const QRect& window, const std::vector<QRect>& screens, int32_t& primary, int32_t& other);
-// The same over the desktop's screens and the window's content rectangle.
+// The same over the desktop's screens and the window's content rectangle;
+// the talent's role stays with its monitor: with three or more screens the
+// monitor found as the other screen before keeps that role while it is
+// there apart from the window's screen (a monitor added since takes none),
+// and a search that finds another screen notes that one.
 bool FindScreens(const QWidget* window, int32_t& primary, int32_t& other);
 
 // The desktop's screen rectangles, in the desktop's order (the primary screen first).
@@ -41,6 +45,17 @@ QString ScreenName(int32_t index);
 // The index of the present screen of that name; -1 when none has it (the
 // screen went away).
 int32_t ScreenIndex(const QString& name);
+
+// Has the window cover the screen of that rectangle the standard way: it
+// asks the window manager for the full-screen state on that screen
+// (_NET_WM_STATE_FULLSCREEN, as QWidget::showFullScreen sets it), so that a
+// window manager of the desktop conventions puts it exactly on that monitor
+// and above its panels, and its geometry is that rectangle, so that it
+// still covers the monitor where no window manager answers. A window that
+// covers it so already is left alone; one elsewhere leaves the state, moves
+// and takes the state again there (a window manager keeps a full-screen
+// window on its monitor). A hidden window takes the state when it is shown.
+void CoverScreen(QWidget* window, const QRect& screen);
 
 // Makes the window what every window covering a screen is: a plain box
 // without title bar (titled "Untitled"), the prompter's background colour

@@ -8,7 +8,7 @@
 #include "platform/draw/Graphics.h"
 #include "platform/draw/Picture.h"
 #include "platform/system/WindowStacking.h"
-#include "prompter/PrompterScreenWatch.h"
+#include "prompter/PrompterScreenFollow.h"
 #include "prompter/PrompterStandby.h"
 #include "prompter/winPrompterStandby.h"
 #include "prompter/ccScriptPrompter.h"
@@ -58,6 +58,12 @@ winPrompterFullScreen::winPrompterFullScreen(QWidget* parent) : WindowMenuWindow
         close();
         return true;
     });
+    m_screenFollow = new PrompterScreenFollow(
+        this, m_iPrimaryScreen, m_iTalentScreen,
+        {[this]() -> QWidget* { return m_wTalentScreen.data(); },
+         [this] { return std::vector<QWidget*>{this, m_wOutputWindow.data()}; }, [this] { PositionWindow(); },
+         [this] { BringShowToFront(); }, [this] { FollowScreens(); },
+         [this](bool managerChanged) { KeepShowOnTop(managerChanged); }});
     // Visible at once, at its design size; the script then moves it to its
     // editor's corner, and the first display covers the screens.
     WindowMenuWindow::Show();
@@ -83,14 +89,7 @@ void winPrompterFullScreen::DisplayScript(const std::shared_ptr<clsScript>& scri
                                          const std::shared_ptr<FTDocument>& document)
 {
     m_ccPrompter->StopAnimation();
-    bool placed = false;
-    if (mPrompter::DualScreenMode())
-        placed = mPrompter::FindScreens(this, m_iPrimaryScreen, m_iTalentScreen);
-    // Indices kept from an earlier search must name present screens.
-    if (!mPrompter::ScreenExists(m_iPrimaryScreen))
-        m_iPrimaryScreen = 0;
-    if (placed && !mPrompter::ScreenExists(m_iTalentScreen))
-        placed = false;
+    const bool placed = m_screenFollow->Search();
     if (placed && !m_wTalentScreen) {
         m_wTalentScreen = new winPrompterTalentScreen;
         m_wTalentScreen->ccPrompter = m_ccPrompter;
@@ -99,8 +98,8 @@ void winPrompterFullScreen::DisplayScript(const std::shared_ptr<clsScript>& scri
         m_ccPrompter->oPrompter().ShowControls = true;
     else
         m_ccPrompter->oPrompter().AutoHide = true;
-    m_bTalentScreenPresent = m_wTalentScreen != nullptr;
-    WatchScreens();
+    IScriptEditorWindow* editor = script ? script->Editor() : nullptr;
+    m_screenFollow->Watch(editor ? editor->widget() : nullptr);
     PositionWindow();
     CreateOutputWindow();
     // Mapped only once at its place, never first at its design size; and
@@ -122,11 +121,12 @@ void winPrompterFullScreen::DisplayScript(const std::shared_ptr<clsScript>& scri
 void winPrompterFullScreen::PositionWindow()
 {
     const QRect primary = mPrompter::ScreenRect(m_iPrimaryScreen);
-    setGeometry(primary);
+    mPrompter::CoverScreen(this, primary);
+    if (m_wOutputWindow)
+        mPrompter::CoverScreen(m_wOutputWindow, primary);
     if (m_wTalentScreen) {
         const QRect talent = mPrompter::ScreenExists(m_iTalentScreen) ? mPrompter::ScreenRect(m_iTalentScreen) : primary;
-        // One pixel inside the talent screen; the surface keeps the screen's full size.
-        m_wTalentScreen->setGeometry(talent.adjusted(1, 1, -1, -1));
+        mPrompter::CoverScreen(m_wTalentScreen, talent);
         m_iPrompterWidth = talent.width();
         m_iPrompterHeight = talent.height();
         m_wTalentScreen->iPrompterWidth = m_iPrompterWidth;
@@ -137,31 +137,16 @@ void winPrompterFullScreen::PositionWindow()
     }
 }
 
-void winPrompterFullScreen::WatchScreens()
-{
-    if (!m_screenWatch)
-        m_screenWatch = new PrompterScreenWatch(this, [this] { FollowScreens(); });
-    if (!m_stackingWatch)
-        m_stackingWatch = new WindowStacking::Watch(this, [this](bool managerChanged) { KeepShowOnTop(managerChanged); });
-    PrompterScreenFollow::NoteScreens(this, m_wTalentScreen, m_iPrimaryScreen, m_iTalentScreen, m_sPrimaryScreenName,
-                                      m_sTalentScreenName);
-}
-
 void winPrompterFullScreen::FollowScreens()
 {
-    if (!isVisible())
-        return;
-    PrompterScreenFollow::FindScreens(m_sPrimaryScreenName, m_sTalentScreenName, m_wTalentScreen, m_iPrimaryScreen,
-                                      m_iTalentScreen, m_bTalentScreenPresent);
     const int32_t width = m_iPrompterWidth;
     const int32_t height = m_iPrompterHeight;
-    PrompterScreenFollow::PlaceWindows(
-        this, m_wTalentScreen, m_bTalentScreenPresent, m_iPrimaryScreen, m_iTalentScreen, [this] { PositionWindow(); },
-        [this] { BringShowToFront(); });
+    if (!m_screenFollow->Follow())
+        return;
     if (m_wOutputWindow) {
-        m_wOutputWindow->setGeometry(geometry());
-        m_wOutputWindow->SetDualMonitor(m_wTalentScreen && m_bTalentScreenPresent);
-        m_wOutputWindow->raise();
+        m_wOutputWindow->SetDualMonitor(m_wTalentScreen && m_screenFollow->TalentScreenPresent());
+        if (m_screenFollow->PrimaryScreenPresent())
+            m_wOutputWindow->raise();
     }
     if (width != m_iPrompterWidth || height != m_iPrompterHeight)
         PositionControls();
@@ -174,8 +159,9 @@ void winPrompterFullScreen::KeepShowOnTop(bool managerChanged)
         return;
     // Raised only when the window manager has them the wrong way round: a
     // raise changes the stacking, and this is asked again.
-    PrompterScreenFollow::KeepTalentAboveStandBy(m_wTalentScreen, m_bTalentScreenPresent);
-    if (m_wOutputWindow && m_wOutputWindow->isVisible() && WindowStacking::above(m_wOutputWindow, this) == false)
+    m_screenFollow->KeepTalentAboveStandBy();
+    if (m_wOutputWindow && m_wOutputWindow->isVisible() && m_screenFollow->PrimaryScreenPresent()
+        && WindowStacking::above(m_wOutputWindow, this) == false)
         m_wOutputWindow->raise();
     if (managerChanged && m_wOutputWindow)
         BringShowToFront();
@@ -185,9 +171,9 @@ void winPrompterFullScreen::CreateOutputWindow()
 {
     if (!m_wOutputWindow) {
         m_wOutputWindow = new winPrompterOpenGLScreen;
-        m_wOutputWindow->SetDualMonitor(m_wTalentScreen && m_bTalentScreenPresent);
+        m_wOutputWindow->SetDualMonitor(m_wTalentScreen && m_screenFollow->TalentScreenPresent());
         m_wOutputWindow->ccPrompter = m_ccPrompter;
-        m_wOutputWindow->setGeometry(geometry());
+        mPrompter::CoverScreen(m_wOutputWindow, mPrompter::ScreenRect(m_iPrimaryScreen));
         m_wOutputWindow->show();
     }
     if (!mPrompter::DualScreenMode()) {
@@ -201,7 +187,7 @@ void winPrompterFullScreen::PaceFrames()
 {
     // The surface that waits for its display asks for the next tick: the
     // talent's when there is one on its screen, else the output's.
-    QOpenGLWidget* pacer = m_wTalentScreen && m_bTalentScreenPresent ? static_cast<QOpenGLWidget*>(m_wTalentScreen->OpenGLSurface1())
+    QOpenGLWidget* pacer = m_wTalentScreen && m_screenFollow->TalentScreenPresent() ? static_cast<QOpenGLWidget*>(m_wTalentScreen->OpenGLSurface1())
                                            : m_wOutputWindow ? m_wOutputWindow->OpenGLSurface1() : nullptr;
     for (clsPrompterGLScreen* w : {static_cast<clsPrompterGLScreen*>(m_wOutputWindow.data()),
                                    static_cast<clsPrompterGLScreen*>(m_wTalentScreen.data())})
@@ -254,7 +240,7 @@ void winPrompterFullScreen::ResetDisplay()
 
 void winPrompterFullScreen::Show()
 {
-    if (m_wTalentScreen && m_bTalentScreenPresent) {
+    if (m_wTalentScreen && m_screenFollow->TalentScreenPresent()) {
         m_wTalentScreen->show();
         PrompterStandby::KeepAboveStandBy(m_wTalentScreen);
     }
@@ -358,6 +344,13 @@ void winPrompterFullScreen::BringShowToFront()
                 return;
             if (m_wTalentScreen && m_wTalentScreen->isVisible())
                 m_wTalentScreen->raise();
+            // Without its screen the operator's picture waits minimised:
+            // the keys go to the talent's window meanwhile.
+            if (!m_screenFollow->PrimaryScreenPresent()) {
+                if (m_wTalentScreen && m_wTalentScreen->isVisible())
+                    m_wTalentScreen->activateWindow();
+                return;
+            }
             m_wOutputWindow->raise();
             m_wOutputWindow->activateWindow();
         });
@@ -412,6 +405,9 @@ void winPrompterFullScreen::closeEvent(QCloseEvent* event)
 {
     if (m_ccPrompter->EndShowOnWindowManagerClose(this, event))
         return;
+    // The editor comes back at its place on the operator's screen, whatever
+    // the window manager did with it meanwhile.
+    m_screenFollow->PutEditorBack();
     m_ccPrompter->CloseContainer();
     if (m_wOutputWindow)
         m_wOutputWindow->close();

@@ -13,7 +13,6 @@
 #include "prompter/clsPrompterGLScreen.h"
 
 #include <QPointer>
-#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -21,11 +20,8 @@
 class EventCanvas;
 class Graphics;
 class Picture;
-class PrompterScreenWatch;
+class PrompterScreenFollow;
 class ShowToFront;
-namespace WindowStacking {
-class Watch;
-}
 class ccScriptPrompter;
 
 class winPrompterFullScreen : public WindowMenuWindow, public IPrompterWindow {
@@ -73,18 +69,15 @@ private:
     void FreezePrompter();
     void HideEditor();
     void PositionWindow();
-    // The screens changed: the operator's window on the operator's screen,
-    // the talent's (and the standby window under it) full on the talent's
-    // screen again, or hidden while that screen is away.
+    // The screens changed: each window full on the screen of its role again
+    // (PrompterScreenFollow), the output window over this one, the sizes
+    // and the pacing anew.
     void FollowScreens();
     // The talent's window above the standby window (and the output window
     // above this one), whatever the window manager stacked meanwhile; with a
     // new window manager (started, restarted, replaced), which hands the
     // keyboard on by rules of its own, the show takes the keyboard again.
     void KeepShowOnTop(bool managerChanged);
-    // The screens' names as the show found them, and the watches that
-    // follow the screens and the window manager's stacking.
-    void WatchScreens();
     void cvFrame_Paint(Graphics& g);
     void PaceFrames();
     // The talent and output windows raised, the output window activated;
@@ -100,9 +93,5 @@ private:
     int32_t m_iPrompterWidth = 0;
     int32_t m_iPrompterHeight = 0;
     ShowToFront* m_showToFront = nullptr;
-    QString m_sPrimaryScreenName;
-    QString m_sTalentScreenName;
-    bool m_bTalentScreenPresent = true;
-    PrompterScreenWatch* m_screenWatch = nullptr;
-    WindowStacking::Watch* m_stackingWatch = nullptr;
+    PrompterScreenFollow* m_screenFollow = nullptr;
 };

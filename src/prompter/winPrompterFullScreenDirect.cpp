@@ -1,10 +1,12 @@
 #include "prompter/winPrompterFullScreenDirect.h"
 
 #include "app/input/mKeys.h"
+#include "app/scripts/IScriptEditorWindow.h"
+#include "app/scripts/clsScript.h"
 #include "app/scripts/mPrompter.h"
 #include "platform/system/Errors.h"
 #include "platform/system/WindowStacking.h"
-#include "prompter/PrompterScreenWatch.h"
+#include "prompter/PrompterScreenFollow.h"
 #include "prompter/PrompterStandby.h"
 #include "prompter/winPrompterStandby.h"
 #include "prompter/ccScriptPrompter.h"
@@ -53,6 +55,12 @@ winPrompterFullScreenDirect::winPrompterFullScreenDirect(QWidget* parent) : Wind
         close();
         return true;
     });
+    m_screenFollow = new PrompterScreenFollow(this, m_iPrimaryScreen, m_iTalentScreen,
+                                              {[this]() -> QWidget* { return m_wTalentScreen.data(); },
+                                               [this] { return std::vector<QWidget*>{this}; },
+                                               [this] { PositionWindow(); }, [this] { BringShowToFront(); },
+                                               [this] { FollowScreens(); },
+                                               [this](bool managerChanged) { KeepShowOnTop(managerChanged); }});
     // Visible at once, at its design size; the script then moves it to its
     // editor's corner, and the first display covers the screens.
     WindowMenuWindow::Show();
@@ -91,14 +99,7 @@ void winPrompterFullScreenDirect::DisplayScript(const std::shared_ptr<clsScript>
                                                const std::shared_ptr<FTDocument>& document)
 {
     m_ccPrompter->StopAnimation();
-    bool found = false;
-    if (mPrompter::DualScreenMode())
-        found = mPrompter::FindScreens(this, m_iPrimaryScreen, m_iTalentScreen);
-    // Indices kept from an earlier search must name present screens.
-    if (!mPrompter::ScreenExists(m_iPrimaryScreen))
-        m_iPrimaryScreen = 0;
-    if (found && !mPrompter::ScreenExists(m_iTalentScreen))
-        found = false;
+    const bool found = m_screenFollow->Search();
     if (found && !m_wTalentScreen) {
         m_wTalentScreen = new winPrompterTalentScreenDirect;
         m_wTalentScreen->ccPrompter = m_ccPrompter;
@@ -107,8 +108,8 @@ void winPrompterFullScreenDirect::DisplayScript(const std::shared_ptr<clsScript>
         m_ccPrompter->oPrompter().ShowControls = true;
     else
         m_ccPrompter->oPrompter().AutoHide = true;
-    m_bTalentScreenPresent = m_wTalentScreen != nullptr;
-    WatchScreens();
+    IScriptEditorWindow* editor = script ? script->Editor() : nullptr;
+    m_screenFollow->Watch(editor ? editor->widget() : nullptr);
     PositionWindow();
     // Mapped only once at its place: never first at its design size.
     if (m_wTalentScreen) {
@@ -126,12 +127,12 @@ void winPrompterFullScreenDirect::DisplayScript(const std::shared_ptr<clsScript>
 void winPrompterFullScreenDirect::PositionWindow()
 {
     const QRect primary = mPrompter::ScreenRect(m_iPrimaryScreen);
-    setGeometry(primary);
+    mPrompter::CoverScreen(this, primary);
     if (m_wTalentScreen) {
         // A talent screen that went away: the talent window stays on the
         // main screen's size rules but the picture follows the operator's.
         const QRect talent = mPrompter::ScreenExists(m_iTalentScreen) ? mPrompter::ScreenRect(m_iTalentScreen) : primary;
-        m_wTalentScreen->setGeometry(talent);
+        mPrompter::CoverScreen(m_wTalentScreen, talent);
         m_iPrompterWidth = std::min(talent.width(), primary.width());
         m_iPrompterHeight = std::min(talent.height(), primary.height());
         m_wTalentScreen->iPrompterWidth = m_iPrompterWidth;
@@ -142,27 +143,12 @@ void winPrompterFullScreenDirect::PositionWindow()
     }
 }
 
-void winPrompterFullScreenDirect::WatchScreens()
-{
-    if (!m_screenWatch)
-        m_screenWatch = new PrompterScreenWatch(this, [this] { FollowScreens(); });
-    if (!m_stackingWatch)
-        m_stackingWatch = new WindowStacking::Watch(this, [this](bool managerChanged) { KeepShowOnTop(managerChanged); });
-    PrompterScreenFollow::NoteScreens(this, m_wTalentScreen, m_iPrimaryScreen, m_iTalentScreen, m_sPrimaryScreenName,
-                                      m_sTalentScreenName);
-}
-
 void winPrompterFullScreenDirect::FollowScreens()
 {
-    if (!isVisible())
-        return;
-    PrompterScreenFollow::FindScreens(m_sPrimaryScreenName, m_sTalentScreenName, m_wTalentScreen, m_iPrimaryScreen,
-                                      m_iTalentScreen, m_bTalentScreenPresent);
     const int32_t width = m_iPrompterWidth;
     const int32_t height = m_iPrompterHeight;
-    PrompterScreenFollow::PlaceWindows(
-        this, m_wTalentScreen, m_bTalentScreenPresent, m_iPrimaryScreen, m_iTalentScreen, [this] { PositionWindow(); },
-        [this] { BringShowToFront(); });
+    if (!m_screenFollow->Follow())
+        return;
     if (width != m_iPrompterWidth || height != m_iPrompterHeight)
         PositionControls();
 }
@@ -173,7 +159,7 @@ void winPrompterFullScreenDirect::KeepShowOnTop(bool managerChanged)
         return;
     // Raised only when the window manager has them the wrong way round: a
     // raise changes the stacking, and this is asked again.
-    PrompterScreenFollow::KeepTalentAboveStandBy(m_wTalentScreen, m_bTalentScreenPresent);
+    m_screenFollow->KeepTalentAboveStandBy();
     if (managerChanged)
         BringShowToFront();
 }
@@ -209,7 +195,7 @@ void winPrompterFullScreenDirect::Render()
 
 void winPrompterFullScreenDirect::Show()
 {
-    if (m_wTalentScreen && m_bTalentScreenPresent) {
+    if (m_wTalentScreen && m_screenFollow->TalentScreenPresent()) {
         m_wTalentScreen->show();
         PrompterStandby::KeepAboveStandBy(m_wTalentScreen);
     }
@@ -238,6 +224,13 @@ void winPrompterFullScreenDirect::BringShowToFront()
                 return;
             if (m_wTalentScreen && m_wTalentScreen->isVisible())
                 m_wTalentScreen->raise();
+            // Without its screen the operator's picture waits minimised:
+            // the keys go to the talent's window meanwhile.
+            if (!m_screenFollow->PrimaryScreenPresent()) {
+                if (m_wTalentScreen && m_wTalentScreen->isVisible())
+                    m_wTalentScreen->activateWindow();
+                return;
+            }
             raise();
             activateWindow();
         });
@@ -273,6 +266,9 @@ void winPrompterFullScreenDirect::closeEvent(QCloseEvent* event)
 {
     if (m_ccPrompter->EndShowOnWindowManagerClose(this, event))
         return;
+    // The editor comes back at its place on the operator's screen, whatever
+    // the window manager did with it meanwhile.
+    m_screenFollow->PutEditorBack();
     m_ccPrompter->CloseContainer();
     if (m_wTalentScreen)
         m_wTalentScreen->close();

@@ -11,17 +11,13 @@
 #include "prompter/winPrompterTalentScreenDirect.h"
 
 #include <QPointer>
-#include <QString>
 
 #include <cstdint>
 #include <memory>
 
 class QLineEdit;
-class PrompterScreenWatch;
+class PrompterScreenFollow;
 class ShowToFront;
-namespace WindowStacking {
-class Watch;
-}
 class ccScriptPrompter;
 class clsPrompterCanvas;
 class clsPrompterDirectRenderer;
@@ -65,18 +61,14 @@ protected:
 
 private:
     void PositionWindow();
-    // The screens changed: the operator's window on the operator's screen,
-    // the talent's (and the standby window under it) full on the talent's
-    // screen again, or hidden while that screen is away.
+    // The screens changed: each window full on the screen of its role again
+    // (PrompterScreenFollow), the sizes anew.
     void FollowScreens();
     // The talent's window above the standby window (and the output window
     // above this one), whatever the window manager stacked meanwhile; with a
     // new window manager (started, restarted, replaced), which hands the
     // keyboard on by rules of its own, the show takes the keyboard again.
     void KeepShowOnTop(bool managerChanged);
-    // The screens' names as the show found them, and the watches that
-    // follow the screens and the window manager's stacking.
-    void WatchScreens();
     void HandleKey(QKeyEvent* event);
 
     ccScriptPrompter* m_ccPrompter = nullptr;
@@ -89,9 +81,5 @@ private:
     int32_t m_iPrompterWidth = 0;
     int32_t m_iPrompterHeight = 0;
     ShowToFront* m_showToFront = nullptr;
-    QString m_sPrimaryScreenName;
-    QString m_sTalentScreenName;
-    bool m_bTalentScreenPresent = true;
-    PrompterScreenWatch* m_screenWatch = nullptr;
-    WindowStacking::Watch* m_stackingWatch = nullptr;
+    PrompterScreenFollow* m_screenFollow = nullptr;
 };

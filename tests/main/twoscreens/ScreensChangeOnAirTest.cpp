@@ -64,7 +64,7 @@ bool screensAre(int operatorX, int talentX)
 {
     QScreen* op = screenNamed(QStringLiteral("operator"));
     QScreen* talent = screenNamed(QStringLiteral("talent"));
-    if (!op || op->geometry() != QRect(operatorX, 0, 1280, 800))
+    if (!op || op->geometry() != QRect(operatorX, 0, 1280, 800) || QGuiApplication::primaryScreen() != op)
         return false;
     if (talentX < 0)
         return !talent && QGuiApplication::screens().size() == 1;
@@ -161,9 +161,19 @@ protected:
     }
     ~ScreensChangeOnAirTest() override
     {
-        // The server's monitors as the next test expects them.
+        // The server's monitors as the next test expects them, whatever
+        // a failed step left.
+        // (Each one seen to go before it comes again: the desktop misses a
+        // monitor taken away and added at once.)
         if (!screensAre(0, 1280)) {
-            setMonitors(0, 1280);
+            for (const char* name : {"third", "talent", "operator"})
+                if (screenNamed(QLatin1String(name)) && xrandr({QStringLiteral("--delmonitor"), QLatin1String(name)}))
+                    (void)QTest::qWaitFor([name] { return !screenNamed(QLatin1String(name)); }, 10000);
+            xrandr({QStringLiteral("--setmonitor"), QStringLiteral("operator"), kOperatorGeometry.arg(0),
+                    QStringLiteral("screen")});
+            (void)QTest::qWaitFor([] { return screenNamed(QStringLiteral("operator")) != nullptr; }, 10000);
+            xrandr({QStringLiteral("--setmonitor"), QStringLiteral("talent"), kTalentGeometry.arg(1280),
+                    QStringLiteral("none")});
             (void)QTest::qWaitFor([] { return screensAre(0, 1280); }, 10000);
         }
     }
@@ -210,7 +220,9 @@ protected:
             return ::testing::AssertionFailure() << "no show";
         if (operatorWindow->geometry() != op->geometry())
             return ::testing::AssertionFailure() << "operator's window at " << operatorWindow->geometry().x() << ","
-                                                 << operatorWindow->geometry().y();
+                                                 << operatorWindow->geometry().y() << " "
+                                                 << operatorWindow->geometry().width() << "x"
+                                                 << operatorWindow->geometry().height() << "; " << screensNow();
         const QImage ops = screenShot(op, QStringLiteral("screens-%1-%2-operator").arg(GetParam().name, step));
         if (greyPixels(ops) != 0 || inkPixels(ops, 0, ops.width()) < 2000)
             return ::testing::AssertionFailure() << "operator's screen: grey " << greyPixels(ops) << ", ink "
@@ -396,6 +408,179 @@ TEST_P(ScreensChangeOnAirTest, AWindowManagerReplacedLeavesTheTalentsPictureOnTo
     keyToFocus(Qt::Key_Space);
     EXPECT_FALSE(engine.IsRunning());
     endShow(prompter);
+}
+
+// The editor stands whole on the operator's screen and the standby window,
+// when there is one, nowhere over it.
+::testing::AssertionResult editorWholeOnTheOperatorsScreen(const QWidget* editor)
+{
+    QScreen* op = screenNamed(QStringLiteral("operator"));
+    if (!editor || !op)
+        return ::testing::AssertionFailure() << "no editor or no operator's screen";
+    const QRect frame = editor->frameGeometry();
+    if (!editor->isVisible() || !op->geometry().contains(frame))
+        return ::testing::AssertionFailure() << "the editor at " << frame.x() << "," << frame.y() << " "
+                                             << frame.width() << "x" << frame.height() << "; " << screensNow();
+    if (const winPrompterStandby* standBy = PrompterStandby::StandByWindow();
+        standBy && standBy->isVisible() && standBy->geometry().intersects(frame))
+        return ::testing::AssertionFailure() << "the standby window over the editor";
+    return ::testing::AssertionSuccess();
+}
+
+// Several xrandr calls one after the other, as one change of the desk.
+bool xrandrSteps(const std::vector<QStringList>& steps)
+{
+    for (const QStringList& step : steps)
+        if (!xrandr(step))
+            return false;
+    return true;
+}
+
+// The talent's monitor given another size (a monitor is not changed in
+// place: it is taken away, and added with its new size once the desktop
+// has seen it go).
+bool resizeTalentMonitor(const QString& geometry)
+{
+    return xrandr({QStringLiteral("--delmonitor"), QStringLiteral("talent")})
+           && QTest::qWaitFor([] { return screenNamed(QStringLiteral("talent")) == nullptr; }, 10000)
+           && xrandr({QStringLiteral("--setmonitor"), QStringLiteral("talent"), geometry, QStringLiteral("none")});
+}
+
+// The talent's monitor at 1280,0 with that size, the operator's as at the start.
+bool talentMonitorIs(const QSize& size)
+{
+    QScreen* op = screenNamed(QStringLiteral("operator"));
+    QScreen* talent = screenNamed(QStringLiteral("talent"));
+    return op && op->geometry() == QRect(0, 0, 1280, 800) && talent
+           && talent->geometry() == QRect(QPoint(1280, 0), size);
+}
+
+// The talent's monitor resized and given its size back, then the monitors
+// swapped, and the show ended while they are: each picture full on the
+// monitor of its role after each step, and at the end the editor whole on
+// the operator's monitor (where it went with it), the standby on the talent's.
+TEST_P(ScreensChangeOnAirTest, ThePicturesKeepToTheirMonitorsResizedAndSwappedAndTheEditorToTheOperators)
+{
+    IPrompterWindow* prompter = startShow();
+    ASSERT_NE(prompter, nullptr) << "the show came up";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("start")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("start")).message();
+    const clsPrompter& engine = containerOf(prompter)->oPrompter();
+
+    ASSERT_TRUE(resizeTalentMonitor(QStringLiteral("800/211x600/158+1280+0")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return talentMonitorIs(QSize(800, 600)); }, 10000)) << screensNow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("talent-small")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("talent-small")).message();
+    ASSERT_TRUE(resizeTalentMonitor(kTalentGeometry.arg(1280)));
+    ASSERT_TRUE(QTest::qWaitFor([] { return screensAre(0, 1280); }, 10000)) << screensNow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("talent-restored")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("talent-restored")).message();
+
+    ASSERT_TRUE(setMonitors(1024, 0)) << screensNow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("roles-swapped")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("roles-swapped")).message();
+    EXPECT_TRUE(spaceRunsAndPauses(engine));
+
+    endShow(prompter);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editorWholeOnTheOperatorsScreen(m_editor); }, 10000))
+        << editorWholeOnTheOperatorsScreen(m_editor).message();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheStandby(QStringLiteral("roles-swapped-after")); }, 10000))
+        << showsTheStandby(QStringLiteral("roles-swapped-after")).message();
+}
+
+// The operator's monitor taken away and brought back, then a third monitor
+// added during the show: without its monitor the operator's picture comes
+// nowhere over the talent's, which stays full on its monitor and takes the
+// keys; back, each picture is full on its own again; the new monitor takes
+// no role, during the show, after it (the standby stays on the talent's)
+// and at the next Prompt. The editor comes back whole on the operator's
+// monitor, never under the standby.
+TEST_P(ScreensChangeOnAirTest, TheOperatorsMonitorGoneAndBackAndANewMonitorTakesNoRole)
+{
+    IPrompterWindow* prompter = startShow();
+    ASSERT_NE(prompter, nullptr) << "the show came up";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("start")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("start")).message();
+    const clsPrompter& engine = containerOf(prompter)->oPrompter();
+    QWidget* talent = talentWindow(prompter);
+    ASSERT_NE(talent, nullptr);
+
+    // The operator's monitor goes (the server's output goes to the
+    // talent's, so that no whole-screen monitor comes in its place).
+    ASSERT_TRUE(xrandrSteps({{QStringLiteral("--delmonitor"), QStringLiteral("talent")},
+                             {QStringLiteral("--delmonitor"), QStringLiteral("operator")},
+                             {QStringLiteral("--setmonitor"), QStringLiteral("talent"), kTalentGeometry.arg(1280),
+                              QStringLiteral("screen")}}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            QScreen* t = screenNamed(QStringLiteral("talent"));
+            return t && QGuiApplication::screens().size() == 1 && t->geometry() == QRect(1280, 0, 1024, 768);
+        },
+        10000))
+        << screensNow();
+    const auto talentAlone = [&] {
+        QScreen* t = screenNamed(QStringLiteral("talent"));
+        if (!t || !talent->isVisible() || !talent->geometry().adjusted(-1, -1, 1, 1).contains(t->geometry()))
+            return false;
+        QWidget* operatorWindow = outputOf(prompter)->window();
+        if (operatorWindow->isVisible() && !operatorWindow->isMinimized()
+            && operatorWindow->frameGeometry().intersects(t->geometry()))
+            return false;
+        const QImage shot = screenShot(t, QStringLiteral("screens-%1-operator-gone-talent").arg(GetParam().name));
+        return greyPixels(shot) == 0 && inkPixels(shot, 0, shot.width() / 2) > 1000
+               && inkPixels(shot, shot.width() / 2, shot.width()) > 1000
+               && WindowStacking::above(talent, m_editor) != false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(talentAlone, 10000)) << screensNow();
+    EXPECT_TRUE(spaceRunsAndPauses(engine)) << "the keys reach the show without the operator's monitor";
+
+    // Back: each picture on its monitor again, the keyboard the operator's.
+    ASSERT_TRUE(xrandr({QStringLiteral("--delmonitor"), QStringLiteral("talent")}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !screenNamed(QStringLiteral("talent")); }, 10000)) << screensNow();
+    ASSERT_TRUE(xrandr({QStringLiteral("--setmonitor"), QStringLiteral("operator"), kOperatorGeometry.arg(0),
+                        QStringLiteral("screen")}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return screenNamed(QStringLiteral("operator")) != nullptr; }, 10000))
+        << screensNow();
+    ASSERT_TRUE(xrandr({QStringLiteral("--setmonitor"), QStringLiteral("talent"), kTalentGeometry.arg(1280),
+                        QStringLiteral("none")}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return screensAre(0, 1280); }, 10000)) << screensNow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("operator-back")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("operator-back")).message();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outputOf(prompter)->window()->isActiveWindow(); }, 10000));
+    EXPECT_TRUE(spaceRunsAndPauses(engine));
+
+    // A third monitor (a strip below the talent's) takes no role.
+    ASSERT_TRUE(xrandr({QStringLiteral("--setmonitor"), QStringLiteral("third"),
+                        QStringLiteral("1024/270x32/8+1280+768"), QStringLiteral("none")}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return screenNamed(QStringLiteral("third")) != nullptr; }, 10000))
+        << screensNow();
+    const auto nothingOnTheThird = [&] {
+        QScreen* third = screenNamed(QStringLiteral("third"));
+        const winPrompterStandby* standBy = PrompterStandby::StandByWindow();
+        return third && (!standBy || !standBy->isVisible() || standBy->geometry() != third->geometry())
+               && talent->geometry() != third->geometry();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("third-added")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("third-added")).message();
+    EXPECT_TRUE(nothingOnTheThird());
+
+    endShow(prompter);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editorWholeOnTheOperatorsScreen(m_editor); }, 10000))
+        << editorWholeOnTheOperatorsScreen(m_editor).message();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheStandby(QStringLiteral("third-after")); }, 10000))
+        << showsTheStandby(QStringLiteral("third-after")).message();
+    EXPECT_TRUE(nothingOnTheThird());
+
+    // The next Prompt: the talent's picture on the talent's monitor.
+    IPrompterWindow* again = showFrom(m_editor);
+    ASSERT_NE(again, nullptr) << "the next show came up";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(again, QStringLiteral("third-next")); }, 10000))
+        << showsTheShow(again, QStringLiteral("third-next")).message();
+    talent = talentWindow(again);
+    EXPECT_TRUE(nothingOnTheThird());
+    endShow(again);
+    ASSERT_TRUE(xrandr({QStringLiteral("--delmonitor"), QStringLiteral("third")}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return screensAre(0, 1280); }, 10000)) << screensNow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shows, ScreensChangeOnAirTest,

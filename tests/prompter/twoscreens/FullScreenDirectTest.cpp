@@ -83,6 +83,7 @@ TEST_F(FullScreenDirectTest, CoversBothScreensAndMirrorsOnlyTheTalentsFrame)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(talent));
     EXPECT_EQ(w->geometry(), QRect(0, 0, 1280, 800));
     EXPECT_EQ(talent->geometry(), QRect(1280, 0, 1024, 768));
+    EXPECT_TRUE(w->isFullScreen() && talent->isFullScreen()) << "both ask for the full-screen state";
     EXPECT_EQ(w->PrompterWidth(), 1024);
     EXPECT_EQ(w->PrompterHeight(), 768);
     clsPrompter& engine = w->ccPrompter()->oPrompter();

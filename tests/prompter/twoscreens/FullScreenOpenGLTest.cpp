@@ -1,7 +1,7 @@
 // The full-screen OpenGL prompter on an operator (1280 x 800, left) and a
 // talent screen (1024 x 768, right): the output window over the controller,
-// the talent window one pixel inside its screen with a surface of the
-// screen's full size; the talent's frame mirrored without the strip, the
+// each full screen on its monitor, the talent window too, with a surface of
+// the screen's full size; the talent's frame mirrored without the strip, the
 // operator's upright with it; keys and the wheel on the talent window steer
 // the shared engine; a freeze shows the still picture and a restart brings a
 // new output window with the engine still paused.
@@ -138,7 +138,9 @@ TEST_F(FullScreenOpenGLTest, OutputAndTalentWindowsAtTheirPlacesTheTalentMirrore
     ASSERT_NE(talent, nullptr);
     EXPECT_EQ(w->geometry(), QRect(0, 0, 1280, 800));
     EXPECT_EQ(output->geometry(), w->geometry());
-    EXPECT_EQ(talent->geometry(), QRect(1281, 1, 1022, 766));
+    EXPECT_EQ(talent->geometry(), QRect(1280, 0, 1024, 768));
+    for (QWidget* shown : {static_cast<QWidget*>(w), static_cast<QWidget*>(output), static_cast<QWidget*>(talent)})
+        EXPECT_TRUE(shown->isFullScreen()) << shown->objectName().toStdString() << " asks for the full-screen state";
     EXPECT_EQ(talent->OpenGLSurface1()->size(), QSize(1024, 768));
     EXPECT_EQ(output->OpenGLSurface1()->size(), QSize(1024, 768)) << "the talent's layout, clipped to the operator's screen";
     EXPECT_FALSE(output->OpenGLSurface1()->HorizontalMirror);

@@ -1,0 +1,201 @@
+#include "prompter/PrompterScreenFollow.h"
+
+#include "app/scripts/mPrompter.h"
+#include "platform/system/WindowStacking.h"
+#include "prompter/PrompterScreenWatch.h"
+#include "prompter/PrompterStandby.h"
+#include "prompter/PrompterWindowPlace.h"
+#include "prompter/mPrompterScreens.h"
+#include "prompter/winPrompterStandby.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+// The present screens' names, in the desktop's order (the main screen first).
+QStringList presentScreenNames()
+{
+    QStringList names;
+    const int32_t count = int32_t(mPrompter::ScreenRects().size());
+    for (int32_t i = 0; i < count; ++i)
+        names << mPrompter::ScreenName(i);
+    return names;
+}
+
+// The free area of the screen of that index (without the desktop's panels).
+QRect freeArea(int32_t index)
+{
+    const QString name = mPrompter::ScreenName(index);
+    for (const QScreen* s : QGuiApplication::screens())
+        if (s->name() == name)
+            return s->availableGeometry();
+    return mPrompter::ScreenRect(index);
+}
+
+} // namespace
+
+PrompterScreenFollow::PrompterScreenFollow(QWidget* show, int32_t& primary, int32_t& talent, Hooks hooks)
+    : QObject(show), m_show(show), m_primary(primary), m_talent(talent), m_hooks(std::move(hooks))
+{
+}
+
+PrompterScreenFollow::Found PrompterScreenFollow::FindScreens(const QStringList& present, const QString& primaryName,
+                                                              const QString& talentName)
+{
+    Found found;
+    if (!primaryName.isEmpty())
+        found.primary = int32_t(present.indexOf(primaryName));
+    if (!talentName.isEmpty())
+        found.talent = int32_t(present.indexOf(talentName));
+    if (found.talent == found.primary)
+        found.talent = -1;
+    return found;
+}
+
+bool PrompterScreenFollow::Search()
+{
+    bool found = false;
+    if (mPrompter::DualScreenMode())
+        found = mPrompter::FindScreens(m_show, m_primary, m_talent);
+    if (found && (!mPrompter::ScreenExists(m_talent) || m_talent == m_primary))
+        found = false;
+    // An index kept from an earlier search names a present screen, never the
+    // talent's.
+    if (!mPrompter::ScreenExists(m_primary) || (found && m_primary == m_talent)) {
+        m_primary = 0;
+        if (found && m_talent == 0)
+            m_primary = 1;
+        if (!mPrompter::ScreenExists(m_primary)) {
+            m_primary = 0;
+            found = false;
+        }
+    }
+    return found;
+}
+
+void PrompterScreenFollow::Watch(QWidget* editor)
+{
+    if (!m_screenWatch)
+        m_screenWatch = new PrompterScreenWatch(this, [this] {
+            if (m_hooks.screensChanged)
+                m_hooks.screensChanged();
+        });
+    if (!m_stackingWatch)
+        m_stackingWatch = new WindowStacking::Watch(this, [this](bool managerChanged) {
+            if (m_show->isVisible() && m_hooks.stackingChanged)
+                m_hooks.stackingChanged(managerChanged);
+        });
+    QWidget* talent = talentWindow();
+    m_primaryName = mPrompter::ScreenName(m_primary);
+    m_talentName = talent ? mPrompter::ScreenName(m_talent) : QString();
+    m_primaryPresent = true;
+    m_talentPresent = talent != nullptr;
+    if (talent) {
+        const QRect talentRect = mPrompter::ScreenRect(m_talent);
+        PrompterStandby::FollowShow(m_show, &talentRect);
+    }
+    m_editor = editor && editor->isWindow() && editor->isVisible() ? editor : nullptr;
+    m_editorPlace = QRect();
+    if (m_editor) {
+        const QRect screen = mPrompter::ScreenRect(m_primary);
+        const QRect frame = m_editor->frameGeometry();
+        if (screen.contains(frame.center()))
+            m_editorPlace = QRect(frame.topLeft() - screen.topLeft(), m_editor->size());
+    }
+}
+
+bool PrompterScreenFollow::Follow()
+{
+    if (!m_show->isVisible())
+        return false;
+    QWidget* talent = talentWindow();
+    const bool primaryWasPresent = m_primaryPresent;
+    const Found found = FindScreens(presentScreenNames(), m_primaryName, m_talentName);
+    m_primaryPresent = found.primary >= 0;
+    if (m_primaryPresent)
+        m_primary = found.primary;
+    m_talentPresent = talent && found.talent >= 0;
+    if (m_talentPresent)
+        m_talent = found.talent;
+
+    if (!m_primaryPresent) {
+        WaitWithoutOperatorScreen(talent);
+        return true;
+    }
+    if (talent && !m_talentPresent) {
+        // The show goes on on the operator's screen alone, at its size:
+        // nothing of the talent's comes over the operator's picture.
+        const QRect primary = mPrompter::ScreenRect(m_primary);
+        for (QWidget* w : m_hooks.operatorWindows())
+            if (w)
+                mPrompter::CoverScreen(w, primary);
+        talent->hide();
+        PrompterStandby::FollowShow(m_show, nullptr);
+    } else {
+        m_hooks.positionWindow();
+        if (talent) {
+            const QRect talentRect = mPrompter::ScreenRect(m_talent);
+            PrompterStandby::FollowShow(m_show, &talentRect);
+            talent->show();
+            talent->raise();
+            PrompterStandby::KeepAboveStandBy(talent);
+        }
+    }
+    PutEditorBack();
+    // The keyboard, if the talent's window had it or the operator's windows
+    // come back, goes to the operator's.
+    if (!primaryWasPresent || !QGuiApplication::focusWindow())
+        m_hooks.bringToFront();
+    return true;
+}
+
+void PrompterScreenFollow::WaitWithoutOperatorScreen(QWidget* talent)
+{
+    // Nothing of the operator's picture, which has no monitor now, comes
+    // over the talent's: a window manager would move the operator's windows
+    // onto the monitor that is left.
+    for (QWidget* w : m_hooks.operatorWindows())
+        if (w && !(w->windowState() & Qt::WindowMinimized))
+            w->setWindowState(w->windowState() | Qt::WindowMinimized);
+    if (!talent)
+        return;
+    if (!m_talentPresent) {
+        talent->hide();
+        PrompterStandby::FollowShow(m_show, nullptr);
+        return;
+    }
+    const QRect talentRect = mPrompter::ScreenRect(m_talent);
+    mPrompter::CoverScreen(talent, talentRect);
+    PrompterStandby::FollowShow(m_show, &talentRect);
+    talent->show();
+    talent->raise();
+    PrompterStandby::KeepAboveStandBy(talent);
+    // The keys reach the show through the talent's window meanwhile.
+    talent->activateWindow();
+}
+
+void PrompterScreenFollow::KeepTalentAboveStandBy()
+{
+    QWidget* talent = talentWindow();
+    if (talent && m_talentPresent && talent->isVisible())
+        if (const winPrompterStandby* standBy = PrompterStandby::StandByWindow(); standBy && standBy->isVisible())
+            if (WindowStacking::above(talent, standBy) == false)
+                talent->raise();
+}
+
+void PrompterScreenFollow::PutEditorBack()
+{
+    if (!m_editor || !m_editor->isVisible() || m_editorPlace.isNull() || !m_primaryPresent
+        || !mPrompter::ScreenExists(m_primary))
+        return;
+    const QRect screen = mPrompter::ScreenRect(m_primary);
+    const QSize extra = m_editor->frameGeometry().size() - m_editor->size();
+    const QRect wanted(screen.topLeft() + m_editorPlace.topLeft(), m_editorPlace.size());
+    const QRect place = PrompterWindowPlace::Fit(wanted, {freeArea(m_primary)}, m_editor->minimumSize(), extra);
+    if (m_editor->size() != place.size())
+        m_editor->resize(place.size());
+    if (m_editor->frameGeometry().topLeft() != place.topLeft())
+        m_editor->move(place.topLeft());
+}
