@@ -145,9 +145,9 @@ TEST_P(FailedFrameOnAirTest, TheShowScrollsOnAndAnswersItsKeys)
     EXPECT_EQ(reported, QStringList{QString::fromUtf8(std::bad_alloc().what())});
 }
 
-// Failures in many frames, a frame apart: the show scrolls on and keeps its
-// keys, nothing shows over it, and at its end one report says how often the
-// failure came.
+// Failures in many frames, in runs of four frames with four whole ones
+// between them: the show scrolls on and keeps its keys, nothing shows over
+// it, and at its end one report says how often the failure came.
 TEST_P(FailedFrameOnAirTest, FailuresInManyFramesAreReportedOnceWithTheirCountAtTheShowsEnd)
 {
     winScriptEditor* editor = onlyEditor();
@@ -165,11 +165,11 @@ TEST_P(FailedFrameOnAirTest, FailuresInManyFramesAreReportedOnceWithTheirCountAt
     const clsPrompter& engine = containerOf(prompter)->oPrompter();
     const WindowWatch watch(showWindows(prompter));
 
-    constexpr int kFailures = 45;
+    constexpr int kFailures = 44;
     int frames = 0;
     int failed = 0;
     ccScriptPrompter::frameHook() = [&] {
-        if (++frames % 2 == 0 && failed < kFailures) {
+        if ((++frames / 4) % 2 == 1 && failed < kFailures) {
             ++failed;
             throw std::bad_alloc();
         }

@@ -4,7 +4,8 @@
 // it takes no files, and the starts wait for it. Nothing of theirs is mapped
 // while the show is up and the show keeps its keys; after Esc Esc the copy
 // quits and the two starts end in one Velorin with each file open once.
-// Full screen on both render paths.
+// When the quit is called off (Cancel on the save question) the file opens
+// in this copy instead. Full screen on both render paths.
 
 #include "main/HandOver.h"
 #include "main/ShownWindows.h"
@@ -21,10 +22,12 @@
 #include "prompter/clsPrompter.h"
 
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -64,6 +67,30 @@ protected:
         return env;
     }
 
+    // The editor's script, with or without a change, on air and running.
+    IPrompterWindow* showRunning(bool changed)
+    {
+        winScriptEditor* editor = onlyEditor();
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return nullptr;
+        editor->setGeometry(100, 80, 900, 600);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+        Text text;
+        for (int i = 0; i < 40; ++i)
+            text += U"canoe mower vase a sea run\r";
+        editor->setText(text);
+        editor->RefreshScript();
+        editor->Script()->setModified(changed);
+        IPrompterWindow* prompter = showFrom(editor);
+        EXPECT_NE(prompter, nullptr) << "the show came up";
+        if (!prompter)
+            return nullptr;
+        keyToFocus(Qt::Key_Space);
+        EXPECT_TRUE(containerOf(prompter)->oPrompter().IsRunning());
+        return prompter;
+    }
+
     QTemporaryDir folder;
     std::unique_ptr<QuitSignals> quitSignals;
 };
@@ -84,21 +111,10 @@ TEST_P(QuitSignalSecondStartOnAirTest, StartsAfterTheSignalWaitForTheShowsEndAnd
     HandOver::writeFile(folder, QStringLiteral("Charlie.txt"), "charlie words\n");
 
     winScriptEditor* editor = onlyEditor();
-    ASSERT_NE(editor, nullptr);
-    editor->setGeometry(100, 80, 900, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-    Text text;
-    for (int i = 0; i < 40; ++i)
-        text += U"canoe mower vase a sea run\r";
-    editor->setText(text);
-    editor->RefreshScript();
-    editor->Script()->setModified(false);
-    IPrompterWindow* prompter = showFrom(editor);
-    ASSERT_NE(prompter, nullptr) << "the show came up";
+    IPrompterWindow* prompter = showRunning(false);
+    ASSERT_NE(prompter, nullptr);
     clsPrompter& engine = containerOf(prompter)->oPrompter();
     QWidget* output = outputOf(prompter);
-    keyToFocus(Qt::Key_Space);
-    ASSERT_TRUE(engine.IsRunning());
 
     // The signal: the quit waits for the show. Then two starts from another
     // terminal, each with a file.
@@ -155,6 +171,62 @@ TEST_P(QuitSignalSecondStartOnAirTest, StartsAfterTheSignalWaitForTheShowsEndAnd
     EXPECT_EQ(charlies, 1) << xserver::describe(windows).toStdString();
     const QImage shot = screenShot(operatorScreen(), QStringLiteral("quit-signal-second-start-%1").arg(GetParam().name));
     EXPECT_FALSE(shot.isNull());
+}
+
+// The quit called off: Cancel on the save question the show's end brings;
+// the start that waited hands its file over to this copy after all.
+TEST_P(QuitSignalSecondStartOnAirTest, AStartAfterTheSignalOpensHereWhenTheQuitIsCalledOff)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    ASSERT_TRUE(quitSignals && quitSignals->installed());
+    HandOver handOver(*app);
+    ASSERT_TRUE(handOver.listening);
+    int quits = 0;
+    Velorin::services().quit = [&] {
+        handOver.instance.stopListening();
+        ++quits;
+    };
+    const QString file = HandOver::writeFile(folder, QStringLiteral("Bravo.txt"), "bravo words\n");
+    winScriptEditor* editor = onlyEditor();
+    IPrompterWindow* prompter = showRunning(true);
+    ASSERT_NE(prompter, nullptr);
+
+    ASSERT_EQ(::kill(::getpid(), SIGINT), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->TakesHandOver(); }, 10000)) << "the quit is asked for";
+    QProcess& bravo = handOver.secondStart({QStringLiteral("Bravo.txt")}, folder.path(), startsEnvironment());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handOver.instance.heldStarts() == 1; }, 30000)) << "the start waits";
+    EXPECT_TRUE(xserver::shownWindowsOf(bravo.processId()).isEmpty())
+        << xserver::describe(xserver::shownWindows()).toStdString();
+
+    // Esc Esc: the show ends and the quit asks about the changed script;
+    // Cancel keeps the program running, and the file opens here.
+    int questions = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = editor->findChild<QMessageBox*>();
+        if (!box || !box->isVisible() || questions > 0)
+            return;
+        ++questions;
+        box->reject();
+    });
+    answer.start(20);
+    keyToFocus(Qt::Key_Escape);
+    if (editor->Script()->Prompter())
+        keyToFocus(Qt::Key_Escape);
+    EXPECT_TRUE(HandOver::endedWithZero(bravo)) << "the start handed its file over";
+    answer.stop();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(quits, 0) << "the quit was called off";
+    EXPECT_EQ(handOver.instance.heldStarts(), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::shared_ptr<clsScript> opened = app->ScriptManager().ScriptOfFile(file);
+            return opened && opened->Editor();
+        },
+        20000))
+        << "the file opened in this copy";
+    ASSERT_EQ(handOver.arrivals.size(), 1u);
+    EXPECT_EQ(handOver.arrivals.front().files, QStringList{file});
 }
 
 INSTANTIATE_TEST_SUITE_P(Shows, QuitSignalSecondStartOnAirTest,
