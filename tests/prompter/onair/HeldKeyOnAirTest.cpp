@@ -144,6 +144,9 @@ protected:
         };
         XAutoRepeatOff(display);
         XSync(display, False);
+        // A key let go is pressed again a moment later, never in the
+        // millisecond of its release, which only a repeat's press shares.
+        QTest::qWait(20);
         KeyWatch watch(key, probe);
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XFlush(display);
