@@ -44,6 +44,8 @@
 //   SingleInstance
 //       Required. One running copy for each user and display: a later start
 //       hands its files over (Velorin::TakesHandOver, TakeFromAnotherStart);
+//       one that comes while a show is on air and the program quits waits
+//       for the quit or its Cancel (Velorin::HoldsHandOver);
 //       the socket goes once the quit is decided (Velorin::Services::quit)
 //       and at the latest at aboutToQuit.
 //   QuitSignals (catchQuitSignals)
@@ -184,6 +186,10 @@ int runProgram(int argc, char** argv)
     // A start is told its files were taken only when they will open here.
     instance.takesDocuments = [&app] { return app.TakesHandOver(); };
     instance.openDocuments = [&app](const QStringList& handed) { app.TakeFromAnotherStart(handed); };
+    // One refused while a show is on air waits for the quit (or for the quit
+    // to be called off, when its files open here).
+    instance.holdsStarts = [&app] { return app.HoldsHandOver(); };
+    Velorin::services().takesHandOverAgain = [&instance] { instance.answerHeldStarts(); };
     QTimer::singleShot(0, &app, [&app, files = instance.filesLeft()] { app.Start(files); });
     return qtApp.exec();
 }

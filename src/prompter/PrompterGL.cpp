@@ -70,4 +70,20 @@ void scale(float x, float y)
     ++counters().scales;
 }
 
+PushedModelView::PushedModelView() : m_functions(functions())
+{
+    if (!m_functions)
+        return;
+    m_functions->glMatrixMode(GL_MODELVIEW);
+    m_functions->glPushMatrix();
+}
+
+PushedModelView::~PushedModelView()
+{
+    if (!m_functions)
+        return;
+    m_functions->glMatrixMode(GL_MODELVIEW);
+    m_functions->glPopMatrix();
+}
+
 } // namespace PrompterGL

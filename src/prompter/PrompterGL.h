@@ -33,4 +33,18 @@ void uploadRGB(uint32_t name, int32_t width, int32_t height, const uint8_t* data
 // glScalef on the current matrix.
 void scale(float x, float y);
 
+// The model-view matrix pushed for as long as it lives, and popped again
+// however its scope ends: a drawing step that fails halfway leaves the
+// matrix stack as it found it, and the next frame draws where it should.
+class PushedModelView {
+public:
+    PushedModelView();
+    ~PushedModelView();
+    PushedModelView(const PushedModelView&) = delete;
+    PushedModelView& operator=(const PushedModelView&) = delete;
+
+private:
+    QOpenGLFunctions_2_1* m_functions;
+};
+
 } // namespace PrompterGL

@@ -110,9 +110,10 @@ public:
     static std::function<void()>& frameHook();
     // A holder starts drawing a frame: frameHook's turn.
     static void FrameDrawing();
-    // A frame failed (on any of the holder's screens): the first failure of
-    // a run of failed frames is reported (after the show), the next frames
-    // are drawn as ever; a run long enough to show that nothing new reaches
+    // A frame failed (on any of the holder's screens): on a show each
+    // failure counts in the report the show's end gives (which says how
+    // often it came), on another holder the first failure of a run of
+    // failed frames is reported; the next frames are drawn as ever; a run long enough to show that nothing new reaches
     // the screens stops the frames and ends the show (the editor comes back,
     // and the report with it); a holder that is no show (the mini prompter)
     // stands still. FrameDrawn ends a run.
@@ -338,6 +339,9 @@ private:
     bool m_bClosed = false;
     // A run of failed frames is ending the show.
     bool m_bEndingOnFailure = false;
+    // The show this container held ends on failure: the frames its windows
+    // still draw until they are down count as the show's.
+    bool m_bShowEndsOnFailure = false;
     int m_iFailedFramesInARow = 0;
     // The rebuild in progress and what waits for its end.
     bool m_bBuilding = false;

@@ -90,10 +90,14 @@ void ccScriptPrompter::OnTimerFailed(const std::exception_ptr& error) { FrameFai
 void ccScriptPrompter::FrameFailed(const std::exception_ptr& error)
 {
     const int inARow = ++m_iFailedFramesInARow;
+    // Whether the holder is the script's show (or was, until its end on
+    // failure).
+    const bool show = m_bShowEndsOnFailure || (m_oScript && m_wPrompter && m_oScript->Prompter() == m_wPrompter);
     // The frame that failed may have drawn nothing: the next tick draws
     // again, also on a prompter that rests.
     m_lastFrameState.reset();
     if (inARow >= kFailedFramesToEnd && !std::exchange(m_bEndingOnFailure, true)) {
+        m_bShowEndsOnFailure = show;
         StopAnimation();
         // A show ends as the exit command ends it, after the tick has
         // returned: the editor comes back, and with the show's end the
@@ -106,9 +110,11 @@ void ccScriptPrompter::FrameFailed(const std::exception_ptr& error)
                 script->StopPrompting();
         });
     }
-    // A failure that comes again frame after frame is reported once, by
-    // its first frame.
-    if (inARow > 1)
+    // On a show every failure counts in its one report at the show's end
+    // (the application's report says how often it came); on any other
+    // holder a failure that comes again frame after frame is reported once,
+    // by its first frame.
+    if (inARow > 1 && !(show && App()))
         return;
     if (Velorin* app = App())
         app->ReportBug(error);

@@ -36,6 +36,7 @@ void clsPrompterCanvas::RenderFrame(clsPrompterDirectRenderer& renderer, int wid
     if (width < 1 || height < 1)
         return;
     SizeFrame(width, height);
+    // A frame that fails leaves the last whole one on the screen.
     renderer.Render(m_frame.graphics(), nullptr);
     m_frame.graphics().flush();
     ++m_frames;

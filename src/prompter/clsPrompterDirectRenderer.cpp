@@ -127,6 +127,23 @@ void clsPrompterDirectRenderer::ComposeText(int32_t y)
 
 void clsPrompterDirectRenderer::Render(Graphics& g, Graphics* talent)
 {
+    try {
+        RenderParts(g, talent);
+    } catch (...) {
+        // A frame that fails halfway leaves no painter open and no state
+        // of its own (a clip, a colour) behind: the next frame draws afresh.
+        m_bufferGraphics.reset();
+        for (Graphics* frame : {&g, talent})
+            if (frame) {
+                frame->flush();
+                frame->resetState();
+            }
+        throw;
+    }
+}
+
+void clsPrompterDirectRenderer::RenderParts(Graphics& g, Graphics* talent)
+{
     const int32_t width = m_oPrompter.Width;
     const int32_t height = m_oPrompter.Height;
     if (width <= 0 || height <= 0)

@@ -34,7 +34,8 @@ public:
     clsPrompterDirectRenderer& operator=(const clsPrompterDirectRenderer&) = delete;
 
     // One frame of the prompter's present state into g, and into talent
-    // when given.
+    // when given. A frame that fails is thrown on with every painter of it
+    // closed and g's and talent's drawing state reset.
     virtual void Render(Graphics& g, Graphics* talent);
 
     // Draws the bands that the present position shows and that the ring
@@ -55,6 +56,7 @@ public:
     static constexpr int32_t kBandHeight = 128;
 
 private:
+    void RenderParts(Graphics& g, Graphics* talent);
     struct RingKey {
         int32_t width = -1;
         int32_t rows = -1;

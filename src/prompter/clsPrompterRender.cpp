@@ -163,8 +163,7 @@ void clsPrompter::DrawText(clsDisplayContext& context)
     const int32_t y = static_cast<int32_t>(std::floor(position));
     const double fraction = position - y;
     const int32_t first = tileFloorDiv(y, kTile);
-    f->glMatrixMode(GL_MODELVIEW);
-    f->glPushMatrix();
+    const PrompterGL::PushedModelView pushed;
     f->glLoadIdentity();
     f->glTranslated(0, -(y - first * kTile) - fraction, 0);
     if (context.TileCount() != n)
@@ -185,8 +184,6 @@ void clsPrompter::DrawText(clsDisplayContext& context)
             tile.Render(texture.iTextureId, i, j);
         }
     }
-    f->glMatrixMode(GL_MODELVIEW);
-    f->glPopMatrix();
 }
 
 QImage clsPrompter::CreateTimerPicture(int32_t seconds, int32_t width, int32_t height)
@@ -409,8 +406,7 @@ void clsPrompter::DrawCue()
     const int32_t right = static_cast<int32_t>(Width - RightMarginWidth());
     // The shapes that follow the line move with the text's fraction.
     const bool moving = style >= PointerMovingFullOutline && style <= PointerHighlightWord;
-    f->glMatrixMode(GL_MODELVIEW);
-    f->glPushMatrix();
+    const PrompterGL::PushedModelView pushed;
     if (moving)
         f->glTranslated(0, std::round(framePosition(m_dYPosition)) - framePosition(m_dYPosition), 0);
     switch (style) {
@@ -455,7 +451,6 @@ void clsPrompter::DrawCue()
     default:
         break;
     }
-    f->glPopMatrix();
 }
 
 void clsPrompter::DrawCueAdjustment(int32_t y)

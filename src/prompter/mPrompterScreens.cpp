@@ -1,5 +1,6 @@
 #include "prompter/mPrompterScreens.h"
 
+#include "app/scripts/IPrompterWindow.h"
 #include "app/settings/mPreferences.h"
 #include "platform/draw/WindowBackground.h"
 #include "platform/system/GuiThread.h"
@@ -149,6 +150,7 @@ void MakeScreenWindow(QWidget* window, const QSize& size)
 {
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     window->setWindowTitle(QStringLiteral("Untitled"));
+    window->setProperty(IPrompterWindow::kShowScreenProperty, true);
     PaintPrompterBackground(window);
     // The native window shows the background from the moment it is mapped,
     // however long a window manager takes before the first paint.

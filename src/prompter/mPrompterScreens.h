@@ -61,7 +61,7 @@ void CoverScreen(QWidget* window, const QRect& screen);
 // without title bar (titled "Untitled"), the prompter's background colour
 // (its native window's too, from the moment it is mapped),
 // the given size to start with, 64 x 64 at the smallest. It covers a screen
-// by its bounds.
+// by its bounds. It is marked a show's screen (IPrompterWindow::kShowScreenProperty).
 void MakeScreenWindow(QWidget* window, const QSize& size);
 // The hidden field that takes a prompter window's keys (its owner filters
 // them): placed out of sight at the given place, named "efKeyPress", the

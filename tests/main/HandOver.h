@@ -27,6 +27,8 @@ public:
     {
         listening = instance.start({}) == SingleInstance::Outcome::Listening;
         instance.takesDocuments = [&app] { return app.TakesHandOver(); };
+        instance.holdsStarts = [&app] { return app.HoldsHandOver(); };
+        Velorin::services().takesHandOverAgain = [this] { instance.answerHeldStarts(); };
         instance.openDocuments = [this, &app](const QStringList& files) {
             arrivals.push_back({files, WorkPulse::underWay()});
             app.TakeFromAnotherStart(files);
@@ -34,6 +36,7 @@ public:
     }
     ~HandOver()
     {
+        Velorin::services().takesHandOverAgain = {};
         for (const auto& p : starts)
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
@@ -43,11 +46,13 @@ public:
     HandOver(const HandOver&) = delete;
     HandOver& operator=(const HandOver&) = delete;
 
-    // Starts the real program with the arguments, from the folder; it runs
-    // on while the caller's event loop answers it.
-    QProcess& secondStart(const QStringList& arguments, const QString& folder)
+    // Starts the real program with the arguments, from the folder (in the
+    // environment given); it runs on while the caller's event loop answers it.
+    QProcess& secondStart(const QStringList& arguments, const QString& folder,
+                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(environment);
         p->setWorkingDirectory(folder);
         p->setProcessChannelMode(QProcess::ForwardedChannels);
         p->start(QStringLiteral(VELORIN_PROGRAM), arguments);

@@ -43,22 +43,17 @@ inline QByteArray windowProperty(xcb_connection_t* connection, xcb_window_t wind
     return value;
 }
 
-// The mapped top-level windows, the rearmost first (the server's stacking
-// order; the tests' display has no window manager).
-inline QList<ShownWindow> shownWindows()
+// The mapped top-level windows of the programs, the rearmost first (the
+// server's stacking order): the children of the root that name their
+// process, and under a window manager the windows in its frames.
+inline void collectShownWindows(xcb_connection_t* c, xcb_window_t parent, int depth, QList<ShownWindow>& result)
 {
-    QList<ShownWindow> result;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return result;
-    xcb_connection_t* c = x11->connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_atom_t pidAtom = internAtom(c, "_NET_WM_PID");
     const xcb_atom_t nameAtom = internAtom(c, "_NET_WM_NAME");
     const xcb_atom_t utf8 = internAtom(c, "UTF8_STRING");
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr);
     if (!tree)
-        return result;
+        return;
     const xcb_window_t* children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
         xcb_get_window_attributes_reply_t* attributes =
@@ -67,18 +62,42 @@ inline QList<ShownWindow> shownWindows()
         std::free(attributes);
         if (!mapped)
             continue;
+        const QByteArray pid = windowProperty(c, children[i], pidAtom, XCB_ATOM_CARDINAL);
+        if (pid.size() < 4) {
+            // A window manager's frame: the program's window is inside.
+            if (depth > 0)
+                collectShownWindows(c, children[i], depth - 1, result);
+            continue;
+        }
         ShownWindow w;
         w.id = children[i];
-        const QByteArray pid = windowProperty(c, children[i], pidAtom, XCB_ATOM_CARDINAL);
-        if (pid.size() >= 4) {
-            quint32 value = 0;
-            std::memcpy(&value, pid.constData(), 4);
-            w.pid = value;
-        }
+        quint32 value = 0;
+        std::memcpy(&value, pid.constData(), 4);
+        w.pid = value;
         w.title = QString::fromUtf8(windowProperty(c, children[i], nameAtom, utf8));
         result << w;
     }
     std::free(tree);
+}
+
+inline QList<ShownWindow> shownWindows()
+{
+    QList<ShownWindow> result;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return result;
+    xcb_connection_t* c = x11->connection();
+    collectShownWindows(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 3, result);
+    return result;
+}
+
+// The shown windows of the process.
+inline QList<ShownWindow> shownWindowsOf(qint64 pid)
+{
+    QList<ShownWindow> result;
+    for (const ShownWindow& w : shownWindows())
+        if (w.pid == pid)
+            result << w;
     return result;
 }
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,56 @@ TEST_F(CanvasTest, PaintDrawsThroughGraphicsOntoTheWidget)
     const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR);
     QDir().mkpath(dir);
     EXPECT_TRUE(shot.save(dir + QStringLiteral("/canvas-paint.png")));
+}
+
+// A paint that fails halfway (a clip set, part drawn) ends inside the
+// paint: nothing of it escapes into Qt's painting, Qt says nothing of an
+// active painter or a recursive repaint, and the next paint draws whole.
+// (The failure itself goes on to the top of the event loop from the loop;
+// the canvas goes before the loop runs again, and that with it.)
+TEST(CanvasPaintFailureTest, APaintThatFailsEndsItsPainterAndTheNextPaintIsWhole)
+{
+    class FailingCanvas : public Canvas {
+    public:
+        bool armed = false;
+        int failuresLeft = 3;
+        void Event_Paint(Graphics& g) override
+        {
+            if (armed && failuresLeft > 0) {
+                --failuresLeft;
+                g.setClip(0, 0, 10, 10);
+                g.setForeColor(Color(0x0000FF));
+                g.fillRect(0, 0, width(), height());
+                throw std::bad_alloc();
+            }
+            g.setForeColor(Color(0xFF0000));
+            g.fillRect(0, 0, width(), height());
+        }
+    };
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings << text;
+    });
+    {
+        FailingCanvas canvas;
+        canvas.resize(60, 40);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        canvas.armed = true;
+        while (canvas.failuresLeft > 0) {
+            const int left = canvas.failuresLeft;
+            canvas.repaint();
+            ASSERT_LT(canvas.failuresLeft, left) << "the canvas painted";
+        }
+        canvas.repaint();
+        const QImage shot = canvas.grab().toImage();
+        EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::red));
+        EXPECT_EQ(shot.pixelColor(50, 30), QColor(Qt::red)) << "no clip of the failed paint is left";
+    }
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(CanvasTest, PressDragAndReleaseArriveWhenThePressIsTaken)

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -39,6 +40,10 @@ constexpr qsizetype kTakenSize = sizeof(kTaken) - 1;
 // The answer in its place when the copy quits: the start opens its files.
 constexpr char kQuits[] = "QUITS";
 static_assert(sizeof(kQuits) == sizeof(kTaken));
+// The answer in its place when the copy quits during a show: the start waits
+// for "TAKEN" or the connection's end.
+constexpr char kWaits[] = "WAITS";
+static_assert(sizeof(kWaits) == sizeof(kTaken));
 // The most a start may send: the longest message and its "GO".
 constexpr qsizetype kMostBytes = kHeaderSize + SingleInstance::kMaxListBytes + 2;
 
@@ -153,6 +158,12 @@ sockaddr_un socketAddress(const QByteArray& name)
 
 } // namespace
 
+struct SingleInstance::Held {
+    int fd = -1;
+    QSocketNotifier* notifier = nullptr;
+    QStringList files;
+};
+
 struct SingleInstance::Incoming {
     quint64 serial = 0;
     int fd = -1;
@@ -246,8 +257,13 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& files)
         for (qsizetype i = first; i < batches.size(); ++i)
             m_filesLeft += batches[i].files;
     };
-    HandOver result = handOver(batches, sent);
-    if (result == HandOver::NoCopy) {
+    HandOver result = HandOver::Waited;
+    // A start told to wait starts afresh once the copy let it go: the copy
+    // quit (or died), and this start or another one becomes the running copy.
+    while (result == HandOver::Waited) {
+        result = handOver(batches, sent);
+        if (result != HandOver::NoCopy)
+            continue;
         // No one listens. The socket is taken over under a lock, so that
         // starts finding it so at the same time take turns; the one after
         // the first finds the first listening and hands over to it.
@@ -257,7 +273,11 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& files)
         KernelFileLock lock(m_path + QStringLiteral(".lock"));
         const int signalsBefore = QuitSignals::received();
         if (lock.tryLock(kConnectMs + 2 * kAnswerMs, [&] { return QuitSignals::received() != signalsBefore; })) {
+            // A wait for a show's end is never made holding the lock: the
+            // other starts would give up taking it and open over the show.
+            m_heldLock = &lock;
             result = handOver(batches, sent);
+            m_heldLock = nullptr;
             if (result == HandOver::NoCopy && removeLeftSocket() && listen()) {
                 leftAfter(sent);
                 return Outcome::Listening;
@@ -294,6 +314,7 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& files)
         qCWarning(lcApp).noquote() << QStringLiteral("Velorin could not take the socket %1 over; it runs on its own.").arg(m_path);
         break;
     case HandOver::Refused:
+    case HandOver::Waited:
         break;
     }
     return Outcome::Alone;
@@ -373,6 +394,8 @@ SingleInstance::HandOver SingleInstance::handOverOne(const QByteArray& message)
             break;
     }
     readWord();
+    if (word == kWaits)
+        return waitForTheShowsEnd(socket);
     if (word.size() < kTakenSize && socket.state() == QLocalSocket::ConnectedState) {
         // Given up: this side is shut for reading first, so the copy's
         // word can no longer come; then whatever came before is read (a
@@ -392,6 +415,39 @@ SingleInstance::HandOver SingleInstance::handOverOne(const QByteArray& message)
     }
     socket.abort();
     return word == kTaken ? HandOver::Taken : word == kQuits ? HandOver::Quits : HandOver::NotTaken;
+}
+
+SingleInstance::HandOver SingleInstance::waitForTheShowsEnd(QLocalSocket& socket)
+{
+    qCWarning(lcApp).noquote() << QStringLiteral("The running Velorin (%1) is quitting during a show; this start opens its "
+                                                 "files once the show has ended.")
+                                      .arg(m_path);
+    if (m_heldLock != nullptr)
+        m_heldLock->unlock();
+    // However long the show lasts: the copy answers when it takes the files
+    // after all, and its connection ends when it quits or dies.
+    const int fd = int(socket.socketDescriptor());
+    QByteArray word = socket.read(kTakenSize);
+    char bytes[16];
+    while (word.size() < kTakenSize) {
+        pollfd ready{fd, POLLIN, 0};
+        const int got = ::poll(&ready, 1, -1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        const ssize_t read = ::recv(fd, bytes, size_t(kTakenSize - word.size()), MSG_DONTWAIT);
+        if (read < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (read <= 0)
+            break;
+        word.append(bytes, read);
+    }
+    socket.abort();
+    if (word == kTaken)
+        return HandOver::Taken;
+    qCWarning(lcApp).noquote() << QStringLiteral("The running Velorin (%1) let this start go; it starts afresh.").arg(m_path);
+    return HandOver::Waited;
 }
 
 bool SingleInstance::removeLeftSocket()
@@ -464,18 +520,22 @@ void SingleInstance::stopListening()
     // now on is answered by no one, and its files open on its own.
     while (!m_incoming.isEmpty())
         drop(m_incoming.front());
-    if (m_listener < 0)
-        return;
-    delete m_notifier;
-    m_notifier = nullptr;
-    // Removed while still listening: no start meets it refusing and removes
-    // a socket made after it.
-    dev_t device = 0;
-    ino_t inode = 0;
-    if (identityOf(m_path, device, inode) && device == m_device && inode == m_inode)
-        ::unlink(QFile::encodeName(m_path).constData());
-    ::close(m_listener);
-    m_listener = -1;
+    if (m_listener >= 0) {
+        delete m_notifier;
+        m_notifier = nullptr;
+        // Removed while still listening: no start meets it refusing and
+        // removes a socket made after it.
+        dev_t device = 0;
+        ino_t inode = 0;
+        if (identityOf(m_path, device, inode) && device == m_device && inode == m_inode)
+            ::unlink(QFile::encodeName(m_path).constData());
+        ::close(m_listener);
+        m_listener = -1;
+    }
+    // The starts held for a show's end start afresh, once the socket is
+    // gone: none of them meets this copy again.
+    while (!m_held.isEmpty())
+        release(m_held.front());
 }
 
 void SingleInstance::acceptConnections()
@@ -608,6 +668,27 @@ void SingleInstance::receive(Incoming* in)
     // would open here (not once the program quits). A start that gave up
     // waiting (its side shut) cannot be told and opens them itself.
     if (takesDocuments && !takesDocuments()) {
+        if (holdsStarts && holdsStarts()) {
+            // Nothing of it may come over the show: the start waits.
+            auto* held = new Held;
+            held->fd = in->fd;
+            held->files = in->files;
+            in->fd = -1;
+            drop(in);
+            if (!sendAll(held->fd, kWaits, kTakenSize)) {
+                ::close(held->fd);
+                delete held;
+                return;
+            }
+            qCWarning(lcApp) << "A start on" << m_path << "handed files over while Velorin quits during a show; it waits.";
+            held->notifier = new QSocketNotifier(qintptr(held->fd), QSocketNotifier::Read, this);
+            connect(held->notifier, &QSocketNotifier::activated, this, [this, held] {
+                if (m_held.contains(held))
+                    heldSpeaks(held);
+            });
+            m_held << held;
+            return;
+        }
         qCWarning(lcApp) << "A start on" << m_path << "handed files over while Velorin quits; the start opens them itself.";
         sendAll(in->fd, kQuits, kTakenSize);
         drop(in);
@@ -633,6 +714,44 @@ void SingleInstance::timeOut(Incoming* in)
         drop(in);
 }
 
+void SingleInstance::heldSpeaks(Held* held)
+{
+    // A held start says nothing more: what comes is its end (it was ended)
+    // or breaks the rules; either way it goes.
+    char bytes[16];
+    const ssize_t got = ::recv(held->fd, bytes, sizeof(bytes), MSG_DONTWAIT);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        return;
+    release(held);
+}
+
+void SingleInstance::release(Held* held)
+{
+    if (!m_held.removeOne(held))
+        return;
+    held->notifier->setEnabled(false);
+    held->notifier->disconnect(this);
+    held->notifier->deleteLater();
+    ::close(held->fd);
+    delete held;
+}
+
+void SingleInstance::answerHeldStarts()
+{
+    if (m_held.isEmpty() || (takesDocuments && !takesDocuments()))
+        return;
+    const QList<Held*> held = m_held;
+    for (Held* h : held) {
+        if (!m_held.contains(h))
+            continue;
+        const QStringList files = h->files;
+        const bool told = sendAll(h->fd, kTaken, kTakenSize);
+        release(h);
+        if (told && openDocuments)
+            openDocuments(files);
+    }
+}
+
 void SingleInstance::drop(Incoming* in)
 {
     if (!m_incoming.removeOne(in))
@@ -644,6 +763,7 @@ void SingleInstance::drop(Incoming* in)
     in->timer->stop();
     in->timer->disconnect(this);
     in->timer->deleteLater();
-    ::close(in->fd);
+    if (in->fd >= 0)
+        ::close(in->fd);
     delete in;
 }

@@ -31,6 +31,13 @@
 // listening (it quits: every connection it holds is let go then) closes it
 // without a word. Either way the start opens its files in a copy of its own
 // (after "QUITS" the log says the running copy quits).
+// A copy that quits while a show is on air (holdsStarts) answers "WAITS" in
+// place of "QUITS" and keeps the connection: nothing of the start may come
+// over the show. The start then waits, without a window, until the copy
+// either takes the files after all ("TAKEN": the quit was called off,
+// answerHeldStarts) or lets the connection go (it quit, or died); then it
+// starts afresh: it finds no copy and becomes the running copy, or finds
+// the start that became it first and hands its files over to that one.
 // A start that gives up waiting for "TAKEN" first shuts its side for
 // reading and then reads what came: after that shutdown the copy's "TAKEN"
 // can no longer be sent, so either the start finds it (handed over) or the
@@ -60,6 +67,8 @@
 
 #include <sys/types.h>
 
+class KernelFileLock;
+class QLocalSocket;
 class QSocketNotifier;
 
 class SingleInstance : public QObject {
@@ -143,6 +152,17 @@ public:
     // exchange: the receiver keeps them there and then (they are promised)
     // and opens them from its event loop (opening may ask the user).
     std::function<void(const QStringList& files)> openDocuments;
+    // Asked when the files are not taken (takesDocuments said no): whether
+    // the start is told to wait ("WAITS") rather than to open them on its
+    // own at once. Unset: it is not. A start told so is held until
+    // answerHeldStarts takes its files or stopListening lets it go.
+    std::function<bool()> holdsStarts;
+    // The starts held so far are told "TAKEN" and their files reach
+    // openDocuments, when takesDocuments says they would open here now;
+    // otherwise they stay held.
+    void answerHeldStarts();
+    // How many starts are held now.
+    int heldStarts() const { return int(m_held.size()); }
     // Raised each time the running copy has answered "OK" to a start, from
     // inside the exchange (tests hold the copy busy here).
     std::function<void()> answered;
@@ -152,8 +172,9 @@ public:
     static bool isThisUsersPeer(uid_t peerUid);
 
 private:
-    enum class HandOver { Taken, NoCopy, NoAnswer, NotTaken, Quits, Refused };
+    enum class HandOver { Taken, NoCopy, NoAnswer, NotTaken, Quits, Refused, Waited };
     struct Incoming;
+    struct Held;
     struct Batch {
         QByteArray message;
         QStringList files;
@@ -161,6 +182,9 @@ private:
 
     HandOver handOver(const QList<Batch>& batches, qsizetype& sent);
     HandOver handOverOne(const QByteArray& message);
+    // Told "WAITS": waits for "TAKEN" (handed over) or the connection's end
+    // (Waited: the start begins afresh).
+    HandOver waitForTheShowsEnd(QLocalSocket& socket);
     bool listen();
     bool removeLeftSocket();
     void acceptConnections();
@@ -170,6 +194,9 @@ private:
     // The start's wait ran out: what it sent is read, then it goes.
     void timeOut(Incoming* in);
     void drop(Incoming* in);
+    // A held start's connection: what it says (nothing, or its end).
+    void heldSpeaks(Held* held);
+    void release(Held* held);
 
     QString m_path;
     bool m_userOnly = false;
@@ -178,6 +205,8 @@ private:
     QStringList m_filesLeft;
     // The socket file seen refusing (what a take-over may remove).
     dev_t m_refusedDevice = 0;
+    // The take-over's lock while it is held (let go before a wait for a show).
+    KernelFileLock* m_heldLock = nullptr;
     ino_t m_refusedInode = 0;
     // The listening socket, and the socket file it is known by.
     int m_listener = -1;
@@ -185,5 +214,6 @@ private:
     ino_t m_inode = 0;
     QSocketNotifier* m_notifier = nullptr;
     QList<Incoming*> m_incoming;
+    QList<Held*> m_held;
     quint64 m_serial = 0;
 };

@@ -312,6 +312,14 @@ void Velorin::Start(const QStringList& files)
 
 bool Velorin::TakesHandOver() const { return m_quit.takesHandOver(); }
 
+bool Velorin::HoldsHandOver() const { return !TakesHandOver() && ShowOnAir(); }
+
+void Velorin::QuitCalledOff()
+{
+    if (TakesHandOver() && services().takesHandOverAgain)
+        services().takesHandOverAgain();
+}
+
 void Velorin::TakeFromAnotherStart(const QStringList& files)
 {
     // Opening may ask the user (an alert's own event loop): never inside
@@ -394,7 +402,7 @@ void Velorin::AfterShow(QObject* context, std::function<void()> work, const QStr
 void Velorin::RunAfterShow()
 {
     // A quit under way says nothing new (the close steps log what is left).
-    if (m_afterShow.empty() || ShowOnAir() || m_quit.stage != QuitState::Stage::Running || m_quit.fileQuitAsks)
+    if (m_afterShow.empty() || ShowUp() || m_quit.stage != QuitState::Stage::Running || m_quit.fileQuitAsks)
         return;
     // A step may show a message with an event loop of its own, in which
     // further steps come: they wait for their own turn.
@@ -409,6 +417,18 @@ bool Velorin::ShowOnAir() const
     const clsScriptList& list = m_oScriptManager->ScriptList();
     for (int32_t i = 0; i < list.ItemCount(); ++i)
         if (list.Item(i)->Prompter())
+            return true;
+    return false;
+}
+
+bool Velorin::ShowUp() const
+{
+    if (ShowOnAir())
+        return true;
+    // A show's windows stay up a moment after its end was asked for (one
+    // that ends on failure, say), painting and failing.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (dynamic_cast<IPrompterWindow*>(w) || w->property(IPrompterWindow::kShowScreenProperty).toBool()))
             return true;
     return false;
 }
@@ -531,7 +551,15 @@ void Velorin::Event_Close()
 
 bool Velorin::Event_UnhandledException(const std::exception_ptr& error)
 {
-    ReportBug(error);
+    // On air the failure only counts now. Otherwise its report (a window of
+    // its own, with an event loop) comes from the event loop, never from
+    // inside the handler that failed: a paint, say, whose window would be
+    // painted again from the report's loop.
+    if (!error || ShowUp()) {
+        ReportBug(error);
+        return true;
+    }
+    QTimer::singleShot(0, this, [this, error] { ReportBug(error); });
     return true;
 }
 
@@ -541,8 +569,13 @@ void Velorin::ReportBug(const std::exception_ptr& error, const QString& remark)
 {
     // On air the report's message would come over the show and take its
     // keys: the log says what failed now, the report comes at the show's end
-    // (once for each failure, however often it came).
-    if (error && ShowOnAir()) {
+    // (once for each failure, however often it came). A failure that comes
+    // while the show's reports still wait to be said (its windows just went
+    // down) counts in them.
+    const bool showsReportsWait = m_afterShow.failures() > 0 && m_quit.stage == QuitState::Stage::Running;
+    if (error && (ShowUp() || showsReportsWait)) {
+        if (!ShowUp())
+            QTimer::singleShot(0, this, [this] { RunAfterShow(); });
         const Failure failure = Failure::of(error);
         const AfterShowQueue::Report kept = m_afterShow.addReport(
             failure.key, [this, error](const QString& howOften) { ReportBug(error, howOften); });
@@ -648,7 +681,16 @@ bool Velorin::_FileQuit_Action()
     // signal (or the menu again), which must not ask everything a second time.
     if (m_quit.fileQuitAsks)
         return true;
-    const QScopedValueRollback<bool> asks(m_quit.fileQuitAsks, true);
+    {
+        const QScopedValueRollback<bool> asks(m_quit.fileQuitAsks, true);
+        AskAndQuit();
+    }
+    QuitCalledOff();
+    return true;
+}
+
+void Velorin::AskAndQuit()
+{
     // Each quit asks afresh: no answer given to an earlier question (of a
     // quit that stopped, or of a window's own close) lets a change go.
     const auto forgetAnswers = [this] {
@@ -674,7 +716,7 @@ bool Velorin::_FileQuit_Action()
             auto* editor = dynamic_cast<IScriptEditorWindow*>(w);
             if (editor && !editor->AskBeforeQuit()) {
                 forgetAnswers();
-                return true;
+                return;
             }
         }
         // Then the windows close, the editors first: an editor that refuses
@@ -693,12 +735,11 @@ bool Velorin::_FileQuit_Action()
             window->close();
             if (window && isStillOpen(window)) {
                 forgetAnswers();
-                return true;
+                return;
             }
         }
     } while (m_quit.handOversWait() && !WorkPulse::underWay());
     Quit();
-    return true;
 }
 
 void Velorin::Quit()
@@ -792,6 +833,7 @@ void Velorin::QuitWhenFree()
     m_quit.signal = QuitState::Signal::Asks;
     _FileQuit_Action();
     m_quit.signal = QuitState::Signal::None;
+    QuitCalledOff();
 }
 
 void Velorin::SaveBegins() { ++m_quit.savesUnderWay; }
@@ -994,7 +1036,9 @@ bool Velorin::eventFilter(QObject* watched, QEvent* event)
     // A show that ended so lets the files handed over meanwhile open, what
     // else waited for its end run, and a quit signal's quit that waited for
     // it go on (a show ends with its prompter window's close).
-    if ((event->type() == QEvent::Close || event->type() == QEvent::Hide) && watched->isWidgetType() &&
+    // A show's screen windows go with their prompter window (deleted later).
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Close || type == QEvent::Hide || type == QEvent::DeferredDelete) && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow() && !m_bWindowCheckPending) {
         m_bWindowCheckPending = true;
         QTimer::singleShot(0, this, [this] {

@@ -63,6 +63,10 @@ public:
         std::function<bool(const QUrl& url)> openUrl;
         // Ends the event loop (the close steps run as it ends).
         std::function<void()> quit;
+        // A quit asked for ended without quitting (its question answered
+        // Cancel): later starts' files are taken again, the starts that
+        // wait for it included (HoldsHandOver).
+        std::function<void()> takesHandOverAgain;
     };
     static Services& services();
 
@@ -91,6 +95,13 @@ public:
     // and opens its files in a copy of its own. A quit that ends without
     // quitting (Cancel) takes files again.
     bool TakesHandOver() const;
+    // Whether a later start whose files are not taken (TakesHandOver false)
+    // waits rather than opening them in a Velorin of its own at once: while
+    // a show is on air nothing of the start may come over it or take its
+    // keys. It opens them once this copy has quit (in its own, or in the one
+    // an earlier waiting start became), or here when the quit is called off
+    // (Services::takesHandOverAgain).
+    bool HoldsHandOver() const;
     // Files a later start was told this copy took (TakesHandOver said so
     // just before): kept at once and opened from the event loop as
     // OpenFromAnotherStart opens them. They were promised: no quit goes
@@ -217,6 +228,9 @@ private:
     void OpenHandedOverAfterShow();
     // Whether a script is being prompted (a prompter window is open).
     bool ShowOnAir() const;
+    // ShowOnAir, or a prompter window still shows (its show ending): what
+    // would come over it (an error report) waits.
+    bool ShowUp() const;
     // The steps that wait for a show's end, once no show is on air.
     void RunAfterShow();
     // Runs one start-up step; a failure is reported and start-up goes on.
@@ -230,6 +244,10 @@ private:
     void CloseUnopenedStart();
     // Ends the event loop: the quit is decided.
     void Quit();
+    // File > Quit's questions and closes (_FileQuit_Action).
+    void AskAndQuit();
+    // A quit ended without quitting: the starts that wait are answered.
+    void QuitCalledOff();
 
     bool m_bInitComplete = false;
     bool m_bMacHelpBookRegistered = false;

@@ -16,6 +16,11 @@ class FTDocument;
 
 class IPrompterWindow {
 public:
+    // The property (true) of every window that covers a screen for a show
+    // (the full-screen windows, their output and talent windows): while one
+    // still shows, nothing may come over it.
+    static constexpr const char* kShowScreenProperty = "velorinShowScreen";
+
     virtual ~IPrompterWindow() = default;
 
     // Advances the display's engine by the elapsed milliseconds; the frame

@@ -9,7 +9,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWheelEvent>
+
+#include <exception>
 
 namespace {
 
@@ -72,9 +75,22 @@ bool Canvas::event(QEvent* event)
 
 void Canvas::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    Graphics g(&painter);
-    Event_Paint(g);
+    // A paint that fails ends its painter here, and the failure goes on to
+    // the top of the event loop from the loop itself: thrown through Qt's
+    // painting, it would leave the window's backing store inside a paint
+    // (the next paint would be a recursive one, the painter still active).
+    std::exception_ptr failure;
+    {
+        QPainter painter(this);
+        try {
+            Graphics g(&painter);
+            Event_Paint(g);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure)
+        QTimer::singleShot(0, this, [failure] { std::rethrow_exception(failure); });
 }
 
 void Canvas::resizeEvent(QResizeEvent* event)

@@ -79,6 +79,8 @@ public:
     // owners can call them with plain values) -------------------------------
     virtual void Event_Open() {}
     virtual void Event_Close() {}
+    // A failure thrown here ends the paint (its painter closed) and goes on
+    // to the top of the event loop from the loop, not through Qt's painting.
     virtual void Event_Paint(Graphics& g) {}
     virtual void Event_Resized(int width, int height) {}
     virtual void Event_GotFocus() {}

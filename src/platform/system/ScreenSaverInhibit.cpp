@@ -118,6 +118,10 @@ private:
             return;
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
         call << QCoreApplication::applicationName() << reason;
+        // A show asks a service that runs; it never starts one (a desktop
+        // without a screen saver has none to start, and a service that the
+        // bus would start takes seconds the show has not).
+        call.setAutoStartService(false);
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
         const uint64_t generation = m_generation;
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, generation](QDBusPendingCallWatcher* w) {

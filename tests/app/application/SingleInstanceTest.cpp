@@ -225,9 +225,9 @@ TEST_F(SingleInstanceTest, AMalformedMessageOpensNothingAndTheSocketGoesOnServin
         EXPECT_TRUE(QTest::qWaitFor([&] { return client.state() == QLocalSocket::UnconnectedState; },
                                     SingleInstance::kReceiveMs + 10000));
     }
-    QTest::qWait(50); // nothing queued for later either
-    EXPECT_TRUE(received.isEmpty()) << received.size();
-
+    // And nothing queued for later either: a well-formed message after them
+    // all is the first and only one to reach the copy (it opens as its
+    // exchange ends, so any earlier one would have come before it).
     EXPECT_EQ(exchange(openMessage(QByteArray("/a") + '\0'), "GO"), "OKTAKEN");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
     EXPECT_EQ(received, QList<QStringList>{QStringList{"/a"}});
@@ -260,8 +260,11 @@ TEST_F(SingleInstanceTest, AStartKeepsToTheRulesOfAMessageBeforeItSends)
         const BesideStart start = startBeside(socketPath(), c.files);
         EXPECT_EQ(start.outcome, SingleInstance::Outcome::HandedOver);
         EXPECT_TRUE(start.filesLeft.isEmpty()) << start.filesLeft.size();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() >= c.messages; }, 10000));
-        QTest::qWait(50); // nothing more comes
+        // Nothing more comes: a mark handed over after the start reaches the
+        // copy next.
+        EXPECT_EQ(exchange(openMessage(QByteArray("/mark") + '\0'), "GO"), "OKTAKEN");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty() && received.back() == QStringList{"/mark"}; }, 10000));
+        received.removeLast();
         EXPECT_EQ(received.size(), c.messages);
         QStringList opened;
         for (const QStringList& files : received)
@@ -751,6 +754,79 @@ TEST_F(SingleInstanceTest, AStartIsToldItsFilesWereTakenOnlyWhenTheyWillOpenTher
     EXPECT_EQ(taken.outcome, SingleInstance::Outcome::HandedOver);
     EXPECT_TRUE(taken.filesLeft.isEmpty());
     EXPECT_EQ(received, QList<QStringList>{files}) << "kept as the start is told, not later";
+}
+
+TEST_F(SingleInstanceTest, AStartRefusedDuringAShowWaitsUntilTheCopyTakesItsFilesOrLetsItGo)
+{
+    // The copy quits while a show is on air: a start is told to wait, and
+    // does, for as long as the copy holds it. When the quit is called off
+    // its files are taken here; when the copy quits (or dies) the start
+    // begins afresh and becomes the running copy itself.
+    bool takes = false;
+    server.takesDocuments = [&] { return takes; };
+    server.holdsStarts = [] { return true; };
+    const QStringList files{QStringLiteral("/home/u/Evening News.rtf")};
+    {
+        // A start that goes while it waits is let go.
+        QLocalSocket client;
+        client.connectToServer(socketPath());
+        ASSERT_TRUE(client.waitForConnected(5000));
+        client.write(openMessage(QByteArray("/home/u/Evening News.rtf") + '\0'));
+        QByteArray answer;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (answer += client.readAll()).size() >= 2; }, 10000));
+        client.write("GO");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (answer += client.readAll()).size() >= 7; }, 10000));
+        EXPECT_EQ(answer, QByteArray("OKWAITS"));
+        EXPECT_EQ(server.heldStarts(), 1);
+        client.abort();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.heldStarts() == 0; }, 10000));
+    }
+
+    for (const bool calledOff : {true, false}) {
+        SCOPED_TRACE(calledOff ? "the quit called off" : "the copy quits");
+        received.clear();
+        takes = false;
+        if (!server.isListening()) {
+            ASSERT_EQ(server.start({}), SingleInstance::Outcome::Listening);
+        }
+        std::atomic<bool> done = false;
+        bool listened = false;
+        BesideStart result;
+        std::thread thread([&] {
+            SingleInstance start(socketPath(), false);
+            result.outcome = start.start(files);
+            result.filesLeft = start.filesLeft();
+            listened = start.isListening();
+            done = true;
+        });
+        const bool held = QTest::qWaitFor([&] { return server.heldStarts() == 1; }, 20000);
+        EXPECT_TRUE(held);
+        EXPECT_FALSE(done.load()) << "the start waits";
+        EXPECT_TRUE(received.isEmpty());
+        // Asked again while the copy still quits: the start goes on waiting.
+        server.answerHeldStarts();
+        EXPECT_EQ(server.heldStarts(), held ? 1 : 0);
+        if (calledOff) {
+            takes = true;
+            server.answerHeldStarts();
+        } else {
+            server.stopListening();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 30000));
+        thread.join();
+        EXPECT_EQ(server.heldStarts(), 0);
+        if (calledOff) {
+            EXPECT_EQ(result.outcome, SingleInstance::Outcome::HandedOver);
+            EXPECT_TRUE(result.filesLeft.isEmpty());
+            EXPECT_EQ(received, QList<QStringList>{files});
+        } else {
+            // The start listens on the socket now, with its files to open.
+            EXPECT_EQ(result.outcome, SingleInstance::Outcome::Listening);
+            EXPECT_EQ(result.filesLeft, files);
+            EXPECT_TRUE(listened);
+            EXPECT_TRUE(received.isEmpty());
+        }
+    }
 }
 
 } // namespace

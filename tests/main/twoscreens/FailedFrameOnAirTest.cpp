@@ -2,11 +2,14 @@
 // allocation that fails once), with the program's own start-up and a window
 // manager, on both render paths: the show scrolls on and answers its keys
 // (Space pauses it: the pictures stand), and the failure is reported once
-// the show has ended.
+// the show has ended. Failures in many frames, apart or every one, on both
+// paths: the show scrolls on or ends by itself, nothing of ours shows over
+// it meanwhile, and the one report after it names how often it came.
 
 #include "common/FocusKeys.h"
 #include "main/HandOver.h"
 #include "main/twoscreens/OnAirShow.h"
+#include "main/twoscreens/WindowWatch.h"
 
 #include "common/FrontWindow.h"
 
@@ -18,7 +21,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -28,18 +34,39 @@ protected:
     {
         preferShow(GetParam());
         ZRB_Preferences::setIntegerValue("PrompterFontSize", 60);
-        Velorin::services().reportBug = [this](const std::exception_ptr& error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& failure) {
-                reported << QString::fromUtf8(failure.what());
-            }
+        Velorin::services().reportBug = [this](const std::exception_ptr& error) { note(error, {}); };
+        Velorin::services().reportBugWithRemark = [this](const std::exception_ptr& error, const QString& remark) {
+            note(error, remark);
         };
         app->Start({});
     }
     ~FailedFrameOnAirTest() override { ccScriptPrompter::frameHook() = nullptr; }
 
+    void note(const std::exception_ptr& error, const QString& remark)
+    {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& failure) {
+            reported << QString::fromUtf8(failure.what());
+            remarks << remark;
+        }
+    }
+
+    // The windows a show stands in.
+    static std::vector<QWidget*> showWindows(IPrompterWindow* prompter)
+    {
+        std::vector<QWidget*> show{outputOf(prompter)->window()};
+        if (auto* window = dynamic_cast<QWidget*>(prompter); window && window != show.front())
+            show.push_back(window);
+        if (auto* full = dynamic_cast<winPrompterFullScreen*>(prompter); full && full->TalentScreen())
+            show.push_back(full->TalentScreen());
+        if (auto* full = dynamic_cast<winPrompterFullScreenDirect*>(prompter); full && full->TalentScreen())
+            show.push_back(full->TalentScreen());
+        return show;
+    }
+
     QStringList reported;
+    QStringList remarks;
 };
 
 TEST_P(FailedFrameOnAirTest, TheShowScrollsOnAndAnswersItsKeys)
@@ -118,8 +145,65 @@ TEST_P(FailedFrameOnAirTest, TheShowScrollsOnAndAnswersItsKeys)
     EXPECT_EQ(reported, QStringList{QString::fromUtf8(std::bad_alloc().what())});
 }
 
+// Failures in many frames, in runs of four frames with four whole ones
+// between them: the show scrolls on and keeps its keys, nothing shows over
+// it, and at its end one report says how often the failure came.
+TEST_P(FailedFrameOnAirTest, FailuresInManyFramesAreReportedOnceWithTheirCountAtTheShowsEnd)
+{
+    winScriptEditor* editor = onlyEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setGeometry(100, 80, 900, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    QTemporaryDir folder;
+    QByteArray words;
+    for (int i = 0; i < 200; ++i)
+        words += "canoe mower vase a sea run\n";
+    ASSERT_TRUE(bringToFront(editor));
+    app->ScriptManager().FileOpenRecentAction(HandOver::writeFile(folder, QStringLiteral("Words.txt"), words));
+    IPrompterWindow* prompter = showFrom(editor);
+    ASSERT_NE(prompter, nullptr) << "the show came up";
+    const clsPrompter& engine = containerOf(prompter)->oPrompter();
+    const WindowWatch watch(showWindows(prompter));
+
+    constexpr int kFailures = 44;
+    int frames = 0;
+    int failed = 0;
+    ccScriptPrompter::frameHook() = [&] {
+        if ((++frames / 4) % 2 == 1 && failed < kFailures) {
+            ++failed;
+            throw std::bad_alloc();
+        }
+    };
+    keyToFocus(Qt::Key_Space);
+    ASSERT_TRUE(engine.IsRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed == kFailures; }, 30000)) << failed << " failures";
+    const int failedAt = frames;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames > failedAt + 10; }, 10000)) << "frames drawn after the failures";
+    const QImage before = screenShot(talentScreen(), QStringLiteral("failed-frames-%1-a").arg(GetParam().name));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return screenShot(talentScreen(), QStringLiteral("failed-frames-%1-b").arg(GetParam().name)) != before; },
+        10000))
+        << "the talent's text moves on";
+    EXPECT_EQ(editor->Script()->Prompter(), prompter) << "the show goes on";
+    EXPECT_TRUE(engine.IsRunning());
+    keyToFocus(Qt::Key_Space);
+    EXPECT_FALSE(engine.IsRunning()) << "Space paused the show";
+    EXPECT_TRUE(reported.isEmpty()) << "nothing is said on air";
+    EXPECT_TRUE(watch.seen.isEmpty()) << watch.seen.join('\n').toStdString();
+
+    keyToFocus(Qt::Key_Escape);
+    if (editor->Script()->Prompter())
+        keyToFocus(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Script()->Prompter(); }, 10000));
+    ccScriptPrompter::frameHook() = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.isEmpty(); }, 10000));
+    EXPECT_EQ(reported, QStringList{QString::fromUtf8(std::bad_alloc().what())});
+    EXPECT_EQ(remarks, QStringList{QStringLiteral("It came %1 times during the show.").arg(kFailures)});
+}
+
 // A frame that fails every time: the show cannot go on; it ends by itself,
-// the editor comes back and the failure is reported once.
+// the editor comes back, nothing showed over it meanwhile, and the failure
+// is reported once, with how often it came.
 TEST_P(FailedFrameOnAirTest, FramesThatAllFailEndTheShow)
 {
     winScriptEditor* editor = onlyEditor();
@@ -128,13 +212,30 @@ TEST_P(FailedFrameOnAirTest, FramesThatAllFailEndTheShow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
     IPrompterWindow* prompter = showFrom(editor);
     ASSERT_NE(prompter, nullptr) << "the show came up";
-    ccScriptPrompter::frameHook() = [] { throw std::bad_alloc(); };
+    const std::vector<QWidget*> show = showWindows(prompter);
+    std::unique_ptr<WindowWatch> watch = std::make_unique<WindowWatch>(show);
+    int failed = 0;
+    ccScriptPrompter::frameHook() = [&] {
+        ++failed;
+        throw std::bad_alloc();
+    };
     keyToFocus(Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Script()->Prompter(); }, 20000)) << "the show ended";
+    // Until every window of the show is down, nothing of ours comes.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::none_of(show.begin(), show.end(), [](QWidget* w) { return w->isVisible(); }); }, 10000));
+    // Only the editor and the standby come back.
+    QStringList others = watch->seen;
+    others.removeIf([](const QString& w) { return w.startsWith(QLatin1String("winScriptEditor")) || w.startsWith(QLatin1String("winPrompterStandby")); });
+    EXPECT_TRUE(others.isEmpty()) << others.join('\n').toStdString();
+    watch.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 10000));
     ccScriptPrompter::frameHook() = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.isEmpty(); }, 10000));
     EXPECT_EQ(reported, QStringList{QString::fromUtf8(std::bad_alloc().what())});
+    ASSERT_EQ(remarks.size(), 1) << remarks.join(QStringLiteral(" / ")).toStdString() << " (" << failed << " failures)";
+    EXPECT_EQ(remarks.front(), QStringLiteral("It came %1 times during the show.").arg(failed));
+    EXPECT_GE(failed, ccScriptPrompter::kFailedFramesToEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shows, FailedFrameOnAirTest,

@@ -3,13 +3,19 @@
 // XTEST (as a keyboard or a presenter's clicker holds it) until several of
 // the server's repeats have come, then let go, starts a paused show, and held
 // again pauses it, on both paths, the talent screen's pixels moving or
-// standing after the release; the speed key held steps at each repeat.
+// standing after the release; the speed key held steps at each repeat. The
+// pause key is held a second way too, as a busy moment gives a held key:
+// each repeat's release and press, at one time, read apart (the press comes
+// only once the release went through the window's events), so that Qt marks
+// no repeat and only the program's own rule tells them from new presses.
 
 #include "OnAirFixture.h"
 #include "common/WindowManagerClose.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -39,6 +45,8 @@ public:
 
     int presses = 0;
     int repeats = 0;
+    int releases = 0;
+    uint64_t firstPress = 0;
     std::vector<double> readings;
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -50,11 +58,13 @@ public:
             return false;
         if (event->type() == QEvent::KeyRelease) {
             m_released = key->timestamp();
+            ++releases;
         } else if (key->isAutoRepeat() || (key->timestamp() != 0 && key->timestamp() == m_released)) {
             readings.push_back(m_probe());
             ++repeats;
         } else {
-            ++presses;
+            if (presses++ == 0)
+                firstPress = key->timestamp();
         }
         return false;
     }
@@ -101,6 +111,72 @@ protected:
             << watch.presses << " presses, " << watch.repeats << " repeats, released: " << released;
         return watch.readings;
     }
+
+    // The same hold with the repeats made by the test, read apart: the
+    // server's own repeats off, the key pressed through the X server, each
+    // repeat a release and a press sent to the window at one time (the
+    // server's time as it goes on from the press, each later than the
+    // last), the press sent once the release has come through; then the key
+    // let go through the X server.
+    std::vector<double> holdReadApart(QWidget* window, KeySym keysym, int key, int repeats,
+                                      const std::function<double()>& probe)
+    {
+        std::vector<double> none;
+        EXPECT_NE(display, nullptr);
+        if (!display)
+            return none;
+        const KeyCode code = XKeysymToKeycode(display, keysym);
+        const Window target = Window(window->window()->winId());
+        const auto sendKey = [&](int type, uint64_t time) {
+            XKeyEvent event{};
+            event.type = type;
+            event.display = display;
+            event.window = target;
+            event.root = DefaultRootWindow(display);
+            event.subwindow = 0;
+            event.time = Time(time);
+            event.x = event.y = event.x_root = event.y_root = 1;
+            event.same_screen = True;
+            event.keycode = code;
+            XSendEvent(display, target, True, type == kXKeyPress ? KeyPressMask : KeyReleaseMask,
+                       reinterpret_cast<XEvent*>(&event));
+            XFlush(display);
+        };
+        XAutoRepeatOff(display);
+        XSync(display, False);
+        // A key let go is pressed again a moment later, never in the
+        // millisecond of its release, which only a repeat's press shares.
+        QTest::qWait(20);
+        KeyWatch watch(key, probe);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XFlush(display);
+        QElapsedTimer clock;
+        clock.start();
+        bool made = QTest::qWaitFor([&] { return watch.presses == 1; }, 20000) && watch.firstPress != 0;
+        uint64_t time = watch.firstPress;
+        for (int i = 0; made && i < repeats; ++i) {
+            time = std::max<uint64_t>(time + 1, watch.firstPress + uint64_t(clock.elapsed()));
+            const int released = watch.releases;
+            sendKey(kXKeyRelease, time);
+            made = QTest::qWaitFor([&] { return watch.releases > released; }, 20000);
+            const int pressed = watch.presses + watch.repeats;
+            sendKey(kXKeyPress, time);
+            made = made && QTest::qWaitFor([&] { return watch.presses + watch.repeats > pressed; }, 20000);
+        }
+        const int released = watch.releases;
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XSync(display, False);
+        made = QTest::qWaitFor([&] { return watch.releases > released; }, 20000) && made;
+        XAutoRepeatOn(display);
+        XSync(display, False);
+        EXPECT_TRUE(made && watch.presses == 1 && watch.repeats == repeats)
+            << watch.presses << " presses, " << watch.repeats << " repeats";
+        return watch.readings;
+    }
+
+    // Xlib's KeyPress and KeyRelease (their macros are Qt's names here).
+    static constexpr int kXKeyPress = 2;
+    static constexpr int kXKeyRelease = 3;
 };
 
 TEST_F(HeldKeyOnAirTest, AHeldPauseKeyTogglesOnceAndAHeldSpeedKeyStepsAtEachRepeat)
@@ -131,6 +207,17 @@ TEST_F(HeldKeyOnAirTest, AHeldPauseKeyTogglesOnceAndAHeldSpeedKeyStepsAtEachRepe
             EXPECT_EQ(states[i], 0.0) << "reading " << i << " (0: after the press, then after each repeat): the show ran";
         EXPECT_FALSE(engine.IsRunning());
         EXPECT_TRUE(stands(show, QStringLiteral("held-key-") + name + QStringLiteral("-paused")));
+
+        // Held with its repeats read apart (nothing of Qt's marks them): it
+        // runs, and held so again it stands, from the press on.
+        for (const double state : {1.0, 0.0}) {
+            states = holdReadApart(show.keyWindow, XK_space, Qt::Key_Space, 5, running);
+            ASSERT_EQ(states.size(), 5u);
+            for (size_t i = 0; i < states.size(); ++i)
+                EXPECT_EQ(states[i], state) << "reading " << i << " of the repeats read apart: the repeat toggled";
+            EXPECT_EQ(engine.IsRunning(), state == 1.0);
+        }
+        EXPECT_TRUE(stands(show, QStringLiteral("held-key-") + name + QStringLiteral("-paused-apart")));
 
         // Faster (Down) steps at the press and again at every repeat.
         const double before = engine.Speed;
