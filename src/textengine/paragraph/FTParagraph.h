@@ -49,6 +49,7 @@ class FTInsertionPoint;
 class FTLine;
 class FTObject;
 class FTParagraphProxy;
+struct FTParagraphAnalysis;
 class FTParagraphStyle;
 class FTPicture;
 struct FTSpellCheckWord;
@@ -122,6 +123,10 @@ public:
     // that reads right to left keeps the spaces of a break at the end of
     // the line, as a left-aligned one does (they are shown at its left).
     int32_t getBreakAlignment() const;
+    // The analysis of the present text that the lines read: its levels
+    // resolved over the whole paragraph, its script runs (see
+    // FTParagraphAnalysis). Made again when the text has changed.
+    std::shared_ptr<const FTParagraphAnalysis> analysis() const;
     double getLineSpacing() const { return pa->lineSpacing; }
     int32_t getParagraphStyle() const { return pa->paragraphStyle; }
     double getAfterParagraphSpace() const { return pa->afterSpace; }
