@@ -196,19 +196,27 @@ void FTLine::drawShownForegrounds(Graphics& g, int32_t page, double x, double ba
                                   bool printing, double scale, double s)
 {
     Pieces& items = pieces();
-    std::vector<bool> placed(items.size(), false);
+    std::vector<ShownPiece> shown = shownPieces(s);
+    // On paper the pieces go out in the text's order, each in its place:
+    // the text a PDF holds then reads as the line does.
+    if (printing)
+        std::stable_sort(shown.begin(), shown.end(),
+                         [](const ShownPiece& a, const ShownPiece& b) { return a.lineStart < b.lineStart; });
+    // An item drawn in parts is placed where its leftmost part went.
+    std::vector<double> leftmost(items.size(), -1);
     const bool wasRightToLeft = g.rightToLeft();
-    for (const ShownPiece& piece : shownPieces(s)) {
+    for (const ShownPiece& piece : shown) {
         const std::shared_ptr<FTObject> item = shownPieceItem(piece);
         g.setRightToLeft(piece.rightToLeft);
         item->drawForeground(g, page, whole(x + piece.x), whole(baseline), left, right, beforeSpace, afterSpace,
                              printing, scale);
-        // An item drawn in parts is placed where its leftmost part went.
-        FTObject& own = *items[static_cast<size_t>(piece.item)];
-        if (item.get() != &own && !placed[static_cast<size_t>(piece.item)])
-            own.setLastDrawnCoordinates(page, whole(x + piece.x), whole(baseline));
-        placed[static_cast<size_t>(piece.item)] = true;
+        double& at = leftmost[static_cast<size_t>(piece.item)];
+        if (item.get() != items[static_cast<size_t>(piece.item)].get() && (at < 0 || piece.x < at))
+            at = piece.x;
     }
+    for (size_t i = 0; i < items.size(); ++i)
+        if (leftmost[i] >= 0)
+            items[i]->setLastDrawnCoordinates(page, whole(x + leftmost[i]), whole(baseline));
     g.setRightToLeft(wasRightToLeft);
     // An item without characters (a marker) is placed where its offset's
     // caret stands.
