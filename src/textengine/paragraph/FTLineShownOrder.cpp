@@ -41,16 +41,12 @@ bool FTLine::isReordered()
         return rightToLeft;
     // A line without right-to-left characters of its own is still shown out
     // of order inside an embedding or isolate that an earlier line opened.
-    bool elsewhere = false;
-    for (int32_t i = 0; i < owner->getItemCount() && !elsewhere; ++i) {
-        const std::shared_ptr<FTObject> item = owner->getItem(i);
-        const FTStyleRun* run = item->styleRun();
-        if (!run || run->runText().isNarrow() || run->getLength() == 0)
-            continue;
-        Text scratch;
-        elsewhere = BidiOrder::hasRightToLeft(run->runText().view(scratch));
+    bool wide = false;
+    for (int32_t i = 0; i < owner->getItemCount() && !wide; ++i) {
+        const FTStyleRun* run = owner->getItem(i)->styleRun();
+        wide = run && !run->runText().isNarrow() && run->getLength() > 0;
     }
-    if (!elsewhere)
+    if (!wide || !owner->analysis()->reorders)
         return false;
     for (const BidiOrder::Run& run : shownRuns(shownText(), {}))
         if (run.level != 0)

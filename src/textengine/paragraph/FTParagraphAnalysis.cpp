@@ -21,7 +21,7 @@ struct KeptAnalysis {
     const FTParagraph* owner = nullptr;
     std::shared_ptr<const FTParagraphAnalysis> analysis;
 };
-constexpr size_t keptAnalysisCount = 8;
+constexpr size_t keptAnalysisCount = 32;
 thread_local std::array<KeptAnalysis, keptAnalysisCount> keptAnalyses;
 thread_local size_t nextKeptAnalysis = 0;
 

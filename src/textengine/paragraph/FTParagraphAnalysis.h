@@ -27,6 +27,7 @@ struct FTParagraphAnalysis {
         int32_t start = 0;
         int32_t length = 0;
         int32_t script = 0;
+        bool operator==(const ScriptRun&) const = default;
     };
 
     Text text;
