@@ -361,6 +361,8 @@ TEST_F(FTLineShownOrderTest, WrappedLinesKeepTheLevelsOfTheirParagraph)
          U"Words to see \u05D0\u05D1\u05D2"},
         {"an isolate opened on the first line and closed on the second",
          U"abc \u2067\u05D0\u05D1\u05D2 def. xyz \u05D2\u05D3\u05D4\u2069 jkl", U"abc \u2067\u05D0\u05D1\u05D2 def."},
+        {"a second line inside the isolate, without a right-to-left letter of its own",
+         U"abc \u2067\u05D0\u05D1\u05D2 def ghi 123 jkl\u2069 end", U"abc \u2067\u05D0\u05D1\u05D2 def"},
         {"digits after Arabic on the next line", U"Text \u0645\u0631\u062D\u0628\u0627 123 456 abc",
          U"Text \u0645\u0631\u062D\u0628\u0627"},
         {"a right-to-left paragraph whose second line starts with Latin and a quote",
@@ -389,6 +391,10 @@ TEST_F(FTLineShownOrderTest, WrappedLinesKeepTheLevelsOfTheirParagraph)
                         ours.push_back(i);
                 }
             EXPECT_EQ(ours, qt[static_cast<size_t>(l)]) << "line " << l;
+            // A line Qt shows out of the text's order is drawn by its pieces.
+            if (!std::is_sorted(qt[static_cast<size_t>(l)].begin(), qt[static_cast<size_t>(l)].end())) {
+                EXPECT_TRUE(line.isReordered()) << "line " << l;
+            }
         }
     }
 }
