@@ -8,8 +8,6 @@
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/paragraph/FTParagraph.h"
 
-#include <QChar>
-
 #include <array>
 #include <memory>
 
@@ -28,13 +26,6 @@ thread_local size_t nextKeptAnalysis = 0;
 char32_t objectCharacter(const FTObject& item)
 {
     return item.itemKind() == FTObject::Kind::Tab ? U'\t' : U'\uFFFC';
-}
-
-bool joinsTheOneBefore(char32_t c)
-{
-    const QChar::Category category = QChar::category(c);
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
-           || category == QChar::Mark_Enclosing || c == 0x200C || c == 0x200D;
 }
 
 } // namespace
@@ -80,37 +71,8 @@ FTParagraphAnalysis FTParagraphAnalysis::of(const FTParagraph& paragraph)
     a.reorders = a.rightToLeft || BidiOrder::hasRightToLeft(a.text);
     if (a.reorders)
         a.levels = BidiOrder::paragraphLevels(a.text, a.rightToLeft);
-    a.scripts = scriptRuns(a.text);
+    a.scripts = TextScripts::runs(a.text);
     return a;
-}
-
-std::vector<FTParagraphAnalysis::ScriptRun> FTParagraphAnalysis::scriptRuns(std::u32string_view text)
-{
-    std::vector<ScriptRun> runs;
-    const auto n = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < n; ++i) {
-        const char32_t c = text[static_cast<size_t>(i)];
-        int32_t script = QChar::script(c);
-        const bool common = script == QChar::Script_Common || script == QChar::Script_Inherited
-                            || script == QChar::Script_Unknown || joinsTheOneBefore(c);
-        if (common) {
-            if (!runs.empty()) {
-                ++runs.back().length;
-                continue;
-            }
-            script = QChar::Script_Common;
-        }
-        if (!runs.empty() && runs.back().script == script) {
-            ++runs.back().length;
-        } else if (!runs.empty() && runs.back().script == QChar::Script_Common) {
-            // Common characters at the start take the first script after them.
-            runs.back().script = script;
-            ++runs.back().length;
-        } else {
-            runs.push_back({i, 1, script});
-        }
-    }
-    return runs;
 }
 
 std::shared_ptr<const FTParagraphAnalysis> FTParagraph::analysis() const

@@ -18,7 +18,7 @@ namespace {
 
 // The letters of a text: presentation forms read as the letters they show,
 // white space and the direction marks a PDF reader puts around runs dropped.
-QString lettersOf(const QString& text)
+QString readingLetters(const QString& text)
 {
     QString plain = text.normalized(QString::NormalizationForm_KC);
     plain.remove(QRegularExpression(QStringLiteral("[\\s\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
@@ -77,6 +77,6 @@ TEST_F(FTLinePrintOrderTest, APrintedArabicParagraphReadsInItsOrder)
     extract.start(pdftotext, {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
                               QStringLiteral("-")});
     ASSERT_TRUE(extract.waitForFinished(20000));
-    const QString read = lettersOf(QString::fromUtf8(extract.readAllStandardOutput()));
-    EXPECT_EQ(read.toStdString(), lettersOf(TextUtil::toQString(arabic + latin)).toStdString());
+    const QString read = readingLetters(QString::fromUtf8(extract.readAllStandardOutput()));
+    EXPECT_EQ(read.toStdString(), readingLetters(TextUtil::toQString(arabic + latin)).toStdString());
 }

@@ -304,7 +304,7 @@ namespace {
 
 // Whether a character is drawn with ink of its own: neither a space nor an
 // isolate's or embedding's format character.
-bool inked(char32_t c) { return c != U' ' && !(c >= 0x2066 && c <= 0x2069) && !(c >= 0x202A && c <= 0x202E); }
+bool drawnWithInk(char32_t c) { return c != U' ' && !(c >= 0x2066 && c <= 0x2069) && !(c >= 0x202A && c <= 0x202E); }
 
 // The inked characters of each of Qt's lines of the text wrapped at that
 // width, by their offsets in the text, from left to right as Qt places their
@@ -325,7 +325,7 @@ std::vector<std::vector<int32_t>> qtShownLines(const Text& text, double width, s
         starts.push_back(line.textStart());
         std::vector<std::pair<double, int32_t>> placed;
         for (int i = line.textStart(); i < line.textStart() + line.textLength(); ++i) {
-            if (!inked(text[static_cast<size_t>(i)]))
+            if (!drawnWithInk(text[static_cast<size_t>(i)]))
                 continue;
             double left = 1e9;
             for (const QGlyphRun& run : line.glyphRuns(i, 1))
@@ -387,7 +387,7 @@ TEST_F(FTLineShownOrderTest, WrappedLinesKeepTheLevelsOfTheirParagraph)
             for (const FTLine::ShownPiece& piece : line.shownPieces(1.0))
                 for (int32_t k = 0; k < piece.count; ++k) {
                     const int32_t i = start + piece.lineStart + (piece.rightToLeft ? piece.count - 1 - k : k);
-                    if (inked(c.text[static_cast<size_t>(i)]))
+                    if (drawnWithInk(c.text[static_cast<size_t>(i)]))
                         ours.push_back(i);
                 }
             EXPECT_EQ(ours, qt[static_cast<size_t>(l)]) << "line " << l;
