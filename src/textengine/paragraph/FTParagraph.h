@@ -644,6 +644,8 @@ private:
         mutable const FTObject* shapedCutOf = nullptr;
         mutable std::shared_ptr<FTObject> shapedCarrier;
         mutable double shapedHeight = 0;
+        // The paragraph's analysis, fetched when a line first reads it.
+        mutable std::shared_ptr<const FTParagraphAnalysis> analysis;
     };
     // The compositions under way on this thread, the latest first.
     static thread_local ComposeScratch* innermostComposition;
@@ -680,12 +682,16 @@ private:
     void trimStartPosition(int32_t& item, int32_t& place);
     void trimEndPosition(int32_t startItem, int32_t startPlace, int32_t& endItem, int32_t& endPlace);
     // Where a line from position start reaching to last may break inside
-    // text written without spaces, as Unicode's line breaking allows; and
-    // whether the stretch holds characters beyond the simple ones.
+    // text written without spaces, as Unicode's line breaking allows over
+    // the whole paragraph (the breaks its analysis holds); and whether the
+    // stretch holds characters beyond the simple ones.
     struct ScriptBreaks {
         bool complex = false;
         int32_t first = 0;
         std::u32string_view text;
+        // The breaks of the paragraph's analysis, or, where that does not
+        // hold the characters composed, those of the stretch alone.
+        std::shared_ptr<const FTParagraphAnalysis> analysis;
         std::vector<int32_t> opportunities;
         // Whether the line may end behind that (1-based) position.
         bool allowedAfter(int32_t position) const;

@@ -4,6 +4,7 @@
 #include "textengine/paragraph/FTParagraphAnalysis.h"
 
 #include "platform/text/BidiOrder.h"
+#include "platform/text/TextBoundaries.h"
 #include "textengine/items/FTObject.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/paragraph/FTParagraph.h"
@@ -73,6 +74,15 @@ FTParagraphAnalysis FTParagraphAnalysis::of(const FTParagraph& paragraph)
         a.levels = BidiOrder::paragraphLevels(a.text, a.rightToLeft);
     a.scripts = TextScripts::runs(a.text);
     return a;
+}
+
+const std::vector<int32_t>& FTParagraphAnalysis::lineBreaks() const
+{
+    if (!breaksFound) {
+        breaks = TextBoundaries::lineBreakOpportunities(text);
+        breaksFound = true;
+    }
+    return breaks;
 }
 
 std::shared_ptr<const FTParagraphAnalysis> FTParagraph::analysis() const
