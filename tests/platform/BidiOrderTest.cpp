@@ -80,3 +80,24 @@ TEST(BidiOrderTest, DirectionComesFromTheFirstStrongCharacter)
     EXPECT_TRUE(BidiOrder::hasRightToLeft(U"\u200F"));
     EXPECT_FALSE(BidiOrder::hasRightToLeft(U"caf\u00E9 \u2014 \u4E2D\u6587"));
 }
+
+TEST(BidiOrderTest, ALineTakesTheLevelsOfItsParagraph)
+{
+    // "see אבג " ends the first line, "\"!! דה x" is the second: between two
+    // Hebrew words the quote and the marks are right to left, which the
+    // second line alone cannot tell.
+    const std::u32string paragraph = U"see \u05D0\u05D1\u05D2 \"!! \u05D3\u05D4 x";
+    const std::vector<uint8_t> levels = BidiOrder::paragraphLevels(paragraph, false);
+    const std::u32string_view second = std::u32string_view(paragraph).substr(8);
+    EXPECT_EQ(BidiOrder::lineLevels(paragraph, levels, 8, 8, false), (std::vector<uint8_t>{1, 1, 1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(BidiOrder::lineLevels(second, false), (std::vector<uint8_t>{0, 0, 0, 0, 1, 1, 0, 0}));
+    // The first line's white space at its end takes the paragraph's level.
+    EXPECT_EQ(BidiOrder::lineLevels(paragraph, levels, 0, 8, false),
+              (std::vector<uint8_t>{0, 0, 0, 0, 1, 1, 1, 0}));
+    // Reordered from those levels: the marks stand left of the Hebrew word.
+    const std::vector<BidiOrder::Run> runs = BidiOrder::lineRuns(paragraph, levels, 8, 8, false);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].start, 0);
+    EXPECT_EQ(runs[0].length, 6);
+    EXPECT_TRUE(runs[0].rightToLeft());
+}

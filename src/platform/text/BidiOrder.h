@@ -5,9 +5,11 @@
 // for the ends of a line (white space at the end and tabs take the
 // paragraph's level) and the reordering of runs by level.
 //
-// Positions are code points from 0. Levels are resolved over the text
-// passed in with the direction given, so a caller that lays out one line of
-// a paragraph passes the line's text and its paragraph's direction.
+// Positions are code points from 0. Levels are resolved once over a whole
+// paragraph (paragraphLevels) and each of its lines is reordered from them
+// (lineRuns): a line breaks no embedding, isolate or neutral's context that
+// runs on from the line before. visualRuns and lineLevels take text that is
+// its own paragraph and its only line.
 
 #include <cstdint>
 #include <span>
@@ -35,12 +37,29 @@ public:
         uint8_t level = 0;
         bool rightToLeft() const { return (level & 1) != 0; }
     };
-    // The line's runs from left to right as shown. A run never spans one of
-    // the 'cuts' (sorted positions inside the text, where the caller's
-    // pieces meet), so each run lies within one piece.
+    // The embedding levels of a paragraph's characters in the text's order,
+    // resolved over the whole paragraph with the direction given (FriBidi's
+    // paragraph call): the rules for a line's ends are not yet applied,
+    // apart from those for separators and the paragraph's end.
+    static std::vector<uint8_t> paragraphLevels(std::u32string_view paragraph, bool rightToLeft);
+    // The runs of one line of a paragraph from left to right as shown: its
+    // characters paragraph[lineStart .. lineStart + length), their levels
+    // those of the paragraph (from paragraphLevels), after the rules for the
+    // line's ends (white space at its end, separators and tabs take the
+    // paragraph's level) and reordered by level. Run starts and the cuts
+    // count from the line's start. A run never spans one of the 'cuts'
+    // (sorted positions inside the line, where the caller's pieces meet),
+    // so each run lies within one piece.
+    static std::vector<Run> lineRuns(std::u32string_view paragraph, std::span<const uint8_t> levels,
+                                     int32_t lineStart, int32_t length, bool rightToLeft,
+                                     std::span<const int32_t> cuts = {});
+    // The levels of one line of a paragraph after the rules for its ends,
+    // in the text's order.
+    static std::vector<uint8_t> lineLevels(std::u32string_view paragraph, std::span<const uint8_t> levels,
+                                           int32_t lineStart, int32_t length, bool rightToLeft);
+
+    // The same for text that is a paragraph of one line.
     static std::vector<Run> visualRuns(std::u32string_view line, bool rightToLeft,
                                        std::span<const int32_t> cuts = {});
-    // The levels of the line's characters after the rules for the line's
-    // ends, in the text's order.
     static std::vector<uint8_t> lineLevels(std::u32string_view line, bool rightToLeft);
 };

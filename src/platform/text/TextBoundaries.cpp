@@ -56,6 +56,16 @@ std::vector<int32_t> boundariesOf(QTextBoundaryFinder::BoundaryType type, std::u
     return out;
 }
 
+// A Hangul letter: a syllable or a jamo (conjoining, extended or of the
+// compatibility block; not the halfwidth forms). Korean is written with
+// spaces between its words, and Qt's layout breaks it there only: its
+// letters break as the letters of an alphabet do.
+bool isHangulLetter(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F)
+           || (c >= 0xAC00 && c <= 0xD7FF);
+}
+
 // The farthest a cluster search looks to either side of its offset.
 constexpr int32_t kClusterReach = 256;
 
@@ -155,8 +165,19 @@ std::vector<int32_t> graphemeBoundaries(std::u32string_view text)
 std::vector<int32_t> lineBreakOpportunities(std::u32string_view text)
 {
     const std::vector<int32_t> clusters = graphemeBoundaries(text);
+    // The finder offers a break after every Hangul syllable, as Unicode's
+    // default rules do; it is asked about the text with each Hangul letter
+    // read as a Latin one, which breaks Korean at its spaces and next to
+    // ideographs, kana and the punctuation that allows it, as Qt's layout.
+    std::u32string_view asked = text;
+    std::vector<char32_t> tailored;
+    if (std::any_of(text.begin(), text.end(), isHangulLetter)) {
+        tailored.resize(text.size());
+        std::replace_copy_if(text.begin(), text.end(), tailored.begin(), isHangulLetter, U'a');
+        asked = std::u32string_view(tailored.data(), tailored.size());
+    }
     std::vector<int32_t> out =
-        boundariesOf(QTextBoundaryFinder::Line, text, [](QTextBoundaryFinder& finder, qsizetype at) {
+        boundariesOf(QTextBoundaryFinder::Line, asked, [](QTextBoundaryFinder& finder, qsizetype at) {
             return at > 0 && at < finder.string().size()
                    && finder.boundaryReasons().testAnyFlags(QTextBoundaryFinder::BreakOpportunity
                                                             | QTextBoundaryFinder::MandatoryBreak);

@@ -26,7 +26,10 @@ inline bool isSimpleCharacter(char32_t c) { return c < 0x300 && c != U'\r'; }
 std::vector<int32_t> graphemeBoundaries(std::u32string_view text);
 
 // The positions 1 .. text.size() - 1 before which Unicode's line breaking
-// allows a break (a mandatory one included); never inside a cluster.
+// allows a break (a mandatory one included); never inside a cluster. Korean
+// is tailored as Qt's layout tailors it: its letters break as an alphabet's
+// do, so a Korean line breaks at its spaces (and next to ideographs, kana or
+// punctuation that allows a break), not between its syllables.
 std::vector<int32_t> lineBreakOpportunities(std::u32string_view text);
 
 // The positions 0 .. text.size() at which Unicode's word segmentation puts a
@@ -46,9 +49,10 @@ int32_t previousClusterBoundary(std::u32string_view text, int32_t offset);
 int32_t clusterStartAtOrBefore(std::u32string_view text, int32_t offset);
 
 // Whether a character belongs to a script written without spaces between its
-// words (Han, kana, Hangul, Thai and its neighbours, Yi, fullwidth forms) or is
-// a pictograph: the line breaks Unicode allows next to it are taken; text
-// without such characters breaks only at its spaces.
+// words (Han, kana, Thai and its neighbours, Yi, fullwidth forms), is Hangul
+// or is a pictograph: the line breaks lineBreakOpportunities allows next to it
+// are taken (for Hangul, only those beside punctuation, ideographs and kana);
+// text without such characters breaks only at its spaces.
 bool breaksWithoutSpaces(char32_t c);
 
 // Whether a cluster is an emoji (a pictograph with its modifiers, joiners and

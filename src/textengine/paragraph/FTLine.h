@@ -13,6 +13,7 @@
 // records when the line is drawn or measured and kept while the line is among
 // the ones most recently used; pictures, tabs and other items stay objects.
 
+#include "platform/text/BidiOrder.h"
 #include "platform/text/Text.h"
 #include "textengine/items/FTRunText.h"
 
@@ -237,10 +238,12 @@ public:
 
     // Shown order
     // A line is shown in the order Unicode's bidirectional algorithm gives
-    // its characters, with its paragraph's direction: pieces of one level,
-    // each within one item, from left to right. A line whose paragraph
-    // reads left to right and which holds no right-to-left text is shown
-    // in its text's order, as its items stand.
+    // its characters, with its paragraph's direction and the levels resolved
+    // over the whole paragraph (a line of a paragraph that no longer holds
+    // its characters: over the line alone): pieces of one level, each within
+    // one item, from left to right. A line whose levels are all the
+    // left-to-right paragraph's is shown in its text's order, as its items
+    // stand.
     struct ShownPiece {
         // The item's index on the line, the piece's first character in the
         // item (from 0) and its count, and its first character on the line.
@@ -300,6 +303,12 @@ private:
     std::shared_ptr<FTObject> shownPieceItem(const ShownPiece& piece);
     // The width of the first 'count' characters of a shown piece.
     double shownPrefixWidth(const ShownPiece& piece, int32_t count, double scale);
+    // The line's characters as its paragraph's analysis holds them (a tab
+    // as a tab character, an object as U+FFFC), with where each item starts.
+    Text shownText(std::vector<int32_t>* itemStarts = nullptr);
+    // The runs of the line's characters from left to right, from the levels
+    // of its paragraph; 'cuts' are line offsets no run spans.
+    std::vector<BidiOrder::Run> shownRuns(const Text& text, std::span<const int32_t> cuts);
     // The line offsets inside items where the selection starts or ends.
     std::vector<int32_t> selectionCuts();
     double drawShownBackgrounds(Graphics& g, double x, double y, int32_t left, int32_t right, double height,

@@ -15,6 +15,7 @@
 #include "textengine/items/FTObject.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/paragraph/FTParagraph.h"
+#include "textengine/paragraph/FTParagraphAnalysis.h"
 #include "textengine/view/FormattedText.h"
 
 #include <algorithm>
@@ -25,40 +26,77 @@ bool FTLine::isReordered()
     const std::shared_ptr<FTParagraph> owner = paragraph.lock();
     if (owner && owner->isRightToLeft())
         return true;
+    bool rightToLeft = false;
     for (const auto& item : pieces()) {
         const FTStyleRun* run = item->styleRun();
         if (!run || run->runText().isNarrow() || run->getLength() == 0)
             continue;
         Text scratch;
-        if (BidiOrder::hasRightToLeft(run->runText().view(scratch)))
-            return true;
+        if (BidiOrder::hasRightToLeft(run->runText().view(scratch))) {
+            rightToLeft = true;
+            break;
+        }
     }
+    if (rightToLeft || !owner)
+        return rightToLeft;
+    // A line without right-to-left characters of its own is still shown out
+    // of order inside an embedding or isolate that an earlier line opened.
+    bool wide = false;
+    for (int32_t i = 0; i < owner->getItemCount() && !wide; ++i) {
+        const FTStyleRun* run = owner->getItem(i)->styleRun();
+        wide = run && !run->runText().isNarrow() && run->getLength() > 0;
+    }
+    if (!wide || !owner->analysis()->reorders)
+        return false;
+    for (const BidiOrder::Run& run : shownRuns(shownText(), {}))
+        if (run.level != 0)
+            return true;
     return false;
 }
 
-std::vector<FTLine::ShownPiece> FTLine::shownPieces(double scale, std::span<const int32_t> extraCuts)
+Text FTLine::shownText(std::vector<int32_t>* itemStarts)
 {
-    Pieces& items = pieces();
     Text text;
-    std::vector<int32_t> cuts;
-    std::vector<int32_t> itemStarts;
-    for (const auto& item : items) {
-        itemStarts.push_back(static_cast<int32_t>(text.size()));
-        if (!text.empty())
-            cuts.push_back(static_cast<int32_t>(text.size()));
+    for (const auto& item : pieces()) {
+        if (itemStarts)
+            itemStarts->push_back(static_cast<int32_t>(text.size()));
         if (const FTStyleRun* run = item->styleRun())
             run->runText().appendTo(text, static_cast<size_t>(run->getLength()));
         else if (item->getLength() > 0)
             text += item->itemKind() == FTObject::Kind::Tab ? Text(U"\t") : Text(U"\uFFFC");
     }
-    cuts.insert(cuts.end(), extraCuts.begin(), extraCuts.end());
-    std::sort(cuts.begin(), cuts.end());
+    return text;
+}
+
+std::vector<BidiOrder::Run> FTLine::shownRuns(const Text& text, std::span<const int32_t> cuts)
+{
     const std::shared_ptr<FTParagraph> owner = paragraph.lock();
     const bool rtl = owner && owner->isRightToLeft();
+    if (owner) {
+        // The levels of the paragraph, where it holds the line's characters
+        // at the line's place.
+        const std::shared_ptr<const FTParagraphAnalysis> analysis = owner->analysis();
+        const int32_t start = paragraphOffset - 1;
+        const auto n = static_cast<int32_t>(text.size());
+        if (analysis->reorders && start >= 0 && start + n <= static_cast<int32_t>(analysis->text.size())
+            && std::u32string_view(analysis->text).substr(static_cast<size_t>(start), text.size()) == text)
+            return BidiOrder::lineRuns(analysis->text, analysis->levels, start, n, rtl, cuts);
+    }
+    return BidiOrder::visualRuns(text, rtl, cuts);
+}
+
+std::vector<FTLine::ShownPiece> FTLine::shownPieces(double scale, std::span<const int32_t> extraCuts)
+{
+    Pieces& items = pieces();
+    std::vector<int32_t> itemStarts;
+    const Text text = shownText(&itemStarts);
+    std::vector<int32_t> cuts(itemStarts.begin() + (itemStarts.empty() ? 0 : 1), itemStarts.end());
+    cuts.insert(cuts.end(), extraCuts.begin(), extraCuts.end());
+    std::sort(cuts.begin(), cuts.end());
 
     std::vector<ShownPiece> shown;
     double x = 0;
-    for (const BidiOrder::Run& run : BidiOrder::visualRuns(text, rtl, cuts)) {
+    for (const BidiOrder::Run& run : shownRuns(text, cuts)) {
         const auto at = std::upper_bound(itemStarts.begin(), itemStarts.end(), run.start) - itemStarts.begin() - 1;
         ShownPiece piece;
         piece.item = static_cast<int32_t>(at);
@@ -154,19 +192,27 @@ void FTLine::drawShownForegrounds(Graphics& g, int32_t page, double x, double ba
                                   bool printing, double scale, double s)
 {
     Pieces& items = pieces();
-    std::vector<bool> placed(items.size(), false);
+    std::vector<ShownPiece> shown = shownPieces(s);
+    // On paper the pieces go out in the text's order, each in its place:
+    // the text a PDF holds then reads as the line does.
+    if (printing)
+        std::stable_sort(shown.begin(), shown.end(),
+                         [](const ShownPiece& a, const ShownPiece& b) { return a.lineStart < b.lineStart; });
+    // An item drawn in parts is placed where its leftmost part went.
+    std::vector<double> leftmost(items.size(), -1);
     const bool wasRightToLeft = g.rightToLeft();
-    for (const ShownPiece& piece : shownPieces(s)) {
+    for (const ShownPiece& piece : shown) {
         const std::shared_ptr<FTObject> item = shownPieceItem(piece);
         g.setRightToLeft(piece.rightToLeft);
         item->drawForeground(g, page, whole(x + piece.x), whole(baseline), left, right, beforeSpace, afterSpace,
                              printing, scale);
-        // An item drawn in parts is placed where its leftmost part went.
-        FTObject& own = *items[static_cast<size_t>(piece.item)];
-        if (item.get() != &own && !placed[static_cast<size_t>(piece.item)])
-            own.setLastDrawnCoordinates(page, whole(x + piece.x), whole(baseline));
-        placed[static_cast<size_t>(piece.item)] = true;
+        double& at = leftmost[static_cast<size_t>(piece.item)];
+        if (item.get() != items[static_cast<size_t>(piece.item)].get() && (at < 0 || piece.x < at))
+            at = piece.x;
     }
+    for (size_t i = 0; i < items.size(); ++i)
+        if (leftmost[i] >= 0)
+            items[i]->setLastDrawnCoordinates(page, whole(x + leftmost[i]), whole(baseline));
     g.setRightToLeft(wasRightToLeft);
     // An item without characters (a marker) is placed where its offset's
     // caret stands.

@@ -49,6 +49,7 @@ class FTInsertionPoint;
 class FTLine;
 class FTObject;
 class FTParagraphProxy;
+struct FTParagraphAnalysis;
 class FTParagraphStyle;
 class FTPicture;
 struct FTSpellCheckWord;
@@ -122,6 +123,10 @@ public:
     // that reads right to left keeps the spaces of a break at the end of
     // the line, as a left-aligned one does (they are shown at its left).
     int32_t getBreakAlignment() const;
+    // The analysis of the present text that the lines read: its levels
+    // resolved over the whole paragraph, its script runs (see
+    // FTParagraphAnalysis). Made again when the text has changed.
+    std::shared_ptr<const FTParagraphAnalysis> analysis() const;
     double getLineSpacing() const { return pa->lineSpacing; }
     int32_t getParagraphStyle() const { return pa->paragraphStyle; }
     double getAfterParagraphSpace() const { return pa->afterSpace; }
@@ -639,6 +644,8 @@ private:
         mutable const FTObject* shapedCutOf = nullptr;
         mutable std::shared_ptr<FTObject> shapedCarrier;
         mutable double shapedHeight = 0;
+        // The paragraph's analysis, fetched when a line first reads it.
+        mutable std::shared_ptr<const FTParagraphAnalysis> analysis;
     };
     // The compositions under way on this thread, the latest first.
     static thread_local ComposeScratch* innermostComposition;
@@ -675,12 +682,16 @@ private:
     void trimStartPosition(int32_t& item, int32_t& place);
     void trimEndPosition(int32_t startItem, int32_t startPlace, int32_t& endItem, int32_t& endPlace);
     // Where a line from position start reaching to last may break inside
-    // text written without spaces, as Unicode's line breaking allows; and
-    // whether the stretch holds characters beyond the simple ones.
+    // text written without spaces, as Unicode's line breaking allows over
+    // the whole paragraph (the breaks its analysis holds); and whether the
+    // stretch holds characters beyond the simple ones.
     struct ScriptBreaks {
         bool complex = false;
         int32_t first = 0;
         std::u32string_view text;
+        // The breaks of the paragraph's analysis, or, where that does not
+        // hold the characters composed, those of the stretch alone.
+        std::shared_ptr<const FTParagraphAnalysis> analysis;
         std::vector<int32_t> opportunities;
         // Whether the line may end behind that (1-based) position.
         bool allowedAfter(int32_t position) const;

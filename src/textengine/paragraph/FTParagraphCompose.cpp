@@ -13,6 +13,7 @@
 // every caret query rely on it.
 
 #include "textengine/paragraph/FTParagraph.h"
+#include "textengine/paragraph/FTParagraphAnalysis.h"
 
 #include "platform/system/Errors.h"
 #include "platform/text/TextBoundaries.h"
@@ -793,6 +794,17 @@ FTParagraph::ScriptBreaks FTParagraph::scriptBreaks(int32_t start, int32_t last)
     if (!without)
         return breaks;
     breaks.complex = true;
+    // The breaks of the whole paragraph, found once for each state of its
+    // text: the rules look at the characters on both sides of a break.
+    const ComposeScratch* scratch = composing();
+    if (!scratch->analysis)
+        scratch->analysis = analysis();
+    if (scratch->analysis->text.size() == text.size()) {
+        breaks.first = 1;
+        breaks.text = text;
+        breaks.analysis = scratch->analysis;
+        return breaks;
+    }
     // The line's characters and a few behind it, for the rules that look
     // at the next characters.
     constexpr int32_t context = 8;
@@ -804,6 +816,7 @@ FTParagraph::ScriptBreaks FTParagraph::scriptBreaks(int32_t start, int32_t last)
 
 bool FTParagraph::ScriptBreaks::allowedAfter(int32_t position) const
 {
+    const std::vector<int32_t>& opportunities = analysis ? analysis->lineBreaks() : this->opportunities;
     if (opportunities.empty())
         return false;
     // Between characters position and position + 1, 1-based: before index

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QImage>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -296,5 +297,104 @@ TEST_F(FTLineShownOrderTest, AWrappedRightToLeftLineStartsAtTheRightEdge)
         caret.setInsertionPoint(p, wrap, true, false);
         EXPECT_NEAR(caret.getCaretOffset(true), 216 - first.getWidth(1.0), 1.0) << alignment;
         EXPECT_NEAR(first.getCaretX(0, 1.0), first.getWidth(1.0), 1.0) << alignment;
+    }
+}
+
+namespace {
+
+// Whether a character is drawn with ink of its own: neither a space nor an
+// isolate's or embedding's format character.
+bool drawnWithInk(char32_t c) { return c != U' ' && !(c >= 0x2066 && c <= 0x2069) && !(c >= 0x202A && c <= 0x202E); }
+
+// The inked characters of each of Qt's lines of the text wrapped at that
+// width, by their offsets in the text, from left to right as Qt places their
+// glyphs. Only UTF-16 text of one unit a character.
+std::vector<std::vector<int32_t>> qtShownLines(const Text& text, double width, std::vector<int32_t>& starts)
+{
+    const QString q = TextUtil::toQString(text);
+    QTextLayout layout(q, qtFont());
+    layout.beginLayout();
+    std::vector<QTextLine> lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.push_back(line);
+    }
+    layout.endLayout();
+    std::vector<std::vector<int32_t>> shown;
+    for (const QTextLine& line : lines) {
+        starts.push_back(line.textStart());
+        std::vector<std::pair<double, int32_t>> placed;
+        for (int i = line.textStart(); i < line.textStart() + line.textLength(); ++i) {
+            if (!drawnWithInk(text[static_cast<size_t>(i)]))
+                continue;
+            double left = 1e9;
+            for (const QGlyphRun& run : line.glyphRuns(i, 1))
+                for (const QPointF& at : run.positions())
+                    left = std::min(left, at.x());
+            placed.emplace_back(left, i);
+        }
+        std::sort(placed.begin(), placed.end());
+        std::vector<int32_t> order;
+        for (const auto& [x, i] : placed)
+            order.push_back(i);
+        shown.push_back(order);
+    }
+    return shown;
+}
+
+} // namespace
+
+TEST_F(FTLineShownOrderTest, WrappedLinesKeepTheLevelsOfTheirParagraph)
+{
+    // The levels come from the whole paragraph: a quote and marks that
+    // start the second line between two Hebrew words stand with them, an
+    // isolate opened on the first line holds on the second, digits after
+    // Arabic are Arabic numbers there.
+    struct Case {
+        const char* name;
+        Text text;
+        // The text of the first line, which sets the width.
+        Text firstLine;
+    };
+    const std::vector<Case> cases = {
+        {"neutrals after a wrap between Hebrew words", U"Words to see \u05D0\u05D1\u05D2 \"!! \u05D3\u05D4 x",
+         U"Words to see \u05D0\u05D1\u05D2"},
+        {"an isolate opened on the first line and closed on the second",
+         U"abc \u2067\u05D0\u05D1\u05D2 def. xyz \u05D2\u05D3\u05D4\u2069 jkl", U"abc \u2067\u05D0\u05D1\u05D2 def."},
+        {"a second line inside the isolate, without a right-to-left letter of its own",
+         U"abc \u2067\u05D0\u05D1\u05D2 def ghi 123 jkl\u2069 end", U"abc \u2067\u05D0\u05D1\u05D2 def"},
+        {"digits after Arabic on the next line", U"Text \u0645\u0631\u062D\u0628\u0627 123 456 abc",
+         U"Text \u0645\u0631\u062D\u0628\u0627"},
+        {"a right-to-left paragraph whose second line starts with Latin and a quote",
+         U"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD abc \"def\" \u05D6\u05D4",
+         U"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QFontMetricsF metrics(qtFont());
+        const double width = std::ceil(metrics.horizontalAdvance(TextUtil::toQString(c.firstLine))) + 16;
+        doc->setPageWidth(width / 72.0);
+        auto p = composed({c.text});
+        std::vector<int32_t> qtStarts;
+        const std::vector<std::vector<int32_t>> qt = qtShownLines(c.text, width, qtStarts);
+        ASSERT_GE(qt.size(), 2u);
+        ASSERT_EQ(p->getLineCount(), static_cast<int32_t>(qt.size()));
+        for (int32_t l = 0; l < p->getLineCount(); ++l) {
+            FTLine& line = *p->getLine(l);
+            const int32_t start = line.getParagraphOffset() - 1;
+            ASSERT_EQ(start, qtStarts[static_cast<size_t>(l)]) << "line " << l;
+            std::vector<int32_t> ours;
+            for (const FTLine::ShownPiece& piece : line.shownPieces(1.0))
+                for (int32_t k = 0; k < piece.count; ++k) {
+                    const int32_t i = start + piece.lineStart + (piece.rightToLeft ? piece.count - 1 - k : k);
+                    if (drawnWithInk(c.text[static_cast<size_t>(i)]))
+                        ours.push_back(i);
+                }
+            EXPECT_EQ(ours, qt[static_cast<size_t>(l)]) << "line " << l;
+            // A line Qt shows out of the text's order is drawn by its pieces.
+            if (!std::is_sorted(qt[static_cast<size_t>(l)].begin(), qt[static_cast<size_t>(l)].end())) {
+                EXPECT_TRUE(line.isReordered()) << "line " << l;
+            }
+        }
     }
 }

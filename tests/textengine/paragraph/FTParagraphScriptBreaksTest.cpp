@@ -119,3 +119,41 @@ TEST_F(FTParagraphScriptBreaksTest, ALongWordIsNeverCutInsideACluster)
     for (int32_t start : starts)
         EXPECT_EQ(start % 3, 0) << "a line starts at " << start;
 }
+
+TEST_F(FTParagraphScriptBreaksTest, KoreanBreaksAtItsSpacesAsQtsLines)
+{
+    // Korean is written with spaces between its words: Qt breaks it there
+    // (and beside ideographs and after punctuation), never between two
+    // syllables of a word.
+    ASSERT_TRUE(fonts.complete()) << "fonts-noto-core or fonts-droid-fallback is not installed";
+    const QString family = ScriptFontsScope::hanFamily();
+    const Text korean = U"\uC11C\uC6B8\uC2DC\uB294 \uC624\uB298 \uC0C8\uB85C\uC6B4 \uAD50\uD1B5 \uC815\uCC45\uC744 "
+                        U"\uBC1C\uD45C\uD588\uC2B5\uB2C8\uB2E4. \uC2DC\uBBFC\uB4E4\uC740 \uBC84\uC2A4\uC640 "
+                        U"\uC9C0\uD558\uCCA0\uC744 \uB354 \uD3B8\uB9AC\uD558\uAC8C \uC774\uC6A9\uD560 \uC218 "
+                        U"\uC788\uAC8C \uB429\uB2C8\uB2E4. \uC774\uBC88 \uC815\uCC45\uC740 \uB2E4\uC74C "
+                        U"\uB2EC\uBD80\uD130 \uC2DC\uD589\uB418\uBA70, \uC694\uAE08\uC740 \uADF8\uB300\uB85C "
+                        U"\uC720\uC9C0\uB429\uB2C8\uB2E4.";
+    // Hangul beside ideographs, Latin, digits, brackets and a quotation.
+    const Text mixed = U"\uD55C\uAD6D\uC5B4(\u97D3\u570B\u8A9E)\uC640 English\uAC00 \uC11E\uC778 "
+                       U"\u6587\u7AE0\uC785\uB2C8\uB2E4. 2025\uB144 \"\uBAA8\uB450\uB97C \uC704\uD55C "
+                       U"\uAD50\uD1B5\"\uC774\uB77C\uACE0! \uB9D0\uD588\uC2B5\uB2C8\uB2E4\u3002\uADF8\uB9AC\uACE0 "
+                       U"\u3053\u308C\u306F\uD55C\uAD6D\uC5B4";
+    struct Case {
+        const char* name;
+        Text text;
+        int size;
+        std::vector<double> widths;
+    };
+    const std::vector<Case> cases = {
+        {"a Korean paragraph", repeated(korean + U" ", 3), 28, {300, 420, 555, 700, 910}},
+        {"Korean among ideographs, Latin and punctuation", repeated(mixed + U" ", 3), 24, {260, 390, 520, 800}},
+    };
+    for (const Case& c : cases) {
+        for (const double width : c.widths) {
+            SCOPED_TRACE(std::string(c.name) + " at width " + std::to_string(width));
+            const std::vector<int32_t> qt = qtLineStarts(c.text, family, c.size, width);
+            ASSERT_GT(qt.size(), 2u);
+            EXPECT_EQ(engineLineStarts(c.text, family, c.size, width), qt);
+        }
+    }
+}

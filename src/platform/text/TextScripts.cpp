@@ -1,0 +1,49 @@
+#include "platform/text/TextScripts.h"
+
+#include <QChar>
+
+namespace {
+
+// Whether a character takes the script of the one before it whatever its own.
+bool takesScriptBefore(char32_t c)
+{
+    const int32_t script = QChar::script(c);
+    if (script == QChar::Script_Common || script == QChar::Script_Inherited || script == QChar::Script_Unknown)
+        return true;
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+           || category == QChar::Mark_Enclosing || c == 0x200C || c == 0x200D;
+}
+
+} // namespace
+
+namespace TextScripts {
+
+std::vector<Run> runs(std::u32string_view text)
+{
+    std::vector<Run> out;
+    const auto n = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < n; ++i) {
+        const char32_t c = text[static_cast<size_t>(i)];
+        if (takesScriptBefore(c)) {
+            if (out.empty())
+                out.push_back({i, 1, QChar::Script_Common});
+            else
+                ++out.back().length;
+            continue;
+        }
+        const int32_t script = QChar::script(c);
+        if (!out.empty() && out.back().script == script) {
+            ++out.back().length;
+        } else if (!out.empty() && out.back().script == QChar::Script_Common) {
+            // Common characters at the start take the first script after them.
+            out.back().script = script;
+            ++out.back().length;
+        } else {
+            out.push_back({i, 1, script});
+        }
+    }
+    return out;
+}
+
+} // namespace TextScripts

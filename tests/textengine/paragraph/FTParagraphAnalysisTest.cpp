@@ -1,0 +1,32 @@
+// The analysis of a paragraph's text that its lines read: made once for a
+// state of the text and made again when the text changes, with its levels
+// over the whole paragraph and its script runs.
+
+#include "ParagraphFixture.h"
+#include "textengine/paragraph/FTParagraphAnalysis.h"
+
+class FTParagraphAnalysisTest : public ParagraphFixture {};
+
+TEST_F(FTParagraphAnalysisTest, OneAnalysisForEachStateOfTheText)
+{
+    auto r = run(U"see \u05D0\u05D1\u05D2 \"!! \u05D3\u05D4 x");
+    auto p = paragraphOf({r, tab(), run(U"end")});
+    const auto first = p->analysis();
+    EXPECT_EQ(first->text, Text(U"see \u05D0\u05D1\u05D2 \"!! \u05D3\u05D4 x\tend"));
+    EXPECT_FALSE(first->rightToLeft);
+    EXPECT_TRUE(first->reorders);
+    ASSERT_EQ(first->levels.size(), first->text.size());
+    // The quote and the marks between the Hebrew words read right to left.
+    EXPECT_EQ(first->levels[8], 1);
+    EXPECT_EQ(p->analysis(), first) << "the same text asks for no new analysis";
+    ASSERT_EQ(first->scripts.size(), 3u);
+    EXPECT_EQ(first->scripts[1].start, 4);
+
+    r->setText(U"plain words", -1);
+    p->updatePositions(true);
+    const auto second = p->analysis();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->text, Text(U"plain words\tend"));
+    EXPECT_FALSE(second->reorders);
+    EXPECT_TRUE(second->levels.empty());
+}
