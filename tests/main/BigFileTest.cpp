@@ -28,6 +28,7 @@
 
 #include <optional>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -228,6 +229,8 @@ TEST_F(BigFile, ALoadCancelledWithEscapeGivesItsMemoryBack)
     EXPECT_EQ(scripts(), before) << "the cancelled load opened nothing";
     EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
     const qint64 after = statusBytes(QStringLiteral("self"), "VmRSS");
+    RecordProperty("resident_mb_before_during_after",
+                   std::to_string(held / kMB) + " " + std::to_string((held + 150 * kMB) / kMB) + "+ " + std::to_string(after / kMB));
     EXPECT_LT(after, held + 60 * kMB) << "held " << held / kMB << " MB before, " << after / kMB << " MB after";
 }
 
@@ -314,8 +317,10 @@ TEST_F(BigFileOfTheProgram, ItsPeakMemoryStaysWellUnderAGigabyteAtTheStartAndAtA
     start(second, {names.first()});
     ASSERT_TRUE(answerAlert(input)) << xserver::describe(xserver::shownWindows()).toStdString();
     EXPECT_TRUE(second.waitForFinished(60000));
-    for (const qint64 peak : peaks)
-        EXPECT_LT(peak, 512 * kMB) << "peak " << peak / kMB << " MB";
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        EXPECT_LT(peaks[i], 512 * kMB) << "peak " << peaks[i] / kMB << " MB";
+        RecordProperty("peak_mb_" + std::to_string(i), std::to_string(peaks[i] / kMB));
+    }
     EXPECT_EQ(program.state(), QProcess::Running);
 }
 

@@ -142,10 +142,11 @@ ScriptLoad::ScriptLoad(const QString& file) : m_file(file)
 ScriptLoad::~ScriptLoad()
 {
     m_dialog.reset();
-    // What the load read and built, when it was let go (a refusal, a
+    // What a file's load read and built, when it was let go (a refusal, a
     // failure, a Cancel), lies in the heap's free pieces: they go back to
     // the system, so the program is no bigger for a load that ended.
-    ::malloc_trim(0);
+    if (m_bounds.maxBytes >= 0)
+        ::malloc_trim(0);
 }
 
 void ScriptLoad::finish() { m_dialog.reset(); }

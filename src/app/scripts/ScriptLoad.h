@@ -32,6 +32,9 @@ public:
     enum class Outcome { Done, Cancelled, Failed, OutOfMemory };
 
     explicit ScriptLoad(const QString& file);
+    // A file's load (one with bounds) gives the heap's free memory back to
+    // the system as it ends: what a refused, failed or cancelled load read
+    // and built does not stay with the program.
     ~ScriptLoad();
     ScriptLoad(const ScriptLoad&) = delete;
     ScriptLoad& operator=(const ScriptLoad&) = delete;
