@@ -42,6 +42,24 @@ constexpr int kCopyLetters = 6;
 // A copy found empty is left alone this long: its write may have just made it.
 constexpr qint64 kYoungCopySeconds = 60;
 
+// The start of a copy's name: the file's name, cut (at a character's
+// start) where a long one would leave no room for the copy's ending in the
+// longest name a folder holds.
+QString copyStem(const QString& fileName)
+{
+    constexpr qsizetype kMostNameBytes = 255;
+    const qsizetype room = kMostNameBytes - QFile::encodeName(kCopyMark).size() - kCopyLetters;
+    QByteArray bytes = QFile::encodeName(fileName);
+    if (bytes.size() <= room)
+        return fileName;
+    bytes.truncate(room);
+    while (!bytes.isEmpty() && (static_cast<unsigned char>(bytes.back()) & 0xC0) == 0x80)
+        bytes.chop(1);  // the rest of a character cut short
+    if (!bytes.isEmpty() && static_cast<unsigned char>(bytes.back()) >= 0xC0)
+        bytes.chop(1);  // its first byte
+    return QFile::decodeName(bytes);
+}
+
 // The system's error number of a call that failed, never 0.
 int failure() { return errno != 0 ? errno : EIO; }
 
@@ -88,7 +106,7 @@ int makeCopy(int folder, const QString& fileName, mode_t mode, QByteArray& copyN
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = QFile::encodeName(fileName + kCopyMark);
+        QByteArray name = QFile::encodeName(copyStem(fileName) + kCopyMark);
         for (int i = 0; i < kCopyLetters; ++i)
             name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
         const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
@@ -201,8 +219,9 @@ ScriptFileWriter::Outcome writeFile(const QString& file, const std::string& byte
 
 bool ScriptFileWriter::isCopyName(const QString& copy, const QString& fileName)
 {
-    if (copy.size() != fileName.size() + kCopyMark.size() + kCopyLetters || !copy.startsWith(fileName) ||
-        QStringView(copy).sliced(fileName.size(), kCopyMark.size()) != kCopyMark)
+    const QString stem = copyStem(fileName);
+    if (copy.size() != stem.size() + kCopyMark.size() + kCopyLetters || !copy.startsWith(stem) ||
+        QStringView(copy).sliced(stem.size(), kCopyMark.size()) != kCopyMark)
         return false;
     const QStringView letters = QStringView(copy).last(kCopyLetters);
     return std::all_of(letters.begin(), letters.end(), [](QChar c) {
@@ -365,8 +384,10 @@ void ScriptFileWriter::finish(const QString& label)
             while (!job->waitEnded(kPause))
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         wait.finish();
-        job->awaited = false;
     }
+    // Also when an outer finish of the same write waits in the event loop
+    // below this call: the write has ended, and this call ends it.
+    job->awaited = false;
     if (m_job == job)
         end();
 }
