@@ -61,11 +61,11 @@ QString copyStem(const QString& fileName)
 }
 
 // The system's error number of a call that failed, never 0.
-int failure() { return errno != 0 ? errno : EIO; }
+int lastError() { return errno != 0 ? errno : EIO; }
 
 // The file a name stands for: a link is written where it points (and stays
 // a link), as a settings file kept in a folder of the user's is.
-QString targetOf(const QString& file)
+QString writtenFileOf(const QString& file)
 {
     const QFileInfo info(file);
     return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
@@ -151,7 +151,7 @@ bool writeWhole(int fd, const std::string& bytes)
 ScriptFileWriter::Outcome writeFile(const QString& file, const std::string& bytes, const FileStamp& found)
 {
     ScriptFileWriter::Outcome outcome;
-    const QString target = targetOf(file);
+    const QString target = writtenFileOf(file);
     const QFileInfo targetInfo(target);
     const QByteArray folderName = QFile::encodeName(targetInfo.absolutePath());
     const QString fileName = targetInfo.fileName();
@@ -159,7 +159,7 @@ ScriptFileWriter::Outcome writeFile(const QString& file, const std::string& byte
     errno = 0;
     const int folder = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
-        outcome.error = failure();
+        outcome.error = lastError();
         return outcome;
     }
     removeDeadCopies(folder, fileName);
@@ -169,7 +169,7 @@ ScriptFileWriter::Outcome writeFile(const QString& file, const std::string& byte
     mode_t mode = 0666;
     if (::fstatat(folder, name.constData(), &existing, 0) == 0) {
         if (::faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0) {
-            outcome.error = failure();
+            outcome.error = lastError();
             ::close(folder);
             return outcome;
         }
@@ -178,12 +178,12 @@ ScriptFileWriter::Outcome writeFile(const QString& file, const std::string& byte
     QByteArray copy;
     const int fd = makeCopy(folder, fileName, mode, copy);
     if (fd < 0) {
-        outcome.error = failure();
+        outcome.error = lastError();
         ::close(folder);
         return outcome;
     }
     const auto fail = [&] {
-        outcome.error = failure();
+        outcome.error = lastError();
         ::unlinkat(folder, copy.constData(), 0);
         ::close(fd);
         ::close(folder);
