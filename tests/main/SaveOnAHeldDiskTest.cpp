@@ -8,9 +8,12 @@
 // While the sync is held the editor paints the keys typed meanwhile, a show
 // beside it goes on scrolling, and no held call runs on the GUI thread; the
 // title's mark follows the write's end, and a second save waits for the
-// first and then saves the newest text. A real program killed during the
-// held sync leaves the old file whole, and a Quit during it waits, saying
-// so, and ends with the new file in place.
+// first and then saves the newest text. A file another program puts in the
+// script's place during the held sync stays: the save asks as before a
+// save. A real program killed during the held sync leaves the old file
+// whole, and the next save removes the copy it left (not a copy another
+// save holds, nor a file of the user's); a Quit during the held save waits,
+// saying so, and ends with the new file in place.
 
 #include "common/FrontWindow.h"
 #include "common/HeldDisk.h"
@@ -19,6 +22,7 @@
 #include "main/StartedProgram.h"
 
 #include "app/scripts/IPrompterWindow.h"
+#include "app/scripts/ScriptDialogs.h"
 #include "app/scripts/ScriptLoad.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "editor/window/winScriptEditor.h"
@@ -43,8 +47,11 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
+
+#include <sys/file.h>
 
 namespace {
 
@@ -322,6 +329,51 @@ TEST_F(SaveOnAHeldDisk, AShowBesideTheHeldSaveKeepsScrolling)
     editor->Script()->StopPrompting();
 }
 
+TEST_F(SaveOnAHeldDisk, AFileReplacedDuringTheHeldSyncStaysAndTheSaveAsksAsBeforeASave)
+{
+    ASSERT_TRUE(editor);
+    const auto script = editor->Script();
+    QStringList asked;
+    int answer = 2;
+    ScriptDialogs::question = [&](int, const QString& message, const QString&, const QString&, const QString&,
+                                  const QString&, int) {
+        asked << message;
+        return answer;
+    };
+    const QString changed = QStringLiteral("\u201CHeld News.vl5s\u201D changed on disk since it was opened or last saved.");
+    editor->setText(U"Our version of the evening news.");
+    disk.start();
+    editor->FileSaveAction();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000));
+
+    // Another program renames its own version over the script meanwhile.
+    const QString theirs = file + QStringLiteral(".theirs");
+    {
+        QFile other(theirs);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("Their version.");
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(file).constData()), 0);
+    disk.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Saving() && !asked.isEmpty(); }, 30000));
+    EXPECT_EQ(asked, QStringList{changed});
+    EXPECT_EQ(bytesOf(file), "Their version.") << "the other program's version stays";
+    EXPECT_TRUE(script->Modified()) << "the text stays unsaved";
+    EXPECT_EQ(QDir(disk.scripts()).entryList(QDir::Files), QStringList{QStringLiteral("Held News.vl5s")})
+        << "no copy is left beside it";
+
+    // The next save asks again, as the file is still the other program's;
+    // Overwrite puts this version there.
+    asked.clear();
+    answer = 1;
+    editor->FileSaveAction();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Saving(); }, 30000));
+    EXPECT_EQ(asked, QStringList{changed});
+    EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("Our version"))) << bytesOf(file).left(200).toStdString();
+    EXPECT_FALSE(script->Modified());
+    ScriptDialogs::restoreDefaults();
+}
+
 // The real program, started on the held disk with its script.
 class HeldSaveOfTheProgram : public ::testing::Test {
 protected:
@@ -419,13 +471,47 @@ TEST_F(HeldSaveOfTheProgram, TheStartTakesItsSocketWithoutASyncOfTheRuntimeFolde
         << "the start listens on its socket";
 }
 
-TEST_F(HeldSaveOfTheProgram, AKillDuringTheHeldSyncLeavesTheOldFileWhole)
+TEST_F(HeldSaveOfTheProgram, AKillDuringTheHeldSyncLeavesTheOldFileWholeAndTheNextSaveRemovesItsCopy)
 {
     ASSERT_NO_FATAL_FAILURE(startAndSaveHeld());
     program.kill();
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(bytesOf(file), original);
     EXPECT_FALSE(scriptText(bytesOf(file)).isEmpty());
+    const QDir scripts(disk.scripts());
+    const QStringList copyPattern{QStringLiteral("Held Program News.vl5s.velorin-save-*")};
+    const QStringList left = scripts.entryList(copyPattern, QDir::Files);
+    ASSERT_EQ(left.size(), 1) << "the killed save's copy: " << scripts.entryList(QDir::Files).join(", ").toStdString();
+
+    // Beside it: the copy of a save under way in another copy of the
+    // program (it holds its lock), and a file of the user's.
+    const QString live = scripts.filePath(QStringLiteral("Held Program News.vl5s.velorin-save-Live42"));
+    QFile held(live);
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    held.write("a save under way");
+    held.flush();
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX), 0);
+    const QString backup = scripts.filePath(QStringLiteral("Held Program News.vl5s.backup"));
+    QFile::copy(file, backup);
+
+    // The program starts again and saves, the disk no longer held.
+    disk.open();
+    ASSERT_NO_FATAL_FAILURE(startShowingItsWindow(disk.scripts(), false));
+    XInput input;
+    ASSERT_TRUE(input.ready());
+    const auto titled = [&](bool changed) {
+        const auto now = xserver::shownWindowOf(program.processId(), QStringLiteral("Held Program News"));
+        return now && now->title.startsWith(QStringLiteral("* ")) == changed;
+    };
+    input.key(window, 'z');
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titled(true); }, 30000));
+    input.key(window, 's', XInput::ControlHeld);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titled(false); }, 30000)) << "the save ended";
+    EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("z")));
+    EXPECT_FALSE(QFile::exists(scripts.filePath(left.first()))) << "the dead save's copy is gone";
+    EXPECT_TRUE(QFile::exists(live)) << "the live save's copy stays";
+    EXPECT_EQ(bytesOf(backup), original) << "the user's file stays";
+    EXPECT_EQ(scripts.entryList(copyPattern, QDir::Files), QStringList{QFileInfo(live).fileName()});
 }
 
 TEST_F(HeldSaveOfTheProgram, QuitDuringTheHeldSaveWaitsSayingSoAndEndsWithTheNewFile)

@@ -4,7 +4,6 @@
 #include "app/pictures/modGlobals.h"
 
 #include <QDebug>
-#include <QImage>
 #include <algorithm>
 
 HIDPIPicture::HIDPIPicture(const Picture* normal, const Picture* doubled)
@@ -71,17 +70,6 @@ std::shared_ptr<HIDPIPicture> HIDPIPicture::imageNamed(const QString& name, doub
     // The file of the scale, with no fallback from one file to the other.
     picture->oPic = scale > 1.0 ? doubled : normal;
     return picture;
-}
-
-std::shared_ptr<HIDPIPicture> HIDPIPicture::Open(const QString& path)
-{
-    QImage pixels;
-    if (path.isEmpty() || !pixels.load(path) || pixels.isNull())
-        return nullptr;
-    auto image = std::make_shared<Image>();
-    image->normal = Picture(std::move(pixels));
-    image->size = {float(image->normal.width()), float(image->normal.height())};
-    return std::make_shared<HIDPIPicture>(std::move(image));
 }
 
 void HIDPIPicture::setSize(float width, float height)

@@ -32,8 +32,6 @@ public:
     // the last "." is the name), with the bitmap for the scale kept in oPic:
     // "name@2x.png" above 1, else "name.png". Nothing when the name is unknown.
     static std::shared_ptr<HIDPIPicture> imageNamed(const QString& name, double scale);
-    // An image read from any image file; nothing when it cannot be read.
-    static std::shared_ptr<HIDPIPicture> Open(const QString& path);
 
     bool isValid() const { return m_image != nullptr; }
     float width() const { return mySize.width; }

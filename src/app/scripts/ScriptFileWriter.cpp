@@ -3,20 +3,28 @@
 #include "app/scripts/ScriptLoad.h"
 #include "platform/system/WorkPulse.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,46 +35,199 @@ std::vector<ScriptFileWriter*>& writers()
     return all;
 }
 
-// Runs on the writer's thread. QSaveFile::commit renames the file into
-// place even when its final flush failed part-way (a full disk, a
-// file-size limit): the flush is checked first, and a failure discards the
-// copy. Each step's system error is kept to name the cause.
-ScriptFileWriter::Outcome writeFile(const QString& file, const std::string& bytes)
+// The ending of a write's copy after the file's name: ".velorin-save-" and six
+// letters or digits.
+const QString kCopyMark = QStringLiteral(".velorin-save-");
+constexpr int kCopyLetters = 6;
+// A copy found empty is left alone this long: its write may have just made it.
+constexpr qint64 kYoungCopySeconds = 60;
+
+// The start of a copy's name: the file's name, cut (at a character's
+// start) where a long one would leave no room for the copy's ending in the
+// longest name a folder holds.
+QString copyStem(const QString& fileName)
+{
+    constexpr qsizetype kMostNameBytes = 255;
+    const qsizetype room = kMostNameBytes - QFile::encodeName(kCopyMark).size() - kCopyLetters;
+    QByteArray bytes = QFile::encodeName(fileName);
+    if (bytes.size() <= room)
+        return fileName;
+    bytes.truncate(room);
+    while (!bytes.isEmpty() && (static_cast<unsigned char>(bytes.back()) & 0xC0) == 0x80)
+        bytes.chop(1);  // the rest of a character cut short
+    if (!bytes.isEmpty() && static_cast<unsigned char>(bytes.back()) >= 0xC0)
+        bytes.chop(1);  // its first byte
+    return QFile::decodeName(bytes);
+}
+
+// The system's error number of a call that failed, never 0.
+int lastError() { return errno != 0 ? errno : EIO; }
+
+// The file a name stands for: a link is written where it points (and stays
+// a link), as a settings file kept in a folder of the user's is.
+QString writtenFileOf(const QString& file)
+{
+    const QFileInfo info(file);
+    return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+}
+
+// Removes the copies of earlier writes to the name that died: each one no
+// write holds, a regular file of the user's. An empty copy is a write's
+// first moment unless it is old.
+void removeDeadCopies(int folder, const QString& fileName)
+{
+    DIR* dir = ::fdopendir(::dup(folder));
+    if (dir == nullptr)
+        return;
+    const uid_t user = ::geteuid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!ScriptFileWriter::isCopyName(name, fileName))
+            continue;
+        const int fd = ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        struct stat named {};
+        const bool dead = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == user &&
+                          ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                          (info.st_size > 0 || ::time(nullptr) - info.st_mtim.tv_sec > kYoungCopySeconds) &&
+                          ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          named.st_ino == info.st_ino && named.st_dev == info.st_dev;
+        if (dead)
+            ::unlinkat(folder, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Makes a new copy beside the file, locked; -1 with errno on failure.
+int makeCopy(int folder, const QString& fileName, mode_t mode, QByteArray& copyName)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = QFile::encodeName(copyStem(fileName) + kCopyMark);
+        for (int i = 0; i < kCopyLetters; ++i)
+            name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        // Locked at once: from now on no other write takes it for a dead one.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        copyName = name;
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool writeWhole(int fd, const std::string& bytes)
+{
+    constexpr size_t kPiece = size_t(4) << 20;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + at, std::min(kPiece, bytes.size() - at));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        at += size_t(n);
+    }
+    return true;
+}
+
+// Runs on the writer's thread: the copy is written, synced, checked against
+// the file the save found, and renamed over it. Each step's system error is
+// kept to name the cause; a failure removes the copy.
+ScriptFileWriter::Outcome writeFile(const QString& file, const std::string& bytes, const FileStamp& found)
 {
     ScriptFileWriter::Outcome outcome;
-    try {
-        QSaveFile out(file);
-        errno = 0;
-        bool saved = out.open(QIODevice::WriteOnly);
-        constexpr size_t kPiece = size_t(4) << 20;
-        for (size_t at = 0; saved && at < bytes.size(); at += kPiece) {
-            const size_t n = std::min(kPiece, bytes.size() - at);
-            saved = out.write(bytes.data() + at, qint64(n)) == qint64(n);
-        }
-        if (saved)
-            saved = out.flush();
-        saved = saved && out.error() == QFileDevice::NoError;
-        if (!saved) {
-            outcome.error = errno;
-            out.cancelWriting();
-            return outcome;
-        }
-        // The sync and the rename (QSaveFile links its copy into place).
-        saved = out.commit();
-        if (!saved) {
-            outcome.error = errno;
-            return outcome;
-        }
-        outcome.saved = true;
-        outcome.stamp = FileStamp::of(file);
-    } catch (const std::bad_alloc&) {
-        outcome.saved = false;
-        outcome.error = ENOMEM;
+    const QString target = writtenFileOf(file);
+    const QFileInfo targetInfo(target);
+    const QByteArray folderName = QFile::encodeName(targetInfo.absolutePath());
+    const QString fileName = targetInfo.fileName();
+    const QByteArray name = QFile::encodeName(fileName);
+    errno = 0;
+    const int folder = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        outcome.error = lastError();
+        return outcome;
     }
+    removeDeadCopies(folder, fileName);
+    // A file that is there keeps its permissions, and one that may not be
+    // written is not replaced.
+    struct stat existing {};
+    mode_t mode = 0666;
+    if (::fstatat(folder, name.constData(), &existing, 0) == 0) {
+        if (::faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0) {
+            outcome.error = lastError();
+            ::close(folder);
+            return outcome;
+        }
+        mode = 0600;
+    }
+    QByteArray copy;
+    const int fd = makeCopy(folder, fileName, mode, copy);
+    if (fd < 0) {
+        outcome.error = lastError();
+        ::close(folder);
+        return outcome;
+    }
+    const auto fail = [&] {
+        outcome.error = lastError();
+        ::unlinkat(folder, copy.constData(), 0);
+        ::close(fd);
+        ::close(folder);
+        return outcome;
+    };
+    if (mode == 0600 && ::fchmod(fd, existing.st_mode & 07777) != 0)
+        return fail();
+    if (!writeWhole(fd, bytes) || ::fdatasync(fd) != 0)
+        return fail();
+    // The sync may have taken long: the file must still be the one found.
+    const FileStamp now = FileStamp::of(target);
+    if (!(now == found)) {
+        outcome.replacedMeanwhile = true;
+        outcome.stamp = now;
+        ::unlinkat(folder, copy.constData(), 0);
+        ::close(fd);
+        ::close(folder);
+        return outcome;
+    }
+    const QByteArray copyPath = folderName + '/' + copy;
+    const QByteArray targetPath = QFile::encodeName(target);
+    if (::rename(copyPath.constData(), targetPath.constData()) != 0)
+        return fail();
+    // The lock goes with the copy's name.
+    ::close(fd);
+    ::close(folder);
+    outcome.saved = true;
+    outcome.stamp = FileStamp::of(file);
     return outcome;
 }
 
 } // namespace
+
+bool ScriptFileWriter::isCopyName(const QString& copy, const QString& fileName)
+{
+    const QString stem = copyStem(fileName);
+    if (copy.size() != stem.size() + kCopyMark.size() + kCopyLetters || !copy.startsWith(stem) ||
+        QStringView(copy).sliced(stem.size(), kCopyMark.size()) != kCopyMark)
+        return false;
+    const QStringView letters = QStringView(copy).last(kCopyLetters);
+    return std::all_of(letters.begin(), letters.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    });
+}
 
 FileStamp FileStamp::of(const QString& file)
 {
@@ -85,12 +246,23 @@ FileStamp FileStamp::of(const QString& file)
 struct ScriptFileWriter::Job {
     QString file;
     std::string bytes;
+    FileStamp found;
     Done done;
     Outcome outcome;
-    // Set by the writer's thread once the outcome is made.
+    // Set by the writer's thread once the outcome is made (under the
+    // mutex, which the condition tells).
     std::atomic<bool> ended{false};
+    std::mutex mutex;
+    std::condition_variable endedNow;
     // finish waits for this job: the queued end leaves it to finish.
     bool awaited = false;
+
+    // Waits at most the time for the write to end; whether it has.
+    bool waitEnded(std::chrono::milliseconds most)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return endedNow.wait_for(lock, most, [this] { return ended.load(std::memory_order_acquire); });
+    }
 };
 
 namespace {
@@ -126,21 +298,36 @@ ScriptFileWriter::~ScriptFileWriter()
         writeEnds()();
 }
 
-void ScriptFileWriter::write(const QString& file, std::string bytes, Done done)
+void ScriptFileWriter::write(const QString& file, std::string bytes, const FileStamp& found, Done done)
 {
-    finish(QStringLiteral("Saving \u201C%1\u201D\u2026").arg(QFileInfo(file).fileName()));
+    // The write under way ends first; its end may start another write (a
+    // save asked for again), which ends too: one thread at a time.
+    while (m_job)
+        finish(QStringLiteral("Saving \u201C%1\u201D\u2026").arg(QFileInfo(m_job->file).fileName()));
+    if (m_thread.joinable())
+        m_thread.join();
     auto job = std::make_shared<Job>();
     job->file = file;
     job->bytes = std::move(bytes);
+    job->found = found;
     job->done = std::move(done);
     m_job = job;
     if (writeBegins())
         writeBegins()();
     QObject* context = m_context.get();
     m_thread = std::thread([this, job, context] {
-        job->outcome = writeFile(job->file, job->bytes);
+        try {
+            job->outcome = writeFile(job->file, job->bytes, job->found);
+        } catch (const std::bad_alloc&) {
+            job->outcome = Outcome{};
+            job->outcome.error = ENOMEM;
+        }
         job->bytes = std::string();
-        job->ended.store(true, std::memory_order_release);
+        {
+            const std::lock_guard<std::mutex> lock(job->mutex);
+            job->ended.store(true, std::memory_order_release);
+        }
+        job->endedNow.notify_all();
         // The writer outlives this call: its destructor joins the thread
         // before the context goes, and a queued call to a context that went
         // is dropped.
@@ -180,23 +367,27 @@ void ScriptFileWriter::finish(const QString& label)
         job->awaited = true;
         ScriptLoad wait(job->file);
         wait.setTitle(QStringLiteral("Saving"));
-        const auto ended = [&job] { return job->ended.load(std::memory_order_acquire); };
+        // Each pause ends with the write or after this long, and the windows
+        // paint between pauses.
+        constexpr std::chrono::milliseconds kPause{15};
         const ScriptLoad::Outcome waited = wait.run(
             [&] {
-                while (!ended()) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                while (!job->waitEnded(kPause))
                     WorkPulse::tick(WorkPulse::BigStep);
-                }
             },
             false, label);
-        // Refused (other long work is under way and pumps the loop below
-        // this call): the rest of the write is waited for as it is.
+        // Refused: other long work is under way and pumps the loop below
+        // this call. The rest of the write is waited for in the same
+        // pauses, the windows painting between them as that work's own
+        // pauses let them (no key or click reaches a window meanwhile).
         if (waited != ScriptLoad::Outcome::Done)
-            while (!ended())
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            while (!job->waitEnded(kPause))
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         wait.finish();
-        job->awaited = false;
     }
+    // Also when an outer finish of the same write waits in the event loop
+    // below this call: the write has ended, and this call ends it.
+    job->awaited = false;
     if (m_job == job)
         end();
 }

@@ -3,8 +3,19 @@
 // disk slow to sync or rename (a busy or network disk) never holds the
 // windows: they paint and take keys while the file is written, synced and
 // renamed into place. The bytes are made by the caller, on the GUI thread,
-// before the write starts. The file is replaced atomically (QSaveFile): a
-// crash or kill at any moment of the write leaves the old file whole.
+// before the write starts. The file is replaced atomically: the bytes go
+// into a copy beside it ("<name>.velorin-save-XXXXXX", six letters or digits),
+// which is synced and then renamed over it, so a crash or kill at any
+// moment of the write leaves the old file whole. Just before the rename the
+// write looks at the file once more: when it is no longer the one the save
+// started from (another program replaced or changed it while the disk took
+// the copy), nothing is renamed over it and the outcome says so.
+//
+// A copy is locked (flock) for as long as its write lives; one left by a
+// write that died (a kill during a held sync or rename) is unlocked, and the
+// next write to that name removes it. A copy that another write holds (a
+// second copy of the program saving the same file) is left alone, as is
+// every other file beside the script.
 //
 // One write at a time per writer: a script has one writer, so that two
 // saves of it never overlap (a save asked for while one is written waits
@@ -42,8 +53,12 @@ public:
         bool saved = false;
         // The system's error number of the step that failed (0: unknown).
         int error = 0;
-        // The file as the write left it, taken right after its rename.
+        // The file as the write left it, taken right after its rename; when
+        // it was replaced meanwhile, the file found there.
         FileStamp stamp;
+        // The file at the name was not the one the save started from: it is
+        // left as it is, and nothing was saved.
+        bool replacedMeanwhile = false;
     };
     using Done = std::function<void(const Outcome&)>;
 
@@ -55,13 +70,20 @@ public:
 
     // Starts writing the bytes into the file on the writer's thread; done
     // follows on the GUI thread once the file is in place or the write
-    // failed. A write still under way is finished first.
-    void write(const QString& file, std::string bytes, Done done);
+    // failed. found is the file as the save found it (unknown: none there),
+    // which the write replaces only while it is still there. A write still
+    // under way is finished first (and one its end started, too).
+    void write(const QString& file, std::string bytes, const FileStamp& found, Done done);
+    // The copies a write makes beside the file: the name's ending after the
+    // file's name.
+    static bool isCopyName(const QString& copy, const QString& fileName);
     // A write is under way (or ended and its done has not run yet).
     bool busy() const { return m_job != nullptr; }
     // Waits for the write under way, if any, and runs its done. The event
     // loop runs meanwhile as for other long work (no key or click reaches a
-    // window), and once the wait lasts the progress window shows the label.
+    // window), and once the wait lasts the progress window shows the label;
+    // inside other long work (which pumps the loop itself) the wait lets the
+    // windows paint between pauses of at most a few tens of milliseconds.
     void finish(const QString& label);
 
     // Every writer's writes under way are finished (the program's end).

@@ -1,5 +1,6 @@
 #include "app/scripts/ScriptLoad.h"
 
+#include "platform/system/MemoryRoom.h"
 #include "platform/system/RegularFile.h"
 #include "platform/system/WorkPulse.h"
 
@@ -12,6 +13,9 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -23,9 +27,25 @@ namespace {
 
 // The event loop runs at least this often while a load goes on.
 constexpr qint64 kPumpEveryMs = 15;
+// A bounded load asks for the memory left this often.
+constexpr qint64 kMemoryEveryMs = 100;
 constexpr int kSteps = 1000;
 
 qint64 readSlice(QIODevice& file, char* into, qint64 most) { return file.read(into, most); }
+
+// The first bytes of a file, which its bounds judge.
+constexpr qsizetype kHeadBytes = 64 * 1024;
+
+QByteArray firstBytes(const ScriptLoad::Slices& slices)
+{
+    QByteArray head;
+    for (const QByteArray& slice : slices) {
+        if (head.size() >= kHeadBytes)
+            break;
+        head += slice.first(std::min(slice.size(), kHeadBytes - head.size()));
+    }
+    return head;
+}
 
 QPointer<QProgressDialog>& shownWindow()
 {
@@ -63,11 +83,39 @@ struct Running {
 
 ScriptLoad::SliceReader ScriptLoad::sliceReader = readSlice;
 qint64 ScriptLoad::sliceBytes = ScriptLoad::kSliceBytes;
+ScriptLoad::MemoryLeft ScriptLoad::memoryLeft = MemoryRoom::left;
 
 void ScriptLoad::restoreDefaults()
 {
     sliceReader = readSlice;
     sliceBytes = kSliceBytes;
+    memoryLeft = MemoryRoom::left;
+}
+
+QString ScriptLoad::sizeWords(qint64 bytes)
+{
+    const auto inUnit = [bytes](int shift, const char* unit) {
+        const double n = double(bytes) / double(qint64(1) << shift);
+        // One decimal below ten units ("3.5 MB"), whole units above.
+        const QString number = n < 10 && bytes % (qint64(1) << shift) != 0 ? QString::number(n, 'f', 1)
+                                                                            : QString::number(qint64(n + 0.5));
+        return number + QLatin1Char(' ') + QLatin1String(unit);
+    };
+    if (bytes >= qint64(1) << 30)
+        return inUnit(30, "GB");
+    if (bytes >= qint64(1) << 20)
+        return inUnit(20, "MB");
+    if (bytes >= qint64(1) << 10)
+        return inUnit(10, "KB");
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+QString ScriptLoad::tooLarge(qint64 size) const
+{
+    if (m_bounds.maxBytes < 0 || size <= m_bounds.maxBytes)
+        return {};
+    return QStringLiteral("it is %1, larger than the %2 %3 may be")
+        .arg(sizeWords(size), sizeWords(m_bounds.maxBytes), m_bounds.kind.isEmpty() ? QStringLiteral("a file") : m_bounds.kind);
 }
 
 void ScriptLoad::leave(const QString& file, Slices slices)
@@ -91,7 +139,15 @@ ScriptLoad::ScriptLoad(const QString& file) : m_file(file)
     m_started.start();
 }
 
-ScriptLoad::~ScriptLoad() = default;
+ScriptLoad::~ScriptLoad()
+{
+    m_dialog.reset();
+    // What a file's load read and built, when it was let go (a refusal, a
+    // failure, a Cancel), lies in the heap's free pieces: they go back to
+    // the system, so the program is no bigger for a load that ended.
+    if (m_bounds.maxBytes >= 0)
+        ::malloc_trim(0);
+}
 
 void ScriptLoad::finish() { m_dialog.reset(); }
 
@@ -146,6 +202,17 @@ bool ScriptLoad::pump(double done)
     QCoreApplication::processEvents(m_dialog ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     if (m_cancellable && ((m_dialog && m_dialog->wasCanceled()) || m_cancelAsked))
         m_cancelled = true;
+    if (!m_cancelled && m_cancellable && m_bounds.maxBytes >= 0 && memoryLeft &&
+        (!m_memoryAsked.isValid() || m_memoryAsked.elapsed() >= kMemoryEveryMs)) {
+        m_memoryAsked.start();
+        // The load leaves the reserve; on a machine that had less than
+        // twice that free when the load began, half of what was free then.
+        const qint64 room = memoryLeft();
+        if (m_roomAtStart < 0)
+            m_roomAtStart = room;
+        if (room >= 0 && room < std::min(kMemoryReserve, m_roomAtStart / 2))
+            throw std::bad_alloc();
+    }
     return !m_cancelled;
 }
 
@@ -170,9 +237,26 @@ ScriptLoad::Outcome ScriptLoad::readSlices(Slices& slices)
         return Outcome::Failed;
     }
     m_cancellable = true;
+    const qint64 size = file.size();
+    if (const QString refused = tooLarge(size); !refused.isEmpty()) {
+        m_error = refused;
+        m_refusedByBounds = true;
+        return Outcome::Failed;
+    }
     try {
-        const qint64 size = file.size();
         qint64 have = 0;
+        bool headJudged = !m_bounds.headCheck;
+        // The first bytes, judged once a slice of them is read (or the file
+        // ends): binary data is refused before more of it is read.
+        const auto judgeHead = [&](QByteArrayView head) {
+            headJudged = true;
+            const QString reason = m_bounds.headCheck(head);
+            if (!reason.isEmpty()) {
+                m_error = QStringLiteral("it ") + reason;
+                m_refusedByBounds = true;
+            }
+            return reason.isEmpty();
+        };
         // The slice being read, and how much of it holds the file's bytes.
         QByteArray slice;
         qint64 filled = 0;
@@ -195,9 +279,20 @@ ScriptLoad::Outcome ScriptLoad::readSlices(Slices& slices)
                 break;
             filled += got;
             have += got;
+            if (const QString refused = tooLarge(have); !refused.isEmpty()) {
+                // It grew past the bound while being read.
+                m_error = refused;
+                m_refusedByBounds = true;
+                slices.clear();
+                return Outcome::Failed;
+            }
             if (filled == slice.size()) {
                 slices.push_back(std::move(slice));
                 slice = QByteArray();
+                if (!headJudged && have >= kHeadBytes && !judgeHead(firstBytes(slices))) {
+                    slices.clear();
+                    return Outcome::Failed;
+                }
             }
             if (!pump(size > 0 ? std::min(1.0, double(have) / double(size)) : -1)) {
                 slices.clear();
@@ -208,6 +303,10 @@ ScriptLoad::Outcome ScriptLoad::readSlices(Slices& slices)
             slice.truncate(filled);
             slice.squeeze();
             slices.push_back(std::move(slice));
+        }
+        if (!headJudged && !judgeHead(firstBytes(slices))) {
+            slices.clear();
+            return Outcome::Failed;
         }
     } catch (const std::bad_alloc&) {
         slices.clear();

@@ -32,16 +32,45 @@ public:
     enum class Outcome { Done, Cancelled, Failed, OutOfMemory };
 
     explicit ScriptLoad(const QString& file);
+    // A file's load (one with bounds) gives the heap's free memory back to
+    // the system as it ends: what a refused, failed or cancelled load read
+    // and built does not stay with the program.
     ~ScriptLoad();
     ScriptLoad(const ScriptLoad&) = delete;
     ScriptLoad& operator=(const ScriptLoad&) = delete;
+
+    // What a file of one kind may be, judged before it is read whole: at
+    // most maxBytes (a larger one is refused at once, nothing of it read),
+    // and its first bytes as headCheck says (empty: fine; else the reason,
+    // said after "it": "holds binary data, not text"), asked once the first
+    // slice is read. kind names the kind in the refusal ("a text file").
+    struct Bounds {
+        qint64 maxBytes = -1;  // -1: no bound
+        QString kind;
+        std::function<QString(QByteArrayView head)> headCheck;
+    };
+    // The bounds readSlices judges the file by; none unless set. A load so
+    // bounded also keeps the memory the program holds: once less than
+    // kMemoryReserve is left to take (see MemoryRoom), or less than half of
+    // what was left when the load began, its reading and its cancellable
+    // work stop as OutOfMemory, so that a file opened (or handed over) never
+    // takes what the open scripts need.
+    void setBounds(Bounds bounds) { m_bounds = std::move(bounds); }
+    static constexpr qint64 kMemoryReserve = qint64(256) << 20;
+    // The memory the program may still take, in bytes (-1: not known).
+    // Tests put a smaller room here.
+    using MemoryLeft = std::function<qint64()>;
+    static MemoryLeft memoryLeft;
+    // A size in words: "812 bytes", "64 KB", "3.5 MB", "10 GB".
+    static QString sizeWords(qint64 bytes);
 
     // A file's bytes as read, in order, in slices of at most sliceBytes:
     // a text is decoded and built a slice at a time, each slice let go
     // once used, so the whole file is never held beside what is built.
     using Slices = std::deque<QByteArray>;
     // Reads the whole file, each slice read whole before the next is made.
-    // Failed sets errorString to the system's reason.
+    // Failed sets errorString to the system's reason, or to why the bounds
+    // refuse the file.
     Outcome readSlices(Slices& slices);
     // Reads the whole file into bytes (one copy, sized once).
     Outcome readAll(QByteArray& bytes);
@@ -71,6 +100,8 @@ public:
     void finish();
 
     QString errorString() const { return m_error; }
+    // The last Failed came from the bounds (the file's size or first bytes).
+    bool refusedByBounds() const { return m_refusedByBounds; }
     // A file read to be opened and found not to be a script is left here for
     // its import, which takes it instead of reading the file again. Leaving
     // another file (or an empty name) drops what was left.
@@ -100,8 +131,16 @@ private:
     // Other long work is under way: Failed, errorString saying so.
     Outcome refuse();
     // Lets the event loop run, showing the progress window once the load is
-    // old enough; false once the user cancelled.
+    // old enough; false once the user cancelled. Throws std::bad_alloc for
+    // a bounded load once the memory left falls below the reserve.
     bool pump(double done);
+    // Why the bounds refuse a file of this size (empty: they do not).
+    QString tooLarge(qint64 size) const;
+
+    Bounds m_bounds;
+    bool m_refusedByBounds = false;
+    QElapsedTimer m_memoryAsked;
+    qint64 m_roomAtStart = -1;
 
     QString m_file;
     QString m_error;

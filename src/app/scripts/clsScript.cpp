@@ -16,6 +16,7 @@
 #include "app/settings/mPreferences.h"
 #include "app/ui/ZRB.h"
 #include "app/ui/ZRB_Debug.h"
+#include "platform/system/RegularFile.h"
 #include "platform/system/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/document/FTLoadWatch.h"
@@ -90,6 +91,12 @@ bool toldNoFile(const QString& file, const char* verb)
     return false;
 }
 
+bool isScriptFile(const QString& file)
+{
+    const QString kind = mScriptUtil::GetFileTypeExtension(file).toLower();
+    return kind == QLatin1String("vl4s") || kind == QLatin1String("vl5s");
+}
+
 // Tells why a file that was not read could not be: the load's outcome.
 // Nothing is told when the user cancelled. The progress window closes first.
 void tellLoadFailed(ScriptLoad::Outcome outcome, ScriptLoad& load, const QString& file)
@@ -105,7 +112,11 @@ void tellLoadFailed(ScriptLoad::Outcome outcome, ScriptLoad& load, const QString
         caution(QStringLiteral("Unable to open %1: there is not enough memory to load it.").arg(quoted(file)));
         return;
     case ScriptLoad::Outcome::Failed:
-        caution(QStringLiteral("Unable to open %1: %2.").arg(quoted(file), load.errorString()));
+        // A file its kind refuses is named as its import was ever named;
+        // a script is opened.
+        caution(QStringLiteral("Unable to %1 %2: %3.")
+                    .arg(load.refusedByBounds() && !isScriptFile(file) ? QStringLiteral("import") : QStringLiteral("open"),
+                         quoted(file), load.errorString()));
         return;
     }
 }
@@ -201,9 +212,8 @@ ScriptLoad::Outcome joinLive(ScriptLoad& load, ScriptLoad::Slices& slices, QByte
 }
 
 // An RTF file starts with "{\rtf" (after white space or a byte order mark).
-bool looksLikeRtf(const QByteArray& bytes)
+bool looksLikeRtf(QByteArrayView view)
 {
-    QByteArrayView view(bytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
     while (!view.isEmpty() && (view.front() == ' ' || view.front() == '\t' || view.front() == '\r' || view.front() == '\n'))
@@ -213,12 +223,46 @@ bool looksLikeRtf(const QByteArray& bytes)
 
 // Text with a NUL byte in its first 64 KB, unless a UTF-16 or UTF-32 byte
 // order mark explains it, is a program or other binary data, not text.
-bool looksBinary(const ScriptLoad::Slices& slices)
+bool looksBinary(QByteArrayView head)
 {
-    const QByteArray head = headOf(slices, 64 * 1024);
+    head = head.first(std::min<qsizetype>(head.size(), 64 * 1024));
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
         return false;
     return head.contains('\0');
+}
+
+bool looksBinary(const ScriptLoad::Slices& slices) { return looksBinary(headOf(slices, 64 * 1024)); }
+
+bool isWordDocument(const QString& file)
+{
+    const QString kind = mScriptUtil::GetFileTypeExtension(file).toLower();
+    return kind == QLatin1String("doc") || kind == QLatin1String("docx");
+}
+
+// What a file of the kind its ending gives may be ("rtf", "vl5s", anything
+// else a text), judged before it is read whole: its size, and binary data
+// in its first bytes. An RTF file may hold binary pictures (\bin), but not
+// before its header.
+ScriptLoad::Bounds boundsOf(const QString& extension)
+{
+    const QString kind = extension.toLower();
+    ScriptLoad::Bounds bounds;
+    if (kind == QLatin1String("rtf")) {
+        bounds.maxBytes = clsScript::kMaxRtfFileBytes;
+        bounds.kind = QStringLiteral("an RTF file");
+        bounds.headCheck = [](QByteArrayView head) {
+            return !looksLikeRtf(head) && looksBinary(head) ? QStringLiteral("is not an RTF file")
+                                                                          : QString();
+        };
+        return bounds;
+    }
+    const bool script = kind == QLatin1String("vl4s") || kind == QLatin1String("vl5s");
+    bounds.maxBytes = script ? clsScript::kMaxScriptFileBytes : clsScript::kMaxTextFileBytes;
+    bounds.kind = script ? QStringLiteral("a script") : QStringLiteral("a text file");
+    bounds.headCheck = [](QByteArrayView head) {
+        return looksBinary(head) ? QStringLiteral("holds binary data, not text") : QString();
+    };
+    return bounds;
 }
 
 // The bytes at the end of well-formed UTF-8 cut off in the middle of a
@@ -596,8 +640,12 @@ bool clsScript::OnOpen(const QString& file)
         return true;
     if (!QFileInfo(file).isFile())
         return false;
+    // A Word document is never a script: its conversion reads it.
+    if (isWordDocument(file))
+        return false;
 
     ScriptLoad load(file);
+    load.setBounds(boundsOf(mScriptUtil::GetFileTypeExtension(file)));
     ScriptLoad::Slices slices;
     const ScriptLoad::Outcome read = load.readSlices(slices);
     if (read != ScriptLoad::Outcome::Done) {
@@ -732,6 +780,13 @@ bool clsScript::OnImport(const QString& file)
                       QStringLiteral("No temporary folder could be made for the conversion."));
             return false;
         }
+        // A document too large for a script is not converted at all.
+        if (QFile document; RegularFile::open(file, document) && document.size() > kMaxWordFileBytes) {
+            wordAlert(QStringLiteral("Unable to convert the Word document \u201C%1\u201D.").arg(name),
+                      QStringLiteral("It is %1, larger than the %2 a Word document may be.")
+                          .arg(ScriptLoad::sizeWords(document.size()), ScriptLoad::sizeWords(kMaxWordFileBytes)));
+            return false;
+        }
         // The converter runs while the event loop goes on, with a progress
         // window whose Cancel stops it.
         IScriptEditorWindow* owner = Editor();
@@ -792,6 +847,7 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
                                                   const QString& shownFile)
 {
     ScriptLoad load(file);
+    load.setBounds(boundsOf(extension));
     ScriptLoad::Slices slices;
     const ScriptLoad::Outcome read = load.readSlices(slices);
     if (read != ScriptLoad::Outcome::Done) {
@@ -913,6 +969,17 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
 
 void clsScript::RememberDiskState() { m_diskState = DiskStateOf(m_fFile); }
 
+int clsScript::AskOverwriteChangedFile(const QString& file)
+{
+    // Overwriting loses the other program's version for good: it takes its
+    // own button, and Return cancels.
+    return ScriptDialogs::question(
+        ZRB::Caution, QStringLiteral("%1 changed on disk since it was opened or last saved.").arg(quoted(file)),
+        QStringLiteral("Another program changed the file. Overwrite it with this version, or save this version "
+                       "elsewhere and keep the other?"),
+        QStringLiteral("Overwrite"), QStringLiteral("Cancel"), QStringLiteral("Save Elsewhere"), 2);
+}
+
 bool clsScript::ConfirmOverwriteChangedFile(bool& saved)
 {
     saved = false;
@@ -920,14 +987,7 @@ bool clsScript::ConfirmOverwriteChangedFile(bool& saved)
     // A file that is gone holds no other version; one unchanged is ours.
     if (!now.known || !m_diskState.known || now == m_diskState)
         return true;
-    // Overwriting loses the other program's version for good: it takes its
-    // own button, and Return cancels.
-    const int answer = ScriptDialogs::question(
-        ZRB::Caution,
-        QStringLiteral("%1 changed on disk since it was opened or last saved.").arg(quoted(m_fFile)),
-        QStringLiteral("Another program changed the file. Overwrite it with this version, or save this version "
-                       "elsewhere and keep the other?"),
-        QStringLiteral("Overwrite"), QStringLiteral("Cancel"), QStringLiteral("Save Elsewhere"), 2);
+    const int answer = AskOverwriteChangedFile(m_fFile);
     if (answer == 1)
         return true;
     if (answer == 3)
@@ -975,7 +1035,9 @@ bool clsScript::StartSaveAs()
 
 void clsScript::FinishSaving()
 {
-    if (m_writer.busy())
+    // A write's end may start another (the file was replaced meanwhile and
+    // the user chose to overwrite it): that one is waited for too.
+    while (m_writer.busy())
         m_writer.finish(QStringLiteral("Saving \u201C%1\u201D\u2026").arg(m_sTitle));
 }
 
@@ -1020,6 +1082,9 @@ bool clsScript::OnSave(const QString& file, bool newFile)
     std::string bytes;
     bool made = false;
     int error = 0;
+    // The file as the save finds it (after any question about it): the
+    // write replaces only this one.
+    const FileStamp found = FileStamp::of(file);
     if (editor) {
         // A script with big pictures takes seconds to make: the work runs
         // with the windows painting (nothing else is edited meanwhile) and
@@ -1040,7 +1105,7 @@ bool clsScript::OnSave(const QString& file, bool newFile)
     m_lastWriteSaved = false;
     const quint64 changesSeen = m_changes;
     const std::weak_ptr<clsScript> self = weak_from_this();
-    m_writer.write(file, std::move(bytes), [this, self, file, newFile, changesSeen](const ScriptFileWriter::Outcome& outcome) {
+    m_writer.write(file, std::move(bytes), found, [this, self, file, newFile, changesSeen](const ScriptFileWriter::Outcome& outcome) {
         // The writer is the script's own: it ends no later than the script.
         const auto keep = self.lock();
         SaveEnded(file, newFile, changesSeen, outcome);
@@ -1051,6 +1116,17 @@ bool clsScript::OnSave(const QString& file, bool newFile)
 void clsScript::SaveEnded(const QString& file, bool newFile, quint64 changesSeen, const ScriptFileWriter::Outcome& outcome)
 {
     m_lastWriteSaved = outcome.saved;
+    if (outcome.replacedMeanwhile) {
+        // Another program put its version there while the disk took this
+        // one: it stays, the text stays unsaved, and the user is asked as
+        // before a save.
+        const int answer = AskOverwriteChangedFile(file);
+        if (answer == 1)
+            OnSave(file, newFile);
+        else if (answer == 3)
+            m_lastWriteSaved = SaveAs();
+        return;
+    }
     if (!outcome.saved) {
         PromptSaveFailed(file, outcome.error);
         return;

@@ -35,6 +35,15 @@ public:
     // hold: laying out a paragraph takes time in proportion to its length,
     // in one piece (about 3 s for this many), and a longer one is refused.
     static constexpr qsizetype kMaxParagraphLength = 5'000'000;
+    // The largest file of each kind that is opened or imported; a larger one
+    // is refused before it is read, with its size named. A text takes
+    // several times its size once laid out (about ten times in lines of 50
+    // characters), a script holds its pictures' pixels (about 48 MB a
+    // photograph of 12 megapixels), RTF its pictures in hexadecimal.
+    static constexpr qint64 kMaxTextFileBytes = qint64(256) << 20;
+    static constexpr qint64 kMaxRtfFileBytes = qint64(512) << 20;
+    static constexpr qint64 kMaxScriptFileBytes = qint64(1) << 30;
+    static constexpr qint64 kMaxWordFileBytes = qint64(512) << 20;
 
     // Windows and manager
     // The editor window; null before it is made and after it closed.
@@ -149,6 +158,9 @@ private:
     // true to go on with the save; false when the user saved elsewhere or
     // cancelled (saved tells which).
     bool ConfirmOverwriteChangedFile(bool& saved);
+    // The question about a file another program changed: 1 Overwrite,
+    // 2 Cancel, 3 Save Elsewhere.
+    static int AskOverwriteChangedFile(const QString& file);
     void UpdateEditorTitle();
     // The title an imported file gives its script: its name without the
     // ending of its kind.

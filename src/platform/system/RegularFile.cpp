@@ -112,7 +112,14 @@ bool open(const QString& path, QFile& file, Refusal* refusal)
         refuse(refusal, error == ENXIO ? Kind::Socket : Kind::Regular, systemWords(error));
         return false;
     }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        // What was opened cannot be asked: the system says why.
+        const int error = errno;
+        ::close(fd);
+        refuse(refusal, Kind::Regular, systemWords(error));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
         const Kind kind = kindOf(st.st_mode);
         ::close(fd);
         refuse(refusal, kind, notRegular(kind), true);

@@ -111,18 +111,6 @@ TEST(HIDPIPicture, EmptyPictures)
     target.fill(Green);
     HIDPI::drawPicture(target.graphics(), none, 0, 0, 10, 10, 0, 0, -1, -1);
     EXPECT_EQ(target.pixel(5, 5), Green);
-
-    EXPECT_FALSE(HIDPIPicture::Open(QStringLiteral("/nonexistent/file.png")));
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("p.png"));
-    QImage img(5, 7, QImage::Format_RGB32);
-    img.fill(Qt::blue);
-    ASSERT_TRUE(img.save(path));
-    const auto opened = HIDPIPicture::Open(path);
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->width(), 5);
-    EXPECT_EQ(opened->height(), 7);
-    EXPECT_FALSE(opened->oPic);
 }
 
 TEST(HIDPIPicture, DrawingChoosesTheBitmapByTheTarget)

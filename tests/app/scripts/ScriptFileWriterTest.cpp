@@ -1,0 +1,189 @@
+// The writer of a script's file: a write asked for from the end of another
+// (a save started again once the first ended) never meets a thread still
+// running, each write's file is whole, and its copies are named so that
+// only they are ever taken for a copy of the file.
+
+#include "common/HeldSyncs.h"
+#include "app/scripts/ScriptFileWriter.h"
+#include "platform/system/WorkPulse.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+// This program's syncs wait while a test holds them.
+std::atomic<bool> g_holdSyncs{false};
+void holdSync()
+{
+    while (g_holdSyncs.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+namespace {
+
+QByteArray bytesOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(ScriptFileWriter, AWriteStartedFromTheEndOfAnotherIsWaitedForBeforeTheNext)
+{
+    QTemporaryDir folder;
+    const QString first = folder.filePath(QStringLiteral("first.vl5s"));
+    const QString again = folder.filePath(QStringLiteral("again.vl5s"));
+    const QString next = folder.filePath(QStringLiteral("next.vl5s"));
+    std::vector<QString> ended;
+    {
+        ScriptFileWriter writer;
+        // The first write's end starts another write (inside the wait the
+        // next write makes for the first).
+        writer.write(first, "first", FileStamp::of(first), [&](const ScriptFileWriter::Outcome& outcome) {
+            EXPECT_TRUE(outcome.saved);
+            ended.push_back(first);
+            writer.write(again, "again", FileStamp::of(again), [&](const ScriptFileWriter::Outcome& o) {
+                EXPECT_TRUE(o.saved);
+                ended.push_back(again);
+            });
+        });
+        writer.write(next, "next", FileStamp::of(next), [&](const ScriptFileWriter::Outcome& outcome) {
+            EXPECT_TRUE(outcome.saved);
+            ended.push_back(next);
+        });
+        EXPECT_EQ(ended, (std::vector<QString>{first, again})) << "both ended before the next write began";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !writer.busy(); }, 30000));
+    }
+    EXPECT_EQ(ended, (std::vector<QString>{first, again, next}));
+    EXPECT_EQ(bytesOf(first), "first");
+    EXPECT_EQ(bytesOf(again), "again");
+    EXPECT_EQ(bytesOf(next), "next");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3) << "no copy is left";
+}
+
+TEST(ScriptFileWriter, AWriteAskedForInsideTheWaitForAnotherWaitsForItAndEndsIt)
+{
+    // The event loop the wait pumps runs a save of the same script: once the
+    // first write has ended (its end then comes from that save), and while
+    // it is still held (the save's own wait is then refused as nested long
+    // work, and waits painting).
+    for (const bool endedFirst : {true, false}) {
+        SCOPED_TRACE(endedFirst ? "the first write ended" : "the first write held");
+        QTemporaryDir folder;
+        const QString first = folder.filePath(QStringLiteral("first.vl5s"));
+        const QString inside = folder.filePath(QStringLiteral("inside.vl5s"));
+        std::vector<QString> ended;
+        bool nestedWork = false;
+        ScriptFileWriter writer;
+        g_holdSyncs = true;
+        writer.write(first, "first", FileStamp::of(first), [&](const ScriptFileWriter::Outcome& o) {
+            EXPECT_TRUE(o.saved);
+            ended.push_back(first);
+        });
+        std::thread release;
+        QTimer::singleShot(0, [&] {
+            nestedWork = WorkPulse::underWay();
+            if (endedFirst) {
+                g_holdSyncs = false;
+                (void)QTest::qWaitFor([&] { return QFile::exists(first); }, 10000);
+            } else {
+                release = std::thread([] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    g_holdSyncs = false;
+                });
+            }
+            writer.write(inside, "inside", FileStamp::of(inside), [&](const ScriptFileWriter::Outcome& o) {
+                EXPECT_TRUE(o.saved);
+                ended.push_back(inside);
+            });
+        });
+        writer.finish(QString());
+        writer.finish(QString());
+        if (release.joinable())
+            release.join();
+        g_holdSyncs = false;
+        EXPECT_TRUE(nestedWork) << "the save came inside the wait";
+        EXPECT_EQ(ended, (std::vector<QString>{first, inside}));
+        EXPECT_FALSE(writer.busy());
+        EXPECT_EQ(bytesOf(first), "first");
+        EXPECT_EQ(bytesOf(inside), "inside");
+    }
+}
+
+TEST(ScriptFileWriter, AFileChangedSinceTheSaveFoundItIsLeftAsItIs)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("news.vl5s"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("as found");
+    }
+    FileStamp found = FileStamp::of(file);
+    found.size += 1;  // what the save found is no longer there
+    ScriptFileWriter writer;
+    ScriptFileWriter::Outcome outcome;
+    writer.write(file, "ours", found, [&](const ScriptFileWriter::Outcome& o) { outcome = o; });
+    writer.finish(QString());
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_TRUE(outcome.replacedMeanwhile);
+    EXPECT_EQ(outcome.stamp, FileStamp::of(file));
+    EXPECT_EQ(bytesOf(file), "as found");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("news.vl5s")});
+}
+
+TEST(ScriptFileWriter, OnlyTheWritersOwnCopiesOfThatNameAreCopies)
+{
+    const QString name = QStringLiteral("t-velorin.vl5s");
+    const std::pair<const char*, bool> cases[] = {
+        {"t-velorin.vl5s.velorin-save-Ab12cZ", true},   {"t-velorin.vl5s.velorin-save-Ab12c", false},
+        {"t-velorin.vl5s.velorin-save-Ab12cZ9", false}, {"t-velorin.vl5s.velorin-save-Ab_2cZ", false},
+        {"t-velorin.vl5s.backup", false},          {"t-velorin.vl5s.AbC123", false},
+        {"t-velorin.vl5s.velorin-Ab12cZ", false},
+        {"other.vl5s.velorin-save-Ab12cZ", false},      {"t-velorin.vl5s", false},
+    };
+    for (const auto& [copy, is] : cases)
+        EXPECT_EQ(ScriptFileWriter::isCopyName(QString::fromLatin1(copy), name), is) << copy;
+}
+
+TEST(ScriptFileWriter, AFileOfTheLongestNameIsSavedAndItsCopyFound)
+{
+    QTemporaryDir folder;
+    // 255 bytes: 120 two-byte letters, then the ending.
+    const QString name = QString(120, QChar(0x00E9)) + QStringLiteral("abcdefghij.vl5s");
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    const QString file = folder.filePath(name);
+    ScriptFileWriter writer;
+    ScriptFileWriter::Outcome outcome;
+    writer.write(file, "long", FileStamp::of(file), [&](const ScriptFileWriter::Outcome& o) { outcome = o; });
+    writer.finish(QString());
+    EXPECT_TRUE(outcome.saved) << outcome.error;
+    EXPECT_EQ(bytesOf(file), "long");
+
+    // A dead copy of it (as a killed save leaves) is removed by the next save.
+    const QString stem = QString(117, QChar(0x00E9));  // cut where the ending fits
+    const QString dead = folder.filePath(stem + QStringLiteral(".velorin-save-Dead01"));
+    ASSERT_TRUE(ScriptFileWriter::isCopyName(QFileInfo(dead).fileName(), name));
+    {
+        QFile copy(dead);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write("left by a kill");
+    }
+    writer.write(file, "again", FileStamp::of(file), {});
+    writer.finish(QString());
+    EXPECT_FALSE(QFile::exists(dead));
+    EXPECT_EQ(bytesOf(file), "again");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{name});
+}
+
+} // namespace

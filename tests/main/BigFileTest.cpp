@@ -1,0 +1,327 @@
+// A file too big to be a script, at each way in: named at the start, handed
+// over by a second start, chosen in File > Open, of each kind (text, RTF, a
+// script, a Word document). It is refused before it is read, with its size
+// named, and the program's peak memory stays where it was; a file of binary
+// data under the bound is refused once its first block is read; and a load
+// cancelled with Escape gives its memory back. The real program, too, keeps
+// its peak memory when such files come at its start and from a second
+// start.
+
+#include "common/XInput.h"
+#include "main/HandOver.h"
+#include "main/ShownWindows.h"
+#include "main/StartedProgram.h"
+
+#include "app/scripts/ScriptDialogs.h"
+#include "app/scripts/ScriptLoad.h"
+#include "app/settings/ZRB_Preferences.h"
+#include "app/ui/ZRB.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr qint64 kMB = qint64(1) << 20;
+constexpr qint64 kTenGB = qint64(10) << 30;
+
+// A field of /proc/<pid>/status ("VmHWM", "VmRSS"), in bytes.
+qint64 statusBytes(const QString& process, QByteArrayView field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field) && line.size() > field.size() && line[field.size()] == ':')
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+// The test process's peak memory starts again from what it holds now.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// A file of the size that holds nothing (no block of it is on the disk).
+QString sparseFile(const QTemporaryDir& folder, const QString& name, qint64 size)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(file.resize(size));
+    return path;
+}
+
+// A script is opened; a file of another kind is imported.
+QString verbFor(const QString& name) { return name.endsWith(QStringLiteral(".vl5s")) ? QStringLiteral("open") : QStringLiteral("import"); }
+
+QString tooBig(const QString& name, const char* bound, const char* kind)
+{
+    return QStringLiteral("Unable to %1 \u201C%2\u201D: it is 10 GB, larger than the %3 %4 may be.")
+        .arg(verbFor(name), name, QLatin1String(bound), QLatin1String(kind));
+}
+
+struct Kind {
+    const char* name;
+    const char* bound;
+    const char* kind;
+};
+const Kind kKinds[] = {{"x.txt", "256 MB", "a text file"}, {"x.rtf", "512 MB", "an RTF file"}, {"x.vl5s", "1 GB", "a script"}};
+
+class BigFile : public ::testing::Test, protected StartedProgram {
+protected:
+    BigFile()
+    {
+        ZRB::setAlertHandler([this](int, const QString& message, const QString& explanation) {
+            told << message;
+            explained << explanation;
+            return 1;
+        });
+        ScriptLoad::sliceReader = [this](QIODevice& file, char* into, qint64 most) {
+            const qint64 n = file.read(into, most);
+            read += std::max<qint64>(n, 0);
+            return n;
+        };
+        app->Start({});
+    }
+    ~BigFile() override
+    {
+        ScriptLoad::restoreDefaults();
+        ScriptDialogs::restoreDefaults();
+        endProgram();
+        ZRB::setAlertHandler({});
+    }
+
+    // The peak memory the step takes above what the process held before.
+    template <class Step>
+    qint64 peakOf(const Step& step)
+    {
+        resetPeak();
+        const qint64 before = statusBytes(QStringLiteral("self"), "VmHWM");
+        step();
+        return statusBytes(QStringLiteral("self"), "VmHWM") - before;
+    }
+
+    void chooseInFileOpen(const QString& file)
+    {
+        ScriptDialogs::openFile = [file](QWidget*, const QString&) { return file; };
+        app->ScriptManager().FileOpenAction();
+    }
+
+    int scripts() const { return app->ScriptManager().ScriptList().ItemCount(); }
+
+    QTemporaryDir folder;
+    QStringList told;
+    QStringList explained;
+    qint64 read = 0;
+};
+
+TEST_F(BigFile, OfEachKindHandedOverOrChosenIsRefusedUnreadWithItsSize)
+{
+    HandOver handOver(*app);
+    ASSERT_TRUE(handOver.listening);
+    const int before = scripts();
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        const QString file = sparseFile(folder, QString::fromLatin1(kind.name), kTenGB);
+        const QString message = tooBig(QString::fromLatin1(kind.name), kind.bound, kind.kind);
+
+        told.clear();
+        read = 0;
+        const qint64 handedOver = peakOf([&] {
+            EXPECT_TRUE(HandOver::endedWithZero(handOver.secondStart({QString::fromLatin1(kind.name)}, folder.path())));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 30000));
+        });
+        EXPECT_EQ(told, QStringList{message});
+        EXPECT_LT(handedOver, 64 * kMB);
+
+        told.clear();
+        const qint64 chosen = peakOf([&] { chooseInFileOpen(file); });
+        EXPECT_EQ(told, QStringList{message});
+        EXPECT_LT(chosen, 64 * kMB);
+        EXPECT_EQ(read, 0) << "nothing of the file was read";
+        EXPECT_EQ(scripts(), before);
+    }
+
+    // A Word document is judged before its conversion: no converter starts.
+    QDir().mkpath(folder.filePath(QStringLiteral("bin")));
+    QFile converter(folder.filePath(QStringLiteral("bin/soffice")));
+    ASSERT_TRUE(converter.open(QIODevice::WriteOnly));
+    converter.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/converted\"\n");
+    converter.close();
+    converter.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder.filePath(QStringLiteral("bin"))) + ':' + path);
+    told.clear();
+    explained.clear();
+    chooseInFileOpen(sparseFile(folder, QStringLiteral("x.docx"), kTenGB));
+    qputenv("PATH", path);
+    EXPECT_EQ(told, QStringList{QStringLiteral("Unable to convert the Word document \u201Cx.docx\u201D.")});
+    EXPECT_EQ(explained, QStringList{QStringLiteral("It is 10 GB, larger than the 512 MB a Word document may be.")});
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("bin/converted"))));
+    EXPECT_EQ(scripts(), before);
+}
+
+TEST_F(BigFile, BinaryDataUnderTheBoundIsRefusedFromItsFirstBlock)
+{
+    const int before = scripts();
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        const QString name = QStringLiteral("zeros-") + QString::fromLatin1(kind.name);
+        const QString file = sparseFile(folder, name, 200 * kMB);
+        told.clear();
+        read = 0;
+        const qint64 peak = peakOf([&] { chooseInFileOpen(file); });
+        const QString reason = QLatin1String(kind.name) == QLatin1String("x.rtf") ? QStringLiteral("it is not an RTF file")
+                                                                                 : QStringLiteral("it holds binary data, not text");
+        EXPECT_EQ(told, QStringList{QStringLiteral("Unable to %1 \u201C%2\u201D: %3.").arg(verbFor(name), name, reason)});
+        EXPECT_LE(read, ScriptLoad::kSliceBytes) << "read past the first block";
+        EXPECT_LT(peak, 64 * kMB);
+        EXPECT_EQ(scripts(), before);
+    }
+}
+
+TEST_F(BigFile, ALoadCancelledWithEscapeGivesItsMemoryBack)
+{
+    // Forty megabytes of short lines: some hundreds of megabytes once built.
+    const QString file = folder.filePath(QStringLiteral("long.txt"));
+    {
+        QFile text(file);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        const QByteArray line = QByteArray("A line of the long text, of some fifty letters.").leftJustified(49, '.') + '\n';
+        QByteArray block;
+        for (int i = 0; i < 20000; ++i)
+            block += line;
+        while (text.size() < 40 * kMB)
+            text.write(block);
+    }
+    const int before = scripts();
+    const qint64 held = statusBytes(QStringLiteral("self"), "VmRSS");
+    // Escape on the progress window once the load holds much more than the
+    // program did.
+    bool pressed = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QProgressDialog* progress = ScriptLoad::progressWindow();
+        if (pressed || !progress || !progress->isVisible() || statusBytes(QStringLiteral("self"), "VmRSS") < held + 150 * kMB)
+            return;
+        pressed = true;
+        QTest::keyClick(progress, Qt::Key_Escape);
+    });
+    watch.start();
+    chooseInFileOpen(file);
+    watch.stop();
+    ASSERT_TRUE(pressed) << "the load never grew to the mark";
+    EXPECT_EQ(scripts(), before) << "the cancelled load opened nothing";
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    const qint64 after = statusBytes(QStringLiteral("self"), "VmRSS");
+    RecordProperty("resident_mb_before_during_after",
+                   std::to_string(held / kMB) + " " + std::to_string((held + 150 * kMB) / kMB) + "+ " + std::to_string(after / kMB));
+    EXPECT_LT(after, held + 60 * kMB) << "held " << held / kMB << " MB before, " << after / kMB << " MB after";
+}
+
+// The real program with big files at its start and from a second start.
+class BigFileOfTheProgram : public ::testing::Test {
+protected:
+    BigFileOfTheProgram()
+    {
+        QDir().mkpath(folder.filePath("runtime"));
+        QFile::setPermissions(folder.filePath("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath("config")));
+        ZRB_Preferences::Reset();
+        ZRB_Preferences::setBooleanValue("CheckUpdatesAtStartup", false);
+        ZRB_Preferences::Save();
+        ZRB_Preferences::Reset();
+        qputenv("XDG_CONFIG_HOME", saved);
+    }
+    ~BigFileOfTheProgram() override
+    {
+        for (QProcess* p : {&program, &second})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(10000);
+            }
+    }
+
+    void start(QProcess& p, const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath("config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath("data"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath("runtime"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(folder.path());
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QStringLiteral(VELORIN_PROGRAM), arguments);
+        ASSERT_TRUE(p.waitForStarted(30000));
+    }
+
+    // A window of the program titled as its alerts are, not seen before.
+    std::optional<xserver::ShownWindow> newAlert()
+    {
+        for (const xserver::ShownWindow& w : xserver::shownWindows())
+            if (w.pid == program.processId() && w.title == QStringLiteral("Velorin") && !seen.count(w.id))
+                return w;
+        return std::nullopt;
+    }
+
+    // Answers the next alert (OK), once it shows; false when none came.
+    bool answerAlert(XInput& input)
+    {
+        std::optional<xserver::ShownWindow> alert;
+        if (!QTest::qWaitFor([&] { return (alert = newAlert()).has_value(); }, 120000))
+            return false;
+        seen.insert(alert->id);
+        peaks.push_back(statusBytes(QString::number(program.processId()), "VmHWM"));
+        input.key(alert->id, 0xff0d);  // Return: OK
+        return true;
+    }
+
+    QTemporaryDir folder;
+    QProcess program;
+    QProcess second;
+    std::set<quint32> seen;
+    std::vector<qint64> peaks;
+};
+
+TEST_F(BigFileOfTheProgram, ItsPeakMemoryStaysWellUnderAGigabyteAtTheStartAndAtAHandOver)
+{
+    XInput input;
+    ASSERT_TRUE(input.ready());
+    QStringList names;
+    for (const Kind& kind : kKinds)
+        names << QFileInfo(sparseFile(folder, QString::fromLatin1(kind.name), kTenGB)).fileName();
+    start(program, names);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(answerAlert(input)) << "alert " << i << ": " << xserver::describe(xserver::shownWindows()).toStdString();
+
+    // The running program takes the same file from a second start.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return xserver::shownWindowOf(program.processId(), QStringLiteral("Untitled")).has_value(); }, 60000))
+        << xserver::describe(xserver::shownWindows()).toStdString();
+    start(second, {names.first()});
+    ASSERT_TRUE(answerAlert(input)) << xserver::describe(xserver::shownWindows()).toStdString();
+    EXPECT_TRUE(second.waitForFinished(60000));
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        EXPECT_LT(peaks[i], 512 * kMB) << "peak " << peaks[i] / kMB << " MB";
+        RecordProperty("peak_mb_" + std::to_string(i), std::to_string(peaks[i] / kMB));
+    }
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+} // namespace
