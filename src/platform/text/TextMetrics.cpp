@@ -409,6 +409,8 @@ struct QtTextMetrics::Face {
         // A size beyond what the engine draws is measured by Qt alone.
         if (file && of.size >= 1 && of.size <= FontShaper::kLargestPixelSize)
             shaper = std::make_unique<FontShaper>(file, static_cast<int>(std::lround(of.size)));
+        if (file && spacesEndEffects)
+            apartPairs = FontShaper::pairsApartInLatin(*file);
     }
     FontSpec font;
     QFontMetricsF metrics;
@@ -418,6 +420,17 @@ struct QtTextMetrics::Face {
     // Latin and common text): only then is a text its words and the pairs
     // around its spaces.
     bool spacesEndEffects;
+    // The pairs of common characters that may shape otherwise in Latin
+    // text than alone (see FontShaper::pairsApartInLatin).
+    std::vector<std::pair<char32_t, char32_t>> apartPairs;
+    bool holdsApartPair(std::u32string_view text) const
+    {
+        for (size_t k = 1; k < text.size(); ++k)
+            for (const auto& [a, b] : apartPairs)
+                if (text[k] == b && text[k - 1] == a)
+                    return true;
+        return false;
+    }
     // HarfBuzz's shaping of the face, which tells most words and pairs
     // without asking Qt; the first few answers of each kind are shaped by
     // Qt all the same, and one that differs stops its use for the face.
@@ -657,7 +670,11 @@ struct QtTextMetrics::Face {
     // font has its spaces shaped in that font too.
     bool has(char32_t c)
     {
-        return inFace.get(c, [this](char32_t k) { return metrics.inFontUcs4(k); });
+        // A character that shapes otherwise in Latin text than alone is
+        // measured with its text by Qt, as one the face lacks.
+        return inFace.get(c, [this](char32_t k) {
+            return metrics.inFontUcs4(k) && !(file && FontShaper::measuredApartInLatin(*file, k));
+        });
     }
 
     // Whether the face has every printable ASCII character and the space.
@@ -1020,8 +1037,13 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
         // Text of another script than Latin: as the font's lookups for it
         // tell (the face's own answer is for Latin and common text).
         if (ownFace && letter >= 0x370 && face.file)
-            ownFace = FontShaper::spacesEndEffectsIn(*face.file, letter);
+            ownFace = FontShaper::spacesEndEffectsIn(*face.file, letter)
+                      && !FontShaper::holdsApartIn(*face.file, letter, text);
     }
+    // So is a text holding a pair of common characters that Qt may shape
+    // otherwise with the words around it than alone.
+    if (ownFace && !face.apartPairs.empty())
+        ownFace = !face.holdsApartPair(text);
     into.exact.assign(n + 1, ownFace ? 1 : 0);
     into.prefix[0] = 0.0;
     into.joint[0] = 0.0f;
