@@ -740,11 +740,25 @@ private:
             if (pairing.size() > mostPaired || shapedWith({&a, 1}, plan) != shapedWith({&a, 1}, common))
                 hb_set_add(plan.apart, a);
         }
+        // The pairs of each first character are shaped at once, each
+        // followed by a character neither plan's lookups touch (which ends
+        // every effect), where the two plans have one.
+        const char32_t separator = plan.separator == common.separator ? plan.separator : 0;
+        std::u32string text;
         for (const char32_t a : pairing.size() > mostPaired ? std::vector<char32_t>() : pairing) {
+            if (hb_set_has(plan.apart, a))
+                continue;
+            if (separator != 0) {
+                text.clear();
+                for (const char32_t b : pairing)
+                    text += {a, b, separator};
+                const auto shaped = shapedWith(text, plan);
+                if (shaped.size() == text.size() && shaped == shapedWith(text, common))
+                    continue;
+            }
             for (const char32_t b : pairing) {
                 const char32_t pair[2] = {a, b};
-                if (!hb_set_has(plan.apart, a) && !hb_set_has(plan.apart, b)
-                    && shapedWith({pair, 2}, plan) != shapedWith({pair, 2}, common))
+                if (!hb_set_has(plan.apart, b) && shapedWith({pair, 2}, plan) != shapedWith({pair, 2}, common))
                     plan.apartPairs.emplace_back(a, b);
             }
         }
