@@ -119,6 +119,10 @@ uint64_t hashOf(std::u32string_view word)
     return h == 0 ? 1 : h;
 }
 
+} // namespace
+
+// Named, not unnamed: the font file's members are of this type.
+namespace shaped {
 // Hashes of words in open addressing, bounded: past its bound it starts over.
 class WordHashes {
 public:
@@ -169,6 +173,9 @@ private:
     std::vector<uint64_t> m_table;
     size_t m_count = 0;
 };
+} // namespace shaped
+
+namespace {
 
 // Qt's features: the shaper's defaults, with kerning asked for.
 const hb_feature_t kKerning = {HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
@@ -923,10 +930,10 @@ private:
     hb_font_t* m_lookup;
     std::array<uint32_t, 256> m_latin;
     std::unordered_map<char32_t, uint32_t> m_others;
-    WordHashes m_additive;
+    shaped::WordHashes m_additive;
     // Pairs shaped at the font's units, unkerned and otherwise.
-    WordHashes m_unkerned;
-    WordHashes m_kerned;
+    shaped::WordHashes m_unkerned;
+    shaped::WordHashes m_kerned;
     // A deque: the plans stay where they are while others are added.
     std::deque<Plan> m_plans;
     // Words called onlyKerned still to be shaped as a check (-1: the rule
