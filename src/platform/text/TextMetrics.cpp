@@ -4,6 +4,7 @@
 #include "platform/system/GuiThread.h"
 
 #include <QFontMetrics>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
@@ -610,7 +611,11 @@ struct QtTextMetrics::Face {
             return metrics.horizontalAdvance(string);
         if (!f.metrics) {
             QFont named = font.toQFont();
-            QStringList families{font.family};
+            // The family Qt takes for the face's own name, which may be an
+            // alias ("Times New Roman" for Liberation Serif): in a list of
+            // families, Qt takes the first it has by that very name, and an
+            // alias would leave the face's own characters to the fallback.
+            QStringList families{QFontInfo(named).family()};
             families.append(f.families);
             named.setFamilies(families);
             f.metrics.emplace(named);
