@@ -258,13 +258,6 @@ public:
         return plan.allApart ? nullptr : plan.apart;
     }
 
-    // Whether common characters shape in text of the script as alone,
-    // every one of them and every pair.
-    bool commonAsIn(hb_script_t script)
-    {
-        const hb_set_t* apart = apartIn(script);
-        return apart != nullptr && hb_set_is_empty(apart) && planned(script).apartPairs.empty();
-    }
     // The pairs of common characters, none of them apart, that may shape
     // otherwise in text of the script than alone.
     const std::vector<std::pair<char32_t, char32_t>>& pairsApartIn(hb_script_t script)
@@ -284,13 +277,6 @@ public:
         return c < 0x100 && hb_font_get_nominal_glyph(m_lookup, c, &glyph)
                && hb_ot_layout_get_glyph_class(m_face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK
                && hb_font_get_glyph_h_advance(m_lookup, glyph) != 0;
-    }
-    bool hasMarkWithAdvance()
-    {
-        for (char32_t c = 0x21; c < 0x100; ++c)
-            if (markWithAdvance(c))
-                return true;
-        return false;
     }
 
     // Whether the text, of the script, holds a common character or pair
@@ -953,6 +939,15 @@ std::shared_ptr<FontShaper::FontFile> FontShaper::fileOf(QRawFont raw)
     return file;
 }
 
+std::shared_ptr<FontShaper::FontFile> FontShaper::tablesOf(const QFont& font)
+{
+    QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return nullptr;
+    auto file = std::make_shared<FontFile>(std::move(raw));
+    return file->shapes() ? file : nullptr;
+}
+
 bool FontShaper::spacesEndEffectsIn(FontFile& file, char32_t letter)
 {
     return file.spacesEndEffects(hb_unicode_script(hb_unicode_funcs_get_default(), letter));
@@ -972,9 +967,9 @@ bool FontShaper::spacesEndEffects(const QFont& font, FontFile* file)
     if (tables.shapes()) {
         for (const hb_script_t script : {HB_SCRIPT_LATIN, HB_SCRIPT_COMMON, HB_SCRIPT_GREEK, HB_SCRIPT_CYRILLIC,
                                          HB_SCRIPT_ARMENIAN})
-            if (!tables.spacesEndEffects(script) || !tables.commonAsIn(script))
+            if (!tables.spacesEndEffects(script))
                 return false;
-        return !tables.hasMarkWithAdvance();
+        return true;
     }
     // Without tables HarfBuzz shapes with, only a font without tables of
     // shaping (a Type 1 font, or one kerned by a plain pair table alone,

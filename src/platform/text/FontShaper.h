@@ -39,6 +39,11 @@ public:
     static std::shared_ptr<FontFile> fileOf(const QFont& font);
     // The same for the font of a glyph run (a fallback font Qt drew from).
     static std::shared_ptr<FontFile> fileOf(QRawFont raw);
+    // The tables of the font file Qt takes for 'font', also for a font with
+    // variations (whose lookups, not the values they give, are those of
+    // every instance): for measuredApartInLatin and the like, never for
+    // shaping a size; null where HarfBuzz cannot use them.
+    static std::shared_ptr<FontFile> tablesOf(const QFont& font);
 
     // Whether, in Latin and common text of the font Qt takes for 'font'
     // ('file' being its fileOf), a plain space between words ends every
@@ -51,10 +56,7 @@ public:
     // tells so of every script answered for (a font with variations).
     // Where it does not (or HarfBuzz cannot tell), Qt measures the font's
     // text. spacesEndEffectsIn tells the same of text in the script of
-    // 'letter'. Without a file, spacesEndEffects also tells that, in every
-    // script answered for, every common character shapes as alone (see
-    // measuredApartInLatin), and that no character is a mark with an
-    // advance.
+    // 'letter'.
     static bool spacesEndEffects(const QFont& font, FontFile* file);
     static bool spacesEndEffectsIn(FontFile& file, char32_t letter);
     // Whether a text of Latin holding the character, in the file's font,

@@ -404,19 +404,23 @@ using namespace measured;
 // shaped width is from its advances and pairs (0 for almost every word; a
 // ligature or other shaping makes the difference).
 struct QtTextMetrics::Face {
-    Face(const FontSpec& of, const std::shared_ptr<FontShaper::FontFile>& file, bool spacesEndEffects)
-        : font(of), metrics(of.toQFont()), file(file), spacesEndEffects(spacesEndEffects)
+    Face(const FontSpec& of, const std::shared_ptr<FontShaper::FontFile>& file, bool spacesEndEffects,
+         const std::shared_ptr<FontShaper::FontFile>& tables)
+        : font(of), metrics(of.toQFont()), file(file), tables(tables), spacesEndEffects(spacesEndEffects)
     {
         // A size beyond what the engine draws is measured by Qt alone.
         if (file && of.size >= 1 && of.size <= FontShaper::kLargestPixelSize)
             shaper = std::make_unique<FontShaper>(file, static_cast<int>(std::lround(of.size)));
-        if (file && spacesEndEffects)
-            apartPairs = FontShaper::pairsApartInLatin(*file);
+        if (tables && spacesEndEffects)
+            apartPairs = FontShaper::pairsApartInLatin(*tables);
     }
     FontSpec font;
     QFontMetricsF metrics;
-    // The face's font file, where HarfBuzz shapes with it.
+    // The face's font file, where HarfBuzz shapes with it, and its tables
+    // (also of a font with variations), which tell which characters and
+    // pairs Qt measures with their text.
     std::shared_ptr<FontShaper::FontFile> file;
+    std::shared_ptr<FontShaper::FontFile> tables;
     // Whether a space ends every effect of shaping in the face's font (in
     // Latin and common text): only then is a text its words and the pairs
     // around its spaces.
@@ -678,7 +682,7 @@ struct QtTextMetrics::Face {
         // A character that shapes otherwise in Latin text than alone is
         // measured with its text by Qt, as one the face lacks.
         return inFace.get(c, [this](char32_t k) {
-            return metrics.inFontUcs4(k) && !(file && FontShaper::measuredApartInLatin(*file, k));
+            return metrics.inFontUcs4(k) && !(tables && FontShaper::measuredApartInLatin(*tables, k));
         });
     }
 
@@ -915,7 +919,8 @@ public:
             if (found == faces.end()) {
                 makeRoom();
                 const FileOf& file = fileOf(font);
-                found = faces.emplace(font, std::make_unique<Face>(font, file.file, file.spacesEndEffects)).first;
+                found = faces.emplace(font, std::make_unique<Face>(font, file.file, file.spacesEndEffects, file.tables))
+                            .first;
             }
             face = found->second.get();
         }
@@ -939,6 +944,8 @@ private:
     struct FileOf {
         std::shared_ptr<FontShaper::FontFile> file;
         bool spacesEndEffects = false;
+        // Its tables, also of a font with variations (see FontShaper::tablesOf).
+        std::shared_ptr<FontShaper::FontFile> tables;
     };
     const FileOf& fileOf(const FontSpec& font)
     {
@@ -947,8 +954,9 @@ private:
         if (found != files.end())
             return found->second;
         const QFont qfont = font.toQFont();
-        FileOf file{FontShaper::fileOf(qfont), false};
+        FileOf file{FontShaper::fileOf(qfont), false, nullptr};
         file.spacesEndEffects = FontShaper::spacesEndEffects(qfont, file.file.get());
+        file.tables = file.file ? file.file : FontShaper::tablesOf(qfont);
         return files.emplace(style, std::move(file)).first->second;
     }
 
@@ -960,7 +968,7 @@ private:
         for (const auto& [key, face] : faces)
             total += face->bytes();
         for (const auto& [key, file] : files)
-            total += file.file ? FontShaper::bytesOf(*file.file) : 0;
+            total += file.tables ? FontShaper::bytesOf(*file.tables) : 0;
         if (total <= mostBytes)
             return;
         while (!faces.empty() && total > mostBytes) {
@@ -1042,8 +1050,9 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
         // Text of another script than Latin: as the font's lookups for it
         // tell (the face's own answer is for Latin and common text).
         if (ownFace && letter >= 0x370 && face.file)
-            ownFace = FontShaper::spacesEndEffectsIn(*face.file, letter)
-                      && !FontShaper::holdsApartIn(*face.file, letter, text);
+            ownFace = FontShaper::spacesEndEffectsIn(*face.file, letter);
+        if (ownFace && letter >= 0x370 && face.tables)
+            ownFace = !FontShaper::holdsApartIn(*face.tables, letter, text);
     }
     // So is a text holding a pair of common characters that Qt may shape
     // otherwise with the words around it than alone.
