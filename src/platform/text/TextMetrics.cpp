@@ -985,7 +985,9 @@ private:
             faces.erase(oldest);
         }
         for (auto i = files.begin(); i != files.end();)
-            i = i->second.file.use_count() <= 1 ? files.erase(i) : std::next(i);
+            // Kept by no face: its own references are all (its file is its
+            // tables, where it has one).
+            i = i->second.tables.use_count() <= (i->second.file ? 2 : 1) ? files.erase(i) : std::next(i);
     }
 
     size_t mostBytes;
