@@ -23,6 +23,7 @@ PACKAGES=(
   libreoffice-writer-nogui
   libssl-dev zlib1g-dev liblzma-dev xdg-utils libxcb1-dev libpng-dev libjpeg-dev
   libharfbuzz-dev libfribidi-dev fonts-urw-base35 fonts-noto-core fonts-droid-fallback libxtst-dev
+  fonts-thai-tlwg fonts-noto-cjk fonts-noto-color-emoji
   libxss-dev dbus-daemon poppler-utils
 )
 

@@ -320,7 +320,7 @@ TEST_F(SettingsFolderOfTheProgram, WhatIsNoFileAtTheSettingsFilesNameIsSetAsideA
     // The start's alert: a dialog of the program titled "Velorin".
     const auto startAlertOf = [](QProcess& program) {
         std::optional<ShownWindow> alert;
-        QTest::qWaitFor(
+        const bool settled = QTest::qWaitFor(
             [&] {
                 alert.reset();
                 for (const ShownWindow& w : shownWindows())
@@ -329,6 +329,7 @@ TEST_F(SettingsFolderOfTheProgram, WhatIsNoFileAtTheSettingsFilesNameIsSetAsideA
                 return alert || program.state() == QProcess::NotRunning;
             },
             60000);
+        EXPECT_TRUE(settled) << "60 s on, the program runs and shows no alert";
         return alert;
     };
     const QString bad = beside("com.mirovane.velorin.bad");

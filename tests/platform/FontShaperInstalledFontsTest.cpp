@@ -40,7 +40,8 @@ std::u32string characterPool()
 
 const std::u32string kNamedWords[] = {U"office", U"affirm", U"fi", U"fl", U"ffi", U"Th", U"AVA", U"To.", U"Wolf",
                                       U"LT", U"yesterday,", U"\"Quote\"", U"(aside)", U"3.14", U"10,000", U"r.",
-                                      U"'T", U"L'", U"...", U"Tom", U"AT", U"Vä", U"“Yes,”", U"T’"};
+                                      U"'T", U"L'", U"...", U"Tom", U"AT", U"Vä", U"“Yes,”", U"T’", U"Wait",
+                                      U"…", U"what", U"20°", U"in", U"11", U"dogs’", U"‘‘quoted’’"};
 
 class Random {
 public:
@@ -160,12 +161,50 @@ std::vector<QString> installedFontFiles()
     return {files.begin(), files.end()};
 }
 
-// The font Qt gives for the file's first family, weight and style.
-QFont fontOfFile(const QString& family, const QRawFont& raw, int pixels)
+// The naming table of each face of a font file: one for a plain font file,
+// one per face of a collection (a .ttc file). Which face Qt takes for a
+// family and style is told by its naming table, each face's own (the other
+// tables of a collection's faces may be shared).
+std::vector<QByteArray> namingTablesOf(const QString& path)
 {
-    QFont font(family);
-    font.setWeight(static_cast<QFont::Weight>(raw.weight()));
-    font.setStyle(raw.style());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const auto at = [&file](qint64 offset, qint64 size) {
+        return file.seek(offset) ? file.read(size) : QByteArray();
+    };
+    const auto number = [](const QByteArray& bytes, qsizetype k, int size) {
+        uint32_t n = 0;
+        for (int i = 0; i < size && k + i < bytes.size(); ++i)
+            n = n << 8 | static_cast<uint8_t>(bytes[k + i]);
+        return n;
+    };
+    std::vector<uint32_t> faces{0};
+    const QByteArray header = at(0, 12);
+    if (header.startsWith("ttcf")) {
+        const uint32_t count = std::min<uint32_t>(number(header, 8, 4), 256);
+        const QByteArray offsets = at(12, 4 * static_cast<qint64>(count));
+        faces.clear();
+        for (uint32_t i = 0; i < count; ++i)
+            faces.push_back(number(offsets, 4 * static_cast<qsizetype>(i), 4));
+    }
+    std::vector<QByteArray> tables;
+    for (const uint32_t face : faces) {
+        const uint32_t count = number(at(face, 12), 4, 2);
+        const QByteArray records = at(face + 12, 16 * static_cast<qint64>(count));
+        QByteArray naming;
+        for (uint32_t r = 0; r < count; ++r) {
+            const auto k = 16 * static_cast<qsizetype>(r);
+            if (records.mid(k, 4) == "name")
+                naming = at(number(records, k + 8, 4), number(records, k + 12, 4));
+        }
+        tables.push_back(naming);
+    }
+    return tables;
+}
+
+QFont sized(QFont font, int pixels)
+{
     font.setPixelSize(pixels);
     font.setKerning(true);
     return font;
@@ -182,83 +221,109 @@ TEST(FontShaperInstalledFontsTest, EveryInstalledFontShapesAsQtWhereverTheShaper
     int type1Faces = 0;
     int reached = 0;
     int latinFaces = 0;
+    int collectionFaces = 0;
+    int collectionReached = 0;
     // OpenType and TrueType files first, Type 1 files apart: the URW fonts
     // come as both, under the same names.
     for (const bool type1 : {false, true}) {
         QFontDatabase::removeAllApplicationFonts();
-        std::vector<std::pair<QString, QString>> faces;
+        std::vector<std::pair<QString, QStringList>> added;
         for (const QString& path : files) {
             if (isType1(path) != type1)
                 continue;
             const int id = QFontDatabase::addApplicationFont(path);
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
             if (id >= 0 && !families.isEmpty())
-                faces.emplace_back(path, families.front());
+                added.emplace_back(path, families);
         }
         QtTextMetrics metrics;
-        for (const auto& [path, family] : faces) {
-            const QRawFont raw(path, 16);
-            if (!raw.isValid())
-                continue;
-            const QFont font = fontOfFile(family, raw, 16);
-            // Only where Qt takes this very file for its family and style
-            // (a family of several widths or optical sizes has faces the
-            // weight and style alone do not reach).
-            const QRawFont taken = QRawFont::fromFont(font);
+        for (const auto& [path, families] : added) {
+            const std::string name = path.toStdString();
             if (type1) {
-                if (taken.familyName() != raw.familyName() || taken.styleName() != raw.styleName())
+                const QRawFont raw(path, 16);
+                const QFont font = sized(QFontDatabase::font(families.front(), raw.styleName(), 16), 16);
+                const QRawFont taken = QRawFont::fromFont(font);
+                if (!raw.isValid() || taken.familyName() != raw.familyName() || taken.styleName() != raw.styleName())
                     continue;
                 ++reached;
                 ++type1Faces;
                 // No tables to shape with: everything is left to Qt.
-                EXPECT_EQ(FontShaper::fileOf(font), nullptr) << path.toStdString();
+                EXPECT_EQ(FontShaper::fileOf(font), nullptr) << name;
                 continue;
             }
-            if (taken.fontTable("head") != raw.fontTable("head"))
-                continue;
-            ++reached;
-            std::u32string chars;
-            for (const char32_t c : pool)
-                if (raw.supportsCharacter(c))
-                    chars += c;
-            if (chars.size() < 20)
-                continue;
-            Random random(static_cast<uint32_t>(qHash(path)));
-            std::vector<std::u32string> words;
-            for (const std::u32string& word : kNamedWords)
-                if (std::all_of(word.begin(), word.end(), [&raw](char32_t c) { return raw.supportsCharacter(c); }))
+            // Every face of the file: the font of each family and style
+            // the file names that Qt takes from this very face (a family
+            // of several widths or optical sizes has faces the weight and
+            // style alone do not reach).
+            const std::vector<QByteArray> naming = namingTablesOf(path);
+            collectionFaces += naming.size() > 1 ? static_cast<int>(naming.size()) : 0;
+            std::vector<bool> seen(naming.size(), false);
+            std::vector<QFont> fonts;
+            for (const QString& family : families) {
+                for (const QString& style : QFontDatabase::styles(family)) {
+                    const QFont font = sized(QFontDatabase::font(family, style, 16), 16);
+                    const QByteArray table = QRawFont::fromFont(font).fontTable("name");
+                    for (size_t f = 0; f < naming.size(); ++f) {
+                        if (!seen[f] && !table.isEmpty() && table == naming[f]) {
+                            seen[f] = true;
+                            fonts.push_back(font);
+                        }
+                    }
+                }
+            }
+            for (size_t f = 0; f < naming.size(); ++f)
+                EXPECT_TRUE(seen[f] || naming.size() == 1) << name << ": face " << f << " of " << naming.size()
+                                                           << " is not reached by any family and style it names";
+            collectionReached +=
+                naming.size() > 1 ? static_cast<int>(std::count(seen.begin(), seen.end(), true)) : 0;
+            for (const QFont& font : fonts) {
+                const QRawFont raw = QRawFont::fromFont(font);
+                const QString family = font.family();
+                ++reached;
+                std::u32string chars;
+                for (const char32_t c : pool)
+                    if (raw.supportsCharacter(c))
+                        chars += c;
+                if (chars.size() < 20)
+                    continue;
+                const std::string faceName = name + " (" + family.toStdString() + " " + raw.styleName().toStdString() + ")";
+                Random random(static_cast<uint32_t>(qHash(path) ^ qHash(family)));
+                std::vector<std::u32string> words;
+                for (const std::u32string& word : kNamedWords)
+                    if (std::all_of(word.begin(), word.end(), [&raw](char32_t c) { return raw.supportsCharacter(c); }))
+                        words.push_back(word);
+                for (int w = 0; w < 40; ++w) {
+                    std::u32string word;
+                    const uint32_t length = 2 + random.below(7);
+                    for (uint32_t k = 0; k < length; ++k)
+                        word += chars[random.below(static_cast<uint32_t>(chars.size()))];
                     words.push_back(word);
-            for (int w = 0; w < 40; ++w) {
-                std::u32string word;
-                const uint32_t length = 2 + random.below(7);
-                for (uint32_t k = 0; k < length; ++k)
-                    word += chars[random.below(static_cast<uint32_t>(chars.size()))];
-                words.push_back(word);
-            }
-            const bool latin = raw.supportsCharacter(U'a') && raw.supportsCharacter(U'z');
-            latinFaces += latin ? 1 : 0;
-            const std::string name = path.toStdString();
-            const auto file = FontShaper::fileOf(fontOfFile(family, raw, 16));
-            for (const int pixels : {11, 16, 64})
-                checkAnswers(fontOfFile(family, raw, pixels), pixels, words, chars, random,
-                             name + " " + std::to_string(pixels) + "px", tally, file);
-            // Through the program's metrics, for the faces they name.
-            const bool bold = raw.weight() == QFont::Bold;
-            const bool italic = raw.style() == QFont::StyleItalic;
-            if ((raw.weight() == QFont::Normal || bold) && raw.style() != QFont::StyleOblique) {
-                std::u32string text;
-                for (const std::u32string& word : words)
-                    text += (text.empty() ? U"" : U" ") + word;
-                for (const int pixels : {11, 64})
-                    checkMetrics(metrics, FontSpec{family, double(pixels), bold, italic}, text,
-                                 name + " " + std::to_string(pixels) + "px");
+                }
+                const bool latin = raw.supportsCharacter(U'a') && raw.supportsCharacter(U'z');
+                latinFaces += latin ? 1 : 0;
+                const auto file = FontShaper::fileOf(font);
+                for (const int pixels : {11, 16, 64})
+                    checkAnswers(sized(font, pixels), pixels, words, chars, random,
+                                 faceName + " " + std::to_string(pixels) + "px", tally, file);
+                // Through the program's metrics, for the faces they name.
+                const bool bold = raw.weight() == QFont::Bold;
+                const bool italic = raw.style() == QFont::StyleItalic;
+                if ((raw.weight() == QFont::Normal || bold) && raw.style() != QFont::StyleOblique) {
+                    std::u32string text;
+                    for (const std::u32string& word : words)
+                        text += (text.empty() ? U"" : U" ") + word;
+                    for (const int pixels : {11, 64})
+                        checkMetrics(metrics, FontSpec{family, double(pixels), bold, italic}, text,
+                                     faceName + " " + std::to_string(pixels) + "px");
+                }
             }
         }
     }
     QFontDatabase::removeAllApplicationFonts();
-    std::printf("%d font files, %d reached (%d Type 1, %d with Latin letters); %d faces: %d of %d words additive, "
-                "%d of %d pairs unkerned, %d kerned, %d words not additive\n",
-                static_cast<int>(files.size()), reached, type1Faces, latinFaces, tally.faces, tally.additive,
+    std::printf("%d font files, %d faces reached (%d Type 1, %d with Latin letters, %d of %d in collections); "
+                "%d face sizes: %d of %d words additive, %d of %d pairs unkerned, %d kerned, %d words not additive\n",
+                static_cast<int>(files.size()), reached, type1Faces, latinFaces, collectionReached, collectionFaces,
+                tally.faces, tally.additive,
                 tally.words, tally.unkerned, tally.pairs, tally.kerned, tally.notAdditive);
     // The machine has the Liberation, DejaVu, URW and Noto fonts at least.
     EXPECT_GT(latinFaces, 40);
@@ -441,5 +506,47 @@ TEST(FontShaperInstalledFontsTest, FontsWhoseSpacesDoNotEndKerningMeasureAsQtDoe
         for (const int pixels : {11, 16, 64})
             checkMetrics(metrics, FontSpec{made.family(), double(pixels), false, false}, paragraphOf(words, 400),
                          std::string(c.file) + " " + std::to_string(pixels) + "px");
+    }
+}
+
+// Faces in which common characters (spaces, digits, punctuation) shape
+// otherwise in Latin text, where Qt shapes them with the words around them,
+// than alone: Purisa's ellipsis ligature is Latin's alone, and Noto Sans
+// Mono CJK's ellipsis another glyph in Latin text. Purisa's degree sign is
+// a mark with an advance, which shaping takes away. Every part the metrics
+// call exact is as wide as Qt shapes it; the rest are left to Qt. Liberation
+// kerns "11" and "’ " by its positioning in Latin text and by its old
+// kerning table alone, which shares the kerning between the two glyphs:
+// where Qt rounds each advance, the two come out otherwise.
+TEST(FontShaperInstalledFontsTest, CommonCharactersAndMarksWithAdvancesMeasureAsQtShapesThem)
+{
+    const struct {
+        const char* file;
+        const char* family;
+    } faces[] = {
+        {"/usr/share/fonts/truetype/tlwg/Purisa.ttf", "Purisa"},
+        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "Noto Sans Mono CJK JP"},
+        {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", "Liberation Serif"},
+    };
+    const std::u32string texts[] = {U"L' ... Tom", U"Wait ... what", U"and 20° in the shade", U"Wait … what … now",
+                                    U"go ... go ... go ...", U"at 11 o’clock, the dogs’ bowl"};
+    for (const auto& face : faces) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(face.file));
+        ASSERT_GE(id, 0) << face.file << " is not installed (./test installs fonts-thai-tlwg and fonts-noto-cjk)";
+        const QString family = QString::fromLatin1(face.family);
+        QtTextMetrics metrics;
+        for (const int pixels : {16, 64}) {
+            const FontSpec spec{family, double(pixels), false, false};
+            const std::string name = std::string(face.family) + " " + std::to_string(pixels) + "px";
+            for (const std::u32string& text : texts)
+                checkMetrics(metrics, spec, text, name);
+            // Where nothing differs, the words are still added up.
+            if (family == QLatin1String("Liberation Serif")) {
+                TextPrefix prefix;
+                metrics.measurePrefixes(spec, U"go ... go ... go ...", prefix);
+                EXPECT_TRUE(prefix.isExact(1, prefix.size())) << name;
+            }
+        }
+        QFontDatabase::removeApplicationFont(id);
     }
 }

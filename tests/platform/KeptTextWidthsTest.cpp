@@ -8,6 +8,8 @@
 #include <QFontDatabase>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 TEST(KeptTextWidthsTest, KeptForLongTextBeyondLatinAndGoneWhenAFontIsAdded)
 {
     const FontSpec font{QStringLiteral("Liberation Sans"), 24, false, false};
@@ -27,4 +29,15 @@ TEST(KeptTextWidthsTest, KeptForLongTextBeyondLatinAndGoneWhenAFontIsAdded)
     ASSERT_GE(id, 0) << "Droid Sans Fallback (fonts-droid-fallback) is not installed";
     EXPECT_FALSE(KeptTextWidths::find(font, han)) << "a width from before the font came is stale";
     QFontDatabase::removeApplicationFont(id);
+}
+
+// The kept widths take no lock: another thread that reaches them stops the
+// program, in every build.
+TEST(KeptTextWidthsDeathTest, ReachedFromAnotherThreadStopsTheProgram)
+{
+    const FontSpec font{QStringLiteral("Liberation Sans"), 24, false, false};
+    const std::u32string han = U"\u4E2D\u6587\u5B57\u7B26\u6392\u7248\u6D4B\u8BD5\u5185\u5BB9\u4E2D\u6587";
+    (void)KeptTextWidths::find(font, han);
+    EXPECT_DEATH(std::thread([&] { (void)KeptTextWidths::find(font, han); }).join(),
+                 "kept text widths used outside the GUI thread");
 }

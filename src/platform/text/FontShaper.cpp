@@ -119,6 +119,10 @@ uint64_t hashOf(std::u32string_view word)
     return h == 0 ? 1 : h;
 }
 
+} // namespace
+
+// Named, not unnamed: the font file's members are of this type.
+namespace shaped {
 // Hashes of words in open addressing, bounded: past its bound it starts over.
 class WordHashes {
 public:
@@ -169,6 +173,9 @@ private:
     std::vector<uint64_t> m_table;
     size_t m_count = 0;
 };
+} // namespace shaped
+
+namespace {
 
 // Qt's features: the shaper's defaults, with kerning asked for.
 const hb_feature_t kKerning = {HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
@@ -190,6 +197,7 @@ public:
         for (const Plan& plan : m_plans) {
             hb_shape_plan_destroy(plan.plan);
             hb_set_destroy(plan.spacePairing);
+            hb_set_destroy(plan.apart);
             hb_set_destroy(plan.lookups[0]);
             hb_set_destroy(plan.lookups[1]);
         }
@@ -236,6 +244,70 @@ public:
         return plan.spaces == 1;
     }
 
+    // The common and inherited characters (spaces, digits, punctuation)
+    // that may shape otherwise in text of the script than alone: Qt shapes
+    // them in the script of the words around them, while a word or pair of
+    // them alone is shaped as common text. null where every character may
+    // (the plans differ in ways not told apart). Worked out once per
+    // script: see findApart.
+    const hb_set_t* apartIn(hb_script_t script)
+    {
+        Plan& plan = planned(script);
+        if (!plan.apartKnown)
+            findApart(plan, planned(HB_SCRIPT_COMMON));
+        return plan.allApart ? nullptr : plan.apart;
+    }
+
+    // The pairs of common characters, none of them apart, that may shape
+    // otherwise in text of the script than alone.
+    const std::vector<std::pair<char32_t, char32_t>>& pairsApartIn(hb_script_t script)
+    {
+        (void)apartIn(script);
+        return planned(script).apartPairs;
+    }
+
+    // Whether the character, below U+0100, takes a glyph the font classes
+    // as a mark and gives an advance: shaping (HarfBuzz's, and so Qt's)
+    // takes that advance away, while the metrics take such a character at
+    // its own advance, so its pairs, each shaped with the glyph's advance
+    // gone, would take it away twice.
+    bool markWithAdvance(char32_t c)
+    {
+        hb_codepoint_t glyph = 0;
+        return c < 0x100 && hb_font_get_nominal_glyph(m_lookup, c, &glyph)
+               && hb_ot_layout_get_glyph_class(m_face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK
+               && hb_font_get_glyph_h_advance(m_lookup, glyph) != 0;
+    }
+
+    // Whether the text, of the script, holds a common character or pair
+    // that may shape otherwise in it than alone.
+    bool holdsApart(hb_script_t script, std::u32string_view text)
+    {
+        const hb_set_t* apart = apartIn(script);
+        if (apart == nullptr)
+            return true;
+        const auto& pairs = planned(script).apartPairs;
+        for (size_t k = 0; k < text.size(); ++k) {
+            if (hb_set_has(apart, text[k]))
+                return true;
+            for (const auto& [a, b] : pairs)
+                if (k > 0 && text[k - 1] == a && text[k] == b)
+                    return true;
+        }
+        return false;
+    }
+
+    // Whether a text of Latin holding the character is to be measured by
+    // Qt: the character is a mark with an advance, or a common one that may
+    // shape otherwise in Latin text than alone.
+    bool apartInLatin(char32_t c)
+    {
+        if (markWithAdvance(c))
+            return true;
+        const hb_set_t* apart = apartIn(HB_SCRIPT_LATIN);
+        return apart == nullptr || hb_set_has(apart, c);
+    }
+
     // Whether HarfBuzz has what it needs to shape with this font: a
     // character map and glyphs. A font without such tables (Type 1) is
     // shaped by Qt alone.
@@ -250,7 +322,8 @@ public:
     }
 
     // The glyph of a character answered for, the same for HarfBuzz and for
-    // Qt; 0 when the font has none or the two differ.
+    // Qt; 0 when the font has none, the two differ, or it is a mark with
+    // an advance (which shaping takes away).
     uint32_t glyphOf(char32_t c)
     {
         if (c < 256) {
@@ -367,6 +440,14 @@ private:
         hb_set_t* spacePairing = nullptr;
         // Whether spaces end every effect in the script (-1: not yet told).
         int8_t spaces = -1;
+        // The common characters that may shape otherwise in the script
+        // than alone, once told (see apartIn), or all of them.
+        bool apartKnown = false;
+        bool allApart = false;
+        hb_set_t* apart = nullptr;
+        std::vector<std::pair<char32_t, char32_t>> apartPairs;
+        // HarfBuzz shapes with Apple's tables, which the lookups do not tell.
+        bool aat = false;
         // A character of ASCII whose glyph no lookup touches (0: none).
         char32_t separator = 0;
         // The plan's substitutions and positionings.
@@ -524,6 +605,175 @@ private:
         return true;
     }
 
+    // The glyphs of the text shaped with the plan and their advances, at
+    // the font's units. (Each advance counts: where Qt rounds advances to
+    // whole pixels, a kerning shared between two glyphs, as HarfBuzz shares
+    // an old kerning table's, rounds otherwise than one given to the first.)
+    std::vector<std::pair<uint32_t, int32_t>> shapedWith(std::u32string_view text, const Plan& plan)
+    {
+        std::vector<std::pair<uint32_t, int32_t>> glyphs;
+        hb_buffer_t* buffer = bufferOf(text, plan.script);
+        if (!hb_shape_plan_execute(plan.plan, m_lookup, buffer, &kKerning, 1))
+            return glyphs;
+        unsigned n = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &n);
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+        for (unsigned i = 0; i < n; ++i)
+            glyphs.emplace_back(infos[i].codepoint, positions[i].x_advance);
+        return glyphs;
+    }
+
+    // Which common and inherited characters, and pairs of them, the
+    // lookups that the plan has and the common plan lacks, or the other way
+    // round, can change (see apartIn). A substitution among them changes
+    // every character whose glyph it takes (and those the substitutions
+    // both plans share turn into a glyph it takes). A positioning can only
+    // change the characters whose glyphs it takes, marks aside (positioning
+    // moves them; their advance is none in either plan): those of a
+    // positioning in context are apart; those of one of pairs are shaped
+    // alone and in pairs with both plans, and a character that comes out
+    // otherwise alone is apart, as is a pair that does (all of them where
+    // they are too many to shape in pairs).
+    void findApart(Plan& plan, const Plan& common)
+    {
+        plan.apartKnown = true;
+        plan.apart = hb_set_create();
+        if (&plan == &common)
+            return;
+        if (plan.aat || common.aat) {
+            plan.allApart = true;
+            return;
+        }
+        hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
+        std::unordered_multimap<uint32_t, char32_t> charsOf;
+        hb_set_t* glyphs = hb_set_create();
+        {
+            hb_set_t* unicodes = hb_set_create();
+            hb_face_collect_unicodes(m_face, unicodes);
+            for (hb_codepoint_t u = HB_SET_VALUE_INVALID; hb_set_next(unicodes, &u);) {
+                const hb_script_t s = hb_unicode_script(funcs, u);
+                hb_codepoint_t glyph = 0;
+                if ((s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED) && hb_font_get_nominal_glyph(m_lookup, u, &glyph)) {
+                    hb_set_add(glyphs, glyph);
+                    charsOf.emplace(glyph, static_cast<char32_t>(u));
+                }
+            }
+            hb_set_destroy(unicodes);
+        }
+        hb_set_t* sets[4] = {hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create()};
+        hb_set_t* taken = hb_set_create();
+        const auto collect = [&](hb_tag_t table, hb_codepoint_t lookup) {
+            for (hb_set_t* set : sets)
+                hb_set_clear(set);
+            hb_ot_layout_lookup_collect_glyphs(m_face, table, lookup, sets[0], sets[1], sets[2], sets[3]);
+        };
+        const auto addCharsOf = [&](const hb_set_t* of, hb_set_t* to) {
+            for (hb_codepoint_t glyph = HB_SET_VALUE_INVALID; hb_set_next(of, &glyph);) {
+                const auto [from, end] = charsOf.equal_range(glyph);
+                for (auto i = from; i != end; ++i)
+                    hb_set_add(to, i->second);
+            }
+        };
+        // The glyphs the substitutions both plans share make of those,
+        // until no more come, and the characters they are made from.
+        hb_set_t* made = hb_set_create();
+        hb_set_t* madeFrom = hb_set_create();
+        hb_set_t* lookups = hb_set_create();
+        hb_set_set(lookups, plan.lookups[0]);
+        hb_set_intersect(lookups, common.lookups[0]);
+        for (int round = 0; round < 8; ++round) {
+            const unsigned before = hb_set_get_population(made);
+            for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
+                collect(HB_OT_TAG_GSUB, lookup);
+                hb_set_set(taken, sets[1]);
+                hb_set_intersect(taken, glyphs);
+                hb_set_intersect(sets[1], made);
+                if (!hb_set_is_empty(taken) || !hb_set_is_empty(sets[1])) {
+                    addCharsOf(taken, madeFrom);
+                    hb_set_union(made, sets[3]);
+                    hb_set_subtract(made, glyphs);
+                }
+            }
+            if (hb_set_get_population(made) == before)
+                break;
+        }
+        hb_set_t* positioned = hb_set_create();
+        for (int table = 0; table < 2; ++table) {
+            hb_set_set(lookups, plan.lookups[table]);
+            hb_set_symmetric_difference(lookups, common.lookups[table]);
+            for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
+                collect(table == 0 ? HB_OT_TAG_GSUB : HB_OT_TAG_GPOS, lookup);
+                hb_set_set(taken, sets[1]);
+                hb_set_intersect(taken, made);
+                if (!hb_set_is_empty(taken))
+                    hb_set_union(plan.apart, madeFrom);
+                hb_set_intersect(sets[1], glyphs);
+                if (table == 1 && hb_set_is_empty(sets[0]) && hb_set_is_empty(sets[2]))
+                    hb_set_union(positioned, sets[1]);
+                else
+                    addCharsOf(sets[1], plan.apart);
+            }
+        }
+        std::vector<char32_t> pairing;
+        for (hb_codepoint_t glyph = HB_SET_VALUE_INVALID; hb_set_next(positioned, &glyph);) {
+            const auto [from, end] = charsOf.equal_range(glyph);
+            for (auto i = from; i != end; ++i) {
+                switch (hb_unicode_general_category(funcs, i->second)) {
+                case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+                case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+                case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+                    break;
+                default:
+                    pairing.push_back(i->second);
+                }
+            }
+        }
+        constexpr size_t mostPaired = 256;
+        for (const char32_t a : pairing) {
+            if (pairing.size() > mostPaired || shapedWith({&a, 1}, plan) != shapedWith({&a, 1}, common))
+                hb_set_add(plan.apart, a);
+        }
+        // The pairs of each first character are shaped at once, each
+        // followed by a character neither plan's lookups touch (which ends
+        // every effect), where the two plans have one.
+        const char32_t separator = plan.separator == common.separator ? plan.separator : 0;
+        std::u32string text;
+        for (const char32_t a : pairing.size() > mostPaired ? std::vector<char32_t>() : pairing) {
+            if (hb_set_has(plan.apart, a))
+                continue;
+            if (separator != 0) {
+                text.clear();
+                for (const char32_t b : pairing)
+                    text += {a, b, separator};
+                const auto shaped = shapedWith(text, plan);
+                if (shaped.size() == text.size() && shaped == shapedWith(text, common))
+                    continue;
+            }
+            for (const char32_t b : pairing) {
+                const char32_t pair[2] = {a, b};
+                if (!hb_set_has(plan.apart, b) && shapedWith({pair, 2}, plan) != shapedWith({pair, 2}, common))
+                    plan.apartPairs.emplace_back(a, b);
+            }
+        }
+        // Too many pairs to look for in every text: their characters are
+        // apart.
+        if (plan.apartPairs.size() > kMostApartPairs) {
+            for (const auto& [a, b] : plan.apartPairs) {
+                hb_set_add(plan.apart, a);
+                hb_set_add(plan.apart, b);
+            }
+            plan.apartPairs.clear();
+        }
+        hb_set_destroy(positioned);
+        hb_set_destroy(lookups);
+        hb_set_destroy(madeFrom);
+        hb_set_destroy(made);
+        hb_set_destroy(taken);
+        for (hb_set_t* set : sets)
+            hb_set_destroy(set);
+        hb_set_destroy(glyphs);
+    }
+
     // A plan and the glyphs its lookups can touch otherwise than by
     // kerning a pair (an empty vector where nothing is told by them).
     Plan& planned(hb_script_t script)
@@ -556,6 +806,7 @@ private:
         if (hb_aat_layout_has_substitution(m_face) || hb_aat_layout_has_positioning(m_face)
             || hb_aat_layout_has_tracking(m_face)) {
             plan.spaceInContext = true;
+            plan.aat = true;
             return;
         }
         bool told = true;
@@ -624,6 +875,11 @@ private:
         int count = 1;
         if (!m_raw.glyphIndexesForChars(&ch, 1, &qtGlyph, &count) || count != 1 || qtGlyph != glyph)
             return 0;
+        // A glyph of the mark class loses its advance in shaping: its pairs
+        // are not its advance and a kerning.
+        if (hb_ot_layout_get_glyph_class(m_face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK
+            && hb_font_get_glyph_h_advance(m_lookup, glyph) != 0)
+            return 0;
         return glyph;
     }
 
@@ -660,10 +916,10 @@ private:
     hb_font_t* m_lookup;
     std::array<uint32_t, 256> m_latin;
     std::unordered_map<char32_t, uint32_t> m_others;
-    WordHashes m_additive;
+    shaped::WordHashes m_additive;
     // Pairs shaped at the font's units, unkerned and otherwise.
-    WordHashes m_unkerned;
-    WordHashes m_kerned;
+    shaped::WordHashes m_unkerned;
+    shaped::WordHashes m_kerned;
     // A deque: the plans stay where they are while others are added.
     std::deque<Plan> m_plans;
     // Words called onlyKerned still to be shaped as a check (-1: the rule
@@ -681,6 +937,15 @@ std::shared_ptr<FontShaper::FontFile> FontShaper::fileOf(QRawFont raw)
     if (!file->shapes() || file->varies())
         return nullptr;
     return file;
+}
+
+std::shared_ptr<FontShaper::FontFile> FontShaper::tablesOf(const QFont& font)
+{
+    QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return nullptr;
+    auto file = std::make_shared<FontFile>(std::move(raw));
+    return file->shapes() ? file : nullptr;
 }
 
 bool FontShaper::spacesEndEffectsIn(FontFile& file, char32_t letter)
@@ -714,6 +979,18 @@ bool FontShaper::spacesEndEffects(const QFont& font, FontFile* file)
         if (!raw.fontTable(table).isEmpty())
             return false;
     return true;
+}
+
+bool FontShaper::measuredApartInLatin(FontFile& file, char32_t c) { return file.apartInLatin(c); }
+
+bool FontShaper::holdsApartIn(FontFile& file, char32_t letter, std::u32string_view text)
+{
+    return file.holdsApart(hb_unicode_script(hb_unicode_funcs_get_default(), letter), text);
+}
+
+std::vector<std::pair<char32_t, char32_t>> FontShaper::pairsApartInLatin(FontFile& file)
+{
+    return file.pairsApartIn(HB_SCRIPT_LATIN);
 }
 
 size_t FontShaper::bytesOf(const FontFile& file) { return file.bytes(); }

@@ -20,6 +20,8 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct hb_font_t;
 
@@ -37,6 +39,11 @@ public:
     static std::shared_ptr<FontFile> fileOf(const QFont& font);
     // The same for the font of a glyph run (a fallback font Qt drew from).
     static std::shared_ptr<FontFile> fileOf(QRawFont raw);
+    // The tables of the font file Qt takes for 'font', also for a font with
+    // variations (whose lookups, not the values they give, are those of
+    // every instance): for measuredApartInLatin and the like, never for
+    // shaping a size; null where HarfBuzz cannot use them.
+    static std::shared_ptr<FontFile> tablesOf(const QFont& font);
 
     // Whether, in Latin and common text of the font Qt takes for 'font'
     // ('file' being its fileOf), a plain space between words ends every
@@ -52,6 +59,25 @@ public:
     // 'letter'.
     static bool spacesEndEffects(const QFont& font, FontFile* file);
     static bool spacesEndEffectsIn(FontFile& file, char32_t letter);
+    // Whether a text of Latin holding the character, in the file's font,
+    // is to be measured by Qt alone: the character is common (a space,
+    // digit or punctuation mark) and may shape otherwise in Latin text,
+    // where Qt shapes it with the words around it, than alone, where it is
+    // common text; or it is among the first 256 and its glyph a mark with
+    // an advance, which shaping takes away (in each pair around it, were
+    // the pairs added up). Told once per file.
+    static bool measuredApartInLatin(FontFile& file, char32_t c);
+    // The pairs of common characters (neither of them measured apart) that
+    // may shape otherwise in Latin text than alone, as "11" kerned in
+    // Latin text and not in common text: a text of Latin holding one is
+    // measured by Qt alone. At most kMostApartPairs (beyond that, their
+    // characters are measured apart).
+    static constexpr size_t kMostApartPairs = 16;
+    static std::vector<std::pair<char32_t, char32_t>> pairsApartInLatin(FontFile& file);
+    // Whether the text, in the script of 'letter', holds a common character
+    // or a pair of them that may shape otherwise in that script than alone
+    // (as the two above tell of Latin): Qt then measures the text.
+    static bool holdsApartIn(FontFile& file, char32_t letter, std::u32string_view text);
 
     // The largest pixel size shaped here: no surface the engine draws on
     // is larger (a font size beyond it is measured by Qt alone).

@@ -1,5 +1,7 @@
 #include "platform/text/KeptTextWidths.h"
 
+#include "platform/system/GuiThread.h"
+
 #include <QGuiApplication>
 #include <QObject>
 
@@ -23,6 +25,8 @@ struct Store {
 
 Store& store()
 {
+    // The store takes no lock: text is measured on the GUI thread alone.
+    GuiThread::check("the kept text widths");
     static Store* const kept = new Store;
     return *kept;
 }

@@ -4,6 +4,7 @@
 #include "platform/system/GuiThread.h"
 
 #include <QFontMetrics>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
@@ -403,21 +404,38 @@ using namespace measured;
 // shaped width is from its advances and pairs (0 for almost every word; a
 // ligature or other shaping makes the difference).
 struct QtTextMetrics::Face {
-    Face(const FontSpec& of, const std::shared_ptr<FontShaper::FontFile>& file, bool spacesEndEffects)
-        : font(of), metrics(of.toQFont()), file(file), spacesEndEffects(spacesEndEffects)
+    Face(const FontSpec& of, const std::shared_ptr<FontShaper::FontFile>& file, bool spacesEndEffects,
+         const std::shared_ptr<FontShaper::FontFile>& tables)
+        : font(of), metrics(of.toQFont()), file(file), tables(tables), spacesEndEffects(spacesEndEffects)
     {
         // A size beyond what the engine draws is measured by Qt alone.
         if (file && of.size >= 1 && of.size <= FontShaper::kLargestPixelSize)
             shaper = std::make_unique<FontShaper>(file, static_cast<int>(std::lround(of.size)));
+        if (tables && spacesEndEffects)
+            apartPairs = FontShaper::pairsApartInLatin(*tables);
     }
     FontSpec font;
     QFontMetricsF metrics;
-    // The face's font file, where HarfBuzz shapes with it.
+    // The face's font file, where HarfBuzz shapes with it, and its tables
+    // (also of a font with variations), which tell which characters and
+    // pairs Qt measures with their text.
     std::shared_ptr<FontShaper::FontFile> file;
+    std::shared_ptr<FontShaper::FontFile> tables;
     // Whether a space ends every effect of shaping in the face's font (in
     // Latin and common text): only then is a text its words and the pairs
     // around its spaces.
     bool spacesEndEffects;
+    // The pairs of common characters that may shape otherwise in Latin
+    // text than alone (see FontShaper::pairsApartInLatin).
+    std::vector<std::pair<char32_t, char32_t>> apartPairs;
+    bool holdsApartPair(std::u32string_view text) const
+    {
+        for (size_t k = 1; k < text.size(); ++k)
+            for (const auto& [a, b] : apartPairs)
+                if (text[k] == b && text[k - 1] == a)
+                    return true;
+        return false;
+    }
     // HarfBuzz's shaping of the face, which tells most words and pairs
     // without asking Qt; the first few answers of each kind are shaped by
     // Qt all the same, and one that differs stops its use for the face.
@@ -597,7 +615,11 @@ struct QtTextMetrics::Face {
             return metrics.horizontalAdvance(string);
         if (!f.metrics) {
             QFont named = font.toQFont();
-            QStringList families{font.family};
+            // The family Qt takes for the face's own name, which may be an
+            // alias ("Times New Roman" for Liberation Serif): in a list of
+            // families, Qt takes the first it has by that very name, and an
+            // alias would leave the face's own characters to the fallback.
+            QStringList families{QFontInfo(named).family()};
             families.append(f.families);
             named.setFamilies(families);
             f.metrics.emplace(named);
@@ -657,7 +679,11 @@ struct QtTextMetrics::Face {
     // font has its spaces shaped in that font too.
     bool has(char32_t c)
     {
-        return inFace.get(c, [this](char32_t k) { return metrics.inFontUcs4(k); });
+        // A character that shapes otherwise in Latin text than alone is
+        // measured with its text by Qt, as one the face lacks.
+        return inFace.get(c, [this](char32_t k) {
+            return metrics.inFontUcs4(k) && !(tables && FontShaper::measuredApartInLatin(*tables, k));
+        });
     }
 
     // Whether the face has every printable ASCII character and the space.
@@ -893,7 +919,8 @@ public:
             if (found == faces.end()) {
                 makeRoom();
                 const FileOf& file = fileOf(font);
-                found = faces.emplace(font, std::make_unique<Face>(font, file.file, file.spacesEndEffects)).first;
+                found = faces.emplace(font, std::make_unique<Face>(font, file.file, file.spacesEndEffects, file.tables))
+                            .first;
             }
             face = found->second.get();
         }
@@ -917,6 +944,8 @@ private:
     struct FileOf {
         std::shared_ptr<FontShaper::FontFile> file;
         bool spacesEndEffects = false;
+        // Its tables, also of a font with variations (see FontShaper::tablesOf).
+        std::shared_ptr<FontShaper::FontFile> tables;
     };
     const FileOf& fileOf(const FontSpec& font)
     {
@@ -925,8 +954,9 @@ private:
         if (found != files.end())
             return found->second;
         const QFont qfont = font.toQFont();
-        FileOf file{FontShaper::fileOf(qfont), false};
+        FileOf file{FontShaper::fileOf(qfont), false, nullptr};
         file.spacesEndEffects = FontShaper::spacesEndEffects(qfont, file.file.get());
+        file.tables = file.file ? file.file : FontShaper::tablesOf(qfont);
         return files.emplace(style, std::move(file)).first->second;
     }
 
@@ -938,7 +968,7 @@ private:
         for (const auto& [key, face] : faces)
             total += face->bytes();
         for (const auto& [key, file] : files)
-            total += file.file ? FontShaper::bytesOf(*file.file) : 0;
+            total += file.tables ? FontShaper::bytesOf(*file.tables) : 0;
         if (total <= mostBytes)
             return;
         while (!faces.empty() && total > mostBytes) {
@@ -955,7 +985,9 @@ private:
             faces.erase(oldest);
         }
         for (auto i = files.begin(); i != files.end();)
-            i = i->second.file.use_count() <= 1 ? files.erase(i) : std::next(i);
+            // Kept by no face: its own references are all (its file is its
+            // tables, where it has one).
+            i = i->second.tables.use_count() <= (i->second.file ? 2 : 1) ? files.erase(i) : std::next(i);
     }
 
     size_t mostBytes;
@@ -1021,7 +1053,13 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
         // tell (the face's own answer is for Latin and common text).
         if (ownFace && letter >= 0x370 && face.file)
             ownFace = FontShaper::spacesEndEffectsIn(*face.file, letter);
+        if (ownFace && letter >= 0x370 && face.tables)
+            ownFace = !FontShaper::holdsApartIn(*face.tables, letter, text);
     }
+    // So is a text holding a pair of common characters that Qt may shape
+    // otherwise with the words around it than alone.
+    if (ownFace && !face.apartPairs.empty())
+        ownFace = !face.holdsApartPair(text);
     into.exact.assign(n + 1, ownFace ? 1 : 0);
     into.prefix[0] = 0.0;
     into.joint[0] = 0.0f;

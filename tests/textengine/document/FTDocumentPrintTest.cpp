@@ -81,7 +81,11 @@ protected:
     }
 };
 
-// What the document looked like while a page was drawn for the printer.
+} // namespace
+
+// The fixture and what it keeps have names of their own: the tests derive
+// from it. What the document looked like while a page was drawn for the
+// printer:
 struct PageSeen {
     int32_t page;
     double width, height, left, right, top, bottom, zoom, scale;
@@ -112,6 +116,8 @@ protected:
 
     std::vector<PageSeen> seen;
 };
+
+namespace {
 
 int pdfPageCount(const QString& path)
 {

@@ -93,6 +93,9 @@ QImage qtDrawn(const Text& text, QSize size)
     return image;
 }
 
+} // namespace
+
+// The fixture has a name of its own: the tests derive from it.
 class ShownOrderWindow : public ::testing::Test {
 protected:
     ShownOrderWindow()
@@ -113,8 +116,6 @@ protected:
     QWidget window;
     FormattedText* view = nullptr;
 };
-
-} // namespace
 
 TEST_F(ShownOrderWindow, EveryLineShowsItsWordsWhereQtDoes)
 {
