@@ -9,6 +9,7 @@
 #include "textengine/paragraph/FTParagraphProxy.h"
 #include "textengine/undo/FTCUndoManager.h"
 #include "textengine/view/FTScrollbar.h"
+#include "textengine/view/FTWordStops.h"
 
 #include <QKeyEvent>
 #include <algorithm>
@@ -67,6 +68,39 @@ FTInsertionOffset farEnd(FTDocument& doc, bool towardsEnd)
         return doc.getInsertionOffset();
     const auto [start, end] = selectionEnds(doc);
     return towardsEnd ? start : end;
+}
+
+// Where a word key takes the caret: the boundary the document's divider scan
+// answers, or, where the word it crossed holds several of Unicode's words
+// (Chinese, Japanese, Thai), the next of those; on a cluster boundary.
+FTInsertionOffset wordKeyTarget(FTDocument& doc, bool forward, bool skipTrailing)
+{
+    const FTInsertionOffset caret = doc.getInsertionOffset();
+    FTInsertionOffset w = doc.findWordBoundaryAtInsertion(forward, false);
+    const std::shared_ptr<FTParagraph> paragraph = doc.getParagraph(w.paragraph);
+    if (!paragraph)
+        return skipTrailing ? doc.findWordBoundaryAtInsertion(forward, true) : w;
+    const Text text = paragraph->getText(true);
+    if (static_cast<int32_t>(text.size()) != paragraph->getLength())
+        return skipTrailing ? doc.findWordBoundaryAtInsertion(forward, true) : w;
+    int32_t from = caret.offset;
+    if (caret.paragraph != w.paragraph)
+        from = caret.paragraph < w.paragraph ? -1 : paragraph->getLength() + 1;
+    const int32_t stop = FTWordStops::stop(text, from, w.offset, forward);
+    if (stop != w.offset) {
+        w.offset = stop;
+        w.bias = stop == 0;
+        return w;
+    }
+    if (!skipTrailing)
+        return w;
+    w = doc.findWordBoundaryAtInsertion(forward, true);
+    if (const std::shared_ptr<FTParagraph> landed = doc.getParagraph(w.paragraph)) {
+        const Text there = landed->getText(true);
+        if (static_cast<int32_t>(there.size()) == landed->getLength())
+            w.offset = FTWordStops::onCluster(there, w.offset, forward);
+    }
+    return w;
 }
 
 } // namespace
@@ -148,7 +182,7 @@ void FormattedText::handleLeftArrowKey()
         deselectAll();
         m_doc->setInsertionPoint(&start, false);
     } else if (option) {
-        const FTInsertionOffset w = m_doc->findWordBoundaryAtInsertion(false, false);
+        const FTInsertionOffset w = wordKeyTarget(*m_doc, false, false);
         m_doc->setInsertionPoint(&w, false);
     } else {
         m_doc->moveInsertionPoint(-1, true);
@@ -173,7 +207,7 @@ void FormattedText::handleRightArrowKey()
         deselectAll();
         m_doc->setInsertionPoint(&end, true);
     } else if (option) {
-        const FTInsertionOffset w = m_doc->findWordBoundaryAtInsertion(true, false);
+        const FTInsertionOffset w = wordKeyTarget(*m_doc, true, false);
         m_doc->setInsertionPoint(&w, false);
     } else {
         m_doc->moveInsertionPoint(1, true);
@@ -275,14 +309,14 @@ void FormattedText::handleShiftOptionLeftArrowKey()
     if (!m_doc)
         return;
     const FTInsertionOffset c = m_doc->getInsertionOffset();
-    FTInsertionOffset w = m_doc->findWordBoundaryAtInsertion(false, false);
+    FTInsertionOffset w = wordKeyTarget(*m_doc, false, false);
     if (m_doc->isSelected()) {
         FTInsertionOffset s = FTInsertionOffset::unset(m_doc);
         FTInsertionOffset e = s;
         m_doc->getSelectionRange(s, e);
-        w = m_doc->findWordBoundaryAtInsertion(false, atSamePlace(c, e));
+        w = wordKeyTarget(*m_doc, false, atSamePlace(c, e));
         if (w.operator_compare(&s) < 0)
-            w = m_doc->findWordBoundaryAtInsertion(false, false);
+            w = wordKeyTarget(*m_doc, false, false);
     }
     m_doc->setInsertionPoint(&w, false);
     extendTo(*m_doc, c, w);
@@ -294,14 +328,14 @@ void FormattedText::handleShiftOptionRightArrowKey()
     if (!m_doc)
         return;
     const FTInsertionOffset c = m_doc->getInsertionOffset();
-    FTInsertionOffset w = m_doc->findWordBoundaryAtInsertion(true, false);
+    FTInsertionOffset w = wordKeyTarget(*m_doc, true, false);
     if (m_doc->isSelected()) {
         FTInsertionOffset s = FTInsertionOffset::unset(m_doc);
         FTInsertionOffset e = s;
         m_doc->getSelectionRange(s, e);
-        w = m_doc->findWordBoundaryAtInsertion(true, atSamePlace(c, s));
+        w = wordKeyTarget(*m_doc, true, atSamePlace(c, s));
         if (w.operator_compare(&e) > 0)
-            w = m_doc->findWordBoundaryAtInsertion(true, false);
+            w = wordKeyTarget(*m_doc, true, false);
     }
     m_doc->setInsertionPoint(&w, false);
     extendTo(*m_doc, c, w);

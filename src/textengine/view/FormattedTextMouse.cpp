@@ -53,23 +53,29 @@ std::u32string_view wordCharacterAt(const Text& text, int32_t index)
 // Thai) holds many words there.
 void narrowToWordSegment(const Text& text, int32_t c, int32_t& s, int32_t& e)
 {
-    if (s < 1 || e < s || e > static_cast<int32_t>(text.size()))
+    const int32_t size = static_cast<int32_t>(text.size());
+    // A word that reaches the paragraph's end stands at e = size + 1, past
+    // the paragraph's mark.
+    const int32_t last = std::min(e, size);
+    if (s < 1 || last < s)
         return;
     const std::u32string_view span = std::u32string_view(text).substr(static_cast<size_t>(s - 1),
-                                                                       static_cast<size_t>(e - s + 1));
+                                                                       static_cast<size_t>(last - s + 1));
     if (TextBoundaries::isSimple(span))
         return;
-    const std::vector<int32_t> bounds = TextBoundaries::wordBoundaries(span);
-    const int32_t n = static_cast<int32_t>(span.size());
+    // Unicode's words over the whole paragraph: the script of the text
+    // before the span may decide them.
+    const std::vector<int32_t> bounds = TextBoundaries::wordBoundaries(text);
     // The character behind the caret, or the last one at the span's end.
-    const int32_t at = std::clamp(c - (s - 1), 0, n - 1);
+    const int32_t at = std::clamp(c, s - 1, last - 1);
     const auto after = std::upper_bound(bounds.begin(), bounds.end(), at);
     if (after == bounds.begin() || after == bounds.end())
         return;
-    const int32_t first = *(after - 1);
-    const int32_t end = *after;
-    e = s - 1 + end;
-    s = s + first;
+    const int32_t first = std::max(*(after - 1), s - 1);
+    const int32_t end = std::min(*after, last);
+    if (end < last)
+        e = end;
+    s = first + 1;
 }
 
 // A selection end dragged by words to caret offset c: 'divided' where the
