@@ -5,6 +5,7 @@
 
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/paragraph/FTParagraphProxy.h"
 #include "textengine/undo/FTCUndoManager.h"
@@ -14,7 +15,9 @@
 #include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -103,6 +106,127 @@ FTInsertionOffset wordKeyTarget(FTDocument& doc, bool forward, bool skipTrailing
     return w;
 }
 
+// The caret's place after Left (moveRight false) or Right moved it on the
+// screen, where its line is shown in another order than its text's (a
+// paragraph that reads right to left, or right-to-left text in a line): the
+// next of the line's caret places, from left to right as they are drawn, in
+// the arrow's direction; past the line's edge, the next line's start in the
+// paragraph's reading order (Right in a right-to-left paragraph goes back
+// in the text), or the neighbouring paragraph's near end. Nothing for a
+// line shown in its text's order: there the caret steps through the text.
+std::optional<FTInsertionOffset> shownStep(FTDocument& doc, const FTInsertionOffset& from, bool moveRight,
+                                           double scale)
+{
+    const std::shared_ptr<FTParagraph> paragraph = doc.getParagraph(from.paragraph);
+    if (!paragraph || paragraph->getLineCount() <= 0)
+        return std::nullopt;
+    int32_t offsetInLine = 0;
+    const int32_t index = paragraph->getInsertionLine(from.offset, from.bias, offsetInLine);
+    const std::shared_ptr<FTLine> line = paragraph->getLine(index);
+    if (!line || !line->isReordered())
+        return std::nullopt;
+    const bool rightToLeft = paragraph->isRightToLeft();
+    const bool lastLine = index == paragraph->getLineCount() - 1;
+    const int32_t start = index == 0 ? 0 : paragraph->getLineLength(0, index - 1);
+    const int32_t end = lastLine ? paragraph->getLength() : paragraph->getLineLength(0, index);
+
+    // The line's places: its cluster boundaries (its end only on the last
+    // line; elsewhere the end starts the next line) and the caret's own.
+    struct Place {
+        int32_t offset;
+        int64_t x;
+    };
+    std::vector<Place> places;
+    bool caretSeen = false;
+    for (int32_t o = start; o < end || (o == end && lastLine);) {
+        caretSeen = caretSeen || o == from.offset;
+        places.push_back({o, 0});
+        const int32_t next = paragraph->nextCaretOffset(o);
+        if (next <= o)
+            break;
+        o = next;
+    }
+    if (!caretSeen)
+        places.push_back({from.offset, 0});
+    // Where each is drawn, in 1/64 pixels; places drawn at one x stand in
+    // the paragraph's reading order, so that Right comes to the first of
+    // them and Left to the last.
+    for (Place& place : places)
+        place.x = std::llround(line->getCaretX(place.offset - start, scale) * 64.0);
+    std::sort(places.begin(), places.end(), [rightToLeft](const Place& a, const Place& b) {
+        if (a.x != b.x)
+            return a.x < b.x;
+        return rightToLeft ? a.offset > b.offset : a.offset < b.offset;
+    });
+    // The next place drawn elsewhere: places drawn where the caret is are
+    // passed over, so that every key moves it.
+    const auto at = std::find_if(places.begin(), places.end(), [&](const Place& p) { return p.offset == from.offset; });
+    const auto i = at - places.begin();
+    const auto n = static_cast<std::ptrdiff_t>(places.size());
+    auto j = moveRight ? i + 1 : i - 1;
+    while (j >= 0 && j < n && places[static_cast<size_t>(j)].x == at->x)
+        j += moveRight ? 1 : -1;
+    FTInsertionOffset to = from;
+    if (j >= 0 && j < n) {
+        to.offset = places[static_cast<size_t>(j)].offset;
+        to.bias = to.offset == 0 || (to.offset == start && index > 0);
+        return to;
+    }
+    // Past the line's edge.
+    if (moveRight != rightToLeft) {
+        if (!lastLine) {
+            to.offset = end;
+            to.bias = true;
+        } else if (from.paragraph + 1 < doc.getParagraphCount()) {
+            to = FTInsertionOffset(from.getDoc(), from.paragraph + 1, 0, true);
+        }
+        return to;
+    }
+    if (index > 0) {
+        to.offset = paragraph->previousCaretOffset(start);
+        to.bias = to.offset == 0;
+    } else if (from.paragraph > 0) {
+        const std::shared_ptr<FTParagraph> previous = doc.getParagraph(from.paragraph - 1);
+        const int32_t length = previous ? previous->getLength() : 0;
+        to = FTInsertionOffset(from.getDoc(), from.paragraph - 1, length, length == 0);
+    }
+    return to;
+}
+
+// Whether the paragraph of a place reads right to left.
+bool readsRightToLeft(FTDocument& doc, const FTInsertionOffset& place)
+{
+    const std::shared_ptr<FTParagraph> paragraph = doc.getParagraph(place.paragraph);
+    return paragraph && paragraph->isRightToLeft();
+}
+
+// Shift+Left or Shift+Right where the moving end of the selection (the caret
+// without one) stands on a line shown in another order than its text's: the
+// end moves as the caret would, on the screen, and the other end stays. False
+// where the end's line is shown in its text's order.
+bool extendShown(FTDocument& doc, bool moveRight, double scale)
+{
+    const FTInsertionOffset moving = movingEnd(doc);
+    const std::optional<FTInsertionOffset> to = shownStep(doc, moving, moveRight, scale);
+    if (!to)
+        return false;
+    FTInsertionOffset fixed = doc.getInsertionOffset();
+    if (doc.isSelected()) {
+        const auto [start, end] = selectionEnds(doc);
+        fixed = atSamePlace(moving, start) ? end : start;
+    }
+    FTInsertionOffset target = *to;
+    doc.setInsertionPoint(&target, true);
+    if (atSamePlace(target, fixed)) {
+        doc.deselectAll();
+    } else {
+        FTInsertionOffset other = fixed;
+        doc.selectSegment(other, target);
+    }
+    doc.setAnchor();
+    return true;
+}
+
 } // namespace
 
 // --- caret placement -----------------------------------------------------------------
@@ -174,16 +298,24 @@ void FormattedText::handleLeftArrowKey()
     if (shift && option) {
         handleShiftOptionLeftArrowKey();
     } else if (shift) {
-        m_doc->addToSelection(-1);
+        if (!extendShown(*m_doc, false, getDisplayScale()))
+            m_doc->addToSelection(-1);
     } else if (m_doc->isSelected()) {
         FTInsertionOffset start = FTInsertionOffset::unset(m_doc);
         FTInsertionOffset end = FTInsertionOffset::unset(m_doc);
         m_doc->getSelectionRange(start, end);
         deselectAll();
-        m_doc->setInsertionPoint(&start, false);
+        // The selection's left end: its start, or its end where the text
+        // reads right to left.
+        if (readsRightToLeft(*m_doc, end))
+            m_doc->setInsertionPoint(&end, true);
+        else
+            m_doc->setInsertionPoint(&start, false);
     } else if (option) {
         const FTInsertionOffset w = wordKeyTarget(*m_doc, false, false);
         m_doc->setInsertionPoint(&w, false);
+    } else if (const auto to = shownStep(*m_doc, m_doc->getInsertionOffset(), false, getDisplayScale())) {
+        m_doc->setInsertionPoint(&*to, true);
     } else {
         m_doc->moveInsertionPoint(-1, true);
     }
@@ -199,16 +331,24 @@ void FormattedText::handleRightArrowKey()
     if (shift && option) {
         handleShiftOptionRightArrowKey();
     } else if (shift) {
-        m_doc->addToSelection(1);
+        if (!extendShown(*m_doc, true, getDisplayScale()))
+            m_doc->addToSelection(1);
     } else if (m_doc->isSelected()) {
         FTInsertionOffset start = FTInsertionOffset::unset(m_doc);
         FTInsertionOffset end = FTInsertionOffset::unset(m_doc);
         m_doc->getSelectionRange(start, end);
         deselectAll();
-        m_doc->setInsertionPoint(&end, true);
+        // The selection's right end: its end, or its start where the text
+        // reads right to left.
+        if (readsRightToLeft(*m_doc, start))
+            m_doc->setInsertionPoint(&start, true);
+        else
+            m_doc->setInsertionPoint(&end, true);
     } else if (option) {
         const FTInsertionOffset w = wordKeyTarget(*m_doc, true, false);
         m_doc->setInsertionPoint(&w, false);
+    } else if (const auto to = shownStep(*m_doc, m_doc->getInsertionOffset(), true, getDisplayScale())) {
+        m_doc->setInsertionPoint(&*to, true);
     } else {
         m_doc->moveInsertionPoint(1, true);
     }
