@@ -295,8 +295,14 @@ void FormattedText::handleLeftArrowKey()
         return;
     const bool shift = keyContext.shift;
     const bool option = isOptionKeyPressed();
+    // By words the keys go as the arrow points too: in a paragraph that
+    // reads right to left Ctrl+Left goes on to the next word.
+    const bool rightToLeft = readsRightToLeft(*m_doc, m_doc->getInsertionOffset());
     if (shift && option) {
-        handleShiftOptionLeftArrowKey();
+        if (rightToLeft)
+            handleShiftOptionRightArrowKey();
+        else
+            handleShiftOptionLeftArrowKey();
     } else if (shift) {
         if (!extendShown(*m_doc, false, getDisplayScale()))
             m_doc->addToSelection(-1);
@@ -312,7 +318,7 @@ void FormattedText::handleLeftArrowKey()
         else
             m_doc->setInsertionPoint(&start, false);
     } else if (option) {
-        const FTInsertionOffset w = wordKeyTarget(*m_doc, false, false);
+        const FTInsertionOffset w = wordKeyTarget(*m_doc, rightToLeft, false);
         m_doc->setInsertionPoint(&w, false);
     } else if (const auto to = shownStep(*m_doc, m_doc->getInsertionOffset(), false, getDisplayScale())) {
         m_doc->setInsertionPoint(&*to, true);
@@ -328,8 +334,12 @@ void FormattedText::handleRightArrowKey()
         return;
     const bool shift = keyContext.shift;
     const bool option = isOptionKeyPressed();
+    const bool rightToLeft = readsRightToLeft(*m_doc, m_doc->getInsertionOffset());
     if (shift && option) {
-        handleShiftOptionRightArrowKey();
+        if (rightToLeft)
+            handleShiftOptionLeftArrowKey();
+        else
+            handleShiftOptionRightArrowKey();
     } else if (shift) {
         if (!extendShown(*m_doc, true, getDisplayScale()))
             m_doc->addToSelection(1);
@@ -345,7 +355,7 @@ void FormattedText::handleRightArrowKey()
         else
             m_doc->setInsertionPoint(&end, true);
     } else if (option) {
-        const FTInsertionOffset w = wordKeyTarget(*m_doc, true, false);
+        const FTInsertionOffset w = wordKeyTarget(*m_doc, !rightToLeft, false);
         m_doc->setInsertionPoint(&w, false);
     } else if (const auto to = shownStep(*m_doc, m_doc->getInsertionOffset(), true, getDisplayScale())) {
         m_doc->setInsertionPoint(&*to, true);

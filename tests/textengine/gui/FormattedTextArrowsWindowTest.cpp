@@ -148,6 +148,24 @@ TEST_F(ArrowsWindow, InARightToLeftParagraphLeftGoesLeftAndRightGoesRight)
             back.push_back(caretX());
         }
         EXPECT_TRUE(strictlyRising(back)) << "the caret moves right on every Right";
+        // Ctrl+Left goes leftwards by words too: to the first word's end,
+        // then the second's; Ctrl+Right back to the first's start.
+        const auto firstSpace = static_cast<int32_t>(texts[p].find(U' '));
+        const auto secondSpace = static_cast<int32_t>(texts[p].find(U' ', static_cast<size_t>(firstSpace) + 1));
+        placeCaret(p, 0);
+        const double startX = caretX();
+        QTest::keyClick(view, Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(caret().offset, firstSpace);
+        EXPECT_LT(caretX(), startX);
+        QTest::keyClick(view, Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(caret().offset, texts[p][static_cast<size_t>(secondSpace - 1)] == U',' ? secondSpace - 1 : secondSpace);
+        QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(caret().offset, 0);
+        QTest::keyClick(view, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(doc()->isSelected());
+        EXPECT_EQ(caret().offset, firstSpace);
+
         // Past the left edge, where the text ends, Left goes on to the next
         // paragraph; Right at the right edge, its start, back to the one
         // before.
