@@ -71,8 +71,12 @@ void narrowToWordSegment(const Text& text, int32_t c, int32_t& s, int32_t& e)
     const auto after = std::upper_bound(bounds.begin(), bounds.end(), at);
     if (after == bounds.begin() || after == bounds.end())
         return;
-    const int32_t first = std::max(*(after - 1), s - 1);
-    const int32_t end = std::min(*after, last);
+    // The word's ends between clusters: the span's own ends, set by the
+    // dividers, may stand between a full stop and the marks after it.
+    const int32_t first = TextBoundaries::clusterStartAtOrBefore(text, std::max(*(after - 1), s - 1));
+    int32_t end = std::min(*after, last);
+    if (TextBoundaries::clusterStartAtOrBefore(text, end) != end)
+        end = TextBoundaries::nextClusterBoundary(text, end);
     if (end < last)
         e = end;
     s = first + 1;

@@ -511,6 +511,20 @@ TEST_F(FormattedTextClustersTest, MarksAfterPunctuationOrSpaceAreSteppedAsOneClu
             }
         }
 
+        // A double-click's word begins and ends on stops.
+        for (const int32_t from : clusters) {
+            placeCaret(from);
+            view->selectWordFromInsertionPoint();
+            if (doc()->isSelected()) {
+                FTInsertionOffset s = FTInsertionOffset::unset(doc());
+                FTInsertionOffset e = FTInsertionOffset::unset(doc());
+                doc()->getSelectionRange(s, e);
+                EXPECT_TRUE(inClusters(clusters, s.offset)) << "word at " << from << ": " << selection();
+                EXPECT_TRUE(inClusters(clusters, std::min(e.offset, end))) << "word at " << from << ": " << selection();
+                doc()->deselectAll();
+            }
+        }
+
         // Clicks along the line land only on stops.
         for (int x = 0; x < view->width() - 20; ++x) {
             const auto at = doc()->findInsertionOffset(x, 12);
