@@ -21,6 +21,7 @@
 #include "textengine/pages/FTPage.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/undo/FTCUndoManager.h"
+#include "textengine/view/FTWordStops.h"
 
 #include <algorithm>
 
@@ -96,15 +97,21 @@ int32_t wordSegmentEnd(const Text& text, int32_t c, int32_t divided, bool right)
         std::u32string_view(text).substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
     if (TextBoundaries::isSimple(span))
         return divided;
-    const std::vector<int32_t> bounds = TextBoundaries::wordBoundaries(span);
-    const int32_t at = c - from;
+    // Unicode's words over the whole paragraph, as for a double-click; the
+    // end between clusters.
+    const std::vector<int32_t> bounds = TextBoundaries::wordBoundaries(text);
+    int32_t stop = divided;
     if (right) {
-        const auto end = std::lower_bound(bounds.begin(), bounds.end(), at);
-        return end == bounds.end() ? divided : from + *end;
+        const auto end = std::lower_bound(bounds.begin(), bounds.end(), c);
+        if (end != bounds.end())
+            stop = std::min(*end, to);
+    } else {
+        // Leftwards, as rightwards, the word of the character before c.
+        const auto after = std::upper_bound(bounds.begin(), bounds.end(), c - 1);
+        if (after != bounds.begin())
+            stop = std::max(*(after - 1), from);
     }
-    // Leftwards, as rightwards, the word of the character before c.
-    const auto after = std::upper_bound(bounds.begin(), bounds.end(), at - 1);
-    return after == bounds.begin() ? divided : from + *(after - 1);
+    return FTWordStops::onCluster(text, stop, right);
 }
 
 // What the view's deselectAll does: the selection goes, the caret stays.
