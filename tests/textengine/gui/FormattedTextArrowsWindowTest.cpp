@@ -120,8 +120,6 @@ std::set<long> wholePixels(const std::vector<double>& xs)
     return out;
 }
 
-} // namespace
-
 TEST_F(ArrowsWindow, InARightToLeftParagraphLeftGoesLeftAndRightGoesRight)
 {
     const Text texts[] = {Hebrew, Arabic};
@@ -275,3 +273,5 @@ TEST_F(ArrowsWindow, ShiftWithTheArrowsSelectsWhatTheCaretPassed)
     QTest::keyClick(view, Qt::Key_Left);
     EXPECT_EQ(caret().offset, 4);
 }
+
+} // namespace

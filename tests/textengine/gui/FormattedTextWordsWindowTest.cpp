@@ -124,8 +124,6 @@ protected:
     int64_t now = 1000;
 };
 
-} // namespace
-
 TEST_F(WordsWindow, ADoubleClickSelectsTheWordOfTheBoundaryFinder)
 {
     ASSERT_TRUE(fonts.complete()) << "fonts-noto-core or fonts-droid-fallback is not installed";
@@ -220,3 +218,5 @@ TEST_F(WordsWindow, WordKeysStopAtEachWordOfTheBoundaryFinder)
         reset();
     }
 }
+
+} // namespace

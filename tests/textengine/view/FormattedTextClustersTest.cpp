@@ -419,8 +419,6 @@ const std::vector<ClusterCase>& marksAfterNoLetter()
     return cases;
 }
 
-} // namespace
-
 TEST_F(FormattedTextClustersTest, MarksAfterPunctuationOrSpaceAreSteppedAsOneClusterBothWays)
 {
     const auto word = [this](const std::string& selector) {
@@ -535,3 +533,5 @@ TEST_F(FormattedTextClustersTest, MarksAfterPunctuationOrSpaceAreSteppedAsOneClu
         view = std::make_unique<ClusterView>();
     }
 }
+
+} // namespace
