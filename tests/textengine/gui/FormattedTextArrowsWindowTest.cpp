@@ -180,6 +180,51 @@ TEST_F(ArrowsWindow, InARightToLeftParagraphLeftGoesLeftAndRightGoesRight)
     }
 }
 
+TEST_F(ArrowsWindow, AWrappedRightToLeftParagraphIsWalkedLineByLine)
+{
+    const Text sentence = Hebrew + U" " + Hebrew + U" " + Hebrew + U" " + Hebrew;
+    view->setText(sentence);
+    view->update(true, true);
+    const auto paragraph = doc()->getParagraph(0);
+    ASSERT_GE(paragraph->getLineCount(), 2);
+    const auto n = static_cast<int32_t>(sentence.size());
+    const auto lineOf = [&] {
+        int32_t inLine = 0;
+        return paragraph->getInsertionLine(caret().offset, caret().bias, inLine);
+    };
+    // Left walks the text forwards; off a line's left edge it goes on at
+    // the next line's right edge.
+    placeCaret(0, 0);
+    int32_t line = 0;
+    double x = caretX();
+    for (int32_t i = 1; i <= n; ++i) {
+        QTest::keyClick(view, Qt::Key_Left);
+        ASSERT_EQ(caret().offset, i);
+        if (lineOf() == line) {
+            EXPECT_LT(caretX(), x) << i;
+        } else {
+            EXPECT_EQ(lineOf(), line + 1) << i;
+            EXPECT_GT(caretX(), x + 300) << i;
+            line = lineOf();
+        }
+        x = caretX();
+    }
+    // Right walks it back, off a line's right edge to the line above.
+    for (int32_t i = n - 1; i >= 0; --i) {
+        QTest::keyClick(view, Qt::Key_Right);
+        ASSERT_EQ(caret().offset, i);
+        if (lineOf() == line) {
+            EXPECT_GT(caretX(), x) << i;
+        } else {
+            EXPECT_EQ(lineOf(), line - 1) << i;
+            EXPECT_LT(caretX(), x - 300) << i;
+            line = lineOf();
+        }
+        x = caretX();
+    }
+    EXPECT_EQ(line, 0);
+}
+
 TEST_F(ArrowsWindow, AcrossAChangeOfDirectionEveryKeyMovesTheCaretAsItPoints)
 {
     struct Row {
