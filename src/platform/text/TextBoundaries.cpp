@@ -81,14 +81,46 @@ bool sureBoundary(std::u32string_view text, int32_t i)
     return i <= 0 || i >= static_cast<int32_t>(text.size()) || (simpleAt(text, i) && simpleAt(text, i - 1));
 }
 
-// The cluster boundaries of the stretch around offset that begins and ends
-// at a sure boundary (or at the reach), in offsets of the whole text.
+// A Latin letter: of a script of its own, unlike punctuation, spaces and
+// digits, whose script is that of the text before them.
+bool latinLetter(char32_t c)
+{
+    return ((c | 0x20) >= U'a' && (c | 0x20) <= U'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+}
+
+// Whether the stretch looked at may begin before character i as well as the
+// whole text does: a sure boundary before a Latin letter. Qt gives marks the
+// script of the text before them and cuts clusters by that script's rules,
+// so a stretch that began with a full stop or a space followed by marks
+// would read them otherwise than the whole text.
+bool sureStart(std::u32string_view text, int32_t i)
+{
+    return i <= 0 || i >= static_cast<int32_t>(text.size())
+           || (sureBoundary(text, i) && latinLetter(text[static_cast<size_t>(i)]));
+}
+
+// The cluster boundaries of the stretch around offset that begins at a sure
+// start and ends at a sure boundary (or at the reach), in offsets of the
+// whole text.
 std::vector<int32_t> clustersAround(std::u32string_view text, int32_t offset)
 {
     const int32_t size = static_cast<int32_t>(text.size());
     int32_t lo = std::clamp(offset - 1, 0, size);
-    while (lo > 0 && offset - lo < kClusterReach && !sureBoundary(text, lo))
+    while (lo > 0 && offset - lo < kClusterReach && !sureStart(text, lo))
         --lo;
+    // Cut inside a run of regional indicators, the stretch begins at a pair's
+    // start as counted from the run's first one.
+    const auto regional = [&](int32_t i) {
+        const char32_t c = text[static_cast<size_t>(i)];
+        return c >= 0x1F1E6 && c <= 0x1F1FF;
+    };
+    if (lo > 0 && lo < size && regional(lo) && regional(lo - 1)) {
+        int32_t first = lo - 1;
+        while (first > 0 && regional(first - 1))
+            --first;
+        if ((lo - first) % 2 != 0)
+            --lo;
+    }
     int32_t hi = std::clamp(offset + 1, 0, size);
     while (hi < size && hi - offset < kClusterReach && !sureBoundary(text, hi))
         ++hi;

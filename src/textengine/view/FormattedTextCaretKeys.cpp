@@ -5,15 +5,19 @@
 
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/paragraph/FTParagraphProxy.h"
 #include "textengine/undo/FTCUndoManager.h"
 #include "textengine/view/FTScrollbar.h"
+#include "textengine/view/FTWordStops.h"
 
 #include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,6 +71,160 @@ FTInsertionOffset farEnd(FTDocument& doc, bool towardsEnd)
         return doc.getInsertionOffset();
     const auto [start, end] = selectionEnds(doc);
     return towardsEnd ? start : end;
+}
+
+// Where a word key takes the caret: the boundary the document's divider scan
+// answers, or, where the word it crossed holds several of Unicode's words
+// (Chinese, Japanese, Thai), the next of those; on a cluster boundary.
+FTInsertionOffset wordKeyTarget(FTDocument& doc, bool forward, bool skipTrailing)
+{
+    const FTInsertionOffset caret = doc.getInsertionOffset();
+    FTInsertionOffset w = doc.findWordBoundaryAtInsertion(forward, false);
+    const std::shared_ptr<FTParagraph> paragraph = doc.getParagraph(w.paragraph);
+    if (!paragraph)
+        return skipTrailing ? doc.findWordBoundaryAtInsertion(forward, true) : w;
+    const Text text = paragraph->getText(true);
+    if (static_cast<int32_t>(text.size()) != paragraph->getLength())
+        return skipTrailing ? doc.findWordBoundaryAtInsertion(forward, true) : w;
+    int32_t from = caret.offset;
+    if (caret.paragraph != w.paragraph)
+        from = caret.paragraph < w.paragraph ? -1 : paragraph->getLength() + 1;
+    const int32_t stop = FTWordStops::stop(text, from, w.offset, forward);
+    if (stop != w.offset) {
+        w.offset = stop;
+        w.bias = stop == 0;
+        return w;
+    }
+    if (!skipTrailing)
+        return w;
+    w = doc.findWordBoundaryAtInsertion(forward, true);
+    if (const std::shared_ptr<FTParagraph> landed = doc.getParagraph(w.paragraph)) {
+        const Text there = landed->getText(true);
+        if (static_cast<int32_t>(there.size()) == landed->getLength())
+            w.offset = FTWordStops::onCluster(there, w.offset, forward);
+    }
+    return w;
+}
+
+// The caret's place after Left (moveRight false) or Right moved it on the
+// screen, where its line is shown in another order than its text's (a
+// paragraph that reads right to left, or right-to-left text in a line): the
+// next of the line's caret places, from left to right as they are drawn, in
+// the arrow's direction; past the line's edge, the next line's start in the
+// paragraph's reading order (Right in a right-to-left paragraph goes back
+// in the text), or the neighbouring paragraph's near end. Nothing for a
+// line shown in its text's order: there the caret steps through the text.
+std::optional<FTInsertionOffset> shownStep(FTDocument& doc, const FTInsertionOffset& from, bool moveRight,
+                                           double scale)
+{
+    const std::shared_ptr<FTParagraph> paragraph = doc.getParagraph(from.paragraph);
+    if (!paragraph || paragraph->getLineCount() <= 0)
+        return std::nullopt;
+    int32_t offsetInLine = 0;
+    const int32_t index = paragraph->getInsertionLine(from.offset, from.bias, offsetInLine);
+    const std::shared_ptr<FTLine> line = paragraph->getLine(index);
+    if (!line || !line->isReordered())
+        return std::nullopt;
+    const bool rightToLeft = paragraph->isRightToLeft();
+    const bool lastLine = index == paragraph->getLineCount() - 1;
+    const int32_t start = index == 0 ? 0 : paragraph->getLineLength(0, index - 1);
+    const int32_t end = lastLine ? paragraph->getLength() : paragraph->getLineLength(0, index);
+
+    // The line's places: its cluster boundaries (its end only on the last
+    // line; elsewhere the end starts the next line) and the caret's own.
+    struct Place {
+        int32_t offset;
+        int64_t x;
+    };
+    std::vector<Place> places;
+    bool caretSeen = false;
+    for (int32_t o = start; o < end || (o == end && lastLine);) {
+        caretSeen = caretSeen || o == from.offset;
+        places.push_back({o, 0});
+        const int32_t next = paragraph->nextCaretOffset(o);
+        if (next <= o)
+            break;
+        o = next;
+    }
+    if (!caretSeen)
+        places.push_back({from.offset, 0});
+    // Where each is drawn, in 1/64 pixels; places drawn at one x stand in
+    // the paragraph's reading order, so that Right comes to the first of
+    // them and Left to the last.
+    for (Place& place : places)
+        place.x = std::llround(line->getCaretX(place.offset - start, scale) * 64.0);
+    std::sort(places.begin(), places.end(), [rightToLeft](const Place& a, const Place& b) {
+        if (a.x != b.x)
+            return a.x < b.x;
+        return rightToLeft ? a.offset > b.offset : a.offset < b.offset;
+    });
+    // The next place drawn elsewhere: places drawn where the caret is are
+    // passed over, so that every key moves it.
+    const auto at = std::find_if(places.begin(), places.end(), [&](const Place& p) { return p.offset == from.offset; });
+    const auto i = at - places.begin();
+    const auto n = static_cast<std::ptrdiff_t>(places.size());
+    auto j = moveRight ? i + 1 : i - 1;
+    while (j >= 0 && j < n && places[static_cast<size_t>(j)].x == at->x)
+        j += moveRight ? 1 : -1;
+    FTInsertionOffset to = from;
+    if (j >= 0 && j < n) {
+        to.offset = places[static_cast<size_t>(j)].offset;
+        to.bias = to.offset == 0 || (to.offset == start && index > 0);
+        return to;
+    }
+    // Past the line's edge.
+    if (moveRight != rightToLeft) {
+        if (!lastLine) {
+            to.offset = end;
+            to.bias = true;
+        } else if (from.paragraph + 1 < doc.getParagraphCount()) {
+            to = FTInsertionOffset(from.getDoc(), from.paragraph + 1, 0, true);
+        }
+        return to;
+    }
+    if (index > 0) {
+        to.offset = paragraph->previousCaretOffset(start);
+        to.bias = to.offset == 0;
+    } else if (from.paragraph > 0) {
+        const std::shared_ptr<FTParagraph> previous = doc.getParagraph(from.paragraph - 1);
+        const int32_t length = previous ? previous->getLength() : 0;
+        to = FTInsertionOffset(from.getDoc(), from.paragraph - 1, length, length == 0);
+    }
+    return to;
+}
+
+// Whether the paragraph of a place reads right to left.
+bool readsRightToLeft(FTDocument& doc, const FTInsertionOffset& place)
+{
+    const std::shared_ptr<FTParagraph> paragraph = doc.getParagraph(place.paragraph);
+    return paragraph && paragraph->isRightToLeft();
+}
+
+// Shift+Left or Shift+Right where the moving end of the selection (the caret
+// without one) stands on a line shown in another order than its text's: the
+// end moves as the caret would, on the screen, and the other end stays. False
+// where the end's line is shown in its text's order.
+bool extendShown(FTDocument& doc, bool moveRight, double scale)
+{
+    const FTInsertionOffset moving = movingEnd(doc);
+    const std::optional<FTInsertionOffset> to = shownStep(doc, moving, moveRight, scale);
+    if (!to)
+        return false;
+    FTInsertionOffset fixed = doc.getInsertionOffset();
+    if (doc.isSelected()) {
+        const auto [start, end] = selectionEnds(doc);
+        fixed = atSamePlace(moving, start) ? end : start;
+    }
+    FTInsertionOffset target = *to;
+    doc.setInsertionPoint(&target, true);
+    if (atSamePlace(target, fixed)) {
+        doc.deselectAll();
+    } else {
+        FTInsertionOffset other = fixed;
+        doc.selectSegment(other, target);
+    }
+    doc.setAnchor();
+    return true;
 }
 
 } // namespace
@@ -137,19 +295,33 @@ void FormattedText::handleLeftArrowKey()
         return;
     const bool shift = keyContext.shift;
     const bool option = isOptionKeyPressed();
+    // By words the keys go as the arrow points too: in a paragraph that
+    // reads right to left Ctrl+Left goes on to the next word.
+    const bool rightToLeft = readsRightToLeft(*m_doc, m_doc->getInsertionOffset());
     if (shift && option) {
-        handleShiftOptionLeftArrowKey();
+        if (rightToLeft)
+            handleShiftOptionRightArrowKey();
+        else
+            handleShiftOptionLeftArrowKey();
     } else if (shift) {
-        m_doc->addToSelection(-1);
+        if (!extendShown(*m_doc, false, getDisplayScale()))
+            m_doc->addToSelection(-1);
     } else if (m_doc->isSelected()) {
         FTInsertionOffset start = FTInsertionOffset::unset(m_doc);
         FTInsertionOffset end = FTInsertionOffset::unset(m_doc);
         m_doc->getSelectionRange(start, end);
         deselectAll();
-        m_doc->setInsertionPoint(&start, false);
+        // The selection's left end: its start, or its end where the text
+        // reads right to left.
+        if (readsRightToLeft(*m_doc, end))
+            m_doc->setInsertionPoint(&end, true);
+        else
+            m_doc->setInsertionPoint(&start, false);
     } else if (option) {
-        const FTInsertionOffset w = m_doc->findWordBoundaryAtInsertion(false, false);
+        const FTInsertionOffset w = wordKeyTarget(*m_doc, rightToLeft, false);
         m_doc->setInsertionPoint(&w, false);
+    } else if (const auto to = shownStep(*m_doc, m_doc->getInsertionOffset(), false, getDisplayScale())) {
+        m_doc->setInsertionPoint(&*to, true);
     } else {
         m_doc->moveInsertionPoint(-1, true);
     }
@@ -162,19 +334,31 @@ void FormattedText::handleRightArrowKey()
         return;
     const bool shift = keyContext.shift;
     const bool option = isOptionKeyPressed();
+    const bool rightToLeft = readsRightToLeft(*m_doc, m_doc->getInsertionOffset());
     if (shift && option) {
-        handleShiftOptionRightArrowKey();
+        if (rightToLeft)
+            handleShiftOptionLeftArrowKey();
+        else
+            handleShiftOptionRightArrowKey();
     } else if (shift) {
-        m_doc->addToSelection(1);
+        if (!extendShown(*m_doc, true, getDisplayScale()))
+            m_doc->addToSelection(1);
     } else if (m_doc->isSelected()) {
         FTInsertionOffset start = FTInsertionOffset::unset(m_doc);
         FTInsertionOffset end = FTInsertionOffset::unset(m_doc);
         m_doc->getSelectionRange(start, end);
         deselectAll();
-        m_doc->setInsertionPoint(&end, true);
+        // The selection's right end: its end, or its start where the text
+        // reads right to left.
+        if (readsRightToLeft(*m_doc, start))
+            m_doc->setInsertionPoint(&start, true);
+        else
+            m_doc->setInsertionPoint(&end, true);
     } else if (option) {
-        const FTInsertionOffset w = m_doc->findWordBoundaryAtInsertion(true, false);
+        const FTInsertionOffset w = wordKeyTarget(*m_doc, !rightToLeft, false);
         m_doc->setInsertionPoint(&w, false);
+    } else if (const auto to = shownStep(*m_doc, m_doc->getInsertionOffset(), true, getDisplayScale())) {
+        m_doc->setInsertionPoint(&*to, true);
     } else {
         m_doc->moveInsertionPoint(1, true);
     }
@@ -275,14 +459,14 @@ void FormattedText::handleShiftOptionLeftArrowKey()
     if (!m_doc)
         return;
     const FTInsertionOffset c = m_doc->getInsertionOffset();
-    FTInsertionOffset w = m_doc->findWordBoundaryAtInsertion(false, false);
+    FTInsertionOffset w = wordKeyTarget(*m_doc, false, false);
     if (m_doc->isSelected()) {
         FTInsertionOffset s = FTInsertionOffset::unset(m_doc);
         FTInsertionOffset e = s;
         m_doc->getSelectionRange(s, e);
-        w = m_doc->findWordBoundaryAtInsertion(false, atSamePlace(c, e));
+        w = wordKeyTarget(*m_doc, false, atSamePlace(c, e));
         if (w.operator_compare(&s) < 0)
-            w = m_doc->findWordBoundaryAtInsertion(false, false);
+            w = wordKeyTarget(*m_doc, false, false);
     }
     m_doc->setInsertionPoint(&w, false);
     extendTo(*m_doc, c, w);
@@ -294,14 +478,14 @@ void FormattedText::handleShiftOptionRightArrowKey()
     if (!m_doc)
         return;
     const FTInsertionOffset c = m_doc->getInsertionOffset();
-    FTInsertionOffset w = m_doc->findWordBoundaryAtInsertion(true, false);
+    FTInsertionOffset w = wordKeyTarget(*m_doc, true, false);
     if (m_doc->isSelected()) {
         FTInsertionOffset s = FTInsertionOffset::unset(m_doc);
         FTInsertionOffset e = s;
         m_doc->getSelectionRange(s, e);
-        w = m_doc->findWordBoundaryAtInsertion(true, atSamePlace(c, s));
+        w = wordKeyTarget(*m_doc, true, atSamePlace(c, s));
         if (w.operator_compare(&e) > 0)
-            w = m_doc->findWordBoundaryAtInsertion(true, false);
+            w = wordKeyTarget(*m_doc, true, false);
     }
     m_doc->setInsertionPoint(&w, false);
     extendTo(*m_doc, c, w);

@@ -14,6 +14,9 @@
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/undo/FTCUndoManager.h"
+#include "textengine/view/FTWordStops.h"
+
+#include <limits>
 
 bool FormattedText::handleDeleteKeys(const Text& key)
 {
@@ -205,6 +208,30 @@ void FormattedText::handleOptionDeleteWord(bool forward)
         // The scan ran off the document's end.
         p = count - 1;
         endOffset = m_doc->getParagraph(p)->getLength();
+    }
+    // Inside a run of several of Unicode's words (Chinese, Japanese, Thai)
+    // only the next of them goes, first in the caret's own paragraph, which
+    // the scan may have left; never part of a cluster.
+    const auto stopIn = [&](int32_t paragraph, int32_t from, int32_t edge) {
+        const auto reached = m_doc->getParagraph(paragraph);
+        if (!reached)
+            return edge;
+        const Text text = reached->getText(true);
+        if (static_cast<int32_t>(text.size()) != reached->getLength())
+            return edge;
+        return FTWordStops::stop(text, from, edge, forward);
+    };
+    if (p != c.paragraph) {
+        const auto own = m_doc->getParagraph(c.paragraph);
+        const int32_t edge = forward && own ? own->getLength() : 0;
+        if (const int32_t inside = stopIn(c.paragraph, c.offset, edge); inside != edge) {
+            p = c.paragraph;
+            endOffset = inside;
+        } else {
+            endOffset = stopIn(p, p > c.paragraph ? -1 : std::numeric_limits<int32_t>::max(), endOffset);
+        }
+    } else {
+        endOffset = stopIn(p, c.offset, endOffset);
     }
     FTInsertionOffset start(m_doc, c.paragraph, c.offset, false);
     FTInsertionOffset end(m_doc, p, std::max(0, endOffset), false);

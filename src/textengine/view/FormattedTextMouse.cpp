@@ -21,6 +21,7 @@
 #include "textengine/pages/FTPage.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/undo/FTCUndoManager.h"
+#include "textengine/view/FTWordStops.h"
 
 #include <algorithm>
 
@@ -53,23 +54,33 @@ std::u32string_view wordCharacterAt(const Text& text, int32_t index)
 // Thai) holds many words there.
 void narrowToWordSegment(const Text& text, int32_t c, int32_t& s, int32_t& e)
 {
-    if (s < 1 || e < s || e > static_cast<int32_t>(text.size()))
+    const int32_t size = static_cast<int32_t>(text.size());
+    // A word that reaches the paragraph's end stands at e = size + 1, past
+    // the paragraph's mark.
+    const int32_t last = std::min(e, size);
+    if (s < 1 || last < s)
         return;
     const std::u32string_view span = std::u32string_view(text).substr(static_cast<size_t>(s - 1),
-                                                                       static_cast<size_t>(e - s + 1));
+                                                                       static_cast<size_t>(last - s + 1));
     if (TextBoundaries::isSimple(span))
         return;
-    const std::vector<int32_t> bounds = TextBoundaries::wordBoundaries(span);
-    const int32_t n = static_cast<int32_t>(span.size());
+    // Unicode's words over the whole paragraph: the script of the text
+    // before the span may decide them.
+    const std::vector<int32_t> bounds = TextBoundaries::wordBoundaries(text);
     // The character behind the caret, or the last one at the span's end.
-    const int32_t at = std::clamp(c - (s - 1), 0, n - 1);
+    const int32_t at = std::clamp(c, s - 1, last - 1);
     const auto after = std::upper_bound(bounds.begin(), bounds.end(), at);
     if (after == bounds.begin() || after == bounds.end())
         return;
-    const int32_t first = *(after - 1);
-    const int32_t end = *after;
-    e = s - 1 + end;
-    s = s + first;
+    // The word's ends between clusters: the span's own ends, set by the
+    // dividers, may stand between a full stop and the marks after it.
+    const int32_t first = TextBoundaries::clusterStartAtOrBefore(text, std::max(*(after - 1), s - 1));
+    int32_t end = std::min(*after, last);
+    if (TextBoundaries::clusterStartAtOrBefore(text, end) != end)
+        end = TextBoundaries::nextClusterBoundary(text, end);
+    if (end < last)
+        e = end;
+    s = first + 1;
 }
 
 // A selection end dragged by words to caret offset c: 'divided' where the
@@ -86,15 +97,21 @@ int32_t wordSegmentEnd(const Text& text, int32_t c, int32_t divided, bool right)
         std::u32string_view(text).substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
     if (TextBoundaries::isSimple(span))
         return divided;
-    const std::vector<int32_t> bounds = TextBoundaries::wordBoundaries(span);
-    const int32_t at = c - from;
+    // Unicode's words over the whole paragraph, as for a double-click; the
+    // end between clusters.
+    const std::vector<int32_t> bounds = TextBoundaries::wordBoundaries(text);
+    int32_t stop = divided;
     if (right) {
-        const auto end = std::lower_bound(bounds.begin(), bounds.end(), at);
-        return end == bounds.end() ? divided : from + *end;
+        const auto end = std::lower_bound(bounds.begin(), bounds.end(), c);
+        if (end != bounds.end())
+            stop = std::min(*end, to);
+    } else {
+        // Leftwards, as rightwards, the word of the character before c.
+        const auto after = std::upper_bound(bounds.begin(), bounds.end(), c - 1);
+        if (after != bounds.begin())
+            stop = std::max(*(after - 1), from);
     }
-    // Leftwards, as rightwards, the word of the character before c.
-    const auto after = std::upper_bound(bounds.begin(), bounds.end(), at - 1);
-    return after == bounds.begin() ? divided : from + *(after - 1);
+    return FTWordStops::onCluster(text, stop, right);
 }
 
 // What the view's deselectAll does: the selection goes, the caret stays.

@@ -1,8 +1,8 @@
 // Right-to-left and mixed lines in the text view's real window: the words
 // stand where Qt lays out the same paragraph at the same font, the arrow
-// keys step through the text's order across a change of direction, and a
-// Shift selection across it is highlighted over the characters selected,
-// at both ends of the line.
+// keys move the caret as they point across a change of direction, and a
+// selection across it is highlighted over the characters selected, at both
+// ends of the line.
 
 #include "platform/draw/Color.h"
 #include "platform/text/TextMetrics.h"
@@ -155,23 +155,25 @@ TEST_F(ShownOrderWindow, ArrowsStepThroughTheTextAndASelectionCoversBothEnds)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     view->setFocus();
     doc()->setInsertionPoint(0, 0, true);
+    std::vector<int32_t> offsets{0};
     std::vector<double> xs{doc()->getInsertionPoint()->getCaretOffset(true)};
     for (int i = 1; i <= 5; ++i) {
         QTest::keyClick(view, Qt::Key_Right);
-        ASSERT_EQ(doc()->getInsertionOffset().offset, i);
+        offsets.push_back(doc()->getInsertionOffset().offset);
         xs.push_back(doc()->getInsertionPoint()->getCaretOffset(true));
     }
-    // Left to right over "X: ", then behind alef at the line's right end,
-    // then leftwards through the Hebrew.
-    EXPECT_LT(xs[1], xs[2]);
-    EXPECT_LT(xs[2], xs[3]);
-    EXPECT_GT(xs[4], xs[3] + 150);
-    EXPECT_GT(xs[4], xs[5]);
+    // Left to right over "X: ", then on into the Hebrew at its left end,
+    // where its last letters are shown: every Right moves the caret right.
+    EXPECT_EQ(offsets, (std::vector<int32_t>{0, 1, 2, 3, 16, 15}));
+    for (size_t i = 1; i < xs.size(); ++i)
+        EXPECT_LT(xs[i - 1], xs[i]) << i;
 
-    // Back to behind alef, then Shift+Left three times: ": \u05D0" selected.
-    QTest::keyClick(view, Qt::Key_Left);
+    // Behind alef, then three characters back in the text's order:
+    // ": \u05D0" selected.
+    doc()->setInsertionPoint(0, 4, true);
+    doc()->setAnchor();
     for (int i = 0; i < 3; ++i)
-        QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+        doc()->addToSelection(-1);
     ASSERT_TRUE(doc()->isSelected());
     QTRY_VERIFY_WITH_TIMEOUT(view->getFocusState(), 5000);
     view->update(true, true);

@@ -188,33 +188,39 @@ TEST_F(FTLineShownOrderTest, TheLineIsDrawnAsQtDrawsIt)
     }
 }
 
-TEST_F(FTLineShownOrderTest, TheCaretStepsInTheTextsOrderAndStandsWhereEachCharacterIs)
+TEST_F(FTLineShownOrderTest, TheCaretStandsWhereEachCharacterIsAndTheArrowsMoveItAsTheyPoint)
 {
     const LineCase& c = lineCases()[0];
     auto p = composed(c.runs);
     const Text text = joined(c.runs);
     const QtLine qt(text);
     FTInsertionPoint& caret = *doc->getInsertionPoint();
-    caret.setInsertionPoint(p, 0, true, false);
-    // Right steps one character further in the text each time: across
-    // "X: " left to right, then into the Hebrew, whose first letter stands
-    // at the line's right end and each later one left of the one before.
-    std::vector<double> xs{caret.getCaretOffset(true)};
-    for (int32_t i = 1; i <= 7; ++i) {
-        view->Event_DoCommand("moveRight:");
-        ASSERT_EQ(caret.getOffset().offset, i);
-        xs.push_back(caret.getCaretOffset(true));
-        EXPECT_NEAR(xs.back(), qt.caret(text, i), 1.0) << i;
+    // Across "X: " left to right, then into the Hebrew, whose first letter
+    // stands at the line's right end and each later one left of the one
+    // before: the caret where Qt puts it.
+    for (int32_t i = 0; i <= 7; ++i) {
+        caret.setInsertionPoint(p, i, true, i == 0);
+        EXPECT_NEAR(caret.getCaretOffset(true), qt.caret(text, i), 1.0) << i;
     }
-    EXPECT_LT(xs[2], xs[3]);
-    EXPECT_GT(xs[4], xs[3] + 150);  // behind alef: at the line's right end, less alef
-    EXPECT_GT(xs[4], xs[5]);
-    EXPECT_GT(xs[5], xs[6]);
-    for (int32_t i = 6; i >= 0; --i) {
+    // Right moves it right every time: over "X: ", then on into the Hebrew
+    // at its left end, where its last letters stand; Left back again.
+    caret.setInsertionPoint(p, 0, true, true);
+    std::vector<int32_t> offsets{0};
+    std::vector<double> xs{caret.getCaretOffset(true)};
+    for (int32_t i = 1; i <= 5; ++i) {
+        view->Event_DoCommand("moveRight:");
+        offsets.push_back(caret.getOffset().offset);
+        xs.push_back(caret.getCaretOffset(true));
+        EXPECT_GT(xs.back(), xs[xs.size() - 2]) << i;
+    }
+    EXPECT_EQ(offsets, (std::vector<int32_t>{0, 1, 2, 3, 16, 15}));
+    for (int32_t i = 4; i >= 0; --i) {
+        const double before = caret.getCaretOffset(true);
         view->Event_DoCommand("moveLeft:");
-        ASSERT_EQ(caret.getOffset().offset, i);
+        EXPECT_LT(caret.getCaretOffset(true), before) << i;
         EXPECT_NEAR(caret.getCaretOffset(true), xs[static_cast<size_t>(i)], 0.5) << i;
     }
+    EXPECT_EQ(caret.getOffset().offset, 0);
 }
 
 TEST_F(FTLineShownOrderTest, ASelectionAcrossAChangeOfDirectionCoversTheCharactersSelected)

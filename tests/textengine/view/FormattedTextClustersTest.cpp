@@ -394,3 +394,144 @@ TEST_F(FormattedTextClustersTest, DoubleClickSelectsTheWordQtsWordFinderGives)
 }
 
 } // namespace
+
+namespace {
+
+// Combining marks and joiners that follow no letter: punctuation, a space, a
+// no-break space, a joiner, or nothing at all. Each cluster begins with that
+// character and takes in all the marks after it.
+const std::vector<ClusterCase>& marksAfterNoLetter()
+{
+    static const std::vector<ClusterCase> cases = {
+        {"virama_after_full_stop", U"aaaa.\u094D\u094D\u094D\u094D", "Noto Sans Devanagari"},
+        {"thai_marks_after_nbsp", U"aaaa\u00A0\u0E34\u0E34\u0E34\u0E34", "DejaVu Sans"},
+        {"fatha_after_dots", U"..\u064E\u064E\u064E", "DejaVu Sans"},
+        {"zwj_after_dots", U"..\u200D\u200D\u200D", "DejaVu Sans"},
+        {"acute_after_space", U"ab \u0301\u0301cd", "DejaVu Sans"},
+        {"marks_after_comma_in_words", U"one,\u0301\u0302 two \u00A0\u0E48\u0E48 three", "DejaVu Sans"},
+        {"marks_after_zwj", U"x \u200D\u0301\u0301y", "DejaVu Sans"},
+        {"marks_at_the_start", U"\u0301\u0301ab", "DejaVu Sans"},
+        {"hindi_sentence_with_marks_after_stops",
+         U"\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E\u0964\u094D\u094D "
+         U"\u092F\u0939 \u090F\u0915 \u0935\u093E\u0915\u094D\u092F \u0939\u0948.\u093E\u093E",
+         "Noto Sans Devanagari"},
+    };
+    return cases;
+}
+
+TEST_F(FormattedTextClustersTest, MarksAfterPunctuationOrSpaceAreSteppedAsOneClusterBothWays)
+{
+    const auto word = [this](const std::string& selector) {
+        view->keyContext = {false, true, false, 0};
+        view->TIC_DoCommand(selector);
+        view->keyContext = {};
+    };
+    const auto inClusters = [](const std::vector<int32_t>& clusters, int32_t at) {
+        return std::binary_search(clusters.begin(), clusters.end(), at);
+    };
+    for (const ClusterCase& row : marksAfterNoLetter()) {
+        SCOPED_TRACE(row.name);
+        openWith(row.text, row.family);
+        const std::vector<int32_t> clusters = qtBoundaries(QTextBoundaryFinder::Grapheme, row.text);
+        const int32_t end = clusters.back();
+
+        // Right from the start and Left from the end stop at the same places.
+        placeCaret(0);
+        std::vector<int32_t> right{caret()};
+        for (size_t i = 1; i < clusters.size(); ++i) {
+            command("moveRight:");
+            right.push_back(caret());
+        }
+        EXPECT_EQ(right, clusters);
+        placeCaret(end);
+        std::vector<int32_t> left{caret()};
+        for (size_t i = 1; i < clusters.size(); ++i) {
+            command("moveLeft:");
+            left.insert(left.begin(), caret());
+        }
+        EXPECT_EQ(left, clusters);
+
+        // Shift+Left from the end selects back cluster by cluster.
+        placeCaret(end);
+        for (size_t i = clusters.size() - 1; i-- > 0;) {
+            command("moveLeftAndModifySelection:", true);
+            EXPECT_EQ(selection(), std::to_string(clusters[i]) + "-" + std::to_string(end));
+        }
+
+        // The word keys from every stop land on stops.
+        for (const int32_t from : clusters) {
+            for (const char* selector : {"moveWordLeft:", "moveWordRight:"}) {
+                placeCaret(from);
+                word(selector);
+                EXPECT_TRUE(inClusters(clusters, caret())) << selector << " from " << from << " gave " << caret();
+            }
+        }
+
+        // End, Left and a typed letter: the letter stands before the last
+        // cluster, whole.
+        placeCaret(0);
+        command("moveToEndOfLine:");
+        ASSERT_EQ(caret(), end);
+        command("moveLeft:");
+        view->TIC_InsertText(U"X", std::nullopt);
+        const size_t last = static_cast<size_t>(clusters[clusters.size() - 2]);
+        EXPECT_EQ(text(), row.text.substr(0, last) + U"X" + row.text.substr(last));
+        undo->undo();
+
+        // Delete at a stop takes the cluster after it; Backspace and the
+        // word deletes leave the caret on a stop of what remains.
+        for (size_t i = 0; i + 1 < clusters.size(); ++i) {
+            const size_t a = static_cast<size_t>(clusters[i]);
+            placeCaret(clusters[i]);
+            command("deleteForward:");
+            EXPECT_EQ(text(), row.text.substr(0, a) + row.text.substr(static_cast<size_t>(clusters[i + 1])));
+            undo->undo();
+        }
+        for (const int32_t from : clusters) {
+            for (const char* selector : {"deleteBackward:", "deleteWordBackward:", "deleteWordForward:"}) {
+                placeCaret(from);
+                if (std::string(selector) == "deleteBackward:")
+                    command(selector);
+                else
+                    word(selector);
+                const Text now = text();
+                const std::vector<int32_t> remaining = qtBoundaries(QTextBoundaryFinder::Grapheme, now);
+                EXPECT_TRUE(inClusters(remaining, caret())) << selector << " from " << from;
+                // What went is whole clusters of the text.
+                const size_t gone = row.text.size() - now.size();
+                if (std::string(selector) != "deleteBackward:" && gone > 0) {
+                    EXPECT_TRUE(inClusters(clusters, caret())) << selector << " from " << from;
+                    EXPECT_TRUE(inClusters(clusters, caret() + static_cast<int32_t>(gone))) << selector << " from " << from;
+                }
+                if (gone > 0)
+                    undo->undo();
+                ASSERT_EQ(text(), row.text);
+            }
+        }
+
+        // A double-click's word begins and ends on stops.
+        for (const int32_t from : clusters) {
+            placeCaret(from);
+            view->selectWordFromInsertionPoint();
+            if (doc()->isSelected()) {
+                FTInsertionOffset s = FTInsertionOffset::unset(doc());
+                FTInsertionOffset e = FTInsertionOffset::unset(doc());
+                doc()->getSelectionRange(s, e);
+                EXPECT_TRUE(inClusters(clusters, s.offset)) << "word at " << from << ": " << selection();
+                EXPECT_TRUE(inClusters(clusters, std::min(e.offset, end))) << "word at " << from << ": " << selection();
+                doc()->deselectAll();
+            }
+        }
+
+        // Clicks along the line land only on stops.
+        for (int x = 0; x < view->width() - 20; ++x) {
+            const auto at = doc()->findInsertionOffset(x, 12);
+            ASSERT_TRUE(at);
+            const int32_t offset = std::min(at->offset, end);
+            EXPECT_TRUE(inClusters(clusters, offset)) << "click at " << x << " gave " << offset;
+        }
+        view = std::make_unique<ClusterView>();
+    }
+}
+
+} // namespace
