@@ -24,6 +24,8 @@ PACKAGES=(
   libssl-dev zlib1g-dev liblzma-dev xdg-utils libxcb1-dev libpng-dev libjpeg-dev
   libharfbuzz-dev libfribidi-dev fonts-urw-base35 fonts-noto-core fonts-droid-fallback libxtst-dev
   libxss-dev dbus-daemon
+  # Qt finds the words of Thai text, written without spaces, through libthai.
+  libthai0
 )
 
 missing=()

@@ -1,9 +1,11 @@
 #include "editor/spelling/SSCEngine.h"
 
+#include "editor/spelling/SpellingWords.h"
 #include "platform/system/RegularFile.h"
 #include "textengine/core/FTUtilities.h"
 
 #include <QChar>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,17 +43,6 @@ Text coreOf(const Text& word, size_t* prefix = nullptr, size_t* suffix = nullptr
     if (suffix)
         *suffix = word.size() - end;
     return word.substr(begin, end - begin);
-}
-
-// Where the words of a text checked as a whole divide: the engine's word
-// dividers, and beyond ASCII every space (a no-break space, an em space),
-// every dash and the ellipsis, which join words without a space in text
-// from word processors ("Tonight\u2014weather", "10\u00A0km").
-bool dividesWords(char32_t c)
-{
-    if (FTUtilities::isWordDivider(c))
-        return true;
-    return c >= 0x80 && (QChar::isSpace(c) || QChar::category(c) == QChar::Punctuation_Dash || c == U'\u2026');
 }
 
 bool isStorableWord(const Text& word)
@@ -110,6 +101,7 @@ int32_t SSCEngine::OpenLex(const QString& name)
     m_mainAff = aff;
     m_mainDic = dic;
     m_main = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
+    m_mainScripts = LexiconScripts::ofHunspellDictionary(aff);
     const std::string encoding = m_main->get_dict_encoding();
     m_mainUtf8 = QString::fromStdString(encoding).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
     m_mainId = m_nextId++;
@@ -166,6 +158,7 @@ int32_t SSCEngine::CloseLex(int32_t lexId)
     ++s_lexiconChanges;
     if (lexId >= 0 && lexId == m_mainId) {
         m_main.reset();
+        m_mainScripts = LexiconScripts();
         m_mainId = -1;
         return SSCE_OK_RSLT;
     }
@@ -280,6 +273,9 @@ bool SSCEngine::isCorrect(const Text& core)
     reloadMainIfStale();
     if (!m_main)
         return true;
+    // A word of a script the dictionary does not write is not its to judge.
+    if (!m_mainScripts.canJudge(core))
+        return true;
     const auto bytes = encode(core);
     if (!bytes)
         return true;  // the dictionary cannot even spell it: not its to judge
@@ -296,19 +292,13 @@ int32_t SSCEngine::CheckString(const Text& str, int32_t& cursor, Text& errWord, 
 {
     otherWord.clear();
     const size_t length = str.size();
-    size_t pos = cursor < 0 ? 0 : static_cast<size_t>(cursor);
-    while (pos < length) {
-        while (pos < length && dividesWords(str[pos]))
-            ++pos;
-        const size_t start = pos;
-        while (pos < length && !dividesWords(str[pos]))
-            ++pos;
-        if (pos == start)
-            break;
-        Text word = str.substr(start, pos - start);
-        if (!isCorrect(coreOf(word))) {
-            cursor = static_cast<int32_t>(start);
-            errWord = std::move(word);
+    const size_t from = cursor < 0 ? 0 : std::min(static_cast<size_t>(cursor), length);
+    const Text rest = str.substr(from);
+    for (const SpellingWords::Word& word : SpellingWords::wordsOf(rest)) {
+        Text found = rest.substr(word.start, word.length);
+        if (!isCorrect(coreOf(found))) {
+            cursor = static_cast<int32_t>(from + word.start);
+            errWord = std::move(found);
             return SSCE_MISSPELLED_WORD_RSLT;
         }
     }

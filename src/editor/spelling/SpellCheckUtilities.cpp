@@ -1,6 +1,7 @@
 #include "editor/spelling/SpellCheckUtilities.h"
 
 #include "app/ui/ZRB.h"
+#include "editor/spelling/SpellingWords.h"
 
 #include <QFile>
 #include <memory>
@@ -82,15 +83,12 @@ void setAlertHandler(std::function<void(const QString&, const QString&)> handler
 
 std::vector<FTSpellCheckWord> misspelledWords(SSCEngine& engine, const Text& text)
 {
+    // The paragraph's words are found once; each is asked of the engine.
     std::vector<FTSpellCheckWord> words;
-    int32_t cursor = 0;
-    Text errWord;
     Text otherWord;
-    while (engine.CheckString(text, cursor, errWord, otherWord) == SSCEngine::SSCE_MISSPELLED_WORD_RSLT) {
-        const auto length = static_cast<int32_t>(errWord.size());
-        words.emplace_back(cursor + 1, cursor + length);
-        // Always move on, also past an empty word, so the scan ends.
-        cursor += length > 0 ? length : 1;
+    for (const SpellingWords::Word& word : SpellingWords::wordsOf(text)) {
+        if (engine.CheckWord(text.substr(word.start, word.length), otherWord) != SSCEngine::SSCE_OK_RSLT)
+            words.emplace_back(static_cast<int32_t>(word.start) + 1, static_cast<int32_t>(word.end()));
     }
     return words;
 }

@@ -37,7 +37,7 @@ void setAlertHandler(std::function<void(const QString& message, const QString& e
 
 // The misspelled words of one paragraph's text, in text order, as 1-based
 // first and last positions; a word misspelled twice gives two ranges. Every
-// word of the text is looked at.
+// word of the text (SpellingWords) is looked at.
 std::vector<FTSpellCheckWord> misspelledWords(SSCEngine& engine, const Text& text);
 
 // Forgets the checker and the lexicon files without writing anything, as if

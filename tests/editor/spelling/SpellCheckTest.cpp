@@ -95,14 +95,14 @@ TEST_F(SpellCheck, ParagraphsGiveTheirMisspelledRangesInCodePoints)
         {"   \t ", {}},
         // An emoji is one position; standing alone it is no word to check.
         {"\xF0\x9F\x98\x80 teh cat", {{3, 5}}},
-        // Glued to a word it belongs to the word, as the menu's word does.
-        {"\xF0\x9F\x98\x80teh cat", {{1, 4}}},
+        // Glued to a word it is not part of it: the mark is the word's.
+        {"\xF0\x9F\x98\x80teh cat", {{2, 4}}},
         {"\xF0\x9F\x98\x80hello cat", {}},
         // Apostrophes are part of words; quotes around a word are not looked up.
         {"Don't wory, it's fine.", {{7, 10}}},
         {"'Hello,' she said. \xE2\x80\x9CHello\xE2\x80\x9D", {}},
         {"It doesn\xE2\x80\x99t matter", {}},
-        {"\xE2\x80\x9Cqwzx\xE2\x80\x9D he said", {{1, 6}}},
+        {"\xE2\x80\x9Cqwzx\xE2\x80\x9D he said", {{2, 5}}},
         // Digits: numbers and ordinals are words the dictionary knows.
         {"Room 101 on the 2nd floor, call 555-1234", {}},
         {"Room 101 on the flooor 3", {{17, 22}}},
