@@ -121,13 +121,23 @@ int32_t SSCEngine::OpenLex(const QString& fileShellPath, int32_t /*memBudget*/)
     // it, in its read for ever; also one put there after the name was
     // looked at. A word list larger than any person's is not read either.
     QByteArray bytes;
-    if (fileShellPath.isEmpty() || !RegularFile::read(fileShellPath, kMostLexiconBytes, bytes))
+    RegularFile::Refusal refusal;
+    m_fileProblem.clear();
+    if (fileShellPath.isEmpty()) {
+        m_fileProblem = QStringLiteral("no file was named");
         return SSCE_FILE_OPEN_ERR;
+    }
+    if (!RegularFile::read(fileShellPath, kMostLexiconBytes, bytes, &refusal)) {
+        m_fileProblem = refusal.of(QStringLiteral("it"));
+        return SSCE_FILE_OPEN_ERR;
+    }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
-    if (!TextUtil::isValidUtf8(view) || view.find('\0') != std::string_view::npos)
+    if (!TextUtil::isValidUtf8(view) || view.find('\0') != std::string_view::npos) {
+        m_fileProblem = QStringLiteral("it is no word list: it holds data that is not UTF-8 text");
         return SSCE_FILE_FORMAT_ERR;
+    }
     Lexicon lex;
     lex.path = fileShellPath;
     const Text all = TextUtil::fromUtf8(view);
@@ -175,21 +185,36 @@ int32_t SSCEngine::SyncLex(int32_t lexId)
     Lexicon* lex = lexicon(lexId);
     if (!lex)
         return lexId == m_mainId && lexId >= 0 ? SSCE_READ_ONLY_LEX_ERR : SSCE_BAD_LEX_ID_ERR;
+    m_fileProblem.clear();
     if (lex->path.isEmpty())
         return SSCE_OK_RSLT;
+    // What is no regular file is not replaced by one (a FIFO, a folder or a
+    // device someone put there is theirs).
+    const RegularFile::Kind kind = RegularFile::kindAt(lex->path);
+    if (kind != RegularFile::Kind::Regular && kind != RegularFile::Kind::Missing) {
+        m_fileProblem = QStringLiteral("it is %1, not a regular file").arg(RegularFile::kindWords(kind));
+        return SSCE_FILE_WRITE_ERR;
+    }
     std::string bytes;
     for (const Text& word : lex->words) {
         bytes += TextUtil::toUtf8(word);
         bytes += '\n';
     }
     QSaveFile file(lex->path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_fileProblem = file.errorString();
         return SSCE_FILE_WRITE_ERR;
+    }
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        m_fileProblem = file.errorString();
         file.cancelWriting();
         return SSCE_FILE_WRITE_ERR;
     }
-    return file.commit() ? SSCE_OK_RSLT : SSCE_FILE_WRITE_ERR;
+    if (!file.commit()) {
+        m_fileProblem = file.errorString();
+        return SSCE_FILE_WRITE_ERR;
+    }
+    return SSCE_OK_RSLT;
 }
 
 int32_t SSCEngine::AddToLex(int32_t lexId, const Text& word, int32_t /*action*/, const Text& /*otherWord*/)

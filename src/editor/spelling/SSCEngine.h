@@ -95,6 +95,11 @@ public:
     // lexicon is open. Answers the number of suggestions.
     int32_t Suggest(const Text& word, int32_t depth, std::shared_ptr<SSCESuggestionList>& suggestions);
 
+    // Why the last word lexicon file that OpenLex or SyncLex could not use
+    // failed, said of "it" ("it is a FIFO, not a regular file", or the
+    // system's words); empty after one that worked.
+    const QString& fileProblem() const { return m_fileProblem; }
+
     // True while the main lexicon is open.
     bool hasMainLexicon() const { return m_main != nullptr; }
 
@@ -132,6 +137,7 @@ private:
     // Words were taken out of a word lexicon: the main lexicon's run-time
     // words are rebuilt before the next check (Hunspell cannot forget a word).
     bool m_mainStale = false;
+    QString m_fileProblem;
 
     static inline uint64_t s_lexiconChanges = 0;
 };

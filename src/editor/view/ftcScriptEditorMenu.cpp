@@ -117,10 +117,10 @@ bool ftcScriptEditor::raiseContextualMenuAction(const Canvas::MenuItem& item)
 {
     switch (const int tag = tagOf(item)) {
     case TagLearnWord:
-        SpellCheckUtilities::getSpellChecker().addUserWord(sSelectedWord);
+        SpellCheckUtilities::learnWord(sSelectedWord);
         break;
     case TagIgnore:
-        SpellCheckUtilities::getSpellChecker().addIgnoreWord(sSelectedWord);
+        SpellCheckUtilities::ignoreWord(sSelectedWord);
         break;
     case TagSuggestion:
         ReplaceWord(item.text);
