@@ -59,6 +59,29 @@ void winScriptEditor::SetTabPanel(int index)
         m_ftcScript->setFocus(Qt::OtherFocusReason);
 }
 
+void winScriptEditor::TurnPage(int step)
+{
+    const int count = ppMain->count();
+    if (count <= 0)
+        return;
+    const int page = ((ccTabMain->Value() + step) % count + count) % count;
+    SetTabPanel(page);
+    // A cancelled preview may have sent the Setup page back.
+    if (ppMain->currentIndex() != page || page == kHomePage)
+        return;
+    if (page == kSetupPage && btnPrompt->isVisible()) {
+        btnPrompt->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    QWidget* shown = ppMain->currentWidget();
+    for (QWidget* w = shown->nextInFocusChain(); w && w != shown; w = w->nextInFocusChain()) {
+        if (shown->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 // --- the script list --------------------------------------------------------------------
 
 void winScriptEditor::btnScriptList_Action()
