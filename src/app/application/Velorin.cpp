@@ -524,9 +524,20 @@ void Velorin::Event_Close()
                                       "as it was.\n\n%2")
                            .arg(QDir::toNativeSeparators(ZRB_Preferences::SettingsFilePath()), saved.error));
     });
-    step([] {
-        if (services().writeOutUserDictionary)
-            services().writeOutUserDictionary();
+    step([this] {
+        if (!services().writeOutUserDictionary)
+            return;
+        // After a quit signal no one may be there to answer: what the word
+        // lists could not keep is said in the log.
+        const ZRB::AlertHandler before = ZRB::currentAlertHandler();
+        if (m_quit.signalCame)
+            ZRB::setAlertHandler([](int, const QString& message, const QString& explanation) {
+                qCWarning(lcApp).noquote() << message << explanation;
+                return 1;
+            });
+        services().writeOutUserDictionary();
+        if (m_quit.signalCame)
+            ZRB::setAlertHandler(before);
     });
 }
 

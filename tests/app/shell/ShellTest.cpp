@@ -225,6 +225,30 @@ TEST_F(ShellTest, AQuitSignalBeforeABrokenSettingsFileIsReadLeavesItsAlertToTheL
     EXPECT_EQ(quits, 1);
 }
 
+// What the word lists could not keep at a quit a signal asked for goes to
+// the log: no one may be there to answer an alert.
+TEST_F(ShellTest, AQuitSignalLeavesWhatTheWordListsCouldNotKeepToTheLog)
+{
+    app.Start({});
+    Velorin::services().writeOutUserDictionary = [] {
+        ZRB::Alert(ZRB::Caution, QStringLiteral("Your spelling dictionary could not be saved."), QStringLiteral("why"));
+    };
+    static QStringList warned;
+    warned.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg)
+            warned << text;
+    });
+    app.QuitSignalled();
+    app.Event_Close();
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(shellAlerts.isEmpty()) << shellAlerts.join('\n').toStdString();
+    EXPECT_TRUE(warned.join('\n').contains("could not be saved")) << warned.join('\n').toStdString();
+    // The alerts are the test's again.
+    ZRB::Alert(ZRB::Note, QStringLiteral("after"));
+    EXPECT_EQ(shellAlerts, QStringList{"after | "});
+}
+
 TEST_F(ShellTest, TheOldVersionsWordListsAreCopiedOnce)
 {
     QDir().mkpath(dataFolder("Velorin4"));

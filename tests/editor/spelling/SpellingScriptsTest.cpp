@@ -15,7 +15,7 @@
 
 namespace {
 
-Text T(const char* utf8) { return TextUtil::fromUtf8(utf8); }
+Text utf8Text(const char* utf8) { return TextUtil::fromUtf8(utf8); }
 
 struct Sentence {
     const char* language;
@@ -66,7 +66,7 @@ TEST_F(SpellingScripts, OnlyWordsTheEnglishDictionaryWritesAreMarked)
     ASSERT_TRUE(SpellCheckUtilities::getSpellChecker().hasMainLexicon()) << "hunspell-en-us is not installed";
     for (const Sentence& s : kSentences) {
         SCOPED_TRACE(s.language);
-        const Text text = T(s.text);
+        const Text text = utf8Text(s.text);
         const auto found = marks(text);
         const std::string language = s.language;
         if (language == "English") {
@@ -84,8 +84,8 @@ TEST_F(SpellingScripts, OnlyWordsTheEnglishDictionaryWritesAreMarked)
         }
         // Within an English paragraph: the sentence is left alone, and the
         // English misspelling after it is still found where it stands.
-        const Text before = T("The reporter wrote \"");
-        const Text paragraph = before + text + T("\" and teh editor agreed.");
+        const Text before = utf8Text("The reporter wrote \"");
+        const Text paragraph = before + text + utf8Text("\" and teh editor agreed.");
         const int teh = static_cast<int>(before.size() + text.size() + 7);
         auto inParagraph = marks(paragraph);
         if (language == "French" || language == "German") {
@@ -101,13 +101,13 @@ TEST_F(SpellingScripts, OnlyWordsTheEnglishDictionaryWritesAreMarked)
         }
     }
     // A Latin word among them is judged as ever.
-    EXPECT_EQ(marks(T("\xE6\x94\xBF\xE5\xBA\x9C qwzxy \xD0\xBC\xD0\xB5\xD1\x80")), (std::vector<std::pair<int, int>>{{4, 8}}));
+    EXPECT_EQ(marks(utf8Text("\xE6\x94\xBF\xE5\xBA\x9C qwzxy \xD0\xBC\xD0\xB5\xD1\x80")), (std::vector<std::pair<int, int>>{{4, 8}}));
 }
 
 TEST_F(SpellingScripts, ASentenceWithoutSpacesIsManyWords)
 {
     const auto words = [](const char* utf8) {
-        const Text text = T(utf8);
+        const Text text = utf8Text(utf8);
         std::vector<std::string> out;
         for (const SpellingWords::Word& w : SpellingWords::wordsOf(text))
             out.push_back(TextUtil::toUtf8(text.substr(w.start, w.length)));
@@ -121,7 +121,7 @@ TEST_F(SpellingScripts, ASentenceWithoutSpacesIsManyWords)
     for (const Sentence& s : kSentences) {
         const std::string language = s.language;
         if (language == "Japanese" || language == "Chinese" || language == "Thai") {
-            const Text text = T(s.text);
+            const Text text = utf8Text(s.text);
             const auto found = SpellingWords::wordsOf(text);
             EXPECT_GT(found.size(), 3u) << s.language;
             for (const SpellingWords::Word& w : found)
@@ -132,7 +132,7 @@ TEST_F(SpellingScripts, ASentenceWithoutSpacesIsManyWords)
     // points past characters beyond the BMP.
     EXPECT_EQ(words("Don't wait\xE2\x80\xA6what e.g. U.S. 10\xC2\xA0km well-known"),
               (std::vector<std::string>{"Don't", "wait", "what", "e", "g", "U", "S", "10", "km", "well", "known"}));
-    const Text emoji = T("\xF0\x9F\x98\x80teh \xF0\x9D\x90\x80x");
+    const Text emoji = utf8Text("\xF0\x9F\x98\x80teh \xF0\x9D\x90\x80x");
     const auto found = SpellingWords::wordsOf(emoji);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].start, 1u);
@@ -140,7 +140,7 @@ TEST_F(SpellingScripts, ASentenceWithoutSpacesIsManyWords)
     EXPECT_EQ(found[1].start, 5u);
     EXPECT_EQ(found[1].length, 2u);
     // The word around a caret: strictly inside, never at its edges.
-    const Text cat = T("the cat");
+    const Text cat = utf8Text("the cat");
     EXPECT_FALSE(SpellingWords::wordAround(cat, 0));
     EXPECT_FALSE(SpellingWords::wordAround(cat, 3));
     EXPECT_FALSE(SpellingWords::wordAround(cat, 4));
@@ -154,11 +154,11 @@ TEST_F(SpellingScripts, ADictionarySaysItsScripts)
                                                       QStringLiteral("en_US"));
     EXPECT_TRUE(english.writes(QChar::Script_Latin));
     EXPECT_FALSE(english.writes(QChar::Script_Cyrillic));
-    EXPECT_TRUE(english.canJudge(T("qwzx")));
-    EXPECT_TRUE(english.canJudge(T("1234")));
-    EXPECT_FALSE(english.canJudge(T("\xD0\xBC\xD0\xB5\xD1\x80")));
+    EXPECT_TRUE(english.canJudge(utf8Text("qwzx")));
+    EXPECT_TRUE(english.canJudge(utf8Text("1234")));
+    EXPECT_FALSE(english.canJudge(utf8Text("\xD0\xBC\xD0\xB5\xD1\x80")));
     // A word with a letter the dictionary writes is its to judge.
-    EXPECT_TRUE(english.canJudge(T("\xD0\xBC" "a")));
+    EXPECT_TRUE(english.canJudge(utf8Text("\xD0\xBC" "a")));
     // The letters alone, or the language alone, say it.
     const LexiconScripts russian = LexiconScripts::of(
         "SET UTF-8\nTRY \xD0\xBE\xD0\xB5\xD0\xB0\n", QStringLiteral("dictionary"));
@@ -166,9 +166,9 @@ TEST_F(SpellingScripts, ADictionarySaysItsScripts)
     EXPECT_FALSE(russian.writes(QChar::Script_Latin));
     const LexiconScripts greek = LexiconScripts::of("SET ISO8859-7\n", QStringLiteral("el_GR"));
     EXPECT_TRUE(greek.writes(QChar::Script_Greek));
-    EXPECT_FALSE(greek.canJudge(T("cat")));
+    EXPECT_FALSE(greek.canJudge(utf8Text("cat")));
     // Nothing said: every word is judged, as before.
-    EXPECT_TRUE(LexiconScripts::of("", QString()).canJudge(T("\xD0\xBC\xD0\xB5\xD1\x80")));
+    EXPECT_TRUE(LexiconScripts::of("", QString()).canJudge(utf8Text("\xD0\xBC\xD0\xB5\xD1\x80")));
 }
 
 } // namespace
