@@ -19,6 +19,7 @@
 #include "textengine/document/FTDocument.h"
 
 #include <QLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QScreen>
@@ -43,6 +44,11 @@ void winScriptEditor::ccTabMain_Change()
         const QPointer<winScriptEditor> alive(this);
         if (ReadableDoc())
             runCommand(QStringLiteral("MiniPrompterRefresh"));
+        // The preview has the keys (its own, Space pausing it); a turn by
+        // the keys gives them to the Prompt button after this.
+        if (alive && ppMain->currentIndex() == kSetupPage)
+            if (ccPrompterDirect* mini = MiniPrompter())
+                mini->efKeyPress()->setFocus(Qt::OtherFocusReason);
         // The preview's copy was cancelled: back on the page the user came from.
         if (alive && from != kSetupPage && from != ppMain->currentIndex() && ppMain->currentIndex() != kSetupPage)
             if (ccPrompterDirect* mini = MiniPrompter(); mini && mini->ccPrompter()->CopyCancelled())
