@@ -25,6 +25,8 @@ PACKAGES=(
   libharfbuzz-dev libfribidi-dev fonts-urw-base35 fonts-noto-core fonts-droid-fallback libxtst-dev
   fonts-thai-tlwg fonts-noto-cjk fonts-noto-color-emoji
   libxss-dev dbus-daemon poppler-utils
+  # Qt finds the words of Thai text, written without spaces, through libthai.
+  libthai0
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "prompter/mPrompterScreens.h"
 #include "app/scripts/clsScript.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -83,6 +84,14 @@ void ccPrompterDirect::Event_Open()
     m_ccPrompter->SetPrompterWindow(this);
     PositionControls();
     m_efKeyPress->move(-500, -500);
+    TakeKeys();
+}
+
+void ccPrompterDirect::TakeKeys()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != m_efKeyPress && !isAncestorOf(focus) && focus->window() == window() && focus->isVisible())
+        return;
     m_efKeyPress->setFocus();
 }
 
@@ -177,7 +186,7 @@ void ccPrompterDirect::PositionControls()
     m_ccPrompter->setGeometry(m_ccPrompter->x(), -5000, width(), m_ccPrompter->height());
     m_cvPrompter->setGeometry(0, 0, width(), height());
     m_ccPrompter->PrompterResized(m_cvPrompter->width(), m_cvPrompter->height());
-    m_efKeyPress->setFocus();
+    TakeKeys();
     FrameChanged();
 }
 

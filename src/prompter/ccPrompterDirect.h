@@ -70,6 +70,9 @@ private:
     // the frame timer runs for it (unless the script's prompter window plays:
     // the preview waits for it, see winScriptEditor::BeginPrompting).
     void FrameChanged();
+    // The key field takes the keys, but never from a control of the window
+    // that shows (a palette button reached with Tab keeps them).
+    void TakeKeys();
     void Event_Open();
     void Event_Activate();
     void Event_Deactivate();

@@ -4,6 +4,7 @@
 #include "app/about/winAbout.h"
 #include "app/about/winSplash.h"
 #include "app/about/winSupport.h"
+#include "app/application/PreviousWordLists.h"
 #include "app/convert/winWordConversion.h"
 #include "app/files/VelorinFileTypes.h"
 #include "app/menus/VelorinMenuBar.h"
@@ -543,9 +544,20 @@ void Velorin::Event_Close()
                                       "as it was.\n\n%2")
                            .arg(QDir::toNativeSeparators(ZRB_Preferences::SettingsFilePath()), saved.error));
     });
-    step([] {
-        if (services().writeOutUserDictionary)
-            services().writeOutUserDictionary();
+    step([this] {
+        if (!services().writeOutUserDictionary)
+            return;
+        // After a quit signal no one may be there to answer: what the word
+        // lists could not keep is said in the log.
+        const ZRB::AlertHandler before = ZRB::currentAlertHandler();
+        if (m_quit.signalCame)
+            ZRB::setAlertHandler([](int, const QString& message, const QString& explanation) {
+                qCWarning(lcApp).noquote() << message << explanation;
+                return 1;
+            });
+        services().writeOutUserDictionary();
+        if (m_quit.signalCame)
+            ZRB::setAlertHandler(before);
     });
 }
 
@@ -988,29 +1000,22 @@ QString Velorin::UserDataFolder()
 void Velorin::CopyUserData()
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QString oldFolder = base + QStringLiteral("/Velorin4");
-    const QString newFolder = base + QStringLiteral("/Velorin5");
-    if (QFileInfo::exists(newFolder) || !QFileInfo(oldFolder).isDir())
+    const QList<PreviousWordLists::Failure> failed =
+        PreviousWordLists::copy(base + QStringLiteral("/Velorin4"), base + QStringLiteral("/Velorin5"));
+    if (failed.isEmpty())
         return;
-    QDir().mkpath(newFolder);
-    for (const char* name : {"user.tlx", "ignore.tlx"}) {
-        // Only a regular file is copied (a FIFO there would hold the start
-        // in its read for ever), and no more than a word list holds.
-        constexpr qint64 kMostWordListBytes = qint64(64) << 20;
-        const QString from = oldFolder + QLatin1Char('/') + QLatin1String(name);
-        QByteArray bytes;
-        RegularFile::Refusal refusal;
-        if (!RegularFile::read(from, kMostWordListBytes, bytes, &refusal)) {
-            if (refusal.kind != RegularFile::Kind::Missing)
-                qCWarning(lcApp).noquote() << QStringLiteral("The word list %1 of the previous version was not copied:")
-                                                  .arg(QDir::toNativeSeparators(from))
-                                           << refusal.of(QStringLiteral("it"));
-            continue;
-        }
-        QSaveFile to(newFolder + QLatin1Char('/') + QLatin1String(name));
-        if (!to.open(QIODevice::WriteOnly) || to.write(bytes) != bytes.size() || !to.commit())
-            qCWarning(lcApp) << "The word list" << from << "of the previous version could not be copied:" << to.errorString();
-    }
+    QStringList lines;
+    for (const PreviousWordLists::Failure& failure : failed)
+        lines << QStringLiteral("\"%1\": %2.").arg(QDir::toNativeSeparators(failure.file), failure.why);
+    const QString message = QStringLiteral("Velorin could not copy the word lists of its previous version.");
+    const QString told = lines.join(QLatin1Char('\n')) +
+                         QStringLiteral("\n\nThe learned and ignored words of the previous version are tried again "
+                                        "at the next start.");
+    // Once a quit signal ends the start no one may be there to answer.
+    if (m_quit.startEnds())
+        qCWarning(lcApp).noquote() << message << told;
+    else
+        ZRB::Alert(ZRB::Caution, message, told);
 }
 
 void Velorin::quitWhenNoWindowIsLeft()

@@ -70,6 +70,9 @@ const QList<VelorinMenuBar::ItemSpec>& VelorinMenuBar::itemTable()
         {"FileMenu", nullptr, "UntitledSeparator7", "-", nullptr, true, Kind::Separator},
         {"FileMenu", nullptr, "FilePageSetup", "Page Setup...", "Cmd+Shift+P", false, Kind::Plain},
         {"FileMenu", nullptr, "FilePrint", "Print...", "Cmd+P", false, Kind::Plain},
+        {"FileMenu", nullptr, "FilePromptSeparator", "-", nullptr, true, Kind::Separator},
+        // Plays the script in the prompter, as the Setup page's Prompt button does.
+        {"FileMenu", nullptr, "FilePrompt", "Prompt", "Cmd+R", false, Kind::Plain},
         {"FileMenu", nullptr, "UntitledSeparator1", "-", nullptr, true, Kind::Separator},
         {"FileMenu", nullptr, "FileQuit", "&Quit", "Cmd+Q", true, Kind::Quit},
         // Edit

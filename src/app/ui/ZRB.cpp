@@ -24,6 +24,8 @@ AlertHandler& alertHandler()
 
 void setAlertHandler(AlertHandler handler) { alertHandler() = std::move(handler); }
 
+AlertHandler currentAlertHandler() { return alertHandler(); }
+
 int Alert(int kind, const QString& message, const QString& explanation, const QString& actionCaption,
           const QString& cancelCaption, const QString& alternateCaption, int defaultButton)
 {

@@ -34,6 +34,8 @@ int Alert(int kind, const QString& message, const QString& explanation = QString
 // explanation and returns the answer Alert returns.
 using AlertHandler = std::function<int(int kind, const QString& message, const QString& explanation)>;
 void setAlertHandler(AlertHandler handler);
+// The handler set now; empty while the dialog shows.
+AlertHandler currentAlertHandler();
 
 // The index of the first available area that holds the centre of the window
 // rectangle (left and top edges exclusive, right and bottom inclusive), or -1.

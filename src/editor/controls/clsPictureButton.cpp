@@ -3,6 +3,7 @@
 #include "editor/controls/ControlPictures.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
 #include <QPointer>
@@ -189,6 +190,8 @@ void clsPictureButton::Render(Graphics& g, Picture* buffer)
                              : look == Look::Pressed ? mPressedIcon.get()
                                                      : mEnabledIcon.get();
     static const Color kBorder[] = {Color(0x959595), Color(0x757575), Color(0xC2C2C2)};
+    // Where the keys are: a ring inside the border.
+    static const Color kFocusRing(0x6CA8F0);
     if (Transparent) {
         // The buffer keeps no earlier look: around the picture it stays
         // transparent, so the parent shows through.
@@ -204,6 +207,12 @@ void clsPictureButton::Render(Graphics& g, Picture* buffer)
         g.setPenHeight(1);
         g.drawRect(0, 0, w, h);
     }
+    if (hasFocus()) {
+        g.setForeColor(kFocusRing);
+        g.setPenWidth(2);
+        g.setPenHeight(2);
+        g.drawRect(1, 1, w - 2, h - 2);
+    }
     if (picture) {
         // Centred by its size in points.
         const int pw = int(picture->pointWidth());
@@ -212,6 +221,28 @@ void clsPictureButton::Render(Graphics& g, Picture* buffer)
         const int y = ph < h ? (h - ph) / 2 : 0;
         g.drawPicture(*picture, x, y);
     }
+}
+
+void clsPictureButton::Event_GotFocus() { redraw(); }
+
+void clsPictureButton::Event_LostFocus() { redraw(); }
+
+void clsPictureButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!press || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        Canvas::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!isEnabled() || event->isAutoRepeat())
+        return;
+    // A handler may close the window and delete the button.
+    const QPointer<clsPictureButton> self(this);
+    if (action)
+        action(this);
+    if (self && mouseUp)
+        mouseUp(this);
 }
 
 void clsPictureButton::changeEvent(QEvent* event)

@@ -2,7 +2,8 @@
 // A drawn image button of the dialogs: one picture in one of three looks
 // (normal, pressed, disabled) inside an optional filled and outlined box. It
 // tracks the mouse while held and raises `action` for a click completed
-// inside it. `Value` is a latched on state, shown pressed; the owner sets it,
+// inside it. Given a focus policy by its owner it takes the keys (a ring
+// shows it) and Space, Return or Enter press it as a click does. `Value` is a latched on state, shown pressed; the owner sets it,
 // the button never does.
 //
 // The pressed and the disabled picture are made from the icon once, when the
@@ -52,6 +53,8 @@ public:
     void Event_MouseUp(int x, int y) override;
     void Event_Open() override;
     void Event_Paint(Graphics& g) override;
+    void Event_GotFocus() override;
+    void Event_LostFocus() override;
 
 protected:
     enum class Look { Normal, Pressed, Disabled };
@@ -67,6 +70,7 @@ protected:
 
     // Repaints when the window becomes active or inactive.
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::shared_ptr<Picture> MakeMaskedIcon(const Picture& source) const;

@@ -1,5 +1,7 @@
 #include "editor/spelling/SSCESpellChecker.h"
 
+#include "platform/system/RegularFile.h"
+
 #include <QFile>
 
 SSCESpellChecker::SSCESpellChecker(int32_t languageId) : languageId(languageId) {}
@@ -9,21 +11,22 @@ QString SSCESpellChecker::pathOf(const std::filesystem::path& file)
     return convertPath(QFile::decodeName(file.native().c_str()));
 }
 
-int32_t SSCESpellChecker::sessionLexId()
+int32_t SSCESpellChecker::sessionLexId(int32_t& id)
 {
-    if (m_sessionLexId < 0)
-        m_sessionLexId = SSCEngine::CreateLex(QString(), languageId);
-    return m_sessionLexId;
+    if (id < 0)
+        id = SSCEngine::CreateLex(QString(), languageId);
+    return id;
 }
 
 void SSCESpellChecker::addIgnoreWord(const Text& word)
 {
-    AddToLex(hasIgnoreDictionary() ? ignoreLexId : sessionLexId(), word, SSCE_IGNORE_ACTION, Text());
+    AddToLex(hasIgnoreDictionary() ? ignoreLexId : sessionLexId(m_ignoreSessionLexId), word, SSCE_IGNORE_ACTION,
+             Text());
 }
 
 void SSCESpellChecker::addUserWord(const Text& word)
 {
-    AddToLex(hasUserDictionary() ? userLexId : sessionLexId(), word, SSCE_IGNORE_ACTION, Text());
+    AddToLex(hasUserDictionary() ? userLexId : sessionLexId(m_userSessionLexId), word, SSCE_IGNORE_ACTION, Text());
 }
 
 bool SSCESpellChecker::checkWord(const Text& word)
@@ -136,3 +139,57 @@ int32_t SSCESpellChecker::updateUserDictionary()
 {
     return hasUserDictionary() ? SyncLex(userLexId) : SSCE_OK_RSLT;
 }
+
+int32_t SSCESpellChecker::adoptUserDictionary(const std::filesystem::path& file)
+{
+    return adopt(userLexId, m_userSessionLexId, file);
+}
+
+int32_t SSCESpellChecker::adoptIgnoreDictionary(const std::filesystem::path& file)
+{
+    return adopt(ignoreLexId, m_ignoreSessionLexId, file);
+}
+
+int32_t SSCESpellChecker::adopt(int32_t& lexId, int32_t& sessionId, const std::filesystem::path& file)
+{
+    if (lexId >= 0)
+        return SyncLex(lexId);
+    const QString path = pathOf(file);
+    // Nothing at the name (nor a link that leads somewhere): a new list.
+    const bool missing = RegularFile::kindAt(path) == RegularFile::Kind::Missing &&
+                         RegularFile::kindAt(path, false) == RegularFile::Kind::Missing;
+    const int32_t id = missing ? SSCEngine::CreateLex(path, languageId) : OpenLex(path, 0);
+    if (id < 0)
+        return id;
+    Text words;
+    if (sessionId >= 0)
+        GetLex(sessionId, words);
+    size_t start = 0;
+    while (start < words.size()) {
+        size_t end = words.find(U'\0', start);
+        if (end == Text::npos)
+            end = words.size();
+        AddToLex(id, words.substr(start, end - start), SSCE_IGNORE_ACTION);
+        start = end + 1;
+    }
+    const int32_t written = SyncLex(id);
+    if (written != SSCE_OK_RSLT) {
+        CloseLex(id);  // keeps fileProblem as the write left it
+        return written;
+    }
+    lexId = id;
+    if (sessionId >= 0)
+        CloseLex(sessionId);
+    sessionId = -1;
+    return SSCE_OK_RSLT;
+}
+
+bool SSCESpellChecker::holdsWords(int32_t lexId)
+{
+    Text words;
+    return lexId >= 0 && GetLex(lexId, words) > 0;
+}
+
+bool SSCESpellChecker::hasUnkeptUserWords() { return !hasUserDictionary() && holdsWords(m_userSessionLexId); }
+
+bool SSCESpellChecker::hasUnkeptIgnoreWords() { return !hasIgnoreDictionary() && holdsWords(m_ignoreSessionLexId); }

@@ -6,7 +6,9 @@
 //
 // Learned and ignored words always take effect for the rest of the run: when
 // the lexicon they belong to is not open (never handed in, or its file could
-// not be read), they go to a lexicon kept in memory only.
+// not be read), they go to a lexicon of their own kept in memory, one for
+// learned and one for ignored words, until adoptUserDictionary or
+// adoptIgnoreDictionary can open their file and write them there.
 
 #include "editor/spelling/SSCEngine.h"
 
@@ -52,6 +54,17 @@ public:
     // Write the open lexicon to its file; SSCE_OK_RSLT when there is none.
     int32_t updateIgnoreDictionary();
     int32_t updateUserDictionary();
+    // With the lexicon open: updateUserDictionary. Otherwise opens the file
+    // (creates the lexicon when nothing stands at the name), moves the words
+    // learned meanwhile into it and writes it; only when that worked does it
+    // become the user lexicon. On failure the words stay kept in memory, the
+    // file is left as it was, and fileProblem says why.
+    int32_t adoptUserDictionary(const std::filesystem::path& file);
+    int32_t adoptIgnoreDictionary(const std::filesystem::path& file);
+    // Words learned (ignored) that are kept in memory only: their lexicon
+    // was not open.
+    bool hasUnkeptUserWords();
+    bool hasUnkeptIgnoreWords();
 
 protected:
     // The engine takes plain file-system paths: on Linux a path is never
@@ -62,10 +75,13 @@ protected:
 
 private:
     // The in-memory lexicon for words whose own lexicon is not open.
-    int32_t sessionLexId();
+    int32_t sessionLexId(int32_t& id);
+    int32_t adopt(int32_t& lexId, int32_t& sessionId, const std::filesystem::path& file);
+    bool holdsWords(int32_t lexId);
 
     int32_t languageId;
     int32_t userLexId = -1;
     int32_t ignoreLexId = -1;
-    int32_t m_sessionLexId = -1;
+    int32_t m_userSessionLexId = -1;
+    int32_t m_ignoreSessionLexId = -1;
 };

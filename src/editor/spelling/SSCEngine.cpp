@@ -1,9 +1,11 @@
 #include "editor/spelling/SSCEngine.h"
 
+#include "editor/spelling/SpellingWords.h"
 #include "platform/system/RegularFile.h"
 #include "textengine/core/FTUtilities.h"
 
 #include <QChar>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,17 +43,6 @@ Text coreOf(const Text& word, size_t* prefix = nullptr, size_t* suffix = nullptr
     if (suffix)
         *suffix = word.size() - end;
     return word.substr(begin, end - begin);
-}
-
-// Where the words of a text checked as a whole divide: the engine's word
-// dividers, and beyond ASCII every space (a no-break space, an em space),
-// every dash and the ellipsis, which join words without a space in text
-// from word processors ("Tonight\u2014weather", "10\u00A0km").
-bool dividesWords(char32_t c)
-{
-    if (FTUtilities::isWordDivider(c))
-        return true;
-    return c >= 0x80 && (QChar::isSpace(c) || QChar::category(c) == QChar::Punctuation_Dash || c == U'\u2026');
 }
 
 bool isStorableWord(const Text& word)
@@ -110,6 +101,7 @@ int32_t SSCEngine::OpenLex(const QString& name)
     m_mainAff = aff;
     m_mainDic = dic;
     m_main = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
+    m_mainScripts = LexiconScripts::ofHunspellDictionary(aff);
     const std::string encoding = m_main->get_dict_encoding();
     m_mainUtf8 = QString::fromStdString(encoding).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
     m_mainId = m_nextId++;
@@ -129,13 +121,23 @@ int32_t SSCEngine::OpenLex(const QString& fileShellPath, int32_t /*memBudget*/)
     // it, in its read for ever; also one put there after the name was
     // looked at. A word list larger than any person's is not read either.
     QByteArray bytes;
-    if (fileShellPath.isEmpty() || !RegularFile::read(fileShellPath, kMostLexiconBytes, bytes))
+    RegularFile::Refusal refusal;
+    m_fileProblem.clear();
+    if (fileShellPath.isEmpty()) {
+        m_fileProblem = QStringLiteral("no file was named");
         return SSCE_FILE_OPEN_ERR;
+    }
+    if (!RegularFile::read(fileShellPath, kMostLexiconBytes, bytes, &refusal)) {
+        m_fileProblem = refusal.of(QStringLiteral("it"));
+        return SSCE_FILE_OPEN_ERR;
+    }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
-    if (!TextUtil::isValidUtf8(view) || view.find('\0') != std::string_view::npos)
+    if (!TextUtil::isValidUtf8(view) || view.find('\0') != std::string_view::npos) {
+        m_fileProblem = QStringLiteral("it is no word list: it holds data that is not UTF-8 text");
         return SSCE_FILE_FORMAT_ERR;
+    }
     Lexicon lex;
     lex.path = fileShellPath;
     const Text all = TextUtil::fromUtf8(view);
@@ -166,6 +168,7 @@ int32_t SSCEngine::CloseLex(int32_t lexId)
     ++s_lexiconChanges;
     if (lexId >= 0 && lexId == m_mainId) {
         m_main.reset();
+        m_mainScripts = LexiconScripts();
         m_mainId = -1;
         return SSCE_OK_RSLT;
     }
@@ -182,21 +185,36 @@ int32_t SSCEngine::SyncLex(int32_t lexId)
     Lexicon* lex = lexicon(lexId);
     if (!lex)
         return lexId == m_mainId && lexId >= 0 ? SSCE_READ_ONLY_LEX_ERR : SSCE_BAD_LEX_ID_ERR;
+    m_fileProblem.clear();
     if (lex->path.isEmpty())
         return SSCE_OK_RSLT;
+    // What is no regular file is not replaced by one (a FIFO, a folder or a
+    // device someone put there is theirs).
+    const RegularFile::Kind kind = RegularFile::kindAt(lex->path);
+    if (kind != RegularFile::Kind::Regular && kind != RegularFile::Kind::Missing) {
+        m_fileProblem = QStringLiteral("it is %1, not a regular file").arg(RegularFile::kindWords(kind));
+        return SSCE_FILE_WRITE_ERR;
+    }
     std::string bytes;
     for (const Text& word : lex->words) {
         bytes += TextUtil::toUtf8(word);
         bytes += '\n';
     }
     QSaveFile file(lex->path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_fileProblem = file.errorString();
         return SSCE_FILE_WRITE_ERR;
+    }
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        m_fileProblem = file.errorString();
         file.cancelWriting();
         return SSCE_FILE_WRITE_ERR;
     }
-    return file.commit() ? SSCE_OK_RSLT : SSCE_FILE_WRITE_ERR;
+    if (!file.commit()) {
+        m_fileProblem = file.errorString();
+        return SSCE_FILE_WRITE_ERR;
+    }
+    return SSCE_OK_RSLT;
 }
 
 int32_t SSCEngine::AddToLex(int32_t lexId, const Text& word, int32_t /*action*/, const Text& /*otherWord*/)
@@ -280,6 +298,9 @@ bool SSCEngine::isCorrect(const Text& core)
     reloadMainIfStale();
     if (!m_main)
         return true;
+    // A word of a script the dictionary does not write is not its to judge.
+    if (!m_mainScripts.canJudge(core))
+        return true;
     const auto bytes = encode(core);
     if (!bytes)
         return true;  // the dictionary cannot even spell it: not its to judge
@@ -296,19 +317,13 @@ int32_t SSCEngine::CheckString(const Text& str, int32_t& cursor, Text& errWord, 
 {
     otherWord.clear();
     const size_t length = str.size();
-    size_t pos = cursor < 0 ? 0 : static_cast<size_t>(cursor);
-    while (pos < length) {
-        while (pos < length && dividesWords(str[pos]))
-            ++pos;
-        const size_t start = pos;
-        while (pos < length && !dividesWords(str[pos]))
-            ++pos;
-        if (pos == start)
-            break;
-        Text word = str.substr(start, pos - start);
-        if (!isCorrect(coreOf(word))) {
-            cursor = static_cast<int32_t>(start);
-            errWord = std::move(word);
+    const size_t from = cursor < 0 ? 0 : std::min(static_cast<size_t>(cursor), length);
+    const Text rest = str.substr(from);
+    for (const SpellingWords::Word& word : SpellingWords::wordsOf(rest)) {
+        Text found = rest.substr(word.start, word.length);
+        if (!isCorrect(coreOf(found))) {
+            cursor = static_cast<int32_t>(from + word.start);
+            errWord = std::move(found);
             return SSCE_MISSPELLED_WORD_RSLT;
         }
     }

@@ -11,6 +11,7 @@
 // opened (SSCE_FILE_FORMAT_ERR), so it is never bound to a lexicon and never
 // overwritten by SyncLex.
 
+#include "editor/spelling/LexiconScripts.h"
 #include "editor/spelling/SSCESuggestionList.h"
 #include "platform/text/Text.h"
 
@@ -80,9 +81,11 @@ public:
     // no main lexicon open only the word lexicons can judge, and a word they
     // do not hold is not reported. otherWord is cleared.
     int32_t CheckWord(const Text& word, Text& otherWord);
-    // Looks for the first misspelled word at or after cursor (zero-based).
-    // Words are the runs of characters between word dividers
-    // (FTUtilities::isWordDivider). Found: SSCE_MISSPELLED_WORD_RSLT, cursor at
+    // A word none of whose letters is of a script the main lexicon writes
+    // (LexiconScripts) is correct: Greek, Hindi or Japanese is not the
+    // English dictionary's to judge.
+    // Looks for the first misspelled word of the text from cursor (zero-based)
+    // on. Words are those of SpellingWords (Unicode's word boundaries). Found: SSCE_MISSPELLED_WORD_RSLT, cursor at
     // the word's first character and errWord the word (never empty).
     // Otherwise SSCE_END_OF_TEXT_RSLT with cursor at the text's end. Doubled
     // words are not reported.
@@ -91,6 +94,11 @@ public:
     // around the word is kept around each. suggestions is null when no main
     // lexicon is open. Answers the number of suggestions.
     int32_t Suggest(const Text& word, int32_t depth, std::shared_ptr<SSCESuggestionList>& suggestions);
+
+    // Why the last word lexicon file that OpenLex or SyncLex could not use
+    // failed, said of "it" ("it is a FIFO, not a regular file", or the
+    // system's words); empty after one that worked.
+    const QString& fileProblem() const { return m_fileProblem; }
 
     // True while the main lexicon is open.
     bool hasMainLexicon() const { return m_main != nullptr; }
@@ -124,10 +132,12 @@ private:
     int32_t m_mainId = -1;
     QString m_mainAff;
     QString m_mainDic;
+    LexiconScripts m_mainScripts;
     bool m_mainUtf8 = true;
     // Words were taken out of a word lexicon: the main lexicon's run-time
     // words are rebuilt before the next check (Hunspell cannot forget a word).
     bool m_mainStale = false;
+    QString m_fileProblem;
 
     static inline uint64_t s_lexiconChanges = 0;
 };

@@ -4,7 +4,10 @@
 // At start-up the application hands in "user.tlx" and "ignore.tlx" of the
 // user-data folder; the checker is made on first use and opens (or, when
 // missing, creates) both. At close writeOutUserDictionary writes the open
-// lexicons back; a run that never checked spelling writes nothing.
+// lexicons back; a run that never checked spelling writes nothing. A list
+// that is no file, cannot be read or is no word list is never read whole nor
+// overwritten: the words meant for it are kept in memory and written once
+// the list can be used again (at a later word, or at close).
 
 #include "editor/spelling/SSCESpellChecker.h"
 #include "textengine/core/FTSpellCheckWord.h"
@@ -26,9 +29,18 @@ bool hasSpellChecker();
 void setUserDictionary(const std::filesystem::path& file);
 void setIgnoreDictionary(const std::filesystem::path& file);
 
-// Writes the user and then the ignore lexicon, each only when it is open;
+// Learn Word and Ignore: the word is correct from now on. When its list
+// could not be opened (no file, unreadable, not a word list) the word is
+// kept in memory and the list tried again, now and at every later word;
+// the first that fails in a run is said through the alert routine, with the
+// file and why.
+void learnWord(const Text& word);
+void ignoreWord(const Text& word);
+
+// Writes the user and then the ignore lexicon, each when it is open or when
+// words kept in memory wait for it (its file is then tried once more);
 // does nothing (and makes no checker) when no checker was made. A lexicon
-// that cannot be written is reported through the alert routine.
+// that cannot be written is reported through the alert routine, with why.
 void writeOutUserDictionary();
 
 // Where a failed write is reported: (message, explanation). By default the
@@ -37,7 +49,7 @@ void setAlertHandler(std::function<void(const QString& message, const QString& e
 
 // The misspelled words of one paragraph's text, in text order, as 1-based
 // first and last positions; a word misspelled twice gives two ranges. Every
-// word of the text is looked at.
+// word of the text (SpellingWords) is looked at.
 std::vector<FTSpellCheckWord> misspelledWords(SSCEngine& engine, const Text& text);
 
 // Forgets the checker and the lexicon files without writing anything, as if

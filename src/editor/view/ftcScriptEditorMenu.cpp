@@ -3,6 +3,7 @@
 
 #include "editor/spelling/SpellCheckUtilities.h"
 #include "editor/spelling/SSCESuggestionList.h"
+#include "editor/spelling/SpellingWords.h"
 #include "editor/view/ftcScriptEditor.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionOffset.h"
@@ -65,11 +66,22 @@ bool ftcScriptEditor::ConstructSpellCheckMenu(std::vector<Canvas::MenuItem>& men
     const auto doc = getDoc();
     if (!doc)
         return false;
+    // The word at the caret is found as the spell check finds its words
+    // (Unicode's word boundaries), so the menu offers what was marked: one
+    // word of a Japanese or Thai sentence, never the sentence.
+    const FTInsertionOffset caret = doc->getInsertionOffset();
     FTInsertionOffset start = FTInsertionOffset::unset(doc);
     FTInsertionOffset end = FTInsertionOffset::unset(doc);
     Text word;
-    if (doc->findWordBoundaryAtInsertion(start, end))
-        word = doc->getText(start, end);
+    const auto paragraph = doc->getParagraph(caret.paragraph);
+    if (paragraph && caret.offset > 0) {
+        const Text text = paragraph->getText(false);
+        if (const auto found = SpellingWords::wordAround(text, static_cast<size_t>(caret.offset))) {
+            start = FTInsertionOffset(doc, caret.paragraph, static_cast<int32_t>(found->start), false);
+            end = FTInsertionOffset(doc, caret.paragraph, static_cast<int32_t>(found->end()), false);
+            word = text.substr(found->start, found->length);
+        }
+    }
     const auto suggestions = LookupSpellingSuggestions(word);
     if (!suggestions)
         return false;
@@ -105,10 +117,10 @@ bool ftcScriptEditor::raiseContextualMenuAction(const Canvas::MenuItem& item)
 {
     switch (const int tag = tagOf(item)) {
     case TagLearnWord:
-        SpellCheckUtilities::getSpellChecker().addUserWord(sSelectedWord);
+        SpellCheckUtilities::learnWord(sSelectedWord);
         break;
     case TagIgnore:
-        SpellCheckUtilities::getSpellChecker().addIgnoreWord(sSelectedWord);
+        SpellCheckUtilities::ignoreWord(sSelectedWord);
         break;
     case TagSuggestion:
         ReplaceWord(item.text);

@@ -1,6 +1,9 @@
 #include "editor/window/ButtonMBS.h"
 
+#include "platform/draw/Color.h"
 #include "platform/draw/Graphics.h"
+
+#include <QKeyEvent>
 
 ButtonMBS::ButtonMBS(QWidget* parent) : Canvas(parent) {}
 
@@ -33,8 +36,26 @@ void ButtonMBS::Event_MouseUp(int x, int y)
         action(this, x, y);
 }
 
+void ButtonMBS::keyPressEvent(QKeyEvent* event)
+{
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!press || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        Canvas::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (isEnabled() && !event->isAutoRepeat() && action)
+        action(this, width() / 2, height() / 2);
+}
+
 void ButtonMBS::Event_Paint(Graphics& g)
 {
+    if (hasFocus()) {
+        g.setForeColor(Color(0x6CA8F0));
+        g.setPenWidth(2);
+        g.setPenHeight(2);
+        g.drawRect(1, 1, width() - 2, height() - 2);
+    }
     const Picture* picture = isPressedLook() && ImagePressed ? ImagePressed.get() : ImageNormal.get();
     if (picture == nullptr || picture->isNull())
         return;

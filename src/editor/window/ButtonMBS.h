@@ -2,7 +2,8 @@
 // A small image push button: its normal picture, or its pressed picture while
 // the mouse is held down inside it, centred on the parent's background. A
 // release inside raises `action` (with the release point, which the editor
-// does not read).
+// does not read). Given a focus policy it takes the keys (a ring shows it)
+// and Space, Return or Enter raise `action` as a click in its middle does.
 
 #include "platform/draw/Canvas.h"
 #include "platform/draw/Picture.h"
@@ -24,8 +25,13 @@ public:
     void Event_MouseDrag(int x, int y) override;
     void Event_MouseUp(int x, int y) override;
     void Event_Paint(Graphics& g) override;
+    void Event_GotFocus() override { update(); }
+    void Event_LostFocus() override { update(); }
 
     bool isPressedLook() const { return m_pressed && m_inside; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_pressed = false;

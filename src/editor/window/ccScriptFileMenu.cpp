@@ -41,7 +41,8 @@ clsEditorPictureButton* makeButton(QWidget* parent, const char* name, const QStr
     button->setObjectName(QLatin1String(name));
     button->setGeometry(25, top, 24, 24);
     button->setToolTip(tip);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, pressed with Space or Return; a click leaves the keys where they were.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

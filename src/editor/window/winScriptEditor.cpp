@@ -15,6 +15,7 @@
 #include "editor/controls/clsScriptEditorToolbar.h"
 #include "editor/window/ButtonMBS.h"
 #include "editor/window/ControlAnchors.h"
+#include "editor/window/PageKeys.h"
 #include "editor/window/InterfaceWake.h"
 #include "editor/window/LineMBS.h"
 #include "editor/window/ccScriptFileMenu.h"
@@ -140,6 +141,7 @@ winScriptEditor::winScriptEditor()
     bindStateCommands();
     bindSearchCommands();
     ApplyTabOrder();
+    new PageKeys(this, [this](int step) { TurnPage(step); });
     // What may change the controls or the menus wakes the interface update.
     m_interfaceWake = std::make_unique<InterfaceWake>(this, [this] { WakeUpdateUI(); });
     m_settingsListener = ZRB_Preferences::addWriteListener([this] { WakeUpdateUI(); });
@@ -236,7 +238,9 @@ clsEditorPictureButton* pictureButton(QWidget* parent)
     auto* button = new clsEditorPictureButton(parent);
     button->HasBorder = true;
     button->Transparent = false;
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab (pressed with Space or Return); a click leaves the
+    // keys where they were.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -297,6 +301,7 @@ void winScriptEditor::_CreateControls0()
     btnItalic = place(pictureButton(pageFor(2)), "btnItalic");
     btnBold = place(pictureButton(pageFor(2)), "btnBold");
     btnColorArrow = place(new ButtonMBS(pageFor(2)), "btnColorArrow");
+    btnColorArrow->setFocusPolicy(Qt::TabFocus);
     cvColor4 = place(pictureButton(pageFor(2)), "cvColor4");
     cvColor3 = place(pictureButton(pageFor(2)), "cvColor3");
     cvColor2 = place(pictureButton(pageFor(2)), "cvColor2");
@@ -370,6 +375,8 @@ void winScriptEditor::_CreateControls1()
     btnPrompt = place(pictureButton(pageFor(3)), "btnPrompt");
     btnHelp = place(new ButtonMBS(pageFor(1)), "btnHelp");
     btnInfo = place(new ButtonMBS(pageFor(1)), "btnInfo");
+    btnHelp->setFocusPolicy(Qt::TabFocus);
+    btnInfo->setFocusPolicy(Qt::TabFocus);
     btnChangeCase = place(pictureButton(pageFor(2)), "btnChangeCase");
     lnHome = place(new LineMBS(pageFor(2)), "lnHome");
     lnPrompter = place(new LineMBS(pageFor(3)), "lnPrompter");

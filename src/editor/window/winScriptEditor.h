@@ -471,6 +471,10 @@ public:
     // The file panel's events and the window's own handlers.
     void btnScriptList_Action();
     void ccTabMain_Change();
+    // The next (step 1) or previous (step -1) page, round the ends, from
+    // the keys (PageKeys): the keys go to the page's first control, to the
+    // Prompt button on the Setup page, to the text on the Home page.
+    void TurnPage(int step);
     void tbr_Action(int32_t index);
     void tmrStart_Action();
     void tmrFocus_Action();

@@ -40,6 +40,7 @@ const MenuCommandRoute kMenuCommandRoutes[] = {
     {"FileSaveAs", {"_FileSaveAs_Action", "FileSaveAsAction"}},
     {"FileReverttoSaved", {"_FileReverttoSaved_Action", "FileRevertAction"}},
     {"FilePrint", {"_FilePrint_Action", "FilePrintAction"}},
+    {"FilePrompt", {"BeginPrompting"}},
     {"EditSpellCheck", {"_EditSpellCheck_Action"}},
     {"EditFind", {"_EditFind_Action"}},
     {"EditFindAndReplace", {"_EditFindAndReplace_Action"}},
@@ -183,6 +184,8 @@ void winScriptEditor::EnableEditorMenuItems()
     enableMenuItem("FileSaveAs", IsFileSaveAsActionAvailable());
     enableMenuItem("FileSave", IsFileSaveActionAvailable());
     enableMenuItem("FileReverttoSaved", IsFileRevertActionAvailable());
+    // As the Prompt button, always: a running show comes to the front.
+    enableMenuItem("FilePrompt");
 
     // The selection's attributes; an empty selection has none.
     bool bold = false, italic = false, underline = false, strikethrough = false;

@@ -19,6 +19,7 @@
 #include "textengine/document/FTDocument.h"
 
 #include <QLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QScreen>
@@ -43,6 +44,11 @@ void winScriptEditor::ccTabMain_Change()
         const QPointer<winScriptEditor> alive(this);
         if (ReadableDoc())
             runCommand(QStringLiteral("MiniPrompterRefresh"));
+        // The preview has the keys (its own, Space pausing it); a turn by
+        // the keys gives them to the Prompt button after this.
+        if (alive && ppMain->currentIndex() == kSetupPage)
+            if (ccPrompterDirect* mini = MiniPrompter())
+                mini->efKeyPress()->setFocus(Qt::OtherFocusReason);
         // The preview's copy was cancelled: back on the page the user came from.
         if (alive && from != kSetupPage && from != ppMain->currentIndex() && ppMain->currentIndex() != kSetupPage)
             if (ccPrompterDirect* mini = MiniPrompter(); mini && mini->ccPrompter()->CopyCancelled())
@@ -57,6 +63,29 @@ void winScriptEditor::SetTabPanel(int index)
     ccTabMain->setValue(index);
     if (index == kHomePage)
         m_ftcScript->setFocus(Qt::OtherFocusReason);
+}
+
+void winScriptEditor::TurnPage(int step)
+{
+    const int count = ppMain->count();
+    if (count <= 0)
+        return;
+    const int page = ((ccTabMain->Value() + step) % count + count) % count;
+    SetTabPanel(page);
+    // A cancelled preview may have sent the Setup page back.
+    if (ppMain->currentIndex() != page || page == kHomePage)
+        return;
+    if (page == kSetupPage && btnPrompt->isVisible()) {
+        btnPrompt->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    QWidget* shown = ppMain->currentWidget();
+    for (QWidget* w = shown->nextInFocusChain(); w && w != shown; w = w->nextInFocusChain()) {
+        if (shown->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 // --- the script list --------------------------------------------------------------------

@@ -37,7 +37,7 @@ TEST(VelorinMenuBar, BuiltOnceWithTheMenusInOrder)
     // Each with a mnemonic of its own (Alt+F, E, O, W, H).
     EXPECT_EQ(top, (QStringList{"FileMenu=&File", "EditMenu=&Edit", "FormatMenu=F&ormat", "WindowMenu=&Window",
                                 "HelpMenu=&Help"}));
-    EXPECT_EQ(bar().menu("FileMenu")->actions().size(), 13);
+    EXPECT_EQ(bar().menu("FileMenu")->actions().size(), 15);
     EXPECT_EQ(namesOf(bar().menu("HelpMenu")),
               (QStringList{"HelpHelp", "HelpDividerHelp", "HelpAbout", "HelpDividerAbout", "HelpSupport",
                            "HelpCheckForUpdates", "HelpDividerEnd"}));
@@ -85,6 +85,7 @@ TEST(VelorinMenuBar, ShortcutsUseCtrlForCmd)
         {"AlignmentRight", QKeySequence(Qt::CTRL | Qt::Key_BraceRight)},
         {"HelpHelp", QKeySequence(Qt::CTRL | Qt::Key_Question)},
         {"EditFindAndReplace", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
+        {"FilePrompt", QKeySequence(Qt::CTRL | Qt::Key_R)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "ScriptFixture.h"
 
 #include "app/about/winAbout.h"
+#include "app/application/PreviousWordLists.h"
 #include "app/application/Velorin.h"
 #include "app/menus/VelorinMenuBar.h"
 #include "app/ui/ZRB.h"
@@ -224,6 +225,30 @@ TEST_F(ShellTest, AQuitSignalBeforeABrokenSettingsFileIsReadLeavesItsAlertToTheL
     EXPECT_EQ(quits, 1);
 }
 
+// What the word lists could not keep at a quit a signal asked for goes to
+// the log: no one may be there to answer an alert.
+TEST_F(ShellTest, AQuitSignalLeavesWhatTheWordListsCouldNotKeepToTheLog)
+{
+    app.Start({});
+    Velorin::services().writeOutUserDictionary = [] {
+        ZRB::Alert(ZRB::Caution, QStringLiteral("Your spelling dictionary could not be saved."), QStringLiteral("why"));
+    };
+    static QStringList warned;
+    warned.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg)
+            warned << text;
+    });
+    app.QuitSignalled();
+    app.Event_Close();
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(shellAlerts.isEmpty()) << shellAlerts.join('\n').toStdString();
+    EXPECT_TRUE(warned.join('\n').contains("could not be saved")) << warned.join('\n').toStdString();
+    // The alerts are the test's again.
+    ZRB::Alert(ZRB::Note, QStringLiteral("after"));
+    EXPECT_EQ(shellAlerts, QStringList{"after | "});
+}
+
 TEST_F(ShellTest, TheOldVersionsWordListsAreCopiedOnce)
 {
     QDir().mkpath(dataFolder("Velorin4"));
@@ -253,12 +278,61 @@ TEST_F(ShellTest, WhatIsNoFileAmongTheOldVersionsWordListsIsNotCopiedAndTheStart
         QDir().mkpath(dataFolder("Velorin4"));
         ASSERT_TRUE(c.make(dataFolder("Velorin4") + "/user.tlx"));
         writeFile(dataFolder("Velorin4") + "/ignore.tlx", "Mirovane\n");
+        shellAlerts.clear();
         Velorin start;
         start.Start({});
         EXPECT_EQ(readFile(dataFolder("Velorin5") + "/ignore.tlx"), QByteArray("Mirovane\n"));
         EXPECT_FALSE(QFileInfo::exists(dataFolder("Velorin5") + "/user.tlx"));
         EXPECT_TRUE(c.still(dataFolder("Velorin4") + "/user.tlx"));
+        // Said in the window, with the file and why.
+        ASSERT_EQ(shellAlerts.size(), 1) << shellAlerts.join('\n').toStdString();
+        EXPECT_TRUE(shellAlerts[0].contains("Velorin4/user.tlx") && shellAlerts[0].contains(c.kind))
+            << shellAlerts[0].toStdString();
+
+        // The next start tries again and says it again; once the old list is
+        // a file, it is copied into the list this version began meanwhile.
+        writeFile(dataFolder("Velorin5") + "/user.tlx", "learned\n");
+        Velorin again;
+        again.Start({});
+        EXPECT_EQ(shellAlerts.size(), 2);
+        ASSERT_TRUE(c.still(dataFolder("Velorin4") + "/user.tlx"));
+        const QString old = dataFolder("Velorin4") + "/user.tlx";
+        if (QFileInfo(old).isDir() && !QFileInfo(old).isSymLink())
+            QDir(old).removeRecursively();
+        else
+            QFile::remove(old);
+        writeFile(dataFolder("Velorin4") + "/user.tlx", "teleprompter\nlearned\n");
+        Velorin mended;
+        mended.Start({});
+        EXPECT_EQ(shellAlerts.size(), 2) << shellAlerts.join('\n').toStdString();
+        EXPECT_EQ(readFile(dataFolder("Velorin5") + "/user.tlx"), QByteArray("learned\nteleprompter\n"));
+        EXPECT_EQ(readFile(dataFolder("Velorin5") + "/ignore.tlx"), QByteArray("Mirovane\n"));
+        // And the start after copies nothing more.
+        writeFile(dataFolder("Velorin5") + "/user.tlx", "changed\n");
+        Velorin later;
+        later.Start({});
+        EXPECT_EQ(readFile(dataFolder("Velorin5") + "/user.tlx"), QByteArray("changed\n"));
+        EXPECT_EQ(shellAlerts.size(), 2);
     }
+}
+
+TEST_F(ShellTest, AnOldWordListThisVersionCannotWriteIsTriedAgainAtTheNextStart)
+{
+    // This version's list is a folder: the copy cannot be written.
+    QDir().mkpath(dataFolder("Velorin4"));
+    writeFile(dataFolder("Velorin4") + "/user.tlx", "teleprompter\n");
+    QDir().mkpath(dataFolder("Velorin5") + "/user.tlx");
+    writeFile(dataFolder("Velorin5") + "/" + PreviousWordLists::kPendingName, "user.tlx\n");
+    app.Start({});
+    ASSERT_EQ(shellAlerts.size(), 1);
+    EXPECT_TRUE(shellAlerts[0].contains("Velorin5/user.tlx") && shellAlerts[0].contains("a folder"))
+        << shellAlerts[0].toStdString();
+    QDir(dataFolder("Velorin5") + "/user.tlx").removeRecursively();
+    Velorin second;
+    second.Start({});
+    EXPECT_EQ(shellAlerts.size(), 1);
+    EXPECT_EQ(readFile(dataFolder("Velorin5") + "/user.tlx"), QByteArray("teleprompter\n"));
+    EXPECT_FALSE(QFileInfo::exists(dataFolder("Velorin5") + "/" + PreviousWordLists::kPendingName));
 }
 
 TEST_F(ShellTest, FilesFromTheCommandLineOpenInPlaceOfTheNewScript)

@@ -95,14 +95,14 @@ TEST_F(SpellCheck, ParagraphsGiveTheirMisspelledRangesInCodePoints)
         {"   \t ", {}},
         // An emoji is one position; standing alone it is no word to check.
         {"\xF0\x9F\x98\x80 teh cat", {{3, 5}}},
-        // Glued to a word it belongs to the word, as the menu's word does.
-        {"\xF0\x9F\x98\x80teh cat", {{1, 4}}},
+        // Glued to a word it is not part of it: the mark is the word's.
+        {"\xF0\x9F\x98\x80teh cat", {{2, 4}}},
         {"\xF0\x9F\x98\x80hello cat", {}},
         // Apostrophes are part of words; quotes around a word are not looked up.
         {"Don't wory, it's fine.", {{7, 10}}},
         {"'Hello,' she said. \xE2\x80\x9CHello\xE2\x80\x9D", {}},
         {"It doesn\xE2\x80\x99t matter", {}},
-        {"\xE2\x80\x9Cqwzx\xE2\x80\x9D he said", {{1, 6}}},
+        {"\xE2\x80\x9Cqwzx\xE2\x80\x9D he said", {{2, 5}}},
         // Digits: numbers and ordinals are words the dictionary knows.
         {"Room 101 on the 2nd floor, call 555-1234", {}},
         {"Room 101 on the flooor 3", {{17, 22}}},
@@ -200,7 +200,118 @@ TEST_F(SpellCheck, UnreadableLexiconStaysByteForByteYetLearningWorks)
     EXPECT_TRUE(checker.checkWord(T("Qwzxville")));
     SpellCheckUtilities::writeOutUserDictionary();
     EXPECT_EQ(readAll(userFile), binary);
-    EXPECT_TRUE(alerts.empty());
+    // The quit says that the word could not be kept, and why.
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("user.tlx")) && alerts[0].contains(QStringLiteral("UTF-8")))
+        << alerts[0].toStdString();
+}
+
+// What a person may find at a word list's name: none is read whole, none
+// replaced, and each is said with its file and why at the first word
+// learned or ignored for it and at the quit; the words wait in memory and
+// reach the list once it is mended.
+TEST_F(SpellCheck, AWordListThatCannotBeUsedIsSaidAndItsWordsReachItOnceMended)
+{
+    struct Case {
+        std::string what;
+        std::string why;  // in the message
+        std::function<bool(const fs::path&)> make;
+        std::function<bool(const fs::path&)> still;
+    };
+    std::vector<Case> cases;
+    for (const nofiles::NoFile& c : nofiles::all())
+        cases.push_back({c.what, c.kind,
+                         [make = c.make](const fs::path& p) { return make(QString::fromStdString(p.string())); },
+                         [still = c.still](const fs::path& p) { return still(QString::fromStdString(p.string())); }});
+    // A sparse file of 10 GB: refused by its size, never read.
+    cases.push_back({"a sparse 10 GB file", "larger than",
+                     [](const fs::path& p) {
+                         QFile f(QString::fromStdString(p.string()));
+                         return f.open(QIODevice::WriteOnly) && f.resize(qint64(10) << 30);
+                     },
+                     [](const fs::path& p) { return fs::is_regular_file(p) && fs::file_size(p) == (uintmax_t(10) << 30); }});
+    const QByteArray binary("\xFF\xFE\x00\x01SSCE\x80", 10);
+    cases.push_back({"binary data", "UTF-8",
+                     [&binary](const fs::path& p) {
+                         writeAll(p, binary);
+                         return true;
+                     },
+                     [&binary](const fs::path& p) { return readAll(p) == binary; }});
+    if (::geteuid() != 0) {
+        cases.push_back({"an unreadable file", "denied",
+                         [](const fs::path& p) {
+                             writeAll(p, "Kept\n");
+                             return ::chmod(p.c_str(), 0) == 0;
+                         },
+                         [](const fs::path& p) {
+                             struct stat st {};
+                             return ::stat(p.c_str(), &st) == 0 && (st.st_mode & 0777) == 0;
+                         }});
+    }
+    const auto mend = [](const fs::path& p) {
+        std::error_code ignored;
+        ::chmod(p.c_str(), 0600);
+        fs::remove_all(p, ignored);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpellCheckUtilities::reset();
+        mend(userFile);
+        mend(ignoreFile);
+        ASSERT_TRUE(c.make(userFile));
+        ASSERT_TRUE(c.make(ignoreFile));
+        handInLexicons();
+        alerts.clear();
+        const auto saidOf = [&](size_t i, const char* file) {
+            ASSERT_GT(alerts.size(), i);
+            EXPECT_TRUE(alerts[i].contains(QLatin1String(file))) << alerts[i].toStdString();
+            EXPECT_TRUE(alerts[i].contains(QString::fromStdString(c.why))) << alerts[i].toStdString();
+        };
+
+        // Learn Word and Ignore: each list said once, the words correct.
+        SpellCheckUtilities::learnWord(T("Qwzxville"));
+        saidOf(0, "user.tlx");
+        SpellCheckUtilities::learnWord(T("Blorpington"));
+        SpellCheckUtilities::ignoreWord(T("zqxjkw"));
+        ASSERT_EQ(alerts.size(), 2u);
+        saidOf(1, "ignore.tlx");
+        SSCESpellChecker& checker = SpellCheckUtilities::getSpellChecker();
+        EXPECT_TRUE(checker.checkWord(T("Qwzxville")));
+        EXPECT_TRUE(checker.checkWord(T("zqxjkw")));
+        // The quit says both lists, and leaves what stands there alone.
+        SpellCheckUtilities::writeOutUserDictionary();
+        ASSERT_EQ(alerts.size(), 4u);
+        saidOf(2, "user.tlx");
+        saidOf(3, "ignore.tlx");
+        EXPECT_TRUE(c.still(userFile));
+        EXPECT_TRUE(c.still(ignoreFile));
+
+        // The next run: a word learned, the lists mended meanwhile, and the
+        // next word learned or ignored writes what waited.
+        restart();
+        alerts.clear();
+        SpellCheckUtilities::learnWord(T("Frobnitzel"));
+        SpellCheckUtilities::ignoreWord(T("vrrkt"));
+        EXPECT_EQ(alerts.size(), 2u);
+        mend(userFile);
+        writeAll(userFile, "Mended\n");
+        mend(ignoreFile);
+        SpellCheckUtilities::learnWord(T("Quuxbury"));
+        EXPECT_TRUE(SpellCheckUtilities::getSpellChecker().hasUserDictionary());
+        EXPECT_EQ(readAll(userFile), QByteArray("Mended\nFrobnitzel\nQuuxbury\n"));
+        SpellCheckUtilities::writeOutUserDictionary();
+        EXPECT_EQ(alerts.size(), 2u) << alerts.back().toStdString();
+        EXPECT_EQ(readAll(ignoreFile), QByteArray("vrrkt\n"));
+
+        // And a third run knows them; what the first run's quit said was
+        // lost is lost.
+        restart();
+        SSCESpellChecker& third = SpellCheckUtilities::getSpellChecker();
+        for (const char* kept : {"Mended", "Frobnitzel", "Quuxbury", "vrrkt"})
+            EXPECT_TRUE(third.checkWord(T(kept))) << kept;
+        EXPECT_FALSE(third.checkWord(T("Qwzxville")));
+        EXPECT_EQ(alerts.size(), 2u);
+    }
 }
 
 TEST_F(SpellCheck, ALexiconNameThatIsNoFileIsLeftAloneAndLearningWorks)
