@@ -5,6 +5,7 @@
 // per key.
 
 #include "BenchDocument.h"
+#include "CompositionTexts.h"
 #include "textengine/undo/FTCUndoManager.h"
 
 #include <QCoreApplication>
@@ -50,3 +51,36 @@ void BM_TypedKey(benchmark::State& state)
 BENCHMARK(BM_TypedKey)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+namespace {
+
+// One typed key in the middle of one long paragraph of Latin words with runs
+// of Han (8,574 words, 22,878 ideographs), relaid out and redrawn: its line
+// breaks are found again over the whole paragraph's text.
+void BM_TypedKeyInHan(benchmark::State& state)
+{
+    FTScrollbar* vbar = nullptr;
+    FormattedText view;
+    openBenchView(view, vbar);
+    addBenchParagraph(view, TextUtil::fromUtf8(latinWithHan(8574, 22878, 7)));
+    view.updateFull();
+    view.setInsertionPoint(0, 40000, true);
+    view.updateDraw();
+    int typed = 0;
+    for (auto _ : state) {
+        if (++typed % 60 == 0) {
+            state.PauseTiming();
+            view.getDoc()->selectSegment(0, 40000, 0, 40059);
+            view.deleteSelected();
+            view.getUndoManager()->clear();
+            view.setInsertionPoint(0, 40000, true);
+            view.updateDraw();
+            state.ResumeTiming();
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(&view, &press);
+        view.updateDraw();
+    }
+}
+} // namespace
+BENCHMARK(BM_TypedKeyInHan)->Unit(benchmark::kMicrosecond);

@@ -72,7 +72,6 @@ FTParagraphAnalysis FTParagraphAnalysis::of(const FTParagraph& paragraph)
     a.reorders = a.rightToLeft || BidiOrder::hasRightToLeft(a.text);
     if (a.reorders)
         a.levels = BidiOrder::paragraphLevels(a.text, a.rightToLeft);
-    a.scripts = TextScripts::runs(a.text);
     return a;
 }
 
@@ -83,6 +82,15 @@ const std::vector<int32_t>& FTParagraphAnalysis::lineBreaks() const
         breaksFound = true;
     }
     return breaks;
+}
+
+const std::vector<FTParagraphAnalysis::ScriptRun>& FTParagraphAnalysis::scriptRuns() const
+{
+    if (!scriptsFound) {
+        scripts = TextScripts::runs(text);
+        scriptsFound = true;
+    }
+    return scripts;
 }
 
 std::shared_ptr<const FTParagraphAnalysis> FTParagraph::analysis() const

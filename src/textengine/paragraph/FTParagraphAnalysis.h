@@ -32,7 +32,8 @@ struct FTParagraphAnalysis {
     bool reorders = false;
     // One per character of text; empty when nothing reorders.
     std::vector<uint8_t> levels;
-    std::vector<ScriptRun> scripts;
+    // The script runs of text: found when first asked.
+    const std::vector<ScriptRun>& scriptRuns() const;
 
     // Where Unicode's line breaking allows a break, before which characters
     // (1 .. text.size() - 1; Korean at its spaces, as Qt's layout breaks it):
@@ -48,4 +49,6 @@ struct FTParagraphAnalysis {
 private:
     mutable std::vector<int32_t> breaks;
     mutable bool breaksFound = false;
+    mutable std::vector<ScriptRun> scripts;
+    mutable bool scriptsFound = false;
 };

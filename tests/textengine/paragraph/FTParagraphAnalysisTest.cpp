@@ -19,8 +19,8 @@ TEST_F(FTParagraphAnalysisTest, OneAnalysisForEachStateOfTheText)
     // The quote and the marks between the Hebrew words read right to left.
     EXPECT_EQ(first->levels[8], 1);
     EXPECT_EQ(p->analysis(), first) << "the same text asks for no new analysis";
-    ASSERT_EQ(first->scripts.size(), 3u);
-    EXPECT_EQ(first->scripts[1].start, 4);
+    ASSERT_EQ(first->scriptRuns().size(), 3u);
+    EXPECT_EQ(first->scriptRuns()[1].start, 4);
 
     r->setText(U"plain words", -1);
     p->updatePositions(true);

@@ -38,7 +38,7 @@ protected:
             if (!run)
                 s += describe(*p.getItem(i));
             else if (run->misspelled)
-                s += "[" + TextUtil::toUtf8(run->getText(false)) + "]";
+                s.append("[").append(TextUtil::toUtf8(run->getText(false))).append("]");
             else
                 s += TextUtil::toUtf8(run->getText(false));
         }
