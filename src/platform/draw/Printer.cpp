@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -83,9 +84,16 @@ void setQtFacesUpAnew()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
-    const int id = QFontDatabase::addApplicationFontFromData(fontFileOf(QRawFont::fromFont(QGuiApplication::font())));
-    if (id >= 0)
-        QFontDatabase::removeApplicationFont(id);
+    // The interface's font, or (where it has no tables, a Type 1 font) one
+    // of the families every machine the program runs on has.
+    for (const QFont& font : {QGuiApplication::font(), QFont(QStringLiteral("DejaVu Sans")),
+                              QFont(QStringLiteral("Liberation Sans"))}) {
+        const int id = QFontDatabase::addApplicationFontFromData(fontFileOf(QRawFont::fromFont(font)));
+        if (id >= 0) {
+            QFontDatabase::removeApplicationFont(id);
+            return;
+        }
+    }
 }
 
 } // namespace
