@@ -394,6 +394,41 @@ private:
     size_t m_count = 0;
     std::unordered_map<uint64_t, PairKnown> m_others;
 };
+
+// The pairs of the first 256 characters that the faces of one font file (in
+// one style) have met, each numbered when first met: every face of the file,
+// at whatever size, keeps what it measured of a pair at the pair's number
+// (see Face::latinKnown), so that a face holds only the pairs of its file's
+// text and the rows of numbers are made once per file. Bounded: past the
+// last number a pair is kept by each face in its own table.
+class LatinPairNumbers {
+public:
+    // The pair's number, from 1; 0 where it has none yet.
+    uint16_t find(char32_t a, char32_t b) const
+    {
+        const uint16_t* row = m_rows[a].get();
+        return row ? row[b] : 0;
+    }
+    // The pair's number, given now where it has none; 0 once all are given.
+    uint16_t numberOf(char32_t a, char32_t b)
+    {
+        std::unique_ptr<uint16_t[]>& row = m_rows[a];
+        if (!row) {
+            row = std::make_unique<uint16_t[]>(256);
+            ++m_rowsMade;
+        }
+        if (row[b] == 0 && m_given < kLast)
+            row[b] = ++m_given;
+        return row[b];
+    }
+    size_t bytes() const { return m_rowsMade * 256 * sizeof(uint16_t); }
+
+private:
+    static constexpr uint16_t kLast = 0xFFFF;
+    std::array<std::unique_ptr<uint16_t[]>, 256> m_rows;
+    uint16_t m_given = 0;
+    size_t m_rowsMade = 0;
+};
 } // namespace measured
 using namespace measured;
 
@@ -403,8 +438,9 @@ using namespace measured;
 // shaped width is from its advances and pairs (0 for almost every word; a
 // ligature or other shaping makes the difference).
 struct QtTextMetrics::Face {
-    Face(const FontSpec& of, const std::shared_ptr<FontShaper::FontFile>& file, bool spacesEndEffects)
-        : font(of), metrics(of.toQFont()), file(file), spacesEndEffects(spacesEndEffects)
+    Face(const FontSpec& of, const std::shared_ptr<FontShaper::FontFile>& file, bool spacesEndEffects,
+         const std::shared_ptr<LatinPairNumbers>& numbers)
+        : font(of), metrics(of.toQFont()), file(file), spacesEndEffects(spacesEndEffects), latinNumbers(numbers)
     {
         // A size beyond what the engine draws is measured by Qt alone.
         if (file && of.size >= 1 && of.size <= FontShaper::kLargestPixelSize)
@@ -437,10 +473,11 @@ struct QtTextMetrics::Face {
     std::vector<float> latin = std::vector<float>(256, -1.0f);
     std::unordered_map<char32_t, float> others;
     KnownPairs pairs;
-    // The kerning of pairs of the first 256 characters as kept in 'pairs'
-    // (NaN where not yet looked up), a row per first character.
-    std::array<std::unique_ptr<float[]>, 256> latinPairs;
-    size_t latinRows = 0;
+    // What the face measured of pairs of the first 256 characters, at each
+    // pair's number less one (its kerning NaN where not measured yet); the
+    // numbers are shared by the faces of the font file.
+    std::shared_ptr<LatinPairNumbers> latinNumbers;
+    std::vector<PairKnown> latinKnown;
     AdditiveWords additive;
     std::unordered_map<std::u32string, double, WordHash, WordEqual> differing;
     KnownCharacters inFace;
@@ -648,7 +685,7 @@ struct QtTextMetrics::Face {
     // Roughly the memory the face's measurements take.
     size_t bytes() const
     {
-        return sizeof(Face) + kQtFontBytes + latin.size() * sizeof(float) + inFace.bytes() + pairs.bytes() + latinRows * 256 * sizeof(float)
+        return sizeof(Face) + kQtFontBytes + latin.size() * sizeof(float) + inFace.bytes() + pairs.bytes() + latinKnown.capacity() * sizeof(PairKnown)
                + others.size() * 32 + additive.bytes() + differing.size() * 96
                + (shaper ? shaper->bytes() : 0);
     }
@@ -727,7 +764,7 @@ struct QtTextMetrics::Face {
             const float kerning = fallbackKerning(a, b);
             if (!std::isnan(kerning)) {
                 known.kerning = kerning;
-                pairs.insert(a, b, known);
+                keep(a, b, known);
                 return known;
             }
         }
@@ -745,45 +782,58 @@ struct QtTextMetrics::Face {
                 known.shaped = FontShaper::kNotPlain;
             }
         }
-        pairs.insert(a, b, known);
+        keep(a, b, known);
         return known;
     }
 
-    const PairKnown& pair(char32_t a, char32_t b)
+    // What the face keeps of a pair, null where it has measured none.
+    const PairKnown* kept(char32_t a, char32_t b) const
     {
-        if (const PairKnown* known = pairs.find(a, b))
+        if ((a | b) < 256) {
+            const uint16_t number = latinNumbers->find(a, b);
+            if (number != 0) {
+                if (number > latinKnown.size() || std::isnan(latinKnown[number - 1u].kerning))
+                    return nullptr;
+                return &latinKnown[number - 1u];
+            }
+        }
+        return pairs.find(a, b);
+    }
+
+    void keep(char32_t a, char32_t b, const PairKnown& known)
+    {
+        const uint16_t number = (a | b) < 256 ? latinNumbers->numberOf(a, b) : 0;
+        if (number == 0) {
+            pairs.insert(a, b, known);
+            return;
+        }
+        if (number > latinKnown.size())
+            latinKnown.resize(number, PairKnown{std::numeric_limits<float>::quiet_NaN(), FontShaper::kNotPlain});
+        latinKnown[number - 1u] = known;
+    }
+
+    PairKnown pair(char32_t a, char32_t b)
+    {
+        if (const PairKnown* known = kept(a, b))
             return *known;
-        measuredPair(a, b);
-        return *pairs.find(a, b);
+        return measuredPair(a, b);
     }
 
     float kerning(char32_t a, char32_t b)
     {
         // Pairs of the first 256 characters, the most a text meets, are
-        // read from a row per first character (made when first met).
+        // read by their numbers.
         if ((a | b) < 256) {
-            if (const float* row = latinPairs[a].get()) {
-                const float k = row[b];
+            const uint16_t number = latinNumbers->find(a, b);
+            if (number != 0 && number <= latinKnown.size()) {
+                const float k = latinKnown[number - 1u].kerning;
                 if (!std::isnan(k))
                     return k;
             }
-            return latinKerning(a, b);
         }
-        if (const PairKnown* known = pairs.find(a, b))
+        if (const PairKnown* known = kept(a, b))
             return known->kerning;
         return measuredPair(a, b).kerning;
-    }
-
-    [[gnu::noinline]] float latinKerning(char32_t a, char32_t b)
-    {
-        std::unique_ptr<float[]>& row = latinPairs[a];
-        if (!row) {
-            row = std::make_unique<float[]>(256);
-            std::fill(row.get(), row.get() + 256, std::numeric_limits<float>::quiet_NaN());
-            ++latinRows;
-        }
-        const PairKnown* known = pairs.find(a, b);
-        return row[b] = known ? known->kerning : measuredPair(a, b).kerning;
     }
 
     // Whether the shaper calls the word additive (its pairs as kept).
@@ -893,7 +943,9 @@ public:
             if (found == faces.end()) {
                 makeRoom();
                 const FileOf& file = fileOf(font);
-                found = faces.emplace(font, std::make_unique<Face>(font, file.file, file.spacesEndEffects)).first;
+                found = faces.emplace(font, std::make_unique<Face>(font, file.file, file.spacesEndEffects,
+                                                                   file.latinNumbers))
+                            .first;
             }
             face = found->second.get();
         }
@@ -917,6 +969,7 @@ private:
     struct FileOf {
         std::shared_ptr<FontShaper::FontFile> file;
         bool spacesEndEffects = false;
+        std::shared_ptr<LatinPairNumbers> latinNumbers = std::make_shared<LatinPairNumbers>();
     };
     const FileOf& fileOf(const FontSpec& font)
     {
@@ -925,7 +978,8 @@ private:
         if (found != files.end())
             return found->second;
         const QFont qfont = font.toQFont();
-        FileOf file{FontShaper::fileOf(qfont), false};
+        FileOf file;
+        file.file = FontShaper::fileOf(qfont);
         file.spacesEndEffects = FontShaper::spacesEndEffects(qfont, file.file.get());
         return files.emplace(style, std::move(file)).first->second;
     }
@@ -938,7 +992,7 @@ private:
         for (const auto& [key, face] : faces)
             total += face->bytes();
         for (const auto& [key, file] : files)
-            total += file.file ? FontShaper::bytesOf(*file.file) : 0;
+            total += (file.file ? FontShaper::bytesOf(*file.file) : 0) + file.latinNumbers->bytes();
         if (total <= mostBytes)
             return;
         while (!faces.empty() && total > mostBytes) {
@@ -955,7 +1009,7 @@ private:
             faces.erase(oldest);
         }
         for (auto i = files.begin(); i != files.end();)
-            i = i->second.file.use_count() <= 1 ? files.erase(i) : std::next(i);
+            i = i->second.latinNumbers.use_count() <= 1 ? files.erase(i) : std::next(i);
     }
 
     size_t mostBytes;
