@@ -780,12 +780,17 @@ FTParagraph::ScriptBreaks FTParagraph::scriptBreaks(int32_t start, int32_t last)
     if (start < 1 || last < start || last > n)
         return breaks;
     const int32_t to = std::min(last + 1, n);
-    bool without = false;
+    // One pass over the stretch for its highest character: a line of
+    // characters below the first that breaks without spaces needs no more.
+    char32_t highest = 0;
     for (int32_t i = start; i <= to; ++i) {
         const char32_t c = text[static_cast<size_t>(i - 1)];
-        if (!TextBoundaries::isSimpleCharacter(c))
-            breaks.complex = true;
-        if (TextBoundaries::breaksWithoutSpaces(c)) {
+        highest = std::max(highest, c);
+        breaks.complex |= !TextBoundaries::isSimpleCharacter(c);
+    }
+    bool without = false;
+    for (int32_t i = start; highest >= TextBoundaries::kFirstBreakingWithoutSpaces && i <= to; ++i) {
+        if (TextBoundaries::breaksWithoutSpaces(text[static_cast<size_t>(i - 1)])) {
             without = true;
             break;
         }
