@@ -22,7 +22,7 @@ PACKAGES=(
   shared-mime-info desktop-file-utils
   libreoffice-writer-nogui
   libssl-dev zlib1g-dev liblzma-dev xdg-utils libxcb1-dev libpng-dev libjpeg-dev
-  libharfbuzz-dev libfribidi-dev fonts-urw-base35 fonts-noto-core fonts-droid-fallback libxtst-dev
+  libharfbuzz-dev libfribidi-dev fonts-urw-base35 fonts-noto-core fonts-noto-cjk fonts-droid-fallback libxtst-dev
   libxss-dev dbus-daemon
 )
 

@@ -53,6 +53,18 @@ public:
     static bool spacesEndEffects(const QFont& font, FontFile* file);
     static bool spacesEndEffectsIn(FontFile& file, char32_t letter);
 
+    // The scripts whose shaping in the file no lookup can touch the
+    // character in (of Qt's features, kerning included): one bit each of
+    // common text, Latin, Han, Hiragana, Katakana and Hangul, in that
+    // order. Such a character, alone or among others so told, is its own
+    // glyph at its own advance. 'own' is set to the bit of the character's
+    // script (0 for a common character, kOtherScript for another script or
+    // a character the file does not map as Qt does), and 'kernedOnly' to
+    // the bits of the scripts in which no lookup can touch it but one
+    // kerning a pair (see spacesEndEffects).
+    static constexpr uint8_t kOtherScript = 0x80;
+    static uint8_t untouchedScripts(FontFile& file, char32_t c, uint8_t& own, uint8_t& kernedOnly);
+
     // The largest pixel size shaped here: no surface the engine draws on
     // is larger (a font size beyond it is measured by Qt alone).
     static constexpr int kLargestPixelSize = 16384;

@@ -686,7 +686,7 @@ struct QtTextMetrics::Face {
     size_t bytes() const
     {
         return sizeof(Face) + kQtFontBytes + latin.size() * sizeof(float) + inFace.bytes() + pairs.bytes() + latinKnown.capacity() * sizeof(PairKnown)
-               + others.size() * 32 + additive.bytes() + differing.size() * 96
+               + others.size() * 32 + untouched.size() * 32 + additive.bytes() + differing.size() * 96
                + (shaper ? shaper->bytes() : 0);
     }
 
@@ -834,6 +834,102 @@ struct QtTextMetrics::Face {
         if (const PairKnown* known = kept(a, b))
             return known->kerning;
         return measuredPair(a, b).kerning;
+    }
+
+    // What the face knows of a character for text that no lookup touches
+    // (see measureUntouched): its advance (NaN where the face lacks the
+    // character), the scripts no lookup touches it in and its own script's
+    // bit (see FontShaper::untouchedScripts).
+    struct Untouched {
+        float advance = std::numeric_limits<float>::quiet_NaN();
+        uint8_t scripts = 0;
+        uint8_t kernedOnly = 0;
+        uint8_t own = FontShaper::kOtherScript;
+    };
+    std::unordered_map<char32_t, Untouched> untouched;
+    // Such texts still to be measured by Qt as well, as a check (-1: one
+    // differed, and such text is measured as any other).
+    int untouchedToConfirm = 4;
+
+    Untouched untouchedOf(char32_t c)
+    {
+        const auto found = untouched.find(c);
+        if (found != untouched.end())
+            return found->second;
+        Untouched known;
+        if (has(c)) {
+            known.scripts = FontShaper::untouchedScripts(*file, c, known.own, known.kernedOnly);
+            if (known.own != FontShaper::kOtherScript)
+                known.advance = advance(c);
+        }
+        if (untouched.size() < (size_t(1) << 15))
+            untouched.emplace(c, known);
+        return known;
+    }
+
+    // Text written without spaces (Han, kana, Hangul and the punctuation
+    // among them) in a face whose lookups can do nothing to its characters
+    // in their scripts (the common ones in every script of the text, which
+    // Qt shapes them with) but kern pairs of them is its characters'
+    // advances and the kerning of each pair, each part of it: so it is
+    // measured, exact at every cut, without shaping words (a pair of
+    // characters no lookup touches at all is not even looked up; the face's
+    // first few such texts are shaped by Qt as a check). False, with
+    // nothing kept, for any other text.
+    bool measureUntouched(std::u32string_view text, TextPrefix& into)
+    {
+        if (!file || !shaper || untouchedToConfirm < 0)
+            return false;
+        static thread_local std::vector<Untouched> known;
+        known.clear();
+        uint8_t present = 0;
+        bool withoutSpaces = false;
+        for (const char32_t c : text) {
+            const Untouched u = untouchedOf(c);
+            if (std::isnan(u.advance))
+                return false;
+            present |= u.own;
+            withoutSpaces = withoutSpaces || c >= 0x3000;
+            known.push_back(u);
+        }
+        if (!withoutSpaces || (present & FontShaper::kOtherScript) != 0)
+            return false;
+        // Text of common characters alone is shaped as common text.
+        const uint8_t scriptsOfCommon = present != 0 ? present : 1;
+        const auto needed = [scriptsOfCommon](const Untouched& u) { return u.own != 0 ? u.own : scriptsOfCommon; };
+        for (const Untouched& u : known)
+            if ((u.kernedOnly & needed(u)) != needed(u))
+                return false;
+        const size_t n = text.size();
+        into.prefix.resize(n + 1);
+        into.joint.assign(n + 1, 0.0f);
+        into.exact.assign(n + 1, 1);
+        double x = 0.0;
+        into.prefix[0] = 0.0;
+        for (size_t k = 0; k < n; ++k) {
+            if (k > 0 && ((known[k - 1].scripts & needed(known[k - 1])) != needed(known[k - 1])
+                          || (known[k].scripts & needed(known[k])) != needed(known[k]))) {
+                // A pair the lookups may kern: as HarfBuzz tells it, where
+                // it is its two own glyphs with nothing but that kerning.
+                const PairKnown told = pair(text[k - 1], text[k]);
+                if (told.shaped == FontShaper::kNotPlain)
+                    return false;
+                into.joint[k] = told.kerning;
+                x += static_cast<double>(told.kerning);
+            }
+            x += static_cast<double>(known[k].advance);
+            into.prefix[k + 1] = x;
+        }
+        if (untouchedToConfirm > 0) {
+            --untouchedToConfirm;
+            constexpr size_t checked = 64;
+            const size_t m = std::min(n, checked);
+            if (metrics.horizontalAdvance(stringOf(text.substr(0, m))) != into.prefix[m]) {
+                untouchedToConfirm = -1;
+                return false;
+            }
+        }
+        return true;
     }
 
     // Whether the shaper calls the word additive (its pairs as kept).
@@ -1050,6 +1146,8 @@ double QtTextMetrics::width(const FontSpec& font, std::u32string_view text)
 void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view text, TextPrefix& into)
 {
     Face& face = faceOf(font);
+    if (face.measureUntouched(text, into))
+        return;
     const size_t n = text.size();
     into.prefix.resize(n + 1);
     into.joint.resize(n + 1);
