@@ -289,6 +289,20 @@ inline const MixedFonts& eightFamilies()
     return fonts;
 }
 
+// The eight families and eight more of the machine's fonts (Liberation,
+// DejaVu, Nimbus and Noto), each paragraph in the next, at as many sizes.
+inline const MixedFonts& sixteenFamilies()
+{
+    static const MixedFonts fonts{{"Liberation Sans", "Noto Serif", "Nimbus Roman", "C059", "P052", "Noto Sans",
+                                   "URW Bookman", "URW Gothic", "Liberation Serif", "DejaVu Sans", "DejaVu Serif",
+                                   "Nimbus Sans", "Nimbus Mono PS", "Liberation Mono", "DejaVu Sans Mono",
+                                   "Noto Sans Mono"},
+                                  {36, 40, 44, 48, 52, 56, 60, 64, 68, 72, 76, 80, 84},
+                                  96,
+                                  true};
+    return fonts;
+}
+
 // A formatted script of count words in paragraphs of between minWords and
 // maxWords words, formatted as scripts are: each paragraph in one of the
 // families at one of the sizes (a heading now and then, larger and bold), and

@@ -8,7 +8,8 @@
 // cases: script (95,000 words of prose), bible (790,000), latinhan (8,574
 // Latin words with 22,878 Han characters in one paragraph), five (4,000
 // words each of Greek, Cyrillic, Hebrew, Arabic and Devanagari), mixed8 (the
-// formatted script in eight families), all in Liberation Sans; hindi, arabic,
+// formatted script in eight families) and mixed16 (in sixteen), all in
+// Liberation Sans by default; hindi, arabic,
 // korean, japanese, thai and hebrew (20,000 words each in paragraphs of 30
 // to 50) and han100k and han800k (Chinese), each in its Noto face; all at
 // 64 pixels. bench/first_layout.sh runs the cases engine and Qt in turn,
@@ -54,6 +55,8 @@ bool caseOf(const std::string& name, Case& made)
             made.paragraphs.push_back(scriptWords(script, 4000, 31u + static_cast<unsigned>(script)));
     } else if (name == "mixed8") {
         made.formatted = mixedParagraphs(95000, 10, 120, 17, eightFamilies());
+    } else if (name == "mixed16") {
+        made.formatted = mixedParagraphs(95000, 10, 120, 17, sixteenFamilies());
     } else {
         const bool han = name == "han100k" || name == "han800k";
         for (const ScriptVocabulary& script : scriptVocabularies()) {

@@ -478,6 +478,8 @@ struct QtTextMetrics::Face {
     // numbers are shared by the faces of the font file.
     std::shared_ptr<LatinPairNumbers> latinNumbers;
     std::vector<PairKnown> latinKnown;
+    // latinKnown's size, read on every pair.
+    uint32_t latinKnownCount = 0;
     AdditiveWords additive;
     std::unordered_map<std::u32string, double, WordHash, WordEqual> differing;
     KnownCharacters inFace;
@@ -807,8 +809,10 @@ struct QtTextMetrics::Face {
             pairs.insert(a, b, known);
             return;
         }
-        if (number > latinKnown.size())
+        if (number > latinKnown.size()) {
             latinKnown.resize(number, PairKnown{std::numeric_limits<float>::quiet_NaN(), FontShaper::kNotPlain});
+            latinKnownCount = static_cast<uint32_t>(latinKnown.size());
+        }
         latinKnown[number - 1u] = known;
     }
 
@@ -824,8 +828,8 @@ struct QtTextMetrics::Face {
         // Pairs of the first 256 characters, the most a text meets, are
         // read by their numbers.
         if ((a | b) < 256) {
-            const uint16_t number = latinNumbers->find(a, b);
-            if (number != 0 && number <= latinKnown.size()) {
+            const uint32_t number = latinNumbers->find(a, b);
+            if (number - 1u < latinKnownCount) {
                 const float k = latinKnown[number - 1u].kerning;
                 if (!std::isnan(k))
                     return k;
@@ -1146,7 +1150,13 @@ double QtTextMetrics::width(const FontSpec& font, std::u32string_view text)
 void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view text, TextPrefix& into)
 {
     Face& face = faceOf(font);
-    if (face.measureUntouched(text, into))
+    // Only text with a character written without spaces is looked at so:
+    // the bits of all its characters together tell at once of most text
+    // that it has none.
+    char32_t bits = 0;
+    for (const char32_t c : text)
+        bits |= c;
+    if (bits >= 0x3000 && face.measureUntouched(text, into))
         return;
     const size_t n = text.size();
     into.prefix.resize(n + 1);

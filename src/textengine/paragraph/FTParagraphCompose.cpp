@@ -779,6 +779,19 @@ FTParagraph::ScriptBreaks FTParagraph::scriptBreaks(int32_t start, int32_t last)
     const int32_t n = static_cast<int32_t>(text.size());
     if (start < 1 || last < start || last > n)
         return breaks;
+    // A paragraph of simple characters alone (most text) is told so once
+    // per composition.
+    if (const ComposeScratch* scratch = composing()) {
+        if (scratch->allSimple < 0) {
+            // Without an early exit, so that the loop runs many characters a step.
+            uint32_t beyond = 0;
+            for (const char32_t c : text)
+                beyond |= static_cast<uint32_t>(c >= 0x300) | static_cast<uint32_t>(c == U'\r');
+            scratch->allSimple = beyond == 0 ? 1 : 0;
+        }
+        if (scratch->allSimple == 1)
+            return breaks;
+    }
     const int32_t to = std::min(last + 1, n);
     // One pass over the stretch for its highest character: a line of
     // characters below the first that breaks without spaces needs no more.
