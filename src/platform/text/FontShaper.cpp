@@ -837,6 +837,30 @@ bool FontShaper::shapePlain(std::u32string_view text, int32_t* adjustments)
     return true;
 }
 
+bool FontShaper::shapedPrefixes(std::u32string_view text, std::vector<double>& prefix)
+{
+    hb_script_t script = HB_SCRIPT_COMMON;
+    if (text.empty() || !scriptOf(text, script) || hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL)
+        return false;
+    const auto n = static_cast<unsigned>(text.size());
+    hb_buffer_t* buffer = bufferOf(text, script);
+    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_DEFAULT);
+    if (!hb_shape_plan_execute(m_file->planFor(script), m_font, buffer, &kKerning, 1))
+        return false;
+    unsigned glyphs = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphs);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    if (infos == nullptr || positions == nullptr)
+        return false;
+    prefix.assign(n + 1, 0.0);
+    for (unsigned i = 0; i < glyphs; ++i)
+        if (infos[i].cluster < n)
+            prefix[infos[i].cluster + 1] += positions[i].x_advance / 64.0;
+    for (unsigned k = 1; k <= n; ++k)
+        prefix[k] += prefix[k - 1];
+    return true;
+}
+
 bool FontShaper::plainAlone(char32_t c)
 {
     const auto found = m_alone.find(c);

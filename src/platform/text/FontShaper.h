@@ -20,6 +20,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct hb_font_t;
 
@@ -93,6 +94,13 @@ public:
     // them; without it they are shaped here.
     bool isAdditive(std::u32string_view word, const int32_t* kernings);
     bool isAdditive(std::u32string_view word);
+
+    // The widths of the text's first characters, shaped whole as a line of
+    // it is shaped (its script, left to right): prefix[k] for the first k,
+    // a cluster's width counted at its first character. An estimate of
+    // what Qt gives a part of it (which Qt shapes alone); false where the
+    // text is of two scripts or of a right-to-left one.
+    bool shapedPrefixes(std::u32string_view text, std::vector<double>& prefix);
 
     // Roughly the memory this size keeps (the file's tables not included).
     size_t bytes() const;

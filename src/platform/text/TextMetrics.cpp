@@ -1235,4 +1235,16 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
         }
         wordStart = n;
     }
+    // Text none of whose cuts is exact (a script in which spaces do not end
+    // every effect, text of the face's characters shaped otherwise) is
+    // estimated from HarfBuzz's shaping of it whole, as a line of it is
+    // shaped, rather than from its advances and pairs: Qt's width of a line
+    // of it is then mostly found at the first measurement.
+    if (!ownFace && face.shaper && n > 2) {
+        for (const char32_t c : text)
+            if (!face.has(c))
+                return;
+        if (face.shaper->shapedPrefixes(text, into.prefix))
+            std::fill(into.joint.begin(), into.joint.end(), 0.0f);
+    }
 }
