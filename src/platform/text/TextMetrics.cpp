@@ -915,6 +915,12 @@ struct QtTextMetrics::Face {
                           || (known[k].scripts & needed(known[k])) != needed(known[k]))) {
                 // A pair the lookups may kern: as HarfBuzz tells it, where
                 // it is its two own glyphs with nothing but that kerning.
+                // In text of two scripts, which Qt shapes in parts (the
+                // common characters with the script before them), a pair
+                // may be kerned alone and not inside the text: none is
+                // taken.
+                if ((present & (present - 1)) != 0)
+                    return false;
                 const PairKnown told = pair(text[k - 1], text[k]);
                 if (told.shaped == FontShaper::kNotPlain)
                     return false;
