@@ -1,6 +1,6 @@
 // Peak memory of laying out one text, by the engine or by Qt's
 // QTextDocument, each in its own process:
-//   bench_composition_memory engine|qt bible|script|mixed|mixed8|words16000 [size [styled|measured|read]]
+//   bench_composition_memory engine|qt bible|script|mixed|mixed8|mixed16|words16000 [size [styled|measured|read]]
 // prints the resident set before the text is made, after layout, and the
 // process's peak (getrusage), all in MB; the difference of peak and start is
 // what the layout cost. "styled" (engine only) lays the text out a second
@@ -10,7 +10,7 @@
 // offsets' widths, as drawing and caret placement do. "read" (engine only)
 // then reads every paragraph's text, as a search or a word count does.
 // "mixed" is the formatted script of bench_composition_vs_qt, in its own
-// sizes (the size argument is not used); "mixed8" the same in eight families. The time of the first layout (made
+// sizes (the size argument is not used); "mixed8" the same in eight families, "mixed16" in sixteen. The time of the first layout (made
 // in a process that had measured no text) is printed too: start a process
 // per run, alternating engine and qt.
 
@@ -41,7 +41,7 @@ namespace {
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s engine|qt bible|script|mixed|mixed8|words16000 [size [styled|measured|read]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s engine|qt bible|script|mixed|mixed8|mixed16|words16000 [size [styled|measured|read]]\n", argv[0]);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -53,10 +53,13 @@ int main(int argc, char** argv)
     const bool styled = argc > 4 && std::strcmp(argv[4], "styled") == 0;
     const bool measured = argc > 4 && std::strcmp(argv[4], "measured") == 0;
     const bool read = argc > 4 && std::strcmp(argv[4], "read") == 0;
-    const bool mixed = which == "mixed" || which == "mixed8";
+    const bool mixed = which == "mixed" || which == "mixed8" || which == "mixed16";
     const std::vector<MixedParagraph> formatted =
         !mixed ? std::vector<MixedParagraph>{}
-               : mixedParagraphs(95000, 10, 120, 17, which == "mixed8" ? eightFamilies() : fourFamilies());
+               : mixedParagraphs(95000, 10, 120, 17,
+                                 which == "mixed8"    ? eightFamilies()
+                                 : which == "mixed16" ? sixteenFamilies()
+                                                      : fourFamilies());
     const std::vector<std::string> paragraphs = mixed ? std::vector<std::string>{} : which == "bible"    ? proseParagraphs(790000, 8, 44, 13)
                                                 : which == "script" ? proseParagraphs(95000, 10, 120, 11)
                                                                     : std::vector<std::string>{proseWords(16000, 7)};

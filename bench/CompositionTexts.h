@@ -5,6 +5,7 @@
 
 #include "BenchDocument.h"
 #include "textengine/items/FTStyleRun.h"
+#include "textengine/items/FTParagraphStyle.h"
 #include "textengine/paragraph/FTParagraph.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -109,6 +110,83 @@ inline std::string scriptWords(int script, int count, unsigned seed)
     return text + ".";
 }
 
+// The scripts of the first-layout benches, each in its Noto face: the
+// vocabulary of each, and whether its words are written without spaces
+// between them (a space then ends a phrase of a few words).
+struct ScriptVocabulary {
+    const char* name;
+    const char* family;
+    bool withoutSpaces;
+    std::vector<const char*> words;
+};
+
+inline const std::vector<ScriptVocabulary>& scriptVocabularies()
+{
+    static const std::vector<ScriptVocabulary> scripts = {
+        {"hindi", "Noto Sans Devanagari", false,
+         {"और", "का", "के", "में", "है", "की", "को", "से", "यह", "पर", "पाठ", "प्रॉम्प्टर", "वक्ता", "कैमरा", "धीरे",
+          "जारी", "सांस", "हर", "सुबह", "शाम", "पहाड़", "समुद्र", "कहानी", "शब्द", "स्क्रिप्ट", "दर्शक", "स्पष्ट",
+          "क्षण", "प्रस्तुति", "आवाज़"}},
+        {"arabic", "Noto Sans Arabic", false,
+         {"في", "من", "على", "أن", "إلى", "هذا", "التي", "كان", "عن", "مع", "النص", "الملقن", "المذيع", "الكاميرا",
+          "ببطء", "استمر", "تنفس", "كل", "صباح", "مساء", "جبل", "بحر", "قصة", "كلمة", "الجمهور", "بوضوح", "لحظة",
+          "العرض", "الصوت", "يقرأ"}},
+        {"korean", "Noto Sans CJK KR", false,
+         {"그리고", "나는", "우리는", "사람", "오늘", "내일", "시간", "이야기", "카메라", "천천히", "계속", "숨을",
+          "아침", "저녁", "산", "바다", "말", "글을", "화면", "읽는다", "있다", "없다", "하는", "것이", "관객",
+          "분명히", "순간", "발표", "목소리", "원고"}},
+        {"japanese", "Noto Sans CJK JP", true,
+         {"私", "は", "今日", "の", "カメラ", "を", "ゆっくり", "読む", "原稿", "が", "画面", "に", "続ける", "朝",
+          "夜", "山", "海", "物語", "言葉", "プロンプター", "話者", "息", "そして", "です", "観客", "はっきり",
+          "瞬間", "発表", "声", "ます"}},
+        {"thai", "Noto Sans Thai", true,
+         {"และ", "ของ", "ที่", "ใน", "เป็น", "มี", "ไม่", "ได้", "จะ", "ให้", "ข้อความ", "กล้อง", "ช้า", "ต่อไป",
+          "หายใจ", "ทุก", "เช้า", "เย็น", "ภูเขา", "ทะเล", "เรื่อง", "คำ", "ผู้พูด", "หน้าจอ", "ผู้ชม", "ชัดเจน",
+          "ช่วงเวลา", "การนำเสนอ", "เสียง", "อ่าน"}},
+        {"hebrew", "Noto Sans Hebrew", false,
+         {"של", "את", "על", "זה", "לא", "הוא", "עם", "כל", "גם", "אבל", "טקסט", "מקריא", "מצלמה", "לאט", "המשך",
+          "נשימה", "בוקר", "ערב", "הר", "ים", "סיפור", "מילה", "ירושלים", "דורות", "קהל", "בבירור", "רגע", "הצגה",
+          "קול", "קורא"}},
+        {"han", "Noto Sans CJK SC", true,
+         {"我们", "的", "是", "在", "今天", "提词器", "慢慢", "读", "稿子", "屏幕", "继续", "早上", "晚上", "山", "海",
+          "故事", "语言", "说话", "呼吸", "然后", "观众", "清楚", "时刻", "发表", "声音", "文字", "一", "人", "中国",
+          "世界"}},
+    };
+    return scripts;
+}
+
+// Paragraphs of 30 to 50 words of one of those scripts, count words in all:
+// words joined by spaces, or written without them in phrases of a few words
+// (a comma of the script after some), each paragraph ending in its full stop.
+inline std::vector<std::string> scriptParagraphs(const ScriptVocabulary& script, int count, unsigned seed)
+{
+    const bool cjk = std::string(script.name) == "japanese" || std::string(script.name) == "han";
+    const std::string comma = cjk ? "、" : std::string(script.name) == "arabic" ? "،" : ",";
+    const std::string stop = cjk ? "。" : std::string(script.name) == "hindi" ? "।" : ".";
+    const auto next = [&seed](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    std::vector<std::string> paragraphs;
+    int done = 0;
+    while (done < count) {
+        const int n = std::min(count - done, 30 + static_cast<int>(next(21)));
+        std::string text;
+        int phrase = 0;
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && (!script.withoutSpaces || phrase == 0))
+                text += cjk ? "" : " ";
+            text += script.words[next(static_cast<unsigned>(script.words.size()))];
+            phrase = script.withoutSpaces ? (phrase + 1) % (3 + static_cast<int>(next(6))) : 0;
+            if (next(11) == 0 || (cjk && phrase == 0))
+                text += comma;
+        }
+        paragraphs.push_back(text + stop);
+        done += n;
+    }
+    return paragraphs;
+}
+
 // Paragraphs of between minWords and maxWords words, count words in all.
 inline std::vector<std::string> proseParagraphs(int count, int minWords, int maxWords, unsigned seed)
 {
@@ -211,6 +289,20 @@ inline const MixedFonts& eightFamilies()
     return fonts;
 }
 
+// The eight families and eight more of the machine's fonts (Liberation,
+// DejaVu, Nimbus and Noto), each paragraph in the next, at as many sizes.
+inline const MixedFonts& sixteenFamilies()
+{
+    static const MixedFonts fonts{{"Liberation Sans", "Noto Serif", "Nimbus Roman", "C059", "P052", "Noto Sans",
+                                   "URW Bookman", "URW Gothic", "Liberation Serif", "DejaVu Sans", "DejaVu Serif",
+                                   "Nimbus Sans", "Nimbus Mono PS", "Liberation Mono", "DejaVu Sans Mono",
+                                   "Noto Sans Mono"},
+                                  {36, 40, 44, 48, 52, 56, 60, 64, 68, 72, 76, 80, 84},
+                                  96,
+                                  true};
+    return fonts;
+}
+
 // A formatted script of count words in paragraphs of between minWords and
 // maxWords words, formatted as scripts are: each paragraph in one of the
 // families at one of the sizes (a heading now and then, larger and bold), and
@@ -278,9 +370,14 @@ inline int mixedWordCount(const std::vector<MixedParagraph>& paragraphs)
 
 // The engine's document of these paragraphs, one run each, at a size in pixels.
 struct EngineText : BenchDocument {
-    // Composed at once unless 'compose' is false.
-    EngineText(const std::vector<std::string>& paragraphs, int size, bool compose = true)
+    // Composed at once unless 'compose' is false; in Liberation Sans unless
+    // another family is given.
+    EngineText(const std::vector<std::string>& paragraphs, int size, bool compose = true, const char* family = nullptr)
     {
+        if (family != nullptr) {
+            view.setDefaultFont(TextUtil::fromUtf8(family));
+            document->getDefaultParagraphStyle()->setFontName(TextUtil::fromUtf8(family));
+        }
         view.setDefaultFontSize(size);
         document->setPageSize(kTextWidthPx / 72 + document->getLeftMargin() + document->getRightMargin(),
                               kPageHeightPx / 72 + document->getTopMargin() + document->getBottomMargin());

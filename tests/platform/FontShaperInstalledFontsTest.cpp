@@ -397,6 +397,94 @@ void checkMadeFont(const QString& family, const std::vector<std::u32string>& wor
 
 } // namespace
 
+// Text written without spaces (Han with its punctuation, kana among Han,
+// Hangul words) in every installed family that has it: every part the
+// metrics call exact, from any cut to any other, is as wide as Qt shapes it.
+// Han in Noto Sans CJK SC, whose lookups touch no ideograph, and Korean in
+// Noto Sans CJK KR are exact at every cut.
+TEST(FontShaperInstalledFontsTest, TextWrittenWithoutSpacesMeasuresAsQtDoes)
+{
+    const std::u32string han = U"我们的是在今天提词器慢慢读稿子屏幕继续早上晚上山海故事语言说话呼吸然后观众清楚时刻发表声音文字一人中国世界";
+    const std::u32string marks = U"、。「」（）！？・";
+    const std::u32string kana = U"はをがにのですますゆっくりカメラプロンプターー";
+    const std::u32string hangul = U"그리고 나는 우리는 사람 오늘 내일 시간 이야기 카메라 천천히 계속 숨을 아침 저녁";
+    QFontDatabase::removeAllApplicationFonts();
+    QStringList added;
+    for (const QString& path : installedFontFiles()) {
+        if (isType1(path) || !QRawFont(path, 16).supportsCharacter(U'的'))
+            continue;
+        for (const QString& family : QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(path)))
+            if (!added.contains(family))
+                added.push_back(family);
+    }
+    QtTextMetrics metrics;
+    int families = 0;
+    bool hanExact = false;
+    bool koreanExact = false;
+    Tally tally;
+    for (const QString& family : added) {
+        QFont font(family);
+        font.setPixelSize(16);
+        const QRawFont raw = QRawFont::fromFont(font);
+        if (!raw.isValid() || !raw.supportsCharacter(U'的') || raw.familyName() != family)
+            continue;
+        ++families;
+        const auto has = [&raw](std::u32string_view text) {
+            std::u32string kept;
+            for (const char32_t c : text)
+                if (raw.supportsCharacter(c))
+                    kept += c;
+            return kept;
+        };
+        Random random(static_cast<uint32_t>(qHash(family)));
+        const auto drawn = [&random](const std::u32string& from, int count) {
+            std::u32string text;
+            for (int k = 0; k < count; ++k)
+                text += from[random.below(static_cast<uint32_t>(from.size()))];
+            return text;
+        };
+        const std::u32string hanMarks = has(han + marks + marks);
+        const std::u32string japanese = has(han + kana + kana + marks);
+        std::vector<std::u32string> texts{drawn(hanMarks, 160), drawn(japanese, 160)};
+        if (raw.supportsCharacter(U'그'))
+            texts.push_back(has(hangul + U" " + hangul));
+        std::vector<std::u32string> words;
+        for (int w = 0; w < 40; ++w)
+            words.push_back(drawn(japanese, 2 + static_cast<int>(random.below(5))));
+        for (const int pixels : {11, 16, 64}) {
+            const FontSpec spec{family, double(pixels), false, false};
+            const QFontMetricsF qt(spec.toQFont());
+            if (FontShaper::fileOf(spec.toQFont()))
+                checkAnswers(spec.toQFont(), pixels, words, japanese, random,
+                             family.toStdString() + " " + std::to_string(pixels) + "px", tally);
+            for (size_t t = 0; t < texts.size(); ++t) {
+                const std::u32string& text = texts[t];
+                TextPrefix prefix;
+                metrics.measurePrefixes(spec, text, prefix);
+                const auto n = static_cast<int32_t>(text.size());
+                if (prefix.isExact(1, n) && prefix.isExact(n / 2, n / 2)) {
+                    hanExact = hanExact || (t == 0 && family == QStringLiteral("Noto Sans CJK SC"));
+                    koreanExact = koreanExact || (t == 2 && family == QStringLiteral("Noto Sans CJK KR"));
+                }
+                for (int k = 0; k < 120; ++k) {
+                    const auto first = static_cast<int32_t>(1 + random.below(static_cast<uint32_t>(n)));
+                    const int32_t last = std::min(n, first + static_cast<int32_t>(random.below(48)));
+                    if (!prefix.isExact(first, last))
+                        continue;
+                    const std::u32string_view part = std::u32string_view(text).substr(
+                        static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
+                    EXPECT_EQ(prefix.width(first, last), qt.horizontalAdvance(qstringOf(part)))
+                        << family.toStdString() << " " << pixels << "px \"" << utf8Of(part) << "\"";
+                }
+            }
+        }
+    }
+    QFontDatabase::removeAllApplicationFonts();
+    EXPECT_GT(families, 0);
+    EXPECT_TRUE(hanExact);
+    EXPECT_TRUE(koreanExact);
+}
+
 TEST(FontShaperInstalledFontsTest, AFontWhoseSubstitutionsRepeatOffsetsMeasuresAsQtDoes)
 {
     const MadeFont made(MadeFonts::repeatingSubstitutions(QStringLiteral("Velorin Repeating Substitutions")));

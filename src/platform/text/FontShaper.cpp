@@ -18,22 +18,33 @@ namespace {
 // The characters answered for: visible ones of the left-to-right scripts
 // Qt shapes in one item with the text around them (Latin, Greek, Cyrillic,
 // Armenian and the common punctuation, digits and symbols between them, and
-// the unified ideographs of Han),
+// the unified ideographs of Han with the kana, Hangul syllables and
+// punctuation written among them),
 // that the shaper neither hides nor treats as spaces or marks, and, in
 // pairs only, the plain space between words (shaped as any other glyph
 // where the font has one). Anything else (other spaces, controls, the soft
 // hyphen, marks, right-to-left scripts, scripts with shaping of their own)
 // is left to Qt.
+bool plainCategory(char32_t c);
+
 bool followed(char32_t c)
 {
     if (c == U' ')
         return true;
     const bool inRange = (c >= 0x21 && c < 0x7F) || (c >= 0xA1 && c < 0x590) || (c >= 0x1D00 && c < 0x2000)
                          || (c >= 0x2010 && c < 0x20D0) || (c >= 0x2100 && c < 0x2190)
-                         // The unified ideographs (Han), each a glyph of its own in horizontal text.
-                         || (c >= 0x3400 && c < 0x4DC0) || (c >= 0x4E00 && c < 0xA000);
-    if (!inRange)
-        return false;
+                         // The unified ideographs (Han), each a glyph of its own in horizontal text,
+                         || (c >= 0x3400 && c < 0x4DC0) || (c >= 0x4E00 && c < 0xA000)
+                         // and what is written among them with HarfBuzz's default shapers: CJK
+                         // punctuation, kana, Hangul syllables and fullwidth forms.
+                         || (c > 0x3000 && c < 0x3100) || (c >= 0xAC00 && c < 0xD7A4) || (c > 0xFF00 && c < 0xFF61);
+    return inRange && plainCategory(c);
+}
+
+// Whether the character's category is one the shaper treats as any other
+// glyph (no control, format, space, mark or unassigned character).
+bool plainCategory(char32_t c)
+{
     switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
     case HB_UNICODE_GENERAL_CATEGORY_CONTROL:
     case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
@@ -346,6 +357,43 @@ public:
     // would find for it, made once.
     hb_shape_plan_t* planFor(hb_script_t script) { return planned(script).plan; }
 
+    // See FontShaper::untouchedScripts; each character worked out once.
+    uint8_t untouchedScripts(char32_t c, uint8_t& own, uint8_t& kernedOnly)
+    {
+        const auto found = m_untouched.find(c);
+        if (found != m_untouched.end()) {
+            own = static_cast<uint8_t>(found->second >> 16);
+            kernedOnly = static_cast<uint8_t>(found->second >> 8);
+            return static_cast<uint8_t>(found->second);
+        }
+        uint8_t mask = 0;
+        kernedOnly = 0;
+        own = FontShaper::kOtherScript;
+        const uint32_t glyph = glyphOf(c);
+        if (glyph != 0) {
+            const hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), c);
+            const bool common = script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED;
+            static constexpr std::array<hb_script_t, 6> told = {HB_SCRIPT_COMMON,   HB_SCRIPT_LATIN,
+                                                                 HB_SCRIPT_HAN,      HB_SCRIPT_HIRAGANA,
+                                                                 HB_SCRIPT_KATAKANA, HB_SCRIPT_HANGUL};
+            own = common ? 0 : FontShaper::kOtherScript;
+            for (size_t k = 0; k < told.size(); ++k) {
+                if (!common && told[k] != script)
+                    continue;
+                if (!common)
+                    own = static_cast<uint8_t>(1u << k);
+                const Plan& plan = planned(told[k]);
+                if (glyph < plan.anyLookup.size() && !plan.anyLookup[glyph])
+                    mask |= static_cast<uint8_t>(1u << k);
+                if (glyph < plan.touched.size() && !plan.touched[glyph])
+                    kernedOnly |= static_cast<uint8_t>(1u << k);
+            }
+        }
+        if (m_untouched.size() < (size_t(1) << 15))
+            m_untouched.emplace(c, static_cast<uint32_t>(mask | kernedOnly << 8 | own << 16));
+        return mask;
+    }
+
     // Whether HarfBuzz's shaping of the word in its script can do nothing
     // but kern its pairs: no substitution of Qt's features, and no
     // positioning of them but a pair's, can touch any of its glyphs (a
@@ -405,8 +453,11 @@ public:
     {
         // HarfBuzz's own tables of lookups and maps come to about as much
         // again as the tables they are made from.
-        return sizeof(FontFile) + 2 * m_tableBytes + m_others.size() * 32 + m_additive.bytes() + m_unkerned.bytes()
-               + m_kerned.bytes();
+        size_t plans = 0;
+        for (const Plan& plan : m_plans)
+            plans += (plan.touched.size() + plan.anyLookup.size()) / 8;
+        return sizeof(FontFile) + 2 * m_tableBytes + m_others.size() * 32 + m_untouched.size() * 24
+               + m_additive.bytes() + m_unkerned.bytes() + m_kerned.bytes() + plans;
     }
 
 private:
@@ -452,6 +503,9 @@ private:
         char32_t separator = 0;
         // The plan's substitutions and positionings.
         hb_set_t* lookups[2] = {nullptr, nullptr};
+        // The glyphs any of its lookups can touch, kerning included (empty
+        // where nothing is told by them).
+        std::vector<bool> anyLookup;
     };
 
     // Shapes the characters at the font's own units and writes, for each
@@ -851,6 +905,12 @@ private:
                 break;
             }
         }
+        if (told) {
+            plan.anyLookup.assign(glyphs, false);
+            for (hb_codepoint_t glyph = HB_SET_VALUE_INVALID; hb_set_next(every, &glyph);)
+                if (glyph < glyphs)
+                    plan.anyLookup[glyph] = true;
+        }
         hb_set_destroy(every);
         if (told) {
             plan.touched.assign(glyphs, false);
@@ -863,9 +923,13 @@ private:
             hb_set_destroy(set);
     }
 
-    uint32_t lookUp(char32_t c) const
+    uint32_t lookUp(char32_t c) const { return followed(c) ? lookUpGlyph(c) : 0; }
+
+    // The glyph of the character in the font, where HarfBuzz and Qt take
+    // the same one; 0 where not.
+    uint32_t lookUpGlyph(char32_t c) const
     {
-        if (!followed(c))
+        if (c >= 0x10000)
             return 0;
         hb_codepoint_t glyph = 0;
         if (!hb_font_get_nominal_glyph(m_lookup, c, &glyph) || glyph == 0)
@@ -916,6 +980,9 @@ private:
     hb_font_t* m_lookup;
     std::array<uint32_t, 256> m_latin;
     std::unordered_map<char32_t, uint32_t> m_others;
+    // Per character: the untouchedScripts mask, its kernedOnly mask above it
+    // and its own script's bit above that.
+    std::unordered_map<char32_t, uint32_t> m_untouched;
     shaped::WordHashes m_additive;
     // Pairs shaped at the font's units, unkerned and otherwise.
     shaped::WordHashes m_unkerned;
@@ -995,6 +1062,11 @@ std::vector<std::pair<char32_t, char32_t>> FontShaper::pairsApartInLatin(FontFil
 
 size_t FontShaper::bytesOf(const FontFile& file) { return file.bytes(); }
 
+uint8_t FontShaper::untouchedScripts(FontFile& file, char32_t c, uint8_t& own, uint8_t& kernedOnly)
+{
+    return file.untouchedScripts(c, own, kernedOnly);
+}
+
 FontShaper::FontShaper(std::shared_ptr<FontFile> file, int pixelSize) : m_file(std::move(file))
 {
     // Qt's scale: 64ths of a pixel, its y axis downwards, and the pixel
@@ -1039,6 +1111,30 @@ bool FontShaper::shapePlain(std::u32string_view text, int32_t* adjustments)
                                  sizeof(hb_glyph_position_t));
     for (unsigned i = 0; i < n; ++i)
         adjustments[i] = positions[i].x_advance - positions[i].x_offset;
+    return true;
+}
+
+bool FontShaper::shapedPrefixes(std::u32string_view text, std::vector<double>& prefix)
+{
+    hb_script_t script = HB_SCRIPT_COMMON;
+    if (text.empty() || !scriptOf(text, script) || hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL)
+        return false;
+    const auto n = static_cast<unsigned>(text.size());
+    hb_buffer_t* buffer = bufferOf(text, script);
+    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_DEFAULT);
+    if (!hb_shape_plan_execute(m_file->planFor(script), m_font, buffer, &kKerning, 1))
+        return false;
+    unsigned glyphs = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphs);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    if (infos == nullptr || positions == nullptr)
+        return false;
+    prefix.assign(n + 1, 0.0);
+    for (unsigned i = 0; i < glyphs; ++i)
+        if (infos[i].cluster < n)
+            prefix[infos[i].cluster + 1] += positions[i].x_advance / 64.0;
+    for (unsigned k = 1; k <= n; ++k)
+        prefix[k] += prefix[k - 1];
     return true;
 }
 

@@ -79,6 +79,18 @@ public:
     // (as the two above tell of Latin): Qt then measures the text.
     static bool holdsApartIn(FontFile& file, char32_t letter, std::u32string_view text);
 
+    // The scripts whose shaping in the file no lookup can touch the
+    // character in (of Qt's features, kerning included): one bit each of
+    // common text, Latin, Han, Hiragana, Katakana and Hangul, in that
+    // order. Such a character, alone or among others so told, is its own
+    // glyph at its own advance. 'own' is set to the bit of the character's
+    // script (0 for a common character, kOtherScript for another script or
+    // a character the file does not map as Qt does), and 'kernedOnly' to
+    // the bits of the scripts in which no lookup can touch it but one
+    // kerning a pair (see spacesEndEffects).
+    static constexpr uint8_t kOtherScript = 0x80;
+    static uint8_t untouchedScripts(FontFile& file, char32_t c, uint8_t& own, uint8_t& kernedOnly);
+
     // The largest pixel size shaped here: no surface the engine draws on
     // is larger (a font size beyond it is measured by Qt alone).
     static constexpr int kLargestPixelSize = 16384;
@@ -107,6 +119,13 @@ public:
     // them; without it they are shaped here.
     bool isAdditive(std::u32string_view word, const int32_t* kernings);
     bool isAdditive(std::u32string_view word);
+
+    // The widths of the text's first characters, shaped whole as a line of
+    // it is shaped (its script, left to right): prefix[k] for the first k,
+    // a cluster's width counted at its first character. An estimate of
+    // what Qt gives a part of it (which Qt shapes alone); false where the
+    // text is of two scripts or of a right-to-left one.
+    bool shapedPrefixes(std::u32string_view text, std::vector<double>& prefix);
 
     // Roughly the memory this size keeps (the file's tables not included).
     size_t bytes() const;

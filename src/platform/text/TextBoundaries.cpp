@@ -235,6 +235,8 @@ std::vector<int32_t> wordBoundaries(std::u32string_view text)
 
 bool breaksWithoutSpaces(char32_t c)
 {
+    if (c < kFirstBreakingWithoutSpaces)
+        return false;
     return (c >= 0x0E00 && c <= 0x0EFF)      // Thai, Lao
            || (c >= 0x1000 && c <= 0x109F)   // Myanmar
            || (c >= 0x1100 && c <= 0x11FF)   // Hangul jamo

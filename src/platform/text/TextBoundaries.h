@@ -54,6 +54,9 @@ int32_t clusterStartAtOrBefore(std::u32string_view text, int32_t offset);
 // are taken (for Hangul, only those beside punctuation, ideographs and kana);
 // text without such characters breaks only at its spaces.
 bool breaksWithoutSpaces(char32_t c);
+// No character below this one breaks without spaces: a stretch of text whose
+// characters all lie below it breaks at its spaces alone.
+inline constexpr char32_t kFirstBreakingWithoutSpaces = 0x0E00;
 
 // Whether a cluster is an emoji (a pictograph with its modifiers, joiners and
 // selectors, a flag, a keycap): taken back whole by Backspace.

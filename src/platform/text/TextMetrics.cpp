@@ -395,6 +395,41 @@ private:
     size_t m_count = 0;
     std::unordered_map<uint64_t, PairKnown> m_others;
 };
+
+// The pairs of the first 256 characters that the faces of one font file (in
+// one style) have met, each numbered when first met: every face of the file,
+// at whatever size, keeps what it measured of a pair at the pair's number
+// (see Face::latinKnown), so that a face holds only the pairs of its file's
+// text and the rows of numbers are made once per file. Bounded: past the
+// last number a pair is kept by each face in its own table.
+class LatinPairNumbers {
+public:
+    // The pair's number, from 1; 0 where it has none yet.
+    uint16_t find(char32_t a, char32_t b) const
+    {
+        const uint16_t* row = m_rows[a].get();
+        return row ? row[b] : 0;
+    }
+    // The pair's number, given now where it has none; 0 once all are given.
+    uint16_t numberOf(char32_t a, char32_t b)
+    {
+        std::unique_ptr<uint16_t[]>& row = m_rows[a];
+        if (!row) {
+            row = std::make_unique<uint16_t[]>(256);
+            ++m_rowsMade;
+        }
+        if (row[b] == 0 && m_given < kLast)
+            row[b] = ++m_given;
+        return row[b];
+    }
+    size_t bytes() const { return m_rowsMade * 256 * sizeof(uint16_t); }
+
+private:
+    static constexpr uint16_t kLast = 0xFFFF;
+    std::array<std::unique_ptr<uint16_t[]>, 256> m_rows;
+    uint16_t m_given = 0;
+    size_t m_rowsMade = 0;
+};
 } // namespace measured
 using namespace measured;
 
@@ -405,8 +440,9 @@ using namespace measured;
 // ligature or other shaping makes the difference).
 struct QtTextMetrics::Face {
     Face(const FontSpec& of, const std::shared_ptr<FontShaper::FontFile>& file, bool spacesEndEffects,
-         const std::shared_ptr<FontShaper::FontFile>& tables)
-        : font(of), metrics(of.toQFont()), file(file), tables(tables), spacesEndEffects(spacesEndEffects)
+         const std::shared_ptr<FontShaper::FontFile>& tables, const std::shared_ptr<LatinPairNumbers>& numbers)
+        : font(of), metrics(of.toQFont()), file(file), tables(tables), spacesEndEffects(spacesEndEffects),
+          latinNumbers(numbers)
     {
         // A size beyond what the engine draws is measured by Qt alone.
         if (file && of.size >= 1 && of.size <= FontShaper::kLargestPixelSize)
@@ -455,10 +491,13 @@ struct QtTextMetrics::Face {
     std::vector<float> latin = std::vector<float>(256, -1.0f);
     std::unordered_map<char32_t, float> others;
     KnownPairs pairs;
-    // The kerning of pairs of the first 256 characters as kept in 'pairs'
-    // (NaN where not yet looked up), a row per first character.
-    std::array<std::unique_ptr<float[]>, 256> latinPairs;
-    size_t latinRows = 0;
+    // What the face measured of pairs of the first 256 characters, at each
+    // pair's number less one (its kerning NaN where not measured yet); the
+    // numbers are shared by the faces of the font file.
+    std::shared_ptr<LatinPairNumbers> latinNumbers;
+    std::vector<PairKnown> latinKnown;
+    // latinKnown's size, read on every pair.
+    uint32_t latinKnownCount = 0;
     AdditiveWords additive;
     std::unordered_map<std::u32string, double, WordHash, WordEqual> differing;
     KnownCharacters inFace;
@@ -670,8 +709,8 @@ struct QtTextMetrics::Face {
     // Roughly the memory the face's measurements take.
     size_t bytes() const
     {
-        return sizeof(Face) + kQtFontBytes + latin.size() * sizeof(float) + inFace.bytes() + pairs.bytes() + latinRows * 256 * sizeof(float)
-               + others.size() * 32 + additive.bytes() + differing.size() * 96
+        return sizeof(Face) + kQtFontBytes + latin.size() * sizeof(float) + inFace.bytes() + pairs.bytes() + latinKnown.capacity() * sizeof(PairKnown)
+               + others.size() * 32 + untouched.size() * 32 + additive.bytes() + differing.size() * 96
                + (shaper ? shaper->bytes() : 0);
     }
 
@@ -753,7 +792,7 @@ struct QtTextMetrics::Face {
             const float kerning = fallbackKerning(a, b);
             if (!std::isnan(kerning)) {
                 known.kerning = kerning;
-                pairs.insert(a, b, known);
+                keep(a, b, known);
                 return known;
             }
         }
@@ -771,45 +810,162 @@ struct QtTextMetrics::Face {
                 known.shaped = FontShaper::kNotPlain;
             }
         }
-        pairs.insert(a, b, known);
+        keep(a, b, known);
         return known;
     }
 
-    const PairKnown& pair(char32_t a, char32_t b)
+    // What the face keeps of a pair, null where it has measured none.
+    const PairKnown* kept(char32_t a, char32_t b) const
     {
-        if (const PairKnown* known = pairs.find(a, b))
+        if ((a | b) < 256) {
+            const uint16_t number = latinNumbers->find(a, b);
+            if (number != 0) {
+                if (number > latinKnown.size() || std::isnan(latinKnown[number - 1u].kerning))
+                    return nullptr;
+                return &latinKnown[number - 1u];
+            }
+        }
+        return pairs.find(a, b);
+    }
+
+    void keep(char32_t a, char32_t b, const PairKnown& known)
+    {
+        const uint16_t number = (a | b) < 256 ? latinNumbers->numberOf(a, b) : 0;
+        if (number == 0) {
+            pairs.insert(a, b, known);
+            return;
+        }
+        if (number > latinKnown.size()) {
+            latinKnown.resize(number, PairKnown{std::numeric_limits<float>::quiet_NaN(), FontShaper::kNotPlain});
+            latinKnownCount = static_cast<uint32_t>(latinKnown.size());
+        }
+        latinKnown[number - 1u] = known;
+    }
+
+    PairKnown pair(char32_t a, char32_t b)
+    {
+        if (const PairKnown* known = kept(a, b))
             return *known;
-        measuredPair(a, b);
-        return *pairs.find(a, b);
+        return measuredPair(a, b);
     }
 
     float kerning(char32_t a, char32_t b)
     {
         // Pairs of the first 256 characters, the most a text meets, are
-        // read from a row per first character (made when first met).
+        // read by their numbers.
         if ((a | b) < 256) {
-            if (const float* row = latinPairs[a].get()) {
-                const float k = row[b];
+            const uint32_t number = latinNumbers->find(a, b);
+            if (number - 1u < latinKnownCount) {
+                const float k = latinKnown[number - 1u].kerning;
                 if (!std::isnan(k))
                     return k;
             }
-            return latinKerning(a, b);
         }
-        if (const PairKnown* known = pairs.find(a, b))
+        if (const PairKnown* known = kept(a, b))
             return known->kerning;
         return measuredPair(a, b).kerning;
     }
 
-    [[gnu::noinline]] float latinKerning(char32_t a, char32_t b)
+    // What the face knows of a character for text that no lookup touches
+    // (see measureUntouched): its advance (NaN where the face lacks the
+    // character), the scripts no lookup touches it in and its own script's
+    // bit (see FontShaper::untouchedScripts).
+    struct Untouched {
+        float advance = std::numeric_limits<float>::quiet_NaN();
+        uint8_t scripts = 0;
+        uint8_t kernedOnly = 0;
+        uint8_t own = FontShaper::kOtherScript;
+    };
+    std::unordered_map<char32_t, Untouched> untouched;
+    // Such texts still to be measured by Qt as well, as a check (-1: one
+    // differed, and such text is measured as any other).
+    int untouchedToConfirm = 4;
+
+    Untouched untouchedOf(char32_t c)
     {
-        std::unique_ptr<float[]>& row = latinPairs[a];
-        if (!row) {
-            row = std::make_unique<float[]>(256);
-            std::fill(row.get(), row.get() + 256, std::numeric_limits<float>::quiet_NaN());
-            ++latinRows;
+        const auto found = untouched.find(c);
+        if (found != untouched.end())
+            return found->second;
+        Untouched known;
+        if (has(c)) {
+            known.scripts = FontShaper::untouchedScripts(*file, c, known.own, known.kernedOnly);
+            if (known.own != FontShaper::kOtherScript)
+                known.advance = advance(c);
         }
-        const PairKnown* known = pairs.find(a, b);
-        return row[b] = known ? known->kerning : measuredPair(a, b).kerning;
+        if (untouched.size() < (size_t(1) << 15))
+            untouched.emplace(c, known);
+        return known;
+    }
+
+    // Text written without spaces (Han, kana, Hangul and the punctuation
+    // among them) in a face whose lookups can do nothing to its characters
+    // in their scripts (the common ones in every script of the text, which
+    // Qt shapes them with) but kern pairs of them is its characters'
+    // advances and the kerning of each pair, each part of it: so it is
+    // measured, exact at every cut, without shaping words (a pair of
+    // characters no lookup touches at all is not even looked up; the face's
+    // first few such texts are shaped by Qt as a check). False, with
+    // nothing kept, for any other text.
+    bool measureUntouched(std::u32string_view text, TextPrefix& into)
+    {
+        if (!file || !shaper || untouchedToConfirm < 0)
+            return false;
+        static thread_local std::vector<Untouched> known;
+        known.clear();
+        uint8_t present = 0;
+        bool withoutSpaces = false;
+        for (const char32_t c : text) {
+            const Untouched u = untouchedOf(c);
+            if (std::isnan(u.advance))
+                return false;
+            present |= u.own;
+            withoutSpaces = withoutSpaces || c >= 0x3000;
+            known.push_back(u);
+        }
+        if (!withoutSpaces || (present & FontShaper::kOtherScript) != 0)
+            return false;
+        // Text of common characters alone is shaped as common text.
+        const uint8_t scriptsOfCommon = present != 0 ? present : 1;
+        const auto needed = [scriptsOfCommon](const Untouched& u) { return u.own != 0 ? u.own : scriptsOfCommon; };
+        for (const Untouched& u : known)
+            if ((u.kernedOnly & needed(u)) != needed(u))
+                return false;
+        const size_t n = text.size();
+        into.prefix.resize(n + 1);
+        into.joint.assign(n + 1, 0.0f);
+        into.exact.assign(n + 1, 1);
+        double x = 0.0;
+        into.prefix[0] = 0.0;
+        for (size_t k = 0; k < n; ++k) {
+            if (k > 0 && ((known[k - 1].scripts & needed(known[k - 1])) != needed(known[k - 1])
+                          || (known[k].scripts & needed(known[k])) != needed(known[k]))) {
+                // A pair the lookups may kern: as HarfBuzz tells it, where
+                // it is its two own glyphs with nothing but that kerning.
+                // In text of two scripts, which Qt shapes in parts (the
+                // common characters with the script before them), a pair
+                // may be kerned alone and not inside the text: none is
+                // taken.
+                if ((present & (present - 1)) != 0)
+                    return false;
+                const PairKnown told = pair(text[k - 1], text[k]);
+                if (told.shaped == FontShaper::kNotPlain)
+                    return false;
+                into.joint[k] = told.kerning;
+                x += static_cast<double>(told.kerning);
+            }
+            x += static_cast<double>(known[k].advance);
+            into.prefix[k + 1] = x;
+        }
+        if (untouchedToConfirm > 0) {
+            --untouchedToConfirm;
+            constexpr size_t checked = 64;
+            const size_t m = std::min(n, checked);
+            if (metrics.horizontalAdvance(stringOf(text.substr(0, m))) != into.prefix[m]) {
+                untouchedToConfirm = -1;
+                return false;
+            }
+        }
+        return true;
     }
 
     // Whether the shaper calls the word additive (its pairs as kept).
@@ -919,7 +1075,8 @@ public:
             if (found == faces.end()) {
                 makeRoom();
                 const FileOf& file = fileOf(font);
-                found = faces.emplace(font, std::make_unique<Face>(font, file.file, file.spacesEndEffects, file.tables))
+                found = faces.emplace(font, std::make_unique<Face>(font, file.file, file.spacesEndEffects, file.tables,
+                                                                   file.latinNumbers))
                             .first;
             }
             face = found->second.get();
@@ -946,6 +1103,7 @@ private:
         bool spacesEndEffects = false;
         // Its tables, also of a font with variations (see FontShaper::tablesOf).
         std::shared_ptr<FontShaper::FontFile> tables;
+        std::shared_ptr<LatinPairNumbers> latinNumbers = std::make_shared<LatinPairNumbers>();
     };
     const FileOf& fileOf(const FontSpec& font)
     {
@@ -954,7 +1112,8 @@ private:
         if (found != files.end())
             return found->second;
         const QFont qfont = font.toQFont();
-        FileOf file{FontShaper::fileOf(qfont), false, nullptr};
+        FileOf file;
+        file.file = FontShaper::fileOf(qfont);
         file.spacesEndEffects = FontShaper::spacesEndEffects(qfont, file.file.get());
         file.tables = file.file ? file.file : FontShaper::tablesOf(qfont);
         return files.emplace(style, std::move(file)).first->second;
@@ -968,7 +1127,7 @@ private:
         for (const auto& [key, face] : faces)
             total += face->bytes();
         for (const auto& [key, file] : files)
-            total += file.tables ? FontShaper::bytesOf(*file.tables) : 0;
+            total += (file.tables ? FontShaper::bytesOf(*file.tables) : 0) + file.latinNumbers->bytes();
         if (total <= mostBytes)
             return;
         while (!faces.empty() && total > mostBytes) {
@@ -985,9 +1144,8 @@ private:
             faces.erase(oldest);
         }
         for (auto i = files.begin(); i != files.end();)
-            // Kept by no face: its own references are all (its file is its
-            // tables, where it has one).
-            i = i->second.tables.use_count() <= (i->second.file ? 2 : 1) ? files.erase(i) : std::next(i);
+            // Kept by no face: every face holds its file's pair numbers.
+            i = i->second.latinNumbers.use_count() <= 1 ? files.erase(i) : std::next(i);
     }
 
     size_t mostBytes;
@@ -1028,6 +1186,14 @@ double QtTextMetrics::width(const FontSpec& font, std::u32string_view text)
 void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view text, TextPrefix& into)
 {
     Face& face = faceOf(font);
+    // Only text with a character written without spaces is looked at so:
+    // the bits of all its characters together tell at once of most text
+    // that it has none.
+    char32_t bits = 0;
+    for (const char32_t c : text)
+        bits |= c;
+    if (bits >= 0x3000 && face.measureUntouched(text, into))
+        return;
     const size_t n = text.size();
     into.prefix.resize(n + 1);
     into.joint.resize(n + 1);
@@ -1110,5 +1276,17 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
                       into.exact.begin() + static_cast<std::ptrdiff_t>(k) + 1, 0);
         }
         wordStart = n;
+    }
+    // Text none of whose cuts is exact (a script in which spaces do not end
+    // every effect, text of the face's characters shaped otherwise) is
+    // estimated from HarfBuzz's shaping of it whole, as a line of it is
+    // shaped, rather than from its advances and pairs: Qt's width of a line
+    // of it is then mostly found at the first measurement.
+    if (!ownFace && face.shaper && n > 2) {
+        for (const char32_t c : text)
+            if (!face.has(c))
+                return;
+        if (face.shaper->shapedPrefixes(text, into.prefix))
+            std::fill(into.joint.begin(), into.joint.end(), 0.0f);
     }
 }

@@ -646,6 +646,10 @@ private:
         mutable double shapedHeight = 0;
         // The paragraph's analysis, fetched when a line first reads it.
         mutable std::shared_ptr<const FTParagraphAnalysis> analysis;
+        // Whether the characters are all simple ones (none breaks without
+        // spaces, none is beyond U+02FF or a carriage return): told once,
+        // -1 until then (see scriptBreaks).
+        mutable int8_t allSimple = -1;
     };
     // The compositions under way on this thread, the latest first.
     static thread_local ComposeScratch* innermostComposition;

@@ -780,13 +780,31 @@ FTParagraph::ScriptBreaks FTParagraph::scriptBreaks(int32_t start, int32_t last)
     const int32_t n = static_cast<int32_t>(text.size());
     if (start < 1 || last < start || last > n)
         return breaks;
+    // A paragraph of simple characters alone (most text) is told so once
+    // per composition.
+    if (const ComposeScratch* scratch = composing()) {
+        if (scratch->allSimple < 0) {
+            // Without an early exit, so that the loop runs many characters a step.
+            uint32_t beyond = 0;
+            for (const char32_t c : text)
+                beyond |= static_cast<uint32_t>(c >= 0x300) | static_cast<uint32_t>(c == U'\r');
+            scratch->allSimple = beyond == 0 ? 1 : 0;
+        }
+        if (scratch->allSimple == 1)
+            return breaks;
+    }
     const int32_t to = std::min(last + 1, n);
-    bool without = false;
+    // One pass over the stretch for its highest character: a line of
+    // characters below the first that breaks without spaces needs no more.
+    char32_t highest = 0;
     for (int32_t i = start; i <= to; ++i) {
         const char32_t c = text[static_cast<size_t>(i - 1)];
-        if (!TextBoundaries::isSimpleCharacter(c))
-            breaks.complex = true;
-        if (TextBoundaries::breaksWithoutSpaces(c)) {
+        highest = std::max(highest, c);
+        breaks.complex |= !TextBoundaries::isSimpleCharacter(c);
+    }
+    bool without = false;
+    for (int32_t i = start; highest >= TextBoundaries::kFirstBreakingWithoutSpaces && i <= to; ++i) {
+        if (TextBoundaries::breaksWithoutSpaces(text[static_cast<size_t>(i - 1)])) {
             without = true;
             break;
         }
@@ -796,13 +814,18 @@ FTParagraph::ScriptBreaks FTParagraph::scriptBreaks(int32_t start, int32_t last)
     breaks.complex = true;
     // The breaks of the whole paragraph, found once for each state of its
     // text: the rules look at the characters on both sides of a break.
-    const ComposeScratch* scratch = composing();
-    if (!scratch->analysis)
-        scratch->analysis = analysis();
-    if (scratch->analysis->text.size() == text.size()) {
+    std::shared_ptr<const FTParagraphAnalysis> whole;
+    if (const ComposeScratch* scratch = composing()) {
+        if (!scratch->analysis)
+            scratch->analysis = analysis();
+        whole = scratch->analysis;
+    } else {
+        whole = analysis();
+    }
+    if (whole && whole->text.size() == text.size()) {
         breaks.first = 1;
         breaks.text = text;
-        breaks.analysis = scratch->analysis;
+        breaks.analysis = std::move(whole);
         return breaks;
     }
     // The line's characters and a few behind it, for the rules that look

@@ -1,0 +1,158 @@
+// The first layout of a text in a process that has laid out nothing before,
+// by the engine or by Qt as a plain Qt program lays it out: a QTextDocument
+// with the same default font and size, its text width that of the engine's
+// column (1800 pixels inside the document's own margin), nothing else asked
+// of it, its layout made by asking for the document's size.
+//   bench_first_layout engine|qt CASE
+// prints the time of the layout, and (engine) the digest of its lines. The
+// cases: script (95,000 words of prose), bible (790,000), latinhan (8,574
+// Latin words with 22,878 Han characters in one paragraph), five (4,000
+// words each of Greek, Cyrillic, Hebrew, Arabic and Devanagari), mixed8 (the
+// formatted script in eight families) and mixed16 (in sixteen), all in
+// Liberation Sans by default; hindi, arabic,
+// korean, japanese, thai and hebrew (20,000 words each in paragraphs of 30
+// to 50) and han100k and han800k (Chinese), each in its Noto face; all at
+// 64 pixels. bench/first_layout.sh runs the cases engine and Qt in turn,
+// each in a process of its own, and prints the ratios (and, under callgrind,
+// the instructions of firstLayout).
+
+#include "CompositionTexts.h"
+#include "textengine/paragraph/FTLine.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 64;
+
+struct Case {
+    std::vector<std::string> paragraphs;
+    std::vector<MixedParagraph> formatted;
+    const char* family = "Liberation Sans";
+};
+
+bool caseOf(const std::string& name, Case& made)
+{
+    if (name == "script") {
+        made.paragraphs = proseParagraphs(95000, 10, 120, 11);
+    } else if (name == "bible") {
+        made.paragraphs = proseParagraphs(790000, 8, 44, 13);
+    } else if (name == "latinhan") {
+        made.paragraphs = {latinWithHan(8574, 22878, 23)};
+    } else if (name == "five") {
+        for (int script = 0; script < 5; ++script)
+            made.paragraphs.push_back(scriptWords(script, 4000, 31u + static_cast<unsigned>(script)));
+    } else if (name == "mixed8") {
+        made.formatted = mixedParagraphs(95000, 10, 120, 17, eightFamilies());
+    } else if (name == "mixed16") {
+        made.formatted = mixedParagraphs(95000, 10, 120, 17, sixteenFamilies());
+    } else {
+        const bool han = name == "han100k" || name == "han800k";
+        for (const ScriptVocabulary& script : scriptVocabularies()) {
+            if (han ? std::strcmp(script.name, "han") != 0 : name != script.name)
+                continue;
+            made.family = script.family;
+            made.paragraphs = scriptParagraphs(script, name == "han800k" ? 800000 : han ? 100000 : 20000, 41);
+            return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+// The layout measured (callgrind counts its instructions by this name).
+[[gnu::noinline]] void firstLayout(const std::function<void()>& layOut) { layOut(); }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s engine|qt CASE\n", argv[0]);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool engine = std::strcmp(argv[1], "engine") == 0;
+    Case text;
+    if (!caseOf(argv[2], text)) {
+        std::fprintf(stderr, "unknown case %s\n", argv[2]);
+        return 2;
+    }
+    QElapsedTimer clock;
+    double ms = 0;
+    int lines = 0;
+    if (engine) {
+        std::unique_ptr<EngineText> made = text.formatted.empty()
+                                               ? std::make_unique<EngineText>(text.paragraphs, kSize, false, text.family)
+                                               : std::make_unique<EngineText>(text.formatted, false);
+        clock.start();
+        firstLayout([&] { made->composeAll(); });
+        ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        uint64_t digest = 1469598103934665603ull;
+        const auto mix = [&digest](uint64_t v) { digest = (digest ^ v) * 1099511628211ull; };
+        for (int32_t i = 0; i < made->document->getParagraphCount(); ++i) {
+            auto paragraph = made->document->getParagraph(i);
+            lines += paragraph->getLineCount();
+            for (int32_t k = 0; k < paragraph->getLineCount(); ++k) {
+                auto line = paragraph->getLine(k);
+                mix(static_cast<uint64_t>(line->getParagraphOffset()));
+                mix(static_cast<uint64_t>(line->getLength()));
+                mix(static_cast<uint64_t>(std::llround(line->getWidth(1.0) * 1000)));
+            }
+        }
+        std::printf("lines digest %016llx\n", static_cast<unsigned long long>(digest));
+    } else {
+        QTextDocument document;
+        QFont font(QString::fromUtf8(text.family));
+        font.setPixelSize(kSize);
+        document.setDefaultFont(font);
+        document.setTextWidth(kTextWidthPx + 2 * document.documentMargin());
+        if (text.formatted.empty()) {
+            QString all;
+            for (size_t i = 0; i < text.paragraphs.size(); ++i) {
+                if (i > 0)
+                    all += QChar(u'\n');
+                all += QString::fromStdString(text.paragraphs[i]);
+            }
+            document.setPlainText(all);
+        } else {
+            QTextCursor cursor(&document);
+            bool first = true;
+            for (const MixedParagraph& spans : text.formatted) {
+                if (!first)
+                    cursor.insertBlock();
+                first = false;
+                for (const MixedSpan& span : spans) {
+                    QTextCharFormat format;
+                    format.setFontFamilies({QString::fromLatin1(span.family)});
+                    format.setProperty(QTextFormat::FontPixelSize, span.size);
+                    format.setFontWeight(span.bold ? QFont::Bold : QFont::Normal);
+                    format.setFontItalic(span.italic);
+                    format.setForeground(QColor::fromRgb(span.colour));
+                    cursor.insertText(QString::fromStdString(span.text), format);
+                }
+            }
+        }
+        // The document has no layout until it is asked for one.
+        clock.start();
+        firstLayout([&] { document.documentLayout()->documentSize(); });
+        ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        for (QTextBlock b = document.firstBlock(); b.isValid(); b = b.next())
+            lines += b.layout()->lineCount();
+    }
+    std::printf("%s %s first layout %.1f ms, lines %d\n", argv[1], argv[2], ms, lines);
+    return 0;
+}
