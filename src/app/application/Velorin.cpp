@@ -1020,7 +1020,8 @@ void Velorin::CopyUserData()
 
 void Velorin::quitWhenNoWindowIsLeft()
 {
-    if (!m_bInitComplete || m_quit.stage == QuitState::Stage::Closed)
+    // Once the quit is decided there is nothing more to decide.
+    if (!m_bInitComplete || m_quit.stage != QuitState::Stage::Running)
         return;
     // An editor a show hid is still open: its script is not lost to a quit
     // that asks nothing.

@@ -742,6 +742,8 @@ TEST_F(ShellTest, FailuresThatReachTheEventLoopAreReportedOnce)
     button.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
     QTest::mouseClick(&button, Qt::LeftButton);
+    // The report comes from the event loop, after the handler that failed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 5000));
     EXPECT_EQ(reports, QStringList{"click failed"});
 
     Timer timer;
