@@ -1281,8 +1281,11 @@ void QtTextMetrics::measurePrefixes(const FontSpec& font, std::u32string_view te
     // every effect, text of the face's characters shaped otherwise) is
     // estimated from HarfBuzz's shaping of it whole, as a line of it is
     // shaped, rather than from its advances and pairs: Qt's width of a line
-    // of it is then mostly found at the first measurement.
-    if (!ownFace && face.shaper && n > 2) {
+    // of it is then mostly found at the first measurement. (A run longer
+    // than a long paragraph keeps the sums: it is measured again at every
+    // keystroke, and only near its lines' ends.)
+    constexpr size_t longestShapedWhole = 4096;
+    if (!ownFace && face.shaper && n > 2 && n <= longestShapedWhole) {
         for (const char32_t c : text)
             if (!face.has(c))
                 return;
