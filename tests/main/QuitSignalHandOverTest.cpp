@@ -1,10 +1,11 @@
 // A quit signal (a real SIGTERM through the program's own handlers) during a
-// show, then a second start of the real program naming a file, then Esc.
-// From the signal on the program takes no more files: the start is told so
-// and opens its file in a Velorin of its own, where it shows (read from the
-// X server, its window's pixels the editor's), while the signal's quit goes
-// on at the show's end and closes the program's own window. The file opens
-// once, in one of the two programs, never nowhere.
+// show in a window, then a second start of the real program naming a file,
+// then Esc. From the signal on the program takes no more files, and while
+// the show is up the start waits, showing nothing; the signal's quit goes on
+// at the show's end and closes the program's own window, and then the start
+// opens its file in a Velorin of its own, where it shows (read from the X
+// server, its window's pixels the editor's). The file opens once, in one of
+// the two programs, never nowhere.
 
 #include "StartedProgram.h"
 #include "HandOver.h"
@@ -79,11 +80,16 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(QuitSignalHandOver, AStartAfterTheSignalDuringAShowOpensItsFileInAVelorinOfItsOwn)
+TEST_F(QuitSignalHandOver, AStartAfterTheSignalDuringAShowOpensItsFileInAVelorinOfItsOwnOnceTheShowEnds)
 {
     ASSERT_TRUE(quitSignals && quitSignals->installed());
     HandOver handOver(*app);
     ASSERT_TRUE(handOver.listening);
+    // The program's own quit: its socket goes first.
+    Velorin::services().quit = [&] {
+        handOver.instance.stopListening();
+        ++quits;
+    };
     const QString bravo = HandOver::writeFile(folder, QStringLiteral("Bravo Script.txt"), "Bravo's words.\n");
     winScriptEditor* editor = onlyEditor();
     ASSERT_NE(editor, nullptr);
@@ -99,6 +105,19 @@ TEST_F(QuitSignalHandOver, AStartAfterTheSignalDuringAShowOpensItsFileInAVelorin
 
     QProcess& second = secondStart(handOver, {QStringLiteral("Bravo Script.txt")});
     ASSERT_TRUE(second.waitForStarted(30000));
+    // The start waits: nothing of it comes over the show.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handOver.instance.heldStarts() == 1; }, 30000)) << "the start waits";
+    EXPECT_TRUE(xserver::shownWindowsOf(second.processId()).isEmpty())
+        << xserver::describe(xserver::shownWindows()).toStdString();
+    EXPECT_TRUE(outputOf(prompter)->window()->isActiveWindow()) << "the show keeps the keyboard";
+    EXPECT_TRUE(handOver.arrivals.empty()) << "nothing was handed over";
+
+    // Esc ends the show; the signal's quit goes on (nothing changed: no
+    // question), and the start opens its file itself.
+    keyToFocus(Qt::Key_Escape);
+    if (script->Prompter())
+        keyToFocus(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 20000)) << "the signal's quit came at the show's end";
     std::optional<xserver::ShownWindow> shown;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -109,22 +128,10 @@ TEST_F(QuitSignalHandOver, AStartAfterTheSignalDuringAShowOpensItsFileInAVelorin
         << xserver::describe(xserver::shownWindows()).toStdString();
     ASSERT_TRUE(shown) << "the second start opened its file itself; it ended: "
                        << (second.state() == QProcess::NotRunning);
+    EXPECT_EQ(app->ScriptManager().ScriptOfFile(bravo), nullptr) << "the file opened once, in the second program";
     EXPECT_TRUE(handOver.arrivals.empty()) << "nothing was handed over";
 
-    // Esc ends the show (its window in front again: on this display without
-    // a window manager the second program's window took the keyboard); the
-    // signal's quit goes on (nothing changed: no question).
-    ASSERT_TRUE(bringToFront(outputOf(prompter)->window()));
-    keyToFocus(Qt::Key_Escape);
-    if (script->Prompter())
-        keyToFocus(Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 20000)) << "the signal's quit came at the show's end";
-    EXPECT_EQ(app->ScriptManager().ScriptOfFile(bravo), nullptr) << "the file opened once, in the second program";
-    EXPECT_EQ(second.state(), QProcess::Running);
-
     // The second program's window shows its editor: its own grey, on the screen.
-    shown = xserver::shownWindowOf(second.processId(), QStringLiteral("Bravo Script"));
-    ASSERT_TRUE(shown) << xserver::describe(xserver::shownWindows()).toStdString();
     const QRect where = geometryOf(shown->id);
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(QTest::qWaitFor(
