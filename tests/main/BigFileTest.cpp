@@ -272,11 +272,27 @@ protected:
         ASSERT_TRUE(p.waitForStarted(30000));
     }
 
-    // A window of the program titled as its alerts are, not seen before.
+    // Whether the window is a dialog (the splash, titled as the alerts are,
+    // is none).
+    static bool isDialog(quint32 window)
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        if (!c)
+            return false;
+        const QByteArray types = xserver::windowProperty(c, window, xserver::internAtom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
+        const xcb_atom_t dialog = xserver::internAtom(c, "_NET_WM_WINDOW_TYPE_DIALOG");
+        for (qsizetype i = 0; i + qsizetype(sizeof(xcb_atom_t)) <= types.size(); i += sizeof(xcb_atom_t))
+            if (*reinterpret_cast<const xcb_atom_t*>(types.constData() + i) == dialog)
+                return true;
+        return false;
+    }
+
+    // An alert of the program not seen before.
     std::optional<xserver::ShownWindow> newAlert()
     {
         for (const xserver::ShownWindow& w : xserver::shownWindows())
-            if (w.pid == program.processId() && w.title == QStringLiteral("Velorin") && !seen.count(w.id))
+            if (w.pid == program.processId() && w.title == QStringLiteral("Velorin") && !seen.count(w.id) && isDialog(w.id))
                 return w;
         return std::nullopt;
     }
@@ -289,8 +305,31 @@ protected:
             return false;
         seen.insert(alert->id);
         peaks.push_back(statusBytes(QString::number(program.processId()), "VmHWM"));
-        input.key(alert->id, 0xff0d);  // Return: OK
-        return true;
+        // Return (OK) until the alert is gone: a key that comes before the
+        // dialog is ready for it is lost.
+        return QTest::qWaitFor(
+            [&] {
+                if (!stillShown(alert->id))
+                    return true;
+                input.key(alert->id, 0xff0d);
+                QTest::qWait(200);
+                return !stillShown(alert->id);
+            },
+            30000);
+    }
+
+    bool stillShown(quint32 id) const
+    {
+        for (const xserver::ShownWindow& w : xserver::shownWindows())
+            if (w.id == id)
+                return true;
+        return false;
+    }
+
+    static bool endsWithZero(QProcess& p)
+    {
+        (void)QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000);
+        return p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
     QTemporaryDir folder;
@@ -300,7 +339,7 @@ protected:
     std::vector<qint64> peaks;
 };
 
-TEST_F(BigFileOfTheProgram, ItsPeakMemoryStaysWellUnderAGigabyteAtTheStartAndAtAHandOver)
+TEST_F(BigFileOfTheProgram, ItsPeakMemoryStaysWellUnderAGigabyteAtItsStartAndAtAHandOver)
 {
     XInput input;
     ASSERT_TRUE(input.ready());
@@ -311,12 +350,16 @@ TEST_F(BigFileOfTheProgram, ItsPeakMemoryStaysWellUnderAGigabyteAtTheStartAndAtA
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(answerAlert(input)) << "alert " << i << ": " << xserver::describe(xserver::shownWindows()).toStdString();
 
-    // The running program takes the same file from a second start.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return xserver::shownWindowOf(program.processId(), QStringLiteral("Untitled")).has_value(); }, 60000))
+    // The running program takes the same files from a second start.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return xserver::shownWindowOf(program.processId(), QStringLiteral("Untitled")).has_value(); }, 60000))
         << xserver::describe(xserver::shownWindows()).toStdString();
-    start(second, {names.first()});
-    ASSERT_TRUE(answerAlert(input)) << xserver::describe(xserver::shownWindows()).toStdString();
-    EXPECT_TRUE(second.waitForFinished(60000));
+    start(second, names);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(answerAlert(input)) << "alert " << i << ": " << xserver::describe(xserver::shownWindows()).toStdString();
+    EXPECT_TRUE(endsWithZero(second));
+
+    EXPECT_EQ(peaks.size(), 6u);
     for (size_t i = 0; i < peaks.size(); ++i) {
         EXPECT_LT(peaks[i], 512 * kMB) << "peak " << peaks[i] / kMB << " MB";
         RecordProperty("peak_mb_" + std::to_string(i), std::to_string(peaks[i] / kMB));

@@ -76,9 +76,13 @@ QString writtenFileOf(const QString& file)
 // first moment unless it is old.
 void removeDeadCopies(int folder, const QString& fileName)
 {
-    DIR* dir = ::fdopendir(::dup(folder));
-    if (dir == nullptr)
+    const int listed = ::dup(folder);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (dir == nullptr) {
+        if (listed >= 0)
+            ::close(listed);
         return;
+    }
     const uid_t user = ::geteuid();
     while (const dirent* entry = ::readdir(dir)) {
         const QString name = QFile::decodeName(entry->d_name);
@@ -166,17 +170,16 @@ ScriptFileWriter::Outcome writeFile(const QString& file, const std::string& byte
     // A file that is there keeps its permissions, and one that may not be
     // written is not replaced.
     struct stat existing {};
-    mode_t mode = 0666;
-    if (::fstatat(folder, name.constData(), &existing, 0) == 0) {
-        if (::faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0) {
-            outcome.error = lastError();
-            ::close(folder);
-            return outcome;
-        }
-        mode = 0600;
+    const bool exists = ::fstatat(folder, name.constData(), &existing, 0) == 0;
+    if (exists && ::faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0) {
+        outcome.error = lastError();
+        ::close(folder);
+        return outcome;
     }
+    // A new file gets the permissions the user's umask gives; the copy of
+    // one that exists is the user's alone until it has that file's.
     QByteArray copy;
-    const int fd = makeCopy(folder, fileName, mode, copy);
+    const int fd = makeCopy(folder, fileName, exists ? 0600 : 0666, copy);
     if (fd < 0) {
         outcome.error = lastError();
         ::close(folder);
@@ -189,7 +192,7 @@ ScriptFileWriter::Outcome writeFile(const QString& file, const std::string& byte
         ::close(folder);
         return outcome;
     };
-    if (mode == 0600 && ::fchmod(fd, existing.st_mode & 07777) != 0)
+    if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0)
         return fail();
     if (!writeWhole(fd, bytes) || ::fdatasync(fd) != 0)
         return fail();

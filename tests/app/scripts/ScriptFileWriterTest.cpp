@@ -142,6 +142,32 @@ TEST(ScriptFileWriter, AFileChangedSinceTheSaveFoundItIsLeftAsItIs)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("news.vl5s")});
 }
 
+TEST(ScriptFileWriter, AFileKeepsItsPermissionsAndALinkToItStaysALink)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("kept.vl5s"));
+    const QString link = folder.filePath(QStringLiteral("link.vl5s"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(file, mode));
+    ASSERT_TRUE(QFile::link(file, link));
+    ScriptFileWriter writer;
+    ScriptFileWriter::Outcome outcome;
+    writer.write(link, "new", FileStamp::of(link), [&](const ScriptFileWriter::Outcome& o) { outcome = o; });
+    writer.finish(QString());
+    EXPECT_TRUE(outcome.saved) << outcome.error;
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(bytesOf(file), "new");
+    const auto owners = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                        QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(file) & owners, mode);
+}
+
 TEST(ScriptFileWriter, OnlyTheWritersOwnCopiesOfThatNameAreCopies)
 {
     const QString name = QStringLiteral("t-velorin.vl5s");
