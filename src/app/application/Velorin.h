@@ -126,7 +126,8 @@ public:
     virtual void Event_OpenDocument(const QString& file);
     // Quit: recent files, settings and the user dictionary are written.
     virtual void Event_Close();
-    // A failure nothing caught: reported; the application goes on.
+    // A failure nothing caught: reported (from the event loop, after the
+    // handler that failed; on air it counts at once); the application goes on.
     virtual bool Event_UnhandledException(const std::exception_ptr& error);
 
     // Menu handlers of the application (bound by name to the menu bar).
@@ -183,8 +184,10 @@ public:
     // exists; otherwise says that it could not be found and offers to take
     // it out of the recent files.
     virtual void HandleOpenRecent(const QString& file);
-    // Reports the failure (services' reportBug). On air the log names it at
-    // once and its report waits for the show's end: the same failure (its
+    // Reports the failure (services' reportBug). On air (and while a show's
+    // windows are still up, ShowUp; and while the show's reports still
+    // wait to be said) the log names it at once and its report waits for
+    // the show's end: the same failure (its
     // kind and place) reported once, saying how often it came; at most
     // AfterShowQueue::kMostReports reports wait, a failure past them is
     // named in the log and counted in the last one.
