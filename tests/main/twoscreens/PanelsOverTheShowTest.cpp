@@ -114,7 +114,7 @@ xcb_window_t topOf(xcb_window_t window)
     return XCB_WINDOW_NONE;
 }
 
-QScreen* screenNamed(const QString& name)
+QScreen* monitorNamed(const QString& name)
 {
     for (QScreen* s : QGuiApplication::screens())
         if (s->name() == name)
@@ -218,7 +218,7 @@ protected:
         const std::vector<TopWindow> stack = rootChildren();
         for (size_t i = 0; i < pictures.size(); ++i) {
             QWidget* w = pictures[i];
-            QScreen* monitor = screenNamed(monitors[int(i)]);
+            QScreen* monitor = monitorNamed(monitors[int(i)]);
             if (!w || !monitor || !w->isVisible())
                 return ::testing::AssertionFailure() << "no " << monitors[int(i)].toStdString() << " picture";
             if (w->geometry() != monitor->geometry())
@@ -237,7 +237,7 @@ protected:
                            << " " << over->geometry.width() << "x" << over->geometry.height() << " over the "
                            << monitors[int(i)].toStdString() << "'s picture";
         }
-        QScreen* op = screenNamed(QStringLiteral("operator"));
+        QScreen* op = monitorNamed(QStringLiteral("operator"));
         const QImage shot = screenShot(op, QStringLiteral("panels-%1-%2").arg(GetParam().name, step));
         const QRgb background = 0xFF000000u | mPreferences::PrompterBackgroundColor().rgb;
         int other = 0;
