@@ -113,12 +113,19 @@ bool PrompterScreenFollow::Follow()
     QWidget* talent = talentWindow();
     const bool primaryWasPresent = m_primaryPresent;
     const Found found = FindScreens(presentScreenNames(), m_primaryName, m_talentName);
-    m_primaryPresent = found.primary >= 0;
-    if (m_primaryPresent)
-        m_primary = found.primary;
     m_talentPresent = talent && found.talent >= 0;
     if (m_talentPresent)
         m_talent = found.talent;
+    m_primaryPresent = found.primary >= 0;
+    if (m_primaryPresent) {
+        m_primary = found.primary;
+    } else if (!m_talentPresent && mPrompter::ScreenExists(0)) {
+        // Neither of the show's monitors is there (one show on a monitor
+        // replaced by another): the operator's picture goes on on the main
+        // screen meanwhile, and back to its own monitor when it comes.
+        m_primary = 0;
+        m_primaryPresent = true;
+    }
 
     if (!m_primaryPresent) {
         WaitWithoutOperatorScreen(talent);
@@ -188,7 +195,7 @@ void PrompterScreenFollow::KeepTalentAboveStandBy()
 void PrompterScreenFollow::PutEditorBack()
 {
     if (!m_editor || !m_editor->isVisible() || m_editorPlace.isNull() || !m_primaryPresent
-        || !mPrompter::ScreenExists(m_primary))
+        || mPrompter::ScreenName(m_primary) != m_primaryName)
         return;
     const QRect screen = mPrompter::ScreenRect(m_primary);
     const QSize extra = m_editor->frameGeometry().size() - m_editor->size();

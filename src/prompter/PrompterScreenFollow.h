@@ -8,7 +8,8 @@
 // comes while the show is up takes no role. Without its screen the talent's
 // window is hidden and the show goes on on the operator's screen; without
 // the operator's screen the operator's windows wait minimised and the
-// talent's window has the keyboard. The editor under the show is put back
+// talent's window has the keyboard; without either the operator's picture
+// goes on on the main screen. The editor under the show is put back
 // at its place on the operator's screen whenever a window manager moved it
 // meanwhile (a monitor gone, the monitors swapped) and as the show ends.
 

@@ -106,8 +106,8 @@ std::string screensNow()
 // The standby window's grey.
 constexpr QRgb kStandbyGrey = 0xA0A1A3;
 
-// Inside the image's outermost pixels (the OpenGL talent window stands a
-// pixel inside its screen, over the standby window).
+// Inside the image's outermost pixels (left out: the talent's window may
+// stand up to a pixel inside its screen, over the standby window).
 int greyPixels(const QImage& image)
 {
     int n = 0;
@@ -208,8 +208,8 @@ protected:
     // What a screen must show on air: the operator's picture (the script's
     // text and no standby grey) on the operator's screen; on the talent's,
     // when it is there, the talent's picture over the whole screen: its
-    // text, no standby grey, its window covering the screen (the OpenGL
-    // talent window stands a pixel inside).
+    // text, no standby grey, its window covering the screen (to within a
+    // pixel).
     ::testing::AssertionResult showsTheShow(IPrompterWindow* p, const QString& step)
     {
         QWidget* operatorWindow = outputOf(p) ? outputOf(p)->window() : nullptr;
