@@ -397,8 +397,10 @@ void ScriptFileWriter::finish(const QString& label)
 
 void ScriptFileWriter::finishAll()
 {
+    // A write's end may start another of the same writer (the user chose to
+    // overwrite a file replaced meanwhile): that one is finished too.
     for (ScriptFileWriter* writer : std::vector<ScriptFileWriter*>(writers()))
-        if (std::find(writers().begin(), writers().end(), writer) != writers().end() && writer->m_job)
+        while (std::find(writers().begin(), writers().end(), writer) != writers().end() && writer->m_job)
             writer->finish(QStringLiteral("Saving \u201C%1\u201D\u2026").arg(QFileInfo(writer->m_job->file).fileName()));
 }
 

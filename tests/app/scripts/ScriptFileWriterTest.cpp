@@ -84,6 +84,7 @@ TEST(ScriptFileWriter, AWriteAskedForInsideTheWaitForAnotherWaitsForItAndEndsIt)
         const QString inside = folder.filePath(QStringLiteral("inside.vl5s"));
         std::vector<QString> ended;
         bool nestedWork = false;
+        int pulses = 0;
         ScriptFileWriter writer;
         g_holdSyncs = true;
         writer.write(first, "first", FileStamp::of(first), [&](const ScriptFileWriter::Outcome& o) {
@@ -102,6 +103,10 @@ TEST(ScriptFileWriter, AWriteAskedForInsideTheWaitForAnotherWaitsForItAndEndsIt)
                     g_holdSyncs = false;
                 });
             }
+            // The event loop runs while the save waits (a timer fires).
+            QTimer pulse;
+            QObject::connect(&pulse, &QTimer::timeout, [&] { ++pulses; });
+            pulse.start(5);
             writer.write(inside, "inside", FileStamp::of(inside), [&](const ScriptFileWriter::Outcome& o) {
                 EXPECT_TRUE(o.saved);
                 ended.push_back(inside);
@@ -113,6 +118,9 @@ TEST(ScriptFileWriter, AWriteAskedForInsideTheWaitForAnotherWaitsForItAndEndsIt)
             release.join();
         g_holdSyncs = false;
         EXPECT_TRUE(nestedWork) << "the save came inside the wait";
+        if (!endedFirst) {
+            EXPECT_GT(pulses, 0) << "the windows were left to paint while the held write was waited for";
+        }
         EXPECT_EQ(ended, (std::vector<QString>{first, inside}));
         EXPECT_FALSE(writer.busy());
         EXPECT_EQ(bytesOf(first), "first");
