@@ -1074,6 +1074,8 @@ QString clsScript::PromptForSave()
     return file;
 }
 
+qint64 clsScript::largestSavedScript = clsScript::kMaxScriptFileBytes;
+
 bool clsScript::OnSave(const QString& file, bool newFile)
 {
     IScriptEditorWindow* editor = Editor();
@@ -1100,6 +1102,18 @@ bool clsScript::OnSave(const QString& file, bool newFile)
     }
     if (!made) {
         PromptSaveFailed(file, error);
+        return false;
+    }
+    if (qint64(bytes.size()) > largestSavedScript) {
+        // Written, it could not be opened again: the version on disk stays.
+        ScriptDialogs::alert(
+            ZRB::Stop, QStringLiteral("Save Failed"),
+            QStringLiteral("\u201C%1\u201D was not saved: it would take %2, more than the %3 a script may be to be "
+                           "opened again. Take out some pictures (a photograph takes about 48 MB) or move part of "
+                           "the script into another, and save again.")
+                .arg(QFileInfo(file).fileName(), ScriptLoad::sizeWords(qint64(bytes.size())),
+                     ScriptLoad::sizeWords(largestSavedScript)),
+            QStringLiteral("OK"), QString(), QString());
         return false;
     }
     m_lastWriteSaved = false;

@@ -44,6 +44,10 @@ public:
     static constexpr qint64 kMaxRtfFileBytes = qint64(512) << 20;
     static constexpr qint64 kMaxScriptFileBytes = qint64(1) << 30;
     static constexpr qint64 kMaxWordFileBytes = qint64(512) << 20;
+    // A save never writes a script larger than a script may be to be opened
+    // again (kMaxScriptFileBytes; tests set a smaller one): it is refused,
+    // the file on disk and the text kept as they were, and the user told.
+    static qint64 largestSavedScript;
 
     // Windows and manager
     // The editor window; null before it is made and after it closed.

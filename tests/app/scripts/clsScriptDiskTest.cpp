@@ -114,6 +114,33 @@ TEST_F(ScriptDiskTest, SavingOverAFileChangedOnDiskAsksFirst)
     EXPECT_EQ(readFile(elsewhere).toStdString(), ours);
 }
 
+// A script too large to be opened again is not written: the version on
+// disk stays whole, the text stays unsaved, and the message names the size.
+TEST_F(ScriptDiskTest, AScriptTooLargeToOpenAgainIsNotWritten)
+{
+    openEdited();
+    const QByteArray before = readFile(file);
+    const qint64 size = qint64(editor->getXML().size());
+    clsScript::largestSavedScript = size - 1;
+    EXPECT_FALSE(script->Save());
+    clsScript::largestSavedScript = clsScript::kMaxScriptFileBytes;
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, "Save Failed");
+    EXPECT_TRUE(alerts[0].explanation.startsWith(QStringLiteral("\u201CScript.vl5s\u201D was not saved: it would take %1, more than the %2")
+                                                     .arg(ScriptLoad::sizeWords(size), ScriptLoad::sizeWords(size - 1))))
+        << alerts[0].explanation.toStdString();
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_TRUE(script->Modified());
+
+    // At the bound it is written.
+    alerts.clear();
+    clsScript::largestSavedScript = size;
+    EXPECT_TRUE(script->Save());
+    clsScript::largestSavedScript = clsScript::kMaxScriptFileBytes;
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(readFile(file).toStdString(), editor->getXML());
+}
+
 TEST_F(ScriptDiskTest, RevertTakesTheVersionOnDiskAsTheNewBase)
 {
     openEdited();
