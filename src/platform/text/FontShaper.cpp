@@ -1085,15 +1085,28 @@ size_t FontShaper::bytes() const
     return sizeof(FontShaper) + m_alone.size() * 32 + 4096;
 }
 
+namespace {
+
+// The shared buffer holding the text shaped in the script with the file's
+// plan and the font of one size, kerning on; null when HarfBuzz could not
+// shape it.
+hb_buffer_t* shapedAtSize(FontShaper::FontFile& file, hb_font_t* font, std::u32string_view text, hb_script_t script)
+{
+    hb_buffer_t* buffer = bufferOf(text, script);
+    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_DEFAULT);
+    return hb_shape_plan_execute(file.planFor(script), font, buffer, &kKerning, 1) ? buffer : nullptr;
+}
+
+} // namespace
+
 bool FontShaper::shapePlain(std::u32string_view text, int32_t* adjustments)
 {
     hb_script_t script = HB_SCRIPT_COMMON;
     if (!scriptOf(text, script))
         return false;
     const auto n = static_cast<unsigned>(text.size());
-    hb_buffer_t* buffer = bufferOf(text, script);
-    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_DEFAULT);
-    if (!hb_shape_plan_execute(m_file->planFor(script), m_font, buffer, &kKerning, 1))
+    hb_buffer_t* buffer = shapedAtSize(*m_file, m_font, text, script);
+    if (buffer == nullptr)
         return false;
     unsigned glyphs = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphs);
@@ -1120,9 +1133,8 @@ bool FontShaper::shapedPrefixes(std::u32string_view text, std::vector<double>& p
     if (text.empty() || !scriptOf(text, script) || hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL)
         return false;
     const auto n = static_cast<unsigned>(text.size());
-    hb_buffer_t* buffer = bufferOf(text, script);
-    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_DEFAULT);
-    if (!hb_shape_plan_execute(m_file->planFor(script), m_font, buffer, &kKerning, 1))
+    hb_buffer_t* buffer = shapedAtSize(*m_file, m_font, text, script);
+    if (buffer == nullptr)
         return false;
     unsigned glyphs = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphs);
