@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -1087,14 +1088,28 @@ size_t FontShaper::bytes() const
 
 namespace {
 
-// The shared buffer holding the text shaped in the script with the file's
-// plan and the font of one size, kerning on; null when HarfBuzz could not
-// shape it.
-hb_buffer_t* shapedAtSize(FontShaper::FontFile& file, hb_font_t* font, std::u32string_view text, hb_script_t script)
+// The glyphs of a text shaped, in the shared buffer.
+struct ShapedGlyphs {
+    const hb_glyph_info_t* infos;
+    hb_glyph_position_t* positions;
+    unsigned count;
+};
+
+// The glyphs of the text shaped in the script with the file's plan and the
+// font of one size, kerning on; none when HarfBuzz could not shape it.
+std::optional<ShapedGlyphs> shapedAtSize(FontShaper::FontFile& file, hb_font_t* font, std::u32string_view text,
+                                         hb_script_t script)
 {
     hb_buffer_t* buffer = bufferOf(text, script);
     hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_DEFAULT);
-    return hb_shape_plan_execute(file.planFor(script), font, buffer, &kKerning, 1) ? buffer : nullptr;
+    if (!hb_shape_plan_execute(file.planFor(script), font, buffer, &kKerning, 1))
+        return std::nullopt;
+    ShapedGlyphs shaped{nullptr, nullptr, 0};
+    shaped.infos = hb_buffer_get_glyph_infos(buffer, &shaped.count);
+    shaped.positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    if (shaped.infos == nullptr || shaped.positions == nullptr)
+        return std::nullopt;
+    return shaped;
 }
 
 } // namespace
@@ -1105,14 +1120,11 @@ bool FontShaper::shapePlain(std::u32string_view text, int32_t* adjustments)
     if (!scriptOf(text, script))
         return false;
     const auto n = static_cast<unsigned>(text.size());
-    hb_buffer_t* buffer = shapedAtSize(*m_file, m_font, text, script);
-    if (buffer == nullptr)
+    const std::optional<ShapedGlyphs> shaped = shapedAtSize(*m_file, m_font, text, script);
+    if (!shaped || shaped->count != n)
         return false;
-    unsigned glyphs = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphs);
-    hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-    if (glyphs != n || infos == nullptr || positions == nullptr)
-        return false;
+    const hb_glyph_info_t* infos = shaped->infos;
+    hb_glyph_position_t* positions = shaped->positions;
     for (unsigned i = 0; i < n; ++i) {
         if (infos[i].cluster != i || infos[i].codepoint != m_file->glyphOf(text[i]) || positions[i].x_offset != 0
             || positions[i].y_offset != 0 || positions[i].y_advance != 0)
@@ -1133,14 +1145,12 @@ bool FontShaper::shapedPrefixes(std::u32string_view text, std::vector<double>& p
     if (text.empty() || !scriptOf(text, script) || hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL)
         return false;
     const auto n = static_cast<unsigned>(text.size());
-    hb_buffer_t* buffer = shapedAtSize(*m_file, m_font, text, script);
-    if (buffer == nullptr)
+    const std::optional<ShapedGlyphs> shaped = shapedAtSize(*m_file, m_font, text, script);
+    if (!shaped)
         return false;
-    unsigned glyphs = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphs);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-    if (infos == nullptr || positions == nullptr)
-        return false;
+    const hb_glyph_info_t* infos = shaped->infos;
+    const hb_glyph_position_t* positions = shaped->positions;
+    const unsigned glyphs = shaped->count;
     prefix.assign(n + 1, 0.0);
     for (unsigned i = 0; i < glyphs; ++i)
         if (infos[i].cluster < n)
