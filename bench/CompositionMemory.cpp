@@ -111,20 +111,7 @@ int main(int argc, char** argv)
         }
         pages = text.document->getNumberOfPages();
         after = residentMB();
-        // Every line's place, length and width in one number, to compare
-        // what two builds lay out.
-        uint64_t digest = 1469598103934665603ull;
-        const auto mix = [&digest](uint64_t v) { digest = (digest ^ v) * 1099511628211ull; };
-        for (int32_t i = 0; i < text.document->getParagraphCount(); ++i) {
-            auto paragraph = text.document->getParagraph(i);
-            for (int32_t k = 0; k < paragraph->getLineCount(); ++k) {
-                auto line = paragraph->getLine(k);
-                mix(static_cast<uint64_t>(line->getParagraphOffset()));
-                mix(static_cast<uint64_t>(line->getLength()));
-                mix(static_cast<uint64_t>(std::llround(line->getWidth(1.0) * 1000)));
-            }
-        }
-        std::printf("lines digest %016llx\n", static_cast<unsigned long long>(digest));
+        std::printf("lines digest %016llx\n", static_cast<unsigned long long>(linesDigest(*text.document)));
         if (const auto* qt = dynamic_cast<const QtTextMetrics*>(&TextMetrics::active()))
             std::printf("faces measured %zu\n", qt->keptFaces());
     } else {

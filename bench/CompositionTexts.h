@@ -6,6 +6,7 @@
 #include "BenchDocument.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/items/FTParagraphStyle.h"
+#include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraph.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -368,6 +370,48 @@ inline int mixedWordCount(const std::vector<MixedParagraph>& paragraphs)
     return words;
 }
 
+// Every line's place, length and width in one number, to compare what two
+// builds lay out.
+inline uint64_t linesDigest(const FTDocument& document)
+{
+    uint64_t digest = 1469598103934665603ull;
+    const auto mix = [&digest](uint64_t v) { digest = (digest ^ v) * 1099511628211ull; };
+    for (int32_t i = 0; i < document.getParagraphCount(); ++i) {
+        auto paragraph = document.getParagraph(i);
+        for (int32_t k = 0; k < paragraph->getLineCount(); ++k) {
+            auto line = paragraph->getLine(k);
+            mix(static_cast<uint64_t>(line->getParagraphOffset()));
+            mix(static_cast<uint64_t>(line->getLength()));
+            mix(static_cast<uint64_t>(std::llround(line->getWidth(1.0) * 1000)));
+        }
+    }
+    return digest;
+}
+
+// The formatted paragraphs put in at the cursor, a block each, every span in
+// its family, pixel size, weight, slant and colour (and, with kerning, with
+// kerning set on its format too).
+inline void insertMixedParagraphs(QTextCursor& cursor, const std::vector<MixedParagraph>& paragraphs, bool kerning)
+{
+    bool first = true;
+    for (const MixedParagraph& spans : paragraphs) {
+        if (!first)
+            cursor.insertBlock();
+        first = false;
+        for (const MixedSpan& span : spans) {
+            QTextCharFormat format;
+            format.setFontFamilies({QString::fromLatin1(span.family)});
+            format.setProperty(QTextFormat::FontPixelSize, span.size);
+            format.setFontWeight(span.bold ? QFont::Bold : QFont::Normal);
+            format.setFontItalic(span.italic);
+            if (kerning)
+                format.setFontKerning(true);
+            format.setForeground(QColor::fromRgb(span.colour));
+            cursor.insertText(QString::fromStdString(span.text), format);
+        }
+    }
+}
+
 // The engine's document of these paragraphs, one run each, at a size in pixels.
 struct EngineText : BenchDocument {
     // Composed at once unless 'compose' is false; in Liberation Sans unless
@@ -491,22 +535,7 @@ struct QtText {
         document.setPageSize(QSizeF(kTextWidthPx, kPageHeightPx));
         setSize(64);
         QTextCursor cursor(&document);
-        bool first = true;
-        for (const MixedParagraph& spans : paragraphs) {
-            if (!first)
-                cursor.insertBlock();
-            first = false;
-            for (const MixedSpan& span : spans) {
-                QTextCharFormat format;
-                format.setFontFamilies({QString::fromLatin1(span.family)});
-                format.setProperty(QTextFormat::FontPixelSize, span.size);
-                format.setFontWeight(span.bold ? QFont::Bold : QFont::Normal);
-                format.setFontItalic(span.italic);
-                format.setFontKerning(true);
-                format.setForeground(QColor::fromRgb(span.colour));
-                cursor.insertText(QString::fromStdString(span.text), format);
-            }
-        }
+        insertMixedParagraphs(cursor, paragraphs, true);
         if (layOutNow)
             layOut();
     }

@@ -101,19 +101,9 @@ int main(int argc, char** argv)
         clock.start();
         firstLayout([&] { made->composeAll(); });
         ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        uint64_t digest = 1469598103934665603ull;
-        const auto mix = [&digest](uint64_t v) { digest = (digest ^ v) * 1099511628211ull; };
-        for (int32_t i = 0; i < made->document->getParagraphCount(); ++i) {
-            auto paragraph = made->document->getParagraph(i);
-            lines += paragraph->getLineCount();
-            for (int32_t k = 0; k < paragraph->getLineCount(); ++k) {
-                auto line = paragraph->getLine(k);
-                mix(static_cast<uint64_t>(line->getParagraphOffset()));
-                mix(static_cast<uint64_t>(line->getLength()));
-                mix(static_cast<uint64_t>(std::llround(line->getWidth(1.0) * 1000)));
-            }
-        }
-        std::printf("lines digest %016llx\n", static_cast<unsigned long long>(digest));
+        for (int32_t i = 0; i < made->document->getParagraphCount(); ++i)
+            lines += made->document->getParagraph(i)->getLineCount();
+        std::printf("lines digest %016llx\n", static_cast<unsigned long long>(linesDigest(*made->document)));
     } else {
         QTextDocument document;
         QFont font(QString::fromUtf8(text.family));
@@ -130,21 +120,7 @@ int main(int argc, char** argv)
             document.setPlainText(all);
         } else {
             QTextCursor cursor(&document);
-            bool first = true;
-            for (const MixedParagraph& spans : text.formatted) {
-                if (!first)
-                    cursor.insertBlock();
-                first = false;
-                for (const MixedSpan& span : spans) {
-                    QTextCharFormat format;
-                    format.setFontFamilies({QString::fromLatin1(span.family)});
-                    format.setProperty(QTextFormat::FontPixelSize, span.size);
-                    format.setFontWeight(span.bold ? QFont::Bold : QFont::Normal);
-                    format.setFontItalic(span.italic);
-                    format.setForeground(QColor::fromRgb(span.colour));
-                    cursor.insertText(QString::fromStdString(span.text), format);
-                }
-            }
+            insertMixedParagraphs(cursor, text.formatted, false);
         }
         // The document has no layout until it is asked for one.
         clock.start();

@@ -5,6 +5,7 @@
 
 #include "OpenViewFixture.h"
 #include "PlacePoint.h"
+#include "SelectionText.h"
 #include "textengine/pages/FTInsertionOffset.h"
 #include "textengine/pages/FTPage.h"
 
@@ -74,13 +75,7 @@ protected:
     // "p,o-p,o" for the selection, "none" without one.
     std::string selection() const
     {
-        if (!doc()->isSelected())
-            return "none";
-        FTInsertionOffset s = FTInsertionOffset::unset(doc());
-        FTInsertionOffset e = FTInsertionOffset::unset(doc());
-        doc()->getSelectionRange(s, e);
-        return std::to_string(s.paragraph) + "," + std::to_string(s.offset) + "-" + std::to_string(e.paragraph) + ","
-               + std::to_string(e.offset);
+        return selectionText(doc());
     }
     std::string caret() const
     {

@@ -9,14 +9,18 @@
 #include "EngineFixture.h"
 #include "platform/draw/Picture.h"
 #include "textengine/items/FTMarker.h"
+#include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/items/FTParagraphStyle.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/items/FTTab.h"
 
+#include <QString>
+
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class ParagraphFixture : public EngineFixture {
 protected:
@@ -65,6 +69,30 @@ protected:
             p->addObjectFast(item);
         p->updatePositions(true);
         return p;
+    }
+
+    // A paragraph of one run of the text in the family at that size, added
+    // to the document and its lines composed in a column of that many
+    // pixels.
+    std::shared_ptr<FTParagraph> composedInColumn(const Text& text, const QString& family, int size, double width)
+    {
+        doc->setPageWidth(width / 72.0 + doc->getLeftMargin() + doc->getRightMargin());
+        auto r = run(text);
+        r->setFont(TextUtil::fromQString(family));
+        r->setFontSize(size);
+        auto p = paragraphOf({r});
+        doc->addParagraph(p);
+        p->makeDirty();
+        p->composeLines();
+        return p;
+    }
+    // The 0-based starts of the paragraph's lines.
+    static std::vector<int32_t> lineStarts(const FTParagraph& p)
+    {
+        std::vector<int32_t> starts;
+        for (int32_t i = 0; i < p.getLineCount(); ++i)
+            starts.push_back(p.getLine(i)->getParagraphOffset() - 1);
+        return starts;
     }
 
     static std::string describe(const FTObject& item)

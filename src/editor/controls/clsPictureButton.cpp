@@ -87,6 +87,16 @@ void clsPictureButton::redraw()
     update();
 }
 
+bool clsPictureButton::handlePress()
+{
+    const QPointer<clsPictureButton> self(this);
+    if (action)
+        action(this);
+    if (self && mouseUp)
+        mouseUp(this);
+    return !self.isNull();
+}
+
 clsPictureButton::Look clsPictureButton::currentLook() const
 {
     if (!isEnabled() || !isActiveWindow())
@@ -127,15 +137,7 @@ void clsPictureButton::Event_MouseDrag(int x, int y)
 
 void clsPictureButton::Event_MouseUp(int x, int y)
 {
-    if (!isInside(x, y))
-        return;
-    // A handler may close the window and delete the button.
-    const QPointer<clsPictureButton> self(this);
-    if (action)
-        action(this);
-    if (self && mouseUp)
-        mouseUp(this);
-    if (!self)
+    if (!isInside(x, y) || !handlePress())
         return;
     if (m_bPressed) {
         m_bPressed = false;
@@ -237,12 +239,7 @@ void clsPictureButton::keyPressEvent(QKeyEvent* event)
     event->accept();
     if (!isEnabled() || event->isAutoRepeat())
         return;
-    // A handler may close the window and delete the button.
-    const QPointer<clsPictureButton> self(this);
-    if (action)
-        action(this);
-    if (self && mouseUp)
-        mouseUp(this);
+    (void)handlePress();
 }
 
 void clsPictureButton::changeEvent(QEvent* event)

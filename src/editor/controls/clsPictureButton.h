@@ -78,6 +78,9 @@ private:
     Look currentLook() const;
     bool isInside(int x, int y) const;
     void redraw();
+    // Calls the action, then the mouse-up handler; false when a handler
+    // closed the window and deleted the button.
+    bool handlePress();
 
     std::shared_ptr<Picture> mDisabledIcon;
     std::shared_ptr<Picture> mEnabledIcon;

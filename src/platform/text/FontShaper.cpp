@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -190,6 +191,30 @@ namespace {
 
 // Qt's features: the shaper's defaults, with kerning asked for.
 const hb_feature_t kKerning = {HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
+
+// The glyphs of a text shaped, in the shared buffer.
+struct ShapedGlyphs {
+    const hb_glyph_info_t* infos;
+    hb_glyph_position_t* positions;
+    unsigned count;
+};
+
+// The glyphs of the text shaped in the script with the plan and the font,
+// kerning on; none when HarfBuzz could not shape it.
+std::optional<ShapedGlyphs> shapedWithPlan(hb_shape_plan_t* plan, hb_font_t* font, std::u32string_view text,
+                                           hb_script_t script)
+{
+    hb_buffer_t* buffer = bufferOf(text, script);
+    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_DEFAULT);
+    if (!hb_shape_plan_execute(plan, font, buffer, &kKerning, 1))
+        return std::nullopt;
+    ShapedGlyphs shaped{nullptr, nullptr, 0};
+    shaped.infos = hb_buffer_get_glyph_infos(buffer, &shaped.count);
+    shaped.positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    if (shaped.infos == nullptr || shaped.positions == nullptr)
+        return std::nullopt;
+    return shaped;
+}
 
 } // namespace
 
@@ -514,14 +539,11 @@ private:
     bool shapedAtUnits(std::u32string_view text, int32_t* adjustments, const Plan& plan)
     {
         const auto n = static_cast<unsigned>(text.size());
-        hb_buffer_t* buffer = bufferOf(text, plan.script);
-        if (!hb_shape_plan_execute(plan.plan, m_lookup, buffer, &kKerning, 1))
+        const std::optional<ShapedGlyphs> shaped = shapedWithPlan(plan.plan, m_lookup, text, plan.script);
+        if (!shaped || shaped->count != n)
             return false;
-        unsigned glyphs = 0;
-        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphs);
-        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-        if (glyphs != n || infos == nullptr || positions == nullptr)
-            return false;
+        const hb_glyph_info_t* infos = shaped->infos;
+        const hb_glyph_position_t* positions = shaped->positions;
         for (unsigned i = 0; i < n; ++i) {
             if (infos[i].cluster != i || infos[i].codepoint != glyphOf(text[i]) || positions[i].x_offset != 0
                 || positions[i].y_offset != 0 || positions[i].y_advance != 0)
@@ -666,14 +688,11 @@ private:
     std::vector<std::pair<uint32_t, int32_t>> shapedWith(std::u32string_view text, const Plan& plan)
     {
         std::vector<std::pair<uint32_t, int32_t>> glyphs;
-        hb_buffer_t* buffer = bufferOf(text, plan.script);
-        if (!hb_shape_plan_execute(plan.plan, m_lookup, buffer, &kKerning, 1))
+        const std::optional<ShapedGlyphs> shaped = shapedWithPlan(plan.plan, m_lookup, text, plan.script);
+        if (!shaped)
             return glyphs;
-        unsigned n = 0;
-        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &n);
-        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-        for (unsigned i = 0; i < n; ++i)
-            glyphs.emplace_back(infos[i].codepoint, positions[i].x_advance);
+        for (unsigned i = 0; i < shaped->count; ++i)
+            glyphs.emplace_back(shaped->infos[i].codepoint, shaped->positions[i].x_advance);
         return glyphs;
     }
 
@@ -1091,15 +1110,11 @@ bool FontShaper::shapePlain(std::u32string_view text, int32_t* adjustments)
     if (!scriptOf(text, script))
         return false;
     const auto n = static_cast<unsigned>(text.size());
-    hb_buffer_t* buffer = bufferOf(text, script);
-    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_DEFAULT);
-    if (!hb_shape_plan_execute(m_file->planFor(script), m_font, buffer, &kKerning, 1))
+    const std::optional<ShapedGlyphs> shaped = shapedWithPlan(m_file->planFor(script), m_font, text, script);
+    if (!shaped || shaped->count != n)
         return false;
-    unsigned glyphs = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphs);
-    hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-    if (glyphs != n || infos == nullptr || positions == nullptr)
-        return false;
+    const hb_glyph_info_t* infos = shaped->infos;
+    hb_glyph_position_t* positions = shaped->positions;
     for (unsigned i = 0; i < n; ++i) {
         if (infos[i].cluster != i || infos[i].codepoint != m_file->glyphOf(text[i]) || positions[i].x_offset != 0
             || positions[i].y_offset != 0 || positions[i].y_advance != 0)
@@ -1120,15 +1135,12 @@ bool FontShaper::shapedPrefixes(std::u32string_view text, std::vector<double>& p
     if (text.empty() || !scriptOf(text, script) || hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL)
         return false;
     const auto n = static_cast<unsigned>(text.size());
-    hb_buffer_t* buffer = bufferOf(text, script);
-    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_DEFAULT);
-    if (!hb_shape_plan_execute(m_file->planFor(script), m_font, buffer, &kKerning, 1))
+    const std::optional<ShapedGlyphs> shaped = shapedWithPlan(m_file->planFor(script), m_font, text, script);
+    if (!shaped)
         return false;
-    unsigned glyphs = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphs);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-    if (infos == nullptr || positions == nullptr)
-        return false;
+    const hb_glyph_info_t* infos = shaped->infos;
+    const hb_glyph_position_t* positions = shaped->positions;
+    const unsigned glyphs = shaped->count;
     prefix.assign(n + 1, 0.0);
     for (unsigned i = 0; i < glyphs; ++i)
         if (infos[i].cluster < n)

@@ -52,35 +52,16 @@ protected:
         }
     }
 
-    // The windows a show stands in.
-    static std::vector<QWidget*> showWindows(IPrompterWindow* prompter)
-    {
-        std::vector<QWidget*> show{outputOf(prompter)->window()};
-        if (auto* window = dynamic_cast<QWidget*>(prompter); window && window != show.front())
-            show.push_back(window);
-        if (auto* full = dynamic_cast<winPrompterFullScreen*>(prompter); full && full->TalentScreen())
-            show.push_back(full->TalentScreen());
-        if (auto* full = dynamic_cast<winPrompterFullScreenDirect*>(prompter); full && full->TalentScreen())
-            show.push_back(full->TalentScreen());
-        return show;
-    }
-
+    QTemporaryDir folder;
     QStringList reported;
     QStringList remarks;
 };
 
 TEST_P(FailedFrameOnAirTest, TheShowScrollsOnAndAnswersItsKeys)
 {
-    winScriptEditor* editor = onlyEditor();
+    winScriptEditor* editor = placedEditor();
     ASSERT_NE(editor, nullptr);
-    editor->setGeometry(100, 80, 900, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-    QTemporaryDir folder;
-    QByteArray words;
-    for (int i = 0; i < 200; ++i)
-        words += "canoe mower vase a sea run\n";
-    ASSERT_TRUE(bringToFront(editor));
-    app->ScriptManager().FileOpenRecentAction(HandOver::writeFile(folder, QStringLiteral("Words.txt"), words));
+    ASSERT_TRUE(openWords(editor, folder, 200));
     IPrompterWindow* prompter = showFrom(editor);
     ASSERT_NE(prompter, nullptr) << "the show came up";
     ccScriptPrompter* container = containerOf(prompter);
@@ -150,16 +131,9 @@ TEST_P(FailedFrameOnAirTest, TheShowScrollsOnAndAnswersItsKeys)
 // it, and at its end one report says how often the failure came.
 TEST_P(FailedFrameOnAirTest, FailuresInManyFramesAreReportedOnceWithTheirCountAtTheShowsEnd)
 {
-    winScriptEditor* editor = onlyEditor();
+    winScriptEditor* editor = placedEditor();
     ASSERT_NE(editor, nullptr);
-    editor->setGeometry(100, 80, 900, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-    QTemporaryDir folder;
-    QByteArray words;
-    for (int i = 0; i < 200; ++i)
-        words += "canoe mower vase a sea run\n";
-    ASSERT_TRUE(bringToFront(editor));
-    app->ScriptManager().FileOpenRecentAction(HandOver::writeFile(folder, QStringLiteral("Words.txt"), words));
+    ASSERT_TRUE(openWords(editor, folder, 200));
     IPrompterWindow* prompter = showFrom(editor);
     ASSERT_NE(prompter, nullptr) << "the show came up";
     const clsPrompter& engine = containerOf(prompter)->oPrompter();
@@ -206,10 +180,8 @@ TEST_P(FailedFrameOnAirTest, FailuresInManyFramesAreReportedOnceWithTheirCountAt
 // is reported once, with how often it came.
 TEST_P(FailedFrameOnAirTest, FramesThatAllFailEndTheShow)
 {
-    winScriptEditor* editor = onlyEditor();
+    winScriptEditor* editor = placedEditor();
     ASSERT_NE(editor, nullptr);
-    editor->setGeometry(100, 80, 900, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
     IPrompterWindow* prompter = showFrom(editor);
     ASSERT_NE(prompter, nullptr) << "the show came up";
     const std::vector<QWidget*> show = showWindows(prompter);

@@ -53,15 +53,9 @@ TEST_P(FailuresOnAirTest, EachFailureIsReportedOnceAtTheShowsEndWithHowOftenItCa
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
     HandOver handOver(*app);
     ASSERT_TRUE(handOver.listening);
-    winScriptEditor* editor = onlyEditor();
+    winScriptEditor* editor = placedEditor();
     ASSERT_NE(editor, nullptr);
-    editor->setGeometry(100, 80, 900, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-    QByteArray words;
-    for (int i = 0; i < 40; ++i)
-        words += "canoe mower vase a sea run\n";
-    ASSERT_TRUE(bringToFront(editor));
-    app->ScriptManager().FileOpenRecentAction(HandOver::writeFile(folder, QStringLiteral("Words.txt"), words));
+    ASSERT_TRUE(openWords(editor, folder, 40));
     const QString bravo = HandOver::writeFile(folder, QStringLiteral("Bravo.txt"), "bravo words\n");
     const QString charlie = HandOver::writeFile(folder, QStringLiteral("Charlie.txt"), "charlie words\n");
     IPrompterWindow* prompter = showFrom(editor);

@@ -94,10 +94,7 @@ TEST_P(HandOverOnAirTest, WhatIsHandedOverDuringAShowWaitsForItsEndAndTheShowKee
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
     HandOver handOver(*app);
     ASSERT_TRUE(handOver.listening);
-    QByteArray words;
-    for (int i = 0; i < 20; ++i)
-        words += "canoe mower vase a sea run\n";
-    const QString alpha = file(QStringLiteral("Alpha.txt"), words);
+    const QString alpha = file(QStringLiteral("Alpha.txt"), wordLines(20));
     // A long script, read slowly: its load takes well over the time after
     // which the progress window shows.
     QByteArray longScript = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><FTDocument/><Paragraphs>";

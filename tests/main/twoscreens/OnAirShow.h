@@ -8,6 +8,7 @@
 // program with app->Start.
 
 #include "common/FocusKeys.h"
+#include "main/HandOver.h"
 #include "main/StartedProgram.h"
 
 #include "common/FrontWindow.h"
@@ -15,6 +16,7 @@
 
 #include "app/scripts/IPrompterWindow.h"
 #include "app/settings/ZRB_Preferences.h"
+#include "platform/text/Text.h"
 #include "prompter/ccScriptPrompter.h"
 #include "prompter/clsPrompter.h"
 #include "prompter/clsPrompterCanvas.h"
@@ -30,6 +32,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -110,6 +113,60 @@ protected:
     }
     static ccScriptPrompter* containerOf(IPrompterWindow* p) { return partsOf(p).container; }
     static QWidget* outputOf(IPrompterWindow* p) { return partsOf(p).output; }
+
+    // The windows a show stands in: the operator's picture's, the prompter
+    // window when it is another, and the talent's.
+    static std::vector<QWidget*> showWindows(IPrompterWindow* prompter)
+    {
+        std::vector<QWidget*> show{outputOf(prompter)->window()};
+        if (auto* window = dynamic_cast<QWidget*>(prompter); window && window != show.front())
+            show.push_back(window);
+        if (auto* full = dynamic_cast<winPrompterFullScreen*>(prompter); full && full->TalentScreen())
+            show.push_back(full->TalentScreen());
+        if (auto* full = dynamic_cast<winPrompterFullScreenDirect*>(prompter); full && full->TalentScreen())
+            show.push_back(full->TalentScreen());
+        return show;
+    }
+
+    // The one editor window, placed where the tests look for it and shown;
+    // null when there is none or it did not show.
+    winScriptEditor* placedEditor()
+    {
+        winScriptEditor* editor = onlyEditor();
+        if (!editor)
+            return nullptr;
+        editor->setGeometry(100, 80, 900, 600);
+        return QTest::qWaitForWindowExposed(editor) ? editor : nullptr;
+    }
+
+    // That many lines of the same short words, as a file's bytes and as an
+    // editor's text.
+    static QByteArray wordLines(int lines)
+    {
+        QByteArray words;
+        for (int i = 0; i < lines; ++i)
+            words += "canoe mower vase a sea run\n";
+        return words;
+    }
+    static Text wordText(int lines)
+    {
+        Text text;
+        for (int i = 0; i < lines; ++i)
+            text += U"canoe mower vase a sea run\r";
+        return text;
+    }
+
+    // The file Words.txt of that many lines of words, written to the folder
+    // and opened with the editor in front; false when the editor would not
+    // come to the front.
+    bool openWords(winScriptEditor* editor, const QTemporaryDir& folder, int lines)
+    {
+        if (!bringToFront(editor))
+            return false;
+        app->ScriptManager().FileOpenRecentAction(
+            HandOver::writeFile(folder, QStringLiteral("Words.txt"), wordLines(lines)));
+        return true;
+    }
 
     // The prompter shows its script, its frames rest and it has the keyboard.
     static bool shown(IPrompterWindow* p)

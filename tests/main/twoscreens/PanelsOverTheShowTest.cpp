@@ -10,6 +10,7 @@
 
 #include "common/FocusKeys.h"
 #include "main/HandOver.h"
+#include "main/twoscreens/MonitorsAndManager.h"
 #include "main/twoscreens/OnAirShow.h"
 
 #include "app/settings/mPreferences.h"
@@ -40,26 +41,6 @@ xcb_connection_t* xConnection()
 }
 
 xcb_window_t xRoot(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
-
-uint32_t managerCheckWindow()
-{
-    xcb_connection_t* c = xConnection();
-    if (!c)
-        return 0;
-    const char* name = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
-    uint32_t window = 0;
-    if (atom && atom->atom != XCB_ATOM_NONE) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, xRoot(c), atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        if (reply && xcb_get_property_value_length(reply) == 4)
-            window = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        std::free(reply);
-    }
-    std::free(atom);
-    return window;
-}
 
 // A window of the root, as the server stacks them.
 struct TopWindow {
@@ -114,18 +95,10 @@ xcb_window_t topOf(xcb_window_t window)
     return XCB_WINDOW_NONE;
 }
 
-QScreen* monitorNamed(const QString& name)
-{
-    for (QScreen* s : QGuiApplication::screens())
-        if (s->name() == name)
-            return s;
-    return nullptr;
-}
-
 // A window manager started in place of the one that runs, with a home of its own.
 bool replaceWindowManager(const QString& program, const QStringList& arguments, const QString& home)
 {
-    const uint32_t before = managerCheckWindow();
+    const uint32_t before = windowManagerCheck();
     QStringList env = QProcess::systemEnvironment();
     env << QStringLiteral("HOME=") + home << QStringLiteral("XDG_CONFIG_HOME=") + home
         << QStringLiteral("XDG_CACHE_HOME=") + home;
@@ -136,7 +109,7 @@ bool replaceWindowManager(const QString& program, const QStringList& arguments, 
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     return p.startDetached()
-           && QTest::qWaitFor([&] { return managerCheckWindow() != 0 && managerCheckWindow() != before; }, 20000);
+           && QTest::qWaitFor([&] { return windowManagerCheck() != 0 && windowManagerCheck() != before; }, 20000);
 }
 
 // Where the keyboard is, for a failure's message.
@@ -218,7 +191,7 @@ protected:
         const std::vector<TopWindow> stack = rootChildren();
         for (size_t i = 0; i < pictures.size(); ++i) {
             QWidget* w = pictures[i];
-            QScreen* monitor = monitorNamed(monitors[int(i)]);
+            QScreen* monitor = screenNamed(monitors[int(i)]);
             if (!w || !monitor || !w->isVisible())
                 return ::testing::AssertionFailure() << "no " << monitors[int(i)].toStdString() << " picture";
             if (w->geometry() != monitor->geometry())
@@ -237,7 +210,7 @@ protected:
                            << " " << over->geometry.width() << "x" << over->geometry.height() << " over the "
                            << monitors[int(i)].toStdString() << "'s picture";
         }
-        QScreen* op = monitorNamed(QStringLiteral("operator"));
+        QScreen* op = screenNamed(QStringLiteral("operator"));
         const QImage shot = screenShot(op, QStringLiteral("panels-%1-%2").arg(GetParam().name, step));
         const QRgb background = 0xFF000000u | mPreferences::PrompterBackgroundColor().rgb;
         int other = 0;
@@ -259,15 +232,10 @@ TEST_P(PanelsOverTheShowTest, UnderIcewmNoPanelComesOverEitherPicture)
     if (QStandardPaths::findExecutable(QStringLiteral("icewm")).isEmpty())
         GTEST_SKIP() << "icewm is not installed (scripts/setup.sh installs it)";
     ASSERT_TRUE(replaceWindowManager(QStringLiteral("icewm"), {QStringLiteral("--replace")}, home.path()));
-    winScriptEditor* editor = onlyEditor();
+    winScriptEditor* editor = placedEditor();
     ASSERT_NE(editor, nullptr);
-    editor->setGeometry(100, 80, 900, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
     ASSERT_TRUE(QTest::qWaitFor(taskbarShows, 20000)) << "icewm's taskbar came up";
-    QByteArray words;
-    for (int i = 0; i < 200; ++i)
-        words += "canoe mower vase a sea run\n";
-    app->ScriptManager().FileOpenRecentAction(HandOver::writeFile(folder, QStringLiteral("Words.txt"), words));
+    app->ScriptManager().FileOpenRecentAction(HandOver::writeFile(folder, QStringLiteral("Words.txt"), wordLines(200)));
     IPrompterWindow* prompter = showFrom(editor);
     ASSERT_NE(prompter, nullptr) << "the show came up; " << keyboardNow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return nothingOverTheShow(prompter, QStringLiteral("icewm")); }, 10000))

@@ -43,14 +43,9 @@ TEST_P(QuitCancelledOnAirTest, CancelOnTheSaveQuestionLeavesTheShowInFrontWithTh
 {
     const ShowCase& c = GetParam();
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
-    winScriptEditor* editor = onlyEditor();
+    winScriptEditor* editor = placedEditor();
     ASSERT_NE(editor, nullptr);
-    editor->setGeometry(100, 80, 900, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-    Text text;
-    for (int i = 0; i < 20; ++i)
-        text += U"canoe mower vase a sea run\r";
-    editor->setText(text);
+    editor->setText(wordText(20));
     editor->RefreshScript();
     editor->getDoc()->setInsertionPoint(0, 0, true);
     const std::shared_ptr<clsScript> script = editor->Script();

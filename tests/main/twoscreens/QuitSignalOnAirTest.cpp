@@ -76,19 +76,6 @@ protected:
         quitSignals.reset();
     }
 
-    // The windows the show stands in.
-    static std::vector<QWidget*> showWindows(IPrompterWindow* prompter)
-    {
-        std::vector<QWidget*> show{outputOf(prompter)->window()};
-        if (auto* window = dynamic_cast<QWidget*>(prompter); window && window != show.front())
-            show.push_back(window);
-        if (auto* full = dynamic_cast<winPrompterFullScreen*>(prompter); full && full->TalentScreen())
-            show.push_back(full->TalentScreen());
-        if (auto* full = dynamic_cast<winPrompterFullScreenDirect*>(prompter); full && full->TalentScreen())
-            show.push_back(full->TalentScreen());
-        return show;
-    }
-
     int quits = 0;
     std::unique_ptr<QuitSignals> quitSignals;
 };
@@ -116,14 +103,9 @@ TEST_P(QuitSignalOnAirTest, TheShowKeepsItsKeysUntilItEndsThenTheQuitAsksAsFileQ
                                  + (r.changed ? "" : "-unchanged");
         if (!onlyEditor())
             app->ScriptManager().FileNewAction();
-        winScriptEditor* editor = onlyEditor();
+        winScriptEditor* editor = placedEditor();
         ASSERT_NE(editor, nullptr);
-        editor->setGeometry(100, 80, 900, 600);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-        Text text;
-        for (int i = 0; i < 40; ++i)
-            text += U"canoe mower vase a sea run\r";
-        editor->setText(text);
+        editor->setText(wordText(40));
         editor->RefreshScript();
         editor->getDoc()->setInsertionPoint(0, 0, true);
         const std::shared_ptr<clsScript> script = editor->Script();

@@ -67,19 +67,26 @@ protected:
         return env;
     }
 
+    // This copy taking the files of later starts, and the program's own
+    // quit counted: the socket goes, then the event loop would end.
+    std::unique_ptr<HandOver> handOverCountingQuits(int& quits)
+    {
+        auto handOver = std::make_unique<HandOver>(*app);
+        Velorin::services().quit = [&quits, h = handOver.get()] {
+            h->instance.stopListening();
+            ++quits;
+        };
+        return handOver;
+    }
+
     // The editor's script, with or without a change, on air and running.
     IPrompterWindow* showRunning(bool changed)
     {
-        winScriptEditor* editor = onlyEditor();
+        winScriptEditor* editor = placedEditor();
         EXPECT_NE(editor, nullptr);
         if (!editor)
             return nullptr;
-        editor->setGeometry(100, 80, 900, 600);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
-        Text text;
-        for (int i = 0; i < 40; ++i)
-            text += U"canoe mower vase a sea run\r";
-        editor->setText(text);
+        editor->setText(wordText(40));
         editor->RefreshScript();
         editor->Script()->setModified(changed);
         IPrompterWindow* prompter = showFrom(editor);
@@ -99,14 +106,9 @@ TEST_P(QuitSignalSecondStartOnAirTest, StartsAfterTheSignalWaitForTheShowsEndAnd
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
     ASSERT_TRUE(quitSignals && quitSignals->installed());
-    HandOver handOver(*app);
-    ASSERT_TRUE(handOver.listening);
     int quits = 0;
-    // The program's own quit: the socket goes, then the event loop would end.
-    Velorin::services().quit = [&] {
-        handOver.instance.stopListening();
-        ++quits;
-    };
+    const std::unique_ptr<HandOver> handOver = handOverCountingQuits(quits);
+    ASSERT_TRUE(handOver->listening);
     HandOver::writeFile(folder, QStringLiteral("Bravo.txt"), "bravo words\n");
     HandOver::writeFile(folder, QStringLiteral("Charlie.txt"), "charlie words\n");
 
@@ -120,10 +122,10 @@ TEST_P(QuitSignalSecondStartOnAirTest, StartsAfterTheSignalWaitForTheShowsEndAnd
     // terminal, each with a file.
     ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !app->TakesHandOver(); }, 10000)) << "the quit is asked for";
-    QProcess& bravo = handOver.secondStart({QStringLiteral("Bravo.txt")}, folder.path(), startsEnvironment());
-    QProcess& charlie = handOver.secondStart({QStringLiteral("Charlie.txt")}, folder.path(), startsEnvironment());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return handOver.instance.heldStarts() == 2; }, 30000))
-        << handOver.instance.heldStarts() << " starts wait";
+    QProcess& bravo = handOver->secondStart({QStringLiteral("Bravo.txt")}, folder.path(), startsEnvironment());
+    QProcess& charlie = handOver->secondStart({QStringLiteral("Charlie.txt")}, folder.path(), startsEnvironment());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handOver->instance.heldStarts() == 2; }, 30000))
+        << handOver->instance.heldStarts() << " starts wait";
     ASSERT_TRUE(bravo.state() == QProcess::Running && charlie.state() == QProcess::Running) << "the starts wait";
 
     // The show is the operator's: nothing of the starts is mapped, Space
@@ -139,7 +141,7 @@ TEST_P(QuitSignalSecondStartOnAirTest, StartsAfterTheSignalWaitForTheShowsEndAnd
     EXPECT_TRUE(output->window()->isActiveWindow()) << "the show has the keyboard";
     EXPECT_EQ(editor->Script()->Prompter(), prompter) << "the show still plays";
     EXPECT_EQ(quits, 0);
-    EXPECT_TRUE(handOver.arrivals.empty()) << "this copy quits: it takes nothing";
+    EXPECT_TRUE(handOver->arrivals.empty()) << "this copy quits: it takes nothing";
 
     // Esc Esc: the show ends, this copy quits (nothing to ask), and both
     // files open in one Velorin: one start became it, the other handed its
@@ -179,13 +181,9 @@ TEST_P(QuitSignalSecondStartOnAirTest, AStartAfterTheSignalOpensHereWhenTheQuitI
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
     ASSERT_TRUE(quitSignals && quitSignals->installed());
-    HandOver handOver(*app);
-    ASSERT_TRUE(handOver.listening);
     int quits = 0;
-    Velorin::services().quit = [&] {
-        handOver.instance.stopListening();
-        ++quits;
-    };
+    const std::unique_ptr<HandOver> handOver = handOverCountingQuits(quits);
+    ASSERT_TRUE(handOver->listening);
     const QString file = HandOver::writeFile(folder, QStringLiteral("Bravo.txt"), "bravo words\n");
     winScriptEditor* editor = onlyEditor();
     IPrompterWindow* prompter = showRunning(true);
@@ -193,8 +191,8 @@ TEST_P(QuitSignalSecondStartOnAirTest, AStartAfterTheSignalOpensHereWhenTheQuitI
 
     ASSERT_EQ(::kill(::getpid(), SIGINT), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !app->TakesHandOver(); }, 10000)) << "the quit is asked for";
-    QProcess& bravo = handOver.secondStart({QStringLiteral("Bravo.txt")}, folder.path(), startsEnvironment());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return handOver.instance.heldStarts() == 1; }, 30000)) << "the start waits";
+    QProcess& bravo = handOver->secondStart({QStringLiteral("Bravo.txt")}, folder.path(), startsEnvironment());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handOver->instance.heldStarts() == 1; }, 30000)) << "the start waits";
     EXPECT_TRUE(xserver::shownWindowsOf(bravo.processId()).isEmpty())
         << xserver::describe(xserver::shownWindows()).toStdString();
 
@@ -217,7 +215,7 @@ TEST_P(QuitSignalSecondStartOnAirTest, AStartAfterTheSignalOpensHereWhenTheQuitI
     answer.stop();
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(quits, 0) << "the quit was called off";
-    EXPECT_EQ(handOver.instance.heldStarts(), 0);
+    EXPECT_EQ(handOver->instance.heldStarts(), 0);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const std::shared_ptr<clsScript> opened = app->ScriptManager().ScriptOfFile(file);
@@ -225,8 +223,8 @@ TEST_P(QuitSignalSecondStartOnAirTest, AStartAfterTheSignalOpensHereWhenTheQuitI
         },
         20000))
         << "the file opened in this copy";
-    ASSERT_EQ(handOver.arrivals.size(), 1u);
-    EXPECT_EQ(handOver.arrivals.front().files, QStringList{file});
+    ASSERT_EQ(handOver->arrivals.size(), 1u);
+    EXPECT_EQ(handOver->arrivals.front().files, QStringList{file});
 }
 
 INSTANTIATE_TEST_SUITE_P(Shows, QuitSignalSecondStartOnAirTest,

@@ -10,6 +10,7 @@
 
 #include "common/FocusKeys.h"
 #include "main/HandOver.h"
+#include "main/twoscreens/MonitorsAndManager.h"
 #include "main/twoscreens/OnAirShow.h"
 
 #include "common/FrontWindow.h"
@@ -48,14 +49,6 @@ bool xrandr(const QStringList& arguments)
     QProcess p;
     p.start(QStringLiteral("xrandr"), arguments);
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QScreen* screenNamed(const QString& name)
-{
-    for (QScreen* s : QGuiApplication::screens())
-        if (s->name() == name)
-            return s;
-    return nullptr;
 }
 
 // The desktop's screens are the operator's at operatorX and, when given, the
@@ -128,29 +121,6 @@ int inkPixels(const QImage& image, int left, int right)
     return n;
 }
 
-// The window manager's check window, which a new window manager replaces.
-uint32_t windowManagerCheck()
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return 0;
-    const char* name = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
-    uint32_t window = 0;
-    if (atom && atom->atom != XCB_ATOM_NONE) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        if (reply && xcb_get_property_value_length(reply) == 4)
-            window = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        std::free(reply);
-    }
-    std::free(atom);
-    return window;
-}
-
 class ScreensChangeOnAirTest : public ::testing::TestWithParam<ShowCase>, protected OnAirShow {
 protected:
     ScreensChangeOnAirTest()
@@ -181,16 +151,9 @@ protected:
     // The show of a script long enough to scroll on, up and with the keyboard.
     IPrompterWindow* startShow()
     {
-        winScriptEditor* editor = onlyEditor();
-        if (!editor)
+        winScriptEditor* editor = placedEditor();
+        if (!editor || !openWords(editor, folder, 200))
             return nullptr;
-        editor->setGeometry(100, 80, 900, 600);
-        if (!QTest::qWaitForWindowExposed(editor) || !bringToFront(editor))
-            return nullptr;
-        QByteArray words;
-        for (int i = 0; i < 200; ++i)
-            words += "canoe mower vase a sea run\n";
-        app->ScriptManager().FileOpenRecentAction(HandOver::writeFile(folder, QStringLiteral("Words.txt"), words));
         m_editor = editor;
         return showFrom(editor);
     }

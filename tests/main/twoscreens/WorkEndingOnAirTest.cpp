@@ -101,17 +101,11 @@ TEST_P(WorkEndingOnAirTest, WhatEndsDuringAShowIsSaidAtItsEnd)
     std::function<void(bool)> answerLookup;
     engine.lookUpHost = [&](const QString&, QObject*, std::function<void(bool)> done) { answerLookup = std::move(done); };
 
-    winScriptEditor* editor = onlyEditor();
+    winScriptEditor* editor = placedEditor();
     ASSERT_NE(editor, nullptr);
-    editor->setGeometry(100, 80, 900, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
     // A script long enough to run on while the keys are tried.
     QTemporaryDir folder;
-    QByteArray words;
-    for (int i = 0; i < 40; ++i)
-        words += "canoe mower vase a sea run\n";
-    ASSERT_TRUE(bringToFront(editor));
-    app->ScriptManager().FileOpenRecentAction(HandOver::writeFile(folder, QStringLiteral("Words.txt"), words));
+    ASSERT_TRUE(openWords(editor, folder, 40));
     ASSERT_EQ(editor->Script()->Title(), QStringLiteral("Words"));
     // The quiet check at start-up, and an update window whose download is
     // under way, both before the show.

@@ -5,6 +5,9 @@
 // click opens the context menu; and on a display scale of 2 every point
 // reaches the view doubled.
 
+#include "PlacePoint.h"
+#include "SelectionText.h"
+
 #include "common/FixedMetrics.h"
 #include "platform/draw/Picture.h"
 #include "textengine/document/FTDocument.h"
@@ -72,22 +75,9 @@ protected:
     QPoint pointAt(int32_t paragraph, int32_t offset)
     {
         const int k = view->IsHiDPT ? 2 : 1;
-        for (int y = 0; y < view->height() * k; y += k) {
-            int first = -1;
-            int last = -1;
-            for (int x = 0; x < view->width() * k; x += k) {
-                const auto at = doc()->findInsertionOffset(x, y);
-                if (at && at->paragraph == paragraph && at->offset == offset) {
-                    if (first < 0)
-                        first = x;
-                    last = x;
-                } else if (first >= 0) {
-                    break;
-                }
-            }
-            if (first >= 0)
-                return QPoint((first + last) / 2 / k, y / k + 4);
-        }
+        for (int y = 0; y < view->height() * k; y += k)
+            if (const auto run = placeRunOnRow(*doc(), y, view->width() * k, paragraph, offset, k))
+                return QPoint((run->first + run->last) / 2 / k, y / k + 4);
         ADD_FAILURE() << "no point for (" << paragraph << ", " << offset << ")";
         return {};
     }
@@ -123,13 +113,7 @@ protected:
 
     std::string selection() const
     {
-        if (!doc()->isSelected())
-            return "none";
-        FTInsertionOffset s = FTInsertionOffset::unset(doc());
-        FTInsertionOffset e = FTInsertionOffset::unset(doc());
-        doc()->getSelectionRange(s, e);
-        return std::to_string(s.paragraph) + "," + std::to_string(s.offset) + "-" + std::to_string(e.paragraph) + ","
-               + std::to_string(e.offset);
+        return selectionText(doc());
     }
 
     std::optional<Qt::CursorShape> pointer() const

@@ -4,6 +4,9 @@
 // and Ctrl+Left, Ctrl+Right, Ctrl+Backspace and Ctrl+Delete stop at each of
 // those words, never at the paragraph's end alone.
 
+#include "PlacePoint.h"
+#include "SelectionText.h"
+
 #include "app/gui/GuiSnap.h"
 #include "common/ScriptFonts.h"
 #include "platform/draw/Color.h"
@@ -79,22 +82,9 @@ protected:
     // starts at the offset: the caret lands before it and the click is on it.
     QPoint pointOn(int32_t paragraph, int32_t offset)
     {
-        for (int y = 0; y < view->height(); y += 2) {
-            int first = -1;
-            int last = -1;
-            for (int x = 0; x < view->width(); ++x) {
-                const auto at = doc()->findInsertionOffset(x, y);
-                if (at && at->paragraph == paragraph && at->offset == offset) {
-                    if (first < 0)
-                        first = x;
-                    last = x;
-                } else if (first >= 0) {
-                    break;
-                }
-            }
-            if (first >= 0)
-                return QPoint(last - 1, y + 6);
-        }
+        for (int y = 0; y < view->height(); y += 2)
+            if (const auto run = placeRunOnRow(*doc(), y, view->width(), paragraph, offset))
+                return QPoint(run->last - 1, y + 6);
         ADD_FAILURE() << "no point for (" << paragraph << ", " << offset << ")";
         return {};
     }
@@ -107,13 +97,7 @@ protected:
     }
     std::string selection() const
     {
-        if (!doc()->isSelected())
-            return "none";
-        FTInsertionOffset s = FTInsertionOffset::unset(doc());
-        FTInsertionOffset e = FTInsertionOffset::unset(doc());
-        doc()->getSelectionRange(s, e);
-        return std::to_string(s.paragraph) + "," + std::to_string(s.offset) + "-" + std::to_string(e.paragraph) + ","
-               + std::to_string(e.offset);
+        return selectionText(doc());
     }
     int32_t caret() const { return doc()->getInsertionOffset().offset; }
 

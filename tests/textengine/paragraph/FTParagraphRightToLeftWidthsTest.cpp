@@ -64,14 +64,7 @@ TEST_F(FTParagraphRightToLeftWidthsTest, LinesAndWordsAreAsWideAsQtDrawsThemInTh
                     << TextUtil::toQString(word).toStdString();
             // Line by line, in a column of about 30 words.
             const double column = 40.0 * size;
-            doc->setPageWidth(column / 72.0 + doc->getLeftMargin() + doc->getRightMargin());
-            auto r = run(text);
-            r->setFont(TextUtil::fromQString(family));
-            r->setFontSize(size);
-            auto p = paragraphOf({r});
-            doc->addParagraph(p);
-            p->makeDirty();
-            p->composeLines();
+            const auto p = composedInColumn(text, family, size, column);
             QTextLayout layout(TextUtil::toQString(text), spec.toQFont());
             layout.beginLayout();
             std::vector<int32_t> qtStarts;
@@ -80,9 +73,7 @@ TEST_F(FTParagraphRightToLeftWidthsTest, LinesAndWordsAreAsWideAsQtDrawsThemInTh
                 qtStarts.push_back(line.textStart());
             }
             layout.endLayout();
-            std::vector<int32_t> starts;
-            for (int32_t i = 0; i < p->getLineCount(); ++i)
-                starts.push_back(p->getLine(i)->getParagraphOffset() - 1);
+            const std::vector<int32_t> starts = lineStarts(*p);
             EXPECT_EQ(starts, qtStarts);
             // Each line's text as Qt measures it, without the spaces it ends
             // in, and with them to the whole pixel the lines are set to.

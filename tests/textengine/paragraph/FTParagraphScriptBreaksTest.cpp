@@ -63,18 +63,7 @@ protected:
     // at that size, in a column of that many pixels.
     std::vector<int32_t> engineLineStarts(const Text& text, const QString& family, int size, double width)
     {
-        doc->setPageWidth(width / 72.0 + doc->getLeftMargin() + doc->getRightMargin());
-        auto r = run(text);
-        r->setFont(TextUtil::fromQString(family));
-        r->setFontSize(size);
-        auto p = paragraphOf({r});
-        doc->addParagraph(p);
-        p->makeDirty();
-        p->composeLines();
-        std::vector<int32_t> starts;
-        for (int32_t i = 0; i < p->getLineCount(); ++i)
-            starts.push_back(p->getLine(i)->getParagraphOffset() - 1);
-        return starts;
+        return lineStarts(*composedInColumn(text, family, size, width));
     }
 };
 

@@ -133,6 +133,26 @@ protected:
         return handled;
     }
     int32_t caret() const { return doc()->getInsertionOffset().offset; }
+    // The caret where it stands and after each of that many presses of
+    // Right (of Left), in the order of the text.
+    std::vector<int32_t> stopsRight(size_t presses)
+    {
+        std::vector<int32_t> stops{caret()};
+        for (size_t i = 0; i < presses; ++i) {
+            command("moveRight:");
+            stops.push_back(caret());
+        }
+        return stops;
+    }
+    std::vector<int32_t> stopsLeft(size_t presses)
+    {
+        std::vector<int32_t> stops{caret()};
+        for (size_t i = 0; i < presses; ++i) {
+            command("moveLeft:");
+            stops.insert(stops.begin(), caret());
+        }
+        return stops;
+    }
     void placeCaret(int32_t offset)
     {
         FTInsertionOffset at(doc(), 0, offset, offset == 0);
@@ -168,18 +188,8 @@ TEST_F(FormattedTextClustersTest, ArrowsAndShiftArrowsStepByQtsClusters)
         ASSERT_LT(clusters.size(), row.text.size() + 1) << "the row holds a cluster of several code points";
 
         placeCaret(0);
-        std::vector<int32_t> right{caret()};
-        for (size_t i = 1; i < clusters.size(); ++i) {
-            command("moveRight:");
-            right.push_back(caret());
-        }
-        EXPECT_EQ(right, clusters);
-        std::vector<int32_t> left{caret()};
-        for (size_t i = 1; i < clusters.size(); ++i) {
-            command("moveLeft:");
-            left.insert(left.begin(), caret());
-        }
-        EXPECT_EQ(left, clusters);
+        EXPECT_EQ(stopsRight(clusters.size() - 1), clusters);
+        EXPECT_EQ(stopsLeft(clusters.size() - 1), clusters);
 
         // Shift+Right grows the selection a cluster at a time, Shift+Left
         // takes it back the same way down to the bare caret.
@@ -437,19 +447,9 @@ TEST_F(FormattedTextClustersTest, MarksAfterPunctuationOrSpaceAreSteppedAsOneClu
 
         // Right from the start and Left from the end stop at the same places.
         placeCaret(0);
-        std::vector<int32_t> right{caret()};
-        for (size_t i = 1; i < clusters.size(); ++i) {
-            command("moveRight:");
-            right.push_back(caret());
-        }
-        EXPECT_EQ(right, clusters);
+        EXPECT_EQ(stopsRight(clusters.size() - 1), clusters);
         placeCaret(end);
-        std::vector<int32_t> left{caret()};
-        for (size_t i = 1; i < clusters.size(); ++i) {
-            command("moveLeft:");
-            left.insert(left.begin(), caret());
-        }
-        EXPECT_EQ(left, clusters);
+        EXPECT_EQ(stopsLeft(clusters.size() - 1), clusters);
 
         // Shift+Left from the end selects back cluster by cluster.
         placeCaret(end);
