@@ -3,7 +3,10 @@
 // against the order Unicode's bidirectional algorithm gives.
 
 #include "platform/text/BidiOrder.h"
+#include "platform/text/Text.h"
 
+#include <QFile>
+#include <fribidi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,4 +103,139 @@ TEST(BidiOrderTest, ALineTakesTheLevelsOfItsParagraph)
     EXPECT_EQ(runs[0].start, 0);
     EXPECT_EQ(runs[0].length, 6);
     EXPECT_TRUE(runs[0].rightToLeft());
+}
+
+// --- explicit embeddings, overrides and isolates nested deeply ------------------------
+
+namespace {
+
+constexpr char32_t LRE = U'\u202A';
+constexpr char32_t RLE = U'\u202B';
+constexpr char32_t PDF = U'\u202C';
+constexpr char32_t LRO = U'\u202D';
+constexpr char32_t RLO = U'\u202E';
+constexpr char32_t LRI = U'\u2066';
+constexpr char32_t RLI = U'\u2067';
+constexpr char32_t FSI = U'\u2068';
+constexpr char32_t PDI = U'\u2069';
+constexpr char32_t ALEF = U'\u05D0';
+
+using namespace std::string_literals;
+
+std::u32string times(char32_t c, int n) { return std::u32string(static_cast<size_t>(n), c); }
+
+// The levels FriBidi itself gives the paragraph, asked directly.
+std::vector<uint8_t> friBidiLevels(const std::u32string& text, bool rtl)
+{
+    const auto n = static_cast<FriBidiStrIndex>(text.size());
+    const auto* chars = reinterpret_cast<const FriBidiChar*>(text.data());
+    std::vector<FriBidiCharType> types(text.size());
+    std::vector<FriBidiBracketType> brackets(text.size());
+    std::vector<FriBidiLevel> levels(text.size());
+    fribidi_get_bidi_types(chars, n, types.data());
+    fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
+    FriBidiParType direction = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    EXPECT_NE(fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()), 0);
+    return {levels.begin(), levels.end()};
+}
+
+// The levels of the characters the algorithm keeps (every one but the
+// embeddings, overrides, their pops and the boundary neutrals, which it
+// removes), in the text's order.
+std::vector<int> keptLevels(const std::u32string& text, const std::vector<uint8_t>& levels)
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < text.size() && i < levels.size(); ++i) {
+        const FriBidiCharType t = fribidi_get_bidi_type(static_cast<FriBidiChar>(text[i]));
+        if (!FRIBIDI_IS_EXPLICIT_OR_BN(t))
+            out.push_back(levels[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(BidiOrderTest, TheFileOfSixtyThreeEmbeddingsAndAnIsolateIsLevelledAsTheRulesLevelIt)
+{
+    QFile file(QStringLiteral(VELORIN_TEST_DATA_DIR "/bidi/bidi-63-embeddings-then-isolate-crash.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString read = QString::fromUtf8(file.readAll());
+    ASSERT_TRUE(read.endsWith(QLatin1Char('\n')));
+    const std::u32string line = TextUtil::fromQString(read.chopped(1));
+    ASSERT_EQ(line, U"a"s + times(LRE, 63) + RLI + PDI);
+    // The sixty-third embedding would reach level 126, past the deepest
+    // (125): it and the isolate after it overflow, and the isolate and its
+    // pop take the level of the sixty-second embedding, 124.
+    for (const bool rtl : {false, true}) {
+        const std::vector<uint8_t> levels = BidiOrder::paragraphLevels(line, rtl);
+        ASSERT_EQ(levels.size(), line.size());
+        EXPECT_EQ(keptLevels(line, levels), (std::vector<int>{rtl ? 2 : 0, 124, 124})) << rtl;
+        // The line is reordered from them without a fault.
+        EXPECT_FALSE(BidiOrder::lineRuns(line, levels, 0, static_cast<int32_t>(line.size()), rtl).empty());
+    }
+    // Hebrew first and an isolate of its own inside: the same depth.
+    const std::u32string hebrew = ALEF + times(LRE, 63) + RLI + ALEF + PDI;
+    EXPECT_EQ(keptLevels(hebrew, BidiOrder::paragraphLevels(hebrew, true)), (std::vector<int>{1, 124, 125, 124}));
+}
+
+TEST(BidiOrderTest, NestingsPastTheDeepestLevelAreLevelledAsTheRulesLevelThem)
+{
+    // Levels of the kept characters, worked out by the rules of explicit
+    // levels: an embedding, override or isolate that would pass level 125,
+    // or that comes while one overflowed, has no effect; a pop matches the
+    // overflowed ones first; an isolate that overflowed and its pop take the
+    // level around them and count as neutrals.
+    struct Case {
+        const char* name;
+        std::u32string text;
+        bool rtl;
+        std::vector<int> levels;
+    };
+    const Case cases[] = {
+        {"the sixty-third embedding is dropped, its pop with it: the next pop pops the sixty-second",
+         times(LRE, 63) + ALEF + PDF + U"b"s + PDF + U"c"s, false, {125, 124, 122}},
+        {"far past the depth: every pop of an overflowed embedding is taken by it",
+         times(LRE, 200) + U"b"s + times(PDF, 138) + U"c"s + PDF + U"d"s, false, {124, 124, 122}},
+        {"an isolate at the depth is kept, one inside it overflows",
+         times(LRE, 62) + RLI + RLI + ALEF + PDI + PDI + U"e"s, false, {124, 125, 125, 125, 124, 124}},
+        {"a pop of an isolate that overflowed pops no embedding",
+         times(LRE, 62) + RLI + ALEF + RLI + LRE + PDI + ALEF + PDI + U"f"s, false, {124, 125, 125, 125, 125, 124, 124}},
+        {"an override past the depth: its text keeps the override it is in",
+         times(LRE, 61) + RLO + LRO + RLO + RLO + U"ab"s + PDF + U"cd"s + PDF + U"ef"s, false,
+         {125, 125, 125, 125, 124, 124}},
+        {"embeddings after an isolate that overflowed are dropped, even those its pop ends",
+         times(LRE, 62) + LRE + RLI + RLE + ALEF + PDI + PDF + U"g"s + PDF + U"h"s, false,
+         {124, 125, 124, 124, 122}},
+        {"right to left: the sixty-third embedding overflows at 127",
+         ALEF + times(RLE, 63) + RLI + PDI + U"i"s, true, {1, 125, 125, 126}},
+        {"a first-strong isolate takes its direction past an isolate inside it that overflowed",
+         times(LRE, 61) + FSI + LRE + RLI + ALEF + PDI + U"b"s + PDI + U"c"s, false,
+         {122, 124, 125, 124, 124, 122, 122}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> levels = BidiOrder::paragraphLevels(c.text, c.rtl);
+        ASSERT_EQ(levels.size(), c.text.size()) << c.name;
+        EXPECT_EQ(keptLevels(c.text, levels), c.levels) << c.name;
+    }
+}
+
+TEST(BidiOrderTest, NestingsWithinTheDeepestLevelAreLevelledAsFriBidiLevelsThem)
+{
+    struct Case {
+        const char* name;
+        std::u32string text;
+        bool rtl;
+    };
+    const Case cases[] = {
+        {"sixty-two embeddings, an isolate at level 125", U"a"s + times(LRE, 62) + RLI + ALEF + PDI + U"b"s, false},
+        {"embeddings and overrides mixed up to the depth",
+         times(RLE, 30) + times(LRO, 30) + U"ab"s + ALEF + times(PDF, 25) + U"cd"s + times(PDF, 40) + U"e"s, false},
+        {"isolates nested sixty deep", times(RLI, 30) + times(LRI, 30) + ALEF + U"x"s + times(PDI, 60) + U"y"s, true},
+        {"a first-strong isolate around an isolate", U"a "s + FSI + LRI + U"b"s + PDI + ALEF + PDI + U" c"s, false},
+        {"pops that match nothing", std::u32string(1, PDF) + U"a"s + PDI + ALEF + PDF + PDI + U"b"s, false},
+        {"an isolate left open", U"a"s + RLI + ALEF + LRE + U"b"s, true},
+        {"an override inside an isolate, ended by its pop", U"a"s + RLI + LRO + ALEF + U"b"s + PDI + U"c"s, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BidiOrder::paragraphLevels(c.text, c.rtl), friBidiLevels(c.text, c.rtl)) << c.name;
 }

@@ -11,6 +11,129 @@ bool strongRightToLeft(FriBidiCharType t)
     return t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL;
 }
 
+bool isIsolateInitiator(FriBidiCharType t)
+{
+    return t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI || t == FRIBIDI_TYPE_FSI;
+}
+
+// The direction a first-strong isolate at 'at' takes: that of the first
+// strong character up to its matching pop, characters inside isolates nested
+// in it skipped; left to right when there is none.
+FriBidiCharType firstStrongIsolateDirection(const std::vector<FriBidiCharType>& types, size_t at)
+{
+    int nested = 0;
+    for (size_t i = at + 1; i < types.size(); ++i) {
+        const FriBidiCharType t = types[i];
+        if (isIsolateInitiator(t)) {
+            ++nested;
+        } else if (t == FRIBIDI_TYPE_PDI) {
+            if (nested == 0)
+                break;
+            --nested;
+        } else if (t == FRIBIDI_TYPE_BS) {
+            break;
+        } else if (nested == 0 && t == FRIBIDI_TYPE_LTR) {
+            return FRIBIDI_TYPE_LRI;
+        } else if (nested == 0 && strongRightToLeft(t)) {
+            return FRIBIDI_TYPE_RLI;
+        }
+    }
+    return FRIBIDI_TYPE_LRI;
+}
+
+// The deepest embedding level the bidirectional algorithm keeps.
+constexpr int kDeepestLevel = 125;
+
+// FriBidi 1.0.8 reads memory it never wrote when the explicit levels
+// overflow and an isolate follows, so it is never handed an overflow: the
+// explicit characters are walked as the algorithm's rules for them walk
+// them (a stack of levels at most kDeepestLevel deep, with counts of the
+// embeddings and isolates that overflowed), and every one the rules leave
+// without effect is made what it then amounts to. An embedding or override
+// past the depth, and the pop that matches it or that pops nothing, are
+// removed by the rules anyway: they become boundary neutrals, which are
+// removed alike. An isolate past the depth and its matching pop take the
+// level around them and count as neutrals: they become other neutrals. A
+// first-strong isolate becomes the isolate of the direction the rules give
+// it, read from the text as it stands, so that the isolates changed inside
+// it do not change its direction. The levels stay those the rules give.
+void dropExplicitsPastTheDepth(std::vector<FriBidiCharType>& types, int baseLevel)
+{
+    struct Entry {
+        int level;
+        bool isolate;
+    };
+    std::vector<Entry> stack{{baseLevel, false}};
+    int overflowIsolates = 0;
+    int overflowEmbeddings = 0;
+    int validIsolates = 0;
+    const auto nextLevel = [&](bool odd) {
+        const int top = stack.back().level;
+        return odd ? (top + 1) | 1 : (top + 2) & ~1;
+    };
+    for (size_t i = 0; i < types.size(); ++i) {
+        FriBidiCharType& t = types[i];
+        switch (t) {
+        case FRIBIDI_TYPE_RLE:
+        case FRIBIDI_TYPE_LRE:
+        case FRIBIDI_TYPE_RLO:
+        case FRIBIDI_TYPE_LRO: {
+            const int level = nextLevel(t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_RLO);
+            if (level <= kDeepestLevel && overflowIsolates == 0 && overflowEmbeddings == 0) {
+                stack.push_back({level, false});
+            } else {
+                if (overflowIsolates == 0)
+                    ++overflowEmbeddings;
+                t = FRIBIDI_TYPE_BN;
+            }
+            break;
+        }
+        case FRIBIDI_TYPE_RLI:
+        case FRIBIDI_TYPE_LRI:
+        case FRIBIDI_TYPE_FSI: {
+            if (t == FRIBIDI_TYPE_FSI)
+                t = firstStrongIsolateDirection(types, i);
+            const int level = nextLevel(t == FRIBIDI_TYPE_RLI);
+            if (level <= kDeepestLevel && overflowIsolates == 0 && overflowEmbeddings == 0) {
+                ++validIsolates;
+                stack.push_back({level, true});
+            } else {
+                ++overflowIsolates;
+                t = FRIBIDI_TYPE_ON;
+            }
+            break;
+        }
+        case FRIBIDI_TYPE_PDI:
+            if (overflowIsolates > 0) {
+                --overflowIsolates;
+                t = FRIBIDI_TYPE_ON;
+            } else if (validIsolates > 0) {
+                overflowEmbeddings = 0;
+                while (!stack.back().isolate)
+                    stack.pop_back();
+                stack.pop_back();
+                --validIsolates;
+            }
+            break;
+        case FRIBIDI_TYPE_PDF:
+            if (overflowIsolates == 0 && overflowEmbeddings == 0 && !stack.back().isolate && stack.size() >= 2) {
+                stack.pop_back();
+            } else {
+                if (overflowIsolates == 0 && overflowEmbeddings > 0)
+                    --overflowEmbeddings;
+                t = FRIBIDI_TYPE_BN;
+            }
+            break;
+        case FRIBIDI_TYPE_BS:
+            stack.assign(1, Entry{baseLevel, false});
+            overflowIsolates = overflowEmbeddings = validIsolates = 0;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 } // namespace
 
 int BidiOrder::strongDirection(char32_t c)
@@ -54,6 +177,7 @@ std::vector<uint8_t> BidiOrder::paragraphLevels(std::u32string_view paragraph, b
     std::vector<FriBidiLevel> resolved(paragraph.size());
     fribidi_get_bidi_types(chars, n, types.data());
     fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
+    dropExplicitsPastTheDepth(types, base);
     FriBidiParType direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
     if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, resolved.data()) == 0)
         return levels;
