@@ -66,6 +66,33 @@ bool isHangulLetter(char32_t c)
            || (c >= 0xAC00 && c <= 0xD7FF);
 }
 
+// Whether a line may not begin at character i though a cluster of Qt's
+// starts there: white space (a no-break space apart), which stays at the
+// end of the line before, and a combining mark that follows anything but a
+// control. Qt's syllable rules for Myanmar offer a break before every
+// syllable, a space one too; they and Qt's rules for some other scripts end
+// a syllable before a mark they do not know (Myanmar's medials and its
+// asat, a vowel sign after an independent vowel), and Unicode's rules end
+// one before a few vowel signs (Myanmar's aa and its visarga). The shaper
+// keeps every mark in the cluster of the character it follows, and Qt's
+// layout never starts a line at a mark or a space.
+bool lineCannotStartAt(std::u32string_view text, int32_t i)
+{
+    if (i <= 0 || i >= static_cast<int32_t>(text.size()))
+        return false;
+    const char32_t c = text[static_cast<size_t>(i)];
+    if (QChar::isSpace(c) && c != 0xA0 && c != 0x2007 && c != 0x202F)
+        return true;
+    if (c < 0x300)
+        return false;
+    const QChar::Category category = QChar::category(c);
+    if (category != QChar::Mark_NonSpacing && category != QChar::Mark_SpacingCombining
+        && category != QChar::Mark_Enclosing)
+        return false;
+    const char32_t before = text[static_cast<size_t>(i - 1)];
+    return QChar::category(before) != QChar::Other_Control && before != 0x2028 && before != 0x2029;
+}
+
 // The farthest a cluster search looks to either side of its offset.
 constexpr int32_t kClusterReach = 256;
 
@@ -214,12 +241,28 @@ std::vector<int32_t> lineBreakOpportunities(std::u32string_view text)
                    && finder.boundaryReasons().testAnyFlags(QTextBoundaryFinder::BreakOpportunity
                                                             | QTextBoundaryFinder::MandatoryBreak);
         });
-    // Only between clusters, and never at the ends.
+    // Only between clusters, never before a mark, and never at the ends.
     std::erase_if(out, [&](int32_t p) {
         return p <= 0 || p >= static_cast<int32_t>(text.size())
-               || !std::binary_search(clusters.begin(), clusters.end(), p);
+               || !std::binary_search(clusters.begin(), clusters.end(), p) || lineCannotStartAt(text, p);
     });
     return out;
+}
+
+int32_t lineCutAtOrBefore(std::u32string_view text, int32_t offset)
+{
+    int32_t at = clusterStartAtOrBefore(text, offset);
+    while (at > 0 && lineCannotStartAt(text, at))
+        at = previousClusterBoundary(text, at);
+    return at;
+}
+
+int32_t nextLineCut(std::u32string_view text, int32_t offset)
+{
+    int32_t at = nextClusterBoundary(text, offset);
+    while (at < static_cast<int32_t>(text.size()) && lineCannotStartAt(text, at))
+        at = nextClusterBoundary(text, at);
+    return at;
 }
 
 std::vector<int32_t> wordBoundaries(std::u32string_view text)

@@ -26,7 +26,11 @@ inline bool isSimpleCharacter(char32_t c) { return c < 0x300 && c != U'\r'; }
 std::vector<int32_t> graphemeBoundaries(std::u32string_view text);
 
 // The positions 1 .. text.size() - 1 before which Unicode's line breaking
-// allows a break (a mandatory one included); never inside a cluster. Korean
+// allows a break (a mandatory one included), with the syllable breaks Qt
+// adds for Myanmar and the word breaks of Thai (Qt's, through libthai);
+// never inside a cluster and never before a combining mark, which the
+// shaper keeps with the character before it (Qt's syllable rules end a
+// Myanmar syllable before a medial or an asat). Korean
 // is tailored as Qt's layout tailors it: its letters break as an alphabet's
 // do, so a Korean line breaks at its spaces (and next to ideographs, kana or
 // punctuation that allows a break), not between its syllables.
@@ -47,6 +51,13 @@ int32_t previousClusterBoundary(std::u32string_view text, int32_t offset);
 // offset itself when it is a cluster boundary, else the start of the
 // cluster it falls in.
 int32_t clusterStartAtOrBefore(std::u32string_view text, int32_t offset);
+
+// Where a line may be cut inside a word too long for it: a cluster
+// boundary that no combining mark follows (see lineBreakOpportunities).
+// The last such position at or before offset (0 at the start), and the
+// first after it (text.size() at the end).
+int32_t lineCutAtOrBefore(std::u32string_view text, int32_t offset);
+int32_t nextLineCut(std::u32string_view text, int32_t offset);
 
 // Whether a character belongs to a script written without spaces between its
 // words (Han, kana, Thai and its neighbours, Yi, fullwidth forms), is Hangul

@@ -857,12 +857,13 @@ int32_t FTParagraph::clusterEndAtOrBefore(int32_t start, int32_t last) const
     const std::u32string_view text = composeText();
     if (last < 1 || last >= static_cast<int32_t>(text.size()))
         return last;
-    // The line ends behind character 'end' when a cluster starts after it;
-    // a first cluster wider than the line stays on it whole.
-    const int32_t end = TextBoundaries::clusterStartAtOrBefore(text, last);
+    // The line ends behind character 'end' when a cluster starts after it
+    // (not a mark that the shaper keeps with the character before it); a
+    // first cluster wider than the line stays on it whole.
+    const int32_t end = TextBoundaries::lineCutAtOrBefore(text, last);
     if (end >= start)
         return end;
-    return TextBoundaries::nextClusterBoundary(text, start - 1);
+    return TextBoundaries::nextLineCut(text, start - 1);
 }
 
 // --- cutting the line out of the items ---------------------------------------------
