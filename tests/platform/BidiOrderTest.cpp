@@ -9,6 +9,9 @@
 #include <fribidi.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -153,6 +156,41 @@ std::vector<int> keptLevels(const std::u32string& text, const std::vector<uint8_
     return out;
 }
 
+// Leaves a stretch of the stack below the caller full of other bytes, as a
+// program's earlier calls leave it.
+__attribute__((noinline)) void scribbleOverTheStack(unsigned char value)
+{
+    volatile unsigned char scratch[64 * 1024];
+    for (size_t i = 0; i < sizeof scratch; ++i)
+        scratch[i] = value;
+}
+
+// The paragraph's levels of the kept characters are those expected: first
+// in a fresh process of this program with its stack full of other bytes
+// (FriBidi 1.0.8 read slots of its stack it never wrote when embeddings
+// overflowed and an isolate followed, which ended a program or looped for
+// ever: the alarm ends that), then here, once that process came through.
+void expectKeptLevels(const std::u32string& text, bool rtl, const std::vector<int>& expected, const char* name)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const bool cleanBefore = !::testing::Test::HasFailure();
+    EXPECT_EXIT(
+        {
+            ::alarm(30);
+            scribbleOverTheStack(0xA5);
+            std::exit(keptLevels(text, BidiOrder::paragraphLevels(text, rtl)) == expected ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << name << ": the levels differ, or the process ended by a signal";
+    if (!cleanBefore || ::testing::Test::HasFailure())
+        return;
+    const std::vector<uint8_t> levels = BidiOrder::paragraphLevels(text, rtl);
+    ASSERT_EQ(levels.size(), text.size()) << name;
+    EXPECT_EQ(keptLevels(text, levels), expected) << name;
+    // The line is reordered from them.
+    EXPECT_FALSE(BidiOrder::lineRuns(text, levels, 0, static_cast<int32_t>(text.size()), rtl).empty()) << name;
+}
+
 } // namespace
 
 TEST(BidiOrderTest, TheFileOfSixtyThreeEmbeddingsAndAnIsolateIsLevelledAsTheRulesLevelIt)
@@ -166,16 +204,10 @@ TEST(BidiOrderTest, TheFileOfSixtyThreeEmbeddingsAndAnIsolateIsLevelledAsTheRule
     // The sixty-third embedding would reach level 126, past the deepest
     // (125): it and the isolate after it overflow, and the isolate and its
     // pop take the level of the sixty-second embedding, 124.
-    for (const bool rtl : {false, true}) {
-        const std::vector<uint8_t> levels = BidiOrder::paragraphLevels(line, rtl);
-        ASSERT_EQ(levels.size(), line.size());
-        EXPECT_EQ(keptLevels(line, levels), (std::vector<int>{rtl ? 2 : 0, 124, 124})) << rtl;
-        // The line is reordered from them without a fault.
-        EXPECT_FALSE(BidiOrder::lineRuns(line, levels, 0, static_cast<int32_t>(line.size()), rtl).empty());
-    }
+    expectKeptLevels(line, false, {0, 124, 124}, "left to right");
+    expectKeptLevels(line, true, {2, 124, 124}, "right to left");
     // Hebrew first and an isolate of its own inside: the same depth.
-    const std::u32string hebrew = ALEF + times(LRE, 63) + RLI + ALEF + PDI;
-    EXPECT_EQ(keptLevels(hebrew, BidiOrder::paragraphLevels(hebrew, true)), (std::vector<int>{1, 124, 125, 124}));
+    expectKeptLevels(ALEF + times(LRE, 63) + RLI + ALEF + PDI, true, {1, 124, 125, 124}, "Hebrew");
 }
 
 TEST(BidiOrderTest, NestingsPastTheDeepestLevelAreLevelledAsTheRulesLevelThem)
@@ -212,11 +244,8 @@ TEST(BidiOrderTest, NestingsPastTheDeepestLevelAreLevelledAsTheRulesLevelThem)
          times(LRE, 61) + FSI + LRE + RLI + ALEF + PDI + U"b"s + PDI + U"c"s, false,
          {122, 124, 125, 124, 124, 122, 122}},
     };
-    for (const Case& c : cases) {
-        const std::vector<uint8_t> levels = BidiOrder::paragraphLevels(c.text, c.rtl);
-        ASSERT_EQ(levels.size(), c.text.size()) << c.name;
-        EXPECT_EQ(keptLevels(c.text, levels), c.levels) << c.name;
-    }
+    for (const Case& c : cases)
+        expectKeptLevels(c.text, c.rtl, c.levels, c.name);
 }
 
 TEST(BidiOrderTest, NestingsWithinTheDeepestLevelAreLevelledAsFriBidiLevelsThem)
