@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs one for a bounded time (the RTF
-# reader's unless FUZZ_TARGET names document_rtf_fuzzer or
-# document_xml_fuzzer). Usage: fuzz/run_fuzz.sh [build-dir]. FUZZ_SECONDS sets
+# reader's unless FUZZ_TARGET names document_rtf_fuzzer, document_xml_fuzzer
+# or paragraph_analysis_fuzzer). Usage: fuzz/run_fuzz.sh [build-dir]. FUZZ_SECONDS sets
 # the time (default 30). Exits 77 (a skipped test for ctest) when this machine has no
 # clang with libFuzzer; scripts/setup.sh installs it.
 set -euo pipefail
@@ -50,6 +50,7 @@ LEAKS=1
 case "$TARGET" in
   document_xml_fuzzer) SEEDS=("$ROOT/fuzz/corpus-xml"); DICT=(); LEAKS=0 ;;
   document_rtf_fuzzer) LEAKS=0 ;;
+  paragraph_analysis_fuzzer) SEEDS=("$ROOT/fuzz/corpus-text"); DICT=(-dict="$ROOT/fuzz/text.dict") ;;
 esac
 # New inputs go to the build folder; the seeds in the source tree stay as they are.
 mkdir -p "$BUILD/corpus-$TARGET"
