@@ -8,11 +8,11 @@
 // deepest level and an isolate followed.)
 
 #include "main/HandOver.h"
+#include "main/ProgramsFolder.h"
 #include "main/ShownWindows.h"
 #include "main/StartedProgram.h"
 
 #include "app/gui/GuiSnap.h"
-#include "app/settings/ZRB_Preferences.h"
 #include "app/ui/ZRB.h"
 #include "editor/view/ftcScriptEditor.h"
 #include "editor/window/winScriptEditor.h"
@@ -136,18 +136,7 @@ protected:
     DeepEmbeddingsRealProgram()
     {
         savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        QDir().mkpath(folder.filePath("runtime"));
-        QFile::setPermissions(folder.filePath("runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.filePath("runtime")));
-        // Its settings: no update check over the network at start-up.
-        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath("config")));
-        ZRB_Preferences::Reset();
-        ZRB_Preferences::setBooleanValue("CheckUpdatesAtStartup", false);
-        ZRB_Preferences::Save();
-        ZRB_Preferences::Reset();
-        qputenv("XDG_CONFIG_HOME", savedConfig);
+        prepareProgramsFolder(folder);
     }
     ~DeepEmbeddingsRealProgram() override
     {
@@ -162,9 +151,7 @@ protected:
     QProcess& start(const QStringList& arguments)
     {
         auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath("config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath("data"));
+        QProcessEnvironment env = programsEnvironment(folder);
         // With the desktop's fonts, as a user starts it.
         env.remove(QStringLiteral("FONTCONFIG_FILE"));
         p->setProcessEnvironment(env);

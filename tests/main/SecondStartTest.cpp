@@ -16,6 +16,7 @@
 #include "app/application/SingleInstance.h"
 #include "app/settings/ZRB_Preferences.h"
 
+#include "ProgramsFolder.h"
 #include "ShownWindows.h"
 
 #include <QDir>
@@ -55,19 +56,7 @@ protected:
         // The programs started here find one another through this folder
         // (and the test finds their socket through it).
         savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        QDir().mkpath(folder.filePath("runtime"));
-        QFile::setPermissions(folder.filePath("runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.filePath("runtime")));
-        // Their settings: no update check over the network at start-up.
-        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath("config")));
-        ZRB_Preferences::Reset();
-        ZRB_Preferences::setBooleanValue("CheckUpdatesAtStartup", false);
-        ZRB_Preferences::Save();
-        settingsFile = ZRB_Preferences::SettingsFilePath();
-        ZRB_Preferences::Reset();
-        qputenv("XDG_CONFIG_HOME", savedConfig);
+        settingsFile = prepareProgramsFolder(folder);
     }
 
     ~SecondStart() override
@@ -95,9 +84,7 @@ protected:
                       const QList<std::pair<QString, QString>>& environment = {})
     {
         auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath("config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath("data"));
+        QProcessEnvironment env = programsEnvironment(folder);
         for (const auto& [name, value] : environment)
             env.insert(name, value);
         p->setProcessEnvironment(env);

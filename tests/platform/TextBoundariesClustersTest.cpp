@@ -3,6 +3,7 @@
 // spaces and joiners, where Qt reads the marks by the script of the text
 // before them, and paragraphs longer than the stretch a step looks at.
 
+#include "common/CodePointsOfUtf16.h"
 #include "platform/text/TextBoundaries.h"
 
 #include <QString>
@@ -18,13 +19,7 @@ namespace {
 std::vector<int32_t> qtClusters(const std::u32string& text)
 {
     const QString q = TextUtil::toQString(text);
-    std::vector<int32_t> pointOf;
-    for (size_t i = 0; i < text.size(); ++i) {
-        pointOf.push_back(static_cast<int32_t>(i));
-        if (text[i] > 0xFFFF)
-            pointOf.push_back(static_cast<int32_t>(i));
-    }
-    pointOf.push_back(static_cast<int32_t>(text.size()));
+    const std::vector<int32_t> pointOf = codePointsOfUtf16(text);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, q);
     std::vector<int32_t> out;
     for (qsizetype at = 0; at >= 0; at = finder.toNextBoundary())

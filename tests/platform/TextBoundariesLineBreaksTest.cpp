@@ -5,6 +5,7 @@
 // they are the starts of Qt's lines in the narrowest column; and a word too
 // long for its line is cut only where Qt's layout cuts one.
 
+#include "common/CodePointsOfUtf16.h"
 #include "common/ScriptFonts.h"
 #include "platform/text/TextBoundaries.h"
 
@@ -51,19 +52,6 @@ const Sample kSamples[] = {
      "Noto Sans Lao", false},
 };
 
-// Code points of UTF-16 positions.
-std::vector<int32_t> pointsOf(const Text& text)
-{
-    std::vector<int32_t> pointAt;
-    for (size_t i = 0; i < text.size(); ++i) {
-        pointAt.push_back(static_cast<int32_t>(i));
-        if (text[i] > 0xFFFF)
-            pointAt.push_back(static_cast<int32_t>(i));
-    }
-    pointAt.push_back(static_cast<int32_t>(text.size()));
-    return pointAt;
-}
-
 // Where Qt's lines start after the first, in a column one pixel wide: every
 // place Qt's layout breaks the text in that wrap mode.
 std::vector<int32_t> qtNarrowestLineStarts(const Sample& sample, QTextOption::WrapMode mode)
@@ -74,7 +62,7 @@ std::vector<int32_t> qtNarrowestLineStarts(const Sample& sample, QTextOption::Wr
     QTextOption option;
     option.setWrapMode(mode);
     layout.setTextOption(option);
-    const std::vector<int32_t> pointAt = pointsOf(sample.text);
+    const std::vector<int32_t> pointAt = codePointsOfUtf16(sample.text);
     std::vector<int32_t> starts;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -88,7 +76,7 @@ std::vector<int32_t> qtNarrowestLineStarts(const Sample& sample, QTextOption::Wr
 
 std::vector<int32_t> qtFinderBreaks(const Text& text)
 {
-    const std::vector<int32_t> pointAt = pointsOf(text);
+    const std::vector<int32_t> pointAt = codePointsOfUtf16(text);
     const QString q = TextUtil::toQString(text);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Line, q);
     std::vector<int32_t> out;
