@@ -33,7 +33,7 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace deep_embeddings_test {
 
 // The file as it was reported, and the paragraph it holds.
 QByteArray embeddingsText()
@@ -205,4 +205,4 @@ TEST_F(DeepEmbeddingsRealProgram, ItOpensTheFileTakesTheRtfAndLives)
     }
 }
 
-} // namespace
+} // namespace deep_embeddings_test

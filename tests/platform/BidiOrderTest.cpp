@@ -110,7 +110,7 @@ TEST(BidiOrderTest, ALineTakesTheLevelsOfItsParagraph)
 
 // --- explicit embeddings, overrides and isolates nested deeply ------------------------
 
-namespace {
+namespace bidi_nesting_test {
 
 constexpr char32_t LRE = U'\u202A';
 constexpr char32_t RLE = U'\u202B';
@@ -191,7 +191,6 @@ void expectKeptLevels(const std::u32string& text, bool rtl, const std::vector<in
     EXPECT_FALSE(BidiOrder::lineRuns(text, levels, 0, static_cast<int32_t>(text.size()), rtl).empty()) << name;
 }
 
-} // namespace
 
 TEST(BidiOrderTest, TheFileOfSixtyThreeEmbeddingsAndAnIsolateIsLevelledAsTheRulesLevelIt)
 {
@@ -268,3 +267,5 @@ TEST(BidiOrderTest, NestingsWithinTheDeepestLevelAreLevelledAsFriBidiLevelsThem)
     for (const Case& c : cases)
         EXPECT_EQ(BidiOrder::paragraphLevels(c.text, c.rtl), friBidiLevels(c.text, c.rtl)) << c.name;
 }
+
+} // namespace bidi_nesting_test

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace line_break_test {
 
 struct Sample {
     const char* name;
@@ -124,4 +124,4 @@ TEST_F(TextBoundariesLineBreaks, ALongWordIsCutWhereQtsLayoutCutsOne)
     }
 }
 
-} // namespace
+} // namespace line_break_test

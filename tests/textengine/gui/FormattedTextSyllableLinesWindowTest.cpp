@@ -22,9 +22,9 @@
 #include <set>
 #include <string>
 
-namespace {
+namespace syllable_lines_test {
 
-Text repeated(const Text& part, int n)
+Text syllableRepeated(const Text& part, int n)
 {
     Text out;
     for (int i = 0; i < n; ++i)
@@ -40,7 +40,7 @@ struct Script {
 
 const Script kScripts[] = {
     {"myanmar",
-     repeated(U"\u1000\u103B\u103D\u1014\u103A\u1010\u1031\u102C\u103A \u101B\u103D\u102C\u1000\u102D\u102F "
+     syllableRepeated(U"\u1000\u103B\u103D\u1014\u103A\u1010\u1031\u102C\u103A \u101B\u103D\u102C\u1000\u102D\u102F "
               U"\u101E\u103D\u102C\u1038\u1015\u103C\u102E\u1038\u1015\u102B\u1015\u103C\u102E\u104B "
               U"\u1019\u103C\u1014\u103A\u1019\u102C\u1014\u102D\u102F\u1004\u103A\u1004\u1036\u101E\u100A\u103A"
               U"\u1021\u101B\u103E\u1031\u1037\u1010\u1031\u102C\u1004\u103A\u1021\u102C\u101B\u103E\u1010\u103D\u1004\u103A"
@@ -48,7 +48,7 @@ const Script kScripts[] = {
               3),
      "Noto Sans Myanmar"},
     {"khmer",
-     repeated(U"\u1781\u17D2\u1789\u17BB\u17C6\u1785\u1784\u17CB\u1791\u17C5\u1795\u17D2\u179F\u17B6\u179A\u17D4 "
+     syllableRepeated(U"\u1781\u17D2\u1789\u17BB\u17C6\u1785\u1784\u17CB\u1791\u17C5\u1795\u17D2\u179F\u17B6\u179A\u17D4 "
               U"\u1794\u17D2\u179A\u1791\u17C1\u179F\u1780\u1798\u17D2\u1796\u17BB\u1787\u17B6\u1787\u17B6"
               U"\u1794\u17D2\u179A\u1791\u17C1\u179F\u1798\u17BD\u1799\u1793\u17C5\u17A2\u17B6\u179F\u17CA\u17B8"
               U"\u17A2\u17B6\u1782\u17D2\u1793\u17C1\u1799\u17CD\u17D4 ",
@@ -77,7 +77,7 @@ std::set<int32_t> qtLineStartsAnywhere(const Text& text, const QFont& font)
     return starts;
 }
 
-bool inkedRgb(QRgb p) { return qGray(p) < 160; }
+bool syllableInk(QRgb p) { return qGray(p) < 160; }
 
 class SyllableLinesWindow : public ::testing::Test {
 protected:
@@ -127,12 +127,12 @@ TEST_F(SyllableLinesWindow, LinesBeginBetweenClustersAndStayInsideThePage)
                     const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
                     shot.save(QStringLiteral(VELORIN_TEST_OUTPUT_DIR "/syllable-lines-%1.png")
                                   .arg(QString::fromStdString(name)));
-                    const auto bands = inkRowBands(shot, 0, shot.height() - 2, 0, shot.width() - 1, inkedRgb);
+                    const auto bands = inkRowBands(shot, 0, shot.height() - 2, 0, shot.width() - 1, syllableInk);
                     ASSERT_FALSE(bands.empty()) << "the text is drawn";
                     int right = -1;
                     for (int y = 0; y < shot.height(); ++y)
                         for (int x = 0; x < std::min(shot.width(), static_cast<int>(room) + 24); ++x)
-                            if (inkedRgb(shot.pixel(x, y)))
+                            if (syllableInk(shot.pixel(x, y)))
                                 right = std::max(right, x);
                     EXPECT_LE(right, room + 1) << "ink past the room";
                 }
@@ -141,4 +141,4 @@ TEST_F(SyllableLinesWindow, LinesBeginBetweenClustersAndStayInsideThePage)
     }
 }
 
-} // namespace
+} // namespace syllable_lines_test

@@ -5,6 +5,7 @@
 // word is never cut inside a character the user sees as one.
 
 #include "ParagraphFixture.h"
+#include "common/CodePointsOfUtf16.h"
 #include "common/ScriptFonts.h"
 #include "platform/text/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
@@ -25,13 +26,7 @@ std::vector<int32_t> qtLineStarts(const Text& text, const QString& family, int s
     QFont font(family);
     font.setPixelSize(size);
     const QString q = TextUtil::toQString(text);
-    std::vector<int32_t> pointAt;
-    for (size_t i = 0; i < text.size(); ++i) {
-        pointAt.push_back(static_cast<int32_t>(i));
-        if (text[i] > 0xFFFF)
-            pointAt.push_back(static_cast<int32_t>(i));
-    }
-    pointAt.push_back(static_cast<int32_t>(text.size()));
+    const std::vector<int32_t> pointAt = codePointsOfUtf16(text);
     QTextLayout layout(q, font);
     layout.beginLayout();
     std::vector<int32_t> starts;
