@@ -1,7 +1,8 @@
 // The writer of a script's file: a write asked for from the end of another
 // (a save started again once the first ended) never meets a thread still
-// running, each write's file is whole, and its copies are named so that
-// only they are ever taken for a copy of the file.
+// running, each write's file is whole, a chain of links is written at its
+// end, and only the copies a write recorded (and no live write holds) are
+// ever taken for a dead write's.
 
 #include "common/HeldSyncs.h"
 #include "app/scripts/ScriptCopyRecords.h"
@@ -24,6 +25,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/file.h>
 
 // This program's syncs wait while a test holds them.
 std::atomic<bool> g_holdSyncs{false};
@@ -286,6 +289,13 @@ TEST(ScriptFileWriter, OnlyACopyRecordedByAWriteIsTakenForADeadOne)
         ASSERT_TRUE(ScriptCopyRecords::record(f.handle(), "t-velorin.vl5s.velorin-save-Gone99").recorded);
     }
 
+    // A recorded copy whose write still lives (another copy of the program
+    // saving, its lock held) stays too.
+    const QString live = made("t-velorin.vl5s.velorin-save-Live42", "a save under way", true, false);
+    QFile held(live);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX), 0);
+
     ScriptFileWriter writer;
     ScriptFileWriter::Outcome outcome;
     writer.write(file, "saved", FileStamp::of(file), [&](const ScriptFileWriter::Outcome& o) { outcome = o; });
@@ -293,6 +303,7 @@ TEST(ScriptFileWriter, OnlyACopyRecordedByAWriteIsTakenForADeadOne)
     ScriptCopyRecords::setFolder(QString());
     EXPECT_TRUE(outcome.saved);
     EXPECT_EQ(bytesOf(file), "saved");
+    EXPECT_EQ(bytesOf(live), "a save under way");
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(QFile::exists(paths[int(i)]), cases[i].stays) << cases[i].name;
         if (cases[i].stays) {
