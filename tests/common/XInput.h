@@ -115,16 +115,27 @@ public:
     // A click of the left button at the point of the window.
     void click(QWidget* window, QPoint at)
     {
-        if (!m_connection || !window)
+        if (window)
+            click(xcb_window_t(window->winId()), at);
+    }
+
+    // A click of the left button at the point of a window named by its id
+    // (another program's).
+    void click(xcb_window_t window, QPoint at)
+    {
+        if (!m_connection || window == XCB_NONE)
             return;
-        const QPoint global = window->mapToGlobal(at);
+        xcb_translate_coordinates_reply_t* onRoot = xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, m_root, int16_t(at.x()), int16_t(at.y())), nullptr);
+        const QPoint global = onRoot ? QPoint(onRoot->dst_x, onRoot->dst_y) : at;
+        std::free(onRoot);
         for (const uint8_t type : {uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE)}) {
             xcb_button_press_event_t event{};
             event.response_type = type;
             event.detail = 1;
             event.time = XCB_CURRENT_TIME;
             event.root = m_root;
-            event.event = xcb_window_t(window->winId());
+            event.event = window;
             event.child = XCB_NONE;
             event.root_x = int16_t(global.x());
             event.root_y = int16_t(global.y());

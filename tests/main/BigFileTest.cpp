@@ -2,7 +2,8 @@
 // over by a second start, chosen in File > Open, of each kind (text, RTF, a
 // script, a Word document). It is refused before it is read, with its size
 // named, and the program's peak memory stays where it was; a file of binary
-// data under the bound is refused once its first block is read; and a load
+// data under the bound, and one named ".rtf" that does not start as RTF,
+// is refused once its first block is read; and a load
 // cancelled with Escape gives its memory back. The real program, too, keeps
 // its peak memory when such files come at its start and from a second
 // start.
@@ -16,6 +17,8 @@
 #include "app/scripts/ScriptLoad.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/ZRB.h"
+#include "platform/text/Text.h"
+#include "textengine/document/FTDocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,6 +197,61 @@ TEST_F(BigFile, BinaryDataUnderTheBoundIsRefusedFromItsFirstBlock)
     }
 }
 
+// A file of text lines (a few megabytes of them, then the rest of its size
+// left unwritten) under the name given.
+QString textLinesFile(const QTemporaryDir& folder, const QString& name, const QByteArray& start, qint64 size)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(start);
+    const QByteArray line = "The evening news, a line of plain text that is no RTF at all.\n";
+    for (qint64 at = start.size(); at + line.size() <= 4 * kMB; at += line.size())
+        file.write(line);
+    EXPECT_TRUE(file.resize(size));
+    return path;
+}
+
+TEST_F(BigFile, AnRtfThatDoesNotStartAsOneIsRefusedFromItsFirstBlock)
+{
+    const int before = scripts();
+    const struct {
+        const char* what;
+        QByteArray start;
+    } cases[] = {
+        {"text lines", QByteArray()},
+        {"a byte order mark and blank lines, then text", "\xEF\xBB\xBF \r\n\t\n"},
+        {"a brace, then text", "{\\rt is not how an RTF file starts\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("text500.rtf");
+        const QString file = textLinesFile(folder, name, c.start, 500 * kMB);
+        told.clear();
+        read = 0;
+        const qint64 peak = peakOf([&] { chooseInFileOpen(file); });
+        EXPECT_EQ(told, QStringList{QStringLiteral("Unable to import \u201Ctext500.rtf\u201D: it is not an RTF file.")});
+        EXPECT_LE(read, ScriptLoad::kSliceBytes) << "read past the first block";
+        EXPECT_LT(peak, 64 * kMB);
+        EXPECT_EQ(scripts(), before);
+        QFile::remove(file);
+    }
+
+    // What the RTF reader takes before the header (a byte order mark, white
+    // space) is no reason to refuse a file: it opens.
+    const QString rtf = folder.filePath(QStringLiteral("real.rtf"));
+    QFile real(rtf);
+    ASSERT_TRUE(real.open(QIODevice::WriteOnly));
+    real.write("\xEF\xBB\xBF\r\n  \n{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Good evening.\\par}");
+    real.close();
+    told.clear();
+    chooseInFileOpen(rtf);
+    EXPECT_EQ(told, QStringList());
+    // It takes the place of the untouched untitled script.
+    ASSERT_TRUE(onlyEditor());
+    EXPECT_NE(TextUtil::toUtf8(onlyEditor()->getDoc()->getText()).find("Good evening."), std::string::npos);
+}
+
 TEST_F(BigFile, ALoadCancelledWithEscapeGivesItsMemoryBack)
 {
     // Forty megabytes of short lines: some hundreds of megabytes once built.
@@ -272,27 +330,11 @@ protected:
         ASSERT_TRUE(p.waitForStarted(30000));
     }
 
-    // Whether the window is a dialog (the splash, titled as the alerts are,
-    // is none).
-    static bool isDialog(quint32 window)
-    {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-        if (!c)
-            return false;
-        const QByteArray types = xserver::windowProperty(c, window, xserver::internAtom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
-        const xcb_atom_t dialog = xserver::internAtom(c, "_NET_WM_WINDOW_TYPE_DIALOG");
-        for (qsizetype i = 0; i + qsizetype(sizeof(xcb_atom_t)) <= types.size(); i += sizeof(xcb_atom_t))
-            if (*reinterpret_cast<const xcb_atom_t*>(types.constData() + i) == dialog)
-                return true;
-        return false;
-    }
-
     // An alert of the program not seen before.
     std::optional<xserver::ShownWindow> newAlert()
     {
         for (const xserver::ShownWindow& w : xserver::shownWindows())
-            if (w.pid == program.processId() && w.title == QStringLiteral("Velorin") && !seen.count(w.id) && isDialog(w.id))
+            if (w.pid == program.processId() && w.title == QStringLiteral("Velorin") && !seen.count(w.id) && xserver::isDialog(w.id))
                 return w;
         return std::nullopt;
     }
@@ -360,6 +402,29 @@ TEST_F(BigFileOfTheProgram, ItsPeakMemoryStaysWellUnderAGigabyteAtItsStartAndAtA
     EXPECT_TRUE(endsWithZero(second));
 
     EXPECT_EQ(peaks.size(), 6u);
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        EXPECT_LT(peaks[i], 512 * kMB) << "peak " << peaks[i] / kMB << " MB";
+        RecordProperty("peak_mb_" + std::to_string(i), std::to_string(peaks[i] / kMB));
+    }
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+TEST_F(BigFileOfTheProgram, AnRtfOfTextLinesIsRefusedWithoutItsMemory)
+{
+    // 500 MB named ".rtf", text lines from its first byte: refused from its
+    // first block, at the start and from a second start.
+    XInput input;
+    ASSERT_TRUE(input.ready());
+    const QString name = QFileInfo(textLinesFile(folder, QStringLiteral("text500.rtf"), QByteArray(), 500 * kMB)).fileName();
+    start(program, {name});
+    ASSERT_TRUE(answerAlert(input)) << xserver::describe(xserver::shownWindows()).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return xserver::shownWindowOf(program.processId(), QStringLiteral("Untitled")).has_value(); }, 60000))
+        << xserver::describe(xserver::shownWindows()).toStdString();
+    start(second, {name});
+    ASSERT_TRUE(answerAlert(input)) << xserver::describe(xserver::shownWindows()).toStdString();
+    EXPECT_TRUE(endsWithZero(second));
+    ASSERT_EQ(peaks.size(), 2u);
     for (size_t i = 0; i < peaks.size(); ++i) {
         EXPECT_LT(peaks[i], 512 * kMB) << "peak " << peaks[i] / kMB << " MB";
         RecordProperty("peak_mb_" + std::to_string(i), std::to_string(peaks[i] / kMB));

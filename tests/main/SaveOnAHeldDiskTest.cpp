@@ -32,10 +32,13 @@
 #include "prompter/winPrompterDirect.h"
 #include "textengine/document/FTDocument.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPixmap>
 #include <QProcess>
 #include <QProgressDialog>
@@ -374,6 +377,74 @@ TEST_F(SaveOnAHeldDisk, AFileReplacedDuringTheHeldSyncStaysAndTheSaveAsksAsBefor
     ScriptDialogs::restoreDefaults();
 }
 
+TEST_F(SaveOnAHeldDisk, ALinkPutInTheScriptsPlaceDuringTheHeldSyncIsSaidAndOverwriteReplacesTheLinkNotTheFileItLeadsTo)
+{
+    ASSERT_TRUE(editor);
+    const auto script = editor->Script();
+    const QString other = QDir(disk.scripts()).filePath(QStringLiteral("Other News.vl5s"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("The other script's own text.");
+    }
+    QStringList asked;
+    QStringList explained;
+    ScriptDialogs::question = [&](int, const QString& message, const QString& explanation, const QString&,
+                                  const QString&, const QString&, int) {
+        asked << message;
+        explained << explanation;
+        return 1;  // Overwrite
+    };
+    editor->setText(U"Our version of the evening news.");
+    disk.start();
+    editor->FileSaveAction();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000));
+    const QString link = file + QStringLiteral(".link");
+    ASSERT_TRUE(QFile::link(other, link));
+    ASSERT_EQ(::rename(QFile::encodeName(link).constData(), QFile::encodeName(file).constData()), 0);
+    disk.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Saving() && !asked.isEmpty(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Saving(); }, 30000));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("\u201CHeld News.vl5s\u201D changed on disk since it was opened or last saved.")});
+    EXPECT_EQ(explained,
+              QStringList{QStringLiteral("It is now a link to another file, \u201C%1\u201D. Overwrite puts this version in place "
+                                         "of the link and leaves that file as it is, or save this version elsewhere?")
+                              .arg(QFileInfo(other).canonicalFilePath())});
+    EXPECT_EQ(bytesOf(other), "The other script's own text.") << "nothing was written through the link";
+    EXPECT_FALSE(QFileInfo(file).isSymLink()) << "the link was replaced";
+    EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("Our version")));
+    EXPECT_FALSE(script->Modified());
+    ScriptDialogs::restoreDefaults();
+}
+
+TEST_F(SaveOnAHeldDisk, AScriptMadeReadOnlyDuringTheHeldSyncIsLeftAndTheSaveSaysSo)
+{
+    ASSERT_TRUE(editor);
+    const auto script = editor->Script();
+    QStringList told;
+    ScriptDialogs::alert = [&](int, const QString& message, const QString& explanation, const QString&, const QString&,
+                               const QString&) {
+        told << message + QStringLiteral(": ") + explanation;
+        return 1;
+    };
+    editor->setText(U"Our version of the evening news.");
+    disk.start();
+    editor->FileSaveAction();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000));
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(file, readOnly));
+    disk.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Saving() && !told.isEmpty(); }, 30000));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Save Failed: The file \u201CHeld News.vl5s\u201D is read-only. Save your "
+                                               "changes under another name with Save As, or make the file writable.")});
+    EXPECT_EQ(bytesOf(file), original);
+    EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser), readOnly);
+    EXPECT_TRUE(script->Modified()) << "the text stays unsaved";
+    EXPECT_EQ(QDir(disk.scripts()).entryList(QDir::Files), QStringList{QStringLiteral("Held News.vl5s")});
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ScriptDialogs::restoreDefaults();
+}
+
 // The real program, started on the held disk with its script.
 class HeldSaveOfTheProgram : public ::testing::Test {
 protected:
@@ -427,7 +498,7 @@ protected:
         program.start(QStringLiteral(VELORIN_PROGRAM), {file});
         ASSERT_TRUE(program.waitForStarted(30000));
         std::optional<xserver::ShownWindow> shown;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = xserver::shownWindowOf(program.processId(), QStringLiteral("Held Program News"))).has_value(); },
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = xserver::shownWindowOf(program.processId(), title)).has_value(); },
                                     120000))
             << xserver::describe(xserver::shownWindows()).toStdString();
         window = shown->id;
@@ -442,20 +513,49 @@ protected:
         ASSERT_TRUE(input.ready());
         for (const char c : std::string("qwk"))
             input.key(window, xcb_keysym_t(c));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                const auto now = xserver::shownWindowOf(program.processId(), QStringLiteral("Held Program News"));
-                return now && now->title.startsWith(QStringLiteral("* "));
-            },
-            30000))
-            << "the letters typed marked the script changed";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return titled(true); }, 30000)) << "the letters typed marked the script changed";
         input.key(window, 's', XInput::ControlHeld);
         ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000)) << "the save's sync was held";
         EXPECT_TRUE(noHeldCallOnTheGuiThread(disk.held()));
     }
 
+    // The script's window shows, marked changed or not.
+    bool titled(bool changed) const
+    {
+        const auto now = xserver::shownWindowOf(program.processId(), title);
+        return now && now->title.startsWith(QStringLiteral("* ")) == changed;
+    }
+
+    // Answers the program's alert with Return once it shows (its default
+    // button); false when none came.
+    bool answerAlert(XInput& input)
+    {
+        std::optional<xserver::ShownWindow> alert;
+        if (!QTest::qWaitFor([&] { return (alert = xserver::alertOf(program.processId())).has_value(); }, 60000))
+            return false;
+        // Return until the alert is gone: a key that comes before the
+        // dialog is ready for it is lost.
+        return QTest::qWaitFor(
+            [&] {
+                if (!xserver::alertOf(program.processId()))
+                    return true;
+                input.key(alert->id, 0xff0d);
+                return QTest::qWaitFor([&] { return !xserver::alertOf(program.processId()); }, 200);
+            },
+            30000);
+    }
+
+    // Quits the program (Ctrl+Q) and waits for its end.
+    bool quits(XInput& input)
+    {
+        input.key(window, 'q', XInput::ControlHeld);
+        return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+    }
+
     HeldDisk disk;
     QString file;
+    // What the script's window title holds.
+    QString title = QStringLiteral("Held Program News");
     QByteArray original;
     QProcess program;
     quint32 window = 0;
@@ -493,16 +593,24 @@ TEST_F(HeldSaveOfTheProgram, AKillDuringTheHeldSyncLeavesTheOldFileWholeAndTheNe
     ASSERT_EQ(::flock(held.handle(), LOCK_EX), 0);
     const QString backup = scripts.filePath(QStringLiteral("Held Program News.vl5s.backup"));
     QFile::copy(file, backup);
+    // Files of the user's that merely have a copy's name: notes, and an
+    // empty one an hour old.
+    const QString notes = scripts.filePath(QStringLiteral("Held Program News.vl5s.velorin-save-abc123"));
+    const QString empty = scripts.filePath(QStringLiteral("Held Program News.vl5s.velorin-save-Empty0"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own notes");
+        QFile e(empty);
+        ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(e.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
 
     // The program starts again and saves, the disk no longer held.
     disk.open();
     ASSERT_NO_FATAL_FAILURE(startShowingItsWindow(disk.scripts(), false));
     XInput input;
     ASSERT_TRUE(input.ready());
-    const auto titled = [&](bool changed) {
-        const auto now = xserver::shownWindowOf(program.processId(), QStringLiteral("Held Program News"));
-        return now && now->title.startsWith(QStringLiteral("* ")) == changed;
-    };
     input.key(window, 'z');
     ASSERT_TRUE(QTest::qWaitFor([&] { return titled(true); }, 30000));
     input.key(window, 's', XInput::ControlHeld);
@@ -511,7 +619,130 @@ TEST_F(HeldSaveOfTheProgram, AKillDuringTheHeldSyncLeavesTheOldFileWholeAndTheNe
     EXPECT_FALSE(QFile::exists(scripts.filePath(left.first()))) << "the dead save's copy is gone";
     EXPECT_TRUE(QFile::exists(live)) << "the live save's copy stays";
     EXPECT_EQ(bytesOf(backup), original) << "the user's file stays";
-    EXPECT_EQ(scripts.entryList(copyPattern, QDir::Files), QStringList{QFileInfo(live).fileName()});
+    EXPECT_EQ(bytesOf(notes), "the user's own notes") << "a file of the user's with a copy's name stays";
+    EXPECT_TRUE(QFile::exists(empty)) << "so does an empty one, however old";
+    EXPECT_EQ(scripts.entryList(copyPattern, QDir::Files),
+              (QStringList{QFileInfo(notes).fileName(), QFileInfo(empty).fileName(), QFileInfo(live).fileName()}));
+}
+
+TEST_F(HeldSaveOfTheProgram, AScriptReachedThroughAChainOfLinksIsSavedWhereItLeadsAndEveryLinkStays)
+{
+    // top.vl5s -> mid.vl5s -> Held Program News.vl5s, the links relative.
+    const QString mid = QDir(disk.scripts()).filePath(QStringLiteral("mid.vl5s"));
+    const QString top = QDir(disk.scripts()).filePath(QStringLiteral("top.vl5s"));
+    ASSERT_TRUE(QFile::link(QFileInfo(file).fileName(), mid));
+    ASSERT_TRUE(QFile::link(QStringLiteral("mid.vl5s"), top));
+    const QString real = file;
+    file = top;
+    title = QStringLiteral("top");
+    disk.open();
+    ASSERT_NO_FATAL_FAILURE(startShowingItsWindow(disk.scripts(), false));
+    XInput input;
+    ASSERT_TRUE(input.ready());
+    for (const char c : std::string("zqx"))
+        input.key(window, xcb_keysym_t(c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titled(true); }, 30000));
+    input.key(window, 's', XInput::ControlHeld);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titled(false); }, 30000)) << "the save ended";
+    ASSERT_TRUE(quits(input));
+    EXPECT_TRUE(scriptText(bytesOf(real)).contains(QStringLiteral("zqx"))) << "the script at the chain's end holds the text";
+    EXPECT_TRUE(QFileInfo(mid).isSymLink()) << "the middle link stays";
+    EXPECT_TRUE(QFileInfo(top).isSymLink());
+    EXPECT_EQ(QFile::symLinkTarget(top), QFileInfo(mid).absoluteFilePath());
+    EXPECT_EQ(QDir(disk.scripts()).entryList(QDir::Files | QDir::System),
+              (QStringList{QFileInfo(real).fileName(), QStringLiteral("mid.vl5s"), QStringLiteral("top.vl5s")}));
+}
+
+// Where the question's Overwrite button is in the program's window: in a box
+// of the same texts made here, as the program makes it (the same fonts and
+// style), which is as large as the program's.
+struct QuestionLayout {
+    QSize size;
+    QPoint overwrite;
+};
+
+QuestionLayout questionLayout(const QString& message, const QString& explanation)
+{
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setText(message);
+    box.setInformativeText(explanation);
+    QPushButton* overwrite = box.addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
+    box.setEscapeButton(box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
+    box.addButton(QStringLiteral("Save Elsewhere"), QMessageBox::DestructiveRole);
+    box.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QuestionLayout layout{box.size(), overwrite->mapTo(&box, overwrite->rect().center())};
+    box.hide();
+    return layout;
+}
+
+QSize windowSize(quint32 window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_get_geometry_reply_t* geometry = c ? xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr) : nullptr;
+    const QSize size = geometry ? QSize(geometry->width, geometry->height) : QSize();
+    std::free(geometry);
+    return size;
+}
+
+TEST_F(HeldSaveOfTheProgram, ALinkPutInTheScriptsPlaceDuringTheHeldSyncIsAskedAboutAndOverwriteReplacesTheLink)
+{
+    // Another of the user's scripts beside it.
+    const QString other = QDir(disk.scripts()).filePath(QStringLiteral("Other News.vl5s"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("The other script's own text.");
+    }
+    ASSERT_NO_FATAL_FAILURE(startAndSaveHeld());
+    // The script's name becomes a link to the other script meanwhile.
+    const QString link = file + QStringLiteral(".link");
+    ASSERT_TRUE(QFile::link(other, link));
+    ASSERT_EQ(::rename(QFile::encodeName(link).constData(), QFile::encodeName(file).constData()), 0);
+    disk.open();
+    // The save asks, saying what the name now is; Overwrite.
+    std::optional<xserver::ShownWindow> asked;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (asked = xserver::alertOf(program.processId())).has_value(); }, 60000))
+        << xserver::describe(xserver::shownWindows()).toStdString();
+    const QuestionLayout layout = questionLayout(
+        QStringLiteral("\u201CHeld Program News.vl5s\u201D changed on disk since it was opened or last saved."),
+        QStringLiteral("It is now a link to another file, \u201C%1\u201D. Overwrite puts this version in place of the link "
+                       "and leaves that file as it is, or save this version elsewhere?")
+            .arg(QFileInfo(other).canonicalFilePath()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowSize(asked->id) == layout.size; }, 10000))
+        << "the question says the name is a link (its size " << windowSize(asked->id).width() << "x"
+        << windowSize(asked->id).height() << ", " << layout.size.width() << "x" << layout.size.height() << " expected)";
+    XInput input;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            input.click(asked->id, layout.overwrite);
+            return QTest::qWaitFor([&] { return !xserver::alertOf(program.processId()); }, 500);
+        },
+        30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titled(false); }, 30000)) << "the save ended";
+    EXPECT_EQ(bytesOf(other), "The other script's own text.") << "nothing was written through the link";
+    EXPECT_FALSE(QFileInfo(file).isSymLink()) << "the link was replaced";
+    EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("qwk")));
+    EXPECT_EQ(QDir(disk.scripts()).entryList({QStringLiteral("*.velorin-save-*")}, QDir::Files), QStringList());
+}
+
+TEST_F(HeldSaveOfTheProgram, AScriptMadeReadOnlyDuringTheHeldSyncIsLeftAndTheSaveSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndSaveHeld());
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(file, readOnly));
+    disk.open();
+    XInput input;
+    // The failed save's alert; Return (OK) closes it.
+    ASSERT_TRUE(answerAlert(input)) << xserver::describe(xserver::shownWindows()).toStdString();
+    EXPECT_TRUE(titled(true)) << "the text stays unsaved";
+    EXPECT_EQ(bytesOf(file), original) << "the read-only file is left as it was";
+    EXPECT_EQ(QFile::permissions(file) & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions()) << "and stays read-only";
+    EXPECT_EQ(QDir(disk.scripts()).entryList({QStringLiteral("*.velorin-save-*")}, QDir::Files), QStringList());
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(HeldSaveOfTheProgram, QuitDuringTheHeldSaveWaitsSayingSoAndEndsWithTheNewFile)

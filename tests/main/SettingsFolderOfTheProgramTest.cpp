@@ -297,24 +297,6 @@ TEST_F(SettingsFolderOfTheProgram, SettingsKeptElsewhereThroughALinkAreWrittenTh
     }
 }
 
-// Whether the window is a dialog (an alert), not the splash that comes first.
-bool isDialog(quint32 window)
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return false;
-    xcb_connection_t* c = x11->connection();
-    const QByteArray types = windowProperty(c, window, internAtom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
-    const xcb_atom_t dialog = internAtom(c, "_NET_WM_WINDOW_TYPE_DIALOG");
-    for (qsizetype at = 0; at + qsizetype(sizeof(xcb_atom_t)) <= types.size(); at += sizeof(xcb_atom_t)) {
-        xcb_atom_t type = 0;
-        std::memcpy(&type, types.constData() + at, sizeof(type));
-        if (type == dialog)
-            return true;
-    }
-    return false;
-}
-
 TEST_F(SettingsFolderOfTheProgram, WhatIsNoFileAtTheSettingsFilesNameIsSetAsideAndTheStartGoesOnWithTheDefaults)
 {
     // The start's alert: a dialog of the program titled "Velorin".

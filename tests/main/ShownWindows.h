@@ -110,6 +110,31 @@ inline std::optional<ShownWindow> shownWindowOf(qint64 pid, const QString& name)
     return std::nullopt;
 }
 
+// Whether the window is a dialog (an alert; the splash, titled as the
+// alerts are, is none).
+inline bool isDialog(quint32 window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    const QByteArray types = windowProperty(c, window, internAtom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
+    const xcb_atom_t dialog = internAtom(c, "_NET_WM_WINDOW_TYPE_DIALOG");
+    for (qsizetype i = 0; i + qsizetype(sizeof(xcb_atom_t)) <= types.size(); i += sizeof(xcb_atom_t))
+        if (*reinterpret_cast<const xcb_atom_t*>(types.constData() + i) == dialog)
+            return true;
+    return false;
+}
+
+// The alert the process shows (a dialog titled "Velorin"), or none.
+inline std::optional<ShownWindow> alertOf(qint64 pid)
+{
+    for (const ShownWindow& w : shownWindows())
+        if (w.pid == pid && w.title == QStringLiteral("Velorin") && isDialog(w.id))
+            return w;
+    return std::nullopt;
+}
+
 inline QString describe(const QList<ShownWindow>& windows)
 {
     QStringList lines;

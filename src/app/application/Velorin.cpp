@@ -12,6 +12,7 @@
 #include "app/recents/mRecents.h"
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/IScriptEditorWindow.h"
+#include "app/scripts/ScriptCopyRecords.h"
 #include "app/scripts/ScriptFileWriter.h"
 #include "app/scripts/ScriptLoad.h"
 #include "app/scripts/clsScript.h"
@@ -197,6 +198,9 @@ Velorin::Velorin() : m_oScriptManager(std::make_unique<clsScriptManager>())
     theApp = this;
     // A quit signal's quit waits for the scripts' writes under way.
     ScriptFileWriter::setActivityHooks([this] { SaveBegins(); }, [this] { SaveEnds(); });
+    // The copies the scripts' writes make are recorded in the program's own
+    // folder, so that only they are ever taken for a dead write's.
+    ScriptCopyRecords::setFolder(UserDataFolder() + QStringLiteral("/save-copies"));
 }
 
 Velorin::~Velorin()

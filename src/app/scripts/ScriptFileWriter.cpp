@@ -1,6 +1,8 @@
 #include "app/scripts/ScriptFileWriter.h"
 
+#include "app/scripts/ScriptCopyRecords.h"
 #include "app/scripts/ScriptLoad.h"
+#include "platform/system/LinkChain.h"
 #include "platform/system/WorkPulse.h"
 
 #include <QCoreApplication>
@@ -39,8 +41,6 @@ std::vector<ScriptFileWriter*>& writers()
 // letters or digits.
 const QString kCopyMark = QStringLiteral(".velorin-save-");
 constexpr int kCopyLetters = 6;
-// A copy found empty is left alone this long: its write may have just made it.
-constexpr qint64 kYoungCopySeconds = 60;
 
 // The start of a copy's name: the file's name, cut (at a character's
 // start) where a long one would leave no room for the copy's ending in the
@@ -63,17 +63,24 @@ QString copyStem(const QString& fileName)
 // The system's error number of a call that failed, never 0.
 int lastError() { return errno != 0 ? errno : EIO; }
 
-// The file a name stands for: a link is written where it points (and stays
-// a link), as a settings file kept in a folder of the user's is.
-QString writtenFileOf(const QString& file)
+// Whether the file (as stat gave it, in its folder) may be replaced: the
+// user may write it, and someone may (a file nobody may write was made
+// read-only on purpose, and stays so also for a user the system lets write
+// anything). errno tells why not.
+bool mayReplace(int folder, const QByteArray& name, const struct stat& info)
 {
-    const QFileInfo info(file);
-    return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    if (::faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0)
+        return false;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
 }
 
-// Removes the copies of earlier writes to the name that died: each one no
-// write holds, a regular file of the user's. An empty copy is a write's
-// first moment unless it is old.
+// Removes the copies of earlier writes to the name that died: each one this
+// program recorded as a write's copy (never a file of the user's that only
+// has such a name), that no write holds, a regular file of the user's.
 void removeDeadCopies(int folder, const QString& fileName)
 {
     const int listed = ::dup(folder);
@@ -93,20 +100,28 @@ void removeDeadCopies(int folder, const QString& fileName)
             continue;
         struct stat info {};
         struct stat named {};
+        const QByteArray bytes(entry->d_name);
+        // A write records its copy only once it holds the copy's lock: a
+        // recorded copy whose lock is free is one whose write ended.
         const bool dead = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == user &&
-                          ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                          (info.st_size > 0 || ::time(nullptr) - info.st_mtim.tv_sec > kYoungCopySeconds) &&
+                          ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ScriptCopyRecords::isRecorded(info, bytes) &&
                           ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                           named.st_ino == info.st_ino && named.st_dev == info.st_dev;
-        if (dead)
-            ::unlinkat(folder, entry->d_name, 0);
+        if (dead && ::unlinkat(folder, entry->d_name, 0) == 0) {
+            ScriptCopyRecords::Key key;
+            key.device = info.st_dev;
+            key.inode = info.st_ino;
+            key.recorded = true;
+            ScriptCopyRecords::forget(key);
+        }
         ::close(fd);
     }
     ::closedir(dir);
 }
 
-// Makes a new copy beside the file, locked; -1 with errno on failure.
-int makeCopy(int folder, const QString& fileName, mode_t mode, QByteArray& copyName)
+// Makes a new copy beside the file, locked and recorded (key); -1 with
+// errno on failure.
+int makeCopy(int folder, const QString& fileName, mode_t mode, QByteArray& copyName, ScriptCopyRecords::Key& key)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -119,9 +134,14 @@ int makeCopy(int folder, const QString& fileName, mode_t mode, QByteArray& copyN
                 continue;
             return -1;
         }
-        // Locked at once: from now on no other write takes it for a dead one.
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        // Locked at once: from now on no other write takes it for a dead
+        // one. Only a locked copy is recorded (one whose lock the file
+        // system refuses is never taken for a dead write's).
+        int locked = -1;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
         }
+        if (locked == 0)
+            key = ScriptCopyRecords::record(fd, name);
         copyName = name;
         return fd;
     }
@@ -155,11 +175,21 @@ bool writeWhole(int fd, const std::string& bytes)
 ScriptFileWriter::Outcome writeFile(const QString& file, const std::string& bytes, const FileStamp& found)
 {
     ScriptFileWriter::Outcome outcome;
-    const QString target = writtenFileOf(file);
+    // Where the write goes: the name itself, or the end of its chain of
+    // links as the save found it (every link stays).
+    const QString target = found.atName            ? QFileInfo(file).absoluteFilePath()
+                           : found.target.isEmpty() ? LinkChain::endOf(file)
+                                                    : found.target;
+    if (target.isEmpty()) {
+        outcome.error = ELOOP;  // a loop of links, or a chain longer than the system follows
+        return outcome;
+    }
     const QFileInfo targetInfo(target);
     const QByteArray folderName = QFile::encodeName(targetInfo.absolutePath());
     const QString fileName = targetInfo.fileName();
     const QByteArray name = QFile::encodeName(fileName);
+    // A link at the name that the write replaces is no file to keep.
+    const int statFlags = found.atName ? AT_SYMLINK_NOFOLLOW : 0;
     errno = 0;
     const int folder = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
@@ -170,8 +200,8 @@ ScriptFileWriter::Outcome writeFile(const QString& file, const std::string& byte
     // A file that is there keeps its permissions, and one that may not be
     // written is not replaced.
     struct stat existing {};
-    const bool exists = ::fstatat(folder, name.constData(), &existing, 0) == 0;
-    if (exists && ::faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0) {
+    const bool exists = ::fstatat(folder, name.constData(), &existing, statFlags) == 0 && !S_ISLNK(existing.st_mode);
+    if (exists && !mayReplace(folder, name, existing)) {
         outcome.error = lastError();
         ::close(folder);
         return outcome;
@@ -179,37 +209,52 @@ ScriptFileWriter::Outcome writeFile(const QString& file, const std::string& byte
     // A new file gets the permissions the user's umask gives; the copy of
     // one that exists is the user's alone until it has that file's.
     QByteArray copy;
-    const int fd = makeCopy(folder, fileName, exists ? 0600 : 0666, copy);
+    ScriptCopyRecords::Key record;
+    const int fd = makeCopy(folder, fileName, exists ? 0600 : 0666, copy, record);
     if (fd < 0) {
         outcome.error = lastError();
         ::close(folder);
         return outcome;
     }
-    const auto fail = [&] {
-        outcome.error = lastError();
+    const auto dropCopy = [&] {
         ::unlinkat(folder, copy.constData(), 0);
+        ScriptCopyRecords::forget(record);
         ::close(fd);
         ::close(folder);
         return outcome;
+    };
+    const auto fail = [&] {
+        outcome.error = lastError();
+        return dropCopy();
     };
     if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0)
         return fail();
     if (!writeWhole(fd, bytes) || ::fdatasync(fd) != 0)
         return fail();
-    // The sync may have taken long: the file must still be the one found.
-    const FileStamp now = FileStamp::of(target);
+    // The sync may have taken long: what stands at the name is judged
+    // again. It must still be the file found, reached the same way (no link
+    // put in its place or on its way meanwhile) ...
+    const FileStamp now = found.again(file);
     if (!(now == found)) {
         outcome.replacedMeanwhile = true;
         outcome.stamp = now;
-        ::unlinkat(folder, copy.constData(), 0);
-        ::close(fd);
-        ::close(folder);
-        return outcome;
+        return dropCopy();
+    }
+    // ... and still one that may be replaced (not made read-only meanwhile),
+    // whose permissions the new file takes as they are now.
+    struct stat current {};
+    if (::fstatat(folder, name.constData(), &current, statFlags) == 0 && !S_ISLNK(current.st_mode)) {
+        if (!mayReplace(folder, name, current))
+            return fail();
+        if ((!exists || (current.st_mode & 07777) != (existing.st_mode & 07777)) &&
+            ::fchmod(fd, current.st_mode & 07777) != 0)
+            return fail();
     }
     const QByteArray copyPath = folderName + '/' + copy;
     const QByteArray targetPath = QFile::encodeName(target);
     if (::rename(copyPath.constData(), targetPath.constData()) != 0)
         return fail();
+    ScriptCopyRecords::forget(record);
     // The lock goes with the copy's name.
     ::close(fd);
     ::close(folder);
@@ -232,17 +277,42 @@ bool ScriptFileWriter::isCopyName(const QString& copy, const QString& fileName)
     });
 }
 
-FileStamp FileStamp::of(const QString& file)
+namespace {
+
+FileStamp stampOf(const QByteArray& path, bool followLinks)
 {
     FileStamp stamp;
     struct stat info {};
-    if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &info) != 0)
+    if ((followLinks ? ::stat(path.constData(), &info) : ::lstat(path.constData(), &info)) != 0)
         return stamp;
     stamp.known = true;
     stamp.size = qint64(info.st_size);
     stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     stamp.inode = quint64(info.st_ino);
     stamp.device = quint64(info.st_dev);
+    return stamp;
+}
+
+} // namespace
+
+FileStamp FileStamp::of(const QString& file)
+{
+    const QString end = LinkChain::endOf(file);
+    if (end.isEmpty())
+        return FileStamp();
+    FileStamp stamp = stampOf(QFile::encodeName(end), true);
+    stamp.target = end;
+    return stamp;
+}
+
+FileStamp FileStamp::ofName(const QString& file)
+{
+    if (file.isEmpty())
+        return FileStamp();
+    const QString name = QFileInfo(file).absoluteFilePath();
+    FileStamp stamp = stampOf(QFile::encodeName(name), false);
+    stamp.target = name;
+    stamp.atName = true;
     return stamp;
 }
 

@@ -6,16 +6,22 @@
 // before the write starts. The file is replaced atomically: the bytes go
 // into a copy beside it ("<name>.velorin-save-XXXXXX", six letters or digits),
 // which is synced and then renamed over it, so a crash or kill at any
-// moment of the write leaves the old file whole. Just before the rename the
-// write looks at the file once more: when it is no longer the one the save
-// started from (another program replaced or changed it while the disk took
-// the copy), nothing is renamed over it and the outcome says so.
+// moment of the write leaves the old file whole. A name that is a link, or a
+// chain of links, is written where the whole chain leads, and every link
+// stays. Just before the rename the write judges again what stands at the
+// name: when it is no longer the file the save started from, reached the
+// same way (another program replaced or changed it, or put a link in its
+// place, while the disk took the copy), nothing is renamed over it and the
+// outcome says so; when it was made read-only meanwhile, it is left and the
+// write fails as for a file that may not be written.
 //
-// A copy is locked (flock) for as long as its write lives; one left by a
-// write that died (a kill during a held sync or rename) is unlocked, and the
-// next write to that name removes it. A copy that another write holds (a
-// second copy of the program saving the same file) is left alone, as is
-// every other file beside the script.
+// A copy is locked (flock) for as long as its write lives, and recorded in
+// the program's own folder (ScriptCopyRecords); one left by a write that
+// died (a kill during a held sync or rename) is unlocked, and the next
+// write to that name removes it. A copy that another write holds (a second
+// copy of the program saving the same file) is left alone, as is every
+// other file beside the script: also one of the user's that has a copy's
+// name but was never recorded as one.
 //
 // One write at a time per writer: a script has one writer, so that two
 // saves of it never overlap (a save asked for while one is written waits
@@ -35,16 +41,29 @@
 class QObject;
 
 // What a file on disk looks like: enough to tell that another program
-// changed it since it was last read or written.
+// changed it since it was last read or written, or put a link in its place
+// or on the way to it.
 struct FileStamp {
     bool known = false;
     qint64 size = 0;
     qint64 modifiedNs = 0;
     quint64 inode = 0;
     quint64 device = 0;
+    // Where the name led: the end of its chain of links (LinkChain; the
+    // name itself, its folder named without links, when it is no link), or
+    // with atName the name itself. Empty when the chain leads nowhere (a
+    // loop).
+    QString target;
+    // Taken of the name itself: a link there is stamped as the link, and a
+    // write with this stamp replaces the link rather than what it leads to.
+    bool atName = false;
     bool operator==(const FileStamp&) const = default;
-    // The file's stamp now (unknown when there is none).
+    // The file's stamp now, through its links (unknown when there is none).
     static FileStamp of(const QString& file);
+    // The stamp of what stands at the name itself.
+    static FileStamp ofName(const QString& file);
+    // The stamp of the same kind, taken again now.
+    FileStamp again(const QString& file) const { return atName ? ofName(file) : of(file); }
 };
 
 class ScriptFileWriter {
@@ -71,7 +90,9 @@ public:
     // Starts writing the bytes into the file on the writer's thread; done
     // follows on the GUI thread once the file is in place or the write
     // failed. found is the file as the save found it (unknown: none there),
-    // which the write replaces only while it is still there. A write still
+    // which the write replaces only while it is still there: where its
+    // target names (the end of the name's links, or with atName the name
+    // itself). A write still
     // under way is finished first (and one its end started, too).
     void write(const QString& file, std::string bytes, const FileStamp& found, Done done);
     // The copies a write makes beside the file: the name's ending after the

@@ -16,6 +16,7 @@
 #include "app/settings/mPreferences.h"
 #include "app/ui/ZRB.h"
 #include "app/ui/ZRB_Debug.h"
+#include "platform/system/LinkChain.h"
 #include "platform/system/RegularFile.h"
 #include "platform/system/WorkPulse.h"
 #include "textengine/document/FTDocument.h"
@@ -211,15 +212,28 @@ ScriptLoad::Outcome joinLive(ScriptLoad& load, ScriptLoad::Slices& slices, QByte
     return ran;
 }
 
-// An RTF file starts with "{\rtf" (after white space or a byte order mark).
-bool looksLikeRtf(QByteArrayView view)
+// How the first bytes of a file start: "{\rtf" (after white space or a
+// byte order mark) is RTF; anything else before it is not; bytes that end
+// before that is known (white space alone, "{\rt") leave it open.
+enum class RtfStart { Rtf, NotRtf, Open };
+
+RtfStart rtfStartOf(QByteArrayView view)
 {
-    if (view.startsWith("\xEF\xBB\xBF"))
-        view = view.sliced(3);
+    static constexpr QByteArrayView kBom("\xEF\xBB\xBF");
+    static constexpr QByteArrayView kStart("{\\rtf");
+    if (view.size() < kBom.size() && kBom.startsWith(view))
+        return RtfStart::Open;
+    if (view.startsWith(kBom))
+        view = view.sliced(kBom.size());
     while (!view.isEmpty() && (view.front() == ' ' || view.front() == '\t' || view.front() == '\r' || view.front() == '\n'))
         view = view.sliced(1);
-    return view.size() >= 5 && view.first(5).compare("{\\rtf", Qt::CaseInsensitive) == 0;
+    const qsizetype n = std::min(view.size(), kStart.size());
+    if (view.first(n).compare(kStart.first(n), Qt::CaseInsensitive) != 0)
+        return RtfStart::NotRtf;
+    return n == kStart.size() ? RtfStart::Rtf : RtfStart::Open;
 }
+
+bool looksLikeRtf(QByteArrayView view) { return rtfStartOf(view) == RtfStart::Rtf; }
 
 // Text with a NUL byte in its first 64 KB, unless a UTF-16 or UTF-32 byte
 // order mark explains it, is a program or other binary data, not text.
@@ -241,8 +255,10 @@ bool isWordDocument(const QString& file)
 
 // What a file of the kind its ending gives may be ("rtf", "vl5s", anything
 // else a text), judged before it is read whole: its size, and binary data
-// in its first bytes. An RTF file may hold binary pictures (\bin), but not
-// before its header.
+// in its first bytes. An RTF file may hold binary pictures (\bin), but
+// nothing before its header: a file named ".rtf" that does not start as one
+// is refused from its first bytes, like binary data (the first bytes of a
+// file that holds more than white space before them decide it).
 ScriptLoad::Bounds boundsOf(const QString& extension)
 {
     const QString kind = extension.toLower();
@@ -251,8 +267,7 @@ ScriptLoad::Bounds boundsOf(const QString& extension)
         bounds.maxBytes = clsScript::kMaxRtfFileBytes;
         bounds.kind = QStringLiteral("an RTF file");
         bounds.headCheck = [](QByteArrayView head) {
-            return !looksLikeRtf(head) && looksBinary(head) ? QStringLiteral("is not an RTF file")
-                                                                          : QString();
+            return rtfStartOf(head) == RtfStart::NotRtf ? QStringLiteral("is not an RTF file") : QString();
         };
         return bounds;
     }
@@ -969,15 +984,26 @@ clsScript::ImportResult clsScript::ImportReadFile(const QString& file, const QSt
 
 void clsScript::RememberDiskState() { m_diskState = DiskStateOf(m_fFile); }
 
-int clsScript::AskOverwriteChangedFile(const QString& file)
+int clsScript::AskOverwriteChangedFile(const QString& file, const QString& leadsTo)
 {
     // Overwriting loses the other program's version for good: it takes its
-    // own button, and Return cancels.
+    // own button, and Return cancels. A name that has become a link to
+    // another file says so: Overwrite then replaces the link, and the file
+    // it leads to stays as it is.
+    const QString end = LinkChain::endOf(file);
+    const bool nowALink = QFileInfo(file).isSymLink() && end != leadsTo;
+    QString explanation = QStringLiteral("Another program changed the file. Overwrite it with this version, or save "
+                                         "this version elsewhere and keep the other?");
+    if (nowALink && end.isEmpty())
+        explanation = QStringLiteral("It is now a link that leads nowhere. Overwrite puts this version in place of the "
+                                     "link, or save this version elsewhere?");
+    else if (nowALink)
+        explanation = QStringLiteral("It is now a link to another file, %1. Overwrite puts this version in place of the "
+                                     "link and leaves that file as it is, or save this version elsewhere?")
+                          .arg(quotedPath(end));
     return ScriptDialogs::question(
         ZRB::Caution, QStringLiteral("%1 changed on disk since it was opened or last saved.").arg(quoted(file)),
-        QStringLiteral("Another program changed the file. Overwrite it with this version, or save this version "
-                       "elsewhere and keep the other?"),
-        QStringLiteral("Overwrite"), QStringLiteral("Cancel"), QStringLiteral("Save Elsewhere"), 2);
+        explanation, QStringLiteral("Overwrite"), QStringLiteral("Cancel"), QStringLiteral("Save Elsewhere"), 2);
 }
 
 bool clsScript::ConfirmOverwriteChangedFile(bool& saved)
@@ -987,7 +1013,7 @@ bool clsScript::ConfirmOverwriteChangedFile(bool& saved)
     // A file that is gone holds no other version; one unchanged is ours.
     if (!now.known || !m_diskState.known || now == m_diskState)
         return true;
-    const int answer = AskOverwriteChangedFile(m_fFile);
+    const int answer = AskOverwriteChangedFile(m_fFile, m_diskState.target);
     if (answer == 1)
         return true;
     if (answer == 3)
@@ -1021,7 +1047,7 @@ bool clsScript::StartSave()
     bool savedElsewhere = false;
     if (!ConfirmOverwriteChangedFile(savedElsewhere))
         return savedElsewhere;
-    return OnSave(m_fFile, false);
+    return OnSave(m_fFile, false, m_diskState.target);
 }
 
 bool clsScript::StartSaveAs()
@@ -1030,7 +1056,7 @@ bool clsScript::StartSaveAs()
     const QString file = PromptForSave();
     if (file.isEmpty())
         return false;
-    return OnSave(file, true);
+    return OnSave(file, true, QString());
 }
 
 void clsScript::FinishSaving()
@@ -1076,7 +1102,7 @@ QString clsScript::PromptForSave()
 
 qint64 clsScript::largestSavedScript = clsScript::kMaxScriptFileBytes;
 
-bool clsScript::OnSave(const QString& file, bool newFile)
+bool clsScript::OnSave(const QString& file, bool newFile, const QString& leadsTo)
 {
     IScriptEditorWindow* editor = Editor();
     // The file is replaced only once the whole text is written: any failure
@@ -1085,8 +1111,12 @@ bool clsScript::OnSave(const QString& file, bool newFile)
     bool made = false;
     int error = 0;
     // The file as the save finds it (after any question about it): the
-    // write replaces only this one.
-    const FileStamp found = FileStamp::of(file);
+    // write replaces only this one. Where the name leads elsewhere than
+    // when the file was opened or last saved (a link put in its place or on
+    // its way), the write replaces what stands at the name itself.
+    FileStamp found = FileStamp::of(file);
+    if (!leadsTo.isEmpty() && found.target != leadsTo)
+        found = FileStamp::ofName(file);
     if (editor) {
         // A script with big pictures takes seconds to make: the work runs
         // with the windows painting (nothing else is edited meanwhile) and
@@ -1119,24 +1149,28 @@ bool clsScript::OnSave(const QString& file, bool newFile)
     m_lastWriteSaved = false;
     const quint64 changesSeen = m_changes;
     const std::weak_ptr<clsScript> self = weak_from_this();
-    m_writer.write(file, std::move(bytes), found, [this, self, file, newFile, changesSeen](const ScriptFileWriter::Outcome& outcome) {
-        // The writer is the script's own: it ends no later than the script.
-        const auto keep = self.lock();
-        SaveEnded(file, newFile, changesSeen, outcome);
-    });
+    const QString foundLeadsTo = found.target;
+    m_writer.write(file, std::move(bytes), found,
+                   [this, self, file, newFile, changesSeen, foundLeadsTo](const ScriptFileWriter::Outcome& outcome) {
+                       // The writer is the script's own: it ends no later than the script.
+                       const auto keep = self.lock();
+                       SaveEnded(file, newFile, changesSeen, foundLeadsTo, outcome);
+                   });
     return true;
 }
 
-void clsScript::SaveEnded(const QString& file, bool newFile, quint64 changesSeen, const ScriptFileWriter::Outcome& outcome)
+void clsScript::SaveEnded(const QString& file, bool newFile, quint64 changesSeen, const QString& leadsTo,
+                          const ScriptFileWriter::Outcome& outcome)
 {
     m_lastWriteSaved = outcome.saved;
     if (outcome.replacedMeanwhile) {
-        // Another program put its version there while the disk took this
-        // one: it stays, the text stays unsaved, and the user is asked as
-        // before a save.
-        const int answer = AskOverwriteChangedFile(file);
+        // Another program put its version (or a link) there while the disk
+        // took this one: it stays, the text stays unsaved, and the user is
+        // asked as before a save. Overwrite never writes through a link that
+        // came meanwhile.
+        const int answer = AskOverwriteChangedFile(file, leadsTo);
         if (answer == 1)
-            OnSave(file, newFile);
+            OnSave(file, newFile, leadsTo);
         else if (answer == 3)
             m_lastWriteSaved = SaveAs();
         return;

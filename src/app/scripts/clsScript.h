@@ -145,10 +145,16 @@ private:
     ImportResult ImportReadFile(const QString& file, const QString& extension, const QString& shownFile);
     // Makes the file's bytes and starts their write; false when that failed
     // (told). A new file (Save As) becomes the script's once it is written.
-    bool OnSave(const QString& file, bool newFile);
+    // leadsTo: where the file's links led when it was opened or last saved
+    // (empty: wherever they lead now): when they lead elsewhere now, the
+    // write replaces what stands at the name, never writing through a link
+    // that came since.
+    bool OnSave(const QString& file, bool newFile, const QString& leadsTo);
     // A write ended (on the GUI thread): changes made since its bytes were
-    // made (counted by changesSeen) keep the mark.
-    void SaveEnded(const QString& file, bool newFile, quint64 changesSeen, const ScriptFileWriter::Outcome& outcome);
+    // made (counted by changesSeen) keep the mark. leadsTo: where the file
+    // the write found led.
+    void SaveEnded(const QString& file, bool newFile, quint64 changesSeen, const QString& leadsTo,
+                   const ScriptFileWriter::Outcome& outcome);
     QString PromptForSave();
     // Tells why a save failed: the system's error number (0: unknown) of
     // the step that failed.
@@ -163,8 +169,10 @@ private:
     // cancelled (saved tells which).
     bool ConfirmOverwriteChangedFile(bool& saved);
     // The question about a file another program changed: 1 Overwrite,
-    // 2 Cancel, 3 Save Elsewhere.
-    static int AskOverwriteChangedFile(const QString& file);
+    // 2 Cancel, 3 Save Elsewhere. leadsTo: where the name led when it was
+    // opened or last saved (a name that is now a link leading elsewhere is
+    // said to be one).
+    static int AskOverwriteChangedFile(const QString& file, const QString& leadsTo);
     void UpdateEditorTitle();
     // The title an imported file gives its script: its name without the
     // ending of its kind.

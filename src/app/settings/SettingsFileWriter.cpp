@@ -1,5 +1,7 @@
 #include "app/settings/SettingsFileWriter.h"
 
+#include "platform/system/LinkChain.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -31,16 +33,12 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 QString because(const QString& what, int error) { return QStringLiteral("%1: %2").arg(what, qt_error_string(error)); }
 
 // The file a write replaces: the path, or through symbolic links the file
-// they name (also one that does not exist yet).
+// they name (also one that does not exist yet). A chain that leads nowhere
+// (a loop) is replaced at the path.
 QString targetOf(const QString& path)
 {
-    QFileInfo info(path);
-    if (!info.isSymLink())
-        return path;
-    int depth = 128;
-    while (--depth > 0 && info.isSymLink())
-        info.setFile(info.symLinkTarget());
-    return depth > 0 ? info.filePath() : path;
+    const QString end = LinkChain::endOf(path);
+    return end.isEmpty() ? path : end;
 }
 
 QString temporaryFor(const QString& target)

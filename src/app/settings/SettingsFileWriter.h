@@ -2,8 +2,8 @@
 // Writes the settings file atomically, as QSaveFile does: the text goes to a
 // temporary file in the file's folder, reaches the disk and is renamed over
 // the file, so that a failure or a kill leaves the previous file as it was;
-// a symbolic link is written through to the file it names, whose permission
-// bits the new file keeps. The temporary file is one the program can tell
+// a symbolic link (or a chain of them) is written through to the file it
+// leads to (LinkChain), whose permission bits the new file keeps. The temporary file is one the program can tell
 // for its own afterwards: an unnamed one where the file system has them
 // (ext4, tmpfs, ...: a write killed part way leaves nothing), otherwise one
 // named after the file with ".velorin-save-" and six letters or digits, a

@@ -1,12 +1,15 @@
 // The writer of a script's file: a write asked for from the end of another
 // (a save started again once the first ended) never meets a thread still
-// running, each write's file is whole, and its copies are named so that
-// only they are ever taken for a copy of the file.
+// running, each write's file is whole, a chain of links is written at its
+// end, and only the copies a write recorded (and no live write holds) are
+// ever taken for a dead write's.
 
 #include "common/HeldSyncs.h"
+#include "app/scripts/ScriptCopyRecords.h"
 #include "app/scripts/ScriptFileWriter.h"
 #include "platform/system/WorkPulse.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,9 +21,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/file.h>
 
 // This program's syncs wait while a test holds them.
 std::atomic<bool> g_holdSyncs{false};
@@ -150,11 +156,14 @@ TEST(ScriptFileWriter, AFileChangedSinceTheSaveFoundItIsLeftAsItIs)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("news.vl5s")});
 }
 
-TEST(ScriptFileWriter, AFileKeepsItsPermissionsAndALinkToItStaysALink)
+TEST(ScriptFileWriter, AFileKeepsItsPermissionsAndEveryLinkOnTheWayToItStaysALink)
 {
+    // top.vl5s -> links/mid.vl5s -> ../kept.vl5s (relative, from links/)
     QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("links")));
     const QString file = folder.filePath(QStringLiteral("kept.vl5s"));
-    const QString link = folder.filePath(QStringLiteral("link.vl5s"));
+    const QString mid = folder.filePath(QStringLiteral("links/mid.vl5s"));
+    const QString top = folder.filePath(QStringLiteral("top.vl5s"));
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -162,18 +171,27 @@ TEST(ScriptFileWriter, AFileKeepsItsPermissionsAndALinkToItStaysALink)
     }
     const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(file, mode));
-    ASSERT_TRUE(QFile::link(file, link));
-    ScriptFileWriter writer;
-    ScriptFileWriter::Outcome outcome;
-    writer.write(link, "new", FileStamp::of(link), [&](const ScriptFileWriter::Outcome& o) { outcome = o; });
-    writer.finish(QString());
-    EXPECT_TRUE(outcome.saved) << outcome.error;
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(bytesOf(file), "new");
+    ASSERT_TRUE(QFile::link(QStringLiteral("../kept.vl5s"), mid));
+    ASSERT_TRUE(QFile::link(mid, top));
     const auto owners = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                         QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                         QFileDevice::WriteOther | QFileDevice::ExeOther;
-    EXPECT_EQ(QFile::permissions(file) & owners, mode);
+    for (const QString& name : {mid, top}) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray text = QFileInfo(name).fileName().toUtf8();
+        ScriptFileWriter writer;
+        ScriptFileWriter::Outcome outcome;
+        writer.write(name, text.toStdString(), FileStamp::of(name), [&](const ScriptFileWriter::Outcome& o) { outcome = o; });
+        writer.finish(QString());
+        EXPECT_TRUE(outcome.saved) << outcome.error;
+        EXPECT_EQ(bytesOf(file), text);
+        EXPECT_TRUE(QFileInfo(mid).isSymLink());
+        EXPECT_TRUE(QFileInfo(top).isSymLink());
+        EXPECT_EQ(QFile::permissions(file) & owners, mode);
+        EXPECT_EQ(outcome.stamp, FileStamp::of(name));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::System),
+                  (QStringList{QStringLiteral("kept.vl5s"), QStringLiteral("top.vl5s")}));
+    }
 }
 
 TEST(ScriptFileWriter, OnlyTheWritersOwnCopiesOfThatNameAreCopies)
@@ -204,7 +222,10 @@ TEST(ScriptFileWriter, AFileOfTheLongestNameIsSavedAndItsCopyFound)
     EXPECT_TRUE(outcome.saved) << outcome.error;
     EXPECT_EQ(bytesOf(file), "long");
 
-    // A dead copy of it (as a killed save leaves) is removed by the next save.
+    // A dead copy of it (as a killed save leaves: made and recorded, its
+    // lock let go) is removed by the next save.
+    QTemporaryDir records;
+    ScriptCopyRecords::setFolder(records.path());
     const QString stem = QString(117, QChar(0x00E9));  // cut where the ending fits
     const QString dead = folder.filePath(stem + QStringLiteral(".velorin-save-Dead01"));
     ASSERT_TRUE(ScriptFileWriter::isCopyName(QFileInfo(dead).fileName(), name));
@@ -212,12 +233,84 @@ TEST(ScriptFileWriter, AFileOfTheLongestNameIsSavedAndItsCopyFound)
         QFile copy(dead);
         ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
         copy.write("left by a kill");
+        copy.flush();
+        ASSERT_TRUE(ScriptCopyRecords::record(copy.handle(), QFile::encodeName(QFileInfo(dead).fileName())).recorded);
     }
     writer.write(file, "again", FileStamp::of(file), {});
     writer.finish(QString());
+    ScriptCopyRecords::setFolder(QString());
     EXPECT_FALSE(QFile::exists(dead));
     EXPECT_EQ(bytesOf(file), "again");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{name});
+    EXPECT_EQ(QDir(records.path()).entryList(QDir::Files), QStringList()) << "its record went with it";
+}
+
+TEST(ScriptFileWriter, OnlyACopyRecordedByAWriteIsTakenForADeadOne)
+{
+    QTemporaryDir folder;
+    QTemporaryDir records;
+    ScriptCopyRecords::setFolder(records.path());
+    const QString file = folder.filePath(QStringLiteral("t-velorin.vl5s"));
+    const auto made = [&](const char* name, const QByteArray& bytes, bool recorded, bool old) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.flush();
+        if (recorded) {
+            EXPECT_TRUE(ScriptCopyRecords::record(f.handle(), name).recorded);
+        }
+        if (old) {
+            EXPECT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        return path;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool recorded;
+        bool old;
+        bool stays;
+    } cases[] = {
+        {"t-velorin.vl5s.velorin-save-abc123", "the user's own notes", false, false, true},
+        {"t-velorin.vl5s.velorin-save-Empty1", QByteArray(), false, true, true},
+        {"t-velorin.vl5s.velorin-save-Kill01", "a killed write's copy", true, false, false},
+        {"t-velorin.vl5s.velorin-save-Kill02", QByteArray(), true, false, false},
+    };
+    QStringList paths;
+    for (const auto& c : cases)
+        paths << made(c.name, c.bytes, c.recorded, c.old);
+    // A record of another name (a copy renamed since, its inode taken by
+    // this file of the user's) marks nothing.
+    const QString renamed = made("t-velorin.vl5s.velorin-save-Other1", "notes", false, false);
+    {
+        QFile f(renamed);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(ScriptCopyRecords::record(f.handle(), "t-velorin.vl5s.velorin-save-Gone99").recorded);
+    }
+
+    // A recorded copy whose write still lives (another copy of the program
+    // saving, its lock held) stays too.
+    const QString live = made("t-velorin.vl5s.velorin-save-Live42", "a save under way", true, false);
+    QFile held(live);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX), 0);
+
+    ScriptFileWriter writer;
+    ScriptFileWriter::Outcome outcome;
+    writer.write(file, "saved", FileStamp::of(file), [&](const ScriptFileWriter::Outcome& o) { outcome = o; });
+    writer.finish(QString());
+    ScriptCopyRecords::setFolder(QString());
+    EXPECT_TRUE(outcome.saved);
+    EXPECT_EQ(bytesOf(file), "saved");
+    EXPECT_EQ(bytesOf(live), "a save under way");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(QFile::exists(paths[int(i)]), cases[i].stays) << cases[i].name;
+        if (cases[i].stays) {
+            EXPECT_EQ(bytesOf(paths[int(i)]), cases[i].bytes) << cases[i].name;
+        }
+    }
+    EXPECT_EQ(bytesOf(renamed), "notes");
 }
 
 } // namespace
