@@ -175,6 +175,13 @@ TEST_F(UpDownWindow, UpAndDownKeepTheCaretsPlaceFromTheLinesEnds)
         key(Qt::Key_Up);
         key(Qt::Key_Up);
         EXPECT_EQ(caret().offset, 0) << "Up twice back to the start";
+        // With Shift the selection reaches the same place.
+        key(Qt::Key_Down, Qt::ShiftModifier);
+        FTInsertionOffset s = FTInsertionOffset::unset(doc());
+        FTInsertionOffset e = FTInsertionOffset::unset(doc());
+        doc()->getSelectionRange(s, e);
+        EXPECT_EQ(e.offset, lineStart(1)) << "Shift+Down from the start";
+        doc()->deselectAll();
 
         // From the middle of line 2, Home then Down: the start of line 3.
         view->setInsertionPoint(0, (lineStart(1) + lineEnd(1)) / 2, true);
