@@ -202,11 +202,11 @@ bool readsRightToLeft(FTDocument& doc, const FTInsertionOffset& place)
 
 // The end of the selection (start, end) that Left (toRight false) or Right
 // collapses it to: the one drawn further left (right) on the screen where
-// both stand on one line shown in another order than its text's (in
-// "Read שלום עולם here." with the Hebrew selected, Left goes to its end in
-// the text, drawn at the left); else the first in the paragraph's reading
-// order for Left (the start, or the end where the paragraph reads right to
-// left) and the last for Right.
+// both stand on one line shown in another order than its text's (with
+// letters inside the Hebrew of "Read שלום עולם here." selected, Left goes
+// to their end in the text, drawn at their left); else the first in the
+// paragraph's reading order for Left (the start, or the end where the
+// paragraph reads right to left) and the last for Right.
 FTInsertionOffset collapsedEnd(FTDocument& doc, const FTInsertionOffset& start, const FTInsertionOffset& end,
                                bool toRight, double scale)
 {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace digitsspelling {
 
 constexpr QRgb kMisspelledMark = 0xFF7F7F;
 
@@ -170,4 +170,4 @@ TEST_F(DigitsSpelling, NoNumberOfAnyScriptIsMarked)
     }
 }
 
-} // namespace
+} // namespace digitsspelling

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace numberwordswindow {
 
 const Text Latin = U"Version 2.0 costs $1,299.99 and 3.5% more; the VAT is called \u05DE\u05E2\"\u05DE in Hebrew.";
 const Text Hebrew = U"\u05D4\u05DE\u05D7\u05D9\u05E8 \u05D4\u05D5\u05D0 1,299.99 \u05E9\"\u05D7 \u05DB\u05D5\u05DC\u05DC "
@@ -308,4 +308,4 @@ TEST_F(NumberWordsWindow, WordDeletesTakeWholeNumbersAndAbbreviations)
     }
 }
 
-} // namespace
+} // namespace numberwordswindow

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace printorderwindow {
 
 // Each word once: the Hebrew abbreviation and its brackets stand right
 // before an Arabic word at the same level.
@@ -126,4 +126,4 @@ TEST(PrintOrderWindow, AMixedLineIsPrintedInItsOrderAndWhereItIsShown)
     EXPECT_EQ(kindsFromLeft(onPage), "HNAHNAH");
 }
 
-} // namespace
+} // namespace printorderwindow

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace updownwindow {
 
 struct Script {
     const char* name;
@@ -289,12 +289,18 @@ TEST_F(UpDownWindow, UpAndDownKeepThePlaceWhereverTheCaretWasPut)
     EXPECT_GT(drawn.left(), paragraph()->getWrapWidth() * 3 / 4) << "at the right edge";
     EXPECT_GT(drawn.top(), kFontSize) << "on the second line";
     EXPECT_LT(drawn.top(), 3 * kFontSize);
-    const QRgb caretColour = view->CaretColor.toQColor().rgb();
-    int caretPixels = 0;
-    for (int y = drawn.top(); y <= drawn.bottom(); ++y)
-        for (int x = drawn.left(); x <= drawn.right(); ++x)
-            caretPixels += shot.pixel(x, y) == caretColour;
-    EXPECT_GT(caretPixels, drawn.height() / 2) << "the caret is drawn there";
+    // The caret's pixels: they change when it blinks off.
+    view->blinkCaret(false);
+    QImage off;
+    int changed = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        off = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        changed = 0;
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+            for (int x = drawn.left(); x <= drawn.right(); ++x)
+                changed += shot.pixel(x, y) != off.pixel(x, y);
+        return changed > drawn.height() / 2;
+    })) << "the caret is drawn there: " << changed << " pixels change when it blinks";
 }
 
-} // namespace
+} // namespace updownwindow
