@@ -2,7 +2,8 @@
 // double-click on any character of a price, a decimal number or an
 // abbreviation such as מע"מ selects the word Qt's boundary finder gives
 // (1,299.99, 3.5 and מע"מ, never one digit group or half of it), in a
-// paragraph that reads left to right as in one that reads right to left;
+// paragraph that reads left to right as in Hebrew and Arabic ones (Latin
+// and Arabic-Indic digits);
 // the drag after the double-click grows by such words, and the word keys
 // (Ctrl+Left and Ctrl+Right, with Shift, Ctrl+Backspace and Ctrl+Delete)
 // stop at their ends only. Apostrophes stay inside their words.
@@ -37,7 +38,10 @@ const Text Hebrew = U"\u05D4\u05DE\u05D7\u05D9\u05E8 \u05D4\u05D5\u05D0 1,299.99
                     U"\u05DE\u05E2\"\u05DE, \u05D2\u05E8\u05E1\u05D4 2.0 \u05D5\u05D4\u05E0\u05D7\u05D4 \u05E9\u05DC "
                     U"3.5%.";
 const Text Apostrophes = U"She said Don't, it's late, don\u2019t.";
-const Text Paragraphs[] = {Latin, Hebrew, Apostrophes};
+// Arabic with Latin and Arabic-Indic digits, each with ASCII separators.
+const Text Arabic = U"\u0627\u0644\u0633\u0639\u0631 1,299.99 \u062F\u0648\u0644\u0627\u0631 \u0623\u0648 "
+                    U"\u0661,\u0662\u0669\u0669.\u0669\u0669 \u0628\u0646\u0633\u0628\u0629 \u0662.\u0665%.";
+const Text Paragraphs[] = {Latin, Hebrew, Apostrophes, Arabic};
 
 // A piece of Qt's word segmentation: its ends in the text.
 struct Segment {
@@ -88,7 +92,7 @@ protected:
     }
     void reset()
     {
-        view->setText(Latin + U"\r" + Hebrew + U"\r" + Apostrophes);
+        view->setText(Latin + U"\r" + Hebrew + U"\r" + Apostrophes + U"\r" + Arabic);
         view->updateFull();
     }
     std::shared_ptr<FTDocument> doc() const { return view->getDoc(); }
@@ -141,7 +145,7 @@ TEST_F(NumberWordsWindow, ADoubleClickSelectsTheWholeNumberOrAbbreviation)
     const QRgb highlight = Color::systemHighlight().toQColor().rgb();
     ASSERT_FALSE(doc()->getParagraph(0)->isRightToLeft());
     ASSERT_TRUE(doc()->getParagraph(1)->isRightToLeft());
-    for (int32_t p = 0; p < 3; ++p) {
+    for (int32_t p = 0; p < 4; ++p) {
         SCOPED_TRACE(p);
         ASSERT_EQ(doc()->getParagraph(p)->getLineCount(), 1) << "each paragraph is one line " << doc()->getParagraph(p)->getWrapWidth();
         int clicked = 0;
@@ -228,7 +232,7 @@ TEST_F(NumberWordsWindow, ADragAfterADoubleClickGrowsByWholeNumbers)
 
 TEST_F(NumberWordsWindow, WordKeysStopAtTheEndsOfWholeNumbersAndAbbreviations)
 {
-    for (int32_t p = 0; p < 3; ++p) {
+    for (int32_t p = 0; p < 4; ++p) {
         SCOPED_TRACE(p);
         const Text& text = Paragraphs[p];
         const std::vector<Segment> words = qtWords(text);
@@ -283,7 +287,8 @@ TEST_F(NumberWordsWindow, WordDeletesTakeWholeNumbersAndAbbreviations)
     const Case cases[] = {{0, U"2.0"},       {0, U"1,299.99"}, {0, U"3.5"},      {0, U"\u05DE\u05E2\"\u05DE"},
                           {1, U"1,299.99"},  {1, U"\u05E9\"\u05D7"}, {1, U"\u05DE\u05E2\"\u05DE"},
                           {1, U"2.0"},       {1, U"3.5"},      {2, U"Don't"},    {2, U"it's"},
-                          {2, U"don\u2019t"}};
+                          {2, U"don\u2019t"},    {3, U"1,299.99"}, {3, U"\u0661,\u0662\u0669\u0669.\u0669\u0669"},
+                          {3, U"\u0662.\u0665"}};
     for (const Case& c : cases) {
         const Text& text = Paragraphs[c.paragraph];
         const Text word = c.word;
@@ -291,13 +296,13 @@ TEST_F(NumberWordsWindow, WordDeletesTakeWholeNumbersAndAbbreviations)
         const auto at = static_cast<int32_t>(text.find(word));
         ASSERT_GE(at, 0);
         const auto n = static_cast<int32_t>(word.size());
-        ASSERT_EQ(doc()->getParagraphCount(), 3);
+        ASSERT_EQ(doc()->getParagraphCount(), 4);
         const Text without = text.substr(0, static_cast<size_t>(at)) + text.substr(static_cast<size_t>(at + n));
         // Ctrl+Backspace from the word's end takes it whole; Ctrl+Delete
         // from its start too.
         placeCaret(c.paragraph, at + n);
         QTest::keyClick(view, Qt::Key_Backspace, Qt::ControlModifier);
-        ASSERT_EQ(doc()->getParagraphCount(), 3) << selectionText(doc());
+        ASSERT_EQ(doc()->getParagraphCount(), 4) << selectionText(doc());
         EXPECT_EQ(TextUtil::toUtf8(doc()->getParagraph(c.paragraph)->getText(true)), TextUtil::toUtf8(without));
         EXPECT_EQ(caret(), at);
         reset();
