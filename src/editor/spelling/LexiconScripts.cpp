@@ -122,18 +122,16 @@ void LexiconScripts::addLanguage(const QString& language)
 
 bool LexiconScripts::canJudge(const Text& word) const
 {
-    if (m_scripts.empty())
-        return true;
-    bool sawScript = false;
+    // Digits, number separators and signs of every script are no letters: a
+    // number (١٢, ۱۴۰۳, 1٬299, ፲፪) is nobody's to mark.
     for (const char32_t c : word) {
         if (!QChar::isLetter(c))
             continue;
-        const QChar::Script script = QChar::script(c);
-        if (!isOwnScript(script))
-            continue;
-        if (writes(script))
+        if (m_scripts.empty())
             return true;
-        sawScript = true;
+        const QChar::Script script = QChar::script(c);
+        if (isOwnScript(script) && writes(script))
+            return true;
     }
-    return !sawScript;
+    return false;
 }

@@ -24,9 +24,9 @@ public:
 
     bool writes(QChar::Script script) const { return m_scripts.count(script) != 0; }
     bool empty() const { return m_scripts.empty(); }
-    // True when a letter of the word is of a script the dictionary writes, or
-    // when no letter is of a script of its own (digits, symbols); always true
-    // while the dictionary said no script.
+    // True when a letter of the word is of a script the dictionary writes (any
+    // letter while the dictionary said no script); a word without a letter
+    // (digits, number separators and signs of any script) is never judged.
     bool canJudge(const Text& word) const;
 
 private:

@@ -276,6 +276,26 @@ std::vector<int32_t> wordBoundaries(std::u32string_view text)
     return out;
 }
 
+bool keepsInsideNumberOrAbbreviation(std::u32string_view text, int32_t index)
+{
+    if (index <= 0 || index + 1 >= static_cast<int32_t>(text.size()))
+        return false;
+    const auto at = static_cast<size_t>(index);
+    const char32_t before = text[at - 1];
+    const char32_t after = text[at + 1];
+    const auto hebrewLetter = [](char32_t c) {
+        return QChar::isLetter(c) && QChar::script(c) == QChar::Script_Hebrew;
+    };
+    const bool digits = QChar::category(before) == QChar::Number_DecimalDigit
+                        && QChar::category(after) == QChar::Number_DecimalDigit;
+    if (!digits && !(hebrewLetter(before) && hebrewLetter(after)))
+        return false;
+    // The finder decides over the three characters: its number and Hebrew
+    // rules look no further than the neighbours.
+    const std::vector<int32_t> words = wordBoundaries(text.substr(at - 1, 3));
+    return words == std::vector<int32_t>{0, 3};
+}
+
 bool breaksWithoutSpaces(char32_t c)
 {
     if (c < kFirstBreakingWithoutSpaces)

@@ -41,6 +41,14 @@ std::vector<int32_t> lineBreakOpportunities(std::u32string_view text);
 // segment, so is each ideograph, each space and each mark of punctuation.
 std::vector<int32_t> wordBoundaries(std::u32string_view text);
 
+// Whether Unicode's word segmentation keeps the character at index inside a
+// word that holds a number or a Hebrew abbreviation: a full stop, comma or
+// other separator between two digits of any script (1,299.99, 3.5), a
+// quotation mark between two Hebrew letters (the gershayim of an
+// abbreviation typed as '"'). Such a character is then no divider between
+// words. Between Latin letters ("e.g", "x_y") nothing is kept here.
+bool keepsInsideNumberOrAbbreviation(std::u32string_view text, int32_t index);
+
 // Caret steps over grapheme clusters, for a caret offset 0 .. text.size()
 // (the offset before character offset). Only the text around the offset is
 // looked at: a cluster of more than a few hundred code points is cut.

@@ -2,6 +2,7 @@
 
 #include "platform/draw/Graphics.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/TextBoundaries.h"
 #include "platform/draw/Picture.h"
 #include "platform/system/RegularFile.h"
 #include "platform/system/SystemInfo.h"
@@ -116,13 +117,21 @@ bool isWordDivider(char32_t n)
 
 bool isWordDivider(std::u32string_view c) { return !c.empty() && isWordDivider(c[0]); }
 
+bool isWordDividerAt(std::u32string_view text, int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(text.size()))
+        return false;
+    return isWordDivider(text[static_cast<size_t>(index)])
+           && !TextBoundaries::keepsInsideNumberOrAbbreviation(text, index);
+}
+
 int findEndOfWord(const Text& text, int start, bool forward)
 {
     const int length = static_cast<int>(text.size());
     const int limit = forward ? length : 1;
     const int step = forward ? 1 : -1;
     for (int i = start; forward ? i <= limit : i >= limit; i += step) {
-        if (i >= 1 && i <= length && isWordDivider(text[static_cast<size_t>(i - 1)]))
+        if (i >= 1 && i <= length && isWordDividerAt(text, i - 1))
             return i - step;
     }
     return limit;

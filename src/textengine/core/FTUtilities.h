@@ -41,10 +41,18 @@ inline constexpr int64_t MostTextFileBytes = int64_t(64) << 20;
 // then unchanged.
 bool readTextFile(const std::filesystem::path& file, Text& text, int64_t maxBytes = MostTextFileBytes);
 
-// The last word character before a divider, walking from 'start' (1-based).
+// The last word character before a divider, walking from 'start' (1-based);
+// dividers as isWordDividerAt finds them in the text.
 int findEndOfWord(const Text& text, int start, bool forward);
 bool isWordDivider(std::u32string_view c);
 bool isWordDivider(char32_t c);
+// Whether the character at 0-based index of a paragraph's text divides
+// words: a divider of isWordDivider, unless Unicode's word segmentation keeps
+// it inside a number ("1,299.99", "3.5") or a Hebrew abbreviation (a
+// quotation mark between Hebrew letters), which stay one word. The
+// selection of words and the word keys read words so; an index outside the
+// text is no divider.
+bool isWordDividerAt(std::u32string_view text, int32_t index);
 // Toggles subscript (flag true) or superscript (flag false).
 int flipScriptLevel(int scriptLevel, bool subscript);
 

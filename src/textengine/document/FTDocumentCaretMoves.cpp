@@ -135,15 +135,25 @@ void FTDocument::moveToLine(const std::shared_ptr<FTParagraph>& paragraph, int32
         return;
     // The column from the start of the line's text, its fraction dropped.
     const auto column = static_cast<int32_t>(x - lineTextStart(*paragraph, line, scale));
+    const int32_t start = line == 0 ? 0 : paragraph->getLineLength(0, line - 1);
+    const int32_t end = paragraph->getLineLength(0, line);
+    // Beyond the line's left or right edge the caret goes to the line's end
+    // on that side: its start in the text on the side where the paragraph's
+    // reading begins (the right in a right-to-left paragraph), else its end.
+    const bool rightToLeft = paragraph->isRightToLeft();
     int32_t offset = 0;
-    if (column < paragraph->getLine(line)->getWidth(scale))
-        offset = findLineOffset(paragraph, std::max(column, 0), line, scale);
+    if (column >= paragraph->getLine(line)->getWidth(scale))
+        offset = rightToLeft ? start : end;
+    else if (column <= 0 && rightToLeft)
+        offset = end;
     else
-        offset = paragraph->getLineLength(0, line);
+        offset = findLineOffset(paragraph, std::max(column, 0), line, scale);
     caret->setInsertionPoint(paragraph->getAbsoluteIndex(), offset, false, false);
-    // Aimed at (or left of) the text's start: the caret stands at the start
-    // of the target line, also where that start is a soft wrap.
-    caret->setBias(column <= 0);
+    // The caret stands on the target line: at its start also where that
+    // start is a soft wrap (the end of the line before it), and at its end
+    // elsewhere. On a paragraph's first line, which starts no wrap, the
+    // bias tells a caret aimed at the left edge.
+    caret->setBias(line > 0 ? offset == start : column <= 0);
 }
 
 void FTDocument::moveInsertionPointToBeginning(bool recalc)
@@ -164,15 +174,22 @@ void FTDocument::moveInsertionPointToLineStart(bool recalc)
 {
     const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
     const std::shared_ptr<FTParagraph> paragraph = caret ? caret->getCurrentParagraph() : nullptr;
-    if (!paragraph || caret->getBias())
+    if (!paragraph)
         return;
+    // The line the caret is shown on (with its bias, a caret at a soft wrap
+    // on the later line) and that line's start, also where the caret stood
+    // with its bias set inside a line.
     const FTInsertionOffset position = caret->getOffset();
     int32_t line = 0;
     int32_t offsetInLine = 0;
     paragraph->findLine(0, position.offset, position.bias, line, offsetInLine);
     const int32_t start = line == 0 ? 0 : paragraph->getLineLength(0, line - 1);
-    caret->setInsertionPoint(position.paragraph, start, recalc, false);
+    caret->setInsertionPoint(position.paragraph, start, false, false);
     caret->setBias(true);
+    // The remembered position is taken where the caret now shows: at the
+    // start of its own line, not at the end of the line before.
+    if (recalc)
+        caret->calculateCaretOffset();
 }
 
 void FTDocument::moveInsertionPointToLineEnd(bool recalc)

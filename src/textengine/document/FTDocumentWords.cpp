@@ -1,8 +1,9 @@
 // Document: words and hyperlinks around a position. A word is a run of
-// characters none of which FTUtilities::isWordDivider takes for a divider
-// (letters, digits, apostrophes, everything beyond ASCII); a link is the
-// stretch of non-empty runs carrying the same link text. Nothing here
-// changes the document, the selection or the caret.
+// characters none of which FTUtilities::isWordDividerAt takes for a divider
+// (letters, digits, apostrophes, everything beyond ASCII, and the full stops,
+// commas and quotation marks that Unicode keeps inside a number or a Hebrew
+// abbreviation); a link is the stretch of non-empty runs carrying the same
+// link text. Nothing here changes the document, the selection or the caret.
 
 #include "textengine/document/FTDocument.h"
 
@@ -15,9 +16,30 @@
 
 namespace {
 
-bool dividerText(const Text& c) { return FTUtilities::isWordDivider(std::u32string_view(c)); }
-
 bool isObjectCharacter(const Text& c) { return c.size() == 1 && c[0] == 0; }
+
+// The text of the paragraph a scan stands in, read once per paragraph.
+class ScannedText {
+public:
+    explicit ScannedText(const FTDocument& document) : doc(document) {}
+    // Whether the character after the position divides words.
+    bool dividerAfter(const FTInsertionOffset& at)
+    {
+        if (at.paragraph != paragraph || !read) {
+            const std::shared_ptr<FTParagraph> p = doc.getParagraph(at.paragraph);
+            text = p ? p->getText(true) : Text();
+            paragraph = at.paragraph;
+            read = true;
+        }
+        return FTUtilities::isWordDividerAt(text, at.offset);
+    }
+
+private:
+    const FTDocument& doc;
+    Text text;
+    int32_t paragraph = -1;
+    bool read = false;
+};
 
 } // namespace
 
@@ -34,6 +56,8 @@ FTInsertionOffset FTDocument::findWordBoundaryAtInsertion(bool forward, bool ski
         return s;
     if (!forward)
         step();
+    ScannedText scanned(*this);
+    const auto dividerText = [&](const Text& c) { return !c.empty() && scanned.dividerAfter(s); };
     Text c = getCharacter(s);
 
     // A paragraph end right at the start is stepped over.
@@ -113,7 +137,7 @@ bool FTDocument::findWordBoundaryAtOffset(const FTInsertionOffset& position, FTI
     if (k < 1 || k >= n)
         return false;
     // Character number i is text[i - 1].
-    auto divider = [&](int32_t i) { return FTUtilities::isWordDivider(text[static_cast<size_t>(i - 1)]); };
+    auto divider = [&](int32_t i) { return FTUtilities::isWordDividerAt(text, i - 1); };
     if (divider(k) || divider(k + 1))
         return false;
     int32_t last = k;
@@ -143,7 +167,7 @@ bool FTDocument::inSameWord(const FTInsertionOffset& a, const FTInsertionOffset&
     const int32_t lo = std::max(std::min(a.offset, b.offset), 0);
     const int32_t hi = std::min(std::max(a.offset, b.offset), static_cast<int32_t>(text.size()));
     for (int32_t i = lo; i < hi; ++i)
-        if (FTUtilities::isWordDivider(text[static_cast<size_t>(i)]))
+        if (FTUtilities::isWordDividerAt(text, i))
             return false;
     return true;
 }

@@ -12,6 +12,7 @@
 #include "platform/draw/Graphics.h"
 #include "platform/text/TextCarets.h"
 #include "platform/text/TextMetrics.h"
+#include "platform/text/TextScripts.h"
 #include "textengine/items/FTObject.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/paragraph/FTParagraph.h"
@@ -192,9 +193,17 @@ void FTLine::drawShownForegrounds(Graphics& g, int32_t page, double x, double ba
                                   bool printing, double scale, double s)
 {
     Pieces& items = pieces();
-    std::vector<ShownPiece> shown = shownPieces(s);
     // On paper the pieces go out in the text's order, each in its place:
-    // the text a PDF holds then reads as the line does.
+    // the text a PDF holds then reads as the line does. There a piece is
+    // cut where its script changes too: Qt draws the script runs of one
+    // right-to-left piece (a Hebrew word, then an Arabic one) from left to
+    // right, which would store the later word first.
+    std::vector<int32_t> scriptCuts;
+    if (printing)
+        for (const TextScripts::Run& run : TextScripts::runs(shownText()))
+            if (run.start > 0)
+                scriptCuts.push_back(run.start);
+    std::vector<ShownPiece> shown = shownPieces(s, scriptCuts);
     if (printing)
         std::stable_sort(shown.begin(), shown.end(),
                          [](const ShownPiece& a, const ShownPiece& b) { return a.lineStart < b.lineStart; });

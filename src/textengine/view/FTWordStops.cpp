@@ -10,7 +10,10 @@ namespace {
 
 // A character of a word as the divider scan reads it; a picture (character
 // 0) belongs to the word too.
-bool wordCharacter(char32_t c) { return c == 0 || !FTUtilities::isWordDivider(c); }
+bool inScannedWord(const Text& text, int32_t i)
+{
+    return text[static_cast<size_t>(i)] == 0 || !FTUtilities::isWordDividerAt(text, i);
+}
 
 } // namespace
 
@@ -33,10 +36,10 @@ int32_t stop(const Text& text, int32_t from, int32_t edge, bool forward)
     int32_t first = edge;
     int32_t last = edge;
     if (forward) {
-        while (first > 0 && wordCharacter(text[static_cast<size_t>(first - 1)]))
+        while (first > 0 && inScannedWord(text, first - 1))
             --first;
     } else {
-        while (last < size && wordCharacter(text[static_cast<size_t>(last)]))
+        while (last < size && inScannedWord(text, last))
             ++last;
     }
     const std::u32string_view run = std::u32string_view(text).substr(static_cast<size_t>(first),

@@ -1,7 +1,7 @@
 #pragma once
 // Where the word keys (Ctrl+Left and Ctrl+Right, with Shift, and the word
 // deletes) stop inside a paragraph. The keys find a word as a run of
-// characters between the dividers of FTUtilities::isWordDivider; in scripts
+// characters between the dividers of FTUtilities::isWordDividerAt; in scripts
 // written without spaces (Chinese, Japanese, Thai) such a run holds many
 // words, and the keys stop at each of Unicode's word boundaries in it
 // (QTextBoundaryFinder::Word), as at a word's end elsewhere. Every stop is

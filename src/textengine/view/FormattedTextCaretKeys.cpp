@@ -200,6 +200,36 @@ bool readsRightToLeft(FTDocument& doc, const FTInsertionOffset& place)
     return paragraph && paragraph->isRightToLeft();
 }
 
+// The end of the selection (start, end) that Left (toRight false) or Right
+// collapses it to: the one drawn further left (right) on the screen where
+// both stand on one line shown in another order than its text's (with
+// letters inside the Hebrew of "Read שלום עולם here." selected, Left goes
+// to their end in the text, drawn at their left); else the first in the
+// paragraph's reading order for Left (the start, or the end where the
+// paragraph reads right to left) and the last for Right.
+FTInsertionOffset collapsedEnd(FTDocument& doc, const FTInsertionOffset& start, const FTInsertionOffset& end,
+                               bool toRight, double scale)
+{
+    const bool rightToLeft = readsRightToLeft(doc, toRight ? start : end);
+    const FTInsertionOffset& byReading = toRight != rightToLeft ? end : start;
+    const std::shared_ptr<FTParagraph> paragraph = doc.getParagraph(start.paragraph);
+    if (!paragraph || start.paragraph != end.paragraph || paragraph->getLineCount() <= 0)
+        return byReading;
+    int32_t inLine = 0;
+    const int32_t index = paragraph->getInsertionLine(start.offset, start.bias, inLine);
+    if (paragraph->getInsertionLine(end.offset, end.bias, inLine) != index)
+        return byReading;
+    const std::shared_ptr<FTLine> line = paragraph->getLine(index);
+    if (!line || !line->isReordered())
+        return byReading;
+    const int32_t lineStart = index == 0 ? 0 : paragraph->getLineLength(0, index - 1);
+    const double startX = line->getCaretX(start.offset - lineStart, scale);
+    const double endX = line->getCaretX(end.offset - lineStart, scale);
+    if (std::abs(startX - endX) < 0.5)
+        return byReading;
+    return (startX < endX) != toRight ? start : end;
+}
+
 // Shift+Left or Shift+Right where the moving end of the selection (the caret
 // without one) stands on a line shown in another order than its text's: the
 // end moves as the caret would, on the screen, and the other end stays. False
@@ -311,15 +341,12 @@ void FormattedText::handleLeftArrowKey()
         FTInsertionOffset end = FTInsertionOffset::unset(m_doc);
         m_doc->getSelectionRange(start, end);
         deselectAll();
-        // The selection's left end: its start, or its end where the text
-        // reads right to left.
-        if (readsRightToLeft(*m_doc, end))
-            m_doc->setInsertionPoint(&end, true);
-        else
-            m_doc->setInsertionPoint(&start, false);
+        // The selection's left end on the screen.
+        const FTInsertionOffset left = collapsedEnd(*m_doc, start, end, false, getDisplayScale());
+        m_doc->setInsertionPoint(&left, true);
     } else if (option) {
         const FTInsertionOffset w = wordKeyTarget(*m_doc, rightToLeft, false);
-        m_doc->setInsertionPoint(&w, false);
+        m_doc->setInsertionPoint(&w, true);
     } else if (const auto to = shownStep(*m_doc, m_doc->getInsertionOffset(), false, getDisplayScale())) {
         m_doc->setInsertionPoint(&*to, true);
     } else {
@@ -348,15 +375,12 @@ void FormattedText::handleRightArrowKey()
         FTInsertionOffset end = FTInsertionOffset::unset(m_doc);
         m_doc->getSelectionRange(start, end);
         deselectAll();
-        // The selection's right end: its end, or its start where the text
-        // reads right to left.
-        if (readsRightToLeft(*m_doc, start))
-            m_doc->setInsertionPoint(&start, true);
-        else
-            m_doc->setInsertionPoint(&end, true);
+        // The selection's right end on the screen.
+        const FTInsertionOffset right = collapsedEnd(*m_doc, start, end, true, getDisplayScale());
+        m_doc->setInsertionPoint(&right, true);
     } else if (option) {
         const FTInsertionOffset w = wordKeyTarget(*m_doc, !rightToLeft, false);
-        m_doc->setInsertionPoint(&w, false);
+        m_doc->setInsertionPoint(&w, true);
     } else if (const auto to = shownStep(*m_doc, m_doc->getInsertionOffset(), true, getDisplayScale())) {
         m_doc->setInsertionPoint(&*to, true);
     } else {
@@ -389,7 +413,7 @@ void FormattedText::handleUpArrowKey()
             int32_t p = c.paragraph;
             if (c.offset == 0 && p > 0)
                 --p;
-            m_doc->setInsertionPoint(p, 0, false);
+            m_doc->setInsertionPoint(p, 0, true);
         } else {
             m_doc->moveInsertionPointByLine(-1, rememberedColumn(*m_doc), getDisplayScale());
         }
@@ -468,7 +492,7 @@ void FormattedText::handleShiftOptionLeftArrowKey()
         if (w.operator_compare(&s) < 0)
             w = wordKeyTarget(*m_doc, false, false);
     }
-    m_doc->setInsertionPoint(&w, false);
+    m_doc->setInsertionPoint(&w, true);
     extendTo(*m_doc, c, w);
     m_doc->setAnchor();
 }
@@ -487,7 +511,7 @@ void FormattedText::handleShiftOptionRightArrowKey()
         if (w.operator_compare(&e) > 0)
             w = wordKeyTarget(*m_doc, true, false);
     }
-    m_doc->setInsertionPoint(&w, false);
+    m_doc->setInsertionPoint(&w, true);
     extendTo(*m_doc, c, w);
     m_doc->setAnchor();
 }
@@ -501,7 +525,7 @@ void FormattedText::handleShiftOptionUpArrowKey()
     if (w.offset == 0 && w.paragraph > 0)
         --w.paragraph;
     w.offset = 0;
-    m_doc->setInsertionPoint(&w, false);
+    m_doc->setInsertionPoint(&w, true);
     extendTo(*m_doc, c, w);
     m_doc->setAnchor();
 }
@@ -517,7 +541,7 @@ void FormattedText::handleShiftOptionDownArrowKey()
         ++w.paragraph;
     const auto target = m_doc->getParagraph(w.paragraph);
     w.offset = target ? target->getLength() : 0;
-    m_doc->setInsertionPoint(&w, false);
+    m_doc->setInsertionPoint(&w, true);
     extendTo(*m_doc, c, w);
     m_doc->setAnchor();
 }

@@ -169,7 +169,7 @@ void FormattedText::handleOptionDeleteWord(bool forward)
     // Characters counted from 1: the one before offset o is o, the one after it o + 1.
     const auto textOf = [&](int32_t p) { return m_doc->getParagraph(p)->getText(true); };
     const auto dividerAt = [&](const Text& text, int32_t pos) {
-        return pos >= 1 && pos <= int32_t(text.size()) && FTUtilities::isWordDivider(text[size_t(pos - 1)]);
+        return pos >= 1 && pos <= int32_t(text.size()) && FTUtilities::isWordDividerAt(text, pos - 1);
     };
     int32_t p = c.paragraph;
     int32_t pos = forward ? c.offset + 1 : c.offset;

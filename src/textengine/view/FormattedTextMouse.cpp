@@ -40,13 +40,9 @@ bool placeBefore(const FTInsertionOffset& a, const FTInsertionOffset& b)
     return a.isSet() && b.isSet() && a.operator_compare(&b) < 0;
 }
 
-// The character at a 1-based index of the text; empty outside it.
-std::u32string_view wordCharacterAt(const Text& text, int32_t index)
-{
-    if (index < 1 || index > static_cast<int32_t>(text.size()))
-        return {};
-    return std::u32string_view(text).substr(static_cast<size_t>(index - 1), 1);
-}
+// Whether the character at a 1-based index of the text divides words (a
+// full stop inside a number does not); nothing outside the text does.
+bool dividesWordsAt(const Text& text, int32_t index) { return FTUtilities::isWordDividerAt(text, index - 1); }
 
 // Characters s..e (1-based) between dividers, narrowed to the word that
 // Unicode's word segmentation finds at character c + 1 (the one behind caret
@@ -337,7 +333,7 @@ void FormattedText::selectWordAtCaret(bool pointBeforeCaret)
 
     int32_t s = c;
     while (s > 0) {
-        if (FTUtilities::isWordDivider(wordCharacterAt(text, s))) {
+        if (dividesWordsAt(text, s)) {
             ++s;
             break;
         }
@@ -345,7 +341,7 @@ void FormattedText::selectWordAtCaret(bool pointBeforeCaret)
     }
     int32_t e = c + 1;
     while (e <= length + 1) {
-        if (FTUtilities::isWordDivider(wordCharacterAt(text, e))) {
+        if (dividesWordsAt(text, e)) {
             --e;
             break;
         }

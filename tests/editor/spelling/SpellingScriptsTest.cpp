@@ -155,7 +155,13 @@ TEST_F(SpellingScripts, ADictionarySaysItsScripts)
     EXPECT_TRUE(english.writes(QChar::Script_Latin));
     EXPECT_FALSE(english.writes(QChar::Script_Cyrillic));
     EXPECT_TRUE(english.canJudge(utf8Text("qwzx")));
-    EXPECT_TRUE(english.canJudge(utf8Text("1234")));
+    EXPECT_TRUE(english.canJudge(utf8Text("21st")));
+    // A word without a letter is nobody's: digits, separators and signs of
+    // any script (Latin, Arabic-Indic with the Arabic thousands separator,
+    // Ethiopic numerals, full-width digits).
+    for (const char* number : {"1234", "1\xD9\xAC" "299", "\xD9\xA1\xD9\xA2", "\xE1\x8D\xB2\xE1\x8D\xAA",
+                               "\xEF\xBC\x91\xEF\xBC\x92", "3.5%"})
+        EXPECT_FALSE(english.canJudge(utf8Text(number))) << number;
     EXPECT_FALSE(english.canJudge(utf8Text("\xD0\xBC\xD0\xB5\xD1\x80")));
     // A word with a letter the dictionary writes is its to judge.
     EXPECT_TRUE(english.canJudge(utf8Text("\xD0\xBC" "a")));
@@ -167,8 +173,10 @@ TEST_F(SpellingScripts, ADictionarySaysItsScripts)
     const LexiconScripts greek = LexiconScripts::of("SET ISO8859-7\n", QStringLiteral("el_GR"));
     EXPECT_TRUE(greek.writes(QChar::Script_Greek));
     EXPECT_FALSE(greek.canJudge(utf8Text("cat")));
-    // Nothing said: every word is judged, as before.
+    // Nothing said: every word with a letter is judged, as before; a number
+    // is not.
     EXPECT_TRUE(LexiconScripts::of("", QString()).canJudge(utf8Text("\xD0\xBC\xD0\xB5\xD1\x80")));
+    EXPECT_FALSE(LexiconScripts::of("", QString()).canJudge(utf8Text("\xD9\xA1\xD9\xA2")));
 }
 
 } // namespace

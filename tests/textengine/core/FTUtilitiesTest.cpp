@@ -64,6 +64,39 @@ TEST(FTUtilities, WordDividers)
     EXPECT_TRUE(isWordDivider(std::u32string_view(U" x")));
 }
 
+TEST(FTUtilities, SeparatorsInsideNumbersAndHebrewAbbreviationsDivideNoWords)
+{
+    struct Case {
+        const char32_t* text;
+        int32_t index;
+        bool divides;
+    };
+    const Case cases[] = {
+        {U"1,299.99", 1, false},                    // thousands
+        {U"1,299.99", 5, false},                    // decimals
+        {U"v2.0", 2, false},
+        {U"\u0661.\u0665", 1, false},              // Arabic-Indic digits
+        {U"\u05DE\u05E2\"\u05DE", 2, false},       // the quotation mark of an abbreviation
+        {U"3.5%", 3, true},                         // a sign after a number
+        {U"$1", 0, true},
+        {U"1.", 1, true},                           // a full stop ending a sentence
+        {U"1. 2", 1, true},
+        {U"12:30", 2, true},                        // Unicode divides a time at its colon
+        {U"1-2", 1, true},
+        {U"e.g", 1, true},                          // between Latin letters as ever
+        {U"x_y", 1, true},
+        {U"\u05DE\"a", 1, true},                    // a quotation mark after Hebrew but before Latin
+        {U"say \"\u05DE\u05E2\"", 4, true},          // an opening quotation mark
+        {U"a b", 1, true},
+        {U"ab", 5, false},                          // outside the text
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isWordDividerAt(c.text, c.index), c.divides) << TextUtil::toUtf8(c.text) << " at " << c.index;
+    // Walks for a word's end go across them.
+    EXPECT_EQ(findEndOfWord(U"costs 1,299.99 now", 8, true), 14);
+    EXPECT_EQ(findEndOfWord(U"costs 1,299.99 now", 12, false), 7);
+}
+
 TEST(FTUtilities, FindEndOfWord)
 {
     struct Case {

@@ -319,4 +319,78 @@ TEST_F(ArrowsWindow, ShiftWithTheArrowsSelectsWhatTheCaretPassed)
     EXPECT_EQ(caret().offset, 4);
 }
 
+TEST_F(ArrowsWindow, ASelectionCollapsesToTheEndTheArrowPointsToOnTheScreen)
+{
+    // Selections whose highlight is one stretch on the screen: the Hebrew
+    // letters of "Read שלום עולם here." (a left-to-right paragraph), and
+    // part of them; a Latin name, part of it and part of a number inside a
+    // right-to-left paragraph; text of the paragraph's own direction. Left
+    // puts the caret at the highlight's left edge, Right at its right edge.
+    struct Case {
+        int32_t paragraph;
+        const char32_t* selected;
+    };
+    const Case cases[] = {
+        {3, U"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"},
+        {3, U"\u05DC\u05D5\u05DD \u05E2"},
+        {3, U"Read"},
+        {2, U"Velorin show"},
+        {2, U"elorin sh"},
+        {2, U"02"},
+        {2, U"\u0627\u0644\u0645\u064A\u0632\u0627\u0646\u064A\u0629"},
+        {0, U"\u05DC\u05DB\u05D5\u05DC\u05DD"},
+    };
+    const Text texts[] = {Hebrew, Arabic, ArabicWithLatin, LatinWithHebrew};
+    const QRgb highlight = Color::systemHighlight().toQColor().rgb();
+    for (const Case& c : cases) {
+        const Text selected = c.selected;
+        SCOPED_TRACE(TextUtil::toUtf8(selected));
+        const auto from = static_cast<int32_t>(texts[c.paragraph].find(selected));
+        ASSERT_GE(from, 0);
+        const auto to = from + static_cast<int32_t>(selected.size());
+        const auto select = [&] {
+            placeCaret(c.paragraph, from);
+            FTInsertionOffset s(doc(), c.paragraph, from, false);
+            FTInsertionOffset e(doc(), c.paragraph, to, false);
+            doc()->selectSegment(s, e);
+            view->update(true, true);
+        };
+        // The highlight's left and right edges on the paragraph's rows.
+        select();
+        QApplication::processEvents();
+        const QImage shot = saveSnap(view->grab().toImage(), QStringLiteral("arrows-collapse-%1-%2")
+                                                                 .arg(c.paragraph)
+                                                                 .arg(from))
+                                .convertToFormat(QImage::Format_RGB32);
+        int left = shot.width();
+        int right = -1;
+        for (int y = 0; y < shot.height(); ++y) {
+            const auto at = doc()->findInsertionOffset(shot.width() / 2, y);
+            if (!at || at->paragraph != c.paragraph)
+                continue;
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) == highlight) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                }
+        }
+        ASSERT_GE(right, 0) << "the selection is highlighted";
+        const auto caretLeftEdge = [&] {
+            view->blinkCaret(true);
+            view->update(true, true);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view->caretOnDisplay().has_value(); }));
+            return view->caretWidgetRect().left();
+        };
+        QTest::keyClick(view, Qt::Key_Left);
+        EXPECT_FALSE(doc()->isSelected());
+        EXPECT_TRUE(caret().offset == from || caret().offset == to) << caret().offset;
+        EXPECT_NEAR(caretLeftEdge(), left, 3) << "Left: at the highlight's left edge";
+        select();
+        QTest::keyClick(view, Qt::Key_Right);
+        EXPECT_FALSE(doc()->isSelected());
+        EXPECT_TRUE(caret().offset == from || caret().offset == to) << caret().offset;
+        EXPECT_NEAR(caretLeftEdge(), right, 3) << "Right: at the highlight's right edge";
+    }
+}
+
 } // namespace

@@ -4,28 +4,9 @@
 // reads them, whatever order they stand in from left to right.
 
 #include "ParagraphFixture.h"
-#include "platform/draw/Printer.h"
+#include "PrintedText.h"
 #include "platform/text/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
-
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QString>
-#include <QTemporaryDir>
-
-namespace {
-
-// The letters of a text: presentation forms read as the letters they show,
-// white space and the direction marks a PDF reader puts around runs dropped.
-QString readingLetters(const QString& text)
-{
-    QString plain = text.normalized(QString::NormalizationForm_KC);
-    plain.remove(QRegularExpression(QStringLiteral("[\\s\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
-    return plain;
-}
-
-} // namespace
 
 class FTLinePrintOrderTest : public ParagraphFixture {
 protected:
@@ -44,12 +25,22 @@ protected:
         r->setFontSize(12);
         doc->addParagraph(paragraphOf({r}, index));
     }
+    // The text of the two paragraphs, the first over several lines, as the
+    // printed PDF holds it.
+    QString printed(const Text& first, const Text& second)
+    {
+        doc->clearParagraphs();
+        addParagraph(first, 0);
+        addParagraph(second, 1);
+        doc->markAllParagraphsDirty();
+        doc->compose();
+        EXPECT_GT(doc->getParagraph(0)->getLineCount(), 2);
+        return readingLetters(printedText([&](Printer& job) { doc->print(job, 0, 0); }));
+    }
 };
 
 TEST_F(FTLinePrintOrderTest, APrintedArabicParagraphReadsInItsOrder)
 {
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    ASSERT_FALSE(pdftotext.isEmpty()) << "poppler-utils is not installed";
     // Arabic with numbers and a Latin name, over several lines: each line
     // holds runs of both directions. A Latin paragraph follows on the page.
     const Text sentence = U"\u0642\u0627\u0644 \u0627\u0644\u0648\u0632\u064A\u0631 \u0641\u064A 12 \u0645\u0627\u0631\u0633 "
@@ -60,23 +51,22 @@ TEST_F(FTLinePrintOrderTest, APrintedArabicParagraphReadsInItsOrder)
         arabic += sentence;
     arabic.pop_back();
     const Text latin = U"The words of a Latin paragraph after it, on the same page.";
-    doc->clearParagraphs();
-    addParagraph(arabic, 0);
-    addParagraph(latin, 1);
-    doc->markAllParagraphsDirty();
-    doc->compose();
-    ASSERT_GT(doc->getParagraph(0)->getLineCount(), 2);
+    EXPECT_EQ(printed(arabic, latin).toStdString(), readingLetters(TextUtil::toQString(arabic + latin)).toStdString());
+}
 
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("arabic.pdf"));
-    {
-        Printer job(pdf.toStdString(), 150);
-        doc->print(job, 0, 0);
-    }
-    QProcess extract;
-    extract.start(pdftotext, {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                              QStringLiteral("-")});
-    ASSERT_TRUE(extract.waitForFinished(20000));
-    const QString read = readingLetters(QString::fromUtf8(extract.readAllStandardOutput()));
-    EXPECT_EQ(read.toStdString(), readingLetters(TextUtil::toQString(arabic + latin)).toStdString());
+TEST_F(FTLinePrintOrderTest, APrintedLineOfHebrewAndArabicReadsInItsOrder)
+{
+    // Hebrew and Arabic words next to each other at one level, with Latin
+    // digits, brackets, quotation marks and a percent sign among them, over
+    // several lines; then a left-to-right paragraph quoting both scripts.
+    const Text sentence = U"\u05D4\u05DE\u05D7\u05D9\u05E8 (\u05DB\u05D5\u05DC\u05DC \u05DE\u05E2\"\u05DE); "
+                          U"\u0648\u0627\u0644\u0633\u0639\u0631 1,299.99 \u05E9\"\u05D7 [\u05E1\u05D5\u05E4\u05D9] "
+                          U"\u0648\u0627\u0644\u0636\u0631\u064A\u0628\u0629 17% \u05D1\u05DC\u05D1\u05D3. ";
+    Text mixed;
+    for (int i = 0; i < 4; ++i)
+        mixed += sentence;
+    mixed.pop_back();
+    const Text quoting = U"The price (\u05DB\u05D5\u05DC\u05DC \u05DE\u05E2\"\u05DE \u0648\u0627\u0644\u0633\u0639\u0631) "
+                         U"is 1,299.99 in all.";
+    EXPECT_EQ(printed(mixed, quoting).toStdString(), readingLetters(TextUtil::toQString(mixed + quoting)).toStdString());
 }
