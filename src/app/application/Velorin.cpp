@@ -206,6 +206,8 @@ Velorin::~Velorin()
     if (theApp == this) {
         theApp = nullptr;
         ScriptFileWriter::setActivityHooks({}, {});
+        // The recent files' items are the module's: they go with the program.
+        mRecents::ReleaseItems();
     }
 }
 
