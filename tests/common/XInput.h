@@ -115,26 +115,8 @@ public:
     // A click of the left button at the point of the window.
     void click(QWidget* window, QPoint at)
     {
-        if (!m_connection || !window)
-            return;
-        const QPoint global = window->mapToGlobal(at);
-        for (const uint8_t type : {uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE)}) {
-            xcb_button_press_event_t event{};
-            event.response_type = type;
-            event.detail = 1;
-            event.time = XCB_CURRENT_TIME;
-            event.root = m_root;
-            event.event = xcb_window_t(window->winId());
-            event.child = XCB_NONE;
-            event.root_x = int16_t(global.x());
-            event.root_y = int16_t(global.y());
-            event.event_x = int16_t(at.x());
-            event.event_y = int16_t(at.y());
-            event.state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;
-            event.same_screen = 1;
-            xcb_send_event(m_connection, 0, event.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-        }
-        xcb_flush(m_connection);
+        if (window)
+            click(xcb_window_t(window->winId()), at);
     }
 
     // A click of the button (1 left, 3 right) at the point of a window of

@@ -6,6 +6,7 @@
 // quit says where; once the list is a file again the next start puts them
 // into it, says so, and the waiting file goes.
 
+#include "PrivateHome.h"
 #include "ShownWindows.h"
 #include "common/XInput.h"
 
@@ -36,16 +37,7 @@ class LearnedWordsOfAnUnusableList : public ::testing::Test {
 protected:
     LearnedWordsOfAnUnusableList()
     {
-        QDir().mkpath(folder.filePath("runtime"));
-        QFile::setPermissions(folder.filePath("runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QDir().mkpath(folder.filePath("config"));
-        QDir().mkpath(folder.filePath("data/Velorin5"));
-        QFile settings(folder.filePath("config/com.mirovane.velorin"));
-        if (settings.open(QIODevice::WriteOnly))
-            settings.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><TransportableItem><dictionary><item><key>"
-                           "CheckUpdatesAtStartup</key><boolean>false</boolean></item></dictionary>"
-                           "</TransportableItem>");
+        QDir().mkpath(home.path("data/Velorin5"));
         // A script whose first line holds two words no dictionary knows.
         QFile sample(QStringLiteral(VELORIN_TEST_DATA_DIR "/editor/evening-news.vl5s"));
         QFile out(script());
@@ -61,9 +53,9 @@ protected:
         }
     }
 
-    QString script() const { return folder.filePath("Words.vl5s"); }
-    QString list() const { return folder.filePath("data/Velorin5/user.tlx"); }
-    QString kept() const { return folder.filePath("config/com.mirovane.velorin.learned-words"); }
+    QString script() const { return home.path("Words.vl5s"); }
+    QString list() const { return home.path("data/Velorin5/user.tlx"); }
+    QString kept() const { return home.settingsFile() + QStringLiteral(".learned-words"); }
 
     static QByteArray contents(const QString& path)
     {
@@ -75,13 +67,10 @@ protected:
     // its alerts say goes to its error output.
     void start()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath("config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath("data"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath("runtime"));
+        QProcessEnvironment env = home.environment();
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velorin.alert=true"));
         program.setProcessEnvironment(env);
-        program.setWorkingDirectory(folder.path());
+        program.setWorkingDirectory(home.folder.path());
         program.setProcessChannelMode(QProcess::SeparateChannels);
         said.clear();
         seen.clear();
@@ -189,7 +178,7 @@ protected:
                program.exitCode() == 0;
     }
 
-    QTemporaryDir folder;
+    PrivateHome home;
     QProcess program;
     quint32 window = 0;
     std::set<quint32> seen;

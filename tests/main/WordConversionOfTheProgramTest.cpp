@@ -7,6 +7,7 @@
 // Cancel, or killed from outside. After the quit nothing is left there.
 
 #include "BigWordDocument.h"
+#include "PrivateHome.h"
 #include "ShownWindows.h"
 #include "common/XInput.h"
 
@@ -28,18 +29,7 @@ using namespace xserver;
 
 class WordConversionOfTheProgram : public ::testing::Test {
 protected:
-    WordConversionOfTheProgram()
-    {
-        for (const char* sub : {"runtime", "config", "data", "tmp"})
-            QDir().mkpath(folder.filePath(QString::fromLatin1(sub)));
-        QFile::setPermissions(folder.filePath("runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile settings(folder.filePath("config/com.mirovane.velorin"));
-        if (settings.open(QIODevice::WriteOnly))
-            settings.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><TransportableItem><dictionary><item><key>"
-                           "CheckUpdatesAtStartup</key><boolean>false</boolean></item></dictionary>"
-                           "</TransportableItem>");
-    }
+    WordConversionOfTheProgram() { QDir().mkpath(temporary()); }
     ~WordConversionOfTheProgram() override
     {
         if (program.state() != QProcess::NotRunning) {
@@ -48,18 +38,15 @@ protected:
         }
     }
 
-    QString temporary() const { return folder.filePath("tmp"); }
+    QString temporary() const { return home.path("tmp"); }
 
     void start(const QString& document)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath("config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath("data"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath("runtime"));
+        QProcessEnvironment env = home.environment();
         env.insert(QStringLiteral("TMPDIR"), temporary());
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velorin.alert=true"));
         program.setProcessEnvironment(env);
-        program.setWorkingDirectory(folder.path());
+        program.setWorkingDirectory(home.folder.path());
         program.setProcessChannelMode(QProcess::SeparateChannels);
         program.start(QStringLiteral(VELORIN_PROGRAM), {document});
         ASSERT_TRUE(program.waitForStarted(30000));
@@ -112,7 +99,7 @@ protected:
         return said;
     }
 
-    QTemporaryDir folder;
+    PrivateHome home;
     QProcess program;
     QString said;
 };
@@ -121,7 +108,7 @@ TEST_F(WordConversionOfTheProgram, EndsAtItsMemoryBoundOrItsCancelOrKillWithNoth
 {
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
         GTEST_SKIP() << "LibreOffice Writer (soffice) is not installed";
-    const QString document = folder.filePath("endless.docx");
+    const QString document = home.path("endless.docx");
     ASSERT_TRUE(bigdocx::write(document, qint64(100) << 20));
     RecordProperty("document_kb", std::to_string(QFileInfo(document).size() / 1024));
     XInput input;

@@ -8,6 +8,7 @@
 // memory error on the way, fails here.
 
 #include "common/XInput.h"
+#include "main/PrivateHome.h"
 #include "main/ShownWindows.h"
 
 #include <QDir>
@@ -25,22 +26,13 @@ namespace {
 using namespace xserver;
 
 struct JourneyRun {
-    QTemporaryDir folder;
+    PrivateHome home;
     QProcess program;
     QString said;
 
-    JourneyRun(bool openGL)
+    explicit JourneyRun(bool openGL)
+        : home(QByteArray("<item><key>OpenGL</key><boolean>") + (openGL ? "true" : "false") + "</boolean></item>")
     {
-        for (const char* sub : {"runtime", "config", "data"})
-            QDir().mkpath(folder.filePath(QString::fromLatin1(sub)));
-        QFile::setPermissions(folder.filePath("runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile settings(folder.filePath("config/com.mirovane.velorin"));
-        if (settings.open(QIODevice::WriteOnly))
-            settings.write(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><TransportableItem><dictionary>"
-                                      "<item><key>CheckUpdatesAtStartup</key><boolean>false</boolean></item>"
-                                      "<item><key>OpenGL</key><boolean>") +
-                           (openGL ? "true" : "false") + "</boolean></item></dictionary></TransportableItem>");
         QFile::copy(QStringLiteral(VELORIN_TEST_DATA_DIR "/editor/evening-news.vl5s"), script());
         QFile::setPermissions(script(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
@@ -52,17 +44,13 @@ struct JourneyRun {
         }
     }
 
-    QString script() const { return folder.filePath("Alpha.vl5s"); }
+    QString script() const { return home.path("Alpha.vl5s"); }
 
     void start() { start(program); }
     void start(QProcess& p)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath("config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath("data"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath("runtime"));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(folder.path());
+        p.setProcessEnvironment(home.environment());
+        p.setWorkingDirectory(home.folder.path());
         p.setProcessChannelMode(QProcess::SeparateChannels);
         p.start(QStringLiteral(VELORIN_PROGRAM), {script()});
     }
