@@ -7,7 +7,10 @@
 # rendering, where memory is handled hardest, and the editor's small program
 # of objects that go while their own frames are on the stack (a prompter copy
 # abandoned, a window deleted during its long layout or closed during a
-# load), built on the libraries the unit programs need already. The other
+# load), built on the libraries the unit programs need already, and the
+# real program itself (built with the sanitizers) through a short journey
+# watched from outside (tests/main/journey/): its leaks and memory errors
+# at its end fail the run. The other
 # window programs drive the same code through dialogs and menus, and are left
 # to ./test, which keeps CI within its time on two cores. Unit tests run on the offscreen
 # platform, window tests on the X server of xvfb-run, as in ./test. The fuzz

@@ -56,6 +56,9 @@
 //   aboutToQuit -> Event_Close
 //       Required. The recent files, the settings and the user dictionary
 //       are written at every quit.
+//   commitDataRequest -> Event_SessionEnds
+//       The word lists are written when the desktop's login ends, before
+//       the display may go.
 
 #include "app/application/QuitSignals.h"
 #include "app/application/SingleInstance.h"
@@ -79,6 +82,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QTimer>
 
 namespace VelorinStartup {
@@ -105,6 +110,10 @@ void setUpProgram(Velorin& app)
         SpellCheckUtilities::setIgnoreDictionary(QFile::encodeName(file).toStdString());
     };
     services.writeOutUserDictionary = [] { SpellCheckUtilities::writeOutUserDictionary(); };
+    services.keepWordsIn = [](const QString& learned, const QString& ignored) {
+        SpellCheckUtilities::keepWordsIn(QFile::encodeName(learned).toStdString(),
+                                         QFile::encodeName(ignored).toStdString());
+    };
     services.showPreferences = &winPreferences::ShowFromMenu;
     winScriptEditor::registerFactory();
     // The editor's Control Settings button: the key and mouse settings, modal within the editor.
@@ -176,6 +185,13 @@ int runProgram(int argc, char** argv)
         instance.stopListening();
         QCoreApplication::quit();
     };
+#ifndef QT_NO_SESSIONMANAGER
+    // The desktop's login ends: the process may end before a quit of its
+    // own (the display gone), so the word lists are written now.
+    QObject::connect(&qtApp, &QGuiApplication::commitDataRequest, &app, [&app](QSessionManager&) {
+        app.Event_SessionEnds();
+    });
+#endif
     QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app, &instance] {
         // First (whatever ended the event loop): no start is answered while
         // the close steps run, whose alert has an event loop of its own.

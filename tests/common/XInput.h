@@ -119,20 +119,21 @@ public:
             click(xcb_window_t(window->winId()), at);
     }
 
-    // A click of the left button at the point of a window named by its id
-    // (another program's).
-    void click(xcb_window_t window, QPoint at)
+    // A click of the button (1 left, 3 right) at the point of a window of
+    // any program, as the X server numbers it.
+    void click(xcb_window_t window, QPoint at, uint8_t button = 1)
     {
         if (!m_connection || window == XCB_NONE)
             return;
         xcb_translate_coordinates_reply_t* onRoot = xcb_translate_coordinates_reply(
-            m_connection, xcb_translate_coordinates(m_connection, window, m_root, int16_t(at.x()), int16_t(at.y())), nullptr);
+            m_connection, xcb_translate_coordinates(m_connection, window, m_root, int16_t(at.x()), int16_t(at.y())),
+            nullptr);
         const QPoint global = onRoot ? QPoint(onRoot->dst_x, onRoot->dst_y) : at;
         std::free(onRoot);
         for (const uint8_t type : {uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE)}) {
             xcb_button_press_event_t event{};
             event.response_type = type;
-            event.detail = 1;
+            event.detail = button;
             event.time = XCB_CURRENT_TIME;
             event.root = m_root;
             event.event = window;
@@ -141,7 +142,7 @@ public:
             event.root_y = int16_t(global.y());
             event.event_x = int16_t(at.x());
             event.event_y = int16_t(at.y());
-            event.state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;
+            event.state = type == XCB_BUTTON_RELEASE ? uint16_t(XCB_BUTTON_MASK_1 << (button - 1)) : 0;
             event.same_screen = 1;
             xcb_send_event(m_connection, 0, event.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
         }

@@ -6,7 +6,9 @@
 // is refused once its first block is read; and a load
 // cancelled with Escape gives its memory back. The real program, too, keeps
 // its peak memory when such files come at its start and from a second
-// start.
+// start; and under a memory limit (a control group's, or an address-space
+// limit where the machine makes none) a file that would not fit is refused
+// with "not enough memory" while the running copy and its script stay.
 
 #include "common/XInput.h"
 #include "main/HandOver.h"
@@ -21,9 +23,11 @@
 #include "textengine/document/FTDocument.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +36,10 @@
 #include <optional>
 #include <set>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -317,15 +325,18 @@ protected:
             }
     }
 
-    void start(QProcess& p, const QStringList& arguments)
+    void start(QProcess& p, const QStringList& arguments,
+               QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath("config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath("data"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath("runtime"));
+        // What the alerts say, in the error output.
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velorin.alert=true"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(folder.path());
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.setProcessChannelMode(channels);
         p.start(QStringLiteral(VELORIN_PROGRAM), arguments);
         ASSERT_TRUE(p.waitForStarted(30000));
     }
@@ -430,6 +441,144 @@ TEST_F(BigFileOfTheProgram, AnRtfOfTextLinesIsRefusedWithoutItsMemory)
         RecordProperty("peak_mb_" + std::to_string(i), std::to_string(peaks[i] / kMB));
     }
     EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+// A memory limit put on a running process: a control group of its own
+// (made under the test's memory controller, version 1 or 2, where the test
+// may make one: as root on a writable group tree) holding it from now on,
+// else an address-space limit of what it maps now and as much more. Gone
+// (the group removed) with the limit's end.
+class MemoryLimit {
+public:
+    MemoryLimit(qint64 pid, qint64 more)
+    {
+        if (const QString parent = ownMemoryGroup(); !parent.isEmpty()) {
+            const QString group = parent + QStringLiteral("/velorin-test-%1").arg(::getpid());
+            const bool version1 = QFileInfo::exists(parent + QStringLiteral("/memory.limit_in_bytes"));
+            if (QDir().mkdir(group)) {
+                m_group = group;
+                if (writeTo(group + (version1 ? QStringLiteral("/memory.limit_in_bytes") : QStringLiteral("/memory.max")),
+                            QByteArray::number(more)) &&
+                    writeTo(group + QStringLiteral("/cgroup.procs"), QByteArray::number(pid))) {
+                    kind = version1 ? "a version-1 memory control group" : "a version-2 memory control group";
+                    return;
+                }
+                removeGroup();
+            }
+        }
+        const qint64 mapped = statusBytes(QString::number(pid), "VmSize");
+        rlimit limit{};
+        if (mapped > 0 && ::prlimit(pid_t(pid), RLIMIT_AS, nullptr, &limit) == 0) {
+            limit.rlim_cur = rlim_t(mapped + more);
+            if ((limit.rlim_max == RLIM_INFINITY || limit.rlim_cur <= limit.rlim_max) &&
+                ::prlimit(pid_t(pid), RLIMIT_AS, &limit, nullptr) == 0)
+                kind = "an address-space limit";
+        }
+    }
+    ~MemoryLimit() { removeGroup(); }
+    MemoryLimit(const MemoryLimit&) = delete;
+    MemoryLimit& operator=(const MemoryLimit&) = delete;
+
+    // The group is removed once the process in it has ended.
+    void removeGroup()
+    {
+        if (m_group.isEmpty())
+            return;
+        (void)QTest::qWaitFor([&] { return QDir().rmdir(m_group); }, 10000);
+        m_group.clear();
+    }
+
+    const char* kind = nullptr;  // none: no limit could be made
+
+private:
+    static bool writeTo(const QString& path, const QByteArray& bytes)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        ::close(fd);
+        return written;
+    }
+
+    // The folder of the test's own group of the memory controller, where the
+    // mount table mounts it whole (version 1 first, as a hybrid tree has it).
+    static QString ownMemoryGroup()
+    {
+        QFile groups(QStringLiteral("/proc/self/cgroup"));
+        QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+        if (::geteuid() != 0 || !groups.open(QIODevice::ReadOnly) || !mounts.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray table = mounts.readAll();
+        const QList<QByteArray> lines = groups.readAll().split('\n');
+        for (const bool version1 : {true, false})
+            for (const QByteArray& line : lines) {
+                const QList<QByteArray> parts = line.split(':');
+                if (parts.size() < 3 || (version1 ? !parts[1].split(',').contains("memory") : parts[0] != "0"))
+                    continue;
+                for (const QByteArray& mount : table.split('\n')) {
+                    const QList<QByteArray> f = mount.split(' ');
+                    const qsizetype dash = f.indexOf(QByteArray("-"));
+                    if (dash < 6 || dash + 3 >= f.size() || f[3] != "/")
+                        continue;
+                    if (version1 ? f[dash + 1] == "cgroup" && f[dash + 3].split(',').contains("memory")
+                                 : f[dash + 1] == "cgroup2")
+                        return QFile::decodeName(parts[2] == "/" ? f[4] : f[4] + parts[2]);
+                }
+            }
+        return {};
+    }
+
+    QString m_group;
+};
+
+TEST_F(BigFileOfTheProgram, AFileThatWouldNotFitUnderAMemoryLimitIsRefusedAndTheRunningCopyStays)
+{
+    XInput input;
+    ASSERT_TRUE(input.ready());
+    const QString script = folder.filePath("Alpha.vl5s");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELORIN_TEST_DATA_DIR "/editor/evening-news.vl5s"), script));
+    // 200 MB of short lines: within the bound of a text file, far more than
+    // the limit leaves once built.
+    const QString big = folder.filePath("big.txt");
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray line("The quick brown fox jumps over the lazy dog again and again.\n");
+        QByteArray block;
+        while (block.size() < 4 * kMB)
+            block += line;
+        while (file.size() < 200 * kMB)
+            ASSERT_EQ(file.write(block), block.size());
+    }
+
+    start(program, {script}, QProcess::SeparateChannels);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return xserver::shownWindowOf(program.processId(), QStringLiteral("Alpha")).has_value(); },
+                                120000))
+        << xserver::describe(xserver::shownWindows()).toStdString();
+    // Half a gigabyte more than the copy holds now.
+    MemoryLimit limit(program.processId(), 512 * kMB);
+    if (!limit.kind)
+        GTEST_SKIP() << "this machine lets the test make no memory limit (no control group, no address-space limit)";
+    RecordProperty("limit", limit.kind);
+    // The copy ends before its group is removed, however the test ends.
+    const auto ended = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished(10000);
+    });
+
+    start(second, {big});
+    // The kernel ends a copy that takes more than its group allows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newAlert() || program.state() != QProcess::Running; }, 120000));
+    ASSERT_EQ(program.state(), QProcess::Running) << "under " << limit.kind;
+    ASSERT_TRUE(answerAlert(input)) << xserver::describe(xserver::shownWindows()).toStdString();
+    EXPECT_TRUE(endsWithZero(second));
+    EXPECT_EQ(program.state(), QProcess::Running) << "under " << limit.kind;
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("Unable to open \u201Cbig.txt\u201D: there is not enough memory to load it.")))
+        << limit.kind << ": " << said.toStdString();
+    EXPECT_TRUE(xserver::shownWindowOf(program.processId(), QStringLiteral("Alpha")).has_value());
+    EXPECT_FALSE(xserver::shownWindowOf(program.processId(), QStringLiteral("big")).has_value());
 }
 
 } // namespace

@@ -37,8 +37,9 @@ inline QByteArray windowProperty(xcb_connection_t* connection, xcb_window_t wind
         xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr);
     QByteArray value;
     if (reply && reply->type == type)
+        // The length is in bytes already (xcb counts value_len's items).
         value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-                           xcb_get_property_value_length(reply) * (reply->format / 8));
+                           xcb_get_property_value_length(reply));
     std::free(reply);
     return value;
 }

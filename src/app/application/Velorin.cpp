@@ -210,6 +210,8 @@ Velorin::~Velorin()
     if (theApp == this) {
         theApp = nullptr;
         ScriptFileWriter::setActivityHooks({}, {});
+        // The recent files' items are the module's: they go with the program.
+        mRecents::ReleaseItems();
     }
 }
 
@@ -270,6 +272,16 @@ void Velorin::Event_Open()
             qCWarning(lcApp).noquote() << "Velorin could not read its settings." << told;
         else
             ZRB::Alert(ZRB::Caution, QStringLiteral("Velorin could not read its settings."), told);
+    });
+    // Words an earlier run could not write to their lists were kept beside
+    // the settings: they go into the lists now (or wait on), said either way.
+    step([&] {
+        if (services().keepWordsIn)
+            AlertsToLogIf(m_quit.startEnds(), [] {
+                const QString settings = ZRB_Preferences::SettingsFilePath();
+                services().keepWordsIn(settings + QStringLiteral(".learned-words"),
+                                       settings + QStringLiteral(".ignored-words"));
+            });
     });
     step([&] { mRecents::LoadRecents(); });
     step([&] { BuildFontMenu(); });
@@ -549,20 +561,32 @@ void Velorin::Event_Close()
                            .arg(QDir::toNativeSeparators(ZRB_Preferences::SettingsFilePath()), saved.error));
     });
     step([this] {
-        if (!services().writeOutUserDictionary)
-            return;
         // After a quit signal no one may be there to answer: what the word
         // lists could not keep is said in the log.
-        const ZRB::AlertHandler before = ZRB::currentAlertHandler();
-        if (m_quit.signalCame)
-            ZRB::setAlertHandler([](int, const QString& message, const QString& explanation) {
-                qCWarning(lcApp).noquote() << message << explanation;
-                return 1;
-            });
-        services().writeOutUserDictionary();
-        if (m_quit.signalCame)
-            ZRB::setAlertHandler(before);
+        if (services().writeOutUserDictionary)
+            AlertsToLogIf(m_quit.signalCame, services().writeOutUserDictionary);
     });
+}
+
+void Velorin::Event_SessionEnds()
+{
+    if (services().writeOutUserDictionary && m_quit.stage != QuitState::Stage::Closed)
+        AlertsToLogIf(true, services().writeOutUserDictionary);
+}
+
+void Velorin::AlertsToLogIf(bool toLog, const std::function<void()>& work)
+{
+    if (!toLog) {
+        work();
+        return;
+    }
+    const ZRB::AlertHandler before = ZRB::currentAlertHandler();
+    ZRB::setAlertHandler([](int, const QString& message, const QString& explanation) {
+        qCWarning(lcApp).noquote() << message << explanation;
+        return 1;
+    });
+    work();
+    ZRB::setAlertHandler(before);
 }
 
 bool Velorin::Event_UnhandledException(const std::exception_ptr& error)

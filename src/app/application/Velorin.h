@@ -51,6 +51,10 @@ public:
         std::function<void(const QString& file)> setUserDictionary;
         std::function<void(const QString& file)> setIgnoreDictionary;
         std::function<void()> writeOutUserDictionary;
+        // Where the words wait that the two lists cannot take, from one run
+        // to the next (files beside the settings); what waits there is
+        // taken now.
+        std::function<void(const QString& learned, const QString& ignored)> keepWordsIn;
         // Shows the preferences window modally.
         std::function<void()> showPreferences;
         // Shows the splash modally (default: the splash window).
@@ -126,6 +130,11 @@ public:
     virtual void Event_OpenDocument(const QString& file);
     // Quit: recent files, settings and the user dictionary are written.
     virtual void Event_Close();
+    // The desktop's login ends (its session manager asks the program to
+    // keep its data): the word lists are written (or what they cannot take
+    // kept), what fails said in the log, since the process may end before
+    // any quit of its own.
+    void Event_SessionEnds();
     // A failure nothing caught: reported (from the event loop, after the
     // handler that failed; on air it counts at once); the application goes on.
     virtual bool Event_UnhandledException(const std::exception_ptr& error);
@@ -216,6 +225,9 @@ protected:
 
 private:
     void BuildFontMenu();
+    // Runs work with the alerts it raises said in the log instead, when
+    // toLog (no one may be there to answer).
+    static void AlertsToLogIf(bool toLog, const std::function<void()>& work);
     void CopyUserData();
     void OpenFile(const QString& file);
     // Shows the window (restored when minimised), raises it and asks for the keyboard.

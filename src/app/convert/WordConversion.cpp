@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QUrl>
 
+#include <algorithm>
 #include <csignal>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +27,36 @@ QString findResult(const QString& outDir, const QString& source)
     return files.size() == 1 ? files.first().absoluteFilePath() : QString();
 }
 
+// The largest address space (VmPeak) of the process and those it started,
+// in bytes; 0 for what has gone.
+qint64 peakOfTree(qint64 pid, int depth = 0)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    qint64 peak = 0;
+    if (status.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmPeak:"))
+                peak = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+    if (depth >= 8)
+        return peak;
+    // Each thread's children: a helper may be started from any of them.
+    for (const QString& thread : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(QStringLiteral("/proc/%1/task/%2/children").arg(pid).arg(thread));
+        if (children.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            for (const QByteArray& child : children.readAll().split(' '))
+                if (const qint64 id = child.trimmed().toLongLong(); id > 0)
+                    peak = std::max(peak, peakOfTree(id, depth + 1));
+    }
+    return peak;
+}
+
+QString memoryWords(qint64 bytes)
+{
+    return bytes >= (qint64(1) << 30) && bytes % (qint64(1) << 30) == 0
+               ? QStringLiteral("%1 GB").arg(bytes >> 30)
+               : QStringLiteral("%1 MB").arg(bytes >> 20);
+}
+
 // Replaces the destination with the converted file.
 bool moveInto(const QString& result, const QString& destination)
 {
@@ -36,6 +70,8 @@ bool moveInto(const QString& result, const QString& destination)
 WordConversion::WordConversion(QString source, QString destination, QObject* parent)
     : QObject(parent), m_source(std::move(source)), m_destination(std::move(destination))
 {
+    m_peakWatch.setInterval(200);
+    connect(&m_peakWatch, &QTimer::timeout, this, &WordConversion::notePeak);
     m_limit.setSingleShot(true);
     connect(&m_limit, &QTimer::timeout, this, [this] {
         killGroup();
@@ -102,19 +138,49 @@ void WordConversion::start()
         QFileInfo(m_source).absoluteFilePath(),
     };
 
+    // Whatever the converter leaves in the temporary folder (a copy of the
+    // whole document, as large as its text) is this conversion's.
+    const QString temporary = m_work->filePath(QStringLiteral("tmp"));
+    if (!QDir().mkpath(temporary)) {
+        finish(Outcome::Failed, QStringLiteral("No temporary folder could be made for the conversion."));
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"TMPDIR", "TMP", "TEMP"})
+        environment.insert(QString::fromLatin1(name), temporary);
+
     m_process = new QProcess(this);
     m_process->setProgram(program);
     m_process->setArguments(arguments);
+    m_process->setProcessEnvironment(environment);
     m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setStandardOutputFile(QProcess::nullDevice());
     m_process->setStandardErrorFile(QProcess::nullDevice());
     // A process group of its own, so that a converter that hangs is killed
-    // together with the helpers it started.
-    m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    // together with the helpers it started; and a bound on the memory it
+    // (and each of them) may map, never above a bound set already.
+    const qint64 bound = mWord::memoryBound();
+    m_process->setChildProcessModifier([bound] {
+        ::setpgid(0, 0);
+        rlimit limit{};
+        if (bound > 0 && ::getrlimit(RLIMIT_AS, &limit) == 0 &&
+            (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > rlim_t(bound))) {
+            limit.rlim_cur = rlim_t(bound);
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+    });
     connect(m_process, &QProcess::finished, this, &WordConversion::processFinished);
     connect(m_process, &QProcess::errorOccurred, this, &WordConversion::processFailed);
     m_limit.start(mWord::timeoutMs());
     m_process->start();
+    m_pid = m_process->processId();
+    m_peakWatch.start();
+}
+
+void WordConversion::notePeak()
+{
+    if (const qint64 pid = processId(); pid > 0)
+        m_peak = std::max(m_peak, peakOfTree(pid));
 }
 
 void WordConversion::cancel()
@@ -154,6 +220,21 @@ void WordConversion::processFinished(int exitCode, QProcess::ExitStatus status)
 {
     if (m_outcome != Outcome::Running)
         return;
+    // Helpers the converter left running (its own end killed from outside)
+    // go with it, before its folders are removed under them.
+    if (m_pid > 0)
+        ::kill(-static_cast<pid_t>(m_pid), SIGKILL);
+    // A converter that stopped at its memory bound: the document needs more
+    // than a conversion may take (the last look came at most a moment
+    // before its end, which comes as its next allocation fails).
+    const qint64 bound = mWord::memoryBound();
+    if ((status != QProcess::NormalExit || exitCode != 0) && bound > 0 && m_peak >= bound - (qint64(256) << 20)) {
+        finish(Outcome::Failed,
+               QStringLiteral("The document needs more memory than the %1 a conversion may take; LibreOffice was "
+                              "stopped there.")
+                   .arg(memoryWords(bound)));
+        return;
+    }
     if (status != QProcess::NormalExit) {
         finish(Outcome::Failed, QStringLiteral("LibreOffice stopped unexpectedly."));
         return;
@@ -181,6 +262,7 @@ void WordConversion::finish(Outcome outcome, const QString& detail)
     if (m_outcome != Outcome::Running)
         return;
     m_limit.stop();
+    m_peakWatch.stop();
     m_outcome = outcome;
     m_detail = detail;
     if (m_ownsProfileUse) {

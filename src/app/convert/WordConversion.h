@@ -6,9 +6,13 @@
 // cancelled or run past the time limit. The converter is started with an
 // argument list, never through a shell, in a process group of its own, so
 // that cancelling or the time limit kills it together with the helpers it
-// started. It uses the session's private profile (mWord::ProfileFolder);
-// its output goes to a temporary folder of this conversion, removed with
-// it, and only a non-empty RTF file is moved to the destination.
+// started. It runs under an address-space limit (mWord::memoryBound): a
+// document that needs more ends the conversion, said as such. It uses the
+// session's private profile (mWord::ClaimProfile); its output and its
+// temporary files (TMPDIR) go to a temporary folder of this conversion,
+// removed with it however the conversion ends (converted, failed, killed,
+// cancelled, timed out), and only a non-empty RTF file is moved to the
+// destination.
 
 #include <QObject>
 #include <QProcess>
@@ -57,6 +61,8 @@ private:
     void processFinished(int exitCode, QProcess::ExitStatus status);
     void processFailed(QProcess::ProcessError error);
     void killGroup();
+    // The largest address space the converter's processes have had so far.
+    void notePeak();
     void finish(Outcome outcome, const QString& detail = QString());
 
     QString m_source;
@@ -69,4 +75,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_work;
     QProcess* m_process = nullptr;
     QTimer m_limit;
+    QTimer m_peakWatch;
+    qint64 m_peak = 0;
+    qint64 m_pid = 0;  // the converter's, its process group's too
 };

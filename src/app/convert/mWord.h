@@ -14,6 +14,7 @@
 // its own.
 
 #include <QString>
+#include <QtGlobal>
 
 namespace mWord {
 
@@ -35,6 +36,14 @@ QString converterProgram();
 // How long the converter may run, in milliseconds (120000 by default).
 void setTimeoutMs(int milliseconds);
 int timeoutMs();
+
+// The address space the converter and each process it starts may take, in
+// bytes (2 GB by default, four times the largest Word document the program
+// opens, eight times what a small document's conversion maps): a document
+// that would make it grow past it ends its conversion with a message rather
+// than taking the machine's memory.
+void setMemoryBound(qint64 bytes);
+qint64 memoryBound();
 
 // The session's profile folder for one conversion: made on first use (and
 // again when it has gone, or was dropped), then held until ReleaseProfile.

@@ -281,4 +281,17 @@ bool ClearRecentsMenu_Action(clsRecentMenu* /*item*/)
     return true;
 }
 
+void ReleaseItems()
+{
+    State& s = state();
+    // Deleted at once: no event loop may run again to take a later delete.
+    for (clsRecentMenu* item : s.entries)
+        delete item;
+    delete s.separator;
+    delete s.clearMenu;
+    s.entries.clear();
+    s.separator = nullptr;
+    s.clearMenu = nullptr;
+}
+
 } // namespace mRecents

@@ -51,6 +51,10 @@ bool RecentsMenu_Action(clsRecentMenu* item);
 // "Clear Menu": empties the list and the submenu (the settings keep their
 // texts until SaveRecents).
 bool ClearRecentsMenu_Action(clsRecentMenu* item);
+// The program ends: every item of the list is let go now (the settings and
+// the submenu are left as they are; nothing is told). The list is empty
+// afterwards.
+void ReleaseItems();
 
 // The stored form of a file reference, and back (empty when it is none).
 QString EncodeReference(const QString& file);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -11,6 +12,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+
+// Every alert's words, at the info level (off unless asked for, as with
+// QT_LOGGING_RULES="velorin.alert=true"): what the program said, for a log
+// or a test of the whole program that cannot read the dialog.
+Q_LOGGING_CATEGORY(lcAlert, "velorin.alert", QtWarningMsg)
 
 namespace ZRB {
 
@@ -29,6 +35,7 @@ AlertHandler currentAlertHandler() { return alertHandler(); }
 int Alert(int kind, const QString& message, const QString& explanation, const QString& actionCaption,
           const QString& cancelCaption, const QString& alternateCaption, int defaultButton)
 {
+    qCInfo(lcAlert).noquote() << "Alert:" << message << explanation;
     if (alertHandler())
         return alertHandler()(kind, message, explanation);
     auto box = std::make_unique<QMessageBox>();

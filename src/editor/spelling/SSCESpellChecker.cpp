@@ -48,11 +48,15 @@ void SSCESpellChecker::deleteUserWord(const Text& word)
 
 std::vector<Text> SSCESpellChecker::getUserWordList()
 {
+    return hasUserDictionary() ? wordsIn(userLexId) : std::vector<Text>();
+}
+
+std::vector<Text> SSCESpellChecker::wordsIn(int32_t lexId)
+{
     std::vector<Text> words;
-    if (!hasUserDictionary())
-        return words;
     Text buffer;
-    GetLex(userLexId, buffer);
+    if (lexId < 0 || GetLex(lexId, buffer) < 0)
+        return words;
     size_t start = 0;
     while (start < buffer.size()) {
         size_t end = buffer.find(U'\0', start);
@@ -193,3 +197,13 @@ bool SSCESpellChecker::holdsWords(int32_t lexId)
 bool SSCESpellChecker::hasUnkeptUserWords() { return !hasUserDictionary() && holdsWords(m_userSessionLexId); }
 
 bool SSCESpellChecker::hasUnkeptIgnoreWords() { return !hasIgnoreDictionary() && holdsWords(m_ignoreSessionLexId); }
+
+std::vector<Text> SSCESpellChecker::userWordsToKeep()
+{
+    return wordsIn(hasUserDictionary() ? userLexId : m_userSessionLexId);
+}
+
+std::vector<Text> SSCESpellChecker::ignoreWordsToKeep()
+{
+    return wordsIn(hasIgnoreDictionary() ? ignoreLexId : m_ignoreSessionLexId);
+}

@@ -65,6 +65,10 @@ public:
     // was not open.
     bool hasUnkeptUserWords();
     bool hasUnkeptIgnoreWords();
+    // The words a failed write of the user (ignore) lexicon would lose: the
+    // open lexicon's, or else those kept in memory for it.
+    std::vector<Text> userWordsToKeep();
+    std::vector<Text> ignoreWordsToKeep();
 
 protected:
     // The engine takes plain file-system paths: on Linux a path is never
@@ -78,6 +82,7 @@ private:
     int32_t sessionLexId(int32_t& id);
     int32_t adopt(int32_t& lexId, int32_t& sessionId, const std::filesystem::path& file);
     bool holdsWords(int32_t lexId);
+    std::vector<Text> wordsIn(int32_t lexId);
 
     int32_t languageId;
     int32_t userLexId = -1;

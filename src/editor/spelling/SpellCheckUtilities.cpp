@@ -2,11 +2,14 @@
 
 #include "app/ui/ZRB.h"
 #include "editor/spelling/SpellingWords.h"
+#include "platform/system/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 
 namespace SpellCheckUtilities {
@@ -16,6 +19,9 @@ namespace {
 std::unique_ptr<SSCESpellChecker> oSpellChecker;
 std::optional<std::filesystem::path> fUserDictionary;
 std::optional<std::filesystem::path> fIgnoreDictionary;
+// Where the words wait that their list cannot take (keepWordsIn).
+std::optional<std::filesystem::path> fUserKept;
+std::optional<std::filesystem::path> fIgnoreKept;
 std::function<void(const QString&, const QString&)> alertHandler;
 // Whether the window said this run that a list cannot be used: once a run
 // for each list, at its first Learn Word or Ignore.
@@ -41,24 +47,174 @@ void alert(const QString& message, const QString& explanation)
         ZRB::Alert(ZRB::Caution, message, explanation);
 }
 
-void reportWriteFailure(const std::filesystem::path& file, const QString& why)
+// The most a file of kept words is read to (as a word list).
+constexpr qint64 kMostKeptBytes = qint64(64) << 20;
+
+const std::optional<std::filesystem::path>& listOf(bool ignored) { return ignored ? fIgnoreDictionary : fUserDictionary; }
+const std::optional<std::filesystem::path>& keptFileOf(bool ignored) { return ignored ? fIgnoreKept : fUserKept; }
+bool& toldOf(bool ignored) { return ignored ? toldIgnoreList : toldUserList; }
+
+QString countOf(size_t words)
+{
+    return words == 1 ? QStringLiteral("1 word") : QStringLiteral("%1 words").arg(words);
+}
+
+// The words of a file of kept words (none when nothing usable is there).
+std::vector<Text> keptWordsIn(const std::filesystem::path& file)
+{
+    QByteArray bytes;
+    std::vector<Text> words;
+    if (!RegularFile::read(QFile::decodeName(file.native().c_str()), kMostKeptBytes, bytes))
+        return words;
+    const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (!TextUtil::isValidUtf8(view))
+        return words;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const Text word = TextUtil::trim(TextUtil::fromUtf8(line.toStdString()));
+        if (!word.empty())
+            words.push_back(word);
+    }
+    return words;
+}
+
+// Writes the words a failed list would lose, with those waiting in the file
+// already, to its file of kept words, whole or not at all. False when there
+// is none or it could not be written.
+bool keepUnwritten(SSCESpellChecker& checker, bool ignored)
+{
+    const std::optional<std::filesystem::path>& kept = keptFileOf(ignored);
+    if (!kept)
+        return false;
+    std::vector<Text> words = keptWordsIn(*kept);
+    std::set<Text> seen(words.begin(), words.end());
+    for (const Text& word : ignored ? checker.ignoreWordsToKeep() : checker.userWordsToKeep())
+        if (seen.insert(word).second)
+            words.push_back(word);
+    const QString path = QFile::decodeName(kept->native().c_str());
+    const RegularFile::Kind kind = RegularFile::kindAt(path);
+    if (kind != RegularFile::Kind::Regular && kind != RegularFile::Kind::Missing)
+        return false;
+    std::string bytes;
+    for (const Text& word : words) {
+        bytes += TextUtil::toUtf8(word);
+        bytes += '\n';
+    }
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+           file.commit();
+}
+
+// The words that waited are in their list now: their file goes.
+void dropKept(bool ignored)
+{
+    if (const std::optional<std::filesystem::path>& kept = keptFileOf(ignored)) {
+        const QString path = QFile::decodeName(kept->native().c_str());
+        if (RegularFile::kindAt(path, false) == RegularFile::Kind::Regular)
+            QFile::remove(path);
+    }
+}
+
+// Opens (or writes) the list, moving the words kept in memory into it.
+int32_t adoptList(SSCESpellChecker& checker, bool ignored)
+{
+    return ignored ? checker.adoptIgnoreDictionary(*fIgnoreDictionary) : checker.adoptUserDictionary(*fUserDictionary);
+}
+
+// Where the words of a list that failed wait now, in words for a message.
+QString waitingWords(bool ignored, bool kept)
+{
+    if (!kept)
+        return QStringLiteral("They are lost when Velorin quits");
+    return QStringLiteral("They are kept in \"%1\" and written to the list by a later start that can use it")
+        .arg(nameOf(*keptFileOf(ignored)));
+}
+
+void reportWriteFailure(const std::filesystem::path& file, const QString& why, bool ignored, bool kept)
 {
     alert(QStringLiteral("Your spelling dictionary could not be saved."),
-          QStringLiteral("The words learned or ignored in this session could not be written to \"%1\": %2. They are "
-                         "lost when Velorin quits; the list is left as it is.")
-              .arg(nameOf(file), why));
+          QStringLiteral("The words learned or ignored in this session could not be written to \"%1\": %2. %3; "
+                         "the list is left as it is.")
+              .arg(nameOf(file), why, waitingWords(ignored, kept)));
 }
 
 // A word list that cannot be used, said at the first word learned (or
-// ignored) for it: the words are kept while the program runs.
-void reportUnusableList(const std::filesystem::path& file, const QString& why, bool ignored)
+// ignored) for it: the words are kept while the program runs, and in their
+// own file too when it could be written.
+void reportUnusableList(const std::filesystem::path& file, const QString& why, bool ignored, bool kept)
 {
+    const QString waiting =
+        kept ? QStringLiteral("The words are kept in \"%1\" and are written to the list as soon as it can be read and "
+                              "written again (by a later start too)")
+                   .arg(nameOf(*keptFileOf(ignored)))
+             : QStringLiteral("The words are kept while Velorin runs and are written to the list as soon as it can be "
+                              "read and written again");
     alert(ignored ? QStringLiteral("The words you ignore cannot be saved.")
                   : QStringLiteral("The words you learn cannot be saved."),
-          QStringLiteral("Velorin cannot use the word list \"%1\": %2.\n\nThe words are kept while Velorin runs and "
-                         "are written to the list as soon as it can be read and written again; the list is left as "
-                         "it is.")
-              .arg(nameOf(file), why));
+          QStringLiteral("Velorin cannot use the word list \"%1\": %2.\n\n%3; the list is left as it is.")
+              .arg(nameOf(file), why, waiting));
+}
+
+// Learn Word or Ignore.
+void addWord(const Text& word, bool ignored)
+{
+    SSCESpellChecker& checker = getSpellChecker();
+    if (ignored)
+        checker.addIgnoreWord(word);
+    else
+        checker.addUserWord(word);
+    if ((ignored ? checker.hasIgnoreDictionary() : checker.hasUserDictionary()) || !listOf(ignored))
+        return;
+    // The list could not be opened: it is tried again now, and said once.
+    if (adoptList(checker, ignored) == SSCEngine::SSCE_OK_RSLT) {
+        dropKept(ignored);
+        return;
+    }
+    const QString why = checker.fileProblem();
+    const bool kept = keepUnwritten(checker, ignored);
+    if (std::exchange(toldOf(ignored), true))
+        return;
+    reportUnusableList(*listOf(ignored), why, ignored, kept);
+}
+
+// The words a file of kept words holds go into the list (or wait in memory
+// and in their file while it still cannot be used); said either way.
+void takeKept(bool ignored)
+{
+    const std::optional<std::filesystem::path>& kept = keptFileOf(ignored);
+    if (!kept || !listOf(ignored) ||
+        RegularFile::kindAt(QFile::decodeName(kept->native().c_str()), false) != RegularFile::Kind::Regular)
+        return;
+    const std::vector<Text> words = keptWordsIn(*kept);
+    if (words.empty()) {
+        dropKept(ignored);
+        return;
+    }
+    SSCESpellChecker& checker = getSpellChecker();
+    for (const Text& word : words) {
+        if (ignored)
+            checker.addIgnoreWord(word);
+        else
+            checker.addUserWord(word);
+    }
+    const QString list = nameOf(*listOf(ignored));
+    const QString from = nameOf(*kept);
+    if (adoptList(checker, ignored) == SSCEngine::SSCE_OK_RSLT) {
+        dropKept(ignored);
+        alert(ignored ? QStringLiteral("Words you ignored earlier are in your ignore list now.")
+                      : QStringLiteral("Words you learned earlier are in your word list now."),
+              QStringLiteral("Velorin could not write %1 to the word list \"%2\" when it last ran and kept them in "
+                             "\"%3\". They are in the list now.")
+                  .arg(countOf(words.size()), list, from));
+        return;
+    }
+    toldOf(ignored) = true;
+    alert(ignored ? QStringLiteral("The words you ignore cannot be saved.")
+                  : QStringLiteral("The words you learn cannot be saved."),
+          QStringLiteral("Velorin cannot use the word list \"%1\": %2.\n\nThe %3 it could not write there when it "
+                         "last ran are kept in \"%4\" and count as spelled right; they are written to the list as "
+                         "soon as it can be read and written again; the list is left as it is.")
+              .arg(list, checker.fileProblem(), countOf(words.size()), from));
 }
 
 } // namespace
@@ -91,30 +247,9 @@ void setUserDictionary(const std::filesystem::path& file) { fUserDictionary = fi
 
 void setIgnoreDictionary(const std::filesystem::path& file) { fIgnoreDictionary = file; }
 
-void learnWord(const Text& word)
-{
-    SSCESpellChecker& checker = getSpellChecker();
-    checker.addUserWord(word);
-    if (checker.hasUserDictionary() || !fUserDictionary)
-        return;
-    // The list could not be opened: it is tried again now, and said once.
-    if (checker.adoptUserDictionary(*fUserDictionary) == SSCEngine::SSCE_OK_RSLT || toldUserList)
-        return;
-    toldUserList = true;
-    reportUnusableList(*fUserDictionary, checker.fileProblem(), false);
-}
+void learnWord(const Text& word) { addWord(word, false); }
 
-void ignoreWord(const Text& word)
-{
-    SSCESpellChecker& checker = getSpellChecker();
-    checker.addIgnoreWord(word);
-    if (checker.hasIgnoreDictionary() || !fIgnoreDictionary)
-        return;
-    if (checker.adoptIgnoreDictionary(*fIgnoreDictionary) == SSCEngine::SSCE_OK_RSLT || toldIgnoreList)
-        return;
-    toldIgnoreList = true;
-    reportUnusableList(*fIgnoreDictionary, checker.fileProblem(), true);
-}
+void ignoreWord(const Text& word) { addWord(word, true); }
 
 void writeOutUserDictionary()
 {
@@ -122,13 +257,27 @@ void writeOutUserDictionary()
         return;
     SSCESpellChecker& checker = *oSpellChecker;
     // An open list is written; one that could not be opened is tried once
-    // more when it has words to keep.
-    if (fUserDictionary && (checker.hasUserDictionary() || checker.hasUnkeptUserWords()) &&
-        checker.adoptUserDictionary(*fUserDictionary) != SSCEngine::SSCE_OK_RSLT)
-        reportWriteFailure(*fUserDictionary, checker.fileProblem());
-    if (fIgnoreDictionary && (checker.hasIgnoreDictionary() || checker.hasUnkeptIgnoreWords()) &&
-        checker.adoptIgnoreDictionary(*fIgnoreDictionary) != SSCEngine::SSCE_OK_RSLT)
-        reportWriteFailure(*fIgnoreDictionary, checker.fileProblem());
+    // more when it has words to keep. What a list cannot take is kept.
+    for (const bool ignored : {false, true}) {
+        const bool open = ignored ? checker.hasIgnoreDictionary() : checker.hasUserDictionary();
+        const bool waiting = ignored ? checker.hasUnkeptIgnoreWords() : checker.hasUnkeptUserWords();
+        if (!listOf(ignored) || !(open || waiting))
+            continue;
+        if (adoptList(checker, ignored) == SSCEngine::SSCE_OK_RSLT) {
+            dropKept(ignored);
+            continue;
+        }
+        const QString why = checker.fileProblem();
+        reportWriteFailure(*listOf(ignored), why, ignored, keepUnwritten(checker, ignored));
+    }
+}
+
+void keepWordsIn(const std::filesystem::path& learned, const std::filesystem::path& ignored)
+{
+    fUserKept = learned;
+    fIgnoreKept = ignored;
+    takeKept(false);
+    takeKept(true);
 }
 
 void setAlertHandler(std::function<void(const QString&, const QString&)> handler)
@@ -155,6 +304,8 @@ void reset()
     toldIgnoreList = false;
     fUserDictionary.reset();
     fIgnoreDictionary.reset();
+    fUserKept.reset();
+    fIgnoreKept.reset();
 }
 
 } // namespace SpellCheckUtilities

@@ -7,7 +7,8 @@
 // lexicons back; a run that never checked spelling writes nothing. A list
 // that is no file, cannot be read or is no word list is never read whole nor
 // overwritten: the words meant for it are kept in memory and written once
-// the list can be used again (at a later word, or at close).
+// the list can be used again (at a later word, or at close); until then they
+// also wait in a file of the program's own (keepWordsIn).
 
 #include "editor/spelling/SSCESpellChecker.h"
 #include "textengine/core/FTSpellCheckWord.h"
@@ -40,8 +41,21 @@ void ignoreWord(const Text& word);
 // Writes the user and then the ignore lexicon, each when it is open or when
 // words kept in memory wait for it (its file is then tried once more);
 // does nothing (and makes no checker) when no checker was made. A lexicon
-// that cannot be written is reported through the alert routine, with why.
+// that cannot be written is reported through the alert routine, with why;
+// its words are kept (see keepWordsIn) where the next start finds them.
 void writeOutUserDictionary();
+
+// Where the words learned (ignored) that their list cannot take wait from
+// one run to the next: files of the program's own (the application puts
+// them beside its settings), one word a line, each written whole or not at
+// all. While a list cannot be used, every word learned (ignored) for it is
+// written there at once, and a failed write at close puts there what it
+// would lose: no quit (the menu's, a signal's, the desktop's logout) and no
+// end of the process loses a word. Words found there now are added (the
+// checker is then made) and written to their list when it can be used; the
+// file goes once they are in it. What was found is said through the alert
+// routine. Takes effect for the rest of the run (reset forgets it).
+void keepWordsIn(const std::filesystem::path& learned, const std::filesystem::path& ignored);
 
 // Where a failed write is reported: (message, explanation). By default the
 // program's alert dialog.

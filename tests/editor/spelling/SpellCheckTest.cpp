@@ -314,6 +314,73 @@ TEST_F(SpellCheck, AWordListThatCannotBeUsedIsSaidAndItsWordsReachItOnceMended)
     }
 }
 
+TEST_F(SpellCheck, WordsTheListsCannotTakeWaitInTheirOwnFilesUntilARunCanUseThem)
+{
+    const fs::path learnedKept = folder / "settings.learned-words";
+    const fs::path ignoredKept = folder / "settings.ignored-words";
+    const auto startRun = [&] {
+        restart();
+        alerts.clear();
+        SpellCheckUtilities::keepWordsIn(learnedKept, ignoredKept);
+    };
+    const auto said = [&](const char* text) {
+        for (const QString& alert : alerts)
+            if (alert.contains(QLatin1String(text)))
+                return true;
+        return false;
+    };
+    ASSERT_EQ(::mkfifo(userFile.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(ignoreFile.c_str(), 0600), 0);
+    startRun();
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_FALSE(SpellCheckUtilities::hasSpellChecker()) << "nothing waited: no checker made at the start";
+
+    // Each word waits in its file as it is learned or ignored, and the
+    // quit's failed write says where.
+    SpellCheckUtilities::learnWord(T("Zorbleflax"));
+    SpellCheckUtilities::ignoreWord(T("Quimbatrix"));
+    EXPECT_EQ(readAll(learnedKept), QByteArray("Zorbleflax\n"));
+    EXPECT_EQ(readAll(ignoredKept), QByteArray("Quimbatrix\n"));
+    EXPECT_TRUE(said(learnedKept.c_str())) << "the first word says where its list's words wait";
+    alerts.clear();
+    SpellCheckUtilities::writeOutUserDictionary();
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("They are kept in \"%1\"").arg(learnedKept.c_str())))
+        << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[1].contains(QStringLiteral("They are kept in \"%1\"").arg(ignoredKept.c_str())))
+        << alerts[1].toStdString();
+
+    // A run whose lists are still FIFOs: the words count and wait on, said
+    // at its start (once, not again at the next word).
+    startRun();
+    EXPECT_EQ(alerts.size(), 2u);
+    EXPECT_TRUE(said("The words you learn cannot be saved.") && said("The words you ignore cannot be saved."));
+    EXPECT_TRUE(said("The 1 word it could not write there"));
+    SSCESpellChecker& checker = SpellCheckUtilities::getSpellChecker();
+    EXPECT_TRUE(checker.checkWord(T("Zorbleflax")));
+    EXPECT_TRUE(checker.checkWord(T("Quimbatrix")));
+    SpellCheckUtilities::learnWord(T("Blorptastic"));
+    EXPECT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(readAll(learnedKept), QByteArray("Zorbleflax\nBlorptastic\n"));
+    EXPECT_TRUE(nofiles::isFifo(QString::fromStdString(userFile.string())));
+
+    // The word list mended during the run: the next word writes every word
+    // that waited into it, and their file goes.
+    fs::remove(userFile);
+    SpellCheckUtilities::learnWord(T("Snargle"));
+    EXPECT_EQ(readAll(userFile), QByteArray("Zorbleflax\nBlorptastic\nSnargle\n"));
+    EXPECT_FALSE(fs::exists(learnedKept));
+
+    // The ignore list mended before a later start: that start takes the
+    // words into it and says so.
+    fs::remove(ignoreFile);
+    startRun();
+    EXPECT_TRUE(said("Words you ignored earlier are in your ignore list now.")) << alerts.size();
+    EXPECT_EQ(readAll(ignoreFile), QByteArray("Quimbatrix\n"));
+    EXPECT_FALSE(fs::exists(ignoredKept));
+    EXPECT_EQ(alerts.size(), 1u);
+}
+
 TEST_F(SpellCheck, ALexiconNameThatIsNoFileIsLeftAloneAndLearningWorks)
 {
     // What a person may have put at the user dictionary's name: none is
