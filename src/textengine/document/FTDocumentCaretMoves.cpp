@@ -151,9 +151,10 @@ void FTDocument::moveToLine(const std::shared_ptr<FTParagraph>& paragraph, int32
     caret->setInsertionPoint(paragraph->getAbsoluteIndex(), offset, false, false);
     // The caret stands on the target line: at its start also where that
     // start is a soft wrap (the end of the line before it), and at its end
-    // elsewhere. On a paragraph's first line, which starts no wrap, the
-    // bias tells a caret aimed at the left edge.
-    caret->setBias(line > 0 ? offset == start : column <= 0);
+    // where that end is one (also the first line's end, which a caret aimed
+    // left of a right-to-left line reaches). On a paragraph's first line,
+    // which starts no wrap, the bias tells a caret aimed at the left edge.
+    caret->setBias(offset == start && (line > 0 || column <= 0));
 }
 
 void FTDocument::moveInsertionPointToBeginning(bool recalc)

@@ -223,6 +223,35 @@ TEST_F(UpDownWindow, UpAndDownKeepTheCaretsPlaceFromTheLinesEnds)
     }
 }
 
+// From the left edge of a left-to-right paragraph, Down into a wrapped
+// right-to-left one: its first line reaches less far left than the caret
+// stood, so the caret goes to that line's left end (its end in the text) and
+// stays drawn on that first line, not at the start of the second.
+TEST_F(UpDownWindow, DownFromTheLeftEdgeIntoARightToLeftParagraphStaysOnItsFirstLine)
+{
+    for (const Script& script : kScripts) {
+        if (std::string(script.name) == "Greek")
+            continue;
+        SCOPED_TRACE(script.name);
+        show(U"Hello\r" + paragraphOf(script));
+        const std::shared_ptr<FTParagraph> below = doc()->getParagraph(1);
+        ASSERT_TRUE(below->isRightToLeft());
+        ASSERT_GE(below->getLineCount(), 2);
+        key(Qt::Key_Home, Qt::ControlModifier);
+        key(Qt::Key_Down);
+        ASSERT_EQ(caret().paragraph, 1);
+        int32_t inLine = 0;
+        EXPECT_EQ(below->getInsertionLine(caret().offset, caret().bias, inLine), 0) << "on the first line";
+        // At its end in the text, or before the space that ends it where
+        // that space hangs past the left edge.
+        EXPECT_GE(caret().offset, below->getLineLength(0, 0) - 1) << "at its end in the text";
+        double x = 0, y = 0, ascent = 0, descent = 0;
+        below->getInsertionPoint(0, *doc()->getInsertionPoint(), x, y, ascent, descent);
+        EXPECT_LT(x, below->getWrapWidth() / 4) << "drawn at the line's left end";
+        EXPECT_LT(y, kFontSize) << "drawn on the first line";
+    }
+}
+
 TEST_F(UpDownWindow, UpAndDownKeepThePlaceWhereverTheCaretWasPut)
 {
     for (const Script& script : kScripts) {
