@@ -252,6 +252,58 @@ TEST_F(UpDownWindow, DownFromTheLeftEdgeIntoARightToLeftParagraphStaysOnItsFirst
     }
 }
 
+// Shift+Up and Shift+Down move the selection's end where Up and Down move
+// the caret: to the place straight above or below on the screen, also on
+// the lines of a right-to-left paragraph, which stand at the right edge.
+TEST_F(UpDownWindow, ShiftUpAndDownTakeTheSelectionWhereUpAndDownTakeTheCaret)
+{
+    for (const Script& script : kScripts) {
+        SCOPED_TRACE(script.name);
+        show(paragraphOf(script));
+        struct Place {
+            const char* name;
+            std::function<void()> put;
+            bool up;
+        };
+        const std::vector<Place> places = {
+            {"inside the first line", [&] { view->setInsertionPoint(0, lineEnd(0) / 2, true); }, true},
+            {"the first line's end", [&] { view->setInsertionPoint(0, 3, true); key(Qt::Key_End); }, false},
+            {"the second line's start",
+             [&] {
+                 view->setInsertionPoint(0, lineStart(1) + 3, true);
+                 key(Qt::Key_Home);
+             },
+             true},
+            {"the second line's end",
+             [&] {
+                 view->setInsertionPoint(0, lineStart(1) + 3, true);
+                 key(Qt::Key_End);
+             },
+             true},
+            {"inside the second line", [&] { view->setInsertionPoint(0, lineStart(1) + 5, true); }, true},
+        };
+        for (const Place& place : places) {
+            for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Up}) {
+                if (k == Qt::Key_Up && !place.up)
+                    continue;
+                SCOPED_TRACE(std::string(place.name) + (k == Qt::Key_Down ? ", Down" : ", Up"));
+                place.put();
+                key(k);
+                const int32_t plain = caret().offset;
+                place.put();
+                const int32_t from = caret().offset;
+                key(k, Qt::ShiftModifier);
+                FTInsertionOffset s = FTInsertionOffset::unset(doc());
+                FTInsertionOffset e = FTInsertionOffset::unset(doc());
+                doc()->getSelectionRange(s, e);
+                EXPECT_EQ(k == Qt::Key_Down ? s.offset : e.offset, from) << "the other end stays";
+                EXPECT_EQ(k == Qt::Key_Down ? e.offset : s.offset, plain) << "the moving end";
+                doc()->deselectAll();
+            }
+        }
+    }
+}
+
 TEST_F(UpDownWindow, UpAndDownKeepThePlaceWhereverTheCaretWasPut)
 {
     for (const Script& script : kScripts) {
