@@ -395,25 +395,41 @@ TEST_F(SaveOnAHeldDisk, ALinkPutInTheScriptsPlaceDuringTheHeldSyncIsSaidAndOverw
         explained << explanation;
         return 1;  // Overwrite
     };
-    editor->setText(U"Our version of the evening news.");
-    disk.start();
-    editor->FileSaveAction();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000));
-    const QString link = file + QStringLiteral(".link");
-    ASSERT_TRUE(QFile::link(other, link));
-    ASSERT_EQ(::rename(QFile::encodeName(link).constData(), QFile::encodeName(file).constData()), 0);
-    disk.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Saving() && !asked.isEmpty(); }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Saving(); }, 30000));
-    EXPECT_EQ(asked, QStringList{QStringLiteral("\u201CHeld News.vl5s\u201D changed on disk since it was opened or last saved.")});
-    EXPECT_EQ(explained,
-              QStringList{QStringLiteral("It is now a link to another file, \u201C%1\u201D. Overwrite puts this version in place "
-                                         "of the link and leaves that file as it is, or save this version elsewhere?")
-                              .arg(QFileInfo(other).canonicalFilePath())});
-    EXPECT_EQ(bytesOf(other), "The other script's own text.") << "nothing was written through the link";
-    EXPECT_FALSE(QFileInfo(file).isSymLink()) << "the link was replaced";
-    EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("Our version")));
-    EXPECT_FALSE(script->Modified());
+    const struct {
+        const char* what;
+        QString leadsTo;
+        QString explanation;
+    } cases[] = {
+        {"a link to another of the user's scripts", other,
+         QStringLiteral("It is now a link to another file, \u201C%1\u201D. Overwrite puts this version in place of the "
+                        "link and leaves that file as it is, or save this version elsewhere?")
+             .arg(QFileInfo(other).canonicalFilePath())},
+        {"a link to no file", QDir(disk.scripts()).filePath(QStringLiteral("Gone News.vl5s")),
+         QStringLiteral("It is now a link that leads nowhere. Overwrite puts this version in place of the link, or "
+                        "save this version elsewhere?")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        asked.clear();
+        explained.clear();
+        editor->setText(U"Our version of the evening news.");
+        disk.start();
+        editor->FileSaveAction();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return disk.holding(); }, 30000));
+        const QString link = file + QStringLiteral(".link");
+        ASSERT_TRUE(QFile::link(c.leadsTo, link));
+        ASSERT_EQ(::rename(QFile::encodeName(link).constData(), QFile::encodeName(file).constData()), 0);
+        disk.open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Saving() && !asked.isEmpty(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Saving(); }, 30000));
+        EXPECT_EQ(asked, QStringList{QStringLiteral("\u201CHeld News.vl5s\u201D changed on disk since it was opened or last saved.")});
+        EXPECT_EQ(explained, QStringList{c.explanation});
+        EXPECT_EQ(bytesOf(other), "The other script's own text.") << "nothing was written through the link";
+        EXPECT_FALSE(QFile::exists(QDir(disk.scripts()).filePath(QStringLiteral("Gone News.vl5s"))));
+        EXPECT_FALSE(QFileInfo(file).isSymLink()) << "the link was replaced";
+        EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("Our version")));
+        EXPECT_FALSE(script->Modified());
+    }
     ScriptDialogs::restoreDefaults();
 }
 

@@ -26,9 +26,10 @@ inline QString readingLetters(const QString& text)
     return plain;
 }
 
-// The text pdftotext -raw reads from what 'print' puts on a PDF job of 150
-// dots per inch.
-inline QString printedText(const std::function<void(Printer&)>& print)
+// The text pdftotext reads from what 'print' puts on a PDF job of 150 dots
+// per inch: in the order the file holds it (-raw), or each word with its box
+// as HTML (-bbox).
+inline QString printedText(const std::function<void(Printer&)>& print, const QString& mode = QStringLiteral("-raw"))
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     EXPECT_FALSE(pdftotext.isEmpty()) << "poppler-utils is not installed";
@@ -39,7 +40,7 @@ inline QString printedText(const std::function<void(Printer&)>& print)
         print(job);
     }
     QProcess extract;
-    extract.start(pdftotext, {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+    extract.start(pdftotext, {mode, QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
                               QStringLiteral("-")});
     EXPECT_TRUE(extract.waitForFinished(20000));
     return QString::fromUtf8(extract.readAllStandardOutput());

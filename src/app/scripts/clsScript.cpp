@@ -994,7 +994,9 @@ int clsScript::AskOverwriteChangedFile(const QString& file, const QString& leads
     const bool nowALink = QFileInfo(file).isSymLink() && end != leadsTo;
     QString explanation = QStringLiteral("Another program changed the file. Overwrite it with this version, or save "
                                          "this version elsewhere and keep the other?");
-    if (nowALink && end.isEmpty())
+    // A loop of links, or one whose end holds no file, leads to no file that
+    // could be left as it is.
+    if (nowALink && (end.isEmpty() || !QFileInfo::exists(end)))
         explanation = QStringLiteral("It is now a link that leads nowhere. Overwrite puts this version in place of the "
                                      "link, or save this version elsewhere?");
     else if (nowALink)

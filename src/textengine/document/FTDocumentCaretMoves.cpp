@@ -5,6 +5,7 @@
 
 #include "textengine/document/FTDocument.h"
 
+#include "textengine/document/FTLineColumn.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraph.h"
@@ -16,25 +17,6 @@
 #include <cmath>
 
 namespace {
-
-// Where the text of a laid-out line begins, in display pixels from the
-// paragraph's left edge: the first-line indent and the offset of a centred
-// or right-aligned line, as the caret's remembered position counts them.
-double lineTextStart(FTParagraph& paragraph, int32_t line, double scale)
-{
-    const double width = paragraph.getLine(line)->getWidth(scale);
-    switch (paragraph.getShownAlignment()) {
-    case 2:
-        if (line == 0)
-            return paragraph.getFirstIndentWidth(scale)
-                   + std::lround((paragraph.getFirstLineWidth(scale) - width) / 2);
-        return static_cast<double>(std::lround((paragraph.getWrapWidth() * scale - width) / 2));
-    case 3:
-        return static_cast<double>(std::lround(paragraph.getWrapWidth() * scale)) - width;
-    default:
-        return line == 0 ? paragraph.getFirstIndentWidth(scale) : 0.0;
-    }
-}
 
 // Whether a place inside its paragraph starts a laid-out line other than the
 // first: a soft wrap. The paragraph's end is not one.
@@ -134,7 +116,7 @@ void FTDocument::moveToLine(const std::shared_ptr<FTParagraph>& paragraph, int32
     if (!caret || !paragraph || !paragraph->getLine(line))
         return;
     // The column from the start of the line's text, its fraction dropped.
-    const auto column = static_cast<int32_t>(x - lineTextStart(*paragraph, line, scale));
+    const int32_t column = FTLineColumn::onLine(*paragraph, line, x, scale);
     const int32_t start = line == 0 ? 0 : paragraph->getLineLength(0, line - 1);
     const int32_t end = paragraph->getLineLength(0, line);
     // Beyond the line's left or right edge the caret goes to the line's end
@@ -151,9 +133,10 @@ void FTDocument::moveToLine(const std::shared_ptr<FTParagraph>& paragraph, int32
     caret->setInsertionPoint(paragraph->getAbsoluteIndex(), offset, false, false);
     // The caret stands on the target line: at its start also where that
     // start is a soft wrap (the end of the line before it), and at its end
-    // elsewhere. On a paragraph's first line, which starts no wrap, the
-    // bias tells a caret aimed at the left edge.
-    caret->setBias(line > 0 ? offset == start : column <= 0);
+    // where that end is one (also the first line's end, which a caret aimed
+    // left of a right-to-left line reaches). On a paragraph's first line,
+    // which starts no wrap, the bias tells a caret aimed at the left edge.
+    caret->setBias(offset == start && (line > 0 || column <= 0));
 }
 
 void FTDocument::moveInsertionPointToBeginning(bool recalc)

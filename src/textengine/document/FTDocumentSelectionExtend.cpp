@@ -3,6 +3,7 @@
 
 #include "textengine/document/FTDocument.h"
 
+#include "textengine/document/FTLineColumn.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraph.h"
@@ -30,6 +31,18 @@ int32_t FTDocument::findLineOffset(const std::shared_ptr<FTParagraph>& paragraph
 // --- extending the selection by characters ------------------------------------
 
 namespace {
+
+// The caret offset under the remembered column x (from the paragraph's left
+// edge, as the caret counts it) on a laid-out line: measured from the start
+// of that line's text, so that a right-aligned or centred line, and a
+// right-to-left paragraph's lines at the right edge, are hit where the
+// caret stands on the screen.
+int32_t offsetUnderColumn(FTDocument& document, const std::shared_ptr<FTParagraph>& paragraph, int32_t x,
+                          int32_t line, double scale)
+{
+    return document.findLineOffset(paragraph, std::max(FTLineColumn::onLine(*paragraph, line, x, scale), 0), line,
+                                   scale);
+}
 
 // The position n characters the user sees on (back for a negative n); the
 // position itself where it cannot move.
@@ -344,18 +357,18 @@ bool FTDocument::addToSelectionByLineAnchorLeft(int32_t count, FTInsertionOffset
                 --startLine;
                 addToSelectionByLineRangeCheck(startPara, startLine);
             }
-            sOff = findLineOffset(getParagraph(startPara), x, startLine, scale);
+            sOff = offsetUnderColumn(*this, getParagraph(startPara), x, startLine, scale);
         }
     } else {
         if (start.isBeginning() && x > 0) {
             // Parked above the first line: back to the column on it.
             startPara = 0;
             startLine = 0;
-            sOff = findLineOffset(getParagraph(0), x, 0, scale);
+            sOff = offsetUnderColumn(*this, getParagraph(0), x, 0, scale);
         } else {
             if (firstSelected)
                 x = 0;
-            sOff = findLineOffset(getParagraph(startPara), x, startLine, scale);
+            sOff = offsetUnderColumn(*this, getParagraph(startPara), x, startLine, scale);
         }
         if (crossed && endPara < startPara) {
             endPara = startPara;
@@ -405,7 +418,7 @@ bool FTDocument::addToSelectionByLineAnchorRight(int32_t count, FTInsertionOffse
         if (endLine > p->getLineCount() - 1) {
             eOff = p->getLength();
         } else {
-            eOff = afterMark ? p->getLength() + 1 : findLineOffset(p, x, endLine, scale);
+            eOff = afterMark ? p->getLength() + 1 : offsetUnderColumn(*this, p, x, endLine, scale);
             eOff = takeInLeadingItem(*p, eOff);
             if (sOff == getParagraph(startPara)->getLength() && startPara + 1 < getParagraphCount()) {
                 ++startPara;
@@ -423,7 +436,7 @@ bool FTDocument::addToSelectionByLineAnchorRight(int32_t count, FTInsertionOffse
         } else if (x == 0 && lastSelected) {
             x = std::numeric_limits<int32_t>::max();
         }
-        eOff = findLineOffset(getParagraph(endPara), x, endLine, scale);
+        eOff = offsetUnderColumn(*this, getParagraph(endPara), x, endLine, scale);
         if (endPara < startPara) {
             if (getParagraph(endPara)->getLength() <= eOff && sOff == 0) {
                 startPara = endPara;
@@ -457,12 +470,12 @@ bool FTDocument::addToSelectionByLineAnchorNone(int32_t count, FTInsertionOffset
         endLine += count;
         addToSelectionByLineRangeCheck(endPara, endLine);
         const std::shared_ptr<FTParagraph> p = getParagraph(endPara);
-        eOff = findLineOffset(p, x, endLine, scale);
+        eOff = offsetUnderColumn(*this, p, x, endLine, scale);
         if (endLine != p->getLineCount())
             eOff = takeInLeadingItem(*p, eOff);
         anchor = AnchorRight;
     } else {
-        const int32_t own = findLineOffset(getParagraph(startPara), x, startLine, scale);
+        const int32_t own = offsetUnderColumn(*this, getParagraph(startPara), x, startLine, scale);
         if (own >= caret.offset) {
             bool atLineStart = false;
             if (startLine == 0 && caret.isBetweenLines(atLineStart) && !atLineStart) {
@@ -474,7 +487,7 @@ bool FTDocument::addToSelectionByLineAnchorNone(int32_t count, FTInsertionOffset
                 addToSelectionByLineRangeCheck(startPara, startLine);
             }
         }
-        sOff = findLineOffset(getParagraph(startPara), x, startLine, scale);
+        sOff = offsetUnderColumn(*this, getParagraph(startPara), x, startLine, scale);
         anchor = AnchorLeft;
     }
     if (startPara == endPara && sOff == eOff) {

@@ -313,4 +313,29 @@ TEST(ScriptFileWriter, OnlyACopyRecordedByAWriteIsTakenForADeadOne)
     EXPECT_EQ(bytesOf(renamed), "notes");
 }
 
+TEST(ScriptFileWriter, ASaveWhoseCopyCannotBeRecordedStillSaves)
+{
+    // The program's data folder cannot be made (a file stands where a folder
+    // of its path would be, as for a data home that may not be written): the
+    // save goes on all the same, and leaves nothing beside the script.
+    QTemporaryDir folder;
+    QTemporaryDir data;
+    {
+        QFile blocker(data.filePath(QStringLiteral("Velorin5")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    ScriptCopyRecords::setFolder(data.filePath(QStringLiteral("Velorin5/save-copies")));
+    const QString file = folder.filePath(QStringLiteral("news.vl5s"));
+    ScriptFileWriter writer;
+    ScriptFileWriter::Outcome outcome;
+    for (const char* text : {"first", "second"}) {
+        writer.write(file, text, FileStamp::of(file), [&](const ScriptFileWriter::Outcome& o) { outcome = o; });
+        writer.finish(QString());
+        EXPECT_TRUE(outcome.saved) << outcome.error;
+        EXPECT_EQ(bytesOf(file), text);
+    }
+    ScriptCopyRecords::setFolder(QString());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("news.vl5s")});
+}
+
 } // namespace

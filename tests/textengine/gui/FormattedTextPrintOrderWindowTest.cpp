@@ -12,7 +12,6 @@
 #include "textengine/view/FormattedText.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextLayout>
@@ -102,18 +101,7 @@ TEST(PrintOrderWindow, AMixedLineIsPrintedInItsOrderAndWhereItIsShown)
     std::vector<std::pair<double, char32_t>> byQt;
     for (int i = 0; i < static_cast<int>(Mixed.size()); ++i)
         byQt.emplace_back((line.cursorToX(i) + line.cursorToX(i + 1)) / 2, Mixed[static_cast<size_t>(i)]);
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("mixed.pdf"));
-    {
-        Printer job(pdf.toStdString(), 150);
-        print(job);
-    }
-    QProcess boxes;
-    boxes.start(pdftotext, {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                            QStringLiteral("-")});
-    ASSERT_TRUE(boxes.waitForFinished(20000));
-    const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
+    const QString html = printedText(print, QStringLiteral("-bbox"));
     std::vector<std::pair<double, char32_t>> onPage;
     const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
     for (auto it = word.globalMatch(html); it.hasNext();) {

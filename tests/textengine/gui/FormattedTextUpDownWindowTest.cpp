@@ -223,6 +223,87 @@ TEST_F(UpDownWindow, UpAndDownKeepTheCaretsPlaceFromTheLinesEnds)
     }
 }
 
+// From the left edge of a left-to-right paragraph, Down into a wrapped
+// right-to-left one: its first line reaches less far left than the caret
+// stood, so the caret goes to that line's left end (its end in the text) and
+// stays drawn on that first line, not at the start of the second.
+TEST_F(UpDownWindow, DownFromTheLeftEdgeIntoARightToLeftParagraphStaysOnItsFirstLine)
+{
+    for (const Script& script : kScripts) {
+        if (std::string(script.name) == "Greek")
+            continue;
+        SCOPED_TRACE(script.name);
+        show(U"Hello\r" + paragraphOf(script));
+        const std::shared_ptr<FTParagraph> below = doc()->getParagraph(1);
+        ASSERT_TRUE(below->isRightToLeft());
+        ASSERT_GE(below->getLineCount(), 2);
+        key(Qt::Key_Home, Qt::ControlModifier);
+        key(Qt::Key_Down);
+        ASSERT_EQ(caret().paragraph, 1);
+        int32_t inLine = 0;
+        EXPECT_EQ(below->getInsertionLine(caret().offset, caret().bias, inLine), 0) << "on the first line";
+        // At its end in the text, or before the space that ends it where
+        // that space hangs past the left edge.
+        EXPECT_GE(caret().offset, below->getLineLength(0, 0) - 1) << "at its end in the text";
+        double x = 0, y = 0, ascent = 0, descent = 0;
+        below->getInsertionPoint(0, *doc()->getInsertionPoint(), x, y, ascent, descent);
+        EXPECT_LT(x, below->getWrapWidth() / 4) << "drawn at the line's left end";
+        EXPECT_LT(y, kFontSize) << "drawn on the first line";
+    }
+}
+
+// Shift+Up and Shift+Down move the selection's end where Up and Down move
+// the caret: to the place straight above or below on the screen, also on
+// the lines of a right-to-left paragraph, which stand at the right edge.
+TEST_F(UpDownWindow, ShiftUpAndDownTakeTheSelectionWhereUpAndDownTakeTheCaret)
+{
+    for (const Script& script : kScripts) {
+        SCOPED_TRACE(script.name);
+        show(paragraphOf(script));
+        struct Place {
+            const char* name;
+            std::function<void()> put;
+            bool up;
+        };
+        const std::vector<Place> places = {
+            {"inside the first line", [&] { view->setInsertionPoint(0, lineEnd(0) / 2, true); }, true},
+            {"the first line's end", [&] { view->setInsertionPoint(0, 3, true); key(Qt::Key_End); }, false},
+            {"the second line's start",
+             [&] {
+                 view->setInsertionPoint(0, lineStart(1) + 3, true);
+                 key(Qt::Key_Home);
+             },
+             true},
+            {"the second line's end",
+             [&] {
+                 view->setInsertionPoint(0, lineStart(1) + 3, true);
+                 key(Qt::Key_End);
+             },
+             true},
+            {"inside the second line", [&] { view->setInsertionPoint(0, lineStart(1) + 5, true); }, true},
+        };
+        for (const Place& place : places) {
+            for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Up}) {
+                if (k == Qt::Key_Up && !place.up)
+                    continue;
+                SCOPED_TRACE(std::string(place.name) + (k == Qt::Key_Down ? ", Down" : ", Up"));
+                place.put();
+                key(k);
+                const int32_t plain = caret().offset;
+                place.put();
+                const int32_t from = caret().offset;
+                key(k, Qt::ShiftModifier);
+                FTInsertionOffset s = FTInsertionOffset::unset(doc());
+                FTInsertionOffset e = FTInsertionOffset::unset(doc());
+                doc()->getSelectionRange(s, e);
+                EXPECT_EQ(k == Qt::Key_Down ? s.offset : e.offset, from) << "the other end stays";
+                EXPECT_EQ(k == Qt::Key_Down ? e.offset : s.offset, plain) << "the moving end";
+                doc()->deselectAll();
+            }
+        }
+    }
+}
+
 TEST_F(UpDownWindow, UpAndDownKeepThePlaceWhereverTheCaretWasPut)
 {
     for (const Script& script : kScripts) {
