@@ -1,5 +1,6 @@
 #include "app/scripts/ScriptLoad.h"
 
+#include "platform/system/HeldClicks.h"
 #include "platform/system/MemoryRoom.h"
 #include "platform/system/RegularFile.h"
 #include "platform/system/WorkPulse.h"
@@ -163,6 +164,10 @@ bool ScriptLoad::pump(double done)
         return !m_cancelled;
     m_lastPump.start();
     if (!m_dialog && m_started.elapsed() >= kShowAfterMs) {
+        // What the user clicked and typed meanwhile would reach the windows
+        // the progress window blocks, and be dropped: a click on a button
+        // that keeps its clicks (Prompt) is pressed after the work instead.
+        HeldClicks::sweep();
         m_dialog = std::make_unique<QProgressDialog>(m_label, QString(), 0, kSteps);
         m_dialog->setWindowTitle(m_title);
         // Cancel never takes the keyboard: a key typed ahead into the text

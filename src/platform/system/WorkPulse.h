@@ -99,7 +99,8 @@ inline bool inWork() { return detail::active; }
 //
 // Key presses and clicks never reach the windows meanwhile: the event loop
 // runs without user input until the progress window shows, and that window
-// is application-modal.
+// is application-modal; a click waiting when it shows on a button that keeps
+// its clicks (HeldClicks.h) presses that button once the work ends.
 class Work {
 public:
     // Starts long work, unless other long work is under way: then this one
