@@ -2,6 +2,7 @@
 // long script, as the program meets it (its own start-up, real windows,
 // clicks through the X server).
 
+#include "common/Inked.h"
 #include "common/ScriptFonts.h"
 #include "common/XInput.h"
 #include "main/StartedProgram.h"
@@ -68,19 +69,6 @@ QString promptClickSnapshot(const QString& name)
     const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name + QStringLiteral(".png");
-}
-
-// Pixels clearly brighter than the prompter's dark background: its text.
-int showTextPixels(const QImage& picture)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y);
-            n += qRed(c) > 140 && qGreen(c) > 140 && qBlue(c) > 140 ? 1 : 0;
-        }
-    return n;
 }
 
 class PromptClickDuringWork : public ::testing::Test, protected StartedProgram {
@@ -174,7 +162,7 @@ TEST_F(PromptClickDuringWork, APromptClickedWhileTheSetupPagePreparesItsPreviewS
     ASSERT_NE(show, nullptr);
     const QImage shown = show->cvPrompter()->grab().toImage();
     shown.save(promptClickSnapshot(QStringLiteral("prompt-click-during-work-show")));
-    EXPECT_GT(showTextPixels(shown), 500) << "the show's picture holds the script's text";
+    EXPECT_GT(textPixels(shown), 500) << "the show's picture holds the script's text";
     EXPECT_EQ(editor->ppMain->currentIndex(), winScriptEditor::kSetupPage);
     script->StopPrompting();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
