@@ -190,6 +190,9 @@ bool ScriptLoad::directShowUp()
         // minutes instead of seconds).
         if (const QWindow* window = w->windowHandle(); window && window->surfaceType() != QSurface::RasterSurface)
             return false;
+        const QList<QWidget*> parts = w->findChildren<QWidget*>();
+        if (std::any_of(parts.begin(), parts.end(), [](const QWidget* part) { return part->inherits("QOpenGLWidget"); }))
+            return false;
         up = true;
     }
     return up;

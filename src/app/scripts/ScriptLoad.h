@@ -110,7 +110,8 @@ public:
     // Whether a show is up: a prompter window, or a window covering a
     // screen for a show, shows.
     static bool showUp();
-    // A show is up and drawn directly: work beside it lets the event loop
+    // A show is up and drawn directly (none of its windows draws through
+    // OpenGL): work beside it lets the event loop
     // run every few milliseconds (giving the work at least the time a pass
     // took) and finishes each frame asked for in the pass, so that the
     // show's frames never wait more than a frame or two.
