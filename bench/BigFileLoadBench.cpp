@@ -5,6 +5,10 @@
 //     the length given after the size); paragraph: <size> tenths of a MB of
 //     plain text in one paragraph; rtf: <size> MB of RTF, one paragraph a
 //     line; script: a native script of <size> thousand one-word paragraphs.
+//   bench_big_file_load text-show <size>
+//     the text, opened while a stand-in of a show drawn directly is up (a
+//     window covering a screen for a show, redrawn by a 16 ms timer): also
+//     prints its frames meanwhile and the longest time between two.
 //   bench_big_file_load windows <count>
 //     opens <count> small scripts one after another and prints the time each
 //     tenth window took, and the resident memory a further window adds.
@@ -15,6 +19,7 @@
 
 #include "ProcessFigures.h"
 #include "app/recents/mRecents.h"
+#include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/ScriptLoad.h"
 #include "app/scripts/clsScript.h"
 #include "app/scripts/clsScriptManager.h"
@@ -30,6 +35,7 @@
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 #include <sys/resource.h>
 
@@ -51,7 +57,7 @@ const char* kWords[] = {"prompter", "evening", "news", "weather", "report", "spe
 
 QString makeFile(const QTemporaryDir& dir, const std::string& kind, int size, int lineLength)
 {
-    if (kind == "text") {
+    if (kind == "text" || kind == "text-show") {
         const QString path = dir.filePath("big.txt");
         writeFile(path, [&](QFile& f) {
             QByteArray block;
@@ -106,12 +112,40 @@ QString makeFile(const QTemporaryDir& dir, const std::string& kind, int size, in
     return path;
 }
 
+// A window standing in for a show's: redrawn by a 16 ms timer, counting its
+// paints and the longest time between two.
+class ShowStandIn : public QWidget {
+public:
+    ShowStandIn()
+    {
+        setAutoFillBackground(true);
+        frameTimer.setInterval(16);
+        frameTimer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&frameTimer, &QTimer::timeout, this, [this] { update(); });
+    }
+    QTimer frameTimer;
+    qint64 frames = 0;
+    qint64 longestGapMs = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (sinceFrame.isValid())
+            longestGapMs = std::max(longestGapMs, sinceFrame.elapsed());
+        sinceFrame.start();
+        ++frames;
+    }
+
+private:
+    QElapsedTimer sinceFrame;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s text|paragraph|rtf|script|windows <size> [line length]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s text|text-show|paragraph|rtf|script|windows <size> [line length]\n", argv[0]);
         return 2;
     }
     QTemporaryDir home;
@@ -154,6 +188,14 @@ int main(int argc, char** argv)
 
     const int lineLength = argc > 3 ? std::atoi(argv[3]) : 0;
     const QString file = makeFile(home, kind, size, lineLength);
+    // The show's stand-in: its frames are its paints, asked for by its timer.
+    ShowStandIn show;
+    if (kind == "text-show") {
+        show.setProperty(IPrompterWindow::kShowScreenProperty, true);
+        show.resize(1024, 768);
+        show.show();
+        show.frameTimer.start();
+    }
     const double before = peakMB();
     qint64 longestGapMs = 0;
     QElapsedTimer sinceTick;
@@ -181,6 +223,11 @@ int main(int argc, char** argv)
                 kind.c_str(), size, static_cast<long long>(ms),
                 editor ? editor->getDoc()->getParagraphCount() : -1, static_cast<long long>(longestGapMs),
                 progressShown ? "shown" : "not shown", peakMB(), before, residentMB());
+    if (kind == "text-show") {
+        show.frameTimer.stop();
+        std::printf("beside the show: %lld frames, the longest time between two %lld ms\n",
+                    static_cast<long long>(show.frames), static_cast<long long>(show.longestGapMs));
+    }
     if (!editor)
         return 0;
     // A window made wider wraps every paragraph again.

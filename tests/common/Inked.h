@@ -11,6 +11,19 @@
 #include <utility>
 #include <vector>
 
+// Pixels clearly brighter than a dark background: a prompter's light text.
+inline int textPixels(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            n += qRed(c) > 140 && qGreen(c) > 140 && qBlue(c) > 140 ? 1 : 0;
+        }
+    return n;
+}
+
 // True when the area holds pixels much darker than its lightest.
 inline bool inked(const QImage& image, const QRect& area)
 {

@@ -444,10 +444,7 @@ bool Velorin::ShowUp() const
         return true;
     // A show's windows stay up a moment after its end was asked for (one
     // that ends on failure, say), painting and failing.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (dynamic_cast<IPrompterWindow*>(w) || w->property(IPrompterWindow::kShowScreenProperty).toBool()))
-            return true;
-    return false;
+    return ScriptLoad::showUp();
 }
 
 void Velorin::OpenHandedOver(const QStringList& files)

@@ -1,9 +1,13 @@
 #include "app/scripts/ScriptLoad.h"
 
+#include "app/scripts/IPrompterWindow.h"
+
+#include "platform/system/HeldClicks.h"
 #include "platform/system/MemoryRoom.h"
 #include "platform/system/RegularFile.h"
 #include "platform/system/WorkPulse.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -12,6 +16,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QWidget>
+#include <QWindow>
 
 #include <malloc.h>
 
@@ -25,8 +30,10 @@
 
 namespace {
 
-// The event loop runs at least this often while a load goes on.
+// The event loop runs at least this often while a load goes on; beside a
+// show, often enough that its frames come on time (half a frame at 60 Hz).
 constexpr qint64 kPumpEveryMs = 15;
+constexpr qint64 kPumpBesideShowMs = 8;
 // A bounded load asks for the memory left this often.
 constexpr qint64 kMemoryEveryMs = 100;
 constexpr int kSteps = 1000;
@@ -45,6 +52,13 @@ QByteArray firstBytes(const ScriptLoad::Slices& slices)
         head += slice.first(std::min(slice.size(), kHeadBytes - head.size()));
     }
     return head;
+}
+
+// A window of a show: a prompter window, or one covering a screen for a show.
+bool isWindowOfAShow(const QWidget* w)
+{
+    return w->isVisible() &&
+           (dynamic_cast<const IPrompterWindow*>(w) || w->property(IPrompterWindow::kShowScreenProperty).toBool());
 }
 
 QPointer<QProgressDialog>& shownWindow()
@@ -157,12 +171,46 @@ ScriptLoad::Outcome ScriptLoad::refuse()
     return Outcome::Failed;
 }
 
+bool ScriptLoad::showUp()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), isWindowOfAShow);
+}
+
+bool ScriptLoad::directShowUp()
+{
+    bool up = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!isWindowOfAShow(w))
+            continue;
+        // A show drawn through OpenGL keeps the load's usual pace: under
+        // software OpenGL a pass of the event loop flushes its windows at
+        // the cost of several X round trips, and passes every few
+        // milliseconds left the load almost no time (a 48 MB text took
+        // minutes instead of seconds).
+        if (const QWindow* window = w->windowHandle(); window && window->surfaceType() != QSurface::RasterSurface)
+            return false;
+        const QList<QWidget*> parts = w->findChildren<QWidget*>();
+        if (std::any_of(parts.begin(), parts.end(), [](const QWidget* part) { return part->inherits("QOpenGLWidget"); }))
+            return false;
+        up = true;
+    }
+    return up;
+}
+
 bool ScriptLoad::pump(double done)
 {
-    if (m_lastPump.isValid() && m_lastPump.elapsed() < kPumpEveryMs)
+    // Beside a show, the work still gets at least the time the last pass
+    // of the event loop took (a frame drawn by software OpenGL is slow).
+    const qint64 every = m_besideShow ? std::max(kPumpBesideShowMs, m_pumpTookMs) : kPumpEveryMs;
+    if (m_lastPump.isValid() && m_lastPump.elapsed() < every)
         return !m_cancelled;
     m_lastPump.start();
     if (!m_dialog && m_started.elapsed() >= kShowAfterMs) {
+        // What the user clicked and typed meanwhile would reach the windows
+        // the progress window blocks, and be dropped: a click on a button
+        // that keeps its clicks (Prompt) is pressed after the work instead.
+        HeldClicks::sweep();
         m_dialog = std::make_unique<QProgressDialog>(m_label, QString(), 0, kSteps);
         m_dialog->setWindowTitle(m_title);
         // Cancel never takes the keyboard: a key typed ahead into the text
@@ -200,6 +248,11 @@ bool ScriptLoad::pump(double done)
     // Before the progress window shows, no click or key reaches a window
     // in the middle of the load; once it shows, it holds them off itself.
     QCoreApplication::processEvents(m_dialog ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    // A show's frame asked for by its timer in this pass is drawn in it too,
+    // not a pump later.
+    if (m_besideShow)
+        QCoreApplication::sendPostedEvents();
+    m_pumpTookMs = m_lastPump.elapsed();
     if (m_cancellable && ((m_dialog && m_dialog->wasCanceled()) || m_cancelAsked))
         m_cancelled = true;
     if (!m_cancelled && m_cancellable && m_bounds.maxBytes >= 0 && memoryLeft &&
@@ -228,6 +281,7 @@ ScriptLoad::Outcome ScriptLoad::readSlices(Slices& slices)
     if (longWork.refused())
         return refuse();
     const Running running(this);
+    m_besideShow = directShowUp();
     // Only a regular file is read (a pipe would wait here for a writer, a
     // device might never end), and what is read is what was checked.
     QFile file;
@@ -370,10 +424,13 @@ ScriptLoad::Outcome ScriptLoad::run(const std::function<void()>& work, bool canc
     if (longWork.refused())
         return refuse();
     const Running running(this);
-    WorkPulse::Scope scope([this] {
-        if ((!pump(-1) && m_cancellable) || (stillWanted && !stillWanted()))
-            throw WorkPulse::Cancelled();
-    });
+    m_besideShow = directShowUp();
+    WorkPulse::Scope scope(
+        [this] {
+            if ((!pump(-1) && m_cancellable) || (stillWanted && !stillWanted()))
+                throw WorkPulse::Cancelled();
+        },
+        m_besideShow ? kPumpBesideShowMs : WorkPulse::Scope::kPeriodMs);
     try {
         work();
     } catch (const WorkPulse::Cancelled&) {

@@ -107,6 +107,16 @@ public:
     // another file (or an empty name) drops what was left.
     static void leave(const QString& file, Slices slices);
 
+    // Whether a show is up: a prompter window, or a window covering a
+    // screen for a show, shows.
+    static bool showUp();
+    // A show is up and drawn directly (none of its windows draws through
+    // OpenGL): work beside it lets the event loop
+    // run every few milliseconds (giving the work at least the time a pass
+    // took) and finishes each frame asked for in the pass, so that the
+    // show's frames never wait more than a frame or two.
+    static bool directShowUp();
+
     // The progress window, once shown (tests look at it).
     static QProgressDialog* progressWindow();
     // Abandons the work under way as its Cancel would, at its next pause:
@@ -150,6 +160,10 @@ private:
     QString m_label;
     QString m_title = QStringLiteral("Opening");
     bool m_cancellable = true;
+    // A show was up when the reading or the run began.
+    bool m_besideShow = false;
+    // How long the last pass of the event loop took.
+    qint64 m_pumpTookMs = 0;
     bool m_cancelled = false;
     // Asked from outside (cancelUnderWay).
     bool m_cancelAsked = false;

@@ -167,6 +167,7 @@ bool containsNoCase(const ScriptLoad::Slices& slices, QByteArrayView needle)
         if (containsNoCase(slice, needle))
             return true;
         seam = slice.size() >= reach ? slice.last(reach) : (seam + slice).right(reach);
+        WorkPulse::tick(WorkPulse::BigStep);
     }
     return false;
 }
@@ -667,7 +668,15 @@ bool clsScript::OnOpen(const QString& file)
         tellLoadFailed(read, load, file);
         return true;
     }
-    if (!containsNoCase(slices, "ftdocument")) {
+    // A long file is looked through with the event loop running (a show's
+    // frames go on).
+    bool isScript = false;
+    const ScriptLoad::Outcome looked = load.run([&] { isScript = containsNoCase(slices, "ftdocument"); }, true, QString());
+    if (looked != ScriptLoad::Outcome::Done) {
+        tellLoadFailed(looked, load, file);
+        return true;
+    }
+    if (!isScript) {
         // Not a script: the import takes the bytes read.
         ScriptLoad::leave(file, std::move(slices));
         return false;

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QResizeEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
@@ -24,14 +25,26 @@ namespace {
 
 constexpr int kFileRole = Qt::UserRole + 1;
 
+// The ring a text entry shows while it has the keys: the blue of the
+// picture buttons' ring, two pixels wide, around the entry's text. The
+// label reaches that far past the entry's place on each side, so that its
+// text stands where the entry is placed, ring or not.
+constexpr int kEntryRing = 2;
+
 QLabel* makeEntry(QWidget* parent, const char* name, const QString& text, int top)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(25, top, 87, 20);
+    label->setGeometry(25 - kEntryRing, top - kEntryRing, 87 + 2 * kEntryRing, 20 + 2 * kEntryRing);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setAutoFillBackground(false);
+    // Reached with Tab, pressed with Space or Return; a click acts on the
+    // press and leaves the keys where they were.
+    label->setFocusPolicy(Qt::TabFocus);
+    label->setStyleSheet(QStringLiteral("QLabel { border: %1px solid transparent; }"
+                                        "QLabel:focus { border: %1px solid #6CA8F0; }")
+                             .arg(kEntryRing));
     return label;
 }
 
@@ -110,8 +123,11 @@ void ccScriptFileMenu::resizeEvent(QResizeEvent* event)
         {lblNew, 177},   {lblPrint, 209},  {lblHelp, 241},        {lblPreferences, 305}, {lblQuit, 337},
     };
     const double squeeze = std::clamp(double(height() - 4) / kLastBottom, 0.7, 1.0);
-    for (const auto& [entry, top] : entries)
-        entry->move(entry->x(), int(std::lround(top * squeeze)));
+    for (const auto& [entry, top] : entries) {
+        // A text entry's label reaches its ring's width above its place.
+        const int ring = qobject_cast<QLabel*>(entry) ? kEntryRing : 0;
+        entry->move(entry->x(), int(std::lround(top * squeeze)) - ring);
+    }
 }
 
 void ccScriptFileMenu::showEvent(QShowEvent* event)
@@ -270,24 +286,34 @@ void ccScriptFileMenu::lstRecents_DoubleClick()
 
 bool ccScriptFileMenu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            if (watched == lblRecent)
-                lblRecent_MouseDown();
-            else if (watched == lblNew)
-                lblNew_MouseDown();
-            else if (watched == lblPrint)
-                lblPrint_MouseDown();
-            else if (watched == lblHelp)
-                lblHelp_MouseDown();
-            else if (watched == lblPreferences)
-                lblPreferences_MouseDown();
-            else if (watched == lblQuit)
-                lblQuit_MouseDown();
-            else
-                return QWidget::eventFilter(watched, event);
+    // Space, Return or Enter on the entry that has the keys presses it, as
+    // the picture buttons beside it are pressed.
+    bool keyPress = false;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        keyPress = (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                   && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (keyPress && key->isAutoRepeat())
             return true;
-        }
+    }
+    const bool leftPress = (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+                           && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (keyPress || leftPress) {
+        if (watched == lblRecent)
+            lblRecent_MouseDown();
+        else if (watched == lblNew)
+            lblNew_MouseDown();
+        else if (watched == lblPrint)
+            lblPrint_MouseDown();
+        else if (watched == lblHelp)
+            lblHelp_MouseDown();
+        else if (watched == lblPreferences)
+            lblPreferences_MouseDown();
+        else if (watched == lblQuit)
+            lblQuit_MouseDown();
+        else
+            return QWidget::eventFilter(watched, event);
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The File page's panel: four icon buttons (Save, Save As, Open, Close), six
 // text entries (RECENT, NEW, PRINT, HELP, PREFERENCES, QUIT) acting on the
-// press, and the list of recent files that RECENT shows. Entries that
+// press, and the list of recent files that RECENT shows. Tab goes along the
+// buttons and the entries, in that order, each showing a blue ring while it
+// has the keys; Space or Return presses the one that has them. Entries that
 // concern the window's script are raised to the owner; help, preferences,
 // quitting and opening a recent file go to the application. The panel holds
 // no document state.

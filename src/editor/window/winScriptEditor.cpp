@@ -23,6 +23,7 @@
 #include "textengine/document/FTDocument.h"
 #include "textengine/view/FTScrollbar.h"
 #include "editor/view/ftcScriptEditor.h"
+#include "platform/system/HeldClicks.h"
 
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -502,6 +503,9 @@ void winScriptEditor::BindControls()
         const QString name = QLatin1String(handler);
         button->action = [this, name](clsPictureButton*) { runCommand(name); };
     }
+    // Prompt clicked while the Setup page still prepares its preview (long
+    // work, the input held back) plays the script once that work is done.
+    HeldClicks::keep(btnPrompt, [this] { runCommand(QStringLiteral("btnPrompt_Action")); });
 
     const std::pair<std::function<void(ccScriptFileMenu*)>*, const char*> fileEvents[] = {
         {&oFileMenu->Save, "oFileMenu_Save"},         {&oFileMenu->SaveAs, "oFileMenu_SaveAs"},

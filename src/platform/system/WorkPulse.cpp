@@ -15,10 +15,6 @@
 namespace WorkPulse {
 namespace {
 
-// How often the handler runs: often enough for a smooth repaint, seldom
-// enough that the work itself dominates.
-constexpr qint64 kPeriodMs = 30;
-
 Handler& current()
 {
     static Handler handler;
@@ -29,6 +25,13 @@ QElapsedTimer& sinceLast()
 {
     static QElapsedTimer timer;
     return timer;
+}
+
+// How often the handler runs, as the scope in force asks.
+qint64& period()
+{
+    static qint64 ms = Scope::kPeriodMs;
+    return ms;
 }
 
 unsigned& calls()
@@ -106,7 +109,7 @@ void pulse(unsigned steps)
         return;
     calls() = 0;
     QElapsedTimer& timer = sinceLast();
-    if (timer.isValid() && timer.elapsed() < kPeriodMs)
+    if (timer.isValid() && timer.elapsed() < period())
         return;
     timer.restart();
     // The handler runs the event loop: it is not entered again from there.
@@ -166,9 +169,11 @@ void afterWork(QObject* context, std::function<void()> then)
         scheduleWaiting();
 }
 
-Scope::Scope(Handler handler) : m_previous(std::move(current())), m_previousActive(detail::active)
+Scope::Scope(Handler handler, qint64 periodMs)
+    : m_previous(std::move(current())), m_previousActive(detail::active), m_previousPeriod(period())
 {
     current() = std::move(handler);
+    period() = periodMs;
     detail::active = static_cast<bool>(current());
     sinceLast().start();
 }
@@ -179,6 +184,7 @@ Scope::~Scope()
     // scope's handler leaves that handler's ticks off.
     current() = std::move(m_previous);
     detail::active = m_previousActive;
+    period() = m_previousPeriod;
 }
 
 } // namespace WorkPulse

@@ -8,6 +8,8 @@
 // is written so that an exception leaves its object as a failed load would.
 // Without a handler tick() costs one test.
 
+#include <QtGlobal>
+
 #include <exception>
 #include <functional>
 
@@ -24,10 +26,15 @@ using Handler = std::function<void()>;
 // Installs the handler for the lifetime of the object; the handler and the
 // state of the ticks before are put back when it goes (a scope opened from
 // an outer handler's event loop leaves that handler's ticks off). Nested
-// scopes are allowed.
+// scopes are allowed. The handler runs at most once every periodMs.
 class Scope {
 public:
-    explicit Scope(Handler handler);
+    // How often the handler runs unless asked otherwise: often enough for a
+    // smooth repaint of the windows, seldom enough that the work itself
+    // dominates. Work beside a show asks for less (a frame or two of it).
+    static constexpr qint64 kPeriodMs = 30;
+
+    explicit Scope(Handler handler, qint64 periodMs = kPeriodMs);
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -35,6 +42,7 @@ public:
 private:
     Handler m_previous;
     bool m_previousActive = false;
+    qint64 m_previousPeriod = kPeriodMs;
 };
 
 // The weight of a step that may take milliseconds on its own: the clock is
@@ -99,7 +107,8 @@ inline bool inWork() { return detail::active; }
 //
 // Key presses and clicks never reach the windows meanwhile: the event loop
 // runs without user input until the progress window shows, and that window
-// is application-modal.
+// is application-modal; a click waiting when it shows on a button that keeps
+// its clicks (HeldClicks.h) presses that button once the work ends.
 class Work {
 public:
     // Starts long work, unless other long work is under way: then this one

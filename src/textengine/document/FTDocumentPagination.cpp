@@ -111,9 +111,12 @@ void FTDocument::compose()
     // have come in or lost its slices: a walk over every paragraph would
     // cost each typed key in a long text.
     if (std::exchange(unslicedParagraphs, false))
-        for (const auto& paragraph : paragraphs)
+        for (const auto& paragraph : paragraphs) {
             if (paragraph->getProxyItemCount() == 0)
                 setDirtyParagraph(paragraph->getAbsoluteIndex());
+            // A long text's walk lets a show beside it draw its frames.
+            WorkPulse::tick();
+        }
     const int32_t pagesBefore = getNumberOfPages();
     const bool pageView = view->isPageViewMode();
     {
@@ -254,7 +257,12 @@ void FTDocument::composeParagraphs(int32_t& first, int32_t& last, bool& changed,
     // marked; the others are composed all the same, and the first failure is
     // raised once the results are set, for the caller to place the
     // paragraphs before it passes the failure on.
-    const std::vector<int32_t> indexes(dirtyParagraphs.begin(), dirtyParagraphs.end());
+    std::vector<int32_t> indexes;
+    indexes.reserve(dirtyParagraphs.size());
+    for (const int32_t k : dirtyParagraphs) {
+        indexes.push_back(k);
+        WorkPulse::tick();
+    }
     // Composing a paragraph drops its place on the one page outside page
     // view; for many paragraphs the page drops them all in one pass first.
     if (indexes.size() > 64)

@@ -5,6 +5,7 @@
 // the progress window looked at once it shows.
 
 #include "EditorWindowFixture.h"
+#include "common/Inked.h"
 #include "LoopWatch.h"
 #include "PrompterTestWindows.h"
 
@@ -34,19 +35,6 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-
-// Pixels clearly brighter than the background: the prompter's light text.
-inline int textPixels(const QImage& picture)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y);
-            n += qRed(c) > 140 && qGreen(c) > 140 && qBlue(c) > 140 ? 1 : 0;
-        }
-    return n;
-}
 
 inline int prompterWindows()
 {

@@ -1,0 +1,86 @@
+// The File page by the keyboard alone: Ctrl+Page Up turns to it, and Tab
+// goes round every button of the page (the four icons, the six text
+// entries, the window's own buttons), each stop showing its blue ring; no
+// stop is without one. Space on a text entry presses it as a click does.
+
+#include "EditorWindowFixture.h"
+
+#include "editor/controls/clsEditorPictureButton.h"
+#include "editor/window/ccScriptFileMenu.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include <set>
+#include <string>
+
+namespace {
+
+class FilePageTabTest : public EditorWindowFixture {
+protected:
+    // Pixels of the blue ring (blue well above red) in the widget's place
+    // and a few pixels around it, on the window's picture.
+    static int ringPixels(const QImage& window, QWidget* content, QWidget* stop)
+    {
+        const QRect area = QRect(stop->mapTo(content, QPoint(0, 0)), stop->size()).adjusted(-3, -3, 3, 3);
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (!window.rect().contains(x, y))
+                    continue;
+                const QRgb c = window.pixel(x, y);
+                n += qBlue(c) - qRed(c) > 80 && qBlue(c) > 180 ? 1 : 0;
+            }
+        return n;
+    }
+};
+
+TEST_F(FilePageTabTest, TabGoesRoundEveryButtonOfTheFilePageWithItsRing)
+{
+    winScriptEditor* editor = editorWith(U"Good evening");
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->ppMain->currentIndex(), winScriptEditor::kHomePage);
+    key(Qt::Key_PageUp, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->ppMain->currentIndex() == winScriptEditor::kFilePage; }, 10000));
+    ccScriptFileMenu* panel = editor->oFileMenu;
+
+    // The stop Ctrl+Page Up gave, then each Tab's, until the round comes back.
+    std::set<QWidget*> reached;
+    QWidget* first = nullptr;
+    for (int step = 0; step < 40; ++step) {
+        if (step > 0)
+            key(Qt::Key_Tab);
+        QWidget* stop = QApplication::focusWidget();
+        ASSERT_NE(stop, nullptr) << "a stop with the keys nowhere";
+        if (stop == first)
+            break;
+        if (!first)
+            first = stop;
+        const std::string name = stop->objectName().toStdString() + " (" + stop->metaObject()->className() + ")";
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(stop->isVisible() && editor->content()->isAncestorOf(stop)) << "a stop out of sight";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return ringPixels(editor->content()->grab().toImage(), editor->content(), stop) > 20; }, 5000))
+            << "no ring at the stop";
+        editor->content()->grab().save(outputPath(QStringLiteral("file-page-tab-%1.png").arg(step)));
+        reached.insert(stop);
+    }
+    QWidget* const buttons[] = {panel->btnSave,   panel->btnSaveAs, panel->btnOpen, panel->btnClose,
+                                panel->lblRecent, panel->lblNew,    panel->lblPrint, panel->lblHelp,
+                                panel->lblPreferences, panel->lblQuit};
+    // Every button that can be pressed now (Save waits for a change).
+    for (QWidget* button : buttons)
+        EXPECT_TRUE(!button->isEnabled() || reached.count(button)) << button->objectName().toStdString() << " never took the keys";
+
+    // Space on RECENT opens the recent list, as a click on it does.
+    ASSERT_FALSE(panel->lstRecents->isVisible());
+    for (int step = 0; step < 40 && !panel->lblRecent->hasFocus(); ++step)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(panel->lblRecent->hasFocus());
+    key(Qt::Key_Space);
+    EXPECT_TRUE(panel->lstRecents->isVisible());
+}
+
+} // namespace
