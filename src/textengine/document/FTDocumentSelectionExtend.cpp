@@ -475,19 +475,20 @@ bool FTDocument::addToSelectionByLineAnchorNone(int32_t count, FTInsertionOffset
             eOff = takeInLeadingItem(*p, eOff);
         anchor = AnchorRight;
     } else {
-        const int32_t own = offsetUnderColumn(*this, getParagraph(startPara), x, startLine, scale);
-        if (own >= caret.offset) {
-            bool atLineStart = false;
-            if (startLine == 0 && caret.isBetweenLines(atLineStart) && !atLineStart) {
-                // From the end of a paragraph's first line the start goes to
-                // the paragraph's beginning, not into the one above.
-                x = 0;
-            } else {
+        bool atLineStart = false;
+        if (startLine == 0 && caret.isBetweenLines(atLineStart) && !atLineStart) {
+            // From the end of a paragraph's first line the start goes to the
+            // paragraph's beginning, not into the one above, also where the
+            // caret stands past a space hanging over the line's edge.
+            sOff = 0;
+        } else {
+            const int32_t own = offsetUnderColumn(*this, getParagraph(startPara), x, startLine, scale);
+            if (own >= caret.offset) {
                 startLine += count;
                 addToSelectionByLineRangeCheck(startPara, startLine);
             }
+            sOff = offsetUnderColumn(*this, getParagraph(startPara), x, startLine, scale);
         }
-        sOff = offsetUnderColumn(*this, getParagraph(startPara), x, startLine, scale);
         anchor = AnchorLeft;
     }
     if (startPara == endPara && sOff == eOff) {

@@ -263,29 +263,24 @@ TEST_F(UpDownWindow, ShiftUpAndDownTakeTheSelectionWhereUpAndDownTakeTheCaret)
         struct Place {
             const char* name;
             std::function<void()> put;
-            bool up;
         };
         const std::vector<Place> places = {
-            {"inside the first line", [&] { view->setInsertionPoint(0, lineEnd(0) / 2, true); }, true},
-            {"the first line's end", [&] { view->setInsertionPoint(0, 3, true); key(Qt::Key_End); }, false},
+            {"inside the first line", [&] { view->setInsertionPoint(0, lineEnd(0) / 2, true); }},
+            {"the first line's end", [&] { view->setInsertionPoint(0, 3, true); key(Qt::Key_End); }},
             {"the second line's start",
              [&] {
                  view->setInsertionPoint(0, lineStart(1) + 3, true);
                  key(Qt::Key_Home);
-             },
-             true},
+             }},
             {"the second line's end",
              [&] {
                  view->setInsertionPoint(0, lineStart(1) + 3, true);
                  key(Qt::Key_End);
-             },
-             true},
-            {"inside the second line", [&] { view->setInsertionPoint(0, lineStart(1) + 5, true); }, true},
+             }},
+            {"inside the second line", [&] { view->setInsertionPoint(0, lineStart(1) + 5, true); }},
         };
         for (const Place& place : places) {
             for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Up}) {
-                if (k == Qt::Key_Up && !place.up)
-                    continue;
                 SCOPED_TRACE(std::string(place.name) + (k == Qt::Key_Down ? ", Down" : ", Up"));
                 place.put();
                 key(k);
