@@ -84,3 +84,38 @@ inline std::vector<std::string> scriptTextParagraphs(const ScriptText& script)
     }
     return paragraphs;
 }
+
+// One paragraph of count words of a script written with spaces, from its
+// text's words after the first 'skip' (from its start again past its end).
+inline std::string scriptTextWords(const ScriptText& script, int count, int skip)
+{
+    std::vector<std::string> words;
+    for (const std::string& p : scriptTextParagraphs(script)) {
+        size_t at = 0;
+        while (at < p.size()) {
+            size_t end = p.find(' ', at);
+            if (end == std::string::npos)
+                end = p.size();
+            if (end > at)
+                words.push_back(p.substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    std::string text;
+    for (int i = 0; i < count && !words.empty(); ++i) {
+        if (i > 0)
+            text += ' ';
+        text += words[static_cast<size_t>(skip + i) % words.size()];
+    }
+    return text;
+}
+
+// Five paragraphs of count words each, in Greek, Russian, Hebrew, Arabic and
+// Hindi (one font for all, as a script whose default font falls back).
+inline std::vector<std::string> fiveScriptParagraphs(int count, int skip)
+{
+    std::vector<std::string> paragraphs;
+    for (const char* name : {"greek", "russian", "hebrew", "arabic", "hindi"})
+        paragraphs.push_back(scriptTextWords(*scriptTextNamed(name), count, skip));
+    return paragraphs;
+}
