@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #ifndef VELORIN_BENCH_TEXTS
@@ -56,6 +57,22 @@ inline const ScriptText* scriptTextNamed(std::string_view name)
     return nullptr;
 }
 
+// The non-empty pieces of a text between the separators.
+inline std::vector<std::string> piecesBetween(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(separator, at);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > at)
+            pieces.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return pieces;
+}
+
 // The paragraphs of a script's text (UTF-8), in order.
 inline std::vector<std::string> scriptTextParagraphs(const ScriptText& script)
 {
@@ -72,17 +89,7 @@ inline std::vector<std::string> scriptTextParagraphs(const ScriptText& script)
     gzclose(file);
     if (failed)
         throw std::runtime_error("cannot read " + path);
-    std::vector<std::string> paragraphs;
-    size_t at = 0;
-    while (at < all.size()) {
-        size_t end = all.find('\n', at);
-        if (end == std::string::npos)
-            end = all.size();
-        if (end > at)
-            paragraphs.push_back(all.substr(at, end - at));
-        at = end + 1;
-    }
-    return paragraphs;
+    return piecesBetween(all, '\n');
 }
 
 // One paragraph of count words of a script written with spaces, from its
@@ -90,17 +97,9 @@ inline std::vector<std::string> scriptTextParagraphs(const ScriptText& script)
 inline std::string scriptTextWords(const ScriptText& script, int count, int skip)
 {
     std::vector<std::string> words;
-    for (const std::string& p : scriptTextParagraphs(script)) {
-        size_t at = 0;
-        while (at < p.size()) {
-            size_t end = p.find(' ', at);
-            if (end == std::string::npos)
-                end = p.size();
-            if (end > at)
-                words.push_back(p.substr(at, end - at));
-            at = end + 1;
-        }
-    }
+    for (const std::string& p : scriptTextParagraphs(script))
+        for (std::string& word : piecesBetween(p, ' '))
+            words.push_back(std::move(word));
     std::string text;
     for (int i = 0; i < count && !words.empty(); ++i) {
         if (i > 0)
