@@ -13,6 +13,7 @@
 // Peak memory is measured by bench_composition_memory, one process per run.
 
 #include "CompositionTexts.h"
+#include "ScriptTexts.h"
 #include "platform/text/TextMetrics.h"
 
 #include <QApplication>
@@ -245,8 +246,8 @@ BENCHMARK(BM_SizeChange_Qt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iter
 
 // One paragraph of 8,574 Latin words with 22,878 Han characters between them
 // (Liberation Sans, the Han from the fallback font) at the prompter's size,
-// and five paragraphs of 4,000 words each in Greek, Cyrillic, Hebrew,
-// Arabic and Devanagari: composed and paginated again per iteration (the
+// and five paragraphs of 4,000 real words each in Greek, Russian, Hebrew,
+// Arabic and Hindi (ScriptTexts.h): composed and paginated again per iteration (the
 // text was laid out once before, as after loading).
 const std::vector<std::string>& latinWithHanText()
 {
@@ -256,12 +257,7 @@ const std::vector<std::string>& latinWithHanText()
 
 const std::vector<std::string>& fiveScriptsText()
 {
-    static const std::vector<std::string> p = [] {
-        std::vector<std::string> paragraphs;
-        for (int script = 0; script < 5; ++script)
-            paragraphs.push_back(scriptWords(script, 4000, 31u + static_cast<unsigned>(script)));
-        return paragraphs;
-    }();
+    static const std::vector<std::string> p = fiveScriptParagraphs(4000, 0);
     return p;
 }
 
@@ -297,10 +293,8 @@ std::vector<std::string> freshScriptsText(int which, unsigned seed)
 {
     if (which == 0)
         return {latinWithHan(8574, 22878, seed)};
-    std::vector<std::string> paragraphs;
-    for (int script = 0; script < 5; ++script)
-        paragraphs.push_back(scriptWords(script, 4000, seed * 7u + static_cast<unsigned>(script)));
-    return paragraphs;
+    // Other words of the texts each time (their 20,000 words in windows of 4,000).
+    return fiveScriptParagraphs(4000, static_cast<int>(seed % 5) * 4000);
 }
 
 void BM_OtherScriptsFirst_Engine(benchmark::State& state)

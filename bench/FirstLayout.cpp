@@ -6,17 +6,17 @@
 //   bench_first_layout engine|qt CASE
 // prints the time of the layout, and (engine) the digest of its lines. The
 // cases: script (95,000 words of prose), bible (790,000), latinhan (8,574
-// Latin words with 22,878 Han characters in one paragraph), five (4,000
-// words each of Greek, Cyrillic, Hebrew, Arabic and Devanagari), mixed8 (the
-// formatted script in eight families) and mixed16 (in sixteen), all in
-// Liberation Sans by default; hindi, arabic,
-// korean, japanese, thai and hebrew (20,000 words each in paragraphs of 30
-// to 50) and han100k and han800k (Chinese), each in its Noto face; all at
-// 64 pixels. bench/first_layout.sh runs the cases engine and Qt in turn,
+// Latin words with 22,878 Han characters in one paragraph), five (4,000 real
+// words each of Greek, Russian, Hebrew, Arabic and Hindi, ScriptTexts.h),
+// mixed8 (the formatted script in eight families) and mixed16 (in sixteen),
+// all in Liberation Sans by default, at 64 pixels. (The texts of real words
+// of every script, each in its Noto face, are bench_script_layout's.)
+// bench/first_layout.sh runs the cases engine and Qt in turn,
 // each in a process of its own, and prints the ratios (and, under callgrind,
 // the instructions of firstLayout).
 
 #include "CompositionTexts.h"
+#include "ScriptTexts.h"
 #include "textengine/paragraph/FTLine.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -51,21 +51,12 @@ bool caseOf(const std::string& name, Case& made)
     } else if (name == "latinhan") {
         made.paragraphs = {latinWithHan(8574, 22878, 23)};
     } else if (name == "five") {
-        for (int script = 0; script < 5; ++script)
-            made.paragraphs.push_back(scriptWords(script, 4000, 31u + static_cast<unsigned>(script)));
+        made.paragraphs = fiveScriptParagraphs(4000, 0);
     } else if (name == "mixed8") {
         made.formatted = mixedParagraphs(95000, 10, 120, 17, eightFamilies());
     } else if (name == "mixed16") {
         made.formatted = mixedParagraphs(95000, 10, 120, 17, sixteenFamilies());
     } else {
-        const bool han = name == "han100k" || name == "han800k";
-        for (const ScriptVocabulary& script : scriptVocabularies()) {
-            if (han ? std::strcmp(script.name, "han") != 0 : name != script.name)
-                continue;
-            made.family = script.family;
-            made.paragraphs = scriptParagraphs(script, name == "han800k" ? 800000 : han ? 100000 : 20000, 41);
-            return true;
-        }
         return false;
     }
     return true;

@@ -10,7 +10,7 @@ BUILD="${1:-build}"
 RUNS="${2:-5}"
 shift $(( $# > 2 ? 2 : $# )) || true
 CASES=("$@")
-((${#CASES[@]})) || CASES=(script bible latinhan five mixed8 mixed16 hindi arabic korean japanese thai hebrew han100k han800k)
+((${#CASES[@]})) || CASES=(script bible latinhan five mixed8 mixed16)
 BIN="$BUILD/bench/bench_first_layout"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 msOf() { "$BIN" "$1" "$2" 2>/dev/null | sed -n 's/.* first layout \([0-9.]*\) ms.*/\1/p'; }
