@@ -1,6 +1,7 @@
 #include "textengine/paragraph/FTParagraphExtras.h"
 
 #include "textengine/items/FTTabStop.h"
+#include "textengine/paragraph/FTParagraphAnalysis.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraphProxy.h"
 
@@ -19,8 +20,8 @@ const FTParagraphExtras::Block& FTParagraphExtras::nothing()
 
 FTParagraphExtras::Block* FTParagraphExtras::shared(bool placed)
 {
-    static Block* const fresh = new Block{{}, {FTParagraphProxy::freshStandIn()}, nullptr};
-    static Block* const onPage = new Block{{}, {FTParagraphProxy::placedStandIn()}, nullptr};
+    static Block* const fresh = new Block{{}, nullptr, {FTParagraphProxy::freshStandIn()}, nullptr};
+    static Block* const onPage = new Block{{}, nullptr, {FTParagraphProxy::placedStandIn()}, nullptr};
     return placed ? onPage : fresh;
 }
 
@@ -75,6 +76,15 @@ FTParagraphExtras::TabStops& FTParagraphExtras::tabStopsToChange()
     return *b.tabStops;
 }
 
+void FTParagraphExtras::dropAnalysis() noexcept
+{
+    Block* b = block();
+    if (!b || isShared(b) || !b->analysis)
+        return;
+    b->analysis.reset();
+    settle();
+}
+
 bool FTParagraphExtras::holdStandInAlone(const std::shared_ptr<FTParagraphProxy>& slice)
 {
     const bool fresh = slice == FTParagraphProxy::freshStandIn();
@@ -125,7 +135,7 @@ void FTParagraphExtras::settle() noexcept
     if (b && isShared(b))
         return;
     Slices* alone = slicesAlone();
-    if (b && (!b->lines.empty() || (b->tabStops && !b->tabStops->empty())))
+    if (b && (!b->lines.empty() || b->analysis || (b->tabStops && !b->tabStops->empty())))
         return;
     // Only slices are left, in the block or alone.
     const Slices& left = alone ? *alone : b ? b->slices : nothing().slices;

@@ -40,6 +40,8 @@ bool FTParagraph::letLinesGo()
     }
     const auto count = static_cast<int32_t>(lines().size());
     lines().clear();
+    // The analysis is read by the lines alone: it goes with them.
+    extras.dropAnalysis();
     composedItemCount = -1 - count;
     FTLineKeeper::drop(*this);
     return true;
