@@ -9,6 +9,7 @@
 #include "platform/draw/Graphics.h"
 #include "platform/draw/Picture.h"
 #include "platform/draw/Color.h"
+#include "platform/text/TextCarets.h"
 #include "platform/text/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/pages/FTInsertionPoint.h"
@@ -221,6 +222,41 @@ TEST_F(FTLineShownOrderTest, TheCaretStandsWhereEachCharacterIsAndTheArrowsMoveI
         EXPECT_NEAR(caret.getCaretOffset(true), xs[static_cast<size_t>(i)], 0.5) << i;
     }
     EXPECT_EQ(caret.getOffset().offset, 0);
+}
+
+// A reordered line asks Qt where its carets stand once, not again at every
+// key, hit or drawing; a letter typed into it gives its pieces the places of
+// their new text.
+TEST_F(FTLineShownOrderTest, TheCaretPlacesAreAskedOnceAndFollowAnEdit)
+{
+    const LineCase& c = lineCases()[4];
+    auto p = composed(c.runs);
+    FTLine& line = *p->getLine(0);
+    for (int32_t i = 0; i <= line.getLength(); ++i)
+        line.getCaretX(i, 1.0);
+    const uint64_t asked = TextCarets::layoutsMade();
+    FTInsertionPoint& caret = *doc->getInsertionPoint();
+    caret.setInsertionPoint(p, 0, true, true);
+    for (int32_t i = 0; i < line.getLength(); ++i)
+        view->Event_DoCommand("moveRight:");
+    drawn(line);
+    for (double x = 1.5; x < 300; x += 7)
+        line.findOffset(x, 1.0);
+    EXPECT_EQ(TextCarets::layoutsMade(), asked);
+
+    // Into the Hebrew words, after their first letter.
+    const Text before = joined(c.runs);
+    const int32_t at = static_cast<int32_t>(before.find(U'\u05DE')) + 1;
+    caret.setInsertionPoint(p, at, true, true);
+    view->insertText(U"\u05D2");
+    doc->compose();
+    const Text after = before.substr(0, static_cast<size_t>(at)) + U"\u05D2" + before.substr(static_cast<size_t>(at));
+    ASSERT_EQ(p->getLineCount(), 1);
+    FTLine& edited = *p->getLine(0);
+    ASSERT_EQ(edited.getText(), after);
+    const QtLine qt(after);
+    for (int32_t i = 0; i <= edited.getLength(); ++i)
+        EXPECT_NEAR(edited.getCaretX(i, 1.0), qt.caret(after, i), 1.0) << "offset " << i;
 }
 
 TEST_F(FTLineShownOrderTest, ASelectionAcrossAChangeOfDirectionCoversTheCharactersSelected)
