@@ -122,6 +122,12 @@ public:
     double getHeight(double scale);
     // The sum of the item widths, each measured from the pen where it starts.
     double getWidth(double scale);
+    // The width the line is shown over, which its alignment places: a line
+    // shown in another order than its text's stands its pieces at the widths
+    // Qt shapes them with (see shownPieces), which the sum of whole-pixel
+    // widths falls short of by a fraction of a pixel a piece; any other
+    // line's getWidth.
+    double getShownWidth(double scale);
     // The height plus the paragraph spacing the line carries.
     double getLineHeight(bool drawBeforeSpace, double scale);
 

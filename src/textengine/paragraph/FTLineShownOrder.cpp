@@ -149,6 +149,17 @@ std::vector<FTLine::ShownPiece> FTLine::shownPieces(double scale, std::span<cons
     return shown;
 }
 
+double FTLine::getShownWidth(double scale)
+{
+    const double laidOut = getWidth(scale);
+    if (length <= 0 || !isReordered())
+        return laidOut;
+    double end = 0;
+    for (const ShownPiece& piece : shownPieces(scale))
+        end = std::max(end, piece.x + piece.width);
+    return std::max(laidOut, end);
+}
+
 double FTLine::shownPrefixWidth(const ShownPiece& piece, int32_t count, double scale)
 {
     if (count <= 0)

@@ -640,7 +640,15 @@ void FTParagraph::findEndPosition(int32_t startItem, int32_t startPlace, int32_t
             endPlace = first.seekEndPosition(startPlace, static_cast<int32_t>(width));
         return;
     }
-    double sum = w;
+    // A line shown in another order than its text's stands its pieces at
+    // their exact widths (FTLine::shownPieces), as every line of a paragraph
+    // that reads right to left is: there the runs that fit are summed so,
+    // else a line of many runs (words cut by marks or formats) would be
+    // shown wider than its room. (A line of a left-to-right paragraph is
+    // shown so only where it holds right-to-left text, which is known once
+    // it is cut: its runs are summed at whole pixels, as its other lines.)
+    const bool exactPlaces = isRightToLeft();
+    double sum = exactPlaces && firstRun ? firstRun->exactWidth(startPlace, firstRun->getLength()) : w;
     for (int32_t i = startItem + 1; i < getItemCount(); ++i) {
         FTObject& next = *items[static_cast<size_t>(i)];
         const double room = width - sum;
@@ -650,7 +658,7 @@ void FTParagraph::findEndPosition(int32_t startItem, int32_t startPlace, int32_t
         const bool full = run && run->getLength() > 0 && FTStyleRun::fitsRoom(room, 0);
         const double v = full ? 0.0 : run ? run->widthFromUpTo(1, room) : next.getWidth(1.0, sum);
         if (!full && FTStyleRun::fitsRoom(run ? run->fitWidth(1, run->getLength(), v, room) : v, room)) {
-            sum += v;
+            sum += exactPlaces && run ? run->exactWidth(1, run->getLength()) : v;
             continue;
         }
         // Item i does not fit: the line takes what of it fits (of a run
