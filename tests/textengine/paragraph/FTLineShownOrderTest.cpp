@@ -102,20 +102,20 @@ protected:
         doc->setMargins(0, 0, 0, 0);
     }
 
-    std::shared_ptr<FTStyleRun> dejaVu(const Text& text)
+    std::shared_ptr<FTStyleRun> dejaVu(const Text& text, int size = Size)
     {
         auto r = run(text);
         r->setFont(U"DejaVu Sans");
-        r->setFontSize(Size);
+        r->setFontSize(size);
         return r;
     }
 
-    std::shared_ptr<FTParagraph> composed(const std::vector<Text>& runs, int32_t alignment = 1)
+    std::shared_ptr<FTParagraph> composed(const std::vector<Text>& runs, int32_t alignment = 1, int size = Size)
     {
         doc->clearParagraphs();
         auto p = std::make_shared<FTParagraph>(view.get(), 0);
         for (const Text& t : runs)
-            p->addObjectFast(dejaVu(t));
+            p->addObjectFast(dejaVu(t, size));
         p->updatePositions(true);
         p->setAlignment(alignment);
         doc->addParagraph(p);
@@ -311,6 +311,64 @@ TEST_F(FTLineShownOrderTest, AClickFindsTheCaretPlaceQtFindsThere)
                 ++differ;
         }
         EXPECT_LE(differ, 3) << c.name;
+    }
+}
+
+// A right-to-left paragraph in runs cut at its words (as a spell check's
+// marks cut it) breaks where the paragraph of one run does, and each line's
+// letters, shown at the widths Qt shapes its pieces with, fit the room and
+// end at the caret of the line's start at the room's right edge.
+TEST_F(FTLineShownOrderTest, AWrappedRightToLeftLineOfManyRunsIsShownInsideItsRoom)
+{
+    const LineCase& c = lineCases()[2];
+    Text sentence;
+    for (int k = 0; k < 4; ++k)
+        sentence += joined(c.runs) + U" ";
+    std::vector<Text> words;
+    for (size_t start = 0; start < sentence.size();) {
+        const size_t end = std::min(sentence.find(U' ', start), sentence.size() - 1) + 1;
+        words.push_back(sentence.substr(start, end - start));
+        start = end;
+    }
+    // At a size whose advances are fractions of a pixel, and widths a few
+    // pixels apart: at some the whole-pixel widths of the words fall short
+    // of the room's last pixels.
+    constexpr int size = 13;
+    for (double inches = 2.0; inches < 4.0; inches += 3.0 / 72) {
+        SCOPED_TRACE(inches);
+        doc->setPageWidth(inches);
+        std::vector<int32_t> oneRun;
+        auto whole = composed({sentence}, 1, size);
+        for (int32_t i = 0; i < whole->getLineCount(); ++i)
+            oneRun.push_back(whole->getLine(i)->getParagraphOffset());
+        // Every other word in another colour, so that the runs stay apart.
+        doc->clearParagraphs();
+        auto p = std::make_shared<FTParagraph>(view.get(), 0);
+        for (size_t k = 0; k < words.size(); ++k) {
+            auto r = dejaVu(words[k], size);
+            if (k % 2 == 1)
+                r->textColor = Color(0x101010);
+            p->addObjectFast(r);
+        }
+        p->updatePositions(true);
+        doc->addParagraph(p);
+        doc->markAllParagraphsDirty();
+        doc->compose();
+        ASSERT_GT(p->getItemCount(), 8);
+        const double room = p->getWrapWidth();
+        std::vector<int32_t> cut;
+        for (int32_t i = 0; i < p->getLineCount(); ++i) {
+            FTLine& line = *p->getLine(i);
+            cut.push_back(line.getParagraphOffset());
+            Text text = line.getText();
+            while (!text.empty() && text.back() == U' ')
+                text.pop_back();
+            const auto letters = static_cast<int32_t>(text.size());
+            const double shownFrom = room - line.getShownWidth(1.0);
+            EXPECT_LE(line.getCaretX(0, 1.0) - line.getCaretX(letters, 1.0), room) << "line " << i;
+            EXPECT_NEAR(shownFrom + line.getCaretX(0, 1.0), room, 1.0) << "line " << i;
+        }
+        EXPECT_EQ(cut, oneRun);
     }
 }
 
