@@ -314,61 +314,72 @@ TEST_F(FTLineShownOrderTest, AClickFindsTheCaretPlaceQtFindsThere)
     }
 }
 
-// A right-to-left paragraph in runs cut at its words (as a spell check's
-// marks cut it) breaks where the paragraph of one run does, and each line's
-// letters, shown at the widths Qt shapes its pieces with, fit the room and
-// end at the caret of the line's start at the room's right edge.
-TEST_F(FTLineShownOrderTest, AWrappedRightToLeftLineOfManyRunsIsShownInsideItsRoom)
+// A paragraph in runs cut at its words (as a spell check's marks cut it),
+// right to left or a Latin one holding Hebrew words, breaks where the
+// paragraph of one run does, and each line's letters, shown at the widths
+// Qt shapes its pieces with, fit the room; a right-to-left line's first
+// letter stands at the room's right edge.
+TEST_F(FTLineShownOrderTest, AWrappedLineOfManyRunsIsShownInsideItsRoom)
 {
-    const LineCase& c = lineCases()[2];
-    Text sentence;
-    for (int k = 0; k < 4; ++k)
-        sentence += joined(c.runs) + U" ";
-    std::vector<Text> words;
-    for (size_t start = 0; start < sentence.size();) {
-        const size_t end = std::min(sentence.find(U' ', start), sentence.size() - 1) + 1;
-        words.push_back(sentence.substr(start, end - start));
-        start = end;
-    }
-    // At a size whose advances are fractions of a pixel, and widths a few
-    // pixels apart: at some the whole-pixel widths of the words fall short
-    // of the room's last pixels.
-    constexpr int size = 13;
-    for (double inches = 2.0; inches < 4.0; inches += 3.0 / 72) {
-        SCOPED_TRACE(inches);
-        doc->setPageWidth(inches);
-        std::vector<int32_t> oneRun;
-        auto whole = composed({sentence}, 1, size);
-        for (int32_t i = 0; i < whole->getLineCount(); ++i)
-            oneRun.push_back(whole->getLine(i)->getParagraphOffset());
-        // Every other word in another colour, so that the runs stay apart.
-        doc->clearParagraphs();
-        auto p = std::make_shared<FTParagraph>(view.get(), 0);
-        for (size_t k = 0; k < words.size(); ++k) {
-            auto r = dejaVu(words[k], size);
-            if (k % 2 == 1)
-                r->textColor = Color(0x101010);
-            p->addObjectFast(r);
+    for (const size_t which : {size_t(2), size_t(4)}) {
+        const LineCase& c = lineCases()[which];
+        SCOPED_TRACE(c.name);
+        Text sentence;
+        for (int k = 0; k < 4; ++k)
+            sentence += joined(c.runs) + U" ";
+        std::vector<Text> words;
+        for (size_t start = 0; start < sentence.size();) {
+            const size_t end = std::min(sentence.find(U' ', start), sentence.size() - 1) + 1;
+            words.push_back(sentence.substr(start, end - start));
+            start = end;
         }
-        p->updatePositions(true);
-        doc->addParagraph(p);
-        doc->markAllParagraphsDirty();
-        doc->compose();
-        ASSERT_GT(p->getItemCount(), 8);
-        const double room = p->getWrapWidth();
-        std::vector<int32_t> cut;
-        for (int32_t i = 0; i < p->getLineCount(); ++i) {
-            FTLine& line = *p->getLine(i);
-            cut.push_back(line.getParagraphOffset());
-            Text text = line.getText();
-            while (!text.empty() && text.back() == U' ')
-                text.pop_back();
-            const auto letters = static_cast<int32_t>(text.size());
-            const double shownFrom = room - line.getShownWidth(1.0);
-            EXPECT_LE(line.getCaretX(0, 1.0) - line.getCaretX(letters, 1.0), room) << "line " << i;
-            EXPECT_NEAR(shownFrom + line.getCaretX(0, 1.0), room, 1.0) << "line " << i;
+        // At a size whose advances are fractions of a pixel, and widths a
+        // few pixels apart: at some the whole-pixel widths of the words
+        // fall short of the room's last pixels.
+        constexpr int size = 13;
+        for (double inches = 2.0; inches < 4.0; inches += 3.0 / 72) {
+            SCOPED_TRACE(inches);
+            doc->setPageWidth(inches);
+            std::vector<int32_t> oneRun;
+            auto whole = composed({sentence}, 1, size);
+            for (int32_t i = 0; i < whole->getLineCount(); ++i)
+                oneRun.push_back(whole->getLine(i)->getParagraphOffset());
+            // Every other word in another colour, so that the runs stay apart.
+            doc->clearParagraphs();
+            auto p = std::make_shared<FTParagraph>(view.get(), 0);
+            for (size_t k = 0; k < words.size(); ++k) {
+                auto r = dejaVu(words[k], size);
+                if (k % 2 == 1)
+                    r->textColor = Color(0x101010);
+                p->addObjectFast(r);
+            }
+            p->updatePositions(true);
+            doc->addParagraph(p);
+            doc->markAllParagraphsDirty();
+            doc->compose();
+            ASSERT_GT(p->getItemCount(), 8);
+            const double room = p->getWrapWidth();
+            std::vector<int32_t> cut;
+            for (int32_t i = 0; i < p->getLineCount(); ++i) {
+                FTLine& line = *p->getLine(i);
+                cut.push_back(line.getParagraphOffset());
+                Text text = line.getText();
+                while (!text.empty() && text.back() == U' ')
+                    text.pop_back();
+                // The letters' extent: from the leftmost caret place to the
+                // rightmost (the spaces of the break left out).
+                double leftmost = 1e9, rightmost = -1e9;
+                for (int32_t k = 0; k <= static_cast<int32_t>(text.size()); ++k) {
+                    leftmost = std::min(leftmost, line.getCaretX(k, 1.0));
+                    rightmost = std::max(rightmost, line.getCaretX(k, 1.0));
+                }
+                EXPECT_LE(rightmost - leftmost, room) << "line " << i;
+                if (c.rightToLeft) {
+                    EXPECT_NEAR(room - line.getShownWidth(1.0) + line.getCaretX(0, 1.0), room, 1.0) << "line " << i;
+                }
+            }
+            EXPECT_EQ(cut, oneRun);
         }
-        EXPECT_EQ(cut, oneRun);
     }
 }
 
