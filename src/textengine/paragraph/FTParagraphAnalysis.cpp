@@ -109,6 +109,9 @@ std::shared_ptr<const FTParagraphAnalysis> FTParagraph::analysis() const
 {
     if (const auto& kept = extras.analysis(); kept && kept->madeFrom(*this))
         return kept;
-    extras.keepAnalysis(std::make_shared<const FTParagraphAnalysis>(FTParagraphAnalysis::of(*this)));
-    return extras.analysis();
+    // A paragraph at rest in page view (its slices held alone) hands it out
+    // unkept: a composition keeps its own while it runs.
+    auto made = std::make_shared<const FTParagraphAnalysis>(FTParagraphAnalysis::of(*this));
+    extras.keepAnalysis(made);
+    return made;
 }

@@ -9,10 +9,10 @@
 // the script runs (TextScripts: common and inherited characters take the
 // script of the letters around them, as Qt itemizes a paragraph).
 //
-// The paragraph keeps it as a part of itself (FTParagraph::analysis), made
-// when a line first reads it after the text changed: a change of the text
-// (FTParagraph::reset) lets it go, and so does a paragraph letting its
-// lines go. It also holds the storage of each run's characters it was made
+// The paragraph keeps it as a part of itself, beside its lines
+// (FTParagraph::analysis), made when a line first reads it after the text
+// changed: a change of the text (FTParagraph::reset) lets it go, and so does
+// a paragraph letting its lines go. It also holds the storage of each run's characters it was made
 // from, so that a run whose text was set anew without the paragraph being
 // told is seen by a look at each item, never by comparing characters.
 

@@ -76,13 +76,24 @@ FTParagraphExtras::TabStops& FTParagraphExtras::tabStopsToChange()
     return *b.tabStops;
 }
 
+bool FTParagraphExtras::keepAnalysis(std::shared_ptr<const FTParagraphAnalysis> analysis) noexcept
+{
+    // The paragraph's own block is made from nothing or from a shared
+    // block (which stays where it is), never from slices held alone.
+    if (slicesAlone())
+        return false;
+    try {
+        own().analysis = std::move(analysis);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 void FTParagraphExtras::dropAnalysis() noexcept
 {
-    Block* b = block();
-    if (!b || isShared(b) || !b->analysis)
-        return;
-    b->analysis.reset();
-    settle();
+    if (Block* b = block(); b && !isShared(b))
+        b->analysis.reset();
 }
 
 bool FTParagraphExtras::holdStandInAlone(const std::shared_ptr<FTParagraphProxy>& slice)

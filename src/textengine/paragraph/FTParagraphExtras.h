@@ -70,14 +70,17 @@ public:
     Lines& heldLines() { return block()->lines; }
 
     // The analysis of the text (see FTParagraphAnalysis): null while none
-    // is kept. Keeping one makes the paragraph's own block; letting it go
-    // settles.
+    // is kept. Keeping or dropping it never moves slices held apart, which
+    // callers may be reading: it is not kept while the paragraph holds its
+    // slices alone (at rest in page view), and a block left with nothing
+    // but slices settles at the next change of the lines or slices.
     const std::shared_ptr<const FTParagraphAnalysis>& analysis() const
     {
         const Block* b = block();
         return b ? b->analysis : nothing().analysis;
     }
-    void keepAnalysis(std::shared_ptr<const FTParagraphAnalysis> analysis) { own().analysis = std::move(analysis); }
+    // False when nothing is kept (the slices are held alone).
+    bool keepAnalysis(std::shared_ptr<const FTParagraphAnalysis> analysis) noexcept;
     void dropAnalysis() noexcept;
 
     // Slices
