@@ -6,11 +6,18 @@
 
 #include <cmath>
 
+namespace {
+thread_local uint64_t caretLayoutsMade = 0;
+} // namespace
+
+uint64_t TextCarets::layoutsMade() { return caretLayoutsMade; }
+
 std::vector<double> TextCarets::prefixWidths(const FontSpec& font, std::u32string_view text, bool rightToLeft)
 {
     std::vector<double> widths(text.size() + 1, 0.0);
     if (text.empty())
         return widths;
+    ++caretLayoutsMade;
     const QString s = TextUtil::toQString(text);
     QTextLayout layout(s, font.toQFont());
     QTextOption option;

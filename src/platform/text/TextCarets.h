@@ -6,6 +6,7 @@
 
 #include "platform/text/TextMetrics.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -15,4 +16,7 @@ public:
     // from the piece's start edge (its right edge when it reads right to
     // left); a place inside a cluster takes the cluster's start.
     static std::vector<double> prefixWidths(const FontSpec& font, std::u32string_view text, bool rightToLeft);
+    // How many texts prefixWidths has laid out through Qt on this thread,
+    // for tests that what was asked once is not asked again.
+    static uint64_t layoutsMade();
 };

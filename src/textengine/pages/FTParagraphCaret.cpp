@@ -92,7 +92,7 @@ void FTParagraph::getInsertionPoint(int32_t firstLine, const FTInsertionPoint& c
     if (!(first && current && current->getId() == first->getId()))
         y += getBeforeParagraphSpaceLength() * s;
 
-    const double w = line.getWidth(s);
+    const double w = line.getShownWidth(s);
     switch (getShownAlignment()) {
     case 1:
         if (lineIndex == 0)

@@ -67,11 +67,11 @@ int32_t FTParagraphProxy::drawLines(Graphics& g, double y, bool printing, double
             const std::shared_ptr<FTLine> line = paragraph->getLine(i);
             double x = left;
             if (alignment == 2) {
-                const double width = line->getWidth(s);
+                const double width = line->getShownWidth(s);
                 x = i == 0 ? left + indent + ((wrap - indent) - width) / 2 : left + (wrap - width) / 2;
                 x = std::max(x, left);
             } else if (alignment == 3) {
-                x = left + (wrap - line->getWidth(s));
+                x = left + (wrap - line->getShownWidth(s));
             }
             const int32_t h = line->draw(this, g, drawBeforeSpace, FTGeometryLimits::saturatedInt(indent), page, x, y,
                                          FTGeometryLimits::saturatedInt(left), FTGeometryLimits::saturatedInt(right), alignment,

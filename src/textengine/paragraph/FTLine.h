@@ -15,6 +15,7 @@
 
 #include "platform/text/BidiOrder.h"
 #include "platform/text/Text.h"
+#include "platform/text/TextMetrics.h"
 #include "textengine/items/FTRunText.h"
 
 #include <QPointer>
@@ -121,6 +122,12 @@ public:
     double getHeight(double scale);
     // The sum of the item widths, each measured from the pen where it starts.
     double getWidth(double scale);
+    // The width the line is shown over, which its alignment places: a line
+    // shown in another order than its text's stands its pieces at the widths
+    // Qt shapes them with (see shownPieces), which the sum of whole-pixel
+    // widths falls short of by a fraction of a pixel a piece; any other
+    // line's getWidth.
+    double getShownWidth(double scale);
     // The height plus the paragraph spacing the line carries.
     double getLineHeight(bool drawBeforeSpace, double scale);
 
@@ -318,7 +325,23 @@ private:
     int32_t findShownOffset(double x, double scale);
 
     // Pieces
-    using Pieces = std::vector<std::shared_ptr<FTObject>>;
+    // Where the caret stands in a shown piece of a run, as Qt shaped the
+    // piece (see shownPieces): asked of Qt once while the line keeps its
+    // pieces, not again for every key, hit or drawing. The piece's
+    // characters are held, and their storage is never changed while held,
+    // so that the same storage, with the same font and direction, is the
+    // same text.
+    struct KeptCarets {
+        FTRunText characters;
+        FontSpec font;
+        bool rightToLeft = false;
+        std::vector<double> prefix;
+    };
+    // The pieces as objects, with the caret places their shown pieces were
+    // given last.
+    struct Pieces : std::vector<std::shared_ptr<FTObject>> {
+        std::vector<KeptCarets> carets;
+    };
     // The pieces as objects, made from the records when needed. Valid until
     // the line keeps its pieces as records again or lets them go (never
     // while one of its own calls runs: only other lines' use lets a

@@ -96,6 +96,7 @@ std::vector<FTLine::ShownPiece> FTLine::shownPieces(double scale, std::span<cons
     std::sort(cuts.begin(), cuts.end());
 
     std::vector<ShownPiece> shown;
+    std::vector<KeptCarets> carets;
     double x = 0;
     for (const BidiOrder::Run& run : shownRuns(text, cuts)) {
         const auto at = std::upper_bound(itemStarts.begin(), itemStarts.end(), run.start) - itemStarts.begin() - 1;
@@ -111,11 +112,19 @@ std::vector<FTLine::ShownPiece> FTLine::shownPieces(double scale, std::span<cons
         if (const FTStyleRun* styled = item.styleRun(); styled && !TextMetrics::usingFixedMetrics()) {
             const FontSpec font{styled->fontFamily(), std::round(scale * styled->getFontSize()), styled->bold,
                                 styled->italic};
-            Text scratch;
-            piece.prefix = TextCarets::prefixWidths(
-                font, styled->runText().view(scratch, static_cast<size_t>(piece.first), static_cast<size_t>(piece.count)),
-                piece.rightToLeft);
+            FTRunText characters =
+                styled->runText().slice(static_cast<size_t>(piece.first), static_cast<size_t>(piece.count));
+            const auto kept = std::find_if(items.carets.begin(), items.carets.end(), [&](const KeptCarets& k) {
+                return k.rightToLeft == piece.rightToLeft && k.characters.sameStorage(characters) && k.font == font;
+            });
+            if (kept != items.carets.end()) {
+                piece.prefix = kept->prefix;
+            } else {
+                Text scratch;
+                piece.prefix = TextCarets::prefixWidths(font, characters.view(scratch), piece.rightToLeft);
+            }
             piece.width = piece.prefix.back();
+            carets.push_back(KeptCarets{std::move(characters), font, piece.rightToLeft, piece.prefix});
         } else if (piece.first == 0 && piece.count == item.getLength()) {
             piece.width = item.getWidth(scale, x);
         } else {
@@ -124,7 +133,32 @@ std::vector<FTLine::ShownPiece> FTLine::shownPieces(double scale, std::span<cons
         x += piece.width;
         shown.push_back(piece);
     }
+    // The places of the pieces shown now first, then those kept before that
+    // this call did not use (a line shown with and without the cuts of a
+    // selection takes both), up to a few dozen.
+    constexpr size_t mostKeptCarets = 64;
+    for (KeptCarets& k : items.carets) {
+        if (carets.size() >= mostKeptCarets)
+            break;
+        const bool used = std::any_of(carets.begin(), carets.end(), [&](const KeptCarets& c) {
+            return c.rightToLeft == k.rightToLeft && c.characters.sameStorage(k.characters) && c.font == k.font;
+        });
+        if (!used)
+            carets.push_back(std::move(k));
+    }
+    items.carets = std::move(carets);
     return shown;
+}
+
+double FTLine::getShownWidth(double scale)
+{
+    const double laidOut = getWidth(scale);
+    if (length <= 0 || !isReordered())
+        return laidOut;
+    double end = 0;
+    for (const ShownPiece& piece : shownPieces(scale))
+        end = std::max(end, piece.x + piece.width);
+    return std::max(laidOut, end);
 }
 
 double FTLine::shownPrefixWidth(const ShownPiece& piece, int32_t count, double scale)

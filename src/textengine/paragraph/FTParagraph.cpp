@@ -396,6 +396,7 @@ void FTParagraph::reset()
     wordCountCache = -1;
     length = -1;
     forgetText();
+    extras.dropAnalysis();
 }
 
 void FTParagraph::makeSpellingDirty()

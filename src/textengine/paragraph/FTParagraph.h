@@ -125,7 +125,8 @@ public:
     int32_t getBreakAlignment() const;
     // The analysis of the present text that the lines read: its levels
     // resolved over the whole paragraph, its script runs (see
-    // FTParagraphAnalysis). Made again when the text has changed.
+    // FTParagraphAnalysis). Kept by the paragraph; made again when the text
+    // has changed.
     std::shared_ptr<const FTParagraphAnalysis> analysis() const;
     double getLineSpacing() const { return pa->lineSpacing; }
     int32_t getParagraphStyle() const { return pa->paragraphStyle; }

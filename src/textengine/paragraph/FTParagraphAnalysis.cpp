@@ -1,5 +1,5 @@
-// Paragraph: the analysis of its text that its lines read (see
-// FTParagraphAnalysis.h), and the few kept on the thread.
+// Paragraph: the analysis of its text that its lines read, kept by the
+// paragraph (see FTParagraphAnalysis.h).
 
 #include "textengine/paragraph/FTParagraphAnalysis.h"
 
@@ -9,20 +9,9 @@
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/paragraph/FTParagraph.h"
 
-#include <array>
 #include <memory>
 
 namespace {
-
-// The analyses made last, by the paragraph they were made for; a new one
-// takes the place of the oldest.
-struct KeptAnalysis {
-    const FTParagraph* owner = nullptr;
-    std::shared_ptr<const FTParagraphAnalysis> analysis;
-};
-constexpr size_t keptAnalysisCount = 32;
-thread_local std::array<KeptAnalysis, keptAnalysisCount> keptAnalyses;
-thread_local size_t nextKeptAnalysis = 0;
 
 char32_t objectCharacter(const FTObject& item)
 {
@@ -68,11 +57,34 @@ FTParagraphAnalysis FTParagraphAnalysis::of(const FTParagraph& paragraph)
 {
     FTParagraphAnalysis a;
     a.text = textOf(paragraph);
+    a.sources.reserve(static_cast<size_t>(std::max(paragraph.getItemCount(), 0)));
+    for (int32_t i = 0; i < paragraph.getItemCount(); ++i) {
+        const std::shared_ptr<FTObject> item = paragraph.getItem(i);
+        Source source{item.get(), {}, item->getLength()};
+        if (const FTStyleRun* run = item->styleRun())
+            source.characters = run->runText();
+        a.sources.push_back(std::move(source));
+    }
     a.rightToLeft = paragraph.isRightToLeft();
     a.reorders = a.rightToLeft || BidiOrder::hasRightToLeft(a.text);
     if (a.reorders)
         a.levels = BidiOrder::paragraphLevels(a.text, a.rightToLeft);
     return a;
+}
+
+bool FTParagraphAnalysis::madeFrom(const FTParagraph& paragraph) const
+{
+    if (static_cast<size_t>(std::max(paragraph.getItemCount(), 0)) != sources.size())
+        return false;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const std::shared_ptr<FTObject> item = paragraph.getItem(static_cast<int32_t>(i));
+        const Source& source = sources[i];
+        if (item.get() != source.item || item->getLength() != source.length)
+            return false;
+        if (const FTStyleRun* run = item->styleRun(); run && !run->runText().sameStorage(source.characters))
+            return false;
+    }
+    return true;
 }
 
 const std::vector<int32_t>& FTParagraphAnalysis::lineBreaks() const
@@ -95,14 +107,11 @@ const std::vector<FTParagraphAnalysis::ScriptRun>& FTParagraphAnalysis::scriptRu
 
 std::shared_ptr<const FTParagraphAnalysis> FTParagraph::analysis() const
 {
-    for (const KeptAnalysis& kept : keptAnalyses)
-        if (kept.owner == this && FTParagraphAnalysis::holdsTextOf(kept.analysis->text, *this))
-            return kept.analysis;
+    if (const auto& kept = extras.analysis(); kept && kept->madeFrom(*this))
+        return kept;
+    // A paragraph at rest in page view (its slices held alone) hands it out
+    // unkept: a composition keeps its own while it runs.
     auto made = std::make_shared<const FTParagraphAnalysis>(FTParagraphAnalysis::of(*this));
-    for (KeptAnalysis& kept : keptAnalyses)
-        if (kept.owner == this)
-            kept = KeptAnalysis{};
-    keptAnalyses[nextKeptAnalysis] = KeptAnalysis{this, made};
-    nextKeptAnalysis = (nextKeptAnalysis + 1) % keptAnalysisCount;
+    extras.keepAnalysis(made);
     return made;
 }

@@ -9,12 +9,16 @@
 // the script runs (TextScripts: common and inherited characters take the
 // script of the letters around them, as Qt itemizes a paragraph).
 //
-// The paragraph keeps no field for it: FTParagraph::analysis keeps the last
-// few on the thread, each checked against the paragraph's present
-// characters before it is used, so an edit never leaves a stale one read.
+// The paragraph keeps it as a part of itself, beside its lines
+// (FTParagraph::analysis), made when a line first reads it after the text
+// changed: a change of the text (FTParagraph::reset) lets it go, and so does
+// a paragraph letting its lines go. It also holds the storage of each run's characters it was made
+// from, so that a run whose text was set anew without the paragraph being
+// told is seen by a look at each item, never by comparing characters.
 
 #include "platform/text/Text.h"
 #include "platform/text/TextScripts.h"
+#include "textengine/items/FTRunText.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,8 +49,20 @@ struct FTParagraphAnalysis {
     // Whether text is the paragraph's present characters.
     static bool holdsTextOf(const Text& text, const FTParagraph& paragraph);
     static FTParagraphAnalysis of(const FTParagraph& paragraph);
+    // Whether the paragraph's items are still those it was made from, each
+    // run with the same characters in the same storage (one look an item).
+    bool madeFrom(const FTParagraph& paragraph) const;
 
 private:
+    // What each item was when the analysis was made: its address and, for
+    // a run, its characters (kept, so that their storage is never reused
+    // for other characters while this lives).
+    struct Source {
+        const void* item = nullptr;
+        FTRunText characters;
+        int32_t length = 0;
+    };
+    std::vector<Source> sources;
     mutable std::vector<int32_t> breaks;
     mutable bool breaksFound = false;
     mutable std::vector<ScriptRun> scripts;

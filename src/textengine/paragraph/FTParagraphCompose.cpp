@@ -16,6 +16,7 @@
 #include "textengine/paragraph/FTParagraphAnalysis.h"
 
 #include "platform/system/Errors.h"
+#include "platform/text/BidiOrder.h"
 #include "platform/text/TextBoundaries.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTItemKind.h"
@@ -640,17 +641,42 @@ void FTParagraph::findEndPosition(int32_t startItem, int32_t startPlace, int32_t
             endPlace = first.seekEndPosition(startPlace, static_cast<int32_t>(width));
         return;
     }
-    double sum = w;
+    // A line shown in another order than its text's stands its pieces at
+    // their exact widths (FTLine::shownPieces): every line of a paragraph
+    // that reads right to left, and a line of a left-to-right one that
+    // holds right-to-left text. There the runs that fit are summed so, else
+    // a line of many runs (words cut by marks or formats) would be shown
+    // wider than its room; other lines sum them at whole pixels.
+    auto readsRightToLeft = [](const FTStyleRun& run, int32_t from) {
+        if (run.runText().isNarrow() || run.getLength() < from)
+            return false;
+        Text scratch;
+        return BidiOrder::hasRightToLeft(run.runText().view(
+            scratch, static_cast<size_t>(from - 1), static_cast<size_t>(run.getLength() - from + 1)));
+    };
+    bool exactPlaces = isRightToLeft() || (firstRun && readsRightToLeft(*firstRun, startPlace));
+    double sum = exactPlaces && firstRun ? firstRun->exactWidth(startPlace, firstRun->getLength()) : w;
     for (int32_t i = startItem + 1; i < getItemCount(); ++i) {
         FTObject& next = *items[static_cast<size_t>(i)];
-        const double room = width - sum;
         FTStyleRun* run = FTItemKind::asRun(&next);
+        if (!exactPlaces && run && readsRightToLeft(*run, 1)) {
+            // The line holds right-to-left text from here on: what it took
+            // so far is summed again at exact widths.
+            exactPlaces = true;
+            sum = firstRun ? firstRun->exactWidth(startPlace, firstRun->getLength()) : w;
+            for (int32_t j = startItem + 1; j < i; ++j) {
+                FTObject& before = *items[static_cast<size_t>(j)];
+                FTStyleRun* taken = FTItemKind::asRun(&before);
+                sum += taken ? taken->exactWidth(1, taken->getLength()) : before.getWidth(1.0, sum);
+            }
+        }
+        const double room = width - sum;
         // Where no room is left (a tab reaching the line's end), characters
         // do not fit without measuring them.
         const bool full = run && run->getLength() > 0 && FTStyleRun::fitsRoom(room, 0);
         const double v = full ? 0.0 : run ? run->widthFromUpTo(1, room) : next.getWidth(1.0, sum);
         if (!full && FTStyleRun::fitsRoom(run ? run->fitWidth(1, run->getLength(), v, room) : v, room)) {
-            sum += v;
+            sum += exactPlaces && run ? run->exactWidth(1, run->getLength()) : v;
             continue;
         }
         // Item i does not fit: the line takes what of it fits (of a run

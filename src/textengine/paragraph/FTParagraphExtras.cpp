@@ -1,6 +1,7 @@
 #include "textengine/paragraph/FTParagraphExtras.h"
 
 #include "textengine/items/FTTabStop.h"
+#include "textengine/paragraph/FTParagraphAnalysis.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTParagraphProxy.h"
 
@@ -19,8 +20,8 @@ const FTParagraphExtras::Block& FTParagraphExtras::nothing()
 
 FTParagraphExtras::Block* FTParagraphExtras::shared(bool placed)
 {
-    static Block* const fresh = new Block{{}, {FTParagraphProxy::freshStandIn()}, nullptr};
-    static Block* const onPage = new Block{{}, {FTParagraphProxy::placedStandIn()}, nullptr};
+    static Block* const fresh = new Block{{}, nullptr, {FTParagraphProxy::freshStandIn()}, nullptr};
+    static Block* const onPage = new Block{{}, nullptr, {FTParagraphProxy::placedStandIn()}, nullptr};
     return placed ? onPage : fresh;
 }
 
@@ -75,6 +76,26 @@ FTParagraphExtras::TabStops& FTParagraphExtras::tabStopsToChange()
     return *b.tabStops;
 }
 
+bool FTParagraphExtras::keepAnalysis(std::shared_ptr<const FTParagraphAnalysis> analysis) noexcept
+{
+    // The paragraph's own block is made from nothing or from a shared
+    // block (which stays where it is), never from slices held alone.
+    if (slicesAlone())
+        return false;
+    try {
+        own().analysis = std::move(analysis);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void FTParagraphExtras::dropAnalysis() noexcept
+{
+    if (Block* b = block(); b && !isShared(b))
+        b->analysis.reset();
+}
+
 bool FTParagraphExtras::holdStandInAlone(const std::shared_ptr<FTParagraphProxy>& slice)
 {
     const bool fresh = slice == FTParagraphProxy::freshStandIn();
@@ -125,7 +146,7 @@ void FTParagraphExtras::settle() noexcept
     if (b && isShared(b))
         return;
     Slices* alone = slicesAlone();
-    if (b && (!b->lines.empty() || (b->tabStops && !b->tabStops->empty())))
+    if (b && (!b->lines.empty() || b->analysis || (b->tabStops && !b->tabStops->empty())))
         return;
     // Only slices are left, in the block or alone.
     const Slices& left = alone ? *alone : b ? b->slices : nothing().slices;

@@ -1,6 +1,6 @@
 #pragma once
 // What a paragraph at rest seldom holds, apart from it: its composed lines,
-// its slices and its own tab stops. A document of millions of paragraphs
+// the analysis of its text that they read, its slices and its own tab stops. A document of millions of paragraphs
 // shows a few dozen at a time; the others have let their lines go (see
 // FTLineKeeper) and have no tab stops of their own, and outside page view
 // they stand in one slice that is not made yet (a stand-in, see
@@ -10,7 +10,8 @@
 //   stand-in shares (one per kind of stand-in), which are never changed;
 // - its slices alone (24 bytes), while it has slices but no line and no tab
 //   stop: a paragraph at rest in page view;
-// - a block of its own (56 bytes) with its lines, slices and tab stops.
+// - a block of its own (72 bytes) with its lines, analysis, slices and tab
+//   stops.
 // Each change moves the paragraph to the least of these that holds what it
 // has, so no block stays behind emptied.
 //
@@ -27,6 +28,7 @@
 #include <vector>
 
 class FTLine;
+struct FTParagraphAnalysis;
 class FTParagraphProxy;
 class FTTabStop;
 
@@ -67,6 +69,20 @@ public:
     // lines (they are then in the paragraph's own block).
     Lines& heldLines() { return block()->lines; }
 
+    // The analysis of the text (see FTParagraphAnalysis): null while none
+    // is kept. Keeping or dropping it never moves slices held apart, which
+    // callers may be reading: it is not kept while the paragraph holds its
+    // slices alone (at rest in page view), and a block left with nothing
+    // but slices settles at the next change of the lines or slices.
+    const std::shared_ptr<const FTParagraphAnalysis>& analysis() const
+    {
+        const Block* b = block();
+        return b ? b->analysis : nothing().analysis;
+    }
+    // False when nothing is kept (the slices are held alone).
+    bool keepAnalysis(std::shared_ptr<const FTParagraphAnalysis> analysis) noexcept;
+    void dropAnalysis() noexcept;
+
     // Slices
     void appendSlice(std::shared_ptr<FTParagraphProxy> slice);
     // Out of range: nothing happens.
@@ -81,9 +97,9 @@ public:
     void settle() noexcept;
 
 private:
-    // Of a size that fills its heap chunk (56 bytes, a chunk of 64).
     struct Block {
         Lines lines;
+        std::shared_ptr<const FTParagraphAnalysis> analysis;
         Slices slices;
         // The own stops and the default stops merged in behind them
         // (FTParagraph::getTabStops); apart, since nearly no paragraph has

@@ -39,6 +39,9 @@ bool FTParagraph::letLinesGo()
         FTLineKeeper::keepDrawnPlaces(*this, std::move(places));
     }
     const auto count = static_cast<int32_t>(lines().size());
+    // The analysis is read by the lines alone: it goes with them (before
+    // they go, so that the paragraph settles to its slices alone).
+    extras.dropAnalysis();
     lines().clear();
     composedItemCount = -1 - count;
     FTLineKeeper::drop(*this);

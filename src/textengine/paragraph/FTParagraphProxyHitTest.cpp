@@ -87,11 +87,11 @@ int32_t FTParagraphProxy::findOffset(int32_t x, int32_t y, int32_t startLine, in
         if (alignment == 2) {
             if (i == 0)
                 inLine = relativeX
-                         - (std::round((paragraph->getFirstLineWidth(s) - line->getWidth(s)) / 2) + indent);
+                         - (std::round((paragraph->getFirstLineWidth(s) - line->getShownWidth(s)) / 2) + indent);
             else
-                inLine = relativeX - s * std::round((wrap - line->getWidth(1.0)) / 2);
+                inLine = relativeX - s * std::round((wrap - line->getShownWidth(1.0)) / 2);
         } else if (alignment == 3) {
-            inLine = relativeX - s * (wrap - line->getWidth(1.0));
+            inLine = relativeX - s * (wrap - line->getShownWidth(1.0));
         } else if (i == 0) {
             inLine = relativeX - indent;
         }

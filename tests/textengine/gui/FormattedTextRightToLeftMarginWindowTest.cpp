@@ -14,6 +14,7 @@
 #include "common/Inked.h"
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTest>
@@ -29,7 +30,19 @@ const Text ArabicParagraph = U"القاهرة مدينة كبيرة، فيها 1
 const Text HebrewParagraph = U"ירושלים היא עיר גדולה, יש בה 12 מוזיאונים ו-2025 בתי ספר; Siemens (וחברות אחרות) "
                              U"ביקרה בה בשנת 1999 וב-[2010] פעמים רבות מאוד.";
 
+const Text UrduParagraph = U"لاہور پاکستان کا ایک بڑا شہر ہے، جس میں 12 عجائب گھر اور 2025 اسکول ہیں؛ "
+                           U"یہاں کے لوگ بہت مہمان نواز ہیں اور شام کو بازاروں میں بڑی رونق ہوتی ہے۔";
+
 bool inkedRgb(QRgb p) { return qGray(p) < 160; }
+
+// A face of a font package ./test installs, made known to this process
+// alone (the tests' font set holds none of it); empty when the file is missing.
+QString addedFamily(const QString& file)
+{
+    const int id = QFontDatabase::addApplicationFont(file);
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.front();
+}
 
 } // namespace
 
@@ -49,6 +62,12 @@ protected:
     // The view showing the paragraph in the default font at the size.
     void show(const Text& paragraph, int size)
     {
+        view->setDefaultFont(U"Times New Roman");
+        show(paragraph, size, U"Times New Roman");
+    }
+    void show(const Text& paragraph, int size, const Text& family)
+    {
+        view->setDefaultFont(family);
         view->setDefaultFontSize(size);
         view->setText(paragraph);
         view->update(true, true);
@@ -116,6 +135,99 @@ TEST_F(RightToLeftMarginWindow, TheFirstLineStandsFromTheCaretAtItsStartInsideTh
             // left than that (the last letter may be a low full stop).
             EXPECT_GE(left, caret - qtWidth - 3) << "the line's end";
             EXPECT_GT(left, 3) << "the line's end inside the page";
+        }
+    }
+}
+
+// Urdu in Noto Nastaliq Urdu, whose letters climb and overlap at every
+// join, and Arabic in Noto Sans Arabic, at 12, 16 and 28 pixels: the first
+// line is drawn where it was measured, its first letter at the caret at
+// Home, at the right edge of the page; its last letter no further left than
+// Qt's width of the line. The text stands in one run, or in runs cut at its
+// words (every other word in another colour, as a spell check's marks or a
+// change of format cut it), whose words Qt shapes in context all the same.
+TEST_F(RightToLeftMarginWindow, NastaliqAndArabicLinesStandFromTheCaretAtHomeInsideThePage)
+{
+    struct Case {
+        const char* name;
+        QString file;
+        Text paragraph;
+    };
+    const Case cases[] = {
+        {"urdu", QStringLiteral("/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf"), UrduParagraph},
+        {"arabic", QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"), ArabicParagraph},
+    };
+    for (const Case& c : cases) {
+        const QString family = addedFamily(c.file);
+        if (family.isEmpty()) {
+            ADD_FAILURE() << c.file.toStdString() << " is missing: scripts/setup.sh installs it";
+            continue;
+        }
+        for (const int size : {12, 16, 28})
+        for (int32_t uncutEnd = 0; const bool cut : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size) + (cut ? ", cut at its words" : ""));
+            const Text text = c.paragraph + U" " + c.paragraph;
+            show(text, size, TextUtil::fromQString(family));
+            view->selectAll();
+            view->changeFont(TextUtil::fromQString(family));
+            for (size_t start = 0, k = 0; cut && start < text.size(); ++k) {
+                const size_t end = std::min(text.find(U' ', start), text.size());
+                if (k % 2 == 1) {
+                    view->getDoc()->selectSegment(0, static_cast<int32_t>(start), 0, static_cast<int32_t>(end));
+                    view->changeTextColor(Color(0x101010));
+                }
+                start = end + 1;
+            }
+            view->deselectAll();
+            view->update(true, true);
+            auto doc = view->getDoc();
+            doc->setInsertionPoint(0, 0, true);
+            view->Event_DoCommand("moveToBeginningOfLine:");
+            const double caret = doc->getInsertionPoint()->getCaretOffset(true);
+            const auto first = doc->getParagraph(0);
+            ASSERT_GE(first->getLineCount(), 2);
+            Text line = text.substr(0, static_cast<size_t>(first->getLine(1)->getParagraphOffset() - 1));
+            while (!line.empty() && line.back() == U' ')
+                line.pop_back();
+            const double qtWidth = QFontMetricsF(FontSpec{family, double(size)}.toQFont())
+                                       .horizontalAdvance(TextUtil::toQString(line));
+            QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            shot.save(QStringLiteral(VELORIN_TEST_OUTPUT_DIR "/right-to-left-margin-%1-%2%3.png")
+                          .arg(QString::fromLatin1(c.name))
+                          .arg(size)
+                          .arg(cut ? QStringLiteral("-words") : QString()));
+            // The page ends behind its last white column, from the right, in
+            // its top row (Nastaliq's letters climb high, and the lines fill
+            // the page below).
+            int pageEnd = shot.width() - 1;
+            while (pageEnd > 5 && shot.pixel(pageEnd - 1, 1) != qRgb(255, 255, 255))
+                --pageEnd;
+            EXPECT_NEAR(caret, pageEnd, 3);
+            // The first line's rows above its baseline, which no other
+            // line's letters reach (Nastaliq's letters climb far above
+            // their joins, so the tallest ones are anywhere on the line).
+            FTLine& shown = *first->getLine(0);
+            const int top = shown.getTop();
+            const int baseline = top + static_cast<int>(shown.getAscent(1.0));
+            int left = shot.width(), right = -1;
+            for (int y = std::max(top, 0); y < std::min(baseline, shot.height()); ++y)
+                for (int x = 2; x < pageEnd - 1; ++x)
+                    if (inkedRgb(shot.pixel(x, y))) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            ASSERT_GE(right, 0);
+            EXPECT_NEAR(right, caret, 3) << "the first letter at the caret";
+            EXPECT_GE(left, caret - qtWidth - 3) << "the line's end";
+            // Its letters (the spaces of the break hang at its left end) no
+            // wider than its room, and cut where the line of one run is.
+            FTLine& shownLine = *first->getLine(0);
+            const auto letters = static_cast<int32_t>(line.size());
+            EXPECT_LE(shownLine.getCaretX(0, 1.0) - shownLine.getCaretX(letters, 1.0), first->getFirstLineWidth(1.0));
+            if (!cut)
+                uncutEnd = first->getLine(1)->getParagraphOffset();
+            else
+                EXPECT_EQ(first->getLine(1)->getParagraphOffset(), uncutEnd) << "the same line as in one run";
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/draw/Graphics.h"
 #include "platform/draw/Picture.h"
 #include "platform/draw/Color.h"
+#include "platform/text/TextCarets.h"
 #include "platform/text/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/pages/FTInsertionPoint.h"
@@ -101,20 +102,20 @@ protected:
         doc->setMargins(0, 0, 0, 0);
     }
 
-    std::shared_ptr<FTStyleRun> dejaVu(const Text& text)
+    std::shared_ptr<FTStyleRun> dejaVu(const Text& text, int size = Size)
     {
         auto r = run(text);
         r->setFont(U"DejaVu Sans");
-        r->setFontSize(Size);
+        r->setFontSize(size);
         return r;
     }
 
-    std::shared_ptr<FTParagraph> composed(const std::vector<Text>& runs, int32_t alignment = 1)
+    std::shared_ptr<FTParagraph> composed(const std::vector<Text>& runs, int32_t alignment = 1, int size = Size)
     {
         doc->clearParagraphs();
         auto p = std::make_shared<FTParagraph>(view.get(), 0);
         for (const Text& t : runs)
-            p->addObjectFast(dejaVu(t));
+            p->addObjectFast(dejaVu(t, size));
         p->updatePositions(true);
         p->setAlignment(alignment);
         doc->addParagraph(p);
@@ -223,6 +224,41 @@ TEST_F(FTLineShownOrderTest, TheCaretStandsWhereEachCharacterIsAndTheArrowsMoveI
     EXPECT_EQ(caret.getOffset().offset, 0);
 }
 
+// A reordered line asks Qt where its carets stand once, not again at every
+// key, hit or drawing; a letter typed into it gives its pieces the places of
+// their new text.
+TEST_F(FTLineShownOrderTest, TheCaretPlacesAreAskedOnceAndFollowAnEdit)
+{
+    const LineCase& c = lineCases()[4];
+    auto p = composed(c.runs);
+    FTLine& line = *p->getLine(0);
+    for (int32_t i = 0; i <= line.getLength(); ++i)
+        line.getCaretX(i, 1.0);
+    const uint64_t asked = TextCarets::layoutsMade();
+    FTInsertionPoint& caret = *doc->getInsertionPoint();
+    caret.setInsertionPoint(p, 0, true, true);
+    for (int32_t i = 0; i < line.getLength(); ++i)
+        view->Event_DoCommand("moveRight:");
+    drawn(line);
+    for (double x = 1.5; x < 300; x += 7)
+        line.findOffset(x, 1.0);
+    EXPECT_EQ(TextCarets::layoutsMade(), asked);
+
+    // Into the Hebrew words, after their first letter.
+    const Text before = joined(c.runs);
+    const int32_t at = static_cast<int32_t>(before.find(U'\u05DE')) + 1;
+    caret.setInsertionPoint(p, at, true, true);
+    view->insertText(U"\u05D2");
+    doc->compose();
+    const Text after = before.substr(0, static_cast<size_t>(at)) + U"\u05D2" + before.substr(static_cast<size_t>(at));
+    ASSERT_EQ(p->getLineCount(), 1);
+    FTLine& edited = *p->getLine(0);
+    ASSERT_EQ(edited.getText(), after);
+    const QtLine qt(after);
+    for (int32_t i = 0; i <= edited.getLength(); ++i)
+        EXPECT_NEAR(edited.getCaretX(i, 1.0), qt.caret(after, i), 1.0) << "offset " << i;
+}
+
 TEST_F(FTLineShownOrderTest, ASelectionAcrossAChangeOfDirectionCoversTheCharactersSelected)
 {
     const LineCase& c = lineCases()[1];
@@ -275,6 +311,75 @@ TEST_F(FTLineShownOrderTest, AClickFindsTheCaretPlaceQtFindsThere)
                 ++differ;
         }
         EXPECT_LE(differ, 3) << c.name;
+    }
+}
+
+// A paragraph in runs cut at its words (as a spell check's marks cut it),
+// right to left or a Latin one holding Hebrew words, breaks where the
+// paragraph of one run does, and each line's letters, shown at the widths
+// Qt shapes its pieces with, fit the room; a right-to-left line's first
+// letter stands at the room's right edge.
+TEST_F(FTLineShownOrderTest, AWrappedLineOfManyRunsIsShownInsideItsRoom)
+{
+    for (const size_t which : {size_t(2), size_t(4)}) {
+        const LineCase& c = lineCases()[which];
+        SCOPED_TRACE(c.name);
+        Text sentence;
+        for (int k = 0; k < 4; ++k)
+            sentence += joined(c.runs) + U" ";
+        std::vector<Text> words;
+        for (size_t start = 0; start < sentence.size();) {
+            const size_t end = std::min(sentence.find(U' ', start), sentence.size() - 1) + 1;
+            words.push_back(sentence.substr(start, end - start));
+            start = end;
+        }
+        // At a size whose advances are fractions of a pixel, and widths a
+        // few pixels apart: at some the whole-pixel widths of the words
+        // fall short of the room's last pixels.
+        constexpr int size = 13;
+        for (double inches = 2.0; inches < 4.0; inches += 3.0 / 72) {
+            SCOPED_TRACE(inches);
+            doc->setPageWidth(inches);
+            std::vector<int32_t> oneRun;
+            auto whole = composed({sentence}, 1, size);
+            for (int32_t i = 0; i < whole->getLineCount(); ++i)
+                oneRun.push_back(whole->getLine(i)->getParagraphOffset());
+            // Every other word in another colour, so that the runs stay apart.
+            doc->clearParagraphs();
+            auto p = std::make_shared<FTParagraph>(view.get(), 0);
+            for (size_t k = 0; k < words.size(); ++k) {
+                auto r = dejaVu(words[k], size);
+                if (k % 2 == 1)
+                    r->textColor = Color(0x101010);
+                p->addObjectFast(r);
+            }
+            p->updatePositions(true);
+            doc->addParagraph(p);
+            doc->markAllParagraphsDirty();
+            doc->compose();
+            ASSERT_GT(p->getItemCount(), 8);
+            const double room = p->getWrapWidth();
+            std::vector<int32_t> cut;
+            for (int32_t i = 0; i < p->getLineCount(); ++i) {
+                FTLine& line = *p->getLine(i);
+                cut.push_back(line.getParagraphOffset());
+                Text text = line.getText();
+                while (!text.empty() && text.back() == U' ')
+                    text.pop_back();
+                // The letters' extent: from the leftmost caret place to the
+                // rightmost (the spaces of the break left out).
+                double leftmost = 1e9, rightmost = -1e9;
+                for (int32_t k = 0; k <= static_cast<int32_t>(text.size()); ++k) {
+                    leftmost = std::min(leftmost, line.getCaretX(k, 1.0));
+                    rightmost = std::max(rightmost, line.getCaretX(k, 1.0));
+                }
+                EXPECT_LE(rightmost - leftmost, room) << "line " << i;
+                if (c.rightToLeft) {
+                    EXPECT_NEAR(room - line.getShownWidth(1.0) + line.getCaretX(0, 1.0), room, 1.0) << "line " << i;
+                }
+            }
+            EXPECT_EQ(cut, oneRun);
+        }
     }
 }
 

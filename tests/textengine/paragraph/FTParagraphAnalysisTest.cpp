@@ -30,3 +30,29 @@ TEST_F(FTParagraphAnalysisTest, OneAnalysisForEachStateOfTheText)
     EXPECT_FALSE(second->reorders);
     EXPECT_TRUE(second->levels.empty());
 }
+
+// The analysis is the paragraph's own: however many other paragraphs are
+// analysed meanwhile it is not made again, and a run given other characters
+// of the same length (without the paragraph being told) is still seen.
+TEST_F(FTParagraphAnalysisTest, KeptByTheParagraphUntilItsTextChanges)
+{
+    auto r = run(U"\u05D0\u05D1\u05D2 abc");
+    auto p = paragraphOf({r});
+    const auto first = p->analysis();
+    std::vector<std::shared_ptr<FTParagraph>> others;
+    for (int i = 0; i < 100; ++i) {
+        others.push_back(paragraphOf({run(U"\u05D3\u05D4 " + Text(static_cast<size_t>(i % 7 + 1), U'x'))}));
+        ASSERT_TRUE(others.back()->analysis()->reorders);
+    }
+    EXPECT_EQ(p->analysis(), first);
+
+    r->setText(U"abc \u05D0\u05D1\u05D2", -1);
+    const auto second = p->analysis();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->text, Text(U"abc \u05D0\u05D1\u05D2"));
+    EXPECT_EQ(second->levels[0], 0);
+    EXPECT_EQ(second->levels[6], 1);
+
+    p->reset();
+    EXPECT_EQ(p->analysis()->text, second->text) << "a reset paragraph analyses its text anew";
+}
