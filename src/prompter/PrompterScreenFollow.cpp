@@ -1,5 +1,6 @@
 #include "prompter/PrompterScreenFollow.h"
 
+#include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/mPrompter.h"
 #include "platform/system/WindowStacking.h"
 #include "prompter/PrompterScreenWatch.h"
@@ -8,9 +9,12 @@
 #include "prompter/mPrompterScreens.h"
 #include "prompter/winPrompterStandby.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -86,11 +90,25 @@ void PrompterScreenFollow::Watch(QWidget* editor)
         m_stackingWatch = new WindowStacking::Watch(this, [this](bool managerChanged) {
             if (m_show->isVisible() && m_hooks.stackingChanged)
                 m_hooks.stackingChanged(managerChanged);
+            // A window mapped or stacked anew (the show's own, once the
+            // window manager has them): the keyboard comes with them.
+            KeepKeyboard();
         });
+    if (!m_keyboardBack) {
+        m_keyboardBack = new QTimer(this);
+        m_keyboardBack->setSingleShot(true);
+        m_keyboardBack->setInterval(kKeyboardBackMs);
+        connect(m_keyboardBack, &QTimer::timeout, this, [this] {
+            if (KeyboardAway() && m_hooks.bringToFront)
+                m_hooks.bringToFront();
+        });
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { KeepKeyboard(); });
+    }
+    KeepKeyboard();
     QWidget* talent = talentWindow();
     m_primaryName = mPrompter::ScreenName(m_primary);
     m_talentName = talent ? mPrompter::ScreenName(m_talent) : QString();
-    m_primaryPresent = true;
+    m_operatorPictureShown = true;
     m_talentPresent = talent != nullptr;
     if (talent) {
         const QRect talentRect = mPrompter::ScreenRect(m_talent);
@@ -111,23 +129,23 @@ bool PrompterScreenFollow::Follow()
     if (!m_show->isVisible())
         return false;
     QWidget* talent = talentWindow();
-    const bool primaryWasPresent = m_primaryPresent;
+    const bool primaryWasPresent = m_operatorPictureShown;
     const Found found = FindScreens(presentScreenNames(), m_primaryName, m_talentName);
     m_talentPresent = talent && found.talent >= 0;
     if (m_talentPresent)
         m_talent = found.talent;
-    m_primaryPresent = found.primary >= 0;
-    if (m_primaryPresent) {
+    m_operatorPictureShown = found.primary >= 0;
+    if (m_operatorPictureShown) {
         m_primary = found.primary;
     } else if (!m_talentPresent && mPrompter::ScreenExists(0)) {
         // Neither of the show's monitors is there (one show on a monitor
         // replaced by another): the operator's picture goes on on the main
         // screen meanwhile, and back to its own monitor when it comes.
         m_primary = 0;
-        m_primaryPresent = true;
+        m_operatorPictureShown = true;
     }
 
-    if (!m_primaryPresent) {
+    if (!m_operatorPictureShown) {
         WaitWithoutOperatorScreen(talent);
         return true;
     }
@@ -152,8 +170,9 @@ bool PrompterScreenFollow::Follow()
     }
     PutEditorBack();
     // The keyboard, if the talent's window had it or the operator's windows
-    // come back, goes to the operator's.
-    if (!primaryWasPresent || !QGuiApplication::focusWindow())
+    // come back, goes to the operator's; and wherever a window manager
+    // handed it on while the monitors changed.
+    if (!primaryWasPresent || KeyboardAway())
         m_hooks.bringToFront();
     return true;
 }
@@ -180,7 +199,40 @@ void PrompterScreenFollow::WaitWithoutOperatorScreen(QWidget* talent)
     talent->raise();
     PrompterStandby::KeepAboveStandBy(talent);
     // The keys reach the show through the talent's window meanwhile.
-    talent->activateWindow();
+    WindowStacking::takeKeyboard(talent);
+}
+
+bool PrompterScreenFollow::OperatorMonitorPresent() const { return mPrompter::ScreenIndex(m_primaryName) >= 0; }
+
+bool PrompterScreenFollow::KeyboardAway() const
+{
+    QWidget* keys = m_hooks.keyboardWindow ? m_hooks.keyboardWindow() : nullptr;
+    if (!m_show->isVisible() || !keys || !keys->isVisible() || QApplication::activeModalWidget()
+        || QApplication::activePopupWidget())
+        return false;
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (focus == keys->windowHandle())
+        return false;
+    // A window of ours that is not one of the show's (the editor brought
+    // forward, a dialog, the progress of long work) keeps the keyboard.
+    if (focus) {
+        const QWidget* owner = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == focus)
+                owner = w;
+        const bool ofTheShow = owner
+                               && (owner->property(IPrompterWindow::kShowScreenProperty).toBool()
+                                   || owner == PrompterStandby::StandByWindow());
+        if (!ofTheShow)
+            return false;
+    }
+    return true;
+}
+
+void PrompterScreenFollow::KeepKeyboard()
+{
+    if (m_keyboardBack && KeyboardAway())
+        m_keyboardBack->start();
 }
 
 void PrompterScreenFollow::KeepTalentAboveStandBy()
@@ -194,15 +246,8 @@ void PrompterScreenFollow::KeepTalentAboveStandBy()
 
 void PrompterScreenFollow::PutEditorBack()
 {
-    if (!m_editor || !m_editor->isVisible() || m_editorPlace.isNull() || !m_primaryPresent
+    if (!m_editor || !m_editor->isVisible() || m_editorPlace.isNull() || !m_operatorPictureShown
         || mPrompter::ScreenName(m_primary) != m_primaryName)
         return;
-    const QRect screen = mPrompter::ScreenRect(m_primary);
-    const QSize extra = m_editor->frameGeometry().size() - m_editor->size();
-    const QRect wanted(screen.topLeft() + m_editorPlace.topLeft(), m_editorPlace.size());
-    const QRect place = PrompterWindowPlace::Fit(wanted, {freeArea(m_primary)}, m_editor->minimumSize(), extra);
-    if (m_editor->size() != place.size())
-        m_editor->resize(place.size());
-    if (m_editor->frameGeometry().topLeft() != place.topLeft())
-        m_editor->move(place.topLeft());
+    PrompterWindowPlace::PutOnMonitor(m_editor, mPrompter::ScreenRect(m_primary), freeArea(m_primary), m_editorPlace);
 }

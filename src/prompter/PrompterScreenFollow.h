@@ -24,6 +24,7 @@
 #include <vector>
 
 class PrompterScreenWatch;
+class QTimer;
 class QWidget;
 namespace WindowStacking {
 class Watch;
@@ -42,6 +43,9 @@ public:
         std::function<void()> positionWindow;
         // Gives the show the keyboard, once no modal window stands.
         std::function<void()> bringToFront;
+        // The window that takes the show's keys: the operator's picture's
+        // (the talent's while the operator's waits without its monitor).
+        std::function<QWidget*()> keyboardWindow;
         // The screens changed (a moment after a burst): the show's window
         // follows them (Follow, and what its path does besides).
         std::function<void()> screensChanged;
@@ -49,6 +53,9 @@ public:
         // manager started, restarted or was replaced).
         std::function<void(bool managerChanged)> stackingChanged;
     };
+
+    // How soon the show takes the keyboard back once it went elsewhere.
+    static constexpr int kKeyboardBackMs = 50;
 
     // primary and talent: the show window's screen indices, kept by it.
     PrompterScreenFollow(QWidget* show, int32_t& primary, int32_t& talent, Hooks hooks);
@@ -65,7 +72,12 @@ public:
     // where the show is, and the watches start.
     void Watch(QWidget* editor);
 
-    bool PrimaryScreenPresent() const { return m_primaryPresent; }
+    // Whether the operator's picture has a monitor to stand on: its own,
+    // or the main screen while neither of the show's monitors is there. False
+    // while the operator's windows wait minimised.
+    bool OperatorPictureShown() const { return m_operatorPictureShown; }
+    // Whether the operator's own monitor (by its name) is there now.
+    bool OperatorMonitorPresent() const;
     bool TalentScreenPresent() const { return m_talentPresent; }
 
     // The screens changed: the show's windows follow. False when the show
@@ -92,6 +104,12 @@ public:
 private:
     QWidget* talentWindow() const { return m_hooks.talentWindow ? m_hooks.talentWindow() : nullptr; }
     void WaitWithoutOperatorScreen(QWidget* talent);
+    // The keyboard went elsewhere than the show's key window while the show
+    // is up (to a window that is not ours, or to another of the show's):
+    // the show takes it back a moment later, unless a window of ours apart
+    // from the show (the editor, a dialog) has it then.
+    void KeepKeyboard();
+    bool KeyboardAway() const;
 
     QWidget* m_show;
     int32_t& m_primary;
@@ -99,7 +117,7 @@ private:
     Hooks m_hooks;
     QString m_primaryName;
     QString m_talentName;
-    bool m_primaryPresent = true;
+    bool m_operatorPictureShown = true;
     bool m_talentPresent = true;
     QPointer<QWidget> m_editor;
     // The editor's frame corner from the operator's screen's corner, and
@@ -107,4 +125,5 @@ private:
     QRect m_editorPlace;
     PrompterScreenWatch* m_screenWatch = nullptr;
     WindowStacking::Watch* m_stackingWatch = nullptr;
+    QTimer* m_keyboardBack = nullptr;
 };

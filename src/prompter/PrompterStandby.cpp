@@ -6,9 +6,12 @@
 #include "prompter/winPrompterStandby.h"
 
 #include "prompter/PrompterScreenWatch.h"
+#include "prompter/PrompterWindowPlace.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 namespace PrompterStandby {
@@ -35,6 +38,55 @@ QPointer<QWidget>& showWindow()
 
 bool showPlaces() { return showWindow() && showWindow()->isVisible(); }
 
+// The monitor the editor stands on, by its name, and its place there (its
+// frame's corner from the monitor's corner, its content's size): noted
+// whenever it moves while the screens stand still, so that a change of the
+// screens (monitors swapped, one moved) leaves it on that monitor.
+struct EditorPlace {
+    QString monitor;
+    QRect place;
+};
+EditorPlace& editorPlace()
+{
+    static EditorPlace kept;
+    return kept;
+}
+
+QScreen* monitorNamed(const QString& name)
+{
+    for (QScreen* s : QGuiApplication::screens())
+        if (!name.isEmpty() && s->name() == name)
+            return s;
+    return nullptr;
+}
+
+void noteEditorPlace()
+{
+    const QWidget* window = besideWindow();
+    if (!window || !window->isVisible() || showPlaces())
+        return;
+    const QRect frame = window->frameGeometry();
+    for (const QScreen* s : QGuiApplication::screens())
+        if (s->geometry().contains(frame.center())) {
+            editorPlace() = {s->name(), QRect(frame.topLeft() - s->geometry().topLeft(), window->size())};
+            return;
+        }
+}
+
+// After a change of the screens: the editor back on its monitor when that
+// is there and the editor stands elsewhere now (the monitors swapped under
+// it, or moved).
+void keepEditorOnItsMonitor()
+{
+    QWidget* window = besideWindow();
+    const EditorPlace& kept = editorPlace();
+    const QScreen* monitor = monitorNamed(kept.monitor);
+    if (!window || !window->isVisible() || showPlaces() || !monitor
+        || monitor->geometry().contains(window->frameGeometry().center()))
+        return;
+    PrompterWindowPlace::PutOnMonitor(window, monitor->geometry(), monitor->availableGeometry(), kept.place);
+}
+
 void placeBesideEditor()
 {
     if (QWidget* window = besideWindow(); window && window->isVisible() && !showPlaces())
@@ -44,12 +96,30 @@ void placeBesideEditor()
 // The editor shown again, or the show that placed the standby window ended:
 // the standby window goes beside the editor once the editor stands at its
 // place. And so on every change of the screens (a screen that comes, goes
-// or moves).
+// or moves), the editor kept on its monitor first: the standby window goes
+// to the other one, the talent's.
 class Follower : public QObject {
 public:
     Follower()
     {
-        new PrompterScreenWatch(this, [] { placeBesideEditor(); });
+        new PrompterScreenWatch(this, [this] {
+            m_screensChanging = false;
+            keepEditorOnItsMonitor();
+            placeBesideEditor();
+        });
+        // From the first change of a burst until it has been followed, a
+        // move of the editor is the desktop's, not the user's.
+        if (qGuiApp) {
+            const auto changing = [this] { m_screensChanging = true; };
+            connect(qGuiApp, &QGuiApplication::screenAdded, this, changing);
+            connect(qGuiApp, &QGuiApplication::screenRemoved, this, changing);
+            connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, changing);
+            for (QScreen* s : QGuiApplication::screens())
+                connect(s, &QScreen::geometryChanged, this, changing);
+            connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, changing](QScreen* s) {
+                connect(s, &QScreen::geometryChanged, this, changing);
+            });
+        }
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -57,8 +127,14 @@ public:
         if ((event->type() == QEvent::Show && watched == besideWindow().data())
             || (event->type() == QEvent::Hide && watched == showWindow().data()))
             QTimer::singleShot(0, this, [] { placeBesideEditor(); });
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            && watched == besideWindow().data() && !m_screensChanging)
+            noteEditorPlace();
         return false;
     }
+
+private:
+    bool m_screensChanging = false;
 };
 
 Follower& follower()
@@ -82,7 +158,10 @@ void follow(QPointer<QWidget>& held, QWidget* window)
 
 void ShowStandBy(QWidget* window)
 {
+    const bool another = window != besideWindow().data();
     follow(besideWindow(), window);
+    if (another)
+        noteEditorPlace();
     // A full-screen show over the editor places it meanwhile.
     if (showPlaces())
         return;

@@ -156,4 +156,15 @@ void Remember(const QWidget* window)
     ZRB_Preferences::setIntegerValue(kHeight, place.height());
 }
 
+void PutOnMonitor(QWidget* window, const QRect& monitor, const QRect& freeArea, const QRect& place)
+{
+    const QSize extra = window->frameGeometry().size() - window->size();
+    const QRect wanted(monitor.topLeft() + place.topLeft(), place.size());
+    const QRect fitted = Fit(wanted, {freeArea}, window->minimumSize(), extra);
+    if (window->size() != fitted.size())
+        window->resize(fitted.size());
+    if (window->frameGeometry().topLeft() != fitted.topLeft())
+        window->move(fitted.topLeft());
+}
+
 } // namespace PrompterWindowPlace

@@ -25,6 +25,12 @@ QRect Fit(const QRect& wanted, const QList<QRect>& areas, const QSize& minimum, 
 // frame is known, it is moved again if its frame sticks out.
 void Restore(QWidget* window, const QSize& designSize);
 
+// Puts the window back on a monitor: its frame's corner at place's corner
+// from the monitor's corner, its content at place's size, moved and shrunk
+// into the monitor's free area as Fit does. Nothing is asked of the window
+// where it stands so already.
+void PutOnMonitor(QWidget* window, const QRect& monitor, const QRect& freeArea, const QRect& place);
+
 // Keeps the window's place and size for the next one (as it closes); a
 // minimised or maximised window keeps its normal place.
 void Remember(const QWidget* window);

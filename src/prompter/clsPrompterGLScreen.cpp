@@ -122,7 +122,7 @@ void winPrompterOpenGLScreen::setVerticalMirror(bool value) { OpenGLSurface1()->
 
 void winPrompterOpenGLScreen::SetDualMonitor(bool dual)
 {
-    if (mPrompter::IsSnowLeopard())
+    if (mPrompter::SurfacesWaitForTheDisplay())
         OpenGLSurface1()->SetVSync(!dual);
 }
 
@@ -141,7 +141,7 @@ winPrompterTalentScreen::winPrompterTalentScreen()
 {
     setObjectName(QStringLiteral("winPrompterTalentScreen"));
     // The talent's surface waits for its display: it paces the frames.
-    if (mPrompter::IsSnowLeopard())
+    if (mPrompter::SurfacesWaitForTheDisplay())
         OpenGLSurface1()->SetVSync(true);
     MakeDisplayContext();
     OpenGLSurface1()->HorizontalMirror = mPreferences::HorizontalMirror();

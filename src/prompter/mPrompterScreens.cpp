@@ -302,6 +302,13 @@ void KeepPlaceWhileHidden(QWidget* window)
     new PlaceKeeper(window, window->geometry());
 }
 
-bool IsSnowLeopard() { return true; }
+bool SurfacesWaitForTheDisplay()
+{
+    if (!qGuiApp)
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")
+           && platform != QLatin1String("vnc");
+}
 
 } // namespace mPrompter

@@ -96,8 +96,10 @@ void PaintNow(std::initializer_list<QWidget*> windows);
 // whatever a window manager would choose for a window shown again.
 void KeepPlaceWhileHidden(QWidget* window);
 
-// Whether the OpenGL windows may set their surfaces' vertical sync: always
-// on this platform.
-bool IsSnowLeopard();
+// Whether the OpenGL windows' surfaces can wait for the display (their swap
+// interval set by the windows): true where the windows stand on a display
+// with a refresh (X, Wayland, a console's display), false on the platforms
+// without one (offscreen, minimal, VNC), where nothing paces a swap.
+bool SurfacesWaitForTheDisplay();
 
 } // namespace mPrompter

@@ -62,7 +62,13 @@ winPrompterFullScreen::winPrompterFullScreen(QWidget* parent) : WindowMenuWindow
         this, m_iPrimaryScreen, m_iTalentScreen,
         {[this]() -> QWidget* { return m_wTalentScreen.data(); },
          [this] { return std::vector<QWidget*>{this, m_wOutputWindow.data()}; }, [this] { PositionWindow(); },
-         [this] { BringShowToFront(); }, [this] { FollowScreens(); },
+         [this] { BringShowToFront(); },
+         [this]() -> QWidget* {
+             if (!m_screenFollow->OperatorPictureShown() && m_wTalentScreen && m_wTalentScreen->isVisible())
+                 return m_wTalentScreen.data();
+             return m_wOutputWindow.data();
+         },
+         [this] { FollowScreens(); },
          [this](bool managerChanged) { KeepShowOnTop(managerChanged); }});
     // Visible at once, at its design size; the script then moves it to its
     // editor's corner, and the first display covers the screens.
@@ -145,7 +151,7 @@ void winPrompterFullScreen::FollowScreens()
         return;
     if (m_wOutputWindow) {
         m_wOutputWindow->SetDualMonitor(m_wTalentScreen && m_screenFollow->TalentScreenPresent());
-        if (m_screenFollow->PrimaryScreenPresent())
+        if (m_screenFollow->OperatorPictureShown())
             m_wOutputWindow->raise();
     }
     if (width != m_iPrompterWidth || height != m_iPrompterHeight)
@@ -160,7 +166,7 @@ void winPrompterFullScreen::KeepShowOnTop(bool managerChanged)
     // Raised only when the window manager has them the wrong way round: a
     // raise changes the stacking, and this is asked again.
     m_screenFollow->KeepTalentAboveStandBy();
-    if (m_wOutputWindow && m_wOutputWindow->isVisible() && m_screenFollow->PrimaryScreenPresent()
+    if (m_wOutputWindow && m_wOutputWindow->isVisible() && m_screenFollow->OperatorPictureShown()
         && WindowStacking::above(m_wOutputWindow, this) == false)
         m_wOutputWindow->raise();
     if (managerChanged && m_wOutputWindow)
@@ -246,8 +252,7 @@ void winPrompterFullScreen::Show()
     }
     if (m_wOutputWindow) {
         m_wOutputWindow->show();
-        m_wOutputWindow->raise();
-        m_wOutputWindow->activateWindow();
+        WindowStacking::takeKeyboard(m_wOutputWindow);
     } else {
         WindowMenuWindow::Show();
     }
@@ -346,13 +351,12 @@ void winPrompterFullScreen::BringShowToFront()
                 m_wTalentScreen->raise();
             // Without its screen the operator's picture waits minimised:
             // the keys go to the talent's window meanwhile.
-            if (!m_screenFollow->PrimaryScreenPresent()) {
+            if (!m_screenFollow->OperatorPictureShown()) {
                 if (m_wTalentScreen && m_wTalentScreen->isVisible())
-                    m_wTalentScreen->activateWindow();
+                    WindowStacking::takeKeyboard(m_wTalentScreen);
                 return;
             }
-            m_wOutputWindow->raise();
-            m_wOutputWindow->activateWindow();
+            WindowStacking::takeKeyboard(m_wOutputWindow);
         });
     if (m_wOutputWindow)
         m_showToFront->request();

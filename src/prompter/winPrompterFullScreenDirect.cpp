@@ -59,6 +59,12 @@ winPrompterFullScreenDirect::winPrompterFullScreenDirect(QWidget* parent) : Wind
                                               {[this]() -> QWidget* { return m_wTalentScreen.data(); },
                                                [this] { return std::vector<QWidget*>{this}; },
                                                [this] { PositionWindow(); }, [this] { BringShowToFront(); },
+                                               [this]() -> QWidget* {
+                                                   if (!m_screenFollow->OperatorPictureShown() && m_wTalentScreen
+                                                       && m_wTalentScreen->isVisible())
+                                                       return m_wTalentScreen.data();
+                                                   return this;
+                                               },
                                                [this] { FollowScreens(); },
                                                [this](bool managerChanged) { KeepShowOnTop(managerChanged); }});
     // Visible at once, at its design size; the script then moves it to its
@@ -226,13 +232,12 @@ void winPrompterFullScreenDirect::BringShowToFront()
                 m_wTalentScreen->raise();
             // Without its screen the operator's picture waits minimised:
             // the keys go to the talent's window meanwhile.
-            if (!m_screenFollow->PrimaryScreenPresent()) {
+            if (!m_screenFollow->OperatorPictureShown()) {
                 if (m_wTalentScreen && m_wTalentScreen->isVisible())
-                    m_wTalentScreen->activateWindow();
+                    WindowStacking::takeKeyboard(m_wTalentScreen);
                 return;
             }
-            raise();
-            activateWindow();
+            WindowStacking::takeKeyboard(this);
         });
     m_showToFront->request();
 }

@@ -107,6 +107,28 @@ void keepAbove(QWidget* window, const QWidget* owner)
 #endif
 }
 
+void takeKeyboard(QWidget* window)
+{
+    if (!window || !window->isVisible())
+        return;
+    window->raise();
+    window->activateWindow();
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = connection();
+    if (!c || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+    // Only a viewable window can have the focus (another is an error).
+    if (a && a->map_state == XCB_MAP_STATE_VIEWABLE) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    std::free(a);
+#endif
+}
+
 Watch::Watch(QObject* owner, std::function<void(bool)> changed) : QObject(owner), m_changed(std::move(changed))
 {
     m_settle.setSingleShot(true);

@@ -35,6 +35,13 @@ std::optional<bool> above(const QWidget* upper, const QWidget* lower);
 // connection.
 void keepAbove(QWidget* window, const QWidget* owner);
 
+// Gives the window (a shown top-level window) the keyboard the way the
+// desktop conventions have it: raised, the activation asked of the window
+// manager (_NET_ACTIVE_WINDOW; Qt answers its WM_TAKE_FOCUS), and, once the
+// window is mapped, the input focus set on it as well, for a window manager
+// that keeps the focus on a window of its own meanwhile.
+void takeKeyboard(QWidget* window);
+
 // Tells its owner, a moment after the last of a burst, that the stacking of
 // the windows or the window manager itself changed (managerChanged: a window
 // manager started, restarted or was replaced during the burst).
