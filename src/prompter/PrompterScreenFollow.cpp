@@ -16,6 +16,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <optional>
+
 namespace {
 
 // The present screens' names, in the desktop's order (the main screen first).
@@ -98,10 +100,7 @@ void PrompterScreenFollow::Watch(QWidget* editor)
         m_keyboardBack = new QTimer(this);
         m_keyboardBack->setSingleShot(true);
         m_keyboardBack->setInterval(kKeyboardBackMs);
-        connect(m_keyboardBack, &QTimer::timeout, this, [this] {
-            if (KeyboardAway() && m_hooks.bringToFront)
-                m_hooks.bringToFront();
-        });
+        connect(m_keyboardBack, &QTimer::timeout, this, [this] { TakeKeyboardBack(); });
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { KeepKeyboard(); });
     }
     KeepKeyboard();
@@ -210,12 +209,9 @@ bool PrompterScreenFollow::KeyboardAway() const
     if (!m_show->isVisible() || !keys || !keys->isVisible() || QApplication::activeModalWidget()
         || QApplication::activePopupWidget())
         return false;
-    const QWindow* focus = QGuiApplication::focusWindow();
-    if (focus == keys->windowHandle())
-        return false;
     // A window of ours that is not one of the show's (the editor brought
     // forward, a dialog, the progress of long work) keeps the keyboard.
-    if (focus) {
+    if (const QWindow* focus = QGuiApplication::focusWindow(); focus && focus != keys->windowHandle()) {
         const QWidget* owner = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->windowHandle() == focus)
@@ -226,12 +222,38 @@ bool PrompterScreenFollow::KeyboardAway() const
         if (!ofTheShow)
             return false;
     }
-    return true;
+    // Where the X server has the focus, which a window manager may keep on
+    // a window of its own while Qt takes ours for the active one; and
+    // nothing of another client's stacked over it (a panel over a window
+    // the window manager does not take for its active one).
+    if (const std::optional<bool> has = WindowStacking::hasKeyboard(keys); has.has_value())
+        return !*has || WindowStacking::coveredByOthers(keys).value_or(false);
+    return QGuiApplication::focusWindow() != keys->windowHandle();
 }
 
 void PrompterScreenFollow::KeepKeyboard()
 {
-    if (m_keyboardBack && KeyboardAway())
+    if (m_keyboardBack && !m_keyboardBack->isActive() && KeyboardAway())
+        m_keyboardBack->start();
+}
+
+void PrompterScreenFollow::TakeKeyboardBack()
+{
+    if (!KeyboardAway() || !m_hooks.bringToFront) {
+        m_keyboardTries = 0;
+        return;
+    }
+    // A window manager that stacks a full-screen window above its panels
+    // only once it is its active one is asked for the state anew.
+    if (QWidget* keys = m_hooks.keyboardWindow(); keys && WindowStacking::coveredByOthers(keys).value_or(false)
+                                                  && (keys->windowState() & Qt::WindowFullScreen)) {
+        keys->setWindowState(keys->windowState() & ~Qt::WindowFullScreen);
+        keys->setWindowState(keys->windowState() | Qt::WindowFullScreen);
+    }
+    m_hooks.bringToFront();
+    // Looked at again a moment later, a few times: the window manager
+    // answers in its own time, and says nothing when it refuses.
+    if (++m_keyboardTries < kKeyboardTries)
         m_keyboardBack->start();
 }
 

@@ -56,6 +56,8 @@ public:
 
     // How soon the show takes the keyboard back once it went elsewhere.
     static constexpr int kKeyboardBackMs = 50;
+    // How often it looks again whether a window manager granted it.
+    static constexpr int kKeyboardTries = 40;
 
     // primary and talent: the show window's screen indices, kept by it.
     PrompterScreenFollow(QWidget* show, int32_t& primary, int32_t& talent, Hooks hooks);
@@ -109,6 +111,7 @@ private:
     // the show takes it back a moment later, unless a window of ours apart
     // from the show (the editor, a dialog) has it then.
     void KeepKeyboard();
+    void TakeKeyboardBack();
     bool KeyboardAway() const;
 
     QWidget* m_show;
@@ -126,4 +129,5 @@ private:
     PrompterScreenWatch* m_screenWatch = nullptr;
     WindowStacking::Watch* m_stackingWatch = nullptr;
     QTimer* m_keyboardBack = nullptr;
+    int m_keyboardTries = 0;
 };

@@ -42,6 +42,15 @@ void keepAbove(QWidget* window, const QWidget* owner);
 // that keeps the focus on a window of its own meanwhile.
 void takeKeyboard(QWidget* window);
 
+// Whether the X server's input focus is in that window (itself, or a window
+// inside it); empty when nothing is known (no X connection).
+std::optional<bool> hasKeyboard(const QWidget* window);
+
+// Whether a shown window of another client (a panel, a window manager's
+// own window) stands over part of that shown top-level window, by the X
+// server's own stacking; empty when nothing is known.
+std::optional<bool> coveredByOthers(const QWidget* window);
+
 // Tells its owner, a moment after the last of a burst, that the stacking of
 // the windows or the window manager itself changed (managerChanged: a window
 // manager started, restarted or was replaced during the burst).
