@@ -5,8 +5,10 @@
 // each picture's window has its monitor's geometry, no other window (of
 // another client, or the editor or the standby window) is stacked over it
 // (read from the X server's own stacking, the root window's children bottom
-// to top), and the operator's monitor shows no taskbar; the same after `icewm --replace` during the show. Openbox is
-// given back for the tests after this one.
+// to top), and the operator's monitor shows no taskbar; the same after
+// `icewm --replace` during the show, and at every start of many, each with
+// the X server's keyboard focus in the operator's window. Both drawing
+// paths. Openbox is given back for the tests after this one.
 
 #include "common/FocusKeys.h"
 #include "main/HandOver.h"
