@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
 #include <vector>
 
 namespace mPrompter {
@@ -126,11 +127,88 @@ QRect ScreenRect(int32_t index)
     return screens[size_t(index)];
 }
 
+namespace {
+
+// Where a window manager leaves a window that asked for the full-screen
+// state elsewhere than on the screen it was to cover (one that moved it
+// along with a monitor that went and came back, one that took no notice of
+// a change of the monitors, fluxbox at times), the window asks for it there
+// once more, and then covers its screen by its geometry alone, without the
+// state; for each cover, once the window manager's moves have settled.
+class CoverKeeper : public QObject {
+public:
+    explicit CoverKeeper(QWidget* window) : QObject(window)
+    {
+        setObjectName(QStringLiteral("CoverKeeper"));
+        window->installEventFilter(this);
+        m_settle.setSingleShot(true);
+        m_settle.setInterval(kSettleMs);
+        connect(&m_settle, &QTimer::timeout, this, [this] { keep(); });
+    }
+
+    static constexpr int kSettleMs = 300;
+
+    void expect(const QRect& screen)
+    {
+        m_wanted = screen;
+        m_tries = 0;
+        m_settle.start();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && !m_wanted.isNull()
+            && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+            m_settle.start();
+        return false;
+    }
+
+private:
+    void keep()
+    {
+        auto* window = static_cast<QWidget*>(parent());
+        if (m_wanted.isNull() || !window->isVisible() || (window->windowState() & Qt::WindowMinimized)
+            || window->geometry() == m_wanted)
+            return;
+        const Qt::WindowStates state = window->windowState();
+        if (m_tries++ == 0) {
+            // Asked again, from a pixel beside it (so that Qt asks at all).
+            window->setWindowState(state & ~Qt::WindowFullScreen);
+            window->setGeometry(m_wanted.translated(1, 0));
+            window->setGeometry(m_wanted);
+            window->setWindowState(state | Qt::WindowFullScreen);
+            return;
+        }
+        // Taken for a full-screen window of another monitor: placed by its
+        // geometry alone.
+        const QRect wanted = std::exchange(m_wanted, QRect());
+        window->setWindowState(state & ~Qt::WindowFullScreen);
+        window->setGeometry(wanted);
+    }
+
+    int m_tries = 0;
+    QRect m_wanted;
+    QTimer m_settle;
+};
+
+CoverKeeper* coverKeeper(QWidget* window)
+{
+    // (Found by name: the class has no meta-object of its own to cast by.)
+    if (QObject* kept = window->findChild<QObject*>(QStringLiteral("CoverKeeper"), Qt::FindDirectChildrenOnly))
+        return static_cast<CoverKeeper*>(kept);
+    return new CoverKeeper(window);
+}
+
+} // namespace
+
 void CoverScreen(QWidget* window, const QRect& screen)
 {
     if (!window || screen.isEmpty())
         return;
     const Qt::WindowStates state = window->windowState();
+    // Kept there, whatever the window manager does with it next.
+    coverKeeper(window)->expect(screen);
     if ((state & Qt::WindowFullScreen) && window->geometry() == screen && !(state & Qt::WindowMinimized))
         return;
     // Moved while full screen, a window would stay on its monitor: the state

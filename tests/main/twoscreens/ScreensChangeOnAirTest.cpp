@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,6 +124,19 @@ int inkPixels(const QImage& image, int left, int right)
     return n;
 }
 
+// Whether the X window of that number is there.
+bool windowThere(uint32_t window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    const bool there = g != nullptr;
+    std::free(g);
+    return there;
+}
+
 class ScreensChangeOnAirTest : public ::testing::TestWithParam<ShowCase>, protected OnAirShow {
 protected:
     ScreensChangeOnAirTest()
@@ -133,6 +147,11 @@ protected:
     }
     ~ScreensChangeOnAirTest() override
     {
+        // Openbox for the next tests, where this one changed the manager.
+        if (managerPid > 0)
+            endManager();
+        if (managerChanged)
+            (void)startManager(QStringLiteral("openbox"), {QStringLiteral("--replace"), QStringLiteral("--sm-disable")});
         // The server's monitors as the next test expects them, whatever
         // a failed step left.
         // (Each one seen to go before it comes again: the desktop misses a
@@ -252,9 +271,71 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !m_editor->Script()->Prompter(); }, 10000));
     }
 
+    // The monitors swapped at once and swapped back while only the editor
+    // and the standby are up: after each, the editor whole on the
+    // operator's monitor, the standby on the talent's, and the next Prompt
+    // the right way round.
+    void swapBetweenShows(const QString& manager);
+
+    // A window manager of our own started (in place of the one that runs,
+    // where it takes that over), up once its check window is named; and
+    // ended, its process gone. Openbox runs again for the next tests
+    // whatever a failed step left.
+    bool startManager(const QString& program, const QStringList& arguments)
+    {
+        const uint32_t before = windowManagerCheck();
+        QStringList env = QProcess::systemEnvironment();
+        env << QStringLiteral("HOME=") + managerHome.path() << QStringLiteral("XDG_CONFIG_HOME=") + managerHome.path()
+            << QStringLiteral("XDG_CACHE_HOME=") + managerHome.path();
+        QProcess p;
+        p.setProgram(program);
+        p.setArguments(arguments);
+        p.setEnvironment(env);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        qint64 pid = 0;
+        managerChanged = true;
+        if (!p.startDetached(&pid))
+            return false;
+        managerPid = pid;
+        // (A check window left named by a manager that ended is no longer
+        // there; a new manager's may come with the same number.)
+        const bool stale = before != 0 && !windowThere(before);
+        return QTest::qWaitFor(
+            [&] {
+                const uint32_t check = windowManagerCheck();
+                return check != 0 && windowThere(check) && (stale || check != before);
+            },
+            20000);
+    }
+    bool endManager()
+    {
+        if (managerPid <= 0)
+            return false;
+        const QString pid = QString::number(managerPid);
+        managerPid = 0;
+        // Gone once no signal reaches it (its check window's name stays on
+        // the root window after it).
+        // (One that does not end when asked is killed.)
+        const auto gone = [&] {
+            QProcess alive;
+            alive.start(QStringLiteral("kill"), {QStringLiteral("-0"), pid});
+            return alive.waitForFinished(5000) && alive.exitCode() != 0;
+        };
+        QProcess::execute(QStringLiteral("kill"), {pid});
+        if (QTest::qWaitFor(gone, 5000))
+            return true;
+        QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), pid});
+        return QTest::qWaitFor(gone, 10000);
+    }
+
+    QTemporaryDir managerHome;
+    qint64 managerPid = 0;
+    bool managerChanged = false;
     QTemporaryDir folder;
     winScriptEditor* m_editor = nullptr;
 };
+
 
 TEST_P(ScreensChangeOnAirTest, TheShowFollowsTheTalentsMonitorGoingComingBackAndSwapped)
 {
@@ -705,6 +786,28 @@ TEST_P(ScreensChangeOnAirTest, EveryChangeMadeAtOnceIsFollowedByEachPictureByThe
     endShow(again);
 }
 
+void ScreensChangeOnAirTest::swapBetweenShows(const QString& manager)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsTheStandby(manager + QStringLiteral("-between-before")); }, 10000))
+        << showsTheStandby(manager + QStringLiteral("-between-before")).message();
+    for (size_t i : {size_t(0), size_t(1)}) {
+        const DeskChange& change = deskChanges()[i];
+        SCOPED_TRACE(manager.toStdString() + " " + change.name);
+        ASSERT_TRUE(xrandrSeen(change.calls)) << screensNow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return monitorsAt(change.operatorRect, change.talentRect); }, 10000))
+            << screensNow();
+        const QString step = QStringLiteral("between-%1-%2").arg(manager, QLatin1String(change.name));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editorWholeOnTheOperatorsScreen(m_editor); }, 10000))
+            << editorWholeOnTheOperatorsScreen(m_editor).message();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheStandby(step); }, 10000)) << showsTheStandby(step).message();
+        IPrompterWindow* next = showFrom(m_editor);
+        ASSERT_NE(next, nullptr) << "the next show came up";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(next, step + QStringLiteral("-next")); }, 10000))
+            << showsTheShow(next, step + QStringLiteral("-next")).message();
+        endShow(next);
+    }
+}
+
 // The monitors swapped (at once) while only the editor and the standby
 // window are up, after a show: the editor stays on the operator's monitor,
 // the standby goes with the talent's, and the next Prompt puts each picture
@@ -715,23 +818,41 @@ TEST_P(ScreensChangeOnAirTest, BetweenShowsTheEditorAndTheStandbyFollowTheMonito
     ASSERT_NE(prompter, nullptr) << "the show came up";
     EXPECT_TRUE(spaceRunsAndPauses(containerOf(prompter)->oPrompter()));
     endShow(prompter);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return showsTheStandby(QStringLiteral("between-before")); }, 10000))
-        << showsTheStandby(QStringLiteral("between-before")).message();
-    for (size_t i : {size_t(0), size_t(1)}) {
-        const DeskChange& change = deskChanges()[i];
-        SCOPED_TRACE(change.name);
-        ASSERT_TRUE(xrandrSeen(change.calls)) << screensNow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return monitorsAt(change.operatorRect, change.talentRect); }, 10000))
-            << screensNow();
-        const QString step = QStringLiteral("between-%1").arg(QLatin1String(change.name));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return editorWholeOnTheOperatorsScreen(m_editor); }, 10000))
-            << editorWholeOnTheOperatorsScreen(m_editor).message();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheStandby(step); }, 10000)) << showsTheStandby(step).message();
-        IPrompterWindow* next = showFrom(m_editor);
-        ASSERT_NE(next, nullptr) << "the next show came up";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(next, step + QStringLiteral("-next")); }, 10000))
-            << showsTheShow(next, step + QStringLiteral("-next")).message();
-        endShow(next);
+    swapBetweenShows(QStringLiteral("openbox"));
+}
+
+// The same under icewm and with no window manager; and a window manager that goes (killed) and another that
+// comes (fluxbox started) during a show leave each picture on its monitor.
+TEST_P(ScreensChangeOnAirTest, BetweenShowsUnderEveryWindowManagerAndAManagerComingOrGoingOnAir)
+{
+    IPrompterWindow* prompter = startShow();
+    ASSERT_NE(prompter, nullptr) << "the show came up";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("wm-start")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("wm-start")).message();
+    keyToFocus(Qt::Key_Space);
+    // The manager that runs goes: openbox of our own in its place, ended.
+    ASSERT_TRUE(startManager(QStringLiteral("openbox"), {QStringLiteral("--replace"), QStringLiteral("--sm-disable")}));
+    ASSERT_TRUE(endManager());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("wm-gone")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("wm-gone")).message();
+    if (!QStandardPaths::findExecutable(QStringLiteral("fluxbox")).isEmpty()) {
+        ASSERT_TRUE(startManager(QStringLiteral("fluxbox"), {}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("wm-fluxbox")); }, 10000))
+            << showsTheShow(prompter, QStringLiteral("wm-fluxbox")).message();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outputOf(prompter)->window()->isActiveWindow(); }, 10000));
+        ASSERT_TRUE(endManager());
+    }
+    keyToFocus(Qt::Key_Space);
+    endShow(prompter);
+
+    // No window manager, then icewm. (Fluxbox keeps the monitors it found
+    // at its start: a window it makes full screen after a swap takes an
+    // old monitor's place; see the README.)
+    swapBetweenShows(QStringLiteral("none"));
+    if (!QStandardPaths::findExecutable(QStringLiteral("icewm")).isEmpty()) {
+        ASSERT_TRUE(startManager(QStringLiteral("icewm"), {}));
+        swapBetweenShows(QStringLiteral("icewm"));
+        ASSERT_TRUE(endManager());
     }
 }
 
