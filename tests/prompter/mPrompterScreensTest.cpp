@@ -1,6 +1,6 @@
 // Which screen holds a window and which is the other one.
 
-#include "prompter/mPrompterScreens.h"
+#include "prompter/screens/mPrompterScreens.h"
 
 #include <gtest/gtest.h>
 

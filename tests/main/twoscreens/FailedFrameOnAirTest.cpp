@@ -14,8 +14,8 @@
 #include "common/FrontWindow.h"
 
 #include "editor/window/winScriptEditor.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/clsPrompter.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/engine/clsPrompter.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -17,10 +17,10 @@
 
 #include "editor/window/winScriptEditor.h"
 #include "platform/system/WindowStacking.h"
-#include "prompter/PrompterStandby.h"
-#include "prompter/clsPrompter.h"
-#include "prompter/winPrompterStandby.h"
-#include "prompter/winPrompterTalentScreenDirect.h"
+#include "prompter/windows/PrompterStandby.h"
+#include "prompter/engine/clsPrompter.h"
+#include "prompter/windows/winPrompterStandby.h"
+#include "prompter/windows/winPrompterTalentScreenDirect.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -12,11 +12,11 @@
 #include "app/scripts/ScriptLoad.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/EventCanvas.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/clsPrompterSurface.h"
-#include "prompter/mPrompterScreens.h"
-#include "prompter/winPrompterFullScreen.h"
-#include "prompter/winTime.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/gl/clsPrompterSurface.h"
+#include "prompter/screens/mPrompterScreens.h"
+#include "prompter/windows/winPrompterFullScreen.h"
+#include "prompter/windows/winTime.h"
 
 #include <QApplication>
 #include <QDir>
