@@ -144,6 +144,10 @@ void takeKeyboard(QWidget* window)
         // then) grants this one, sets the focus itself (it knows then which
         // window is active, and stacks it so) and sends WM_TAKE_FOCUS, which
         // Qt answers.
+        // Without a window manager Qt sets the focus itself, at the time of
+        // its last event: a focus set here at the server's current time
+        // would have the server refuse Qt's later ones (the editor's after
+        // the show).
         const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
         if (active != XCB_ATOM_NONE && windowManagerRuns(c)) {
             xcb_client_message_event_t message{};
@@ -156,11 +160,11 @@ void takeKeyboard(QWidget* window)
             xcb_send_event(c, 0, rootWindow(c),
                            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                            reinterpret_cast<const char*>(&message));
+            // And set on the window at once: a window manager that keeps
+            // the focus on a window of its own (icewm, at times) leaves it
+            // there otherwise.
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
         }
-        // And set on the window at once: a window manager that keeps the
-        // focus on a window of its own (icewm, at times) leaves it there
-        // otherwise.
-        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
         xcb_flush(c);
     }
     std::free(a);

@@ -37,9 +37,10 @@ void keepAbove(QWidget* window, const QWidget* owner);
 
 // Gives the window (a shown top-level window) the keyboard the way the
 // desktop conventions have it: raised, the activation asked of the window
-// manager (_NET_ACTIVE_WINDOW; Qt answers its WM_TAKE_FOCUS), and, once the
-// window is mapped, the input focus set on it as well, for a window manager
-// that keeps the focus on a window of its own meanwhile.
+// manager (_NET_ACTIVE_WINDOW; Qt answers its WM_TAKE_FOCUS) and, under a
+// window manager, once the window is mapped, the input focus set on it as
+// well, for a window manager that keeps the focus on a window of its own
+// meanwhile (without one, Qt sets the focus itself).
 void takeKeyboard(QWidget* window);
 
 // Whether the X server's input focus is in that window (itself, or a window
