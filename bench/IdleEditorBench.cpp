@@ -33,7 +33,7 @@
 #include "editor/controls/clsEditorPictureButton.h"
 #include "textengine/view/FormattedText.h"
 #include "editor/window/winScriptEditor.h"
-#include "prompter/clsPrompterGLScreen.h"
+#include "prompter/windows/clsPrompterGLScreen.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QApplication>

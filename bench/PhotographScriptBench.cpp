@@ -13,7 +13,7 @@
 #include "app/scripts/clsScript.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "common/BandedImage.h"
-#include "prompter/winPrompterDirect.h"
+#include "prompter/windows/winPrompterDirect.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/items/FTPicture.h"

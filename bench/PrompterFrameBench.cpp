@@ -10,8 +10,8 @@
 #include "BenchDocument.h"
 
 #include "platform/draw/Picture.h"
-#include "prompter/clsPrompter.h"
-#include "prompter/clsPrompterDoc.h"
+#include "prompter/engine/clsPrompter.h"
+#include "prompter/engine/clsPrompterDoc.h"
 #include "textengine/items/FTParagraphStyle.h"
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/pages/FTPage.h"

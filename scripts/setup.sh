@@ -18,7 +18,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth x11-xserver-utils x11-utils openbox icewm
+  xvfb xauth x11-xserver-utils x11-utils openbox icewm fluxbox
   shared-mime-info desktop-file-utils
   libreoffice-writer-nogui
   libssl-dev zlib1g-dev liblzma-dev xdg-utils libxcb1-dev libpng-dev libjpeg-dev

@@ -13,7 +13,7 @@
 #include "preferences/DropDownKeyGuard.h"
 #include "preferences/ccPreferenceControls.h"
 #include "preferences/ccStandbyImage.h"
-#include "prompter/PrompterStandby.h"
+#include "prompter/windows/PrompterStandby.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

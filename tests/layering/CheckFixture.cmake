@@ -15,7 +15,10 @@ set(expected
   "rtf/RTFWriter.cpp:3: includes textengine/core/FTBase.h: rtf/ sits below textengine/"
   "textengine/core/FTRecords.cpp:2: includes textengine/paragraph/FTParagraph.h: engine folder core/ sits below paragraph/"
   "textengine/core/FTRecords.cpp:3: includes textengine/items/FTRun.h: engine folder core/ sits below items/"
-  "11 violations of the layering")
+  "prompter/engine/ccShow.cpp:4: includes prompter/windows/winShow.h: prompter room engine/ sits below windows/"
+  "prompter/engine/ccShow.h:3: includes prompter/windows/winTime.h from a header: back references"
+  "prompter/Loose.cpp:1: prompter room '' is not in the order"
+  "14 violations of the layering")
 set(failed FALSE)
 if(NOT status EQUAL 1)
   message(SEND_ERROR "the check ended with status '${status}', not 1 for a tree with faults")

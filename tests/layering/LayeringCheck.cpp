@@ -12,6 +12,10 @@
 //   <- undo <- view in the same way. Three back-reference headers may be
 //   included upward, from .cpp files only: every object reaches its view and
 //   its document, an item reaches its paragraph (see kBackReferences).
+// - The prompter's rooms stack screens <- strip <- gl <- engine <- direct <-
+//   windows in the same way; two back-reference headers may be included
+//   upward from .cpp files: the strip reads its engine, and the engine's
+//   fit-to-time command opens its dialog (see kPrompterBackReferences).
 // - The platform layer holds three rooms: text/ (strings, metrics, shaping,
 //   boundaries, bidirectional order), draw/ (painting, pictures, canvases,
 //   printing) and system/ (files, timers, threads, desktop services). text/
@@ -68,6 +72,29 @@ const std::vector<BackReference> kBackReferences = {
     {"textengine/view/FormattedText.h", {}, "every object calls back into its text view"},
     {"textengine/document/FTDocument.h", {}, "every object reaches its document"},
     {"textengine/paragraph/FTParagraph.h", {"items"}, "an item reaches its paragraph"},
+};
+
+// Rank of each room of the prompter, and the headers rooms below them may
+// include from .cpp files.
+const std::map<std::string, int> kPrompterRanks = {
+    {"screens", 0}, {"strip", 1}, {"gl", 2}, {"engine", 3}, {"direct", 4}, {"windows", 5},
+};
+const char* const kPrompterOrder = "screens <- strip <- gl <- engine <- direct <- windows";
+const std::vector<BackReference> kPrompterBackReferences = {
+    {"prompter/engine/clsPrompter.h", {"strip"}, "the strip reads and steers its engine"},
+    {"prompter/windows/winTime.h", {"engine"}, "the fit-to-time command opens its dialog"},
+};
+
+// The folders that stack rooms of their own, in an order.
+struct RoomOrder {
+    const std::map<std::string, int>& ranks;
+    const char* order;
+    const std::vector<BackReference>& backReferences;
+    const char* what;  // how a room is named in a report
+};
+const std::map<std::string, RoomOrder> kRoomOrders = {
+    {"textengine", {kEngineRanks, kEngineOrder, kBackReferences, "engine folder"}},
+    {"prompter", {kPrompterRanks, kPrompterOrder, kPrompterBackReferences, "prompter room"}},
 };
 
 // Qt classes that draw: platform/draw/Graphics is the only code that touches them.
@@ -205,9 +232,10 @@ public:
                                  "' is none of them");
             return;
         }
-        if (top == "textengine" && !kEngineRanks.count(sub)) {
-            report(shown, 1, "engine folder '" + sub + "' is not in the engine's order (" +
-                                 std::string(kEngineOrder) + ")");
+        if (const auto rooms = kRoomOrders.find(top);
+            rooms != kRoomOrders.end() && !rooms->second.ranks.count(sub) && isSource(file)) {
+            report(shown, 1, std::string(rooms->second.what) + " '" + sub + "' is not in the order (" +
+                                 rooms->second.order + ")");
             return;
         }
 
@@ -284,16 +312,18 @@ private:
             checkPlatformInclude(shown, sub, targetSub, target, number);
             return;
         }
-        if (top != "textengine" || targetSub == sub)
+        const auto rooms = kRoomOrders.find(top);
+        if (rooms == kRoomOrders.end() || targetSub == sub)
             return;
-        const auto found = kEngineRanks.find(targetSub);
-        if (found == kEngineRanks.end()) {
-            report(shown, number, "includes " + target + ": that engine folder is not in the engine's order");
+        const RoomOrder& order = rooms->second;
+        const auto found = order.ranks.find(targetSub);
+        if (found == order.ranks.end()) {
+            report(shown, number, "includes " + target + ": that " + order.what + " is not in the order");
             return;
         }
-        if (found->second <= kEngineRanks.at(sub))
+        if (found->second <= order.ranks.at(sub))
             return;
-        for (const BackReference& back : kBackReferences) {
+        for (const BackReference& back : order.backReferences) {
             if (back.header != target)
                 continue;
             if (isHeader(file)) {
@@ -306,7 +336,8 @@ private:
                 return;
         }
         report(shown, number,
-               "includes " + target + ": engine folder " + sub + "/ sits below " + targetSub + "/ (" + kEngineOrder +
+               "includes " + target + ": " + order.what + " " + sub + "/ sits below " + targetSub + "/ (" +
+                   order.order +
                    "); move the code to the folder its needs allow, or see the back references in "
                    "docs/ARCHITECTURE.md");
     }

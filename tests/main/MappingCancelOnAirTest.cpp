@@ -13,10 +13,10 @@
 #include "platform/text/Text.h"
 #include "preferences/ccPreferenceControls.h"
 #include "preferences/winPreferences.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/clsPrompter.h"
-#include "prompter/clsPrompterCanvas.h"
-#include "prompter/winPrompterDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/engine/clsPrompter.h"
+#include "prompter/direct/clsPrompterCanvas.h"
+#include "prompter/windows/winPrompterDirect.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QApplication>

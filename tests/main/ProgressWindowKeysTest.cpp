@@ -16,7 +16,7 @@
 #include "editor/window/winScriptEditor.h"
 #include "platform/text/Text.h"
 #include "platform/system/WorkPulse.h"
-#include "prompter/ccScriptPrompter.h"
+#include "prompter/engine/ccScriptPrompter.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QApplication>

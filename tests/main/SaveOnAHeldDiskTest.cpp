@@ -27,9 +27,9 @@
 #include "app/settings/ZRB_Preferences.h"
 #include "editor/window/winScriptEditor.h"
 #include "platform/text/Text.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/clsPrompterCanvas.h"
-#include "prompter/winPrompterDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/direct/clsPrompterCanvas.h"
+#include "prompter/windows/winPrompterDirect.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QDateTime>

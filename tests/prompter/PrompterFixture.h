@@ -7,8 +7,8 @@
 // high with an ascent of 12, and every character is 8 px wide.
 
 #include "common/FixedMetrics.h"
-#include "prompter/clsPrompter.h"
-#include "prompter/clsPrompterDoc.h"
+#include "prompter/engine/clsPrompter.h"
+#include "prompter/engine/clsPrompterDoc.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/items/FTParagraphStyle.h"
 #include "textengine/items/FTStyleRun.h"

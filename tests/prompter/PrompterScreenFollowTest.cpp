@@ -2,7 +2,7 @@
 // screen that went away is not found, and none other stands in for it (the
 // talent's monitor never becomes the operator's), whatever its index.
 
-#include "prompter/PrompterScreenFollow.h"
+#include "prompter/windows/PrompterScreenFollow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Where a windowed prompter opens: the kept place and size put wholly on
 // one screen's free area.
 
-#include "prompter/PrompterWindowPlace.h"
+#include "prompter/screens/PrompterWindowPlace.h"
 
 #include <gtest/gtest.h>
 

@@ -10,11 +10,11 @@
 #include "app/settings/mPreferences.h"
 #include "app/ui/ZRB.h"
 #include "app/ui/ZRB_ccOKCancel.h"
-#include "prompter/CNumbersOnly.h"
-#include "prompter/clsPrompterButton.h"
-#include "prompter/clsPrompterSlider.h"
-#include "prompter/clsPrompterToolbar.h"
-#include "prompter/winTime.h"
+#include "prompter/windows/CNumbersOnly.h"
+#include "prompter/strip/clsPrompterButton.h"
+#include "prompter/strip/clsPrompterSlider.h"
+#include "prompter/strip/clsPrompterToolbar.h"
+#include "prompter/windows/winTime.h"
 
 #include <QApplication>
 #include <QDialog>

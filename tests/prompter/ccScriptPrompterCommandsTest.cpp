@@ -8,7 +8,7 @@
 #include "app/input/mKeys.h"
 #include "app/scripts/clsScriptManager.h"
 #include "app/settings/mPreferences.h"
-#include "prompter/winTime.h"
+#include "prompter/windows/winTime.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

@@ -6,8 +6,8 @@
 
 #include "platform/draw/Graphics.h"
 #include "platform/draw/Picture.h"
-#include "prompter/clsPrompterDirectRenderer.h"
-#include "prompter/clsPrompterToolbar.h"
+#include "prompter/direct/clsPrompterDirectRenderer.h"
+#include "prompter/strip/clsPrompterToolbar.h"
 
 #include <QImage>
 #include <cmath>

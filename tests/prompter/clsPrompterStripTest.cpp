@@ -8,10 +8,10 @@
 
 #include "app/pictures/HIDPIPicture.h"
 #include "platform/draw/Picture.h"
-#include "prompter/ZRB_clsTimeout.h"
-#include "prompter/clsPrompterButton.h"
-#include "prompter/clsPrompterSlider.h"
-#include "prompter/clsPrompterToolbar.h"
+#include "prompter/strip/ZRB_clsTimeout.h"
+#include "prompter/strip/clsPrompterButton.h"
+#include "prompter/strip/clsPrompterSlider.h"
+#include "prompter/strip/clsPrompterToolbar.h"
 
 #include <QElapsedTimer>
 #include <cmath>

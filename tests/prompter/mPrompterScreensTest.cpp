@@ -1,6 +1,6 @@
 // Which screen holds a window and which is the other one.
 
-#include "prompter/mPrompterScreens.h"
+#include "prompter/screens/mPrompterScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -36,5 +36,7 @@ TEST(mPrompterScreensTest, FindScreensOnTablesOfScreens)
         EXPECT_EQ(primary, row.primary) << row.what;
         EXPECT_EQ(other, row.other) << row.what;
     }
-    EXPECT_TRUE(mPrompter::IsSnowLeopard());
+    // Offscreen nothing paces a swap: the OpenGL windows leave their
+    // surfaces' swap interval alone.
+    EXPECT_FALSE(mPrompter::SurfacesWaitForTheDisplay());
 }

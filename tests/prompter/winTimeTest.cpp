@@ -3,9 +3,9 @@
 
 #include "app/ui/ZRB.h"
 #include "app/ui/ZRB_ccOKCancel.h"
-#include "prompter/CNumbersOnly.h"
-#include "prompter/clsPrompter.h"
-#include "prompter/winTime.h"
+#include "prompter/windows/CNumbersOnly.h"
+#include "prompter/engine/clsPrompter.h"
+#include "prompter/windows/winTime.h"
 
 #include <QLabel>
 #include <QLocale>

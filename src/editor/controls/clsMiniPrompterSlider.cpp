@@ -2,7 +2,7 @@
 
 #include "app/pictures/HIDPIPicture.h"
 #include "platform/draw/Graphics.h"
-#include "prompter/PrompterFonts.h"
+#include "prompter/strip/PrompterFonts.h"
 
 #include <QtGlobal>
 #include <algorithm>

@@ -18,7 +18,7 @@
 #include "editor/controls/clsEditorPictureButton.h"
 #include "editor/search/winScriptMarkupColor.h"
 #include "editor/util/EditorPopupMenu.h"
-#include "prompter/ccScriptPrompter.h"
+#include "prompter/engine/ccScriptPrompter.h"
 
 #include <QLocale>
 #include <QPointer>

@@ -9,8 +9,8 @@
 #include "editor/window/ControlAnchors.h"
 #include "editor/window/ccScriptFileMenu.h"
 #include "platform/system/Errors.h"
-#include "prompter/ccPrompterDirect.h"
-#include "prompter/ccScriptPrompter.h"
+#include "prompter/windows/ccPrompterDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionOffset.h"
 

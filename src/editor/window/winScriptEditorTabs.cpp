@@ -14,8 +14,8 @@
 #include "editor/window/ccScriptList.h"
 #include "app/ui/EventCanvas.h"
 #include "editor/view/ftcScriptEditor.h"
-#include "prompter/ccPrompterDirect.h"
-#include "prompter/ccScriptPrompter.h"
+#include "prompter/windows/ccPrompterDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QLayout>

@@ -35,6 +35,23 @@ std::optional<bool> above(const QWidget* upper, const QWidget* lower);
 // connection.
 void keepAbove(QWidget* window, const QWidget* owner);
 
+// Gives the window (a shown top-level window) the keyboard the way the
+// desktop conventions have it: raised, the activation asked of the window
+// manager (_NET_ACTIVE_WINDOW; Qt answers its WM_TAKE_FOCUS) and, under a
+// window manager, once the window is mapped, the input focus set on it as
+// well, for a window manager that keeps the focus on a window of its own
+// meanwhile (without one, Qt sets the focus itself).
+void takeKeyboard(QWidget* window);
+
+// Whether the X server's input focus is in that window (itself, or a window
+// inside it); empty when nothing is known (no X connection).
+std::optional<bool> hasKeyboard(const QWidget* window);
+
+// Whether a shown window of another client (a panel, a window manager's
+// own window) stands over part of that shown top-level window, by the X
+// server's own stacking; empty when nothing is known.
+std::optional<bool> coveredByOthers(const QWidget* window);
+
 // Tells its owner, a moment after the last of a burst, that the stacking of
 // the windows or the window manager itself changed (managerChanged: a window
 // manager started, restarted or was replaced during the burst).

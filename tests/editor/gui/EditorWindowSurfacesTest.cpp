@@ -6,8 +6,8 @@
 #include "EditorWindowFixture.h"
 
 #include "platform/draw/Picture.h"
-#include "prompter/ccPrompterDirect.h"
-#include "prompter/ccScriptPrompter.h"
+#include "prompter/windows/ccPrompterDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/view/FormattedText.h"
 

@@ -16,8 +16,8 @@
 #include "app/settings/mPreferences.h"
 #include "platform/draw/Color.h"
 #include "platform/system/WorkPulse.h"
-#include "prompter/PrompterWindows.h"
-#include "prompter/ccScriptPrompter.h"
+#include "prompter/windows/PrompterWindows.h"
+#include "prompter/engine/ccScriptPrompter.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 #include "app/scripts/clsScriptManager.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "platform/system/WorkPulse.h"
-#include "prompter/PrompterWindows.h"
+#include "prompter/windows/PrompterWindows.h"
 
 #include <QColor>
 #include <QCoreApplication>

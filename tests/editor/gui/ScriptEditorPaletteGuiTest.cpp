@@ -9,12 +9,12 @@
 #include "editor/controls/clsEditorPictureButton.h"
 #include "editor/controls/clsMiniPrompterSlider.h"
 #include "editor/search/winScriptMarkupColor.h"
-#include "prompter/PrompterWindows.h"
-#include "prompter/ccPrompterDirect.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/clsPrompter.h"
-#include "prompter/clsPrompterCanvas.h"
-#include "prompter/winPrompterDirect.h"
+#include "prompter/windows/PrompterWindows.h"
+#include "prompter/windows/ccPrompterDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/engine/clsPrompter.h"
+#include "prompter/direct/clsPrompterCanvas.h"
+#include "prompter/windows/winPrompterDirect.h"
 
 #include <QStackedWidget>
 

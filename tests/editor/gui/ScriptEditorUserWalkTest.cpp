@@ -11,7 +11,7 @@
 #include "editor/controls/cboFontSizeComboBox.h"
 #include "editor/controls/clsEditorPictureButton.h"
 #include "editor/search/winScriptSearch.h"
-#include "prompter/ccPrompterDirect.h"
+#include "prompter/windows/ccPrompterDirect.h"
 #include "editor/util/EditorPopupMenu.h"
 #include "editor/view/ftcScriptEditor.h"
 #include "textengine/document/FTDocument.h"

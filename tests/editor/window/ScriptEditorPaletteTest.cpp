@@ -14,9 +14,9 @@
 #include "editor/search/winScriptMarkupColor.h"
 #include "editor/util/EditorPopupMenu.h"
 #include "editor/window/winScriptEditor.h"
-#include "prompter/ccPrompterDirect.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/clsPrompter.h"
+#include "prompter/windows/ccPrompterDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/engine/clsPrompter.h"
 
 #include <QApplication>
 #include <QStackedWidget>

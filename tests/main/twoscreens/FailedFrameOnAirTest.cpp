@@ -14,8 +14,8 @@
 #include "common/FrontWindow.h"
 
 #include "editor/window/winScriptEditor.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/clsPrompter.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/engine/clsPrompter.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -213,6 +213,66 @@ TEST_P(FailedFrameOnAirTest, FramesThatAllFailEndTheShow)
 INSTANTIATE_TEST_SUITE_P(Shows, FailedFrameOnAirTest,
                          ::testing::Values(ShowCase{"opengl_full_screen", true, true},
                                            ShowCase{"direct_full_screen", false, true}),
+                         showCaseName);
+
+// The show in a window, its frames failing for a while.
+class FailedFrameInAWindowTest : public FailedFrameOnAirTest {};
+
+TEST_P(FailedFrameInAWindowTest, FramesThatFailForAWhileAreReportedOnce)
+{
+    winScriptEditor* editor = placedEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(openWords(editor, folder, 200));
+    IPrompterWindow* prompter = showFrom(editor);
+    ASSERT_NE(prompter, nullptr) << "the show came up";
+    int failed = 0;
+    ccScriptPrompter::frameHook() = [&] {
+        if (++failed % 3 != 0)
+            throw std::bad_alloc();
+    };
+    keyToFocus(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed > 600; }, 30000)) << failed;
+    EXPECT_EQ(editor->Script()->Prompter(), prompter) << "the show goes on";
+    EXPECT_TRUE(reported.isEmpty()) << "nothing is said on air";
+    keyToFocus(Qt::Key_Space);
+    keyToFocus(Qt::Key_Escape);
+    if (editor->Script()->Prompter())
+        keyToFocus(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Script()->Prompter(); }, 10000));
+    ccScriptPrompter::frameHook() = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.isEmpty(); }, 10000));
+    EXPECT_EQ(reported.size(), 1) << reported.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(remarks.size(), 1) << remarks.join(QStringLiteral(" / ")).toStdString();
+}
+
+// Every frame failing, again and again: the show ends by itself as in full
+// screen, the editor comes back answering its keys, and one report names
+// how often the failure came; nothing aborts.
+TEST_P(FailedFrameInAWindowTest, FramesThatAllFailEndTheShowWithOneReport)
+{
+    winScriptEditor* editor = placedEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(openWords(editor, folder, 200));
+    IPrompterWindow* prompter = showFrom(editor);
+    ASSERT_NE(prompter, nullptr) << "the show came up";
+    int failed = 0;
+    ccScriptPrompter::frameHook() = [&] {
+        ++failed;
+        throw std::bad_alloc();
+    };
+    keyToFocus(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Script()->Prompter(); }, 20000)) << "the show ended";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->isVisible() && editor->isActiveWindow(); }, 10000));
+    ccScriptPrompter::frameHook() = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.isEmpty(); }, 10000));
+    EXPECT_EQ(reported, QStringList{QString::fromUtf8(std::bad_alloc().what())});
+    ASSERT_EQ(remarks.size(), 1) << remarks.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(remarks.front(), QStringLiteral("It came %1 times during the show.").arg(failed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, FailedFrameInAWindowTest,
+                         ::testing::Values(ShowCase{"opengl_window", true, false},
+                                           ShowCase{"direct_window", false, false}),
                          showCaseName);
 
 } // namespace

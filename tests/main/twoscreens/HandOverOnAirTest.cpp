@@ -20,7 +20,7 @@
 #include "app/scripts/ScriptLoad.h"
 #include "app/ui/ZRB.h"
 #include "editor/window/winScriptEditor.h"
-#include "prompter/clsPrompter.h"
+#include "prompter/engine/clsPrompter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -18,8 +18,8 @@
 #include "editor/controls/clsEditorPictureButton.h"
 #include "editor/view/ftcScriptEditor.h"
 #include "editor/window/ccScriptFileMenu.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/winPrompterDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/windows/winPrompterDirect.h"
 
 #include <QAction>
 #include <QApplication>

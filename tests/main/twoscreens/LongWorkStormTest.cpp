@@ -22,7 +22,7 @@
 #include "editor/view/ftcScriptEditor.h"
 #include "editor/window/winScriptEditor.h"
 #include "platform/text/Text.h"
-#include "prompter/ccScriptPrompter.h"
+#include "prompter/engine/ccScriptPrompter.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/paragraph/FTParagraph.h"
 

@@ -11,9 +11,9 @@
 
 #include "editor/window/winScriptEditor.h"
 #include "platform/text/Text.h"
-#include "prompter/clsPrompter.h"
-#include "prompter/clsPrompterButton.h"
-#include "prompter/clsPrompterToolbar.h"
+#include "prompter/engine/clsPrompter.h"
+#include "prompter/strip/clsPrompterButton.h"
+#include "prompter/strip/clsPrompterToolbar.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QApplication>

@@ -5,8 +5,10 @@
 // each picture's window has its monitor's geometry, no other window (of
 // another client, or the editor or the standby window) is stacked over it
 // (read from the X server's own stacking, the root window's children bottom
-// to top), and the operator's monitor shows no taskbar; the same after `icewm --replace` during the show. Openbox is
-// given back for the tests after this one.
+// to top), and the operator's monitor shows no taskbar; the same after
+// `icewm --replace` during the show, and at every start of many, each with
+// the X server's keyboard focus in the operator's window. Both drawing
+// paths. Openbox is given back for the tests after this one.
 
 #include "common/FocusKeys.h"
 #include "main/HandOver.h"
@@ -162,6 +164,22 @@ protected:
         return false;
     }
 
+    // The X server's input focus is in the window of the operator's
+    // picture (the window the keys go to), not in one of the window
+    // manager's, and Qt has that window active.
+    static bool keyboardInTheShow(IPrompterWindow* p)
+    {
+        xcb_connection_t* c = xConnection();
+        QWidget* output = outputOf(p) ? outputOf(p)->window() : nullptr;
+        if (!c || !output || !output->testAttribute(Qt::WA_WState_Created))
+            return false;
+        xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        const xcb_window_t focus = f ? f->focus : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(f);
+        return focus != XCB_WINDOW_NONE && topOf(focus) == topOf(xcb_window_t(output->winId()))
+               && output->isActiveWindow();
+    }
+
     // The talent's window and the operator's picture window of the show.
     static std::vector<QWidget*> picturesOf(IPrompterWindow* p)
     {
@@ -258,11 +276,41 @@ TEST_P(PanelsOverTheShowTest, UnderIcewmNoPanelComesOverEitherPicture)
     EXPECT_TRUE(openboxBack);
 }
 
-// The OpenGL path only, for now: on the direct path icewm at times takes
-// the keyboard from the operator's window (mapped as an ordinary window
-// before it asks for full screen) a moment after the show came up, and
-// leaves it with a window of its own, below its taskbar then.
+// The show started again and again under icewm: each time the X server's
+// input focus is in a window of the show's operator picture (never icewm's
+// own), nothing is stacked over either picture, and Space runs and pauses it.
+TEST_P(PanelsOverTheShowTest, UnderIcewmEveryStartHasTheKeysAndNothingOverIt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("icewm")).isEmpty())
+        GTEST_SKIP() << "icewm is not installed (scripts/setup.sh installs it)";
+    ASSERT_TRUE(replaceWindowManager(QStringLiteral("icewm"), {QStringLiteral("--replace")}, home.path()));
+    winScriptEditor* editor = placedEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(taskbarShows, 20000)) << "icewm's taskbar came up";
+    app->ScriptManager().FileOpenRecentAction(HandOver::writeFile(folder, QStringLiteral("Words.txt"), wordLines(200)));
+    for (int start = 0; start < 12; ++start) {
+        SCOPED_TRACE(start);
+        IPrompterWindow* prompter = showFrom(editor);
+        ASSERT_NE(prompter, nullptr) << "the show came up; " << keyboardNow();
+        const QString step = QStringLiteral("icewm-start-%1").arg(start);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardInTheShow(prompter); }, 10000)) << keyboardNow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return nothingOverTheShow(prompter, step); }, 10000))
+            << nothingOverTheShow(prompter, step).message() << "; " << keyboardNow();
+        EXPECT_TRUE(spaceRunsAndPauses(containerOf(prompter)->oPrompter())) << keyboardNow();
+        keyToFocus(Qt::Key_Escape);
+        if (editor->Script()->Prompter() == prompter)
+            keyToFocus(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Script()->Prompter(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 10000));
+    }
+    openboxBack = replaceWindowManager(QStringLiteral("openbox"),
+                                       {QStringLiteral("--replace"), QStringLiteral("--sm-disable")}, home.path());
+    EXPECT_TRUE(openboxBack);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shows, PanelsOverTheShowTest,
-                         ::testing::Values(ShowCase{"opengl_full_screen", true, true}), showCaseName);
+                         ::testing::Values(ShowCase{"opengl_full_screen", true, true},
+                                           ShowCase{"direct_full_screen", false, true}),
+                         showCaseName);
 
 } // namespace

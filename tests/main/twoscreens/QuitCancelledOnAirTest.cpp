@@ -13,7 +13,7 @@
 
 #include "editor/window/winScriptEditor.h"
 #include "platform/text/Text.h"
-#include "prompter/clsPrompter.h"
+#include "prompter/engine/clsPrompter.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QApplication>

@@ -17,7 +17,7 @@
 #include "app/application/QuitSignals.h"
 #include "editor/window/winScriptEditor.h"
 #include "platform/text/Text.h"
-#include "prompter/clsPrompter.h"
+#include "prompter/engine/clsPrompter.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QApplication>

@@ -19,7 +19,7 @@
 #include "app/settings/ZRB_Preferences.h"
 #include "editor/window/winScriptEditor.h"
 #include "platform/text/Text.h"
-#include "prompter/clsPrompter.h"
+#include "prompter/engine/clsPrompter.h"
 
 #include <QFile>
 #include <QMessageBox>

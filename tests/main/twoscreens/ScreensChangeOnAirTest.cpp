@@ -17,13 +17,16 @@
 
 #include "editor/window/winScriptEditor.h"
 #include "platform/system/WindowStacking.h"
-#include "prompter/PrompterStandby.h"
-#include "prompter/clsPrompter.h"
-#include "prompter/winPrompterStandby.h"
-#include "prompter/winPrompterTalentScreenDirect.h"
+#include "prompter/windows/PrompterStandby.h"
+#include "prompter/engine/clsPrompter.h"
+#include "prompter/windows/winPrompterStandby.h"
+#include "prompter/windows/winPrompterTalentScreenDirect.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +124,19 @@ int inkPixels(const QImage& image, int left, int right)
     return n;
 }
 
+// Whether the X window of that number is there.
+bool windowThere(uint32_t window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    const bool there = g != nullptr;
+    std::free(g);
+    return there;
+}
+
 class ScreensChangeOnAirTest : public ::testing::TestWithParam<ShowCase>, protected OnAirShow {
 protected:
     ScreensChangeOnAirTest()
@@ -131,6 +147,11 @@ protected:
     }
     ~ScreensChangeOnAirTest() override
     {
+        // Openbox for the next tests, where this one changed the manager.
+        if (managerPid > 0)
+            endManager();
+        if (managerChanged)
+            (void)startManager(QStringLiteral("openbox"), {QStringLiteral("--replace"), QStringLiteral("--sm-disable")});
         // The server's monitors as the next test expects them, whatever
         // a failed step left.
         // (Each one seen to go before it comes again: the desktop misses a
@@ -250,9 +271,71 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !m_editor->Script()->Prompter(); }, 10000));
     }
 
+    // The monitors swapped at once and swapped back while only the editor
+    // and the standby are up: after each, the editor whole on the
+    // operator's monitor, the standby on the talent's, and the next Prompt
+    // the right way round.
+    void swapBetweenShows(const QString& manager);
+
+    // A window manager of our own started (in place of the one that runs,
+    // where it takes that over), up once its check window is named; and
+    // ended, its process gone. Openbox runs again for the next tests
+    // whatever a failed step left.
+    bool startManager(const QString& program, const QStringList& arguments)
+    {
+        const uint32_t before = windowManagerCheck();
+        QStringList env = QProcess::systemEnvironment();
+        env << QStringLiteral("HOME=") + managerHome.path() << QStringLiteral("XDG_CONFIG_HOME=") + managerHome.path()
+            << QStringLiteral("XDG_CACHE_HOME=") + managerHome.path();
+        QProcess p;
+        p.setProgram(program);
+        p.setArguments(arguments);
+        p.setEnvironment(env);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        qint64 pid = 0;
+        managerChanged = true;
+        if (!p.startDetached(&pid))
+            return false;
+        managerPid = pid;
+        // (A check window left named by a manager that ended is no longer
+        // there; a new manager's may come with the same number.)
+        const bool stale = before != 0 && !windowThere(before);
+        return QTest::qWaitFor(
+            [&] {
+                const uint32_t check = windowManagerCheck();
+                return check != 0 && windowThere(check) && (stale || check != before);
+            },
+            20000);
+    }
+    bool endManager()
+    {
+        if (managerPid <= 0)
+            return false;
+        const QString pid = QString::number(managerPid);
+        managerPid = 0;
+        // Gone once no signal reaches it (its check window's name stays on
+        // the root window after it).
+        // (One that does not end when asked is killed.)
+        const auto gone = [&] {
+            QProcess alive;
+            alive.start(QStringLiteral("kill"), {QStringLiteral("-0"), pid});
+            return alive.waitForFinished(5000) && alive.exitCode() != 0;
+        };
+        QProcess::execute(QStringLiteral("kill"), {pid});
+        if (QTest::qWaitFor(gone, 5000))
+            return true;
+        QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), pid});
+        return QTest::qWaitFor(gone, 10000);
+    }
+
+    QTemporaryDir managerHome;
+    qint64 managerPid = 0;
+    bool managerChanged = false;
     QTemporaryDir folder;
     winScriptEditor* m_editor = nullptr;
 };
+
 
 TEST_P(ScreensChangeOnAirTest, TheShowFollowsTheTalentsMonitorGoingComingBackAndSwapped)
 {
@@ -544,6 +627,233 @@ TEST_P(ScreensChangeOnAirTest, TheOperatorsMonitorGoneAndBackAndANewMonitorTakes
     endShow(again);
     ASSERT_TRUE(xrandr({QStringLiteral("--delmonitor"), QStringLiteral("third")}));
     ASSERT_TRUE(QTest::qWaitFor([] { return screensAre(0, 1280); }, 10000)) << screensNow();
+}
+
+// The monitors' places as the desktop sees them, by their names (never by
+// their order in the desktop's list, which a change may turn round).
+bool monitorsAt(const QRect& operatorRect, const QRect& talentRect)
+{
+    QScreen* op = screenNamed(QStringLiteral("operator"));
+    QScreen* talent = screenNamed(QStringLiteral("talent"));
+    return op && talent && op->geometry() == operatorRect && talent->geometry() == talentRect
+           && QGuiApplication::screens().size() == 2;
+}
+
+// The xrandr calls of one change of the desk, made one right after the other
+// as a cable swap or the display settings make them: each call waits only
+// until the desktop has seen it (a monitor taken away and added again in
+// one go under its name is missed by the desktop itself), so the program
+// meets the whole change as one burst.
+QStringList delMonitor(const char* name) { return {QStringLiteral("--delmonitor"), QLatin1String(name)}; }
+QStringList operatorMonitorAt(int x, const QString& size = QStringLiteral("1280/338x800/211"),
+                              const char* output = "screen")
+{
+    return {QStringLiteral("--setmonitor"), QStringLiteral("operator"), QStringLiteral("%1+%2+0").arg(size).arg(x),
+            QLatin1String(output)};
+}
+QStringList talentMonitorAt(int x, const char* output = "none")
+{
+    return {QStringLiteral("--setmonitor"), QStringLiteral("talent"), kTalentGeometry.arg(x), QLatin1String(output)};
+}
+
+// The rectangle of an xrandr monitor geometry ("W/mmxH/mm+X+Y").
+QRect monitorRect(const QString& geometry)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d+)/\\d+x(\\d+)/\\d+\\+(\\d+)\\+(\\d+)$"));
+    const QRegularExpressionMatch m = form.match(geometry);
+    return m.hasMatch() ? QRect(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(),
+                                m.captured(2).toInt())
+                        : QRect();
+}
+
+bool xrandrSeen(const std::vector<QStringList>& calls)
+{
+    for (const QStringList& call : calls) {
+        if (!xrandr(call))
+            return false;
+        const QString name = call.at(1);
+        const QRect wanted = call.front() == QLatin1String("--setmonitor") ? monitorRect(call.at(2)) : QRect();
+        if (!QTest::qWaitFor(
+                [&] {
+                    QScreen* s = screenNamed(name);
+                    return wanted.isNull() ? s == nullptr : s && s->geometry() == wanted;
+                },
+                10000))
+            return false;
+    }
+    return true;
+}
+
+// One change of the desk: its calls, and where the monitors stand after it.
+struct DeskChange {
+    const char* name;
+    std::vector<QStringList> calls;
+    QRect operatorRect;
+    QRect talentRect;
+};
+
+// The changes a desk sees, each made at once, one after the other: the
+// monitors swapped, the talent's moved away and then placed left of the
+// operator's, the operator's resized, the talent's made the main screen
+// (first in the desktop's list), and back as at the start.
+const std::vector<DeskChange>& deskChanges()
+{
+    static const std::vector<DeskChange> changes{
+        {"swapped", {delMonitor("talent"), talentMonitorAt(0), delMonitor("operator"), operatorMonitorAt(1024)},
+         QRect(1024, 0, 1280, 800), QRect(0, 0, 1024, 768)},
+        {"swapped-back", {delMonitor("operator"), operatorMonitorAt(0), delMonitor("talent"), talentMonitorAt(1280)},
+         QRect(0, 0, 1280, 800), QRect(1280, 0, 1024, 768)},
+        {"talent-moved-away", {delMonitor("talent"), talentMonitorAt(1300)}, QRect(0, 0, 1280, 800),
+         QRect(1300, 0, 1024, 768)},
+        {"talent-placed-left", {delMonitor("talent"), talentMonitorAt(0), delMonitor("operator"), operatorMonitorAt(1024)},
+         QRect(1024, 0, 1280, 800), QRect(0, 0, 1024, 768)},
+        {"operator-resized", {delMonitor("operator"), operatorMonitorAt(1024, QStringLiteral("1152/304x720/190"))},
+         QRect(1024, 0, 1152, 720), QRect(0, 0, 1024, 768)},
+        {"talent-made-main", {delMonitor("operator"), operatorMonitorAt(1024, QStringLiteral("1280/338x800/211"), "none"),
+                              delMonitor("talent"), talentMonitorAt(0, "screen")},
+         QRect(1024, 0, 1280, 800), QRect(0, 0, 1024, 768)},
+        {"as-at-start", {delMonitor("talent"), delMonitor("operator"), operatorMonitorAt(0), talentMonitorAt(1280)},
+         QRect(0, 0, 1280, 800), QRect(1280, 0, 1024, 768)},
+    };
+    return changes;
+}
+
+// Each change of the desk made at once during the show, running and paused:
+// after each, each picture full on the monitor whose role it has, the keys
+// still the show's; then five changes within a second and a half, followed
+// as one. At the show's end the editor on the operator's monitor and the
+// standby on the talent's, and the next Prompt the right way round.
+TEST_P(ScreensChangeOnAirTest, EveryChangeMadeAtOnceIsFollowedByEachPictureByTheMonitorsNames)
+{
+    IPrompterWindow* prompter = startShow();
+    ASSERT_NE(prompter, nullptr) << "the show came up";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("fast-start")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("fast-start")).message();
+    const clsPrompter& engine = containerOf(prompter)->oPrompter();
+    bool running = false;
+    for (const DeskChange& change : deskChanges()) {
+        SCOPED_TRACE(change.name);
+        // Every other change while the text runs.
+        if (engine.IsRunning() != running)
+            keyToFocus(Qt::Key_Space);
+        ASSERT_EQ(engine.IsRunning(), running);
+        ASSERT_TRUE(xrandrSeen(change.calls)) << screensNow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return monitorsAt(change.operatorRect, change.talentRect); }, 10000))
+            << screensNow();
+        const QString step = QStringLiteral("fast-%1").arg(QLatin1String(change.name));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, step); }, 10000))
+            << showsTheShow(prompter, step).message();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outputOf(prompter)->window()->isActiveWindow(); }, 10000));
+        // The keys are the show's: Space pauses a running show and runs it
+        // again, or runs a paused one and pauses it again.
+        if (running) {
+            keyToFocus(Qt::Key_Space);
+            EXPECT_FALSE(engine.IsRunning()) << "Space paused the show";
+            keyToFocus(Qt::Key_Space);
+            EXPECT_TRUE(engine.IsRunning()) << "Space ran it again";
+        } else {
+            EXPECT_TRUE(spaceRunsAndPauses(engine));
+        }
+        running = !running;
+    }
+
+    // Five changes within a second and a half: a change every 280 ms (the
+    // pace is the desk's, what is waited for is what the screens show).
+    const std::vector<size_t> burst{0, 1, 0, 1, 0};
+    for (size_t i : burst) {
+        ASSERT_TRUE(xrandrSeen(deskChanges()[i].calls)) << screensNow();
+        QElapsedTimer paced;
+        paced.start();
+        while (paced.elapsed() < 280)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    const DeskChange& last = deskChanges()[burst.back()];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitorsAt(last.operatorRect, last.talentRect); }, 10000))
+        << screensNow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("fast-burst")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("fast-burst")).message();
+    EXPECT_TRUE(spaceRunsAndPauses(engine));
+
+    endShow(prompter);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editorWholeOnTheOperatorsScreen(m_editor); }, 10000))
+        << editorWholeOnTheOperatorsScreen(m_editor).message();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheStandby(QStringLiteral("fast-after")); }, 10000))
+        << showsTheStandby(QStringLiteral("fast-after")).message();
+    IPrompterWindow* again = showFrom(m_editor);
+    ASSERT_NE(again, nullptr) << "the next show came up";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(again, QStringLiteral("fast-next")); }, 10000))
+        << showsTheShow(again, QStringLiteral("fast-next")).message();
+    endShow(again);
+}
+
+void ScreensChangeOnAirTest::swapBetweenShows(const QString& manager)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsTheStandby(manager + QStringLiteral("-between-before")); }, 10000))
+        << showsTheStandby(manager + QStringLiteral("-between-before")).message();
+    for (size_t i : {size_t(0), size_t(1)}) {
+        const DeskChange& change = deskChanges()[i];
+        SCOPED_TRACE(manager.toStdString() + " " + change.name);
+        ASSERT_TRUE(xrandrSeen(change.calls)) << screensNow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return monitorsAt(change.operatorRect, change.talentRect); }, 10000))
+            << screensNow();
+        const QString step = QStringLiteral("between-%1-%2").arg(manager, QLatin1String(change.name));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editorWholeOnTheOperatorsScreen(m_editor); }, 10000))
+            << editorWholeOnTheOperatorsScreen(m_editor).message();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheStandby(step); }, 10000)) << showsTheStandby(step).message();
+        IPrompterWindow* next = showFrom(m_editor);
+        ASSERT_NE(next, nullptr) << "the next show came up";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(next, step + QStringLiteral("-next")); }, 10000))
+            << showsTheShow(next, step + QStringLiteral("-next")).message();
+        endShow(next);
+    }
+}
+
+// The monitors swapped (at once) while only the editor and the standby
+// window are up, after a show: the editor stays on the operator's monitor,
+// the standby goes with the talent's, and the next Prompt puts each picture
+// on the monitor of its role; and so again once swapped back.
+TEST_P(ScreensChangeOnAirTest, BetweenShowsTheEditorAndTheStandbyFollowTheMonitors)
+{
+    IPrompterWindow* prompter = startShow();
+    ASSERT_NE(prompter, nullptr) << "the show came up";
+    EXPECT_TRUE(spaceRunsAndPauses(containerOf(prompter)->oPrompter()));
+    endShow(prompter);
+    swapBetweenShows(QStringLiteral("openbox"));
+}
+
+// The same under icewm and with no window manager; and a window manager that goes (killed) and another that
+// comes (fluxbox started) during a show leave each picture on its monitor.
+TEST_P(ScreensChangeOnAirTest, BetweenShowsUnderEveryWindowManagerAndAManagerComingOrGoingOnAir)
+{
+    IPrompterWindow* prompter = startShow();
+    ASSERT_NE(prompter, nullptr) << "the show came up";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("wm-start")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("wm-start")).message();
+    keyToFocus(Qt::Key_Space);
+    // The manager that runs goes: openbox of our own in its place, ended.
+    ASSERT_TRUE(startManager(QStringLiteral("openbox"), {QStringLiteral("--replace"), QStringLiteral("--sm-disable")}));
+    ASSERT_TRUE(endManager());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("wm-gone")); }, 10000))
+        << showsTheShow(prompter, QStringLiteral("wm-gone")).message();
+    if (!QStandardPaths::findExecutable(QStringLiteral("fluxbox")).isEmpty()) {
+        ASSERT_TRUE(startManager(QStringLiteral("fluxbox"), {}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("wm-fluxbox")); }, 10000))
+            << showsTheShow(prompter, QStringLiteral("wm-fluxbox")).message();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outputOf(prompter)->window()->isActiveWindow(); }, 10000));
+        ASSERT_TRUE(endManager());
+    }
+    keyToFocus(Qt::Key_Space);
+    endShow(prompter);
+
+    // No window manager, then icewm. (Fluxbox keeps the monitors it found
+    // at its start: a window it makes full screen after a swap takes an
+    // old monitor's place; see the README.)
+    swapBetweenShows(QStringLiteral("none"));
+    if (!QStandardPaths::findExecutable(QStringLiteral("icewm")).isEmpty()) {
+        ASSERT_TRUE(startManager(QStringLiteral("icewm"), {}));
+        swapBetweenShows(QStringLiteral("icewm"));
+        ASSERT_TRUE(endManager());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shows, ScreensChangeOnAirTest,

@@ -15,7 +15,7 @@
 #include "support/LocalHttpServer.h"
 
 #include "editor/window/winScriptEditor.h"
-#include "prompter/clsPrompter.h"
+#include "prompter/engine/clsPrompter.h"
 #include "support/SupportEntry.h"
 #include "support/UpdateWindow.h"
 #include "support/UpdaterEngine.h"

@@ -8,10 +8,10 @@
 #include "common/WindowManagerClose.h"
 
 #include "app/settings/ZRB_Preferences.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/clsPrompterSurface.h"
-#include "prompter/winPrompterFullScreen.h"
-#include "prompter/winPrompterFullScreenDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/gl/clsPrompterSurface.h"
+#include "prompter/windows/winPrompterFullScreen.h"
+#include "prompter/windows/winPrompterFullScreenDirect.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

@@ -7,9 +7,9 @@
 #include "ContainerFixture.h"
 
 #include "app/settings/ZRB_Preferences.h"
-#include "prompter/ccPrompterDirect.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/clsPrompterCanvas.h"
+#include "prompter/windows/ccPrompterDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/direct/clsPrompterCanvas.h"
 
 #include <QDir>
 #include <QElapsedTimer>

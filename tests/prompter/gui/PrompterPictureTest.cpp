@@ -13,16 +13,16 @@
 
 #include "app/input/mKeys.h"
 #include "app/settings/ZRB_Preferences.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/clsPrompterCanvas.h"
-#include "prompter/clsPrompterGLScreen.h"
-#include "prompter/clsPrompterSurface.h"
-#include "prompter/winPrompter.h"
-#include "prompter/winPrompterDirect.h"
-#include "prompter/winPrompterFullScreen.h"
-#include "prompter/winPrompterFullScreenDirect.h"
-#include "prompter/winPrompterStandby.h"
-#include "prompter/winPrompterTalentScreenDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/direct/clsPrompterCanvas.h"
+#include "prompter/windows/clsPrompterGLScreen.h"
+#include "prompter/gl/clsPrompterSurface.h"
+#include "prompter/windows/winPrompter.h"
+#include "prompter/windows/winPrompterDirect.h"
+#include "prompter/windows/winPrompterFullScreen.h"
+#include "prompter/windows/winPrompterFullScreenDirect.h"
+#include "prompter/windows/winPrompterStandby.h"
+#include "prompter/windows/winPrompterTalentScreenDirect.h"
 
 #include <QDir>
 #include <QGuiApplication>

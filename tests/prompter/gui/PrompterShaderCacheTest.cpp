@@ -5,7 +5,7 @@
 // fsync of this program is counted by thread (common/HeldSyncs.h).
 
 #include "common/HeldSyncs.h"
-#include "prompter/clsPrompterSurface.h"
+#include "prompter/gl/clsPrompterSurface.h"
 
 #include <QDateTime>
 #include <QOpenGLShaderProgram>

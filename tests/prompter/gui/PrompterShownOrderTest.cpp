@@ -10,11 +10,11 @@
 #include "common/Inked.h"
 
 #include "app/settings/ZRB_Preferences.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/clsPrompterCanvas.h"
-#include "prompter/clsPrompterSurface.h"
-#include "prompter/winPrompter.h"
-#include "prompter/winPrompterDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/direct/clsPrompterCanvas.h"
+#include "prompter/gl/clsPrompterSurface.h"
+#include "prompter/windows/winPrompter.h"
+#include "prompter/windows/winPrompterDirect.h"
 
 #include <QDir>
 #include <QPointer>

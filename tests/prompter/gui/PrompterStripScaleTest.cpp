@@ -8,14 +8,14 @@
 #include "ContainerFixture.h"
 #include "common/ScreenPixels.h"
 
-#include "prompter/clsPrompter.h"
-#include "prompter/clsPrompterCanvas.h"
-#include "prompter/clsPrompterControl.h"
-#include "prompter/clsPrompterSlider.h"
-#include "prompter/clsPrompterSurface.h"
-#include "prompter/clsPrompterToolbar.h"
-#include "prompter/winPrompter.h"
-#include "prompter/winPrompterDirect.h"
+#include "prompter/engine/clsPrompter.h"
+#include "prompter/direct/clsPrompterCanvas.h"
+#include "prompter/strip/clsPrompterControl.h"
+#include "prompter/strip/clsPrompterSlider.h"
+#include "prompter/gl/clsPrompterSurface.h"
+#include "prompter/strip/clsPrompterToolbar.h"
+#include "prompter/windows/winPrompter.h"
+#include "prompter/windows/winPrompterDirect.h"
 
 #include <QDir>
 #include <QPointer>

@@ -6,12 +6,12 @@
 
 #include "platform/draw/Graphics.h"
 #include "platform/draw/Picture.h"
-#include "prompter/PrompterGL.h"
-#include "prompter/clsDisplayContext.h"
-#include "prompter/clsPrompterDirectRenderer.h"
-#include "prompter/clsPrompterSurface.h"
-#include "prompter/clsPrompterToolbar.h"
-#include "prompter/clsTexture.h"
+#include "prompter/gl/PrompterGL.h"
+#include "prompter/gl/clsDisplayContext.h"
+#include "prompter/direct/clsPrompterDirectRenderer.h"
+#include "prompter/gl/clsPrompterSurface.h"
+#include "prompter/strip/clsPrompterToolbar.h"
+#include "prompter/gl/clsTexture.h"
 
 #include <QDir>
 #include <QTest>

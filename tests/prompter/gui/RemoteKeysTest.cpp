@@ -5,8 +5,8 @@
 #include "ContainerFixture.h"
 
 #include "app/settings/ZRB_Preferences.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/winPrompterDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/windows/winPrompterDirect.h"
 
 #include <QPointer>
 #include <QTest>

@@ -6,10 +6,10 @@
 #include "platform/draw/Canvas.h"
 #include "platform/draw/Graphics.h"
 #include "platform/draw/Picture.h"
-#include "prompter/clsPrompter.h"
-#include "prompter/clsPrompterButton.h"
-#include "prompter/clsPrompterSlider.h"
-#include "prompter/clsPrompterToolbar.h"
+#include "prompter/engine/clsPrompter.h"
+#include "prompter/strip/clsPrompterButton.h"
+#include "prompter/strip/clsPrompterSlider.h"
+#include "prompter/strip/clsPrompterToolbar.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

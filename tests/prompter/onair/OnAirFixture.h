@@ -10,12 +10,12 @@
 #include "ContainerFixture.h"
 
 #include "app/settings/ZRB_Preferences.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/clsPrompterGLScreen.h"
-#include "prompter/winPrompter.h"
-#include "prompter/winPrompterDirect.h"
-#include "prompter/winPrompterFullScreen.h"
-#include "prompter/winPrompterFullScreenDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/windows/clsPrompterGLScreen.h"
+#include "prompter/windows/winPrompter.h"
+#include "prompter/windows/winPrompterDirect.h"
+#include "prompter/windows/winPrompterFullScreen.h"
+#include "prompter/windows/winPrompterFullScreenDirect.h"
 
 #include <QDir>
 #include <QGuiApplication>

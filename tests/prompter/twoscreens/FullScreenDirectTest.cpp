@@ -9,9 +9,9 @@
 #include "common/WindowManagerClose.h"
 
 #include "app/settings/ZRB_Preferences.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/clsPrompterCanvas.h"
-#include "prompter/winPrompterFullScreenDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/direct/clsPrompterCanvas.h"
+#include "prompter/windows/winPrompterFullScreenDirect.h"
 
 #include <QDir>
 #include <QElapsedTimer>

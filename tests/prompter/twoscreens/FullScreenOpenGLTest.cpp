@@ -12,10 +12,11 @@
 #include "app/scripts/ScriptLoad.h"
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/EventCanvas.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/clsPrompterSurface.h"
-#include "prompter/winPrompterFullScreen.h"
-#include "prompter/winTime.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/gl/clsPrompterSurface.h"
+#include "prompter/screens/mPrompterScreens.h"
+#include "prompter/windows/winPrompterFullScreen.h"
+#include "prompter/windows/winTime.h"
 
 #include <QApplication>
 #include <QDir>
@@ -145,6 +146,11 @@ TEST_F(FullScreenOpenGLTest, OutputAndTalentWindowsAtTheirPlacesTheTalentMirrore
     EXPECT_EQ(output->OpenGLSurface1()->size(), QSize(1024, 768)) << "the talent's layout, clipped to the operator's screen";
     EXPECT_FALSE(output->OpenGLSurface1()->HorizontalMirror);
     EXPECT_TRUE(talent->OpenGLSurface1()->HorizontalMirror);
+    // On a display the talent's surface waits for it and paces the frames;
+    // the operator's, with a talent window beside it, does not.
+    ASSERT_TRUE(mPrompter::SurfacesWaitForTheDisplay());
+    EXPECT_EQ(talent->OpenGLSurface1()->format().swapInterval(), 1);
+    EXPECT_EQ(output->OpenGLSurface1()->format().swapInterval(), 0);
     clsPrompter& engine = w->ccPrompter()->oPrompter();
     EXPECT_EQ(engine.CuePosition(), 384);
     EXPECT_TRUE(engine.ShowControls);

@@ -6,8 +6,8 @@
 #include "app/settings/ZRB_Preferences.h"
 #include "app/ui/EventCanvas.h"
 #include "platform/draw/Picture.h"
-#include "prompter/PrompterStandby.h"
-#include "prompter/winPrompterStandby.h"
+#include "prompter/windows/PrompterStandby.h"
+#include "prompter/windows/winPrompterStandby.h"
 
 #include <QBuffer>
 #include <QDir>
