@@ -118,7 +118,12 @@ private:
             if (!k || !k->pending)
                 return;
             k->pending = false;
-            if (target->isVisible() && target->isEnabled() && k->press)
+            // A modal window up by then (an alert the work ended with)
+            // would take a click on the button: the press is dropped as
+            // that click would be.
+            const QWidget* modal = QApplication::activeModalWidget();
+            const bool blocked = modal && modal != target->window() && !modal->isAncestorOf(target);
+            if (target->isVisible() && target->isEnabled() && !blocked && k->press)
                 k->press();
         });
     }

@@ -11,7 +11,7 @@
 // window would drop them as well), but a click (press and release inside
 // it, left button) on a button that keeps its clicks is remembered, and the
 // button's press runs once no long work is under way (WorkPulse::afterWork),
-// still visible and enabled then. A button keeps its clicks from keep() on,
+// still visible and enabled then, and not behind a modal window. A button keeps its clicks from keep() on,
 // until it is deleted. Several clicks on one button make one press.
 
 #include <functional>

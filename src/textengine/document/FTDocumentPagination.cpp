@@ -110,13 +110,21 @@ void FTDocument::compose()
     // composed now rather than left out of the pages. Only when one may
     // have come in or lost its slices: a walk over every paragraph would
     // cost each typed key in a long text.
-    if (std::exchange(unslicedParagraphs, false))
-        for (const auto& paragraph : paragraphs) {
-            if (paragraph->getProxyItemCount() == 0)
-                setDirtyParagraph(paragraph->getAbsoluteIndex());
-            // A long text's walk lets a show beside it draw its frames.
-            WorkPulse::tick();
+    if (std::exchange(unslicedParagraphs, false)) {
+        try {
+            for (const auto& paragraph : paragraphs) {
+                if (paragraph->getProxyItemCount() == 0)
+                    setDirtyParagraph(paragraph->getAbsoluteIndex());
+                // A long text's walk lets a show beside it draw its frames.
+                WorkPulse::tick();
+            }
+        } catch (...) {
+            // Stopped part way (the work cancelled from its tick): the
+            // paragraphs not looked at yet are looked at next time.
+            unslicedParagraphs = true;
+            throw;
         }
+    }
     const int32_t pagesBefore = getNumberOfPages();
     const bool pageView = view->isPageViewMode();
     {

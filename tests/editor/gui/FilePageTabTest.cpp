@@ -1,7 +1,9 @@
 // The File page by the keyboard alone: Ctrl+Page Up turns to it, and Tab
 // goes round every button of the page (the four icons, the six text
 // entries, the window's own buttons), each stop showing its blue ring; no
-// stop is without one. Space on a text entry presses it as a click does.
+// stop is without one. Shift+Tab goes the same round backwards. The ring
+// leaves a text entry's text where it stands. Space on a text entry presses
+// it as a click does.
 
 #include "EditorWindowFixture.h"
 
@@ -13,7 +15,9 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace {
@@ -47,17 +51,22 @@ TEST_F(FilePageTabTest, TabGoesRoundEveryButtonOfTheFilePageWithItsRing)
     ccScriptFileMenu* panel = editor->oFileMenu;
 
     // The stop Ctrl+Page Up gave, then each Tab's, until the round comes back.
+    // (Save, which has the keys first, may go grey meanwhile as the script
+    // settles unchanged: the keys then go on to Save As, and the round
+    // starts there.)
     std::set<QWidget*> reached;
-    QWidget* first = nullptr;
+    std::vector<QWidget*> round;
+    bool cameBack = false;
     for (int step = 0; step < 40; ++step) {
         if (step > 0)
             key(Qt::Key_Tab);
         QWidget* stop = QApplication::focusWidget();
         ASSERT_NE(stop, nullptr) << "a stop with the keys nowhere";
-        if (stop == first)
+        if (const auto again = std::find(round.begin(), round.end(), stop); again != round.end()) {
+            round.erase(round.begin(), again);
+            cameBack = true;
             break;
-        if (!first)
-            first = stop;
+        }
         const std::string name = stop->objectName().toStdString() + " (" + stop->metaObject()->className() + ")";
         SCOPED_TRACE(name);
         EXPECT_TRUE(stop->isVisible() && editor->content()->isAncestorOf(stop)) << "a stop out of sight";
@@ -66,13 +75,40 @@ TEST_F(FilePageTabTest, TabGoesRoundEveryButtonOfTheFilePageWithItsRing)
             << "no ring at the stop";
         editor->content()->grab().save(outputPath(QStringLiteral("file-page-tab-%1.png").arg(step)));
         reached.insert(stop);
+        round.push_back(stop);
     }
+    ASSERT_TRUE(cameBack) << "Tab goes round";
     QWidget* const buttons[] = {panel->btnSave,   panel->btnSaveAs, panel->btnOpen, panel->btnClose,
                                 panel->lblRecent, panel->lblNew,    panel->lblPrint, panel->lblHelp,
                                 panel->lblPreferences, panel->lblQuit};
     // Every button that can be pressed now (Save waits for a change).
     for (QWidget* button : buttons)
         EXPECT_TRUE(!button->isEnabled() || reached.count(button)) << button->objectName().toStdString() << " never took the keys";
+
+    // Shift+Tab from the round's first stop goes the round backwards, stop by stop.
+    for (size_t i = round.size(); i-- > 0;) {
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QWidget* const stop = QApplication::focusWidget();
+        ASSERT_NE(stop, nullptr) << "Shift+Tab left the keys nowhere";
+        EXPECT_EQ(stop, round[i]) << "Shift+Tab reached " << stop->objectName().toStdString() << " instead of "
+                                  << round[i]->objectName().toStdString();
+    }
+
+    // A text entry's text stands where it stood without the ring: the
+    // entry's picture inside its ring is the same with the keys and without.
+    for (int step = 0; step < 40 && !panel->lblNew->hasFocus(); ++step)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(panel->lblNew->hasFocus());
+    const QRect inside = panel->lblNew->contentsRect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ringPixels(panel->grab().toImage(), panel, panel->lblNew) > 20; }, 5000));
+    const QImage ringed = panel->lblNew->grab().toImage();
+    key(Qt::Key_Tab);
+    ASSERT_FALSE(panel->lblNew->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ringPixels(panel->grab().toImage(), panel, panel->lblNew) == 0; }, 5000))
+        << "the ring goes with the keys";
+    const QImage plain = panel->lblNew->grab().toImage();
+    EXPECT_EQ(ringed.copy(inside), plain.copy(inside)) << "the ring moved the entry's text";
+    EXPECT_FALSE(ringed.copy(inside).isNull());
 
     // Space on RECENT opens the recent list, as a click on it does.
     ASSERT_FALSE(panel->lstRecents->isVisible());

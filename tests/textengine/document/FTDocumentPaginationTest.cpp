@@ -352,6 +352,33 @@ TEST_F(FTDocumentPaginationTest, CompositionStoppedBetweenParagraphsIsCompletedL
     }
 }
 
+// Paragraphs that came in unmarked are found by a walk over the text; a
+// walk cancelled from its tick (long work's Cancel) leaves the rest to be
+// found by the next composition, which lays the whole text out.
+TEST_F(FTDocumentPaginationTest, AWalkForUnmarkedParagraphsCancelledPartWayIsMadeAgain)
+{
+    doc->clearParagraphs();
+    for (int i = 0; i < 400; ++i)
+        addLines(1 + i % 3);
+    doc->compose();
+    // Come in at the end, unmarked.
+    for (int i = 0; i < 5; ++i)
+        addLines(2);
+    doc->clearDirtyParagraphs();
+    doc->noteParagraphsUnsliced();
+    {
+        // The first tick that reaches the handler cancels: the walk's own,
+        // before it comes to the new paragraphs.
+        WorkPulse::Scope scope([] { throw WorkPulse::Cancelled(); }, 0);
+        EXPECT_THROW(doc->compose(), WorkPulse::Cancelled);
+    }
+    EXPECT_FALSE(doc->isComposing());
+    doc->compose();
+    for (int32_t i = 0; i < doc->getParagraphCount(); ++i)
+        EXPECT_GT(doc->getParagraph(i)->getProxyItemCount(), 0) << "paragraph " << i << " left off the pages";
+    EXPECT_TRUE(sameAsLayoutFromScratch());
+}
+
 // Edits of many kinds at once, anywhere in a text of split paragraphs and
 // page breaks (a fixed pseudo-random series of them): the pages an
 // incremental layout cuts are those of a layout from scratch, with every
