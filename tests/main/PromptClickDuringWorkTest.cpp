@@ -14,9 +14,9 @@
 #include "editor/controls/clsEditorPictureButton.h"
 #include "editor/window/winScriptEditor.h"
 #include "platform/system/WorkPulse.h"
-#include "prompter/ccScriptPrompter.h"
-#include "prompter/clsPrompterCanvas.h"
-#include "prompter/winPrompterDirect.h"
+#include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/direct/clsPrompterCanvas.h"
+#include "prompter/windows/winPrompterDirect.h"
 #include "platform/text/Text.h"
 #include "textengine/document/FTDocument.h"
 

@@ -10,7 +10,7 @@
 #include "main/twoscreens/OnAirShow.h"
 
 #include "app/scripts/ScriptLoad.h"
-#include "prompter/clsPrompter.h"
+#include "prompter/engine/clsPrompter.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QApplication>
