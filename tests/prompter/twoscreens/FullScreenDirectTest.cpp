@@ -152,7 +152,11 @@ TEST_F(FullScreenDirectTest, WithoutTheDualScreenSettingTheMainScreenAloneUnmirr
     ZRB_Preferences::setBooleanValue("DualScreenMode", false);
     winPrompterFullScreenDirect* w = open();
     EXPECT_EQ(w->TalentScreen(), nullptr);
-    EXPECT_EQ(w->geometry(), QGuiApplication::primaryScreen()->geometry());
+    // The window covers the main screen once the window manager has placed
+    // it, which a loaded machine may take a while to do.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(waitUntil([&] { return w->geometry() == screen && w->PrompterWidth() == 1280; }));
+    EXPECT_EQ(w->geometry(), screen);
     EXPECT_EQ(w->PrompterWidth(), 1280);
     EXPECT_EQ(w->PrompterHeight(), 800);
     EXPECT_TRUE(w->ccPrompter()->oPrompter().AutoHide);
