@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSaveFile>
 #include <memory>
 #include <optional>
@@ -77,6 +78,23 @@ std::vector<Text> keptWordsIn(const std::filesystem::path& file)
     return words;
 }
 
+// Held while a file of kept words is read and written again (or its words
+// moved into their list): another running copy of the program (on another
+// display) keeps its words in the same file, and neither may write over
+// what the other added meanwhile. A lock that cannot be had in a while
+// (none can be made there) is gone without: the words are still written.
+class KeptFileLock {
+public:
+    explicit KeptFileLock(const std::filesystem::path& kept)
+        : m_lock(QFile::decodeName(kept.native().c_str()) + QStringLiteral(".lock"))
+    {
+        m_lock.tryLock(10000);
+    }
+
+private:
+    QLockFile m_lock;
+};
+
 // Writes the words a failed list would lose, with those waiting in the file
 // already, to its file of kept words, whole or not at all. False when there
 // is none or it could not be written.
@@ -85,6 +103,7 @@ bool keepUnwritten(SSCESpellChecker& checker, bool ignored)
     const std::optional<std::filesystem::path>& kept = keptFileOf(ignored);
     if (!kept)
         return false;
+    const KeptFileLock lock(*kept);
     std::vector<Text> words = keptWordsIn(*kept);
     std::set<Text> seen(words.begin(), words.end());
     for (const Text& word : ignored ? checker.ignoreWordsToKeep() : checker.userWordsToKeep())
@@ -105,20 +124,38 @@ bool keepUnwritten(SSCESpellChecker& checker, bool ignored)
            file.commit();
 }
 
-// The words that waited are in their list now: their file goes.
-void dropKept(bool ignored)
-{
-    if (const std::optional<std::filesystem::path>& kept = keptFileOf(ignored)) {
-        const QString path = QFile::decodeName(kept->native().c_str());
-        if (RegularFile::kindAt(path, false) == RegularFile::Kind::Regular)
-            QFile::remove(path);
-    }
-}
-
 // Opens (or writes) the list, moving the words kept in memory into it.
 int32_t adoptList(SSCESpellChecker& checker, bool ignored)
 {
     return ignored ? checker.adoptIgnoreDictionary(*fIgnoreDictionary) : checker.adoptUserDictionary(*fUserDictionary);
+}
+
+void addWordFor(SSCESpellChecker& checker, bool ignored, const Text& word)
+{
+    if (ignored)
+        checker.addIgnoreWord(word);
+    else
+        checker.addUserWord(word);
+}
+
+// The list is open and written: the words that waited go into it and their
+// file goes, once the list holds them. What another running copy added to
+// the file since this one read it is taken too (under the lock), so that
+// removing the file loses none of it.
+void dropKept(SSCESpellChecker& checker, bool ignored)
+{
+    const std::optional<std::filesystem::path>& kept = keptFileOf(ignored);
+    if (!kept)
+        return;
+    const QString path = QFile::decodeName(kept->native().c_str());
+    const KeptFileLock lock(*kept);
+    if (RegularFile::kindAt(path, false) != RegularFile::Kind::Regular)
+        return;
+    const std::vector<Text> words = keptWordsIn(*kept);
+    for (const Text& word : words)
+        addWordFor(checker, ignored, word);
+    if (words.empty() || adoptList(checker, ignored) == SSCEngine::SSCE_OK_RSLT)
+        QFile::remove(path);
 }
 
 // Where the words of a list that failed wait now, in words for a message.
@@ -159,15 +196,12 @@ void reportUnusableList(const std::filesystem::path& file, const QString& why, b
 void addWord(const Text& word, bool ignored)
 {
     SSCESpellChecker& checker = getSpellChecker();
-    if (ignored)
-        checker.addIgnoreWord(word);
-    else
-        checker.addUserWord(word);
+    addWordFor(checker, ignored, word);
     if ((ignored ? checker.hasIgnoreDictionary() : checker.hasUserDictionary()) || !listOf(ignored))
         return;
     // The list could not be opened: it is tried again now, and said once.
     if (adoptList(checker, ignored) == SSCEngine::SSCE_OK_RSLT) {
-        dropKept(ignored);
+        dropKept(checker, ignored);
         return;
     }
     const QString why = checker.fileProblem();
@@ -187,20 +221,19 @@ void takeKept(bool ignored)
         return;
     const std::vector<Text> words = keptWordsIn(*kept);
     if (words.empty()) {
-        dropKept(ignored);
+        // Nothing usable waits (under the lock, where a copy may be adding).
+        const KeptFileLock lock(*kept);
+        if (keptWordsIn(*kept).empty())
+            QFile::remove(QFile::decodeName(kept->native().c_str()));
         return;
     }
     SSCESpellChecker& checker = getSpellChecker();
-    for (const Text& word : words) {
-        if (ignored)
-            checker.addIgnoreWord(word);
-        else
-            checker.addUserWord(word);
-    }
+    for (const Text& word : words)
+        addWordFor(checker, ignored, word);
     const QString list = nameOf(*listOf(ignored));
     const QString from = nameOf(*kept);
     if (adoptList(checker, ignored) == SSCEngine::SSCE_OK_RSLT) {
-        dropKept(ignored);
+        dropKept(checker, ignored);
         alert(ignored ? QStringLiteral("Words you ignored earlier are in your ignore list now.")
                       : QStringLiteral("Words you learned earlier are in your word list now."),
               QStringLiteral("Velorin could not write %1 to the word list \"%2\" when it last ran and kept them in "
@@ -264,7 +297,7 @@ void writeOutUserDictionary()
         if (!listOf(ignored) || !(open || waiting))
             continue;
         if (adoptList(checker, ignored) == SSCEngine::SSCE_OK_RSLT) {
-            dropKept(ignored);
+            dropKept(checker, ignored);
             continue;
         }
         const QString why = checker.fileProblem();

@@ -381,6 +381,37 @@ TEST_F(SpellCheck, WordsTheListsCannotTakeWaitInTheirOwnFilesUntilARunCanUseThem
     EXPECT_EQ(alerts.size(), 1u);
 }
 
+// Two running copies (on two displays) keep their words in one file: what
+// the other copy added there is not lost when this one's list is mended and
+// the file goes, whether that happens at a word or at the quit.
+TEST_F(SpellCheck, WordsAnotherCopyKeptReachTheListBeforeTheirFileGoes)
+{
+    const fs::path learnedKept = folder / "settings.learned-words";
+    const fs::path ignoredKept = folder / "settings.ignored-words";
+    for (const bool atQuit : {false, true}) {
+        SCOPED_TRACE(atQuit ? "the list mended before the quit" : "the list mended before a word");
+        fs::remove(userFile);
+        fs::remove(learnedKept);
+        ASSERT_EQ(::mkfifo(userFile.c_str(), 0600), 0);
+        restart();
+        SpellCheckUtilities::keepWordsIn(learnedKept, ignoredKept);
+        SpellCheckUtilities::learnWord(T("Zorbleflax"));
+        ASSERT_EQ(readAll(learnedKept), QByteArray("Zorbleflax\n"));
+        // The other copy learned a word meanwhile (its write: the file with
+        // this copy's words and its own).
+        writeAll(learnedKept, "Zorbleflax\nGlimmerquash\n");
+        fs::remove(userFile);
+        if (atQuit)
+            SpellCheckUtilities::writeOutUserDictionary();
+        else
+            SpellCheckUtilities::learnWord(T("Snargle"));
+        EXPECT_TRUE(readAll(userFile).contains("Glimmerquash\n")) << readAll(userFile).toStdString();
+        EXPECT_TRUE(readAll(userFile).contains("Zorbleflax\n"));
+        EXPECT_FALSE(fs::exists(learnedKept));
+        EXPECT_FALSE(fs::exists(learnedKept.string() + ".lock")) << "the lock goes with its holder";
+    }
+}
+
 TEST_F(SpellCheck, ALexiconNameThatIsNoFileIsLeftAloneAndLearningWorks)
 {
     // What a person may have put at the user dictionary's name: none is

@@ -81,8 +81,9 @@ TEST_P(ProgramJourney, EndsByItselfWithNothingLeftAndNoMemoryError)
     JourneyRun run(GetParam());
     run.start();
     ASSERT_TRUE(run.program.waitForStarted(30000));
-    // Under the sanitizers a start takes a while.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.windowsNamed("Alpha").isEmpty(); }, 300000))
+    // Under the sanitizers a start takes a while (seconds; minutes on a
+    // loaded machine).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.windowsNamed("Alpha").isEmpty(); }, 180000))
         << describe(shownWindows()).toStdString() << run.log().toStdString();
     const quint32 editor = run.windowsNamed("Alpha").first().id;
 
@@ -96,7 +97,7 @@ TEST_P(ProgramJourney, EndsByItselfWithNothingLeftAndNoMemoryError)
     // A second start hands the script over to the running copy and ends.
     QProcess second;
     run.start(second);
-    ASSERT_TRUE(second.waitForFinished(300000));
+    ASSERT_TRUE(second.waitForFinished(180000));
     const QString secondSaid = QString::fromLocal8Bit(second.readAllStandardError());
     EXPECT_EQ(second.exitCode(), 0) << secondSaid.toStdString();
     for (const char* report : {"ERROR: LeakSanitizer", "ERROR: AddressSanitizer", "runtime error:"})
@@ -129,7 +130,7 @@ TEST_P(ProgramJourney, EndsByItselfWithNothingLeftAndNoMemoryError)
         << "the show was left";
 
     input.key(editor, 'q', XInput::ControlHeld);
-    ASSERT_TRUE(run.program.waitForFinished(300000)) << describe(shownWindows()).toStdString();
+    ASSERT_TRUE(run.program.waitForFinished(180000)) << describe(shownWindows()).toStdString();
     const QString said = run.log();
     EXPECT_EQ(run.program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.program.exitCode(), 0) << said.toStdString();
