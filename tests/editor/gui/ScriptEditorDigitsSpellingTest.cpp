@@ -4,6 +4,7 @@
 // digits, a Latin number with the Arabic thousands separator, and Latin
 // numbers; an English misspelling on the same page is still marked.
 
+#include "common/ScriptFonts.h"
 #include "app/gui/GuiSnap.h"
 #include "editor/spelling/SpellCheckUtilities.h"
 #include "editor/view/ftcScriptEditor.h"
@@ -49,38 +50,6 @@ const Line kLines[] = {
     {"misspelling", U"Then teh editor"},
 };
 
-// Fonts for the digits the tests' own font set does not draw; let go again.
-class DigitFonts {
-public:
-    DigitFonts()
-    {
-        for (const char* name : {"Bengali", "Tamil", "Thai", "Khmer", "Myanmar", "Ethiopic", "Devanagari"}) {
-            const QString path =
-                QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans%1-Regular.ttf").arg(QLatin1String(name));
-            add(path);
-        }
-        // Full-width digits.
-        add(QStringLiteral("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"));
-    }
-    ~DigitFonts()
-    {
-        for (const int id : ids)
-            QFontDatabase::removeApplicationFont(id);
-    }
-    DigitFonts(const DigitFonts&) = delete;
-    DigitFonts& operator=(const DigitFonts&) = delete;
-
-private:
-    void add(const QString& path)
-    {
-        const int id = QFontDatabase::addApplicationFont(path);
-        if (id >= 0)
-            ids.push_back(id);
-    }
-
-    std::vector<int> ids;
-};
-
 int markPixels(const QImage& image, int top, int bottom)
 {
     int n = 0;
@@ -99,7 +68,10 @@ protected:
     }
     void TearDown() override { SpellCheckUtilities::reset(); }
 
-    DigitFonts fonts;
+    // Fonts for the digits the tests' own font set does not draw (Devanagari
+    // and full-width ones come with the scope itself).
+    const ScriptFontsScope fonts{{"NotoSansBengali-Regular.ttf", "NotoSansTamil-Regular.ttf", "NotoSansThai-Regular.ttf",
+                                  "NotoSansKhmer-Regular.ttf", "NotoSansMyanmar-Regular.ttf", "NotoSansEthiopic-Regular.ttf"}};
 };
 
 TEST_F(DigitsSpelling, NoNumberOfAnyScriptIsMarked)
