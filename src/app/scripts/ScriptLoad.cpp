@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -59,6 +60,19 @@ bool isWindowOfAShow(const QWidget* w)
 {
     return w->isVisible() &&
            (dynamic_cast<const IPrompterWindow*>(w) || w->property(IPrompterWindow::kShowScreenProperty).toBool());
+}
+
+// The window the progress window stands over while a show is up: the
+// active window when it is no show's (the editor the work came from), else
+// the first other window of ours shown.
+QWidget* windowBesideShow()
+{
+    if (QWidget* active = QApplication::activeWindow(); active && !isWindowOfAShow(active))
+        return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->parentWidget() && !isWindowOfAShow(w))
+            return w;
+    return nullptr;
 }
 
 QPointer<QProgressDialog>& shownWindow()
@@ -210,8 +224,15 @@ bool ScriptLoad::pump(double done)
         // What the user clicked and typed meanwhile would reach the windows
         // the progress window blocks, and be dropped: a click on a button
         // that keeps its clicks (Prompt) is pressed after the work instead.
-        HeldClicks::sweep();
-        m_dialog = std::make_unique<QProgressDialog>(m_label, QString(), 0, kSteps);
+        // While a show is up, its windows keep their keys and clicks all
+        // through the work (the operator's Space, speed and Escape): the
+        // sweep leaves their input to them, and the progress window is
+        // modal to the window the work came from only.
+        QWidget* over = showUp() ? windowBesideShow() : nullptr;
+        HeldClicks::sweep(over ? std::function<bool(const QWidget*)>(isWindowOfAShow) : nullptr);
+        m_dialog = std::make_unique<QProgressDialog>(m_label, QString(), 0, kSteps, over);
+        // Deleted with the window it stands over, should that go first.
+        QObject::connect(m_dialog.get(), &QObject::destroyed, m_dialog.get(), [this] { (void)m_dialog.release(); });
         m_dialog->setWindowTitle(m_title);
         // Cancel never takes the keyboard: a key typed ahead into the text
         // being opened (Space, Return) would press it. A click presses it,
@@ -221,7 +242,7 @@ bool ScriptLoad::pump(double done)
         cancel->setAutoDefault(false);
         m_dialog->setCancelButton(cancel);
         // Nothing else is edited while the load goes on; the windows still paint.
-        m_dialog->setWindowModality(Qt::ApplicationModal);
+        m_dialog->setWindowModality(over ? Qt::WindowModal : Qt::ApplicationModal);
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
         m_dialog->setMinimumDuration(0);

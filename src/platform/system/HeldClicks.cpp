@@ -75,11 +75,28 @@ bool isInput(QEvent::Type type)
     }
 }
 
+// The top-level widget of ours an event for `watched` goes to.
+QWidget* topLevelOf(QObject* watched)
+{
+    if (auto* widget = qobject_cast<QWidget*>(watched))
+        return widget->window();
+    if (auto* window = qobject_cast<QWindow*>(watched))
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window)
+                return top;
+    return nullptr;
+}
+
 // Eats the input of one pass of the event loop, noting the clicks on kept buttons.
 class Sweeper : public QObject {
 public:
+    explicit Sweeper(const std::function<bool(const QWidget*)>& spare) : m_spare(spare) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (m_spare && (event->type() == QEvent::ShortcutOverride || isInput(event->type())))
+            if (const QWidget* top = topLevelOf(watched); top && m_spare(top))
+                return false;
         if (event->type() == QEvent::ShortcutOverride) {
             // Accepted, so that no shortcut fires; the key then comes as a
             // key press, taken below.
@@ -128,6 +145,7 @@ private:
         });
     }
 
+    const std::function<bool(const QWidget*)>& m_spare;
     QPointer<QWidget> m_pressed;
 };
 
@@ -143,11 +161,11 @@ void keep(QWidget* button, std::function<void()> press)
     list.push_back({button, std::move(press), false});
 }
 
-void sweep()
+void sweep(const std::function<bool(const QWidget*)>& spare)
 {
     if (!QCoreApplication::instance())
         return;
-    Sweeper sweeper;
+    Sweeper sweeper(spare);
     QCoreApplication::instance()->installEventFilter(&sweeper);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::instance()->removeEventFilter(&sweeper);

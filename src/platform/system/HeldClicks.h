@@ -24,7 +24,9 @@ namespace HeldClicks {
 void keep(QWidget* button, std::function<void()> press);
 
 // Takes the input waiting now, as above. Only from the GUI thread, inside
-// long work (outside it, there is nothing to hold back).
-void sweep();
+// long work (outside it, there is nothing to hold back). The input of a
+// top-level window `spare` says yes to passes to it as usual instead (the
+// windows of a show, which the progress window then does not block).
+void sweep(const std::function<bool(const QWidget*)>& spare = {});
 
 } // namespace HeldClicks

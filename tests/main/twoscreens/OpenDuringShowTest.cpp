@@ -16,6 +16,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,38 +89,92 @@ protected:
         return -1;
     }
 
-    QTemporaryDir folder;
-};
-
-TEST_P(OpenDuringShowTest, TheShowsFramesGoOnWhileABigTextOpens)
-{
-    // Lines of an archive, 96 MB of them.
-    const QString file = folder.filePath(QStringLiteral("Archive.txt"));
+    // Lines of an archive, 96 MB of them, in the folder; empty when it could not be written.
+    QString archive()
     {
+        const QString file = folder.filePath(QStringLiteral("Archive.txt"));
         QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
         QByteArray block;
         for (int line = 0; block.size() < (1 << 20); ++line)
             block += "Line " + QByteArray::number(line) + " of the archive, read and kept for the evening news.\n";
         while (f.size() < (96 << 20))
-            f.write(block);
+            if (f.write(block) != block.size())
+                return {};
+        return file;
     }
 
-    winScriptEditor* editor = placedEditor();
-    ASSERT_NE(editor, nullptr);
-    editor->setText(wordText(400));
-    editor->RefreshScript();
-    editor->getDoc()->setInsertionPoint(0, 0, true);
-    IPrompterWindow* prompter = showFrom(editor);
-    ASSERT_NE(prompter, nullptr) << "the show came up";
+    // A show of the editor's script, run by Space (slowly, so that its
+    // frames go on through an open), with the editor brought forward
+    // again as from the window menu; null when any of that failed.
+    IPrompterWindow* runningShowBehindEditor()
+    {
+        m_editor = placedEditor();
+        if (!m_editor)
+            return nullptr;
+        m_editor->setText(wordText(400));
+        m_editor->RefreshScript();
+        m_editor->getDoc()->setInsertionPoint(0, 0, true);
+        IPrompterWindow* prompter = showFrom(m_editor);
+        if (!prompter)
+            return nullptr;
+        keyToFocus(Qt::Key_Space);
+        if (!containerOf(prompter)->oPrompter().IsRunning())
+            return nullptr;
+        const int64_t running = framesOf(prompter);
+        if (!QTest::qWaitFor([&] { return framesOf(prompter) > running + 10; }, 10000))
+            return nullptr;
+        return bringToFront(m_editor) ? prompter : nullptr;
+    }
+
+    QTemporaryDir folder;
+    winScriptEditor* m_editor = nullptr;
+};
+
+// Steps taken from the event loop while an open runs (the open's own
+// pumping), each once the state before it holds: a key the operator types
+// into the show, and the state it should bring.
+struct StepsDuringOpen {
+    struct Step {
+        const char* what;
+        std::function<bool()> ready;  // the state the step waits for
+        std::function<void()> act;
+    };
+
+    explicit StepsDuringOpen(std::vector<Step> list) : steps(std::move(list))
+    {
+        timer.setInterval(3);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (next < steps.size() && steps[next].ready()) {
+                steps[next].act();
+                ++next;
+            }
+        });
+        timer.start();
+    }
+    // The first step whose state never came, or null.
+    const char* missing() const { return next < steps.size() ? steps[next].what : nullptr; }
+
+    std::vector<Step> steps;
+    size_t next = 0;
+    QTimer timer;
+};
+
+// The progress window of the open is up, with the keyboard.
+bool progressUp()
+{
+    const QWidget* window = ScriptLoad::progressWindow();
+    return window && window->isVisible() && window->isActiveWindow();
+}
+
+TEST_P(OpenDuringShowTest, TheShowsFramesGoOnWhileABigTextOpens)
+{
+    const QString file = archive();
+    ASSERT_FALSE(file.isEmpty());
+    IPrompterWindow* prompter = runningShowBehindEditor();
+    ASSERT_NE(prompter, nullptr) << "the show came up and runs";
     ccScriptPrompter* container = containerOf(prompter);
-    // Space runs it, slowly, so that its frames go on through the open.
-    keyToFocus(Qt::Key_Space);
-    ASSERT_TRUE(container->oPrompter().IsRunning());
-    const int64_t running = framesOf(prompter);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(prompter) > running + 10; }, 10000)) << "the show runs";
-    // The editor brought forward, as from the window menu.
-    ASSERT_TRUE(bringToFront(editor));
 
     FrameGaps before([&] { return framesOf(prompter); });
     before.start();
@@ -140,6 +198,69 @@ TEST_P(OpenDuringShowTest, TheShowsFramesGoOnWhileABigTextOpens)
     // A frame or two at 60 Hz, with room for a loaded machine (the whole
     // file looked through at once held the frames for 143 ms at 48 MB).
     EXPECT_LT(during.longestMs, 120);
+}
+
+// The operator's keys reach the show while the editor opens a big text:
+// Space pauses it and runs it again, Up changes its speed, and its frames
+// go on meanwhile. The progress window comes up with the keyboard (its
+// Escape is Cancel): the operator gives it back to the show, as a click on
+// the show's window does.
+TEST_P(OpenDuringShowTest, TheShowKeepsItsKeysWhileABigTextOpens)
+{
+    const QString file = archive();
+    ASSERT_FALSE(file.isEmpty());
+    IPrompterWindow* prompter = runningShowBehindEditor();
+    ASSERT_NE(prompter, nullptr) << "the show came up and runs";
+    clsPrompter& engine = containerOf(prompter)->oPrompter();
+    QWindow* show = outputOf(prompter)->window()->windowHandle();
+    const double speed = engine.CurrentSpeed();
+    int64_t framesAfterKeys = -1;
+    const auto key = [show](Qt::Key k) { return [show, k] { QTest::keyClick(show, k); }; };
+    StepsDuringOpen steps({
+        {"the progress window up", progressUp, [show] { show->requestActivate(); }},
+        {"the operator's click brought the show's keyboard back", [show] { return show->isActive(); },
+         key(Qt::Key_Space)},
+        {"Space paused the show", [&] { return !engine.IsRunning() && show->isActive(); }, key(Qt::Key_Space)},
+        {"Space ran the show again", [&] { return engine.IsRunning() && show->isActive(); }, key(Qt::Key_Up)},
+        {"Up changed the speed", [&] { return engine.CurrentSpeed() != speed; },
+         [&] { framesAfterKeys = framesOf(prompter); }},
+        {"frames after the keys", [&] { return framesOf(prompter) > framesAfterKeys + 10; }, [] {}},
+    });
+    app->ScriptManager().FileOpenRecentAction(file);
+    ASSERT_NE(app->ScriptManager().ScriptOfFile(file), nullptr) << "the file opened";
+    EXPECT_EQ(steps.missing(), nullptr) << "during the open, the step that did not come: " << steps.missing();
+    EXPECT_TRUE(engine.IsRunning()) << "the show ran on";
+}
+
+// Escape Escape in the show while the editor opens a big text: the show
+// ends, and the open completes in a script window of its own, titled
+// after the file.
+TEST_P(OpenDuringShowTest, EscapeEndsTheShowWhileABigTextOpens)
+{
+    const QString file = archive();
+    ASSERT_FALSE(file.isEmpty());
+    IPrompterWindow* prompter = runningShowBehindEditor();
+    ASSERT_NE(prompter, nullptr) << "the show came up and runs";
+    const std::shared_ptr<clsScript> script = m_editor->Script();
+    QPointer<QWidget> show = outputOf(prompter)->window();
+    const auto escape = [&] { QTest::keyClick(show->windowHandle(), Qt::Key_Escape); };
+    StepsDuringOpen steps({
+        {"the progress window up", progressUp, [&] { show->windowHandle()->requestActivate(); }},
+        {"the operator's click brought the show's keyboard back", [&] { return show->windowHandle()->isActive(); },
+         escape},
+        {"the first Escape stopped the show",
+         [&] { return !containerOf(prompter)->oPrompter().IsStarted() && show->windowHandle()->isActive(); }, escape},
+        {"the show ended", [&] { return !script->Prompter(); }, [] {}},
+    });
+    app->ScriptManager().FileOpenRecentAction(file);
+    EXPECT_EQ(steps.missing(), nullptr) << "during the open, the step that did not come: " << steps.missing();
+    const std::shared_ptr<clsScript> opened = app->ScriptManager().ScriptOfFile(file);
+    ASSERT_NE(opened, nullptr) << "the file opened";
+    auto* window = dynamic_cast<QWidget*>(opened->Editor());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Archive"))) << window->windowTitle().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !show || !show->isVisible(); }, 10000)) << "the show's windows closed";
+    EXPECT_EQ(script->Prompter(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Direct, OpenDuringShowTest, ::testing::Values(ShowCase{"direct_full_screen", false, true}),
