@@ -52,6 +52,13 @@ protected:
         }
     }
 
+    // The placed editor's script of 200 lines of words, on air; null where
+    // the editor, the words or the show did not come.
+    IPrompterWindow* wordsOnAir(winScriptEditor* editor)
+    {
+        return editor && openWords(editor, folder, 200) ? showFrom(editor) : nullptr;
+    }
+
     QTemporaryDir folder;
     QStringList reported;
     QStringList remarks;
@@ -60,9 +67,7 @@ protected:
 TEST_P(FailedFrameOnAirTest, TheShowScrollsOnAndAnswersItsKeys)
 {
     winScriptEditor* editor = placedEditor();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(openWords(editor, folder, 200));
-    IPrompterWindow* prompter = showFrom(editor);
+    IPrompterWindow* prompter = wordsOnAir(editor);
     ASSERT_NE(prompter, nullptr) << "the show came up";
     ccScriptPrompter* container = containerOf(prompter);
     const clsPrompter& engine = container->oPrompter();
@@ -132,9 +137,7 @@ TEST_P(FailedFrameOnAirTest, TheShowScrollsOnAndAnswersItsKeys)
 TEST_P(FailedFrameOnAirTest, FailuresInManyFramesAreReportedOnceWithTheirCountAtTheShowsEnd)
 {
     winScriptEditor* editor = placedEditor();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(openWords(editor, folder, 200));
-    IPrompterWindow* prompter = showFrom(editor);
+    IPrompterWindow* prompter = wordsOnAir(editor);
     ASSERT_NE(prompter, nullptr) << "the show came up";
     const clsPrompter& engine = containerOf(prompter)->oPrompter();
     const WindowWatch watch(showWindows(prompter));
@@ -221,9 +224,7 @@ class FailedFrameInAWindowTest : public FailedFrameOnAirTest {};
 TEST_P(FailedFrameInAWindowTest, FramesThatFailForAWhileAreReportedOnce)
 {
     winScriptEditor* editor = placedEditor();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(openWords(editor, folder, 200));
-    IPrompterWindow* prompter = showFrom(editor);
+    IPrompterWindow* prompter = wordsOnAir(editor);
     ASSERT_NE(prompter, nullptr) << "the show came up";
     int failed = 0;
     ccScriptPrompter::frameHook() = [&] {
@@ -251,9 +252,7 @@ TEST_P(FailedFrameInAWindowTest, FramesThatFailForAWhileAreReportedOnce)
 TEST_P(FailedFrameInAWindowTest, FramesThatAllFailEndTheShowWithOneReport)
 {
     winScriptEditor* editor = placedEditor();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(openWords(editor, folder, 200));
-    IPrompterWindow* prompter = showFrom(editor);
+    IPrompterWindow* prompter = wordsOnAir(editor);
     ASSERT_NE(prompter, nullptr) << "the show came up";
     int failed = 0;
     ccScriptPrompter::frameHook() = [&] {
