@@ -1,0 +1,87 @@
+#pragma once
+// A text shaped once, as Qt shapes it, and kept: the glyphs, advances,
+// offsets and clusters HarfBuzz gave each item of it, with HarfBuzz's
+// unsafe-to-break flags. An item is a stretch of one script (the script runs
+// as Qt itemizes them), one direction (the embedding levels) and one face:
+// the font file Qt draws each of its characters from at the font's pixel
+// size, after fallback, as Qt's own search picks it. Every width of a part of
+// the text, every caret place and every glyph drawn comes from what was kept:
+// what is drawn is what was measured. A part whose ends HarfBuzz marks unsafe
+// to break is shaped again at its own (the part only, never the whole text).
+//
+// Characters are numbered from 0; the cut k lies before character k (cut 0
+// before the first, cut size() after the last). Widths are in pixels, in the
+// 1/64-px steps Qt's shaping gives.
+//
+// Under the fixed test metrics (TextMetrics::usingFixedMetrics) every
+// character is a cluster of its own at 0.5 x the size and nothing is
+// shaped; glyphsOf then gives no runs and callers draw the characters.
+
+#include "platform/text/TextMetrics.h"
+#include "platform/text/TextScripts.h"
+
+#include <QPointF>
+#include <QRawFont>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+class ShapedText {
+public:
+    // What the text's paragraph knows of it, where the text is a part of a
+    // paragraph: its embedding levels (one per character; empty: every
+    // character at baseLevel) and its script runs (empty: found from the
+    // text alone), both over the text's own characters.
+    struct Context {
+        std::span<const uint8_t> levels;
+        uint8_t baseLevel = 0;
+        std::span<const TextScripts::Run> scripts;
+    };
+
+    static std::shared_ptr<const ShapedText> shape(const FontSpec& font, std::u32string_view text,
+                                                   const Context& context = {});
+
+    int32_t size() const;
+    const FontSpec& font() const;
+
+    // The width of characters [first, end) as Qt gives the width of those
+    // characters shaped on their own: summed from the kept advances where
+    // both cuts are safe to break, else that part shaped again (and kept
+    // for the next ask of the same part).
+    double width(int32_t first, int32_t end) const;
+    // The sum of the kept advances of characters [0, k): no shaping again,
+    // for searching where a line ends. A cluster's advance counts at its
+    // first character.
+    double prefix(int32_t k) const;
+    // Whether cut k lies between two clusters (a caret may stand there, a
+    // line may end there), and whether HarfBuzz marks it safe to break.
+    bool isClusterBoundary(int32_t k) const;
+    bool isSafeToBreak(int32_t k) const;
+
+    // The glyphs of characters [first, end), in the order they are shown,
+    // placed from x = 0 on the baseline (y = 0): one run per face and
+    // direction, positions in pixels. Empty under the fixed metrics.
+    struct GlyphPart {
+        QRawFont font;
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions;
+        bool rightToLeft = false;
+    };
+    void glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& into) const;
+
+    // Roughly the memory this text keeps.
+    size_t bytes() const;
+
+    ~ShapedText();
+    ShapedText(const ShapedText&) = delete;
+    ShapedText& operator=(const ShapedText&) = delete;
+
+private:
+    ShapedText();
+    struct Data;
+    std::unique_ptr<Data> d;
+};
