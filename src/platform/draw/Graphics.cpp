@@ -1,9 +1,12 @@
 #include "platform/draw/Graphics.h"
 
 #include "platform/draw/Picture.h"
+#include "platform/text/ShapedText.h"
 
 #include <QImage>
 #include <QPaintDevice>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <cmath>
 
@@ -79,6 +82,46 @@ void Graphics::drawString(std::u32string_view text, double x, double baseline)
     p->setPen(m_foreColor.toQColor());
     p->setLayoutDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     p->drawText(QPointF(x, baseline), TextUtil::toQString(text));
+}
+
+void Graphics::drawShaped(const ShapedText& text, int32_t first, int32_t end, double x, double baseline)
+{
+    if (first >= end)
+        return;
+    static thread_local std::vector<ShapedText::GlyphPart> parts;
+    text.glyphsOf(first, end, parts);
+    if (parts.empty()) {
+        // Kept no glyphs (the fixed metrics): the characters as they are.
+        const FontSpec kept = m_font;
+        m_font = text.font();
+        drawString(text.characters().substr(static_cast<size_t>(first), static_cast<size_t>(end - first)), x,
+                   baseline);
+        m_font = kept;
+        return;
+    }
+    QPainter* p = begin();
+    p->setPen(m_foreColor.toQColor());
+    for (const ShapedText::GlyphPart& part : parts) {
+        QGlyphRun run;
+        run.setRawFont(part.font);
+        run.setGlyphIndexes(QList<quint32>(part.glyphs.begin(), part.glyphs.end()));
+        QList<QPointF> positions;
+        positions.reserve(static_cast<qsizetype>(part.positions.size()));
+        for (const QPointF& at : part.positions)
+            positions.push_back(at);
+        run.setPositions(positions);
+        run.setRightToLeft(part.rightToLeft);
+        p->drawGlyphRun(QPointF(x, baseline), run);
+    }
+    if (m_underline) {
+        // As Qt underlines a text of the font: its underline position and
+        // line width, under the whole part.
+        QFont f = text.font().toQFont();
+        const QFontMetricsF metrics(f);
+        const double thickness = std::max(1.0, metrics.lineWidth());
+        const double y = baseline + metrics.underlinePos();
+        p->fillRect(QRectF(x, y, text.width(first, end), thickness), m_foreColor.toQColor());
+    }
 }
 
 void Graphics::drawLine(double x1, double y1, double x2, double y2)

@@ -14,6 +14,7 @@
 class QPaintDevice;
 class QPainter;
 class Picture;
+class ShapedText;
 
 class Graphics {
 public:
@@ -63,6 +64,11 @@ public:
 
     // Drawing
     void drawString(std::u32string_view text, double x, double baseline);
+    // Draws characters [first, end) of the shaped text from the glyphs it
+    // was measured with, its left edge at x, in the fore colour, underlined
+    // where underline is on. Under the fixed metrics (where it has no
+    // glyphs) the characters are drawn as drawString draws them.
+    void drawShaped(const ShapedText& text, int32_t first, int32_t end, double x, double baseline);
     void drawLine(double x1, double y1, double x2, double y2);
     void fillRect(double x, double y, double w, double h);
     void drawRect(double x, double y, double w, double h);

@@ -8,6 +8,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <deque>
 #include <optional>
@@ -1096,7 +1097,12 @@ FontShaper::FontShaper(std::shared_ptr<FontFile> file, int pixelSize) : m_file(s
     hb_font_set_ppem(m_font, static_cast<unsigned>(px), static_cast<unsigned>(px));
 }
 
-FontShaper::~FontShaper() { hb_font_destroy(m_font); }
+FontShaper::~FontShaper()
+{
+    if (m_qtFont != nullptr)
+        hb_font_destroy(m_qtFont);
+    hb_font_destroy(m_font);
+}
 
 size_t FontShaper::bytes() const
 {
@@ -1225,4 +1231,90 @@ bool FontShaper::isAdditive(std::u32string_view word, const int32_t* kernings)
     else if (additive)
         m_file->foundAdditive(hash);
     return additive;
+}
+
+uint32_t FontShaper::scriptTagOf(char32_t c)
+{
+    const hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), c);
+    return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN
+               ? 0u
+               : static_cast<uint32_t>(script);
+}
+
+bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into)
+{
+    into.clear();
+    if (text.empty())
+        return true;
+    const auto n = static_cast<int>(text.size());
+    hb_buffer_t* buffer = sharedBuffer();
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), n, 0, n);
+    hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, script == 0 ? HB_SCRIPT_COMMON : static_cast<hb_script_t>(script));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_DEFAULT);
+    if (!hb_shape_full(m_qtFont != nullptr ? m_qtFont : m_font, buffer, &kKerning, 1, nullptr))
+        return false;
+    // Qt keeps a right-to-left item's glyphs in the text's order.
+    if (rightToLeft)
+        hb_buffer_reverse(buffer);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    if (count > 0 && (infos == nullptr || positions == nullptr))
+        return false;
+    into.resize(count);
+    for (unsigned i = 0; i < count; ++i) {
+        Glyph& g = into[i];
+        g.glyph = infos[i].codepoint;
+        g.cluster = infos[i].cluster;
+        g.advance = positions[i].x_advance;
+        g.xOffset = positions[i].x_offset;
+        g.yOffset = positions[i].y_offset;
+        g.unsafeToBreak = (hb_glyph_info_get_glyph_flags(&infos[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
+    }
+    return true;
+}
+
+int32_t FontShaper::qtAdvanceOf(FontShaper& shaper, uint32_t glyph)
+{
+    if (glyph >= shaper.m_qtAdvances.size())
+        return 0;
+    int32_t& advance = shaper.m_qtAdvances[glyph];
+    if (advance == kUnknownAdvance) {
+        const quint32 index = glyph;
+        QPointF qt;
+        advance = shaper.m_raw.advancesForGlyphIndexes(&index, &qt, 1, QRawFont::SeparateAdvances)
+                      ? static_cast<int32_t>(std::lround(qt.x() * 64))
+                      : 0;
+    }
+    return advance;
+}
+
+void FontShaper::takeAdvancesFrom(const QRawFont& raw)
+{
+    static hb_font_funcs_t* funcs = [] {
+        hb_font_funcs_t* made = hb_font_funcs_create();
+        hb_font_funcs_set_glyph_h_advances_func(
+            made,
+            [](hb_font_t*, void* data, unsigned count, const hb_codepoint_t* glyphs, unsigned glyphStride,
+               hb_position_t* advances, unsigned advanceStride, void*) {
+                auto& shaper = *static_cast<FontShaper*>(data);
+                for (unsigned i = 0; i < count; ++i) {
+                    *advances = qtAdvanceOf(shaper, *glyphs);
+                    glyphs = reinterpret_cast<const hb_codepoint_t*>(reinterpret_cast<const char*>(glyphs) + glyphStride);
+                    advances = reinterpret_cast<hb_position_t*>(reinterpret_cast<char*>(advances) + advanceStride);
+                }
+            },
+            nullptr, nullptr);
+        hb_font_funcs_make_immutable(made);
+        return made;
+    }();
+    m_raw = raw;
+    m_qtAdvances.assign(hb_face_get_glyph_count(m_file->hb()), kUnknownAdvance);
+    if (m_qtFont != nullptr)
+        hb_font_destroy(m_qtFont);
+    m_qtFont = hb_font_create_sub_font(m_font);
+    hb_font_set_funcs(m_qtFont, funcs, this, nullptr);
 }

@@ -127,6 +127,33 @@ public:
     // text is of two scripts or of a right-to-left one.
     bool shapedPrefixes(std::u32string_view text, std::vector<double>& prefix);
 
+    // One glyph of a text shaped as Qt shapes an item: its glyph, the
+    // character it starts from (its cluster, counted from the text's start),
+    // its advance and offsets in 64ths of a pixel (y downwards), and whether
+    // HarfBuzz marks its cluster unsafe to break.
+    struct Glyph {
+        uint32_t glyph = 0;
+        uint32_t cluster = 0;
+        int32_t advance = 0;
+        int32_t xOffset = 0;
+        int32_t yOffset = 0;
+        bool unsafeToBreak = false;
+    };
+    // Takes each glyph's advance from Qt's engine of the face ('raw', the
+    // file at this pixel size), as Qt's shaping does (its engine gives the
+    // advances HarfBuzz adds its positionings to): for shapeItem.
+    void takeAdvancesFrom(const QRawFont& raw);
+    // Shapes the text as Qt shapes one item of it: alone (no context before
+    // or after it), in the script (a HarfBuzz script tag; 0 for common text)
+    // and direction given, the language that of the locale, kerning on.
+    // The glyphs are in the text's order, as Qt keeps them (right-to-left
+    // text's glyphs reversed from the order shown). False where HarfBuzz
+    // could not shape it.
+    bool shapeItem(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into);
+    // The HarfBuzz script tag of a character's script (0 for a common or
+    // inherited one).
+    static uint32_t scriptTagOf(char32_t c);
+
     // Roughly the memory this size keeps (the file's tables not included).
     size_t bytes() const;
     // Roughly the memory a font file keeps: its tables and HarfBuzz's own.
@@ -141,7 +168,16 @@ private:
     // glyph at its own advance (each asked once).
     bool plainAlone(char32_t c);
 
+    // HarfBuzz's font at this size with Qt's advances (see
+    // takeAdvancesFrom), and those advances, in 64ths, each asked of Qt once
+    // (kUnknownAdvance until then).
+    static int32_t qtAdvanceOf(FontShaper& shaper, uint32_t glyph);
+    static constexpr int32_t kUnknownAdvance = INT32_MIN;
+
     std::shared_ptr<FontFile> m_file;
     hb_font_t* m_font = nullptr;
     std::unordered_map<char32_t, bool> m_alone;
+    hb_font_t* m_qtFont = nullptr;
+    QRawFont m_raw;
+    std::vector<int32_t> m_qtAdvances;
 };

@@ -33,8 +33,9 @@
 class ShapedText {
 public:
     // What the text's paragraph knows of it, where the text is a part of a
-    // paragraph: its embedding levels (one per character; empty: every
-    // character at baseLevel) and its script runs (empty: found from the
+    // paragraph: its embedding levels (one per character; empty: resolved
+    // by the bidirectional algorithm over the text alone, as a paragraph of
+    // baseLevel's direction) and its script runs (empty: found from the
     // text alone), both over the text's own characters.
     struct Context {
         std::span<const uint8_t> levels;
@@ -43,10 +44,15 @@ public:
     };
 
     static std::shared_ptr<const ShapedText> shape(const FontSpec& font, std::u32string_view text,
-                                                   const Context& context = {});
+                                                   const Context& context);
+    // A text of its own (no paragraph around it); the last few such texts
+    // shaped are kept and given again for the same font and characters.
+    static std::shared_ptr<const ShapedText> shape(const FontSpec& font, std::u32string_view text);
 
     int32_t size() const;
     const FontSpec& font() const;
+    // The characters shaped.
+    std::u32string_view characters() const;
 
     // The width of characters [first, end) as Qt gives the width of those
     // characters shaped on their own: summed from the kept advances where
