@@ -6,6 +6,7 @@
 #include "MadeFonts.h"
 #include "platform/draw/Graphics.h"
 #include "platform/draw/Picture.h"
+#include "platform/text/ShapedText.h"
 #include "platform/text/TextMetrics.h"
 
 #include <QFontDatabase>
@@ -85,24 +86,20 @@ const std::u32string& newWords()
     return text;
 }
 
-// A face set up and the paragraph measured, by metrics that measured nothing
-// before; "kept_MB" is the memory in use after one such run while the
-// metrics (the face and what it measured) are still there.
+// The paragraph shaped whole in one face; "kept_MB" is the memory in use
+// after one such run while the shaped paragraph is still there.
 void BM_NewFaceParagraph(benchmark::State& state)
 {
     const FontSpec font{familyOf(static_cast<int>(state.range(0))), 16, false, false};
     {
         const size_t before = mallinfo2().uordblks;
-        QtTextMetrics metrics;
-        TextPrefix prefix;
-        metrics.measurePrefixes(font, newWords(), prefix);
+        const auto shaped = ShapedText::shape(font, newWords());
+        benchmark::DoNotOptimize(shaped->size());
         state.counters["kept_MB"] = static_cast<double>(mallinfo2().uordblks - before) / (1 << 20);
     }
     for (auto _ : state) {
-        QtTextMetrics metrics;
-        TextPrefix prefix;
-        metrics.measurePrefixes(font, newWords(), prefix);
-        benchmark::DoNotOptimize(prefix.prefix.back());
+        const auto shaped = ShapedText::shape(font, newWords());
+        benchmark::DoNotOptimize(shaped->prefix(shaped->size()));
     }
 }
 BENCHMARK(BM_NewFaceParagraph)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

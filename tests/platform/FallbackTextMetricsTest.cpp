@@ -1,6 +1,6 @@
-// Text drawn from a fallback font (Han among Latin words): the metrics find
-// the font each character is drawn from and the kerning of its pairs
-// themselves, and every width must still be Qt's.
+// Text drawn from a fallback font (Han among Latin words): the shaping
+// finds the font each character is drawn from, and every width must still
+// be Qt's.
 
 #include "common/ScriptFonts.h"
 #include "platform/text/TextMetrics.h"
@@ -27,12 +27,11 @@ std::string describe(const FontSpec& font, const std::u32string& text, size_t fi
 
 } // namespace
 
-TEST(FallbackTextMetricsTest, EveryPartAndPairIsAsQtMeasuresIt)
+TEST(FallbackTextMetricsTest, EveryPartIsAsQtMeasuresIt)
 {
     // Runs of ideographs, spaces and Latin letters that kern (A, T, Y) after
     // Han, a Chinese full stop, kana and Hangul (also in the fallback font).
-    // Every part of each text is measured, so that most answers come after
-    // the first ones, which are compared with Qt.
+    // Every part of each text is measured and compared with Qt.
     ScriptFontsScope fonts;
     if (!fonts.complete())
         GTEST_SKIP() << "the fonts of text beyond Latin are not installed";
@@ -51,26 +50,13 @@ TEST(FallbackTextMetricsTest, EveryPartAndPairIsAsQtMeasuresIt)
         QtTextMetrics metrics;
         const QFontMetricsF qt(face.toQFont());
         for (const std::u32string& text : texts) {
-            TextPrefix prefix;
-            metrics.measurePrefixes(face, text, prefix);
             const size_t n = text.size();
             for (size_t first = 1; first <= n; ++first) {
                 for (size_t last = first; last <= n; ++last) {
                     const std::u32string part = text.substr(first - 1, last - first + 1);
                     const double shaped = qtWidth(qt, part);
                     ASSERT_EQ(metrics.width(face, part), shaped) << describe(face, text, first, last);
-                    const auto f = static_cast<int32_t>(first);
-                    const auto l = static_cast<int32_t>(last);
-                    if (prefix.isExact(f, l)) {
-                        ASSERT_EQ(prefix.width(f, l), shaped) << describe(face, text, first, last);
-                    }
                 }
-            }
-            // Each pair's kerning is Qt's: the pair's width less its two advances.
-            for (size_t k = 1; k < n; ++k) {
-                const double kerning = qtWidth(qt, text.substr(k - 1, 2)) - qtWidth(qt, text.substr(k - 1, 1))
-                                       - qtWidth(qt, text.substr(k, 1));
-                EXPECT_EQ(prefix.joint[k], static_cast<float>(kerning)) << describe(face, text, k, k + 1);
             }
         }
     }

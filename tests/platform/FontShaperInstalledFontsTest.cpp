@@ -113,11 +113,9 @@ void checkAnswers(const QFont& font, int pixels, const std::vector<std::u32strin
 }
 
 // The program's metrics on a text: every part of it from a word's start to
-// a word's end that they call exact is as wide as Qt shapes it.
+// a word's end is as wide as Qt shapes it.
 void checkMetrics(QtTextMetrics& metrics, const FontSpec& spec, const std::u32string& text, const std::string& name)
 {
-    TextPrefix prefix;
-    metrics.measurePrefixes(spec, text, prefix);
     std::vector<int32_t> starts;
     std::vector<int32_t> ends;
     for (int32_t k = 1; k <= static_cast<int32_t>(text.size()); ++k) {
@@ -131,11 +129,11 @@ void checkMetrics(QtTextMetrics& metrics, const FontSpec& spec, const std::u32st
     QFontMetricsF qt(spec.toQFont());
     for (const int32_t first : starts) {
         for (const int32_t last : ends) {
-            if (last < first || last - first > 40 || !prefix.isExact(first, last))
+            if (last < first || last - first > 40)
                 continue;
             const std::u32string_view part =
                 std::u32string_view(text).substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
-            EXPECT_EQ(prefix.width(first, last), qt.horizontalAdvance(qstringOf(part)))
+            EXPECT_EQ(metrics.width(spec, part), qt.horizontalAdvance(qstringOf(part)))
                 << name << " \"" << utf8Of(part) << "\"";
         }
     }
@@ -419,8 +417,6 @@ TEST(FontShaperInstalledFontsTest, TextWrittenWithoutSpacesMeasuresAsQtDoes)
     }
     QtTextMetrics metrics;
     int families = 0;
-    bool hanExact = false;
-    bool koreanExact = false;
     Tally tally;
     for (const QString& family : added) {
         QFont font(family);
@@ -459,21 +455,13 @@ TEST(FontShaperInstalledFontsTest, TextWrittenWithoutSpacesMeasuresAsQtDoes)
                              family.toStdString() + " " + std::to_string(pixels) + "px", tally);
             for (size_t t = 0; t < texts.size(); ++t) {
                 const std::u32string& text = texts[t];
-                TextPrefix prefix;
-                metrics.measurePrefixes(spec, text, prefix);
                 const auto n = static_cast<int32_t>(text.size());
-                if (prefix.isExact(1, n) && prefix.isExact(n / 2, n / 2)) {
-                    hanExact = hanExact || (t == 0 && family == QStringLiteral("Noto Sans CJK SC"));
-                    koreanExact = koreanExact || (t == 2 && family == QStringLiteral("Noto Sans CJK KR"));
-                }
                 for (int k = 0; k < 120; ++k) {
                     const auto first = static_cast<int32_t>(1 + random.below(static_cast<uint32_t>(n)));
                     const int32_t last = std::min(n, first + static_cast<int32_t>(random.below(48)));
-                    if (!prefix.isExact(first, last))
-                        continue;
                     const std::u32string_view part = std::u32string_view(text).substr(
                         static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
-                    EXPECT_EQ(prefix.width(first, last), qt.horizontalAdvance(qstringOf(part)))
+                    EXPECT_EQ(metrics.width(spec, part), qt.horizontalAdvance(qstringOf(part)))
                         << family.toStdString() << " " << pixels << "px \"" << utf8Of(part) << "\"";
                 }
             }
@@ -481,8 +469,6 @@ TEST(FontShaperInstalledFontsTest, TextWrittenWithoutSpacesMeasuresAsQtDoes)
     }
     QFontDatabase::removeAllApplicationFonts();
     EXPECT_GT(families, 0);
-    EXPECT_TRUE(hanExact);
-    EXPECT_TRUE(koreanExact);
 }
 
 TEST(FontShaperInstalledFontsTest, AFontWhoseSubstitutionsRepeatOffsetsMeasuresAsQtDoes)
@@ -628,12 +614,6 @@ TEST(FontShaperInstalledFontsTest, CommonCharactersAndMarksWithAdvancesMeasureAs
             const std::string name = std::string(face.family) + " " + std::to_string(pixels) + "px";
             for (const std::u32string& text : texts)
                 checkMetrics(metrics, spec, text, name);
-            // Where nothing differs, the words are still added up.
-            if (family == QLatin1String("Liberation Serif")) {
-                TextPrefix prefix;
-                metrics.measurePrefixes(spec, U"go ... go ... go ...", prefix);
-                EXPECT_TRUE(prefix.isExact(1, prefix.size())) << name;
-            }
         }
         QFontDatabase::removeApplicationFont(id);
     }

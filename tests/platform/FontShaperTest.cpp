@@ -196,8 +196,7 @@ TEST(FontShaperTest, TextQtShapesAsItsOwnIsNeverCalledPlain)
 }
 
 // A size past the largest the shaper takes (one near 2^31 pixels comes
-// from a damaged file) is shaped at the largest; and the program's metrics
-// measure text at such sizes with Qt alone, their exact parts Qt's widths.
+// from a damaged file) is shaped at the largest.
 TEST(FontShaperTest, SizesPastTheLargestAreBounded)
 {
     QFont font(QStringLiteral("Liberation Sans"));
@@ -210,19 +209,4 @@ TEST(FontShaperTest, SizesPastTheLargestAreBounded)
     ASSERT_NE(largest.kerning(U'A', U'V'), 0);
     EXPECT_EQ(beyond.kerning(U'A', U'V'), largest.kerning(U'A', U'V'));
     EXPECT_TRUE(beyond.isAdditive(U"words"));
-
-    QtTextMetrics metrics;
-    const std::u32string text = U"AVATAR To words";
-    for (const double size : {double(FontShaper::kLargestPixelSize) + 1, 2147483647.0}) {
-        const FontSpec spec{QStringLiteral("Liberation Sans"), size, false, false};
-        TextPrefix prefix;
-        metrics.measurePrefixes(spec, text, prefix);
-        const QFontMetricsF qt(spec.toQFont());
-        for (const auto& [first, last] : {std::pair{1, 6}, std::pair{8, 9}, std::pair{1, 15}})
-            if (prefix.isExact(first, last)) {
-                EXPECT_EQ(prefix.width(first, last),
-                          qt.horizontalAdvance(qstringOf(std::u32string_view(text).substr(first - 1, last - first + 1))))
-                    << size << " " << first << ".." << last;
-            }
-    }
 }

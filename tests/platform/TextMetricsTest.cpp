@@ -1,5 +1,5 @@
-// Prefix widths against shaped widths: wherever the prefix widths call a
-// part of a text exact, it must be as wide as the same part shaped alone.
+// Qt's metrics: every part of a text between spaces measures as Qt shapes
+// it, and faces kept measure as a fresh metrics' do.
 
 #include "platform/text/TextMetrics.h"
 
@@ -28,7 +28,7 @@ std::string describe(const Face& face, const std::u32string& text, int32_t first
 
 } // namespace
 
-TEST(TextMetricsTest, ExactPartsOfPrefixWidthsAreTheirShapedWidths)
+TEST(TextMetricsTest, PartsBetweenSpacesMeasureAsQtShapesThem)
 {
     // Kerning pairs (AV, To, Wo, r. and pairs with spaces), words that form
     // ligatures in some faces (office, affirm, baffle, fi), runs of spaces,
@@ -63,57 +63,26 @@ TEST(TextMetricsTest, ExactPartsOfPrefixWidthsAreTheirShapedWidths)
     QtTextMetrics metrics;
     for (const Face& face : faces) {
         const FontSpec fontSpec{QString::fromLatin1(face.family), face.size, face.bold, face.italic};
+        const QFontMetricsF qt(fontSpec.toQFont());
         for (const std::u32string& text : texts) {
-            TextPrefix prefix;
-            metrics.measurePrefixes(fontSpec, text, prefix);
             const auto n = static_cast<int32_t>(text.size());
-            ASSERT_EQ(prefix.size(), n);
-            const QFontMetricsF inFace(fontSpec.toQFont());
-            const bool ownFace = std::all_of(text.begin(), text.end(), [&](char32_t c) { return inFace.inFontUcs4(c); });
-            // Words are checked whole up to a length (a longer one would be
-            // shaped anew on every composition): from the long word on, the
-            // text is estimated.
-            const bool checkedWords = text != longWord;
-            const bool oneScript = text != hebrewArabic && text != cyrillicLatin;
+            // Lines end and start at spaces: every part between them.
             for (int32_t first = 1; first <= n; ++first) {
+                if (first > 1 && text[static_cast<size_t>(first - 2)] != U' ')
+                    continue;
                 for (int32_t last = first; last <= n; ++last) {
-                    const bool beforeSpace = last == n || text[static_cast<size_t>(last)] == U' ';
-                    const bool afterSpace = first == 1 || text[static_cast<size_t>(first - 2)] == U' ';
-                    // Cuts at spaces are exact in text the face has every
-                    // character of: lines end and start there.
-                    if (beforeSpace && afterSpace && ownFace && checkedWords && oneScript) {
-                        EXPECT_TRUE(prefix.isExact(first, last)) << describe(face, text, first, last);
-                    }
-                    if (!prefix.isExact(first, last))
+                    if (last < n && text[static_cast<size_t>(last)] != U' ')
                         continue;
                     const std::u32string_view part =
                         std::u32string_view(text).substr(static_cast<size_t>(first - 1),
                                                          static_cast<size_t>(last - first + 1));
-                    EXPECT_EQ(prefix.width(first, last), metrics.width(fontSpec, part))
+                    EXPECT_EQ(metrics.width(fontSpec, part),
+                              qt.horizontalAdvance(QString::fromUcs4(part.data(), static_cast<qsizetype>(part.size()))))
                         << describe(face, text, first, last);
                 }
             }
         }
     }
-}
-
-TEST(TextMetricsTest, FixedPrefixWidthsAreExactEverywhere)
-{
-    FixedTextMetrics metrics;
-    const FontSpec fontSpec{QStringLiteral("Liberation Sans"), 13, false, false};
-    const std::u32string text = U"fixed  widths";
-    TextPrefix prefix;
-    metrics.measurePrefixes(fontSpec, text, prefix);
-    for (int32_t first = 1; first <= static_cast<int32_t>(text.size()); ++first)
-        for (int32_t last = first; last <= static_cast<int32_t>(text.size()); ++last) {
-            ASSERT_TRUE(prefix.isExact(first, last));
-            EXPECT_EQ(prefix.width(first, last), (last - first + 1) * 6.5);
-        }
-    // Outside the text nothing is exact, and an empty part is 0 wide.
-    EXPECT_FALSE(prefix.isExact(0, 3));
-    EXPECT_FALSE(prefix.isExact(3, 14));
-    EXPECT_FALSE(prefix.isExact(5, 4));
-    EXPECT_EQ(prefix.width(5, 4), 0.0);
 }
 
 namespace {
@@ -130,13 +99,8 @@ FontSpec manyFacesFont(int i)
 bool measuresAsFresh(QtTextMetrics& kept, int i)
 {
     QtTextMetrics fresh;
-    TextPrefix a;
-    TextPrefix b;
     const FontSpec font = manyFacesFont(i);
-    kept.measurePrefixes(font, kFaceText, a);
-    fresh.measurePrefixes(font, kFaceText, b);
-    return a.prefix == b.prefix && a.joint == b.joint && a.exact == b.exact
-           && kept.width(font, kFaceText) == fresh.width(font, kFaceText) && kept.ascent(font) == fresh.ascent(font)
+    return kept.width(font, kFaceText) == fresh.width(font, kFaceText) && kept.ascent(font) == fresh.ascent(font)
            && kept.height(font) == fresh.height(font);
 }
 
@@ -145,30 +109,34 @@ bool measuresAsFresh(QtTextMetrics& kept, int i)
 TEST(TextMetricsTest, HundredsOfFacesInTurnAreAllKeptAndMeasureAsAFreshMetrics)
 {
     // A formatted script takes many faces in turn, hundreds in a long one:
-    // each is set up and measured once and kept; kept or not, every face
-    // measures as one that never measured.
+    // each is set up once and kept; kept or not, every face measures as one
+    // that never measured.
     QtTextMetrics kept;
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < 40; ++i)
             EXPECT_TRUE(measuresAsFresh(kept, i)) << "face " << i << " round " << round;
     EXPECT_EQ(kept.keptFaces(), 40u);
-    TextPrefix scratch;
     for (int i = 40; i < 600; ++i)
-        kept.measurePrefixes(manyFacesFont(i), kFaceText, scratch);
+        kept.height(manyFacesFont(i));
     EXPECT_EQ(kept.keptFaces(), 600u);
     for (int i = 0; i < 600; i += 37)
         EXPECT_TRUE(measuresAsFresh(kept, i)) << "face " << i << " again";
 }
 
-TEST(TextMetricsTest, PastTheirMemoryBoundTheFacesUsedLongestAgoGoAndMeasureAnew)
+// A size near 2^31 pixels comes from a damaged file: text at such sizes
+// measures as Qt shapes it, and nothing fails.
+TEST(TextMetricsTest, SizesPastAnySurfaceMeasureAsQtShapesThem)
 {
-    QtTextMetrics kept(size_t(12) << 20);
-    TextPrefix scratch;
-    for (int i = 0; i < 600; ++i)
-        kept.measurePrefixes(manyFacesFont(i), kFaceText, scratch);
-    EXPECT_LT(kept.keptFaces(), 600u);
-    EXPECT_GT(kept.keptFaces(), 20u);
-    // The first faces were dropped and are measured anew, alike.
-    for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(measuresAsFresh(kept, i)) << "face " << i << " again";
+    QtTextMetrics metrics;
+    const std::u32string text = U"AVATAR To words";
+    for (const double size : {16385.0, 2147483647.0}) {
+        const FontSpec spec{QStringLiteral("Liberation Sans"), size, false, false};
+        const QFontMetricsF qt(spec.toQFont());
+        for (const auto& [first, last] : {std::pair{1, 6}, std::pair{8, 9}, std::pair{1, 15}}) {
+            const std::u32string_view part = std::u32string_view(text).substr(first - 1, last - first + 1);
+            EXPECT_EQ(metrics.width(spec, part),
+                      qt.horizontalAdvance(QString::fromUcs4(part.data(), static_cast<qsizetype>(part.size()))))
+                << size << " " << first << ".." << last;
+        }
+    }
 }

@@ -24,13 +24,11 @@ namespace {
 
 const QString kFamily = QStringLiteral("Velorin Variable Kerning");
 
-// Every part of the text from a word's start to a word's end that the
-// metrics call exact, against Qt's shaping; answers how many were checked.
-int checkExactParts(const FontSpec& spec, const std::u32string& text, const std::string& name)
+// Every part of the text from a word's start to a word's end, against Qt's
+// shaping; answers how many were checked.
+int checkWordParts(const FontSpec& spec, const std::u32string& text, const std::string& name)
 {
     QtTextMetrics metrics;
-    TextPrefix prefix;
-    metrics.measurePrefixes(spec, text, prefix);
     const QFontMetricsF qt(spec.toQFont());
     std::vector<int32_t> starts;
     std::vector<int32_t> ends;
@@ -46,11 +44,11 @@ int checkExactParts(const FontSpec& spec, const std::u32string& text, const std:
     int checked = 0;
     for (const int32_t first : starts)
         for (const int32_t last : ends) {
-            if (last < first || !prefix.isExact(first, last))
+            if (last < first)
                 continue;
             ++checked;
             const auto part = std::u32string_view(text).substr(size_t(first - 1), size_t(last - first + 1));
-            EXPECT_EQ(prefix.width(first, last), qt.horizontalAdvance(qstringOf(part)))
+            EXPECT_EQ(metrics.width(spec, part), qt.horizontalAdvance(qstringOf(part)))
                 << name << " \"" << utf8Of(part) << "\"";
         }
     return checked;
@@ -82,7 +80,7 @@ TEST(VariableFontTest, RegularAndBoldMeasureAsQtDrawsThem)
             } else {
                 EXPECT_LT(kerning, regularKerning - 1.0) << name;
             }
-            EXPECT_GT(checkExactParts(spec, text, name), 0) << name;
+            EXPECT_GT(checkWordParts(spec, text, name), 0) << name;
         }
     }
 }

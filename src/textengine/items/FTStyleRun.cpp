@@ -71,11 +71,7 @@ FTStyleRun::FTStyleRun(FormattedText* control, const Text& newText, bool newId, 
 
 FTStyleRun::~FTStyleRun() = default;
 
-void FTStyleRun::initialize()
-{
-    if (extras)
-        extras->widthCache.clear();
-}
+void FTStyleRun::initialize() { dropShaping(); }
 
 std::shared_ptr<FTBase> FTStyleRun::clone() { return cloneWithText(text, length); }
 
@@ -164,8 +160,6 @@ void FTStyleRun::linePieceInto(FTStyleRun& piece, int32_t from, int32_t keepFirs
         kept.ascent = -1.0;
         kept.height = -1.0;
         kept.defaultCharacterStyle.reset();
-        kept.widthCache.clear();
-        kept.prefixes.reset();
         kept.characterStyle = 0;
     }
     giveFormatTo(piece, text.slice(part.first, part.count), part.length);
@@ -286,7 +280,8 @@ void FTStyleRun::setText(const Text& newText, int32_t newLength)
 void FTStyleRun::appendText(const Text& s)
 {
     // In place: a load that merges thousands of runs into one would copy
-    // the growing text once per run.
+    // the growing text once per run (a kept shaping would hold it).
+    dropShaping();
     length += countOf(s);
     text.append(s);
     reset();
@@ -296,6 +291,7 @@ void FTStyleRun::appendText(const Text& s)
 void FTStyleRun::appendTextsOf(std::span<const std::shared_ptr<FTObject>> items, size_t first, size_t end)
 {
     // Should a text fail to be read, the run keeps the characters it had.
+    dropShaping();
     const FTRunText before = text;
     const int32_t lengthBefore = length;
     try {

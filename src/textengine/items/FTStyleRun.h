@@ -12,6 +12,7 @@
 #include "textengine/items/FTObject.h"
 #include "textengine/items/FTRunText.h"
 #include "platform/text/TextMetrics.h"
+#include "platform/text/TextScripts.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <vector>
 
 class FTCharacterStyle;
+class ShapedText;
 class FTParagraphStyle;
 
 class FTStyleRun : public FTObject {
@@ -229,11 +231,19 @@ public:
     static bool fitsRoom(double width, double room) { return width <= room + kRoomSlack; }
     // The width at scale 1 of the characters from 'start' to the end of the
     // run, as getWidth gives it, when that is not far above 'limit'; when it
-    // is, some value above 'limit' (the rest of a long run is not measured).
+    // is, some value above 'limit' (the rest of a long run is not measured
+    // part by part, only summed from its shaping).
     double widthFromUpTo(int32_t start, double limit);
-    // Drops the prefix widths and the measured ranges that composition keeps
-    // between the lines of one composition.
-    void releasePrefixWidths();
+    // The run's characters as shaped once at a scale (see ShapedText): the
+    // shaping of the paragraph's run that holds them, where the run is a
+    // line's piece of one, else the run's own; and where the run's first
+    // character stands in it. Widths, caret places and the glyphs drawn all
+    // come from it. The last two scales asked are kept.
+    struct Shaped {
+        std::shared_ptr<const ShapedText> text;
+        int32_t first = 0;
+    };
+    Shaped shapedAt(double scale);
     // Refers to the characters of 'source' from its 0-based 'place' on
     // instead of its own storage, when they are the same characters (a
     // line's piece of the paragraph's run kept across an edit elsewhere).
@@ -267,19 +277,12 @@ private:
     // Empties the caches when they belong to another scale.
     void checkScale(double scale);
     double lookupWidth(int32_t start, int32_t end, double scale);
-    // The exact width of start..end at the scale from the width cache, or
-    // measured and kept there.
-    double cachedExactWidth(int32_t start, int32_t end, double scale);
-    // The widths of the run's parts at scale 1, made once for a composition.
-    const TextPrefix& prefixWidths();
-    // Width at scale 1 of the characters start..end (both 1-based, included)
-    // from the prefix widths: exact where they say so, else an estimate.
-    double estimateWidth(int32_t start, int32_t end);
-    // The width getWidth gives at scale 1 for start..end, when the prefix
-    // widths know it exactly; -1 when not.
-    double knownWidth(int32_t start, int32_t end);
-    // Whether the characters start..end are surely wider than 'limit'.
-    bool surelyWiderThan(int32_t start, int32_t end, double limit);
+    // The exact width of start..end at the scale (1-based, both included,
+    // clipped to the run's characters).
+    double shapedWidth(int32_t start, int32_t end, double scale);
+    // The sum of the kept advances of start..end at scale 1: what the
+    // search for a line's end narrows its guesses with.
+    double summedWidth(const Shaped& shaped, int32_t start, int32_t end) const;
     std::shared_ptr<FTStyleRun> cloneWithText(const FTRunText& part, int32_t partLength,
                                               bool withSavedStyle = true);
     std::shared_ptr<FTStyleRun> clonePartOf(int32_t from, int32_t keepFirst, bool withSavedStyle);
@@ -304,19 +307,44 @@ private:
         double height = -1.0;
         // The run's own format, kept to return to from a named style.
         std::shared_ptr<FTCharacterStyle> defaultCharacterStyle;
-        // Widths of character ranges keyed by first << 32 | last, searched in
-        // order; emptied when full, so it keeps serving the ranges of the line
-        // being composed. A few entries at most on a line's piece.
-        std::vector<std::pair<int64_t, double>> widthCache;
-        // The widths of the run's parts at scale 1 (see TextPrefix), made once
-        // for a composition and kept across its lines; null or empty when not
-        // made (a line's piece never makes them).
-        std::unique_ptr<TextPrefix> prefixes;
+        // The run's characters shaped at the last two scales asked (see
+        // shapedAt), the most recent first.
+        struct Shaping {
+            std::shared_ptr<const ShapedText> text;
+            // The characters shaped: the run's own, or those of the
+            // paragraph's run the run is a piece of, from 'first' on.
+            FTRunText characters;
+            int32_t first = 0;
+            double scale = 0.0;
+            // What of the paragraph it was shaped with (own shaping only):
+            // the levels and script runs of the run's characters. Checked
+            // again after the paragraph changed (reset).
+            std::vector<uint8_t> levels;
+            std::vector<TextScripts::Run> scripts;
+            uint8_t baseLevel = 0;
+            bool contextChecked = true;
+            bool fromSource = false;
+            bool fixedMetrics = false;
+        };
+        Shaping shaping[2];
         // The named character style the run follows (0: none).
         int32_t characterStyle = 0;
     };
     Extras& extrasToWrite();
     void setCharacterStyleId(int32_t id);
+    // The run's face at a scale, as its characters are shaped and drawn.
+    FontSpec faceAt(double scale) const;
+    // Whether the slot holds the run's characters shaped in that face.
+    bool holdsShaping(const Extras::Shaping& slot, const FontSpec& face) const;
+    // The shaping of the paragraph's run this run is a piece of, into the
+    // slot; false when the run is no piece of a run of its paragraph.
+    bool shapingOfSource(Extras::Shaping& slot, double scale);
+    // What the paragraph holding the run tells of its characters (their
+    // levels and script runs), into the slot; false when the run stands in
+    // no paragraph that holds its characters where it stands.
+    bool contextInto(Extras::Shaping& slot) const;
+    // Lets the kept shaping go (before the text changes in place).
+    void dropShaping();
 
     // Wider members first, so that the many copies a document's lines hold
     // carry no padding.

@@ -3,10 +3,8 @@
 // on the shared context of FTUtilities and belong with the items they measure.
 
 #include <cstdint>
-#include <string_view>
 
 class FTStyleRun;
-struct TextPrefix;
 
 namespace FTUtilities {
 
@@ -16,11 +14,5 @@ namespace FTUtilities {
 int32_t getStringAscent(const FTStyleRun& run, double scale);
 double getStringHeight(const FTStyleRun& run, double scale);
 double getStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double scale);
-// That width before it is floored: the context's own, in its units of 1/64 px.
-double getExactStringWidth(const FTStyleRun& run, int32_t start, int32_t end, double scale);
-// The widths of the parts of text in the run's face at the size
-// getStringWidth measures at: where TextPrefix calls a part's width exact,
-// the floor of it is what getStringWidth gives for that part.
-void measurePrefixes(const FTStyleRun& run, std::u32string_view text, double scale, TextPrefix& into);
 
 } // namespace FTUtilities

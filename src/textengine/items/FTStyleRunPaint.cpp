@@ -1,11 +1,13 @@
 // Style run: its ascent and height, and painting of its text with colour,
 // transparency, drop shadow, script level, decorations and misspelling mark.
-// Widths and the search for a line's end are in FTStyleRunFit.cpp.
+// Widths and the search for a line's end are in FTStyleRunFit.cpp, the
+// shaping both draw from in FTStyleRunShaping.cpp.
 
 #include "textengine/items/FTStyleRun.h"
 
 #include "platform/draw/Graphics.h"
 #include "platform/draw/Picture.h"
+#include "platform/text/ShapedText.h"
 #include "platform/text/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/items/FTStyleRunMetrics.h"
@@ -20,9 +22,10 @@ void FTStyleRun::reset()
     if (extras) {
         extras->height = -1.0;
         extras->ascent = -1.0;
-        extras->widthCache.clear();
-        if (extras->prefixes)
-            extras->prefixes->clear();
+        // The shaping stays while the run's characters and face do: only
+        // what the paragraph told of them is looked at again.
+        for (Extras::Shaping& slot : extras->shaping)
+            slot.contextChecked = false;
     }
     if (length == 0)
         misspelled = false;
@@ -138,6 +141,8 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
         g.setForeColor(base);
     const double textSize = std::round(s * fontSize());
     g.setTextSize(textSize);
+    const Shaped shaped = shapedAt(s);
+    const auto shownCount = static_cast<int32_t>(text.size());
 
     if (rareLook.hasShadow && w > 0) {
         const int a = g.textAscent();
@@ -149,8 +154,7 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
         pg.setForeColor(textColor);
         pg.setTextSize(textSize);
         pg.setRightToLeft(g.rightToLeft());
-        Text scratch;
-        pg.drawString(text.view(scratch), 0, a);
+        pg.drawShaped(*shaped.text, shaped.first, shaped.first + shownCount, 0, a);
         const float opacity = static_cast<float>(rareLook.shadowOpacity * (1 - colorOpacity / 100));
         const Picture shadow =
             GraphicsStuff::GetPictureShadow(shape, rareLook.shadowColor, rareLook.shadowBlur, opacity);
@@ -160,8 +164,9 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
                       static_cast<int32_t>(y - a - offset * std::sin(theta)));
     }
 
-    Text scratch;
-    g.drawString(text.view(scratch), x, y);
+    // The glyphs the run's widths were summed from, so that what is drawn
+    // is what was measured.
+    g.drawShaped(*shaped.text, shaped.first, shaped.first + shownCount, x, y);
 
     drawUnderline(g, W, x, y, printing, s);
     drawStrikethrough(g, W, x, y, printing, s);

@@ -265,7 +265,7 @@ public:
         double x = 0;
         double width = 0;
         // For k = 0..count, the width of the piece's first k characters
-        // from its start edge, as the piece is shaped whole; empty where the
+        // from its start edge, from its run's shaping; empty where the
         // item's own partial widths answer (not a run, or fixed metrics).
         std::vector<double> prefix;
     };
@@ -325,23 +325,7 @@ private:
     int32_t findShownOffset(double x, double scale);
 
     // Pieces
-    // Where the caret stands in a shown piece of a run, as Qt shaped the
-    // piece (see shownPieces): asked of Qt once while the line keeps its
-    // pieces, not again for every key, hit or drawing. The piece's
-    // characters are held, and their storage is never changed while held,
-    // so that the same storage, with the same font and direction, is the
-    // same text.
-    struct KeptCarets {
-        FTRunText characters;
-        FontSpec font;
-        bool rightToLeft = false;
-        std::vector<double> prefix;
-    };
-    // The pieces as objects, with the caret places their shown pieces were
-    // given last.
-    struct Pieces : std::vector<std::shared_ptr<FTObject>> {
-        std::vector<KeptCarets> carets;
-    };
+    using Pieces = std::vector<std::shared_ptr<FTObject>>;
     // The pieces as objects, made from the records when needed. Valid until
     // the line keeps its pieces as records again or lets them go (never
     // while one of its own calls runs: only other lines' use lets a

@@ -10,7 +10,7 @@
 
 #include "platform/text/BidiOrder.h"
 #include "platform/draw/Graphics.h"
-#include "platform/text/TextCarets.h"
+#include "platform/text/ShapedText.h"
 #include "platform/text/TextMetrics.h"
 #include "platform/text/TextScripts.h"
 #include "textengine/items/FTObject.h"
@@ -21,6 +21,29 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// For k = 0..count, where the caret stands behind the first k characters
+// of the part of 'shaped' from 'first' on, from the part's start edge: the
+// kept advances summed, a place inside a cluster taking the cluster's start;
+// the last place is the part's width, as it is drawn.
+std::vector<double> shownCarets(const ShapedText& shaped, int32_t first, int32_t count)
+{
+    std::vector<double> places(static_cast<size_t>(count) + 1, 0.0);
+    const double width = shaped.width(first, first + count);
+    const double origin = shaped.prefix(first);
+    for (int32_t k = 1; k < count; ++k) {
+        int32_t at = first + k;
+        while (at > first && !shaped.isClusterBoundary(at))
+            --at;
+        places[static_cast<size_t>(k)] = std::clamp(shaped.prefix(at) - origin, 0.0, width);
+    }
+    places[static_cast<size_t>(count)] = width;
+    return places;
+}
+
+} // namespace
 
 bool FTLine::isReordered()
 {
@@ -96,7 +119,6 @@ std::vector<FTLine::ShownPiece> FTLine::shownPieces(double scale, std::span<cons
     std::sort(cuts.begin(), cuts.end());
 
     std::vector<ShownPiece> shown;
-    std::vector<KeptCarets> carets;
     double x = 0;
     for (const BidiOrder::Run& run : shownRuns(text, cuts)) {
         const auto at = std::upper_bound(itemStarts.begin(), itemStarts.end(), run.start) - itemStarts.begin() - 1;
@@ -109,22 +131,10 @@ std::vector<FTLine::ShownPiece> FTLine::shownPieces(double scale, std::span<cons
         piece.rightToLeft = run.rightToLeft();
         piece.x = x;
         FTObject& item = *items[static_cast<size_t>(at)];
-        if (const FTStyleRun* styled = item.styleRun(); styled && !TextMetrics::usingFixedMetrics()) {
-            const FontSpec font{styled->fontFamily(), std::round(scale * styled->getFontSize()), styled->bold,
-                                styled->italic};
-            FTRunText characters =
-                styled->runText().slice(static_cast<size_t>(piece.first), static_cast<size_t>(piece.count));
-            const auto kept = std::find_if(items.carets.begin(), items.carets.end(), [&](const KeptCarets& k) {
-                return k.rightToLeft == piece.rightToLeft && k.characters.sameStorage(characters) && k.font == font;
-            });
-            if (kept != items.carets.end()) {
-                piece.prefix = kept->prefix;
-            } else {
-                Text scratch;
-                piece.prefix = TextCarets::prefixWidths(font, characters.view(scratch), piece.rightToLeft);
-            }
+        if (FTStyleRun* styled = item.styleRun(); styled && !TextMetrics::usingFixedMetrics()) {
+            const FTStyleRun::Shaped shaped = styled->shapedAt(scale);
+            piece.prefix = shownCarets(*shaped.text, shaped.first + piece.first, piece.count);
             piece.width = piece.prefix.back();
-            carets.push_back(KeptCarets{std::move(characters), font, piece.rightToLeft, piece.prefix});
         } else if (piece.first == 0 && piece.count == item.getLength()) {
             piece.width = item.getWidth(scale, x);
         } else {
@@ -133,20 +143,6 @@ std::vector<FTLine::ShownPiece> FTLine::shownPieces(double scale, std::span<cons
         x += piece.width;
         shown.push_back(piece);
     }
-    // The places of the pieces shown now first, then those kept before that
-    // this call did not use (a line shown with and without the cuts of a
-    // selection takes both), up to a few dozen.
-    constexpr size_t mostKeptCarets = 64;
-    for (KeptCarets& k : items.carets) {
-        if (carets.size() >= mostKeptCarets)
-            break;
-        const bool used = std::any_of(carets.begin(), carets.end(), [&](const KeptCarets& c) {
-            return c.rightToLeft == k.rightToLeft && c.characters.sameStorage(k.characters) && c.font == k.font;
-        });
-        if (!used)
-            carets.push_back(std::move(k));
-    }
-    items.carets = std::move(carets);
     return shown;
 }
 

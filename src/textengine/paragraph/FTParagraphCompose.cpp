@@ -220,19 +220,11 @@ void FTParagraph::composeAllLines(bool remaking)
         }
         scratch.characters = characters;
     }
-    // Read only while composing: the view is dropped on every way out, and
-    // so are the runs' prefix widths, which serve one composition.
+    // Read only while composing: the view is dropped on every way out.
     struct ForgetCharacters {
         ComposeScratch& scratch;
-        FTSmallList<std::shared_ptr<FTObject>>& items;
-        ~ForgetCharacters()
-        {
-            innermostComposition = scratch.outer;
-            for (const auto& item : items)
-                if (FTStyleRun* run = FTItemKind::asRun(item.get()))
-                    run->releasePrefixWidths();
-        }
-    } forget{scratch, items};
+        ~ForgetCharacters() { innermostComposition = scratch.outer; }
+    } forget{scratch};
     scratch.owner = this;
     scratch.outer = innermostComposition;
     innermostComposition = &scratch;

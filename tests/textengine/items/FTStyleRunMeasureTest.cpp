@@ -79,41 +79,33 @@ TEST_F(FTStyleRunMeasureTest, WidthAscentAndHeightAtScalesOneAndTwo)
     EXPECT_DOUBLE_EQ(empty->getWidth(1.0, 0), 0.0);
 }
 
-TEST_F(FTStyleRunMeasureTest, WidthCacheAnswersOnlyForTheScaleItWasMeasuredAt)
+TEST_F(FTStyleRunMeasureTest, WidthsFollowTheScale)
 {
     auto r = run(U"abcd", 12);
     EXPECT_DOUBLE_EQ(r->getWidth(1.0, 0), 24.0);
     // No ascent or height was asked at scale 2 first: the width still follows the scale.
     EXPECT_DOUBLE_EQ(r->getWidth(2.0, 0), 48.0);
-    EXPECT_DOUBLE_EQ(r->measuredScale(), 2.0);
     EXPECT_DOUBLE_EQ(r->getWidth(1.0, 0), 24.0);
     EXPECT_DOUBLE_EQ(r->getAscent(2.0), 18.0);
     EXPECT_DOUBLE_EQ(r->getWidth(2.0, 0), 48.0);
 }
 
-TEST_F(FTStyleRunMeasureTest, CachesFollowFormatChangesAndKeepStoringRanges)
+TEST_F(FTStyleRunMeasureTest, CachesFollowFormatChangesAndTheMetricsInForce)
 {
-    auto r = run(Text(200, U'm'), 12);
-    EXPECT_DOUBLE_EQ(r->getHeight(1.0), 15.0);
-    r->setFontSize(20);  // the size setter empties the caches
-    EXPECT_DOUBLE_EQ(r->getHeight(1.0), 25.0);
-
-    // Measure many ranges, then switch to the desktop's fonts: the ranges
-    // measured last are still served from the cache, however many came
-    // before (composing a long run probes a few ranges on every line).
+    auto m = run(Text(200, U'm'), 12);
+    EXPECT_DOUBLE_EQ(m->getHeight(1.0), 15.0);
+    m->setFontSize(20);  // the size setter empties the caches
+    EXPECT_DOUBLE_EQ(m->getHeight(1.0), 25.0);
     for (int32_t end = 1; end <= 200; ++end)
-        EXPECT_DOUBLE_EQ(r->getWidth(1, end, 1.0, 0), end * 10.0);
+        EXPECT_DOUBLE_EQ(m->getWidth(1, end, 1.0, 0), end * 10.0);
     {
-        // Measured with the desktop's fonts an "m" is wider than the fixed half size.
+        // Measured with the desktop's fonts an "m" is wider than the fixed
+        // half size: the shaping kept belongs to the metrics it was made by.
         TextMetrics::useFixedMetrics(false);
-        for (int32_t end = 195; end <= 200; ++end)
-            EXPECT_DOUBLE_EQ(r->getWidth(1, end, 1.0, 0), end * 10.0);
-        const double real = r->getWidth(2, 30, 1.0, 0);
-        EXPECT_NE(real, 290.0);
+        const double real = m->getWidth(2, 30, 1.0, 0);
+        EXPECT_GT(real, 290.0);
         TextMetrics::useFixedMetrics(true);
-        EXPECT_DOUBLE_EQ(r->getWidth(2, 30, 1.0, 0), real);  // stored although the cache held many
-        r->reset();
-        EXPECT_DOUBLE_EQ(r->getWidth(2, 30, 1.0, 0), 290.0);
+        EXPECT_DOUBLE_EQ(m->getWidth(2, 30, 1.0, 0), 290.0);
     }
 }
 

@@ -9,7 +9,6 @@
 #include "platform/draw/Graphics.h"
 #include "platform/draw/Picture.h"
 #include "platform/draw/Color.h"
-#include "platform/text/TextCarets.h"
 #include "platform/text/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/pages/FTInsertionPoint.h"
@@ -224,25 +223,16 @@ TEST_F(FTLineShownOrderTest, TheCaretStandsWhereEachCharacterIsAndTheArrowsMoveI
     EXPECT_EQ(caret.getOffset().offset, 0);
 }
 
-// A reordered line asks Qt where its carets stand once, not again at every
-// key, hit or drawing; a letter typed into it gives its pieces the places of
+// A letter typed into a reordered line gives its pieces the caret places of
 // their new text.
-TEST_F(FTLineShownOrderTest, TheCaretPlacesAreAskedOnceAndFollowAnEdit)
+TEST_F(FTLineShownOrderTest, TheCaretPlacesFollowAnEdit)
 {
     const LineCase& c = lineCases()[4];
     auto p = composed(c.runs);
     FTLine& line = *p->getLine(0);
     for (int32_t i = 0; i <= line.getLength(); ++i)
         line.getCaretX(i, 1.0);
-    const uint64_t asked = TextCarets::layoutsMade();
     FTInsertionPoint& caret = *doc->getInsertionPoint();
-    caret.setInsertionPoint(p, 0, true, true);
-    for (int32_t i = 0; i < line.getLength(); ++i)
-        view->Event_DoCommand("moveRight:");
-    drawn(line);
-    for (double x = 1.5; x < 300; x += 7)
-        line.findOffset(x, 1.0);
-    EXPECT_EQ(TextCarets::layoutsMade(), asked);
 
     // Into the Hebrew words, after their first letter.
     const Text before = joined(c.runs);
