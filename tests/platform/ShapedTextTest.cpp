@@ -18,6 +18,9 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <QGlyphRun>
+
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -195,6 +198,35 @@ TEST(ShapedText, CaretsNeverStandInsideAQtCluster)
             EXPECT_TRUE(layout.isValidCursorPosition(k)) << c.family << " at " << k;
         }
         EXPECT_GT(cuts, 3) << c.family;
+    }
+}
+
+// A text of its own takes the direction of its first strong character, as
+// Qt's layout of it does: brackets around right-to-left words are mirrored
+// and shaped with them.
+TEST(ShapedText, ATextOfItsOwnTakesItsFirstStrongDirection)
+{
+    const FontSpec font = fontOf("DejaVu Sans", 16);
+    for (const std::u32string_view text : {std::u32string_view(U"(قصير)"), std::u32string_view(U"[שלום] 12")}) {
+        const auto shaped = ShapedText::shape(font, text);
+        std::vector<ShapedText::GlyphPart> parts;
+        shaped->glyphsOf(0, shaped->size(), parts);
+        std::vector<quint32> ours;
+        for (const ShapedText::GlyphPart& part : parts)
+            ours.insert(ours.end(), part.glyphs.begin(), part.glyphs.end());
+        QTextLayout layout(qstringOf(text), font.toQFont());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        std::vector<std::pair<double, quint32>> placed;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            for (qsizetype k = 0; k < run.glyphIndexes().size(); ++k)
+                placed.emplace_back(run.positions()[k].x(), run.glyphIndexes()[k]);
+        std::sort(placed.begin(), placed.end());
+        std::vector<quint32> theirs;
+        for (const auto& [x, glyph] : placed)
+            theirs.push_back(glyph);
+        EXPECT_EQ(ours, theirs) << utf8Of(text);
     }
 }
 
