@@ -431,12 +431,17 @@ struct ShapedText::Data {
         bool rightToLeft() const { return (level & 1) != 0; }
     };
     // A glyph kept: its cluster counted from its item's start.
+    // A glyph kept: its cluster counted from its item's start. Offsets are
+    // kept apart, for the few glyphs that have them.
     struct Glyph {
         uint16_t glyph = 0;
         uint16_t cluster = 0;
         int32_t advance = 0;
-        int32_t xOffset = 0;
-        int32_t yOffset = 0;
+    };
+    struct Offset {
+        int32_t glyph = 0; // its index in glyphs
+        int32_t x = 0;
+        int32_t y = 0;
     };
 
     FontSpec font;
@@ -445,6 +450,7 @@ struct ShapedText::Data {
     std::shared_ptr<FaceSet> faces;
     std::vector<Item> items;
     std::vector<Glyph> glyphs;
+    std::vector<Offset> offsets;
     std::vector<uint8_t> flags;
     // The advances of the first k characters, in 64ths: within[k] from the
     // start of k's block of kBlock characters, bases[b] up to block b.
@@ -574,9 +580,15 @@ void ShapedText::Data::build(const Context& context)
     }
 
     advanceAt.assign(static_cast<size_t>(n), 0);
+    glyphs.reserve(static_cast<size_t>(n));
     std::vector<FontShaper::Glyph> scratch;
     for (Item& item : items)
         shapeItem(item, scratch);
+    // Kept as long as the text: no room to spare.
+    if (glyphs.capacity() > glyphs.size() + glyphs.size() / 8)
+        glyphs.shrink_to_fit();
+    offsets.shrink_to_fit();
+    items.shrink_to_fit();
     // A caret never stands inside what Qt takes as one character (its
     // grapheme clusters, tailored for the scripts that join consonants).
     if (!TextBoundaries::isSimple(text)) {
@@ -622,8 +634,9 @@ void ShapedText::Data::shapeItem(Item& item, std::vector<FontShaper::Glyph>& scr
         if (g.unsafeToBreak)
             flags[at] |= kUnsafe;
         advanceAt[at] += g.advance;
-        glyphs.push_back({static_cast<uint16_t>(g.glyph), static_cast<uint16_t>(g.cluster), g.advance, g.xOffset,
-                          g.yOffset});
+        if (g.xOffset != 0 || g.yOffset != 0)
+            offsets.push_back({static_cast<int32_t>(glyphs.size()), g.xOffset, g.yOffset});
+        glyphs.push_back({static_cast<uint16_t>(g.glyph), static_cast<uint16_t>(g.cluster), g.advance});
     }
     flags[static_cast<size_t>(item.start)] |= kClusterStart;
 }
@@ -873,12 +886,21 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         // The glyphs in the text's order, their clusters from the text's start.
         scratch.clear();
         if (d->safeAt(a) && d->safeAt(b) && !item.byQt) {
+            auto offset = std::lower_bound(
+                d->offsets.begin(), d->offsets.end(), item.firstGlyph,
+                [](const Data::Offset& o, int32_t glyph) { return o.glyph < glyph; });
             for (int32_t g = item.firstGlyph; g < d->glyphsEnd(i); ++g) {
                 const Data::Glyph& kept = d->glyphs[static_cast<size_t>(g)];
                 const int32_t at = item.start + kept.cluster;
+                int32_t x = 0;
+                int32_t y = 0;
+                if (offset != d->offsets.end() && offset->glyph == g) {
+                    x = offset->x;
+                    y = offset->y;
+                    ++offset;
+                }
                 if (at >= a && at < b)
-                    scratch.push_back({kept.glyph, static_cast<uint32_t>(at), kept.advance, kept.xOffset,
-                                       kept.yOffset, false});
+                    scratch.push_back({kept.glyph, static_cast<uint32_t>(at), kept.advance, x, y, false});
             }
         } else if (d->shapePart(item, a, b, scratch)) {
             for (FontShaper::Glyph& g : scratch)
@@ -938,5 +960,7 @@ size_t ShapedText::bytes() const
 {
     return sizeof(ShapedText) + sizeof(Data) + d->text.capacity() * sizeof(char32_t)
            + d->items.capacity() * sizeof(Data::Item) + d->glyphs.capacity() * sizeof(Data::Glyph)
+           + d->offsets.capacity() * sizeof(Data::Offset) + d->aloneLevels.capacity()
+           + d->aloneScripts.capacity() * sizeof(TextScripts::Run)
            + d->flags.capacity() + d->within.capacity() * sizeof(int32_t) + d->bases.capacity() * sizeof(int64_t);
 }
