@@ -24,6 +24,9 @@
 #include <vector>
 
 struct hb_font_t;
+namespace shapedoutline {
+class GlyphPoints;
+}
 
 class FontShaper {
 public:
@@ -141,8 +144,10 @@ public:
     };
     // Takes each glyph's advance from Qt's engine of the face ('raw', the
     // file at this pixel size), as Qt's shaping does (its engine gives the
-    // advances HarfBuzz adds its positionings to): for shapeItem.
-    void takeAdvancesFrom(const QRawFont& raw);
+    // advances HarfBuzz adds its positionings to, and the outline points
+    // anchors may name, hinted as Qt's engine hints them): for shapeItem.
+    enum class Hinting : uint8_t { none, light, full };
+    void takeAdvancesFrom(const QRawFont& raw, Hinting hinting);
     // Shapes the text as Qt shapes one item of it: alone (no context before
     // or after it), in the script (a HarfBuzz script tag; 0 for common text)
     // and direction given, the language that of the locale, kerning on.
@@ -150,6 +155,9 @@ public:
     // text's glyphs reversed from the order shown). False where HarfBuzz
     // could not shape it.
     bool shapeItem(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into);
+    // Whether the font has tables of substitution for the script (a
+    // HarfBuzz script tag), or Apple's tables of shaping.
+    bool hasTablesFor(uint32_t script) const;
     // The HarfBuzz script tag of a character's script (0 for a common or
     // inherited one).
     static uint32_t scriptTagOf(char32_t c);
@@ -180,4 +188,8 @@ private:
     hb_font_t* m_qtFont = nullptr;
     QRawFont m_raw;
     std::vector<int32_t> m_qtAdvances;
+    // The glyphs' outline points, for the anchors that name them, and
+    // FreeType's flags Qt loads them with.
+    std::unique_ptr<shapedoutline::GlyphPoints> m_points;
+    int32_t m_loadFlags = 0;
 };

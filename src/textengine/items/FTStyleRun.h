@@ -22,7 +22,7 @@
 #include <vector>
 
 class FTCharacterStyle;
-class ShapedText;
+class FTRunShaping;
 class FTParagraphStyle;
 
 class FTStyleRun : public FTObject {
@@ -240,7 +240,7 @@ public:
     // character stands in it. Widths, caret places and the glyphs drawn all
     // come from it. The last two scales asked are kept.
     struct Shaped {
-        std::shared_ptr<const ShapedText> text;
+        std::shared_ptr<const FTRunShaping> text;
         int32_t first = 0;
     };
     Shaped shapedAt(double scale);
@@ -310,7 +310,7 @@ private:
         // The run's characters shaped at the last two scales asked (see
         // shapedAt), the most recent first.
         struct Shaping {
-            std::shared_ptr<const ShapedText> text;
+            std::shared_ptr<const FTRunShaping> text;
             // The characters shaped: the run's own, or those of the
             // paragraph's run the run is a piece of, from 'first' on.
             FTRunText characters;
@@ -325,6 +325,9 @@ private:
             bool contextChecked = true;
             bool fromSource = false;
             bool fixedMetrics = false;
+            // Whether the characters all stand at one level, which an edit
+            // may then shape again around itself alone (see FTRunShaping).
+            bool oneLevel = false;
         };
         Shaping shaping[2];
         // The named character style the run follows (0: none).
@@ -345,6 +348,11 @@ private:
     bool contextInto(Extras::Shaping& slot) const;
     // Lets the kept shaping go (before the text changes in place).
     void dropShaping();
+    // The shaping of the run's characters made from the slot's, of the
+    // characters before an edit, where the edit can be shaped again alone;
+    // null where not.
+    std::shared_ptr<const FTRunShaping> editedShaping(const Extras::Shaping& old, const Extras::Shaping& made,
+                                                      const FontSpec& face) const;
 
     // Wider members first, so that the many copies a document's lines hold
     // carry no padding.

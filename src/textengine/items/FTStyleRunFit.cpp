@@ -4,7 +4,7 @@
 
 #include "textengine/items/FTStyleRun.h"
 
-#include "platform/text/ShapedText.h"
+#include "textengine/items/FTRunShaping.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include "platform/draw/Graphics.h"
 #include "platform/draw/Picture.h"
-#include "platform/text/ShapedText.h"
+#include "textengine/items/FTRunShaping.h"
 #include "platform/text/TextMetrics.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/items/FTStyleRunMetrics.h"
@@ -154,7 +154,7 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
         pg.setForeColor(textColor);
         pg.setTextSize(textSize);
         pg.setRightToLeft(g.rightToLeft());
-        pg.drawShaped(*shaped.text, shaped.first, shaped.first + shownCount, 0, a);
+        shaped.text->draw(pg, shaped.first, shaped.first + shownCount, 0, a, g.rightToLeft());
         const float opacity = static_cast<float>(rareLook.shadowOpacity * (1 - colorOpacity / 100));
         const Picture shadow =
             GraphicsStuff::GetPictureShadow(shape, rareLook.shadowColor, rareLook.shadowBlur, opacity);
@@ -166,7 +166,7 @@ void FTStyleRun::Event_PaintForeground(Graphics& g, int x, int baseline, int lef
 
     // The glyphs the run's widths were summed from, so that what is drawn
     // is what was measured.
-    g.drawShaped(*shaped.text, shaped.first, shaped.first + shownCount, x, y);
+    shaped.text->draw(g, shaped.first, shaped.first + shownCount, x, y, g.rightToLeft());
 
     drawUnderline(g, W, x, y, printing, s);
     drawStrikethrough(g, W, x, y, printing, s);

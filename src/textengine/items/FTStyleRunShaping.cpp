@@ -7,6 +7,7 @@
 #include "textengine/items/FTStyleRun.h"
 
 #include "platform/text/ShapedText.h"
+#include "textengine/items/FTRunShaping.h"
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/paragraph/FTParagraphAnalysis.h"
 
@@ -120,18 +121,89 @@ FTStyleRun::Shaped FTStyleRun::shapedAt(double scale)
     made.scale = scale;
     made.fixedMetrics = TextMetrics::usingFixedMetrics();
     if (!shapingOfSource(made, scale)) {
-        contextInto(made);
+        const bool known = contextInto(made);
+        made.oneLevel = known && (made.levels.empty() ? made.baseLevel == 0
+                                                      : std::all_of(made.levels.begin(), made.levels.end(),
+                                                                    [&](uint8_t l) { return l == made.levels.front(); }));
         made.characters = text;
         made.first = 0;
-        Text scratch;
-        const ShapedText::Context context{made.levels, made.baseLevel, made.scripts};
-        made.text = ShapedText::shape(face, text.view(scratch), context);
+        // An edit of the run's characters shapes them again around the
+        // edit alone, the rest kept from the shaping before it.
+        for (const Extras::Shaping& old : kept.shaping)
+            if (!made.text)
+                made.text = editedShaping(old, made, face);
+        if (!made.text) {
+            Text scratch;
+            const ShapedText::Context context{made.levels, made.baseLevel, made.scripts};
+            made.text = std::make_shared<const FTRunShaping>(ShapedText::shape(face, text.view(scratch), context));
+        }
     }
-    // The one of another scale stays, for a view going back to it.
-    if (kept.shaping[0].scale != scale)
+    // The one kept before stays (another size or scale, for a view going
+    // back to it), unless it was of characters the run no longer holds.
+    if (kept.shaping[0].text && (text.empty() || holdsShaping(kept.shaping[0], kept.shaping[0].text->font())))
         kept.shaping[1] = std::move(kept.shaping[0]);
     kept.shaping[0] = std::move(made);
     return {kept.shaping[0].text, kept.shaping[0].first};
+}
+
+namespace {
+
+// The script runs inside [from, to), moved by 'shift'.
+std::vector<TextScripts::Run> scriptsWithin(const std::vector<TextScripts::Run>& runs, int32_t from, int32_t to,
+                                            int32_t shift)
+{
+    std::vector<TextScripts::Run> inside;
+    for (const TextScripts::Run& run : runs) {
+        const int32_t a = std::max(run.start, from);
+        const int32_t b = std::min(run.start + run.length, to);
+        if (a < b)
+            inside.push_back(TextScripts::Run{a + shift, b - a, run.script});
+    }
+    return inside;
+}
+
+} // namespace
+
+std::shared_ptr<const FTRunShaping> FTStyleRun::editedShaping(const Extras::Shaping& old,
+                                                              const Extras::Shaping& made, const FontSpec& face) const
+{
+    if (!old.text || old.fromSource || !old.oneLevel || !made.oneLevel || old.scale != made.scale
+        || old.fixedMetrics != made.fixedMetrics || !(old.text->font() == face) || old.baseLevel != made.baseLevel
+        || (old.levels.empty() ? 0 : old.levels.front()) != (made.levels.empty() ? 0 : made.levels.front())
+        || text.empty() || old.characters.size() != static_cast<size_t>(old.text->size()))
+        return nullptr;
+    Text oldScratch;
+    Text newScratch;
+    const std::u32string_view before = old.characters.view(oldScratch);
+    const std::u32string_view now = text.view(newScratch);
+    const size_t shorter = std::min(before.size(), now.size());
+    size_t kept = 0;
+    while (kept < shorter && before[kept] == now[kept])
+        ++kept;
+    size_t keptAtEnd = 0;
+    while (keptAtEnd < shorter - kept && before[before.size() - 1 - keptAtEnd] == now[now.size() - 1 - keptAtEnd])
+        ++keptAtEnd;
+    // A change of most of the text is shaped whole.
+    if (kept + keptAtEnd < now.size() / 2)
+        return nullptr;
+    const auto delta = static_cast<int32_t>(now.size()) - static_cast<int32_t>(before.size());
+    const auto shapePart = [&](int32_t first, int32_t end) -> std::shared_ptr<const ShapedText> {
+        // The parts kept must stand in the scripts they were shaped in.
+        const auto n = static_cast<int32_t>(now.size());
+        const auto oldN = static_cast<int32_t>(before.size());
+        if (scriptsWithin(made.scripts, 0, first, 0) != scriptsWithin(old.scripts, 0, first, 0)
+            || scriptsWithin(made.scripts, end, n, -delta) != scriptsWithin(old.scripts, end - delta, oldN, 0))
+            return nullptr;
+        const std::vector<TextScripts::Run> scripts = scriptsWithin(made.scripts, first, end, -first);
+        std::vector<uint8_t> levels;
+        if (!made.levels.empty())
+            levels.assign(made.levels.begin() + first, made.levels.begin() + end);
+        const ShapedText::Context context{levels, made.baseLevel, scripts};
+        return ShapedText::shape(face, now.substr(static_cast<size_t>(first), static_cast<size_t>(end - first)),
+                                 context);
+    };
+    return old.text->edited(static_cast<int32_t>(kept), static_cast<int32_t>(keptAtEnd),
+                            static_cast<int32_t>(now.size() - kept - keptAtEnd), shapePart);
 }
 
 void FTStyleRun::dropShaping()

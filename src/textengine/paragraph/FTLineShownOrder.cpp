@@ -10,7 +10,7 @@
 
 #include "platform/text/BidiOrder.h"
 #include "platform/draw/Graphics.h"
-#include "platform/text/ShapedText.h"
+#include "textengine/items/FTRunShaping.h"
 #include "platform/text/TextMetrics.h"
 #include "platform/text/TextScripts.h"
 #include "textengine/items/FTObject.h"
@@ -18,6 +18,8 @@
 #include "textengine/paragraph/FTParagraph.h"
 #include "textengine/paragraph/FTParagraphAnalysis.h"
 #include "textengine/view/FormattedText.h"
+
+#include <QChar>
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +30,7 @@ namespace {
 // of the part of 'shaped' from 'first' on, from the part's start edge: the
 // kept advances summed, a place inside a cluster taking the cluster's start;
 // the last place is the part's width, as it is drawn.
-std::vector<double> shownCarets(const ShapedText& shaped, int32_t first, int32_t count)
+std::vector<double> shownCarets(const FTRunShaping& shaped, int32_t first, int32_t count)
 {
     std::vector<double> places(static_cast<size_t>(count) + 1, 0.0);
     const double width = shaped.width(first, first + count);
@@ -228,11 +230,24 @@ void FTLine::drawShownForegrounds(Graphics& g, int32_t page, double x, double ba
     // cut where its script changes too: Qt draws the script runs of one
     // right-to-left piece (a Hebrew word, then an Arabic one) from left to
     // right, which would store the later word first.
+    // A piece's glyphs go out in the order they are shown, which a PDF's
+    // text then holds: pieces are cut before and after every space and
+    // punctuation mark too, so that a right-to-left piece's words and marks
+    // go out one by one in the text's order (the letters of a word join as
+    // they are shown).
     std::vector<int32_t> scriptCuts;
-    if (printing)
-        for (const TextScripts::Run& run : TextScripts::runs(shownText()))
+    if (printing) {
+        const Text shownCharacters = shownText();
+        for (const TextScripts::Run& run : TextScripts::runs(shownCharacters))
             if (run.start > 0)
                 scriptCuts.push_back(run.start);
+        const auto wordly = [](char32_t c) {
+            return QChar::isLetterOrNumber(c) || QChar::isMark(c) || c == U'\u200C' || c == U'\u200D';
+        };
+        for (size_t k = 1; k < shownCharacters.size(); ++k)
+            if (!wordly(shownCharacters[k - 1]) || !wordly(shownCharacters[k]))
+                scriptCuts.push_back(static_cast<int32_t>(k));
+    }
     std::vector<ShownPiece> shown = shownPieces(s, scriptCuts);
     if (printing)
         std::stable_sort(shown.begin(), shown.end(),
