@@ -929,31 +929,13 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         piece.width = pen;
         pieces.push_back(std::move(piece));
     }
-    // The pieces in the order shown: each run of pieces at a level of at
-    // least each odd level, from the highest down, reversed.
-    uint8_t highest = 0;
-    uint8_t lowestOdd = 255;
-    for (const Piece& p : pieces) {
-        highest = std::max(highest, p.level);
-        if ((p.level & 1) != 0)
-            lowestOdd = std::min(lowestOdd, p.level);
-    }
-    for (int level = highest; level >= lowestOdd && level > 0; --level) {
-        for (size_t k = 0; k < pieces.size();) {
-            if (pieces[k].level < level) {
-                ++k;
-                continue;
-            }
-            size_t e = k;
-            while (e < pieces.size() && pieces[e].level >= level)
-                ++e;
-            std::reverse(pieces.begin() + static_cast<std::ptrdiff_t>(k),
-                         pieces.begin() + static_cast<std::ptrdiff_t>(e));
-            k = e;
-        }
-    }
+    // The pieces in the order shown.
+    std::vector<uint8_t> levels(pieces.size());
+    for (size_t k = 0; k < pieces.size(); ++k)
+        levels[k] = pieces[k].level;
     double x = 0;
-    for (Piece& p : pieces) {
+    for (const size_t k : BidiOrder::visualOrder(levels)) {
+        Piece& p = pieces[k];
         for (QPointF& pos : p.part.positions)
             pos.rx() += x;
         x += p.width;
@@ -961,6 +943,8 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
             into.push_back(std::move(p.part));
     }
 }
+
+uint64_t ShapedText::fontSetChanges() { return shapedtext::fontsOnOffer(); }
 
 size_t ShapedText::bytes() const
 {
