@@ -75,7 +75,8 @@ double breakIntoLines(const ShapedText& shaped, bool withoutSpaces)
         int32_t cut = start;
         const double from = shaped.prefix(start);
         for (int32_t k = start + 1; k <= n; ++k) {
-            const bool place = k == n || (withoutSpaces ? shaped.isSafeToBreak(k) : text[static_cast<size_t>(k)] == U' ');
+            const bool place =
+                k == n || (withoutSpaces ? shaped.isSafeToBreak(k) : text[static_cast<size_t>(k)] == U' ');
             if (!place)
                 continue;
             if (shaped.prefix(k) - from > kLineWidth && cut > start)

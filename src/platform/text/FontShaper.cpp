@@ -1417,8 +1417,10 @@ void FontShaper::takeAdvancesFrom(const QRawFont& raw, Hinting hinting)
                 auto& shaper = *static_cast<FontShaper*>(data);
                 for (unsigned i = 0; i < count; ++i) {
                     *advances = qtAdvanceOf(shaper, *glyphs);
-                    glyphs = reinterpret_cast<const hb_codepoint_t*>(reinterpret_cast<const char*>(glyphs) + glyphStride);
-                    advances = reinterpret_cast<hb_position_t*>(reinterpret_cast<char*>(advances) + advanceStride);
+                    glyphs = reinterpret_cast<const hb_codepoint_t*>(reinterpret_cast<const char*>(glyphs)
+                                                                     + glyphStride);
+                    advances =
+                        reinterpret_cast<hb_position_t*>(reinterpret_cast<char*>(advances) + advanceStride);
                 }
             },
             nullptr, nullptr);

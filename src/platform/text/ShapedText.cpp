@@ -193,9 +193,10 @@ public:
         size_t run = 0;
         bool serves = true;
         for (size_t k = 0; k < text.size(); ++k) {
-            const bool runStarts = k == 0 || (run + 1 < scripts.size() && static_cast<int32_t>(k) >= scripts[run].start + scripts[run].length);
+            const size_t runBefore = run;
             while (run + 1 < scripts.size() && static_cast<int32_t>(k) >= scripts[run].start + scripts[run].length)
                 ++run;
+            const bool runStarts = k == 0 || run != runBefore;
             const int32_t script = run < scripts.size() ? scripts[run].script : QChar::Script_Common;
             if (runStarts)
                 serves = servesScript(text, scripts.empty() ? TextScripts::Run{} : scripts[run]);
@@ -404,7 +405,6 @@ std::shared_ptr<FaceSet> faceSetOf(const FontSpec& font)
 
 } // namespace shapedtext
 
-using namespace shapedtext;
 
 namespace {
 
@@ -447,7 +447,7 @@ struct ShapedText::Data {
     FontSpec font;
     bool fixed = false;
     std::u32string text;
-    std::shared_ptr<FaceSet> faces;
+    std::shared_ptr<shapedtext::FaceSet> faces;
     std::vector<Item> items;
     std::vector<Glyph> glyphs;
     std::vector<Offset> offsets;
@@ -469,7 +469,10 @@ struct ShapedText::Data {
     mutable size_t nextPart = 0;
 
     int32_t size() const { return static_cast<int32_t>(text.size()); }
-    int64_t advancesTo(int32_t k) const { return bases[static_cast<size_t>(k / kBlock)] + within[static_cast<size_t>(k)]; }
+    int64_t advancesTo(int32_t k) const
+    {
+        return bases[static_cast<size_t>(k / kBlock)] + within[static_cast<size_t>(k)];
+    }
     bool safeAt(int32_t k) const
     {
         if (k <= 0 || k >= size())
@@ -507,12 +510,12 @@ namespace {
 
 // The shaped glyphs as Qt keeps them: advances rounded where its engine
 // rounds them, hidden characters' glyphs without advance.
-void asQtKeeps(std::vector<FontShaper::Glyph>& glyphs, const Face& face, std::u32string_view text)
+void asQtKeeps(std::vector<FontShaper::Glyph>& glyphs, const shapedtext::Face& face, std::u32string_view text)
 {
     for (FontShaper::Glyph& g : glyphs) {
         if (face.rounds)
             g.advance = (g.advance + 32) & ~63;
-        if (g.cluster < text.size() && hiddenByQt(text[g.cluster]))
+        if (g.cluster < text.size() && shapedtext::hiddenByQt(text[g.cluster]))
             g.advance = 0;
     }
 }
@@ -561,18 +564,19 @@ void ShapedText::Data::build(const Context& context)
         const char32_t c = text[static_cast<size_t>(k)];
         const uint8_t level = levels[static_cast<size_t>(k)];
         const bool qtItemStarts = k == 0 || levels[static_cast<size_t>(k) - 1] != level
-                                  || (run < scripts.size() && k == scripts[run].start) || itemOfItsOwn(c)
-                                  || itemOfItsOwn(text[static_cast<size_t>(k) - 1]) || units + unitsOf(c) > kLongestItem;
+                                  || (run < scripts.size() && k == scripts[run].start) || shapedtext::itemOfItsOwn(c)
+                                  || shapedtext::itemOfItsOwn(text[static_cast<size_t>(k) - 1])
+                                  || units + shapedtext::unitsOf(c) > shapedtext::kLongestItem;
         if (qtItemStarts)
             units = 0;
-        units += unitsOf(c);
+        units += shapedtext::unitsOf(c);
         const uint16_t face = faceAt[static_cast<size_t>(k)];
         if (qtItemStarts || items.back().face != face) {
             Item item;
             item.start = k;
             item.level = level;
             item.face = face;
-            item.script = run < scripts.size() ? scriptTagOfRun(text, scripts[run]) : 0;
+            item.script = run < scripts.size() ? shapedtext::scriptTagOfRun(text, scripts[run]) : 0;
             items.push_back(item);
             flags[static_cast<size_t>(k)] |= kItemStart;
         }
@@ -616,11 +620,11 @@ void ShapedText::Data::build(const Context& context)
 void ShapedText::Data::shapeItem(Item& item, std::vector<FontShaper::Glyph>& scratch)
 {
     item.firstGlyph = static_cast<int32_t>(glyphs.size());
-    const Face& face = faces->face(item.face);
+    const shapedtext::Face& face = faces->face(item.face);
     const std::u32string_view part = std::u32string_view(text).substr(static_cast<size_t>(item.start),
                                                                        static_cast<size_t>(item.length));
     for (int32_t k = 0; k < item.length; ++k)
-        if (hiddenByQt(part[static_cast<size_t>(k)]))
+        if (shapedtext::hiddenByQt(part[static_cast<size_t>(k)]))
             flags[static_cast<size_t>(item.start + k)] |= kHidden;
     if (!face.shaper || !face.shaper->shapeItem(part, item.script, item.rightToLeft(), scratch)) {
         measureByQt(item);
@@ -649,7 +653,7 @@ void ShapedText::Data::measureByQt(Item& item)
     item.byQt = true;
     const std::u32string_view part = std::u32string_view(text).substr(static_cast<size_t>(item.start),
                                                                        static_cast<size_t>(item.length));
-    QTextLayout layout(qstringOf(part), faces->qfont());
+    QTextLayout layout(shapedtext::qstringOf(part), faces->qfont());
     QTextOption option;
     option.setTextDirection(item.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
@@ -658,7 +662,8 @@ void ShapedText::Data::measureByQt(Item& item)
     layout.endLayout();
     std::vector<int> unitAt(static_cast<size_t>(item.length) + 1, 0);
     for (int32_t k = 0; k < item.length; ++k)
-        unitAt[static_cast<size_t>(k) + 1] = unitAt[static_cast<size_t>(k)] + unitsOf(part[static_cast<size_t>(k)]);
+        unitAt[static_cast<size_t>(k) + 1] =
+            unitAt[static_cast<size_t>(k)] + shapedtext::unitsOf(part[static_cast<size_t>(k)]);
     const double whole = line.isValid() ? line.horizontalAdvance() : 0.0;
     auto xAt = [&](int32_t k) {
         const double x = line.cursorToX(unitAt[static_cast<size_t>(k)]);
@@ -682,7 +687,7 @@ void ShapedText::Data::measureByQt(Item& item)
 bool ShapedText::Data::shapePart(const Item& item, int32_t first, int32_t end,
                                  std::vector<FontShaper::Glyph>& into) const
 {
-    const Face& face = faces->face(item.face);
+    const shapedtext::Face& face = faces->face(item.face);
     const std::u32string_view part =
         std::u32string_view(text).substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
     if (item.byQt || !face.shaper || !face.shaper->shapeItem(part, item.script, item.rightToLeft(), into))
@@ -746,7 +751,7 @@ int64_t ShapedText::Data::partWidth(int32_t first, int32_t end) const
         } else {
             const std::u32string_view part =
                 std::u32string_view(text).substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
-            width += std::llround(QFontMetricsF(faces->qfont()).horizontalAdvance(qstringOf(part)) * 64);
+            width += std::llround(QFontMetricsF(faces->qfont()).horizontalAdvance(shapedtext::qstringOf(part)) * 64);
         }
     }
     parts[nextPart] = {first, end, width};
@@ -766,7 +771,7 @@ std::shared_ptr<const ShapedText> ShapedText::shape(const FontSpec& font, std::u
     d.text.assign(text);
     d.fixed = TextMetrics::usingFixedMetrics();
     if (!d.fixed && !text.empty())
-        d.faces = faceSetOf(font);
+        d.faces = shapedtext::faceSetOf(font);
     d.build(context);
     return shaped;
 }
@@ -800,16 +805,16 @@ std::shared_ptr<const ShapedText> ShapedText::shape(const FontSpec& font, std::u
     struct KeyHash {
         size_t operator()(const Key& k) const
         {
-            return SpecHash()(k.font) ^ (std::hash<std::u32string>()(k.text) * 31) ^ (k.fixed ? 1 : 0);
+            return shapedtext::SpecHash()(k.font) ^ (std::hash<std::u32string>()(k.text) * 31) ^ (k.fixed ? 1 : 0);
         }
     };
     static std::list<std::pair<Key, std::shared_ptr<const ShapedText>>> order;
     static std::unordered_map<Key, decltype(order)::iterator, KeyHash> kept;
     static uint64_t offer = ~uint64_t(0);
-    if (offer != fontsOnOffer()) {
+    if (offer != shapedtext::fontsOnOffer()) {
         kept.clear();
         order.clear();
-        offer = fontsOnOffer();
+        offer = shapedtext::fontsOnOffer();
     }
     Key key{font, std::u32string(text), TextMetrics::usingFixedMetrics()};
     if (const auto found = kept.find(key); found != kept.end()) {
@@ -878,7 +883,7 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         const Data::Item& item = d->items[i];
         const int32_t a = std::max(first, item.start);
         const int32_t b = std::min(end, item.start + item.length);
-        const Face& face = d->faces->face(item.face);
+        const shapedtext::Face& face = d->faces->face(item.face);
         Piece piece;
         piece.level = item.level;
         piece.part.font = face.raw;
@@ -915,7 +920,7 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         for (size_t k = 0; k < count; ++k) {
             // Shown left to right: a right-to-left item's glyphs backwards.
             const FontShaper::Glyph& g = scratch[item.rightToLeft() ? count - 1 - k : k];
-            if (!hiddenByQt(d->text[g.cluster])) {
+            if (!shapedtext::hiddenByQt(d->text[g.cluster])) {
                 piece.part.glyphs.push_back(g.glyph);
                 piece.part.positions.emplace_back(pen + g.xOffset / 64.0, g.yOffset / 64.0);
             }
@@ -924,30 +929,13 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         piece.width = pen;
         pieces.push_back(std::move(piece));
     }
-    // The pieces in the order shown: each run of pieces at a level of at
-    // least each odd level, from the highest down, reversed.
-    uint8_t highest = 0;
-    uint8_t lowestOdd = 255;
-    for (const Piece& p : pieces) {
-        highest = std::max(highest, p.level);
-        if ((p.level & 1) != 0)
-            lowestOdd = std::min(lowestOdd, p.level);
-    }
-    for (int level = highest; level >= lowestOdd && level > 0; --level) {
-        for (size_t k = 0; k < pieces.size();) {
-            if (pieces[k].level < level) {
-                ++k;
-                continue;
-            }
-            size_t e = k;
-            while (e < pieces.size() && pieces[e].level >= level)
-                ++e;
-            std::reverse(pieces.begin() + static_cast<std::ptrdiff_t>(k), pieces.begin() + static_cast<std::ptrdiff_t>(e));
-            k = e;
-        }
-    }
+    // The pieces in the order shown.
+    std::vector<uint8_t> levels(pieces.size());
+    for (size_t k = 0; k < pieces.size(); ++k)
+        levels[k] = pieces[k].level;
     double x = 0;
-    for (Piece& p : pieces) {
+    for (const size_t k : BidiOrder::visualOrder(levels)) {
+        Piece& p = pieces[k];
         for (QPointF& pos : p.part.positions)
             pos.rx() += x;
         x += p.width;
@@ -955,6 +943,8 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
             into.push_back(std::move(p.part));
     }
 }
+
+uint64_t ShapedText::fontSetChanges() { return shapedtext::fontsOnOffer(); }
 
 size_t ShapedText::bytes() const
 {

@@ -82,6 +82,11 @@ public:
     // Roughly the memory this text keeps.
     size_t bytes() const;
 
+    // How many times the fonts on offer have changed (an application font
+    // added or removed): what is learnt of Qt's choice of faces holds for
+    // one value of it.
+    static uint64_t fontSetChanges();
+
     ~ShapedText();
     ShapedText(const ShapedText&) = delete;
     ShapedText& operator=(const ShapedText&) = delete;
