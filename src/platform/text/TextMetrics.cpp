@@ -4,7 +4,6 @@
 #include "platform/system/GuiThread.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -57,11 +56,9 @@ public:
     const Metrics& of(const FontSpec& font)
     {
         // A font added or removed may change the file a family is drawn from.
-        if (!watching && QCoreApplication::instance()) {
-            if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-                QObject::connect(app, &QGuiApplication::fontDatabaseChanged, &watcher, [this] { kept.clear(); });
-                watching = true;
-            }
+        if (const uint64_t changes = ShapedText::fontSetChanges(); changes != seenChanges) {
+            kept.clear();
+            seenChanges = changes;
         }
         const auto found = kept.find(font);
         if (found != kept.end())
@@ -84,9 +81,7 @@ private:
         }
     };
     std::unordered_map<FontSpec, Metrics, Hash> kept;
-    // The connection's end: it goes with the faces.
-    QObject watcher;
-    bool watching = false;
+    uint64_t seenChanges = 0;
 };
 
 QtTextMetrics::QtTextMetrics() : m_faces(std::make_unique<Faces>()) {}
