@@ -1,0 +1,3 @@
+#include "prompter/paths/PrompterDrawingPath.h"
+
+PrompterDrawingPath::~PrompterDrawingPath() = default;
