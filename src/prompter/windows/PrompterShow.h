@@ -18,6 +18,11 @@ class PrompterShow : public WindowMenuWindow, public IPrompterWindow {
 public:
     // Makes the path of a kind, bound to the show's container.
     using PathMaker = std::unique_ptr<PrompterDrawingPath> (*)(ccScriptPrompter& container);
+    template <class Path>
+    static std::unique_ptr<PrompterDrawingPath> MakePath(ccScriptPrompter& container)
+    {
+        return std::make_unique<Path>(container);
+    }
 
     ~PrompterShow() override;
 

@@ -3,16 +3,11 @@
 #include "prompter/paths/PrompterGLPath.h"
 
 namespace {
-std::unique_ptr<PrompterDrawingPath> makeWindowedGLPath(ccScriptPrompter& container)
-{
-    return std::make_unique<PrompterGLPath>(container);
-}
-
 PrompterGLPath& windowedGLPath(const winPrompter& window) { return static_cast<PrompterGLPath&>(window.path()); }
 } // namespace
 
 winPrompter::winPrompter(QWidget* parent)
-    : PrompterWindowedShow(QStringLiteral("winPrompter"), &makeWindowedGLPath, QSize(618, 466), parent)
+    : PrompterWindowedShow(QStringLiteral("winPrompter"), &MakePath<PrompterGLPath>, QSize(618, 466), parent)
 {
 }
 

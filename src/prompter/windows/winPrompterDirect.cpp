@@ -3,11 +3,6 @@
 #include "prompter/paths/PrompterDirectPath.h"
 
 namespace {
-std::unique_ptr<PrompterDrawingPath> makeWindowedDirectPath(ccScriptPrompter& container)
-{
-    return std::make_unique<PrompterDirectPath>(container);
-}
-
 PrompterDirectPath& windowedDirectPath(const winPrompterDirect& window)
 {
     return static_cast<PrompterDirectPath&>(window.path());
@@ -15,7 +10,7 @@ PrompterDirectPath& windowedDirectPath(const winPrompterDirect& window)
 } // namespace
 
 winPrompterDirect::winPrompterDirect(QWidget* parent)
-    : PrompterWindowedShow(QStringLiteral("winPrompterDirect"), &makeWindowedDirectPath, QSize(621, 466), parent)
+    : PrompterWindowedShow(QStringLiteral("winPrompterDirect"), &MakePath<PrompterDirectPath>, QSize(621, 466), parent)
 {
 }
 

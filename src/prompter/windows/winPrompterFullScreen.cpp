@@ -2,15 +2,8 @@
 
 #include "prompter/paths/PrompterGLPath.h"
 
-namespace {
-std::unique_ptr<PrompterDrawingPath> makeFullScreenGLPath(ccScriptPrompter& container)
-{
-    return std::make_unique<PrompterGLPath>(container);
-}
-} // namespace
-
 winPrompterFullScreen::winPrompterFullScreen(QWidget* parent)
-    : PrompterFullScreenShow(QStringLiteral("winPrompterFullScreen"), &makeFullScreenGLPath, parent)
+    : PrompterFullScreenShow(QStringLiteral("winPrompterFullScreen"), &MakePath<PrompterGLPath>, parent)
 {
 }
 

@@ -2,15 +2,8 @@
 
 #include "prompter/paths/PrompterDirectPath.h"
 
-namespace {
-std::unique_ptr<PrompterDrawingPath> makeFullScreenDirectPath(ccScriptPrompter& container)
-{
-    return std::make_unique<PrompterDirectPath>(container);
-}
-} // namespace
-
 winPrompterFullScreenDirect::winPrompterFullScreenDirect(QWidget* parent)
-    : PrompterFullScreenShow(QStringLiteral("winPrompterFullScreenDirect"), &makeFullScreenDirectPath, parent)
+    : PrompterFullScreenShow(QStringLiteral("winPrompterFullScreenDirect"), &MakePath<PrompterDirectPath>, parent)
 {
 }
 
