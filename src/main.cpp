@@ -76,7 +76,7 @@
 #include "prompter/windows/PrompterStandby.h"
 #include "prompter/windows/PrompterWindows.h"
 #include "prompter/engine/ccScriptPrompter.h"
-#include "prompter/windows/winPrompterFullScreen.h"
+#include "prompter/windows/PrompterFullScreenShow.h"
 #include "support/SupportEntry.h"
 #include "textengine/view/FormattedText.h"
 
@@ -135,7 +135,7 @@ void setUpProgram(Velorin& app)
     };
     // A frozen full-screen prompter resumes when its preferences end.
     winPreferences::RestartPrompting = [](QWidget* prompterWindow) {
-        if (auto* fullScreen = dynamic_cast<winPrompterFullScreen*>(prompterWindow))
+        if (auto* fullScreen = dynamic_cast<PrompterFullScreenShow*>(prompterWindow))
             fullScreen->RestartPrompting();
     };
     // The text views find the Edit menu's items in the menu bar.

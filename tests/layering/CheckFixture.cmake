@@ -18,7 +18,8 @@ set(expected
   "prompter/engine/ccShow.cpp:4: includes prompter/windows/winShow.h: prompter room engine/ sits below windows/"
   "prompter/engine/ccShow.h:3: includes prompter/windows/winTime.h from a header: back references"
   "prompter/Loose.cpp:1: prompter room '' is not in the order"
-  "14 violations of the layering")
+  "prompter/windows/winShow.cpp:4: includes prompter/direct/clsCanvas.h: prompter/windows/ reaches the drawing only through prompter/paths/"
+  "15 violations of the layering")
 set(failed FALSE)
 if(NOT status EQUAL 1)
   message(SEND_ERROR "the check ended with status '${status}', not 1 for a tree with faults")

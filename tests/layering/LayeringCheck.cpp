@@ -13,9 +13,11 @@
 //   included upward, from .cpp files only: every object reaches its view and
 //   its document, an item reaches its paragraph (see kBackReferences).
 // - The prompter's rooms stack screens <- strip <- gl <- engine <- direct <-
-//   windows in the same way; two back-reference headers may be included
-//   upward from .cpp files: the strip reads its engine, and the engine's
-//   fit-to-time command opens its dialog (see kPrompterBackReferences).
+//   paths <- windows in the same way; two back-reference headers may be
+//   included upward from .cpp files: the strip reads its engine, and the
+//   engine's fit-to-time command opens its dialog (see
+//   kPrompterBackReferences). The windows reach the two ways of drawing
+//   (gl/, direct/) only through the drawing paths of paths/.
 // - The platform layer holds three rooms: text/ (strings, metrics, shaping,
 //   boundaries, bidirectional order), draw/ (painting, pictures, canvases,
 //   printing) and system/ (files, timers, threads, desktop services). text/
@@ -79,9 +81,19 @@ const std::vector<BackReference> kBackReferences = {
 // Rank of each room of the prompter, and the headers rooms below them may
 // include from .cpp files.
 const std::map<std::string, int> kPrompterRanks = {
-    {"screens", 0}, {"strip", 1}, {"gl", 2}, {"engine", 3}, {"direct", 4}, {"windows", 5},
+    {"screens", 0}, {"strip", 1}, {"gl", 2}, {"engine", 3}, {"direct", 4}, {"paths", 5}, {"windows", 6},
 };
-const char* const kPrompterOrder = "screens <- strip <- gl <- engine <- direct <- windows";
+const char* const kPrompterOrder = "screens <- strip <- gl <- engine <- direct <- paths <- windows";
+// Rooms a room may not include although they sit below it: what it reaches
+// of them goes through a room between.
+struct SealedRooms {
+    std::string room;
+    std::set<std::string> sealed;
+    const char* through;
+};
+const std::vector<SealedRooms> kPrompterSealedRooms = {
+    {"windows", {"gl", "direct"}, "prompter/windows/ reaches the drawing only through prompter/paths/"},
+};
 const std::vector<BackReference> kPrompterBackReferences = {
     {"prompter/engine/clsPrompter.h", {"strip"}, "the strip reads and steers its engine"},
     {"prompter/windows/winTime.h", {"engine"}, "the fit-to-time command opens its dialog"},
@@ -323,8 +335,14 @@ private:
             report(shown, number, "includes " + target + ": that " + order.what + " is not in the order");
             return;
         }
-        if (found->second <= order.ranks.at(sub))
+        if (found->second <= order.ranks.at(sub)) {
+            if (top != "prompter")
+                return;
+            for (const SealedRooms& rule : kPrompterSealedRooms)
+                if (rule.room == sub && rule.sealed.count(targetSub))
+                    report(shown, number, "includes " + target + ": " + rule.through);
             return;
+        }
         for (const BackReference& back : order.backReferences) {
             if (back.header != target)
                 continue;

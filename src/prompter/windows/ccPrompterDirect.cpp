@@ -1,10 +1,8 @@
 #include "prompter/windows/ccPrompterDirect.h"
 
 #include "app/input/mKeys.h"
-#include "platform/system/Errors.h"
 #include "prompter/engine/ccScriptPrompter.h"
-#include "prompter/direct/clsPrompterCanvas.h"
-#include "prompter/direct/clsPrompterDirectRenderer.h"
+#include "prompter/paths/PrompterDirectPath.h"
 #include "prompter/engine/clsPrompterTimer.h"
 #include "prompter/screens/mPrompterScreens.h"
 #include "app/scripts/clsScript.h"
@@ -29,39 +27,21 @@ ccPrompterDirect::ccPrompterDirect(QWidget* parent) : QWidget(parent)
 
     m_efKeyPress = mPrompter::MakeKeyField(this, this, QRect(0, -27, 80, 22));
 
-    m_cvPrompter = new clsPrompterCanvas(this);
-    m_cvPrompter->setObjectName(QStringLiteral("cvPrompter"));
+    m_path = std::make_unique<PrompterDirectPath>(*m_ccPrompter);
+    // Every start of the frame timer (a display, a reload, the end of
+    // prompting) shows its first tick.
+    m_ccPrompter->prepareFrame = [this, prepareBands = m_ccPrompter->prepareFrame] {
+        m_bFramePending = true;
+        prepareBands();
+    };
+    m_cvPrompter = m_path->MakePicture(PrompterDrawingPath::Output::Operator, this);
     m_cvPrompter->setGeometry(95, 62, 336, 313);
-    m_cvPrompter->setFocusPolicy(Qt::NoFocus);
-
-    clsPrompter& engine = m_ccPrompter->oPrompter();
-    m_cvPrompter->mouseDown = [this](int x, int y) {
-        const bool taken = m_ccPrompter->HolderMouseDown(x, y, m_cvPrompter->x(), m_cvPrompter->y(), width(),
-                                                         height(), m_cvPrompter->isContextualClick());
-        FrameChanged();
-        return taken;
-    };
-    m_cvPrompter->mouseDrag = [this, &engine](int x, int y) {
-        engine.MouseDrag(x, y);
-        FrameChanged();
-    };
-    m_cvPrompter->mouseUp = [this, &engine](int x, int y) {
-        engine.MouseUp(x, y);
-        FrameChanged();
-    };
-    m_cvPrompter->mouseMove = [this, &engine](int x, int y) {
-        engine.MouseMove(x - m_cvPrompter->x(), y - m_cvPrompter->y());
-        FrameChanged();
-    };
-    m_cvPrompter->mouseExit = [this, &engine] {
-        engine.MouseExit();
-        FrameChanged();
-    };
-    m_cvPrompter->mouseWheel = [this](int deltaY) {
-        m_ccPrompter->HolderMouseWheel(deltaY);
-        FrameChanged();
-    };
+    m_cvPrompter->installEventFilter(this);
 }
+
+clsPrompterCanvas* ccPrompterDirect::cvPrompter() const { return m_path->Canvas(PrompterDrawingPath::Output::Operator); }
+
+clsPrompterDirectRenderer* ccPrompterDirect::Renderer() const { return m_path->Renderer(); }
 
 ccPrompterDirect::~ccPrompterDirect()
 {
@@ -72,15 +52,6 @@ ccPrompterDirect::~ccPrompterDirect()
 void ccPrompterDirect::Event_Open()
 {
     m_opened = true;
-    // Drawing is ready before the binding, which may start the frame timer.
-    m_oRenderer = std::make_unique<clsPrompterDirectRenderer>(m_ccPrompter->oPrompter());
-    m_ccPrompter->prepareFrame = [this] {
-        // Every start of the frame timer (a display, a reload, the end of
-        // prompting) shows its first tick.
-        m_bFramePending = true;
-        if (m_oRenderer)
-            m_oRenderer->PrepareBands();
-    };
     m_ccPrompter->SetPrompterWindow(this);
     PositionControls();
     m_efKeyPress->move(-500, -500);
@@ -113,7 +84,7 @@ void ccPrompterDirect::setCurrentSpeed(double value)
 void ccPrompterDirect::FrameChanged()
 {
     m_bFramePending = true;
-    if (!m_opened || !m_oRenderer || m_ccPrompter->Timer())
+    if (!m_opened || m_ccPrompter->Timer())
         return;
     if (const std::shared_ptr<clsScript> script = m_script.lock(); script && script->Prompter())
         return;
@@ -200,8 +171,6 @@ void ccPrompterDirect::Reload()
 
 void ccPrompterDirect::Render()
 {
-    if (!m_oRenderer)
-        throw NilObjectException("ccPrompterDirect::Render without a renderer");
     clsPrompter& engine = m_ccPrompter->oPrompter();
     // A tick of the frame timer draws only what can differ from the last
     // frame; a call from elsewhere always draws.
@@ -212,7 +181,7 @@ void ccPrompterDirect::Render()
     if (!tick || changed) {
         m_bFramePending = false;
         m_iTimeShown = engine.TimeBoxSeconds();
-        m_cvPrompter->RenderFrame(*m_oRenderer, engine.Width, engine.Height);
+        m_path->Render();
     }
     // Not started, nothing moves until the next change; a started preview
     // keeps its clock going, paused or not.
@@ -237,6 +206,23 @@ bool ccPrompterDirect::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_efKeyPress && event->type() == QEvent::KeyPress) {
         HandleKey(static_cast<QKeyEvent*>(event));
         return true;
+    }
+    if (watched == m_cvPrompter) {
+        const bool taken = m_mouse.handle(event, *m_ccPrompter, m_cvPrompter->geometry(), size());
+        // Whatever the pointer did may look different.
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::Leave:
+        case QEvent::Wheel:
+            FrameChanged();
+            break;
+        default:
+            break;
+        }
+        return taken;
     }
     return QWidget::eventFilter(watched, event);
 }

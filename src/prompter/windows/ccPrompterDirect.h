@@ -16,6 +16,7 @@
 // starts it again. So a preview at rest costs nothing.
 
 #include "app/scripts/IPrompterWindow.h"
+#include "prompter/windows/clsSurfaceMouse.h"
 
 #include <QWidget>
 
@@ -25,6 +26,7 @@ class QLineEdit;
 class ccScriptPrompter;
 class clsPrompterCanvas;
 class clsPrompterDirectRenderer;
+class PrompterDirectPath;
 
 class ccPrompterDirect : public QWidget, public IPrompterWindow {
 public:
@@ -35,8 +37,8 @@ public:
 
     ccScriptPrompter* ccPrompter() const { return m_ccPrompter; }
     QLineEdit* efKeyPress() const { return m_efKeyPress; }
-    clsPrompterCanvas* cvPrompter() const { return m_cvPrompter; }
-    clsPrompterDirectRenderer* Renderer() const { return m_oRenderer.get(); }
+    clsPrompterCanvas* cvPrompter() const;
+    clsPrompterDirectRenderer* Renderer() const;
 
     // The container's speed (strip units); a write equal to it changes nothing.
     double CurrentSpeed();
@@ -82,8 +84,10 @@ private:
 
     ccScriptPrompter* m_ccPrompter = nullptr;
     QLineEdit* m_efKeyPress = nullptr;
-    clsPrompterCanvas* m_cvPrompter = nullptr;
-    std::unique_ptr<clsPrompterDirectRenderer> m_oRenderer;
+    // The direct drawing path: the canvas and its renderer.
+    std::unique_ptr<PrompterDirectPath> m_path;
+    QWidget* m_cvPrompter = nullptr;
+    clsSurfaceMouse m_mouse{true};
     double mCurrentSpeed = 0;
     bool m_opened = false;
     bool m_windowActive = false;

@@ -1,6 +1,6 @@
 #pragma once
-// The mouse of an OpenGL prompter surface, as every OpenGL prompter window
-// reads it: a press goes through the container's routing (the strip, a cue
+// The mouse of a show's picture (an OpenGL surface or a canvas, filtered
+// by the window that holds it), on either drawing path: a press goes through the container's routing (the strip, a cue
 // move in the margin, else a click gesture), drags and the release count
 // only when the press kept the mouse (Qt grabs on every press), the pointer
 // is reported to the engine, and wheel turns are counted in whole notches.

@@ -24,6 +24,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -548,7 +549,8 @@ TEST_P(ScreensChangeOnAirTest, TheOperatorsMonitorGoneAndBackAndANewMonitorTakes
     ASSERT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("start")); }, 10000))
         << showsTheShow(prompter, QStringLiteral("start")).message();
     const clsPrompter& engine = containerOf(prompter)->oPrompter();
-    QWidget* talent = talentWindow(prompter);
+    // Watched: the talent's window goes with its show.
+    QPointer<QWidget> talent = talentWindow(prompter);
     ASSERT_NE(talent, nullptr);
 
     // The operator's monitor goes (the server's output goes to the
@@ -604,7 +606,7 @@ TEST_P(ScreensChangeOnAirTest, TheOperatorsMonitorGoneAndBackAndANewMonitorTakes
         QScreen* third = screenNamed(QStringLiteral("third"));
         const winPrompterStandby* standBy = PrompterStandby::StandByWindow();
         return third && (!standBy || !standBy->isVisible() || standBy->geometry() != third->geometry())
-               && talent->geometry() != third->geometry();
+               && (!talent || talent->geometry() != third->geometry());
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheShow(prompter, QStringLiteral("third-added")); }, 10000))
         << showsTheShow(prompter, QStringLiteral("third-added")).message();

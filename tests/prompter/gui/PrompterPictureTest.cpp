@@ -15,6 +15,8 @@
 #include "app/settings/ZRB_Preferences.h"
 #include "prompter/engine/ccScriptPrompter.h"
 #include "prompter/direct/clsPrompterCanvas.h"
+#include "prompter/paths/PrompterDirectPath.h"
+#include "prompter/paths/PrompterGLPath.h"
 #include "prompter/windows/clsPrompterGLScreen.h"
 #include "prompter/gl/clsPrompterSurface.h"
 #include "prompter/windows/winPrompter.h"
@@ -133,6 +135,11 @@ TEST_F(PrompterPictureTest, EveryWindowShowsItsBackgroundColourFromTheFirstPaint
         std::function<QRect(QWidget*)> area; // its prompter area, in its coordinates
     };
     const auto whole = [](QWidget* w) { return w->rect(); };
+    // The screen windows draw the engine of a show's container through its path.
+    auto* show = keep(new QWidget);
+    auto* container = new ccScriptPrompter(show);
+    PrompterGLPath glPath(*container);
+    PrompterDirectPath directPath(*container);
     const Case cases[] = {
         {"first-paint-opengl-window", [this] { return keep(new winPrompter); },
          [](QWidget* w) {
@@ -146,18 +153,18 @@ TEST_F(PrompterPictureTest, EveryWindowShowsItsBackgroundColourFromTheFirstPaint
          }},
         {"first-paint-opengl-full-screen", [this] { return keep(new winPrompterFullScreen); }, whole},
         {"first-paint-direct-full-screen", [this] { return keep(new winPrompterFullScreenDirect); }, whole},
-        {"first-paint-opengl-output", [this] {
-             auto* w = keep(new winPrompterOpenGLScreen);
+        {"first-paint-opengl-output", [this, &glPath] {
+             auto* w = keep(new winPrompterOpenGLScreen(glPath));
              w->show();
              return w;
          }, whole},
-        {"first-paint-opengl-talent", [this] {
-             auto* w = keep(new winPrompterTalentScreen);
+        {"first-paint-opengl-talent", [this, &glPath] {
+             auto* w = keep(new winPrompterTalentScreen(glPath));
              w->show();
              return w;
          }, whole},
-        {"first-paint-direct-talent", [this] {
-             auto* w = keep(new winPrompterTalentScreenDirect);
+        {"first-paint-direct-talent", [this, &directPath] {
+             auto* w = keep(new winPrompterTalentScreenDirect(directPath));
              w->show();
              return w;
          }, whole},

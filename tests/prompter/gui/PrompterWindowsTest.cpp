@@ -107,6 +107,26 @@ protected:
         EXPECT_GT(w->FramesRendered(), 0);
         return saveFrame(w->OpenGLSurface1()->grabFramebuffer(), name);
     }
+    // Either kind's picture and frame.
+    static QWidget* pictureOf(winPrompterDirect* w) { return w->cvPrompter(); }
+    static QWidget* pictureOf(winPrompter* w) { return w->OpenGLSurface1(); }
+    QImage frameOf(winPrompterDirect* w, const QString& name) { return directFrame(w, name); }
+    QImage frameOf(winPrompter* w, const QString& name) { return glFrame(w, name); }
+    // The direct renderer composes in a picture of the canvas's size; the
+    // OpenGL surface draws at its own.
+    static void expectFramePictureSized(winPrompterDirect* w)
+    {
+        EXPECT_EQ(w->cvPrompter()->Frame().width(), w->cvPrompter()->width());
+        EXPECT_EQ(w->cvPrompter()->Frame().height(), w->cvPrompter()->height());
+    }
+    static void expectFramePictureSized(winPrompter* w)
+    {
+        EXPECT_EQ(w->OpenGLSurface1()->PrompterWidth, w->OpenGLSurface1()->width());
+        EXPECT_EQ(w->OpenGLSurface1()->PrompterHeight, w->OpenGLSurface1()->height());
+    }
+
+    template <class W>
+    void cuePointerClicksWheelDeactivationResizeAndExit(const QString& path);
 };
 
 TEST_F(PrompterWindowsTest, TheDirectWindowsFirstFrameHasTheCaretLineOnTheCueAndMirrorsWithTheStripUpright)
@@ -158,12 +178,15 @@ TEST_F(PrompterWindowsTest, TheDirectWindowsFirstFrameHasTheCaretLineOnTheCueAnd
     }
 }
 
-TEST_F(PrompterWindowsTest, TheDirectWindowsCuePointerClicksWheelDeactivationResizeAndExit)
+// The cue pointer, clicks, the wheel, deactivation, a resize and the exit,
+// written once for both paths, go the same on both.
+template <class W>
+void PrompterWindowsTest::cuePointerClicksWheelDeactivationResizeAndExit(const QString& path)
 {
-    auto* w = open<winPrompterDirect>();
+    auto* w = open<W>();
     clsPrompter& engine = w->ccPrompter()->oPrompter();
-    clsPrompterCanvas* canvas = w->cvPrompter();
-    QImage frame = directFrame(w, QStringLiteral("direct-cue-arrow"));
+    QWidget* canvas = pictureOf(w);
+    QImage frame = frameOf(w, path + QStringLiteral("-cue-arrow"));
     const int cue = engine.CuePosition();
     const auto greenRows = rowsWith(frame, QRect(0, 50, 50, frame.height() - 50), green);
     ASSERT_FALSE(greenRows.empty());
@@ -174,13 +197,13 @@ TEST_F(PrompterWindowsTest, TheDirectWindowsCuePointerClicksWheelDeactivationRes
     // mirrored single screen it counts from the other edge.
     QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(10, 150));
     EXPECT_EQ(engine.CuePosition(), 150);
-    frame = directFrame(w, QStringLiteral("direct-cue-moved"));
+    frame = frameOf(w, path + QStringLiteral("-cue-moved"));
     EXPECT_FALSE(rowsWith(frame, QRect(0, 140, 50, 20), green).empty());
     ZRB_Preferences::setBooleanValue("VerticalMirror", true);
     w->Reload();
     QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(10, 150));
     EXPECT_EQ(engine.CuePosition(), canvas->height() - 150);
-    frame = directFrame(w, QStringLiteral("direct-cue-moved-mirrored"));
+    frame = frameOf(w, path + QStringLiteral("-cue-moved-mirrored"));
     EXPECT_FALSE(rowsWith(frame, QRect(0, 140, 50, 20), green).empty()) << "shown where it was clicked";
     ZRB_Preferences::setBooleanValue("VerticalMirror", false);
     w->Reload();
@@ -220,9 +243,9 @@ TEST_F(PrompterWindowsTest, TheDirectWindowsCuePointerClicksWheelDeactivationRes
     w->resize(760, 520);
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine.Height == canvas->height() && canvas->height() > 400; }, 10000));
     EXPECT_EQ(engine.CuePosition(), canvas->height() / 2);
-    frame = directFrame(w, QStringLiteral("direct-resized"));
-    EXPECT_EQ(canvas->Frame().width(), canvas->width());
-    EXPECT_EQ(canvas->Frame().height(), canvas->height());
+    frame = frameOf(w, path + QStringLiteral("-resized"));
+    EXPECT_EQ(frame.size(), canvas->size() * canvas->devicePixelRatio());
+    expectFramePictureSized(w);
 
     // Exit stops, a second Exit leaves: the editor scrolls to the stop and
     // "LastSpeed" holds the speed's magnitude.
@@ -234,7 +257,7 @@ TEST_F(PrompterWindowsTest, TheDirectWindowsCuePointerClicksWheelDeactivationRes
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(engine.IsStarted());
     EXPECT_TRUE(w->isVisible());
-    QPointer<winPrompterDirect> guard(w);
+    QPointer<W> guard(w);
     QTest::keyClick(w, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull()) << "the window closed and went";
@@ -245,6 +268,16 @@ TEST_F(PrompterWindowsTest, TheDirectWindowsCuePointerClicksWheelDeactivationRes
         scrolled |= call.startsWith("ScrollToOffset ");
     EXPECT_TRUE(scrolled) << editor->calls.join(", ").toStdString();
     EXPECT_TRUE(editor->calls.contains("DonePrompting"));
+}
+
+TEST_F(PrompterWindowsTest, TheDirectWindowsCuePointerClicksWheelDeactivationResizeAndExit)
+{
+    cuePointerClicksWheelDeactivationResizeAndExit<winPrompterDirect>(QStringLiteral("direct"));
+}
+
+TEST_F(PrompterWindowsTest, TheOpenGLWindowsCuePointerClicksWheelDeactivationResizeAndExit)
+{
+    cuePointerClicksWheelDeactivationResizeAndExit<winPrompter>(QStringLiteral("gl"));
 }
 
 TEST_F(PrompterWindowsTest, FileCloseClosesEveryKind)

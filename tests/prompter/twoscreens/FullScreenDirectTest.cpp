@@ -12,6 +12,7 @@
 #include "prompter/engine/ccScriptPrompter.h"
 #include "prompter/direct/clsPrompterCanvas.h"
 #include "prompter/windows/winPrompterFullScreenDirect.h"
+#include "prompter/windows/winTime.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -117,6 +118,40 @@ TEST_F(FullScreenDirectTest, CoversBothScreensAndMirrorsOnlyTheTalentsFrame)
         for (int x = 0; x < out.width(); ++x)
             stripDiffer += tal.pixel(x, y) != out.pixel(out.width() - 1 - x, y);
     EXPECT_GT(stripDiffer, 0);
+}
+
+// A dialog from the strip goes as on the OpenGL path: the editor hidden, the
+// show frozen (paused, no frames) with its last frame on both screens; its
+// end restarts the frames, the engine still paused.
+TEST_F(FullScreenDirectTest, AFitToTimeDialogFreezesTheShowAndItsEndRestartsItStillPaused)
+{
+    winPrompterFullScreenDirect* w = open();
+    ASSERT_NE(w->TalentScreen(), nullptr);
+    clsPrompter& engine = w->ccPrompter()->oPrompter();
+    engine.PromptToggle();
+    ASSERT_TRUE(engine.IsRunning());
+    ASSERT_TRUE(waitUntil([&] { return w->cvPrompter()->FramesRendered() > 2; }));
+
+    w->ShowFitToTime();
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_EQ(w->ccPrompter()->Timer(), nullptr) << "no frames while frozen";
+    EXPECT_TRUE(editor->isHidden());
+    const int64_t frozen = w->cvPrompter()->FramesRendered();
+    const QImage still = w->cvPrompter()->grab().toImage();
+    save(still, QStringLiteral("fullscreen-direct-frozen"));
+    int lit = 0;
+    for (int y = engine.ControlsHeight(); y < still.height(); y += 2)
+        for (int x = 0; x < still.width(); x += 2)
+            lit += qGray(still.pixel(x, y)) > 96;
+    EXPECT_GT(lit, 100) << "the last frame stays on the operator's screen";
+
+    auto* dialog = w->findChild<winTime*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(w->cvPrompter()->FramesRendered(), frozen);
+    dialog->ZRB_ccOKCancel1_CancelClicked();
+    EXPECT_NE(w->ccPrompter()->Timer(), nullptr) << "the frames run again";
+    EXPECT_FALSE(engine.IsRunning()) << "the engine stays paused";
+    EXPECT_TRUE(waitUntil([&] { return w->cvPrompter()->FramesRendered() > frozen; }));
 }
 
 TEST_F(FullScreenDirectTest, KeysAndTheWheelOnTheTalentWindowSteerTheSharedEngine)

@@ -1,0 +1,45 @@
+#pragma once
+// The direct drawing path: each output is a canvas, and one renderer call
+// per frame composes the engine's frame in the canvases' frame pictures
+// (the operator's unmirrored with the strip, the talent's mirrored without
+// it; a single output mirrored by the engine's flags), which the canvases
+// then show. Nothing is cached between frames but the renderer's bands, so
+// a display reset has nothing to throw away, and the timer is paced by
+// its own period. One frame serves both screens: it fits both.
+
+#include "prompter/paths/PrompterDrawingPath.h"
+
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class clsPrompterCanvas;
+class clsPrompterDirectRenderer;
+
+class PrompterDirectPath : public PrompterDrawingPath {
+public:
+    explicit PrompterDirectPath(ccScriptPrompter& container);
+    ~PrompterDirectPath() override;
+
+    clsPrompterCanvas* Canvas(Output output) const;
+    clsPrompterDirectRenderer* Renderer() const { return m_renderer.get(); }
+
+    QWidget* MakePicture(Output output, QWidget* holder) override;
+    QWidget* Picture(Output output) const override;
+    void DropPicture(Output) override {}
+    void PlacePicture(Output output, const QSize& shown, const QSize& prompter) override;
+    void SetMirror(Output, bool, bool) override {}
+    void TakeBackground() override;
+    void Render() override;
+    void ResetDisplay() override {}
+    int64_t FramesRendered(Output output) const override;
+    void PaceFrames(bool) override {}
+    QSize PictureSize(const QSize& operatorScreen, const QSize& talentScreen) const override;
+    bool OperatorPictureInOwnWindow() const override { return false; }
+    std::shared_ptr<::Picture> StillPicture() override;
+
+private:
+    std::unique_ptr<clsPrompterDirectRenderer> m_renderer;
+    std::array<QPointer<clsPrompterCanvas>, 2> m_canvases;
+};
