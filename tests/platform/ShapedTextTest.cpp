@@ -8,7 +8,9 @@
 #include "QtShaped.h"
 
 #include "platform/draw/Graphics.h"
+#include "platform/text/BidiOrder.h"
 #include "platform/text/ShapedText.h"
+#include "platform/text/TextScripts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -114,6 +116,54 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ShapedTextScripts, ::testing::ValuesIn(kScript
                                      ch = '_';
                              return name;
                          });
+
+// A paragraph of many scripts shaped with its paragraph's levels and script
+// runs measures as Qt's layout of the paragraph: its whole width, and (left
+// to right) the place of each cut a line may end at, summed from what was
+// kept.
+TEST(ShapedText, AParagraphOfManyScriptsMeasuresAsQtLaysItOut)
+{
+    struct Case {
+        const char32_t* text;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {U"Velorin 3.2 — 日本語のテキスト, प्रतिस्थापित संस्करण (v2) and Ελληνικά!", false},
+        {U"Show ready: ภาษาไทย ที่ทำงาน, 한국어 텍스트 and ქართული.", false},
+        {U"مرحبا بالعالم 42, שלום (Velorin) و معلومات تک رسائی.", true},
+    };
+    for (const double size : {16.0, 28.0}) {
+        const FontSpec font = fontOf("DejaVu Sans", size);
+        for (const Case& c : cases) {
+            const std::u32string_view text = c.text;
+            const std::vector<uint8_t> levels = BidiOrder::paragraphLevels(text, c.rightToLeft);
+            const std::vector<TextScripts::Run> scripts = TextScripts::runs(text);
+            ShapedText::Context context;
+            context.levels = levels;
+            context.baseLevel = c.rightToLeft ? 1 : 0;
+            context.scripts = scripts;
+            const auto shaped = ShapedText::shape(font, text, context);
+            QTextLayout layout(qstringOf(text), font.toQFont());
+            QTextOption option;
+            option.setTextDirection(c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            const auto n = static_cast<int32_t>(text.size());
+            EXPECT_EQ(shaped->width(0, n), line.horizontalAdvance()) << utf8Of(text) << " at " << size;
+            if (c.rightToLeft)
+                continue;
+            int units = 0;
+            for (int32_t k = 0; k < n; ++k) {
+                if (shaped->isSafeToBreak(k) && shaped->isClusterBoundary(k)) {
+                    EXPECT_EQ(shaped->prefix(k), line.cursorToX(units)) << utf8Of(text) << " at " << k;
+                }
+                units += text[static_cast<size_t>(k)] >= 0x10000 ? 2 : 1;
+            }
+        }
+    }
+}
 
 // The glyphs drawn from what was kept are those Qt draws for the same
 // characters: the two images agree but for a few pixels' edges.
