@@ -535,6 +535,8 @@ void ShapedText::Data::build(const Context& context)
     std::vector<uint8_t> levels;
     if (context.levels.size() == static_cast<size_t>(n))
         levels.assign(context.levels.begin(), context.levels.end());
+    else if ((context.baseLevel & 1) == 0 && !BidiOrder::hasRightToLeft(text))
+        levels.assign(static_cast<size_t>(n), 0); // left to right throughout, with no bidi pass
     else
         levels = BidiOrder::paragraphLevels(text, (context.baseLevel & 1) != 0);
     std::vector<TextScripts::Run> scripts;
