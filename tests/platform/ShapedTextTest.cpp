@@ -166,7 +166,8 @@ TEST(ShapedText, AParagraphOfManyScriptsMeasuresAsQtLaysItOut)
 }
 
 // The glyphs drawn from what was kept are those Qt draws for the same
-// characters: the two images agree but for a few pixels' edges.
+// characters, underlined as Qt underlines them: the two images agree but
+// for a few pixels' edges.
 TEST(ShapedText, DrawsTheGlyphsQtDraws)
 {
     struct Case {
@@ -180,6 +181,7 @@ TEST(ShapedText, DrawsTheGlyphsQtDraws)
         {"Noto Sans Devanagari", U"प्रतिस्थापित संस्करण"},
         {"Noto Sans CJK SC", U"迈蒂利文古代字母"},
     };
+    for (const bool underline : {false, true})
     for (const Case& c : cases) {
         if (!offered(c.family))
             continue;
@@ -194,11 +196,14 @@ TEST(ShapedText, DrawsTheGlyphsQtDraws)
             Graphics g(&ours);
             g.setTextFont(font.family);
             g.setTextSize(font.size);
+            g.setUnderline(underline);
             g.drawShaped(*shaped, 0, shaped->size(), 10, 50);
         }
         {
             QPainter p(&theirs);
-            p.setFont(font.toQFont());
+            QFont qfont = font.toQFont();
+            qfont.setUnderline(underline);
+            p.setFont(qfont);
             p.setPen(Qt::black);
             p.drawText(QPointF(10, 50), qstringOf(text));
         }
@@ -213,6 +218,7 @@ TEST(ShapedText, DrawsTheGlyphsQtDraws)
             }
         EXPECT_GT(inked, 100) << c.family;
         EXPECT_LE(differing, inked / 50) << c.family << ": " << differing << " of " << inked;
+
     }
 }
 
