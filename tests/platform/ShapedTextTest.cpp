@@ -5,6 +5,7 @@
 // cluster. A program of its own: its font set adds the script faces the
 // program's packages install to the tests' own.
 
+#include "MadeFonts.h"
 #include "QtShaped.h"
 
 #include "platform/draw/Graphics.h"
@@ -284,6 +285,39 @@ TEST(ShapedText, ATextOfItsOwnTakesItsFirstStrongDirection)
             theirs.push_back(glyph);
         EXPECT_EQ(ours, theirs) << utf8Of(text);
     }
+}
+
+// A face HarfBuzz is not given (a font with variations, whose instance Qt
+// draws is fontconfig's) is measured by Qt's layout of each item, once: its
+// widths, whole and cut, are still Qt's.
+TEST(ShapedText, AFaceHarfBuzzIsNotGivenIsMeasuredByQt)
+{
+    // DejaVu Sans with a table of variations (one axis, no instance).
+    MadeFonts::Font made = MadeFonts::read(MadeFonts::installedFont(
+        QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")));
+    made.tables[MadeFonts::tagOf("name")] = MadeFonts::namingTable(QStringLiteral("Varied Shaping"), {"Weight"});
+    QByteArray variations;
+    for (const uint32_t v : {1u, 0u, 16u, 2u, 1u, 20u, 0u, 8u})
+        MadeFonts::append16(variations, v);
+    MadeFonts::append32(variations, MadeFonts::tagOf("wght"));
+    for (const uint32_t v : {100u << 16, 400u << 16, 900u << 16})
+        MadeFonts::append32(variations, v);
+    MadeFonts::append16(variations, 0);
+    MadeFonts::append16(variations, 256);
+    made.tables[MadeFonts::tagOf("fvar")] = variations;
+    const int id = QFontDatabase::addApplicationFontFromData(MadeFonts::write(made));
+    ASSERT_GE(id, 0);
+    const FontSpec font = fontOf("Varied Shaping", 16);
+    QtShaped qt(font.toQFont());
+    for (const std::u32string& word : wordsOf("latin", 60)) {
+        const auto shaped = ShapedText::shape(font, word);
+        const auto n = static_cast<int32_t>(word.size());
+        EXPECT_EQ(shaped->width(0, n), qt.width(word)) << utf8Of(word);
+        for (int32_t k = 1; k < n; ++k)
+            EXPECT_EQ(shaped->width(0, k), qt.width(std::u32string_view(word).substr(0, static_cast<size_t>(k))))
+                << utf8Of(word) << " before " << k;
+    }
+    QFontDatabase::removeApplicationFont(id);
 }
 
 // Under the fixed metrics every character is a cluster of its own at half
