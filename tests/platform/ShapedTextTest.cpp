@@ -182,13 +182,20 @@ TEST(ShapedText, DrawsTheGlyphsQtDraws)
         {"Noto Sans Devanagari", U"प्रतिस्थापित संस्करण"},
         {"Noto Sans CJK SC", U"迈蒂利文古代字母"},
     };
+    // The whole text, and the part from its first word's end on (a part
+    // drawn from the glyphs of a text shaped whole), plain and underlined.
     for (const bool underline : {false, true})
+    for (const bool part : {false, true})
     for (const Case& c : cases) {
         if (!offered(c.family))
             continue;
         const FontSpec font = fontOf(c.family, 28);
         const std::u32string text = c.text;
         const auto shaped = ShapedText::shape(font, text);
+        // (Han, written without spaces: from its middle on.)
+        const size_t space = text.find(U' ');
+        const auto first = static_cast<int32_t>(!part ? 0 : space != std::u32string::npos ? space : text.size() / 2);
+        const std::u32string_view drawn = std::u32string_view(text).substr(static_cast<size_t>(first));
         QImage ours(600, 80, QImage::Format_ARGB32_Premultiplied);
         QImage theirs(ours.size(), ours.format());
         ours.fill(Qt::white);
@@ -198,7 +205,7 @@ TEST(ShapedText, DrawsTheGlyphsQtDraws)
             g.setTextFont(font.family);
             g.setTextSize(font.size);
             g.setUnderline(underline);
-            g.drawShaped(*shaped, 0, shaped->size(), 10, 50);
+            g.drawShaped(*shaped, first, shaped->size(), 10, 50);
         }
         {
             QPainter p(&theirs);
@@ -206,7 +213,7 @@ TEST(ShapedText, DrawsTheGlyphsQtDraws)
             qfont.setUnderline(underline);
             p.setFont(qfont);
             p.setPen(Qt::black);
-            p.drawText(QPointF(10, 50), qstringOf(text));
+            p.drawText(QPointF(10, 50), qstringOf(drawn));
         }
         int differing = 0;
         int inked = 0;
