@@ -67,8 +67,10 @@ struct Face {
 };
 
 // Whether Qt's engine of the font rounds advances: its hinted advance of a
-// glyph whose design advance has a fraction is a whole pixel.
-bool roundsAdvances(const QRawFont& raw)
+// glyph whose design advance has a fraction is a whole pixel. Where no glyph
+// tried has a fraction at the font's size (an ideograph's em at a round
+// size), the same file at another size tells.
+bool roundsAdvances(const QRawFont& raw, bool again = true)
 {
     std::array<quint32, 128> glyphs{};
     for (size_t k = 0; k < glyphs.size(); ++k)
@@ -85,7 +87,11 @@ bool roundsAdvances(const QRawFont& raw)
         if (std::abs(d - std::round(d)) > 1e-3)
             return std::abs(hinted[k].x() - std::round(hinted[k].x())) < 1e-9;
     }
-    return false;
+    if (!again)
+        return false;
+    QRawFont other = raw;
+    other.setPixelSize(raw.pixelSize() * 1.37 + 0.29);
+    return roundsAdvances(other, false);
 }
 
 // The key of a font file Qt draws from: its family, style and weight.
