@@ -294,6 +294,36 @@ TEST(ShapedText, ATextOfItsOwnTakesItsFirstStrongDirection)
     }
 }
 
+// Texts of their own that Qt measures in its own ways: a leading mark, a
+// soft hyphen (shown only where a line breaks at it), joiners, separators,
+// no-break spaces and tabs (to Qt's default stops, every 80 pixels), whole
+// and cut at each cluster place.
+TEST(ShapedText, TextsQtMeasuresInItsOwnWaysMeasureAsQt)
+{
+    const char32_t* const texts[] = {
+        U"\u093f\u0915 \u0301ab", U"co\u00adop\u00aderate", U"x\u200dy\u200cz", U"a\u2028b",
+        U"\u00a0a\u00a0", U"a\tb", U"\tx\tyz", U"abcdefghijklmnopq\tr\ts", U"שלום\tעולם",
+    };
+    for (const double size : {12.0, 28.0}) {
+        const FontSpec font = fontOf("DejaVu Sans", size);
+        QtShaped qt(font.toQFont());
+        for (const char32_t* text : texts) {
+            const std::u32string_view word = text;
+            const auto shaped = ShapedText::shape(font, word);
+            const auto n = static_cast<int32_t>(word.size());
+            EXPECT_EQ(shaped->width(0, n), qt.width(word)) << utf8Of(word) << " at " << size;
+            for (int32_t k = 1; k < n; ++k) {
+                if (!shaped->isClusterBoundary(k))
+                    continue;
+                EXPECT_EQ(shaped->width(0, k), qt.width(word.substr(0, static_cast<size_t>(k))))
+                    << utf8Of(word) << " before " << k;
+                EXPECT_EQ(shaped->width(k, n), qt.width(word.substr(static_cast<size_t>(k))))
+                    << utf8Of(word) << " after " << k;
+            }
+        }
+    }
+}
+
 // A face HarfBuzz is not given (a font with variations, whose instance Qt
 // draws is fontconfig's) is measured by Qt's layout of each item, once: its
 // widths, whole and cut, are still Qt's.

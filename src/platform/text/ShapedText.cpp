@@ -601,6 +601,23 @@ void ShapedText::Data::build(const Context& context)
         glyphs.shrink_to_fit();
     offsets.shrink_to_fit();
     items.shrink_to_fit();
+    // In a text of its own a tab reaches the next of Qt's default tab
+    // stops (every 80 pixels from the text's start), as Qt measures it.
+    if (alone && text.find(U'\t') != std::u32string::npos) {
+        int64_t x = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Item& item = items[i];
+            if (text[static_cast<size_t>(item.start)] == U'\t' && !item.byQt) {
+                constexpr int64_t kTabStop = 80 * 64;
+                const auto advance = static_cast<int32_t>((x / kTabStop + 1) * kTabStop - x);
+                advanceAt[static_cast<size_t>(item.start)] = advance;
+                for (int32_t g = item.firstGlyph; g < glyphsEnd(i); ++g)
+                    glyphs[static_cast<size_t>(g)].advance = g == item.firstGlyph ? advance : 0;
+            }
+            for (int32_t k = item.start; k < item.start + item.length; ++k)
+                x += advanceAt[static_cast<size_t>(k)];
+        }
+    }
     // A caret never stands inside what Qt takes as one character (its
     // grapheme clusters, tailored for the scripts that join consonants).
     if (!TextBoundaries::isSimple(text)) {
@@ -708,6 +725,9 @@ bool ShapedText::Data::itemizedAsInside(int32_t first, int32_t end) const
 {
     const std::u32string_view part =
         std::u32string_view(text).substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
+    // A tab's stop is counted from the start of the text measured.
+    if (first > 0 && part.find(U'\t') != std::u32string_view::npos)
+        return false;
     for (const TextScripts::Run& run : TextScripts::runs(part)) {
         const int32_t from = first + run.start;
         auto inside = std::upper_bound(aloneScripts.begin(), aloneScripts.end(), from,
