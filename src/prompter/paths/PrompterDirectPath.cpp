@@ -37,10 +37,10 @@ QWidget* PrompterDirectPath::MakePicture(Output output, QWidget* holder)
     return canvas;
 }
 
-void PrompterDirectPath::PlacePicture(Output output, const QSize& shown, const QSize&)
+void PrompterDirectPath::PlacePicture(Output output, const QRect& shown, const QSize&)
 {
     if (clsPrompterCanvas* canvas = Canvas(output))
-        canvas->setGeometry(0, 0, shown.width(), shown.height());
+        canvas->setGeometry(shown);
 }
 
 void PrompterDirectPath::TakeBackground()

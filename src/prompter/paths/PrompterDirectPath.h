@@ -28,7 +28,7 @@ public:
     QWidget* MakePicture(Output output, QWidget* holder) override;
     QWidget* Picture(Output output) const override;
     void DropPicture(Output) override {}
-    void PlacePicture(Output output, const QSize& shown, const QSize& prompter) override;
+    void PlacePicture(Output output, const QRect& shown, const QSize& prompter) override;
     void SetMirror(Output, bool, bool) override {}
     void TakeBackground() override;
     void Render() override;

@@ -13,6 +13,7 @@
 // of the window that shows it; a window that goes takes its picture along
 // and tells the path first (DropPicture).
 
+#include <QRect>
 #include <QSize>
 
 #include <cstdint>
@@ -36,9 +37,9 @@ public:
     // The output's window is about to go: what the path holds for its
     // picture goes first.
     virtual void DropPicture(Output output) = 0;
-    // The picture at its holder's top-left corner, `shown` large, laid out
-    // for a prompter of `prompter` (the engine's size).
-    virtual void PlacePicture(Output output, const QSize& shown, const QSize& prompter) = 0;
+    // The picture at `shown` in its holder, laid out for a prompter of
+    // `prompter` (the engine's size).
+    virtual void PlacePicture(Output output, const QRect& shown, const QSize& prompter) = 0;
     // The output's mirroring, where the path mirrors per output; the direct
     // path's renderer mirrors by the engine's own flags and ignores this.
     virtual void SetMirror(Output output, bool horizontal, bool vertical) = 0;

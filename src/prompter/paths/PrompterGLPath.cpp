@@ -94,12 +94,12 @@ void PrompterGLPath::DropPicture(Output output)
     QObject::disconnect(s.pacing);
 }
 
-void PrompterGLPath::PlacePicture(Output output, const QSize& shown, const QSize& prompter)
+void PrompterGLPath::PlacePicture(Output output, const QRect& shown, const QSize& prompter)
 {
     clsPrompterSurface* surface = Surface(output);
     if (!surface)
         return;
-    surface->setGeometry(0, 0, shown.width(), shown.height());
+    surface->setGeometry(shown);
     surface->PrompterWidth = prompter.width();
     surface->PrompterHeight = prompter.height();
 }

@@ -29,7 +29,7 @@ public:
     QWidget* MakePicture(Output output, QWidget* holder) override;
     QWidget* Picture(Output output) const override;
     void DropPicture(Output output) override;
-    void PlacePicture(Output output, const QSize& shown, const QSize& prompter) override;
+    void PlacePicture(Output output, const QRect& shown, const QSize& prompter) override;
     void SetMirror(Output output, bool horizontal, bool vertical) override;
     void TakeBackground() override;
     void Render() override;

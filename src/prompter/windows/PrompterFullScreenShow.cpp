@@ -205,7 +205,7 @@ void PrompterFullScreenShow::PositionControls()
     m_cvFrame->setGeometry(0, 0, width(), height());
     const QSize prompter(m_iPrompterWidth, m_iPrompterHeight);
     if (m_picture)
-        path().PlacePicture(Output::Operator, prompter.boundedTo(size()), prompter);
+        path().PlacePicture(Output::Operator, QRect(QPoint(0, 0), prompter.boundedTo(size())), prompter);
     if (m_wOutputWindow) {
         m_wOutputWindow->PrompterWidth = m_iPrompterWidth;
         m_wOutputWindow->PrompterHeight = m_iPrompterHeight;

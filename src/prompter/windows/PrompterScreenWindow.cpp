@@ -31,7 +31,7 @@ PrompterScreenWindow::~PrompterScreenWindow() = default;
 void PrompterScreenWindow::PositionControls()
 {
     const QSize prompter(PrompterWidth, PrompterHeight);
-    m_path.PlacePicture(m_output, prompter.boundedTo(size()), prompter);
+    m_path.PlacePicture(m_output, QRect(QPoint(0, 0), prompter.boundedTo(size())), prompter);
 }
 
 void PrompterScreenWindow::HandleKey(QKeyEvent* event)

@@ -39,7 +39,6 @@ void PrompterWindowedShow::Open()
 {
     ccPrompter()->SetPrompterWindow(this);
     m_opened = true;
-    PositionControls();
     setFocus();
 }
 
@@ -62,8 +61,10 @@ void PrompterWindowedShow::PositionControls()
 {
     ccScriptPrompter& container = *ccPrompter();
     container.setGeometry(0, -5000, width(), 34);
-    const QSize picture = m_picture->size();
-    path().PlacePicture(Output::Operator, picture, picture);
+    // The picture fills the content under the menu bar, where the window's
+    // layout puts it.
+    const QRect picture = m_picture->geometry();
+    path().PlacePicture(Output::Operator, picture, picture.size());
     container.PrompterResized(picture.width(), picture.height());
     path().SetMirror(Output::Operator, mPreferences::HorizontalMirror(), mPreferences::VerticalMirror());
 }
