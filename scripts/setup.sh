@@ -22,7 +22,7 @@ PACKAGES=(
   shared-mime-info desktop-file-utils
   libreoffice-writer-nogui
   libssl-dev zlib1g-dev liblzma-dev xdg-utils libxcb1-dev libpng-dev libjpeg-dev
-  libharfbuzz-dev libfribidi-dev fonts-urw-base35 fonts-noto-core fonts-droid-fallback libxtst-dev
+  libharfbuzz-dev libfreetype-dev libfribidi-dev fonts-urw-base35 fonts-noto-core fonts-droid-fallback libxtst-dev
   fonts-thai-tlwg fonts-noto-cjk fonts-noto-color-emoji
   libxss-dev dbus-daemon poppler-utils
   # Qt finds the words of Thai text, written without spaces, through libthai.
