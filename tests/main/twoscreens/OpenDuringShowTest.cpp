@@ -140,7 +140,9 @@ protected:
 
     // A file that stands in for a Word document, and a converter standing
     // in for LibreOffice that writes the sample RTF once the test lets it
-    // (release()), so that the conversion runs as long as the test needs.
+    // (release()), so that the conversion runs as long as the test needs
+    // (half a minute at most: a test whose steps did not come fails, it
+    // does not hang).
     QString wordDocument()
     {
         const QString document = folder.filePath(QStringLiteral("Evening News.docx"));
@@ -153,8 +155,8 @@ protected:
         if (!script.open(QIODevice::WriteOnly))
             return {};
         script.write("#!/bin/sh\noutdir=''; prev=''\nfor a in \"$@\"; do\n  [ \"$prev\" = --outdir ] && outdir=\"$a\"\n"
-                     "  prev=\"$a\"\ndone\nname=$(basename \"$a\")\nwhile [ ! -e '"
-                     + releaseFile().toUtf8() + "' ]; do sleep 0.05; done\ncp '" VELORIN_TEST_DATA_DIR
+                     "  prev=\"$a\"\ndone\nname=$(basename \"$a\")\ni=0\nwhile [ ! -e '"
+                     + releaseFile().toUtf8() + "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\ncp '" VELORIN_TEST_DATA_DIR
                      "/convert/sample.rtf' \"$outdir/${name%.*}.rtf\"\n");
         script.close();
         QFile::setPermissions(converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
