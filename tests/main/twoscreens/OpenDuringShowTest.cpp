@@ -11,6 +11,7 @@
 #include "app/convert/mWord.h"
 #include "app/convert/winWordConversion.h"
 #include "app/scripts/ScriptLoad.h"
+#include "platform/system/WorkPulse.h"
 #include "prompter/engine/clsPrompter.h"
 #include "textengine/document/FTDocument.h"
 
@@ -140,7 +141,9 @@ protected:
 
     // A file that stands in for a Word document, and a converter standing
     // in for LibreOffice that writes the sample RTF once the test lets it
-    // (release()), so that the conversion runs as long as the test needs.
+    // (release()), so that the conversion runs as long as the test needs
+    // (half a minute at most: a test whose steps did not come fails, it
+    // does not hang).
     QString wordDocument()
     {
         const QString document = folder.filePath(QStringLiteral("Evening News.docx"));
@@ -153,8 +156,8 @@ protected:
         if (!script.open(QIODevice::WriteOnly))
             return {};
         script.write("#!/bin/sh\noutdir=''; prev=''\nfor a in \"$@\"; do\n  [ \"$prev\" = --outdir ] && outdir=\"$a\"\n"
-                     "  prev=\"$a\"\ndone\nname=$(basename \"$a\")\nwhile [ ! -e '"
-                     + releaseFile().toUtf8() + "' ]; do sleep 0.05; done\ncp '" VELORIN_TEST_DATA_DIR
+                     "  prev=\"$a\"\ndone\nname=$(basename \"$a\")\ni=0\nwhile [ ! -e '"
+                     + releaseFile().toUtf8() + "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\ncp '" VELORIN_TEST_DATA_DIR
                      "/convert/sample.rtf' \"$outdir/${name%.*}.rtf\"\n");
         script.close();
         QFile::setPermissions(converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -242,11 +245,13 @@ TEST_P(OpenDuringShowTest, TheShowsFramesGoOnWhileABigTextOpens)
     EXPECT_GT(during.frames, took.elapsed() / 100) << "frames came all through the open";
     // A frame or two at 60 Hz, with room for a loaded machine (the whole
     // file looked through at once held the frames for 143 ms at 48 MB);
-    // on a machine so loaded that the show's frames stand further apart
-    // before the open, twice that (passes of the event loop that left the
-    // work no time beside frames drawn by software OpenGL held them up to
-    // 235 ms apart, 105 ms before the open, and the open took two minutes).
-    EXPECT_LT(during.longestMs, std::max<qint64>(120, 2 * before.longestMs));
+    // frames drawn by software OpenGL take tens of milliseconds each, and a
+    // frame or two of theirs is longer (passes of the event loop that left
+    // the work no time held them up to 235 ms apart, 105 ms before the
+    // open, and the open took two minutes); on a machine so loaded that the
+    // show's frames stand further apart before the open, twice that.
+    const qint64 frameOrTwo = GetParam().openGL ? 160 : 120;
+    EXPECT_LT(during.longestMs, std::max<qint64>(frameOrTwo, 2 * before.longestMs));
 }
 
 // The operator's keys reach the show while the editor opens a big text:
@@ -310,6 +315,49 @@ TEST_P(OpenDuringShowTest, EscapeEndsTheShowWhileABigTextOpens)
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Archive"))) << window->windowTitle().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !show || !show->isVisible(); }, 10000)) << "the show's windows closed";
     EXPECT_EQ(script->Prompter(), nullptr);
+}
+
+// Long work of the editor's (a long layout, say) runs while the operator
+// is in the show: its progress window comes up without the keyboard, which
+// stays with the show (Space pauses it, Escape stops it, the work going
+// on), and only a click on the progress window gives that the keyboard,
+// its Escape then cancelling the work, the show still up.
+TEST_P(OpenDuringShowTest, TheProgressWindowLeavesTheShowItsKeyboard)
+{
+    IPrompterWindow* prompter = runningShow();
+    ASSERT_NE(prompter, nullptr) << "the show came up and runs";
+    const std::shared_ptr<clsScript> script = m_editor->Script();
+    clsPrompter& engine = containerOf(prompter)->oPrompter();
+    QWindow* show = outputOf(prompter)->window()->windowHandle();
+    ASSERT_TRUE(QTest::qWaitFor([show] { return show->isActive(); }, 10000)) << "the show has the keyboard";
+    const auto progressShown = [] {
+        const QWidget* window = ScriptLoad::progressWindow();
+        return window && window->isVisible() && window->windowHandle()->isExposed();
+    };
+    StepsDuringOpen steps({
+        {"the progress window on the screen, the show with the keyboard",
+         [&] { return progressShown() && show->isActive(); }, [] { keyToKeyboardWindow(Qt::Key_Space); }},
+        {"Space paused the show", [&] { return !engine.IsRunning() && show->isActive(); },
+         [] { keyToKeyboardWindow(Qt::Key_Escape); }},
+        {"Escape stopped the show, the work going on", [&] { return !engine.IsStarted() && show->isActive(); },
+         [] { ScriptLoad::progressWindow()->windowHandle()->requestActivate(); }},
+        {"the operator's click gave the progress window the keyboard", progressUp,
+         [] { keyToKeyboardWindow(Qt::Key_Escape); }},
+    });
+    // Work that goes on until it is cancelled (or, should the steps not
+    // come, for half a minute).
+    ScriptLoad work{QString()};
+    QElapsedTimer running;
+    running.start();
+    const ScriptLoad::Outcome outcome = work.run(
+        [&] {
+            while (running.elapsed() < 30000)
+                WorkPulse::tick(WorkPulse::BigStep);
+        },
+        true, QStringLiteral("Laying out \u201CArchive\u201D\u2026"));
+    EXPECT_EQ(steps.missing(), nullptr) << "during the work, the step that did not come: " << steps.missing();
+    EXPECT_EQ(outcome, ScriptLoad::Outcome::Cancelled) << "the progress window's Escape cancelled the work";
+    EXPECT_NE(script->Prompter(), nullptr) << "the show is still up";
 }
 
 // A Word document opened from the editor while the show runs: its
