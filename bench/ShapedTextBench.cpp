@@ -4,7 +4,9 @@
 // laid out in lines of that width. Each script in its Noto face, at 16 and
 // 64 pixels; the paragraphs are the first of the script's bench text (about
 // 2,000 words). The counters give the memory ShapedText keeps per
-// character.
+// character, and KeptMemory the heap each keeps when every paragraph's
+// ShapedText or laid-out QTextLayout is held at once (the layout with and
+// without its glyphs kept).
 //   bench_shaped_text [--benchmark_filter=...]
 
 #include "ScriptTexts.h"
@@ -15,6 +17,8 @@
 #include <QString>
 #include <QTextLayout>
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <memory>
 #include <string>
@@ -130,6 +134,53 @@ void qtLayout(benchmark::State& state, const ScriptText* script, double size)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * p.characters));
 }
 
+// The heap each keeps for the paragraphs, per character: every paragraph's
+// ShapedText, or every paragraph's QTextLayout laid out, held at once
+// (what a layout keeps to draw and place carets from).
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+void keptMemory(benchmark::State& state, const ScriptText* script, double size)
+{
+    const Paragraphs& p = paragraphsOf(*script);
+    const FontSpec font = fontOf(*script, size);
+    const QFont qfont = font.toQFont();
+    // Faces and fallbacks are set up before the count.
+    for (const std::u32string& paragraph : p.ours)
+        (void)ShapedText::shape(font, paragraph, ShapedText::Context{});
+    double ours = 0;
+    double qt = 0;
+    double qtCached = 0;
+    for (auto _ : state) {
+        {
+            const size_t before = heapInUse();
+            std::vector<std::shared_ptr<const ShapedText>> kept;
+            for (const std::u32string& paragraph : p.ours)
+                kept.push_back(ShapedText::shape(font, paragraph, ShapedText::Context{}));
+            ours = static_cast<double>(heapInUse() - before);
+        }
+        // A layout keeps its glyphs only where asked to (as a document's
+        // layout does); else it shapes again whenever it is drawn.
+        for (const bool cached : {false, true}) {
+            const size_t before = heapInUse();
+            std::vector<std::unique_ptr<QTextLayout>> kept;
+            for (const QString& paragraph : p.qt) {
+                auto layout = std::make_unique<QTextLayout>(paragraph, qfont);
+                layout->setCacheEnabled(cached);
+                layout->beginLayout();
+                for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine())
+                    line.setLineWidth(kLineWidth);
+                layout->endLayout();
+                kept.push_back(std::move(layout));
+            }
+            (cached ? qtCached : qt) = static_cast<double>(heapInUse() - before);
+        }
+    }
+    const auto characters = static_cast<double>(p.characters);
+    state.counters["ours bytes/char"] = ours / characters;
+    state.counters["Qt bytes/char"] = qt / characters;
+    state.counters["Qt kept glyphs bytes/char"] = qtCached / characters;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,6 +195,9 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("QtLayout/" + suffix).c_str(), qtLayout, &script, size)
                 ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("KeptMemory/" + suffix).c_str(), keptMemory, &script, size)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
         }
     }
     benchmark::Initialize(&argc, argv);

@@ -5,10 +5,13 @@
 // cluster. A program of its own: its font set adds the script faces the
 // program's packages install to the tests' own.
 
+#include "MadeFonts.h"
 #include "QtShaped.h"
 
 #include "platform/draw/Graphics.h"
+#include "platform/text/BidiOrder.h"
 #include "platform/text/ShapedText.h"
+#include "platform/text/TextScripts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -115,8 +118,57 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ShapedTextScripts, ::testing::ValuesIn(kScript
                              return name;
                          });
 
+// A paragraph of many scripts shaped with its paragraph's levels and script
+// runs measures as Qt's layout of the paragraph: its whole width, and (left
+// to right) the place of each cut a line may end at, summed from what was
+// kept.
+TEST(ShapedText, AParagraphOfManyScriptsMeasuresAsQtLaysItOut)
+{
+    struct Case {
+        const char32_t* text;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {U"Velorin 3.2 — 日本語のテキスト, प्रतिस्थापित संस्करण (v2) and Ελληνικά!", false},
+        {U"Show ready: ภาษาไทย ที่ทำงาน, 한국어 텍스트 and ქართული.", false},
+        {U"مرحبا بالعالم 42, שלום (Velorin) و معلومات تک رسائی.", true},
+    };
+    for (const double size : {16.0, 28.0}) {
+        const FontSpec font = fontOf("DejaVu Sans", size);
+        for (const Case& c : cases) {
+            const std::u32string_view text = c.text;
+            const std::vector<uint8_t> levels = BidiOrder::paragraphLevels(text, c.rightToLeft);
+            const std::vector<TextScripts::Run> scripts = TextScripts::runs(text);
+            ShapedText::Context context;
+            context.levels = levels;
+            context.baseLevel = c.rightToLeft ? 1 : 0;
+            context.scripts = scripts;
+            const auto shaped = ShapedText::shape(font, text, context);
+            QTextLayout layout(qstringOf(text), font.toQFont());
+            QTextOption option;
+            option.setTextDirection(c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            const auto n = static_cast<int32_t>(text.size());
+            EXPECT_EQ(shaped->width(0, n), line.horizontalAdvance()) << utf8Of(text) << " at " << size;
+            if (c.rightToLeft)
+                continue;
+            int units = 0;
+            for (int32_t k = 0; k < n; ++k) {
+                if (shaped->isSafeToBreak(k) && shaped->isClusterBoundary(k)) {
+                    EXPECT_EQ(shaped->prefix(k), line.cursorToX(units)) << utf8Of(text) << " at " << k;
+                }
+                units += text[static_cast<size_t>(k)] >= 0x10000 ? 2 : 1;
+            }
+        }
+    }
+}
+
 // The glyphs drawn from what was kept are those Qt draws for the same
-// characters: the two images agree but for a few pixels' edges.
+// characters, underlined as Qt underlines them: the two images agree but
+// for a few pixels' edges.
 TEST(ShapedText, DrawsTheGlyphsQtDraws)
 {
     struct Case {
@@ -130,12 +182,20 @@ TEST(ShapedText, DrawsTheGlyphsQtDraws)
         {"Noto Sans Devanagari", U"प्रतिस्थापित संस्करण"},
         {"Noto Sans CJK SC", U"迈蒂利文古代字母"},
     };
+    // The whole text, and the part from its first word's end on (a part
+    // drawn from the glyphs of a text shaped whole), plain and underlined.
+    for (const bool underline : {false, true})
+    for (const bool part : {false, true})
     for (const Case& c : cases) {
         if (!offered(c.family))
             continue;
         const FontSpec font = fontOf(c.family, 28);
         const std::u32string text = c.text;
         const auto shaped = ShapedText::shape(font, text);
+        // (Han, written without spaces: from its middle on.)
+        const size_t space = text.find(U' ');
+        const auto first = static_cast<int32_t>(!part ? 0 : space != std::u32string::npos ? space : text.size() / 2);
+        const std::u32string_view drawn = std::u32string_view(text).substr(static_cast<size_t>(first));
         QImage ours(600, 80, QImage::Format_ARGB32_Premultiplied);
         QImage theirs(ours.size(), ours.format());
         ours.fill(Qt::white);
@@ -144,13 +204,16 @@ TEST(ShapedText, DrawsTheGlyphsQtDraws)
             Graphics g(&ours);
             g.setTextFont(font.family);
             g.setTextSize(font.size);
-            g.drawShaped(*shaped, 0, shaped->size(), 10, 50);
+            g.setUnderline(underline);
+            g.drawShaped(*shaped, first, shaped->size(), 10, 50);
         }
         {
             QPainter p(&theirs);
-            p.setFont(font.toQFont());
+            QFont qfont = font.toQFont();
+            qfont.setUnderline(underline);
+            p.setFont(qfont);
             p.setPen(Qt::black);
-            p.drawText(QPointF(10, 50), qstringOf(text));
+            p.drawText(QPointF(10, 50), qstringOf(drawn));
         }
         int differing = 0;
         int inked = 0;
@@ -163,6 +226,7 @@ TEST(ShapedText, DrawsTheGlyphsQtDraws)
             }
         EXPECT_GT(inked, 100) << c.family;
         EXPECT_LE(differing, inked / 50) << c.family << ": " << differing << " of " << inked;
+
     }
 }
 
@@ -228,6 +292,69 @@ TEST(ShapedText, ATextOfItsOwnTakesItsFirstStrongDirection)
             theirs.push_back(glyph);
         EXPECT_EQ(ours, theirs) << utf8Of(text);
     }
+}
+
+// Texts of their own that Qt measures in its own ways: a leading mark, a
+// soft hyphen (shown only where a line breaks at it), joiners, separators,
+// no-break spaces and tabs (to Qt's default stops, every 80 pixels), whole
+// and cut at each cluster place.
+TEST(ShapedText, TextsQtMeasuresInItsOwnWaysMeasureAsQt)
+{
+    const char32_t* const texts[] = {
+        U"\u093f\u0915 \u0301ab", U"co\u00adop\u00aderate", U"x\u200dy\u200cz", U"a\u2028b",
+        U"\u00a0a\u00a0", U"a\tb", U"\tx\tyz", U"abcdefghijklmnopq\tr\ts", U"שלום\tעולם",
+    };
+    for (const double size : {12.0, 28.0}) {
+        const FontSpec font = fontOf("DejaVu Sans", size);
+        QtShaped qt(font.toQFont());
+        for (const char32_t* text : texts) {
+            const std::u32string_view word = text;
+            const auto shaped = ShapedText::shape(font, word);
+            const auto n = static_cast<int32_t>(word.size());
+            EXPECT_EQ(shaped->width(0, n), qt.width(word)) << utf8Of(word) << " at " << size;
+            for (int32_t k = 1; k < n; ++k) {
+                if (!shaped->isClusterBoundary(k))
+                    continue;
+                EXPECT_EQ(shaped->width(0, k), qt.width(word.substr(0, static_cast<size_t>(k))))
+                    << utf8Of(word) << " before " << k;
+                EXPECT_EQ(shaped->width(k, n), qt.width(word.substr(static_cast<size_t>(k))))
+                    << utf8Of(word) << " after " << k;
+            }
+        }
+    }
+}
+
+// A face HarfBuzz is not given (a font with variations, whose instance Qt
+// draws is fontconfig's) is measured by Qt's layout of each item, once: its
+// widths, whole and cut, are still Qt's.
+TEST(ShapedText, AFaceHarfBuzzIsNotGivenIsMeasuredByQt)
+{
+    // DejaVu Sans with a table of variations (one axis, no instance).
+    MadeFonts::Font made = MadeFonts::read(MadeFonts::installedFont(
+        QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")));
+    made.tables[MadeFonts::tagOf("name")] = MadeFonts::namingTable(QStringLiteral("Varied Shaping"), {"Weight"});
+    QByteArray variations;
+    for (const uint32_t v : {1u, 0u, 16u, 2u, 1u, 20u, 0u, 8u})
+        MadeFonts::append16(variations, v);
+    MadeFonts::append32(variations, MadeFonts::tagOf("wght"));
+    for (const uint32_t v : {100u << 16, 400u << 16, 900u << 16})
+        MadeFonts::append32(variations, v);
+    MadeFonts::append16(variations, 0);
+    MadeFonts::append16(variations, 256);
+    made.tables[MadeFonts::tagOf("fvar")] = variations;
+    const int id = QFontDatabase::addApplicationFontFromData(MadeFonts::write(made));
+    ASSERT_GE(id, 0);
+    const FontSpec font = fontOf("Varied Shaping", 16);
+    QtShaped qt(font.toQFont());
+    for (const std::u32string& word : wordsOf("latin", 60)) {
+        const auto shaped = ShapedText::shape(font, word);
+        const auto n = static_cast<int32_t>(word.size());
+        EXPECT_EQ(shaped->width(0, n), qt.width(word)) << utf8Of(word);
+        for (int32_t k = 1; k < n; ++k)
+            EXPECT_EQ(shaped->width(0, k), qt.width(std::u32string_view(word).substr(0, static_cast<size_t>(k))))
+                << utf8Of(word) << " before " << k;
+    }
+    QFontDatabase::removeApplicationFont(id);
 }
 
 // Under the fixed metrics every character is a cluster of its own at half

@@ -1110,7 +1110,10 @@ FontShaper::~FontShaper()
 size_t FontShaper::bytes() const
 {
     // HarfBuzz's font keeps a few caches of its own.
-    return sizeof(FontShaper) + m_alone.size() * 32 + 4096;
+    size_t advances = m_qtAdvances.size() * sizeof(void*);
+    for (const auto& page : m_qtAdvances)
+        advances += page ? sizeof(*page) : 0;
+    return sizeof(FontShaper) + m_alone.size() * 32 + 4096 + advances;
 }
 
 bool FontShaper::shapePlain(std::u32string_view text, int32_t* adjustments)
@@ -1393,9 +1396,15 @@ private:
 
 int32_t FontShaper::qtAdvanceOf(FontShaper& shaper, uint32_t glyph)
 {
-    if (glyph >= shaper.m_qtAdvances.size())
+    const size_t page = glyph / kAdvancePage;
+    if (page >= shaper.m_qtAdvances.size())
         return 0;
-    int32_t& advance = shaper.m_qtAdvances[glyph];
+    auto& advances = shaper.m_qtAdvances[page];
+    if (!advances) {
+        advances = std::make_unique<std::array<int32_t, kAdvancePage>>();
+        advances->fill(kUnknownAdvance);
+    }
+    int32_t& advance = (*advances)[glyph % kAdvancePage];
     if (advance == kUnknownAdvance) {
         const quint32 index = glyph;
         QPointF qt;
@@ -1456,7 +1465,8 @@ void FontShaper::takeAdvancesFrom(const QRawFont& raw, Hinting hinting)
                   : hinting == Hinting::light ? FT_LOAD_TARGET_LIGHT
                                               : FT_LOAD_NO_HINTING;
     m_raw = raw;
-    m_qtAdvances.assign(hb_face_get_glyph_count(m_file->hb()), kUnknownAdvance);
+    m_qtAdvances.clear();
+    m_qtAdvances.resize((hb_face_get_glyph_count(m_file->hb()) + kAdvancePage - 1) / kAdvancePage);
     if (m_qtFont != nullptr)
         hb_font_destroy(m_qtFont);
     m_qtFont = hb_font_create_sub_font(m_font);

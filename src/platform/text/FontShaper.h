@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QRawFont>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -178,7 +179,8 @@ private:
 
     // HarfBuzz's font at this size with Qt's advances (see
     // takeAdvancesFrom), and those advances, in 64ths, each asked of Qt once
-    // (kUnknownAdvance until then).
+    // (kUnknownAdvance until then), in pages of glyphs made as glyphs of
+    // them are met (a font of tens of thousands of glyphs uses a few).
     static int32_t qtAdvanceOf(FontShaper& shaper, uint32_t glyph);
     static constexpr int32_t kUnknownAdvance = INT32_MIN;
 
@@ -187,7 +189,8 @@ private:
     std::unordered_map<char32_t, bool> m_alone;
     hb_font_t* m_qtFont = nullptr;
     QRawFont m_raw;
-    std::vector<int32_t> m_qtAdvances;
+    static constexpr size_t kAdvancePage = 256;
+    std::vector<std::unique_ptr<std::array<int32_t, kAdvancePage>>> m_qtAdvances;
     // The glyphs' outline points, for the anchors that name them, and
     // FreeType's flags Qt loads them with.
     std::unique_ptr<shapedoutline::GlyphPoints> m_points;

@@ -67,8 +67,10 @@ struct Face {
 };
 
 // Whether Qt's engine of the font rounds advances: its hinted advance of a
-// glyph whose design advance has a fraction is a whole pixel.
-bool roundsAdvances(const QRawFont& raw)
+// glyph whose design advance has a fraction is a whole pixel. Where no glyph
+// tried has a fraction at the font's size (an ideograph's em at a round
+// size), the same file at another size tells.
+bool roundsAdvances(const QRawFont& raw, bool again = true)
 {
     std::array<quint32, 128> glyphs{};
     for (size_t k = 0; k < glyphs.size(); ++k)
@@ -85,7 +87,11 @@ bool roundsAdvances(const QRawFont& raw)
         if (std::abs(d - std::round(d)) > 1e-3)
             return std::abs(hinted[k].x() - std::round(hinted[k].x())) < 1e-9;
     }
-    return false;
+    if (!again)
+        return false;
+    QRawFont other = raw;
+    other.setPixelSize(raw.pixelSize() * 1.37 + 0.29);
+    return roundsAdvances(other, false);
 }
 
 // The key of a font file Qt draws from: its family, style and weight.
@@ -535,6 +541,8 @@ void ShapedText::Data::build(const Context& context)
     std::vector<uint8_t> levels;
     if (context.levels.size() == static_cast<size_t>(n))
         levels.assign(context.levels.begin(), context.levels.end());
+    else if ((context.baseLevel & 1) == 0 && !BidiOrder::hasRightToLeft(text))
+        levels.assign(static_cast<size_t>(n), 0); // left to right throughout, with no bidi pass
     else
         levels = BidiOrder::paragraphLevels(text, (context.baseLevel & 1) != 0);
     std::vector<TextScripts::Run> scripts;
@@ -593,6 +601,23 @@ void ShapedText::Data::build(const Context& context)
         glyphs.shrink_to_fit();
     offsets.shrink_to_fit();
     items.shrink_to_fit();
+    // In a text of its own a tab reaches the next of Qt's default tab
+    // stops (every 80 pixels from the text's start), as Qt measures it.
+    if (alone && text.find(U'\t') != std::u32string::npos) {
+        int64_t x = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Item& item = items[i];
+            if (text[static_cast<size_t>(item.start)] == U'\t' && !item.byQt) {
+                constexpr int64_t kTabStop = 80 * 64;
+                const auto advance = static_cast<int32_t>((x / kTabStop + 1) * kTabStop - x);
+                advanceAt[static_cast<size_t>(item.start)] = advance;
+                for (int32_t g = item.firstGlyph; g < glyphsEnd(i); ++g)
+                    glyphs[static_cast<size_t>(g)].advance = g == item.firstGlyph ? advance : 0;
+            }
+            for (int32_t k = item.start; k < item.start + item.length; ++k)
+                x += advanceAt[static_cast<size_t>(k)];
+        }
+    }
     // A caret never stands inside what Qt takes as one character (its
     // grapheme clusters, tailored for the scripts that join consonants).
     if (!TextBoundaries::isSimple(text)) {
@@ -700,6 +725,9 @@ bool ShapedText::Data::itemizedAsInside(int32_t first, int32_t end) const
 {
     const std::u32string_view part =
         std::u32string_view(text).substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
+    // A tab's stop is counted from the start of the text measured.
+    if (first > 0 && part.find(U'\t') != std::u32string_view::npos)
+        return false;
     for (const TextScripts::Run& run : TextScripts::runs(part)) {
         const int32_t from = first + run.start;
         auto inside = std::upper_bound(aloneScripts.begin(), aloneScripts.end(), from,
