@@ -319,9 +319,10 @@ TEST_F(RightToLeftMarginWindow, TheFirstLineIsDrawnWhereQtDrawsItsText)
             int best = shot.width();
             for (int shift = -4; shift <= 4; ++shift) {
                 std::vector<bool> moved(qt.size(), false);
-                for (size_t x = 0; x < qt.size(); ++x)
-                    if (qt[x] && x + shift < qt.size())
-                        moved[x + shift] = true;
+                const auto n = static_cast<int>(qt.size());
+                for (int x = 0; x < n; ++x)
+                    if (qt[static_cast<size_t>(x)] && x + shift >= 0 && x + shift < n)
+                        moved[static_cast<size_t>(x + shift)] = true;
                 best = std::min(best, unmatchedColumns(ours, moved) + unmatchedColumns(moved, ours));
             }
             // (The caret and the page's edge stand apart from both.)
