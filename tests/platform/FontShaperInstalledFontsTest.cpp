@@ -10,6 +10,7 @@
 #include "MadeFonts.h"
 #include "QtShaped.h"
 #include "platform/text/FontShaper.h"
+#include "platform/text/ShapedText.h"
 #include "platform/text/TextMetrics.h"
 
 #include <QDirIterator>
@@ -66,49 +67,41 @@ struct Tally {
     int notAdditive = 0;
 };
 
-// Every word called additive and every pair whose kerning is told (pairs
-// with the space between words among them), at a size, against Qt's
-// shaping of the same face. A kerning other than none is Qt's where Qt
-// keeps fractional advances (the program asks Qt where it does not).
-// 'file' is the font's (shared by its sizes, as in the program), or null
-// for one of its own.
+// Every word and pair (pairs with the space between words among them), at
+// a size, shaped once as the program shapes text (ShapedText), against Qt's
+// shaping of the same face; the tally counts the words Qt shapes as their
+// advances and the pairs it kerns. 'file' is the font's, where it is made
+// for the test: it must shape.
 void checkAnswers(const QFont& font, int pixels, const std::vector<std::u32string>& words,
                   const std::u32string& chars, Random& random, const std::string& name, Tally& tally,
                   std::shared_ptr<FontShaper::FontFile> file = nullptr)
 {
-    const auto face = file ? file : FontShaper::fileOf(font);
-    ASSERT_NE(face, nullptr) << name;
-    FontShaper shaper(face, pixels);
+    ASSERT_NE(file ? file : FontShaper::fileOf(font), nullptr) << name;
+    const FontSpec spec{font.family(), double(pixels), font.bold(), font.italic()};
     QtShaped shaped(font);
     ++tally.faces;
+    const auto ours = [&](std::u32string_view text) {
+        return ShapedText::shape(spec, text)->width(0, static_cast<int32_t>(text.size()));
+    };
     for (const std::u32string& word : words) {
         ++tally.words;
-        if (shaper.isAdditive(word)) {
+        EXPECT_EQ(ours(word), shaped.width(word)) << name << " \"" << utf8Of(word) << "\"";
+        if (shaped.width(word) == shaped.added(word))
             ++tally.additive;
-            EXPECT_EQ(shaped.width(word), shaped.added(word)) << name << " \"" << utf8Of(word) << "\"";
-        } else if (shaped.width(word) != shaped.added(word)) {
+        else
             ++tally.notAdditive;
-        }
     }
-    const bool fractions = shaped.keepsFractions(chars);
     for (int p = 0; p < 120; ++p) {
         const auto pick = [&]() {
             return random.below(6) == 0 ? U' ' : chars[random.below(static_cast<uint32_t>(chars.size()))];
         };
-        const char32_t a = pick();
-        const char32_t b = pick();
+        const char32_t pair[2] = {pick(), pick()};
         ++tally.pairs;
-        const int32_t told = shaper.kerning(a, b);
-        const char32_t pair[2] = {a, b};
-        if (told == 0) {
+        EXPECT_EQ(ours({pair, 2}), shaped.width({pair, 2})) << name << " \"" << utf8Of({pair, 2}) << "\"";
+        if (shaped.kerning(pair[0], pair[1]) == 0.0)
             ++tally.unkerned;
-            EXPECT_EQ(shaped.kerning(a, b), 0.0) << name << " \"" << utf8Of({pair, 2}) << "\"";
-        } else if (told != FontShaper::kNotPlain) {
+        else
             ++tally.kerned;
-            if (fractions) {
-                EXPECT_EQ(shaped.kerning(a, b), told / 64.0) << name << " \"" << utf8Of({pair, 2}) << "\"";
-            }
-        }
     }
 }
 
@@ -512,10 +505,6 @@ TEST(FontShaperInstalledFontsTest, AFontThatKernsInContextMeasuresAsQtDoes)
     QtShaped shaped(font);
     ASSERT_EQ(shaped.kerning(U'T', U'o'), 0.0);
     ASSERT_NE(shaped.width(U"Tom"), shaped.added(U"Tom"));
-    FontShaper shaper(FontShaper::fileOf(font), 64);
-    EXPECT_TRUE(shaper.hasNoKerning(U'T', U'o'));
-    EXPECT_FALSE(shaper.isAdditive(U"Tom"));
-    EXPECT_TRUE(shaper.isAdditive(U"Ton"));
     checkMadeFont(made.family(), {U"Tom", U"Tomb", U"Ton", U"To", U"ATom", U"Tomato", U"om", U"Too"});
 }
 
@@ -542,16 +531,6 @@ TEST(FontShaperInstalledFontsTest, FontsWhoseSpacesDoNotEndKerningMeasureAsQtDoe
         {"font-metrics-across-spaces-1.otf", {U"AVATAR", U"LV", U"AT", U"VA", U"LAVA", U"RAT", U"TV", U"YAW"}},
         {"font-metrics-across-spaces-2.otf", {U"AVATAR", U"LV", U"To", U"Wo", U"yes", U"Tom", U"a", U"LT"}},
     };
-    // Fonts that kern pairs with the space, and whose spaces do end every
-    // effect, are told apart from them.
-    for (const char* family : {"Liberation Sans", "DejaVu Sans"}) {
-        QFont font(QString::fromLatin1(family));
-        font.setPixelSize(16);
-        font.setKerning(true);
-        const auto file = FontShaper::fileOf(font);
-        ASSERT_NE(file, nullptr) << family;
-        EXPECT_TRUE(FontShaper::spacesEndEffects(font, file.get())) << family;
-    }
     for (const auto& c : cases) {
         const QByteArray data = dataFont(c.file);
         ASSERT_FALSE(data.isEmpty()) << c.file;
@@ -560,8 +539,6 @@ TEST(FontShaperInstalledFontsTest, FontsWhoseSpacesDoNotEndKerningMeasureAsQtDoe
         QFont font(made.family());
         font.setPixelSize(16);
         font.setKerning(true);
-        const auto file = FontShaper::fileOf(font);
-        EXPECT_FALSE(FontShaper::spacesEndEffects(font, file.get())) << c.file;
         QtTextMetrics metrics;
         checkMetrics(metrics, FontSpec{made.family(), 16.0, false, false}, U"AVATAR LV", c.file);
         std::vector<std::u32string> words = c.words;

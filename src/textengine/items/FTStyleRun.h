@@ -4,10 +4,12 @@
 // the common item attributes). Characters are numbered from 1 inside the run;
 // positions count code points.
 //
-// The class is implemented in four files: FTStyleRun.cpp (construction and
+// The class is implemented in six files: FTStyleRun.cpp (construction and
 // text editing), FTStyleRunFormat.cpp (formatting and comparison),
-// FTStyleRunPaint.cpp (measuring and painting) and FTStyleRunXML.cpp (its
-// element of the script file and its RTF group).
+// FTStyleRunShaping.cpp (its characters shaped once, FTRunShaping),
+// FTStyleRunFit.cpp (widths and line ends from that shaping),
+// FTStyleRunPaint.cpp (ascent, height and painting) and FTStyleRunXML.cpp
+// (its element of the script file and its RTF group).
 
 #include "textengine/items/FTObject.h"
 #include "textengine/items/FTRunText.h"

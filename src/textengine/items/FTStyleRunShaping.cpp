@@ -9,7 +9,6 @@
 #include "platform/text/ShapedText.h"
 #include "textengine/items/FTRunShaping.h"
 #include "textengine/paragraph/FTParagraph.h"
-#include "textengine/paragraph/FTParagraphAnalysis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,23 +50,8 @@ bool FTStyleRun::contextInto(Extras::Shaping& slot) const
         if (!wide)
             return true;
     }
-    const std::shared_ptr<const FTParagraphAnalysis> analysis = owner->analysis();
-    const int32_t begin = getStartPosition() - 1;
-    const auto n = static_cast<int32_t>(text.size());
-    if (!analysis || begin < 0 || begin + n > static_cast<int32_t>(analysis->text.size()))
-        return false;
     Text scratch;
-    if (std::u32string_view(analysis->text).substr(static_cast<size_t>(begin), text.size()) != text.view(scratch))
-        return false;
-    if (!analysis->levels.empty())
-        slot.levels.assign(analysis->levels.begin() + begin, analysis->levels.begin() + begin + n);
-    for (const TextScripts::Run& run : analysis->scriptRuns()) {
-        const int32_t from = std::max(run.start, begin);
-        const int32_t to = std::min(run.start + run.length, begin + n);
-        if (from < to)
-            slot.scripts.push_back(TextScripts::Run{from - begin, to - from, run.script});
-    }
-    return true;
+    return owner->contextOf(getStartPosition() - 1, text.view(scratch), slot.levels, slot.scripts);
 }
 
 bool FTStyleRun::shapingOfSource(Extras::Shaping& slot, double scale)

@@ -25,6 +25,7 @@
 
 #include "platform/draw/Color.h"
 #include "platform/text/Text.h"
+#include "platform/text/TextScripts.h"
 #include "textengine/core/FTBase.h"
 #include "textengine/core/FTParagraphAttributesRef.h"
 #include "textengine/core/FTRecords.h"
@@ -128,6 +129,13 @@ public:
     // FTParagraphAnalysis). Kept by the paragraph; made again when the text
     // has changed.
     std::shared_ptr<const FTParagraphAnalysis> analysis() const;
+    // What the analysis tells of the characters from the 0-based place 'at'
+    // on, when they are 'characters': their levels (left empty where
+    // nothing in the paragraph reorders) and their script runs, both over
+    // those characters alone. False when the paragraph does not hold them
+    // there.
+    bool contextOf(int32_t at, std::u32string_view characters, std::vector<uint8_t>& levels,
+                   std::vector<TextScripts::Run>& scripts) const;
     double getLineSpacing() const { return pa->lineSpacing; }
     int32_t getParagraphStyle() const { return pa->paragraphStyle; }
     double getAfterParagraphSpace() const { return pa->afterSpace; }

@@ -9,6 +9,7 @@
 #include "textengine/items/FTStyleRun.h"
 #include "textengine/paragraph/FTParagraph.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -114,4 +115,25 @@ std::shared_ptr<const FTParagraphAnalysis> FTParagraph::analysis() const
     auto made = std::make_shared<const FTParagraphAnalysis>(FTParagraphAnalysis::of(*this));
     extras.keepAnalysis(made);
     return made;
+}
+
+bool FTParagraph::contextOf(int32_t at, std::u32string_view characters, std::vector<uint8_t>& levels,
+                            std::vector<TextScripts::Run>& scripts) const
+{
+    levels.clear();
+    scripts.clear();
+    const std::shared_ptr<const FTParagraphAnalysis> whole = analysis();
+    const auto n = static_cast<int32_t>(characters.size());
+    if (!whole || at < 0 || at + n > static_cast<int32_t>(whole->text.size())
+        || std::u32string_view(whole->text).substr(static_cast<size_t>(at), characters.size()) != characters)
+        return false;
+    if (!whole->levels.empty())
+        levels.assign(whole->levels.begin() + at, whole->levels.begin() + at + n);
+    for (const TextScripts::Run& run : whole->scriptRuns()) {
+        const int32_t from = std::max(run.start, at);
+        const int32_t to = std::min(run.start + run.length, at + n);
+        if (from < to)
+            scripts.push_back(TextScripts::Run{from - at, to - from, run.script});
+    }
+    return true;
 }

@@ -17,6 +17,8 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
+#include <QTextLayout>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -36,12 +38,30 @@ const Text UrduParagraph = U"لاہور پاکستان کا ایک بڑا شہر
 bool inkedRgb(QRgb p) { return qGray(p) < 160; }
 
 // A face of a font package ./test installs, made known to this process
-// alone (the tests' font set holds none of it); empty when the file is missing.
+// alone (the tests' font set holds none of it); empty, and a failure, when the file
+// is missing.
 QString addedFamily(const QString& file)
 {
     const int id = QFontDatabase::addApplicationFont(file);
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty())
+        ADD_FAILURE() << file.toStdString() << " is missing: scripts/setup.sh installs it";
     return families.isEmpty() ? QString() : families.front();
+}
+
+// Urdu in Noto Nastaliq Urdu and Arabic in Noto Sans Arabic.
+struct FaceCase {
+    const char* name;
+    QString file;
+    Text paragraph;
+};
+const std::vector<FaceCase>& nastaliqAndArabic()
+{
+    static const std::vector<FaceCase> cases = {
+        {"urdu", QStringLiteral("/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf"), UrduParagraph},
+        {"arabic", QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"), ArabicParagraph},
+    };
+    return cases;
 }
 
 } // namespace
@@ -73,6 +93,25 @@ protected:
         view->update(true, true);
     }
 
+    // The view showing the text in the face alone (no fallback for the
+    // spaces and digits either), at the size.
+    void showAllIn(const Text& text, int size, const QString& family)
+    {
+        show(text, size, TextUtil::fromQString(family));
+        view->selectAll();
+        view->changeFont(TextUtil::fromQString(family));
+    }
+    // The characters of the first line of the view's paragraph of 'text'
+    // (of two lines or more), the spaces of its break left out.
+    Text firstLineText(const Text& text) const
+    {
+        const auto first = view->getDoc()->getParagraph(0);
+        Text line = text.substr(0, static_cast<size_t>(first->getLine(1)->getParagraphOffset() - 1));
+        while (!line.empty() && line.back() == U' ')
+            line.pop_back();
+        return line;
+    }
+
     QWidget window;
     FormattedText* view = nullptr;
 };
@@ -102,9 +141,7 @@ TEST_F(RightToLeftMarginWindow, TheFirstLineStandsFromTheCaretAtItsStartInsideTh
             const double caret = doc->getInsertionPoint()->getCaretOffset(true);
             const auto first = doc->getParagraph(0);
             ASSERT_GE(first->getLineCount(), 2);
-            Text line = text.substr(0, static_cast<size_t>(first->getLine(1)->getParagraphOffset() - 1));
-            while (!line.empty() && line.back() == U' ')
-                line.pop_back();
+            const Text line = firstLineText(text);
             const double qtWidth = QFontMetricsF(FontSpec{QStringLiteral("Times New Roman"), double(size)}.toQFont())
                                        .horizontalAdvance(TextUtil::toQString(line));
             QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -148,28 +185,15 @@ TEST_F(RightToLeftMarginWindow, TheFirstLineStandsFromTheCaretAtItsStartInsideTh
 // change of format cut it), whose words Qt shapes in context all the same.
 TEST_F(RightToLeftMarginWindow, NastaliqAndArabicLinesStandFromTheCaretAtHomeInsideThePage)
 {
-    struct Case {
-        const char* name;
-        QString file;
-        Text paragraph;
-    };
-    const Case cases[] = {
-        {"urdu", QStringLiteral("/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf"), UrduParagraph},
-        {"arabic", QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"), ArabicParagraph},
-    };
-    for (const Case& c : cases) {
+    for (const FaceCase& c : nastaliqAndArabic()) {
         const QString family = addedFamily(c.file);
-        if (family.isEmpty()) {
-            ADD_FAILURE() << c.file.toStdString() << " is missing: scripts/setup.sh installs it";
+        if (family.isEmpty())
             continue;
-        }
         for (const int size : {12, 16, 28})
         for (int32_t uncutEnd = 0; const bool cut : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size) + (cut ? ", cut at its words" : ""));
             const Text text = c.paragraph + U" " + c.paragraph;
-            show(text, size, TextUtil::fromQString(family));
-            view->selectAll();
-            view->changeFont(TextUtil::fromQString(family));
+            showAllIn(text, size, family);
             for (size_t start = 0, k = 0; cut && start < text.size(); ++k) {
                 const size_t end = std::min(text.find(U' ', start), text.size());
                 if (k % 2 == 1) {
@@ -186,9 +210,7 @@ TEST_F(RightToLeftMarginWindow, NastaliqAndArabicLinesStandFromTheCaretAtHomeIns
             const double caret = doc->getInsertionPoint()->getCaretOffset(true);
             const auto first = doc->getParagraph(0);
             ASSERT_GE(first->getLineCount(), 2);
-            Text line = text.substr(0, static_cast<size_t>(first->getLine(1)->getParagraphOffset() - 1));
-            while (!line.empty() && line.back() == U' ')
-                line.pop_back();
+            const Text line = firstLineText(text);
             const double qtWidth = QFontMetricsF(FontSpec{family, double(size)}.toQFont())
                                        .horizontalAdvance(TextUtil::toQString(line));
             QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -228,6 +250,83 @@ TEST_F(RightToLeftMarginWindow, NastaliqAndArabicLinesStandFromTheCaretAtHomeIns
                 uncutEnd = first->getLine(1)->getParagraphOffset();
             else
                 EXPECT_EQ(first->getLine(1)->getParagraphOffset(), uncutEnd) << "the same line as in one run";
+        }
+    }
+}
+
+// What is drawn is what was measured, and what Qt draws: the first line of
+// Urdu in Noto Nastaliq Urdu and of Arabic in Noto Sans Arabic, at 12, 16
+// and 28 pixels, holds ink in the columns where Qt's own layout of the
+// line's text, standing from the caret at its start, holds ink (Nastaliq's
+// letters overlap and climb at every join: a line whose pieces are shaped
+// again apart from what was measured stands spread out against it).
+TEST_F(RightToLeftMarginWindow, TheFirstLineIsDrawnWhereQtDrawsItsText)
+{
+    for (const FaceCase& c : nastaliqAndArabic()) {
+        const QString family = addedFamily(c.file);
+        if (family.isEmpty())
+            continue;
+        for (const int size : {12, 16, 28}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size));
+            const Text text = c.paragraph + U" " + c.paragraph;
+            showAllIn(text, size, family);
+            view->deselectAll();
+            view->update(true, true);
+            auto doc = view->getDoc();
+            doc->setInsertionPoint(0, 0, true);
+            const double caret = doc->getInsertionPoint()->getCaretOffset(true);
+            const auto first = doc->getParagraph(0);
+            ASSERT_GE(first->getLineCount(), 2);
+            const Text line = firstLineText(text);
+            const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            FTLine& shown = *first->getLine(0);
+            const int top = std::max(shown.getTop(), 0);
+            const int baseline = top + static_cast<int>(shown.getAscent(1.0));
+            // Qt's layout of the line's text, its right end at the caret.
+            QTextLayout layout(TextUtil::toQString(line), FontSpec{family, double(size)}.toQFont());
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            option.setTextDirection(Qt::RightToLeft);
+            option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine qtLine = layout.createLine();
+            qtLine.setLineWidth(4000);
+            layout.endLayout();
+            QImage theirs(shot.size(), QImage::Format_RGB32);
+            theirs.fill(Qt::white);
+            {
+                QPainter painter(&theirs);
+                painter.setPen(Qt::black);
+                layout.draw(&painter, QPointF(caret - qtLine.naturalTextWidth(), baseline - qtLine.ascent()));
+            }
+            theirs.save(QStringLiteral(VELORIN_TEST_OUTPUT_DIR "/right-to-left-qt-%1-%2.png")
+                            .arg(QString::fromLatin1(c.name))
+                            .arg(size));
+            // The rows above the first line's baseline, which no other
+            // line's letters reach, column by column.
+            const auto columns = [&](const QImage& image) {
+                std::vector<bool> ink(static_cast<size_t>(image.width()), false);
+                for (int x = 0; x < image.width() - 8; ++x)
+                    for (int y = top; y < baseline && !ink[static_cast<size_t>(x)]; ++y)
+                        ink[static_cast<size_t>(x)] = inkedRgb(image.pixel(x, y));
+                return ink;
+            };
+            const std::vector<bool> ours = columns(shot);
+            const std::vector<bool> qt = columns(theirs);
+            EXPECT_GT(std::count(ours.begin(), ours.end(), true), 10 * size);
+            // Qt's placed within a few pixels of the caret, as it lands best.
+            int best = shot.width();
+            for (int shift = -4; shift <= 4; ++shift) {
+                std::vector<bool> moved(qt.size(), false);
+                const auto n = static_cast<int>(qt.size());
+                for (int x = 0; x < n; ++x)
+                    if (qt[static_cast<size_t>(x)] && x + shift >= 0 && x + shift < n)
+                        moved[static_cast<size_t>(x + shift)] = true;
+                best = std::min(best, unmatchedColumns(ours, moved) + unmatchedColumns(moved, ours));
+            }
+            // (The caret and the page's edge stand apart from both.)
+            EXPECT_LE(best, 16);
         }
     }
 }

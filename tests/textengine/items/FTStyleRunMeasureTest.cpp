@@ -109,6 +109,27 @@ TEST_F(FTStyleRunMeasureTest, CachesFollowFormatChangesAndTheMetricsInForce)
     }
 }
 
+// A size or a scale laid out before is not shaped again: the run keeps the
+// shaping of the last two it was measured at, and one of characters it no
+// longer holds goes.
+TEST_F(FTStyleRunMeasureTest, ASizeLaidOutBeforeKeepsItsShaping)
+{
+    auto r = run(U"words of a run", 64);
+    const auto at64 = r->shapedAt(1.0).text;
+    r->setFontSize(72);
+    const auto at72 = r->shapedAt(1.0).text;
+    EXPECT_NE(at72, at64);
+    r->setFontSize(64);
+    EXPECT_EQ(r->shapedAt(1.0).text, at64);
+    const auto atScale2 = r->shapedAt(2.0).text;
+    EXPECT_EQ(r->shapedAt(1.0).text, at64);
+    EXPECT_EQ(r->shapedAt(2.0).text, atScale2);
+    EXPECT_DOUBLE_EQ(r->getWidth(1.0, 0), 14 * 32.0);
+    r->setText(U"other words", -1);
+    EXPECT_NE(r->shapedAt(1.0).text, at64);
+    EXPECT_DOUBLE_EQ(r->getWidth(1.0, 0), 11 * 32.0);
+}
+
 TEST_F(FTStyleRunMeasureTest, SeekEndPositionOnKnownText)
 {
     auto r = run(U"hello world", 20);  // every character 10 wide
