@@ -200,7 +200,7 @@ public:
     template <class Describe> void add(const char* kind, Describe describe)
     {
         if (++counts[kind] <= kFailuresShown)
-            ADD_FAILURE() << describe();
+            ADD_FAILURE() << kind << ": " << describe();
     }
     int total() const
     {
@@ -419,9 +419,9 @@ QImage drawnByQt(const QFont& font, const QString& word, QSize size, QPointF ori
     return image;
 }
 
-void checkDrawn(const NamedFace& face, const std::u32string& word, Failures& failures, Tally& tally)
+void checkDrawn(const NamedFace& face, const std::u32string& word, bool oneScript, Failures& failures, Tally& tally)
 {
-    const auto shaped = ShapedText::shape(face.spec, word, ShapedText::Context());
+    const auto shaped = ShapedText::shape(face.spec, word);
     const QFont font = face.spec.toQFont();
     const QFontMetricsF metrics(font);
     const QString q = qstringOf(word);
@@ -430,7 +430,7 @@ void checkDrawn(const NamedFace& face, const std::u32string& word, Failures& fai
                      static_cast<int>(std::ceil(metrics.height())) + 6);
     ++tally.drawn;
     if (drawnKept(*shaped, size, origin) != drawnByQt(font, q, size, origin))
-        failures.add("words drawn otherwise", [&] {
+        failures.add(oneScript ? "words drawn otherwise" : "words drawn otherwise among scripts", [&] {
             return face.name + " " + std::to_string(static_cast<int>(face.spec.size)) + "px \"" + q.toStdString()
                    + "\": its kept glyphs are not drawn as Qt draws the word";
         });
@@ -544,7 +544,9 @@ TEST(ShapedTextInstalledFontsTest, EveryInstalledFaceShapesAsQtDoes)
                         const bool madeItalic = italic && faceOf(FontSpec{family, 16, bold, false}.toQFont()) == faceOf(spec.toQFont());
                         if (!checked.emplace(table, style + raw.familyName(), madeBold, madeItalic).second)
                             continue;
-                        std::string name = QFileInfo(path).fileName().toStdString() + " (" + family.toStdString()
+                        // A Type 1 face is told by its names alone, not its file.
+                        std::string name = (typeOne ? std::string("Type 1") : QFileInfo(path).fileName().toStdString())
+                                           + " (" + family.toStdString()
                                            + (bold ? " bold" : "") + (italic ? " italic" : "") + ": "
                                            + raw.styleName().toStdString()
                                            + (madeBold || madeItalic ? ", made up by Qt" : "") + ")";
@@ -596,9 +598,9 @@ TEST(ShapedTextInstalledFontsTest, EveryInstalledFaceShapesAsQtDoes)
                     sized.spec.size = pixels;
                     for (size_t t = 0; t < texts.size() && t < 3; ++t) {
                         const auto [start, end] = texts[t].spans[random.below(texts[t].spans.size())];
-                        checkDrawn(sized, texts[t].text.substr(static_cast<size_t>(start),
-                                                               static_cast<size_t>(end - start)),
-                                   failures, tally);
+                        checkDrawn(sized,
+                                   texts[t].text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)),
+                                   texts[t].oneScript, failures, tally);
                     }
                 }
             }
