@@ -2,8 +2,8 @@
 // shaping of the same text in the tests' own fonts: a word called additive
 // must shape exactly as its advances and pairs, a pair called unkerned
 // exactly as its two advances, a pair told kerned as its two advances and
-// that kerning. (Every installed font and hostile fonts are
-// tried in FontShaperInstalledFontsTest.)
+// that kerning. (Text shaped once is tried in every installed font and in
+// hostile fonts in ShapedTextInstalledFontsTest.)
 
 #include "QtShaped.h"
 #include "platform/text/FontShaper.h"

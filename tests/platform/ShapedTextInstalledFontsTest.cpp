@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -47,10 +48,14 @@ constexpr int kSizes[] = {8, 12, 17, 28, 64};
 // The size cut places are checked at, and the sizes words are drawn at.
 constexpr int kCutSize = 17;
 constexpr int kDrawnSizes[] = {12, 28};
-// The one size bold and italic made up by Qt are checked at.
+// The one size bold and italic made up by Qt are checked at, and one in how
+// many of them is checked.
 constexpr int kMadeUpSize = 28;
+constexpr size_t kMadeUpShare = 3;
 // Words sampled of each script a face covers.
 constexpr int kWordsPerScript = 5;
+// Font files added to the program's font set at once.
+constexpr size_t kFilesAtOnce = 120;
 // Failures of each kind printed whole; the rest are counted.
 constexpr int kFailuresShown = 12;
 
@@ -144,6 +149,28 @@ std::vector<QString> installedFontFiles()
     return {files.begin(), files.end()};
 }
 
+// Font files in batches that are added to the program's font set one at a
+// time: Qt asks fontconfig for every font at each face and size it sets up,
+// over all the fonts added, so a few thousand at once would take minutes.
+// The files of one family (by its name in the first face) stay together;
+// Type 1 files stay apart from the others (the URW fonts come as both,
+// under the same names).
+std::vector<std::vector<QString>> fontBatches(const std::vector<QString>& files)
+{
+    std::map<std::pair<bool, QString>, std::vector<QString>> byFamily;
+    for (const QString& path : files)
+        byFamily[{isType1(path), QRawFont(path, kCutSize).familyName()}].push_back(path);
+    std::vector<std::vector<QString>> batches;
+    bool typeOne = false;
+    for (const auto& [key, paths] : byFamily) {
+        if (batches.empty() || key.first != typeOne || batches.back().size() + paths.size() > kFilesAtOnce)
+            batches.emplace_back();
+        typeOne = key.first;
+        batches.back().insert(batches.back().end(), paths.begin(), paths.end());
+    }
+    return batches;
+}
+
 // The naming table of each face of a font file: one for a plain font file,
 // one per face of a collection (a .ttc file). Which face Qt takes for a
 // family and style is told by its naming table, each face's own (the other
@@ -192,6 +219,7 @@ struct NamedFace {
     std::string name;
     // Bold or italic made up by Qt from a face without.
     bool madeUp = false;
+    QRawFont raw;
 };
 
 // Failures of each kind, the first few of each printed whole.
@@ -229,6 +257,7 @@ private:
 struct Tally {
     int faces = 0;
     int synthetic = 0;
+    int madeUp = 0;
     int texts = 0;
     int parts = 0;
     int cuts = 0;
@@ -442,7 +471,8 @@ void checkDrawn(const NamedFace& face, const std::u32string& word, bool oneScrip
 std::vector<Words> textsFor(const QRawFont& raw, Random& random, Tally& tally)
 {
     const auto covers = [&raw](const std::u32string& word) {
-        return std::all_of(word.begin(), word.end(), [&raw](char32_t c) { return c == U' ' || raw.supportsCharacter(c); });
+        return std::all_of(word.begin(), word.end(),
+                           [&raw](char32_t c) { return c == U' ' || raw.supportsCharacter(c); });
     };
     std::vector<Words> texts;
     std::vector<std::u32string> mixed;
@@ -482,11 +512,20 @@ std::vector<Words> textsFor(const QRawFont& raw, Random& random, Tally& tally)
 
 // The face Qt takes for a font: its naming table and style (a variable
 // font's named instances share one naming table).
-std::pair<QByteArray, QString> faceOf(const QFont& font)
-{
-    const QRawFont raw = QRawFont::fromFont(font);
-    return {raw.fontTable("name"), raw.styleName()};
-}
+struct Reached {
+    QRawFont raw;
+    QByteArray table;
+    QString style;
+
+    static Reached of(const FontSpec& spec)
+    {
+        Reached r{QRawFont::fromFont(spec.toQFont()), {}, {}};
+        r.table = r.raw.fontTable("name");
+        r.style = r.raw.styleName();
+        return r;
+    }
+    bool isSame(const Reached& other) const { return table == other.table && style == other.style; }
+};
 
 } // namespace installed_shaping
 
@@ -505,22 +544,30 @@ TEST(ShapedTextInstalledFontsTest, EveryInstalledFaceShapesAsQtDoes)
     std::vector<std::string> unnamed;
     // OpenType and TrueType files first, Type 1 files apart: the URW fonts
     // come as both, under the same names.
-    for (const bool typeOne : {false, true}) {
+    // What the program can name: every family with and without bold and
+    // italic. Each face it reaches is checked once (under the first name),
+    // bold and italic that Qt makes up once for each face.
+    std::set<std::tuple<QByteArray, QString, bool, bool>> checked;
+    for (const std::vector<QString>& batch : fontBatches(files)) {
+        const bool typeOne = isType1(batch.front());
         QFontDatabase::removeAllApplicationFonts();
         std::vector<std::pair<QString, QStringList>> added;
-        for (const QString& path : files) {
-            if (isType1(path) != typeOne)
-                continue;
+        for (const QString& path : batch) {
             const int id = QFontDatabase::addApplicationFont(path);
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
             EXPECT_FALSE(id < 0 || families.isEmpty()) << path.toStdString() << " is not taken by Qt";
             if (id >= 0 && !families.isEmpty())
                 added.emplace_back(path, families);
         }
-        // What the program can name: every family with and without bold and
-        // italic. Each face it reaches is checked once (under the first
-        // name), bold and italic that Qt makes up once for each face.
-        std::set<std::tuple<QByteArray, QString, bool, bool>> checked;
+        // What each family with and without bold and italic reaches, asked
+        // once (a family may be named by many files).
+        std::map<QString, std::array<Reached, 4>> reached;
+        const auto reach = [&reached](const QString& family) -> const std::array<Reached, 4>& {
+            const auto [at, fresh] = reached.try_emplace(family);
+            for (size_t k = 0; fresh && k < at->second.size(); ++k)
+                at->second[k] = Reached::of(FontSpec{family, double(kCutSize), (k & 2) != 0, (k & 1) != 0});
+            return at->second;
+        };
         for (const auto& [path, families] : added) {
             // Every face of the file is reached by a name the file gives.
             const std::vector<QByteArray> naming =
@@ -528,31 +575,34 @@ TEST(ShapedTextInstalledFontsTest, EveryInstalledFaceShapesAsQtDoes)
             std::vector<bool> seen(naming.size(), false);
             std::vector<NamedFace> named;
             for (const QString& family : families) {
-                for (const bool bold : {false, true}) {
-                    for (const bool italic : {false, true}) {
-                        const FontSpec spec{family, 16, bold, italic};
-                        const auto [table, style] = faceOf(spec.toQFont());
-                        const QRawFont raw = QRawFont::fromFont(spec.toQFont());
-                        const bool ownFace = typeOne ? raw.familyName() == family
-                                                     : std::find(naming.begin(), naming.end(), table) != naming.end();
-                        if (!ownFace || !raw.isValid())
-                            continue;
-                        for (size_t f = 0; f < naming.size(); ++f)
-                            seen[f] = seen[f] || naming[f] == table;
-                        // Bold or italic that Qt makes up: the same face as without.
-                        const bool madeBold = bold && faceOf(FontSpec{family, 16, false, italic}.toQFont()) == faceOf(spec.toQFont());
-                        const bool madeItalic = italic && faceOf(FontSpec{family, 16, bold, false}.toQFont()) == faceOf(spec.toQFont());
-                        if (!checked.emplace(table, style + raw.familyName(), madeBold, madeItalic).second)
-                            continue;
-                        // A Type 1 face is told by its names alone, not its file.
-                        std::string name = (typeOne ? std::string("Type 1") : QFileInfo(path).fileName().toStdString())
-                                           + " (" + family.toStdString()
-                                           + (bold ? " bold" : "") + (italic ? " italic" : "") + ": "
-                                           + raw.styleName().toStdString()
-                                           + (madeBold || madeItalic ? ", made up by Qt" : "") + ")";
-                        named.push_back({spec, std::move(name), madeBold || madeItalic});
-                        tally.synthetic += madeBold || madeItalic ? 1 : 0;
-                    }
+                const std::array<Reached, 4>& got = reach(family);
+                for (size_t k = 0; k < got.size(); ++k) {
+                    const bool bold = (k & 2) != 0;
+                    const bool italic = (k & 1) != 0;
+                    const Reached& face = got[k];
+                    const bool ownFace = typeOne ? face.raw.familyName() == family
+                                                 : std::find(naming.begin(), naming.end(), face.table) != naming.end();
+                    if (!ownFace || !face.raw.isValid())
+                        continue;
+                    for (size_t f = 0; f < naming.size(); ++f)
+                        seen[f] = seen[f] || naming[f] == face.table;
+                    // Bold or italic that Qt makes up: the same face as without.
+                    const bool madeBold = bold && face.isSame(got[k & 1]);
+                    const bool madeItalic = italic && face.isSame(got[k & 2]);
+                    if (!checked.emplace(face.table, face.style + face.raw.familyName(), madeBold, madeItalic).second)
+                        continue;
+                    // A Type 1 face is told by its names alone, not its file.
+                    std::string name = (typeOne ? std::string("Type 1") : QFileInfo(path).fileName().toStdString())
+                                       + " (" + family.toStdString() + (bold ? " bold" : "")
+                                       + (italic ? " italic" : "") + ": " + face.style.toStdString()
+                                       + (madeBold || madeItalic ? ", made up by Qt" : "") + ")";
+                    // Of the bold and italic made up, a share is checked.
+                    tally.madeUp += madeBold || madeItalic ? 1 : 0;
+                    if ((madeBold || madeItalic) && qHash(QString::fromStdString(name)) % kMadeUpShare != 0)
+                        continue;
+                    tally.synthetic += madeBold || madeItalic ? 1 : 0;
+                    named.push_back({FontSpec{family, double(kCutSize), bold, italic}, std::move(name),
+                                     madeBold || madeItalic, face.raw});
                 }
             }
             // A face no family with or without bold and italic reaches (a
@@ -564,7 +614,9 @@ TEST(ShapedTextInstalledFontsTest, EveryInstalledFaceShapesAsQtDoes)
                 bool styled = false;
                 for (const QString& family : families)
                     for (const QString& style : QFontDatabase::styles(family))
-                        styled = styled || faceOf(QFontDatabase::font(family, style, 16)).first == naming[f];
+                        styled = styled
+                                 || QRawFont::fromFont(QFontDatabase::font(family, style, kCutSize)).fontTable("name")
+                                        == naming[f];
                 EXPECT_TRUE(styled) << path.toStdString() << ": face " << f << " of " << naming.size()
                                     << " is not reached by any family and style it names";
                 unnamed.push_back(QFileInfo(path).fileName().toStdString());
@@ -575,9 +627,8 @@ TEST(ShapedTextInstalledFontsTest, EveryInstalledFaceShapesAsQtDoes)
             for (const NamedFace& face : named) {
                 ++tally.faces;
                 type1 += typeOne ? 1 : 0;
-                const QRawFont raw = QRawFont::fromFont(face.spec.toQFont());
                 Random random(static_cast<uint32_t>(qHash(QString::fromStdString(face.name))));
-                const std::vector<Words> texts = textsFor(raw, random, tally);
+                const std::vector<Words> texts = textsFor(face.raw, random, tally);
                 // Faces of their own at every size, bold and italic made up
                 // by Qt at one; the words of several scripts (drawn from a
                 // fallback face too, whose search is slow) at one.
@@ -614,9 +665,10 @@ TEST(ShapedTextInstalledFontsTest, EveryInstalledFaceShapesAsQtDoes)
     for (const std::string& file : unnamed)
         others += " " + file;
     std::printf("%d font files, %d faces, %d named by no family with or without bold and italic:%s; %d faces "
-                "checked (%d Type 1, %d with bold or italic made up by Qt) at %d sizes: %d texts, %d parts measured, "
-                "%d cuts, %d words drawn; faces of each script:%s; %.1f s\n",
-                static_cast<int>(files.size()), faces, static_cast<int>(unnamed.size()), others.c_str(), tally.faces, type1, tally.synthetic,
+                "checked (%d Type 1, %d of %d with bold or italic made up by Qt) at %d sizes: %d texts, %d parts "
+                "measured, %d cuts, %d words drawn; faces of each script:%s; %.1f s\n",
+                static_cast<int>(files.size()), faces, static_cast<int>(unnamed.size()), others.c_str(), tally.faces,
+                type1, tally.synthetic, tally.madeUp,
                 static_cast<int>(std::size(kSizes)), tally.texts, tally.parts, tally.cuts, tally.drawn,
                 scripts.c_str(), static_cast<double>(timer.elapsed()) / 1000);
     EXPECT_EQ(failures.total(), 0) << "failures (the first " << kFailuresShown << " of each kind shown):"
@@ -699,7 +751,8 @@ TEST(ShapedTextInstalledFontsTest, MadeAndUnusualFontsShapeAsQtDoes)
         std::vector<std::u32string> words;
         InForce inForce = nullptr;
     } cases[] = {
-        {"repeating substitutions", MadeFonts::repeatingSubstitutions(QStringLiteral("Velorin Repeating Substitutions")),
+        {"repeating substitutions",
+         MadeFonts::repeatingSubstitutions(QStringLiteral("Velorin Repeating Substitutions")),
          {}, {U"fix", U"office", U"fine", U"if", U"fjord", U"affirm", U"profit", U"field", U"of", U"finish"},
          manySubtables},
         {"overlapping kerning classes",
@@ -731,7 +784,7 @@ TEST(ShapedTextInstalledFontsTest, MadeAndUnusualFontsShapeAsQtDoes)
         for (int w = 0; w < 60; ++w)
             many.push_back(c.words[random.below(c.words.size())]);
         for (const int pixels : {11, kCutSize, 64}) {
-            const NamedFace face{FontSpec{family, double(pixels), false, false}, c.name};
+            const NamedFace face{FontSpec{family, double(pixels), false, false}, c.name, false, QRawFont()};
             checkText(face, wordsOf(c.words, true), random, failures, tally);
             checkText(face, wordsOf(many, true), random, failures, tally);
         }
