@@ -7,7 +7,7 @@ set(expected
   "textengine/items/FTRun.cpp:5: includes textengine/pages/FTPlace.h: engine folder items/ sits below pages/"
   "textengine/items/FTRun.h:4: includes textengine/document/FTDocument.h from a header: back references"
   "textengine/paragraph/FTLineDraw.cpp:7: uses QPainter: only platform/draw/ draws"
-  "platform/draw/Canvas.cpp:4: includes platform/text/FontShaper.h: platform/draw/ reaches platform/text/ only through platform/text/TextMetrics.h"
+  "platform/draw/Canvas.cpp:4: includes platform/text/FontShaper.h: platform/draw/ reaches platform/text/ only through platform/text/TextMetrics.h and platform/text/ShapedText.h"
   "platform/text/TextMetrics.cpp:3: includes platform/draw/Color.h: platform/text/ never includes platform/draw/"
   "platform/system/Timer.cpp:4: uses QPainter: only platform/draw/ draws"
   "platform/Loose.cpp:1: platform/ keeps its code in its rooms text/, draw/ and system/"

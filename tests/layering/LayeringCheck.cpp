@@ -19,8 +19,9 @@
 // - The platform layer holds three rooms: text/ (strings, metrics, shaping,
 //   boundaries, bidirectional order), draw/ (painting, pictures, canvases,
 //   printing) and system/ (files, timers, threads, desktop services). text/
-//   and system/ never include draw/; draw/ reaches text/ through one header,
-//   platform/text/TextMetrics.h (kDrawDoorIntoText).
+//   and system/ never include draw/; draw/ reaches text/ through two headers,
+//   platform/text/TextMetrics.h and platform/text/ShapedText.h (the glyphs a
+//   text was measured with, which drawing draws) (kDrawDoorsIntoText).
 // - QPainter (and its helpers) appears only in platform/draw/.
 // - Widget and user-interaction classes of Qt (and QImage, whose pixels belong
 //   to platform/draw/Picture) appear neither in rtf/ nor in the engine outside view/.
@@ -50,10 +51,11 @@ const std::map<std::string, int> kFolderRanks = {
 };
 const char* const kFolderOrder = "platform <- rtf <- textengine <- app <- prompter <- editor <- preferences, support";
 
-// The rooms of the platform layer, and the one header of text/ that draw/
-// may include (the text type comes with it).
+// The rooms of the platform layer, and the headers of text/ that draw/ may
+// include (the text type comes with them).
 const std::set<std::string> kPlatformRooms = {"text", "draw", "system"};
-const char* const kDrawDoorIntoText = "platform/text/TextMetrics.h";
+const std::set<std::string> kDrawDoorsIntoText = {"platform/text/TextMetrics.h", "platform/text/ShapedText.h"};
+const char* const kDrawDoorsShown = "platform/text/TextMetrics.h and platform/text/ShapedText.h";
 
 // Rank of each folder of the engine; the same rank or lower may be included.
 const std::map<std::string, int> kEngineRanks = {
@@ -353,10 +355,10 @@ private:
             report(shown, number,
                    "includes " + target + ": platform/" + sub + "/ never includes platform/draw/; drawing sits above "
                    "text and the system");
-        } else if (sub == "draw" && targetSub == "text" && target != kDrawDoorIntoText) {
+        } else if (sub == "draw" && targetSub == "text" && !kDrawDoorsIntoText.contains(target)) {
             report(shown, number,
                    "includes " + target + ": platform/draw/ reaches platform/text/ only through " +
-                       kDrawDoorIntoText);
+                       kDrawDoorsShown);
         }
     }
 

@@ -39,6 +39,8 @@ TEST(TextScriptsTest, CommonCharactersTakeTheScriptAroundThem)
          U"abc \u05D0 (x) \u05D1", {{0, 4, latin}, {4, 3, hebrew}, {7, 3, latin}, {10, 1, hebrew}}},
         {"marks of another script after a full stop stay with it", U"aa.\u094D\u094D b", {{0, 7, latin}}},
         {"a mark at the start takes the letters after it", U"\u0301abc", {{0, 4, latin}}},
+        {"a vowel sign of a script at the start gives the start its script", U". \u093F ab",
+         {{0, 4, QChar::Script_Devanagari}, {4, 2, latin}}},
         {"Han, then hiragana with its full stop", U"\u65E5\u672C\u306E\u3002",
          {{0, 2, QChar::Script_Han}, {2, 2, QChar::Script_Hiragana}}},
         {"nothing but common characters", U"123 ...", {{0, 7, QChar::Script_Common}}},

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPen>
 #include <cmath>
 
 Graphics::Graphics(QPaintDevice* device) : m_device(device) {}
@@ -114,13 +115,16 @@ void Graphics::drawShaped(const ShapedText& text, int32_t first, int32_t end, do
         p->drawGlyphRun(QPointF(x, baseline), run);
     }
     if (m_underline) {
-        // As Qt underlines a text of the font: its underline position and
-        // line width, under the whole part.
-        QFont f = text.font().toQFont();
-        const QFontMetricsF metrics(f);
-        const double thickness = std::max(1.0, metrics.lineWidth());
-        const double y = baseline + metrics.underlinePos();
-        p->fillRect(QRectF(x, y, text.width(first, end), thickness), m_foreColor.toQColor());
+        // As Qt underlines a text of the font: a line of the font's
+        // thickness, half a pixel below the whole pixel at or below its
+        // underline position, from the whole pixel at or left of each end.
+        const QFontMetricsF metrics(text.font().toQFont());
+        const double y = baseline + std::ceil(metrics.underlinePos()) + 0.5;
+        QPen pen(m_foreColor.toQColor());
+        pen.setWidthF(metrics.lineWidth());
+        pen.setCapStyle(Qt::FlatCap);
+        p->setPen(pen);
+        p->drawLine(QLineF(std::floor(x), y, std::floor(x + text.width(first, end)), y));
     }
 }
 

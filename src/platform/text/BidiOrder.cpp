@@ -246,27 +246,42 @@ std::vector<BidiOrder::Run> BidiOrder::lineRuns(std::u32string_view paragraph, s
     }
     if (runs.empty())
         return runs;
+    std::vector<uint8_t> levelsOfRuns(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i)
+        levelsOfRuns[i] = runs[i].level;
+    std::vector<Run> shown;
+    shown.reserve(runs.size());
+    for (const size_t i : visualOrder(levelsOfRuns))
+        shown.push_back(runs[i]);
+    return shown;
+}
+
+std::vector<size_t> BidiOrder::visualOrder(std::span<const uint8_t> levels)
+{
+    std::vector<size_t> order(levels.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     // Reordering by level (L2): from the highest level down to the lowest
-    // odd one, every sequence of runs at that level or above is reversed.
+    // odd one, every sequence at that level or above is reversed.
     uint8_t highest = 0;
     uint8_t lowestOdd = 255;
-    for (const Run& r : runs) {
-        highest = std::max(highest, r.level);
-        if (r.level & 1)
-            lowestOdd = std::min(lowestOdd, r.level);
+    for (const uint8_t level : levels) {
+        highest = std::max(highest, level);
+        if (level & 1)
+            lowestOdd = std::min(lowestOdd, level);
     }
     for (int level = highest; level >= lowestOdd && level > 0; --level) {
-        for (size_t i = 0; i < runs.size();) {
-            if (runs[i].level < level) {
+        for (size_t i = 0; i < order.size();) {
+            if (levels[order[i]] < level) {
                 ++i;
                 continue;
             }
             size_t j = i;
-            while (j < runs.size() && runs[j].level >= level)
+            while (j < order.size() && levels[order[j]] >= level)
                 ++j;
-            std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(i), runs.begin() + static_cast<std::ptrdiff_t>(j));
+            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j));
             i = j;
         }
     }
-    return runs;
+    return order;
 }

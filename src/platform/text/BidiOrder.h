@@ -58,6 +58,12 @@ public:
     static std::vector<uint8_t> lineLevels(std::u32string_view paragraph, std::span<const uint8_t> levels,
                                            int32_t lineStart, int32_t length, bool rightToLeft);
 
+    // The order in which pieces of a line at the levels given (in the
+    // text's order) are shown, from left to right: their indexes, reordered
+    // by level (each sequence at a level or above, from the highest level
+    // down to the lowest odd one, reversed).
+    static std::vector<size_t> visualOrder(std::span<const uint8_t> levels);
+
     // The same for text that is a paragraph of one line.
     static std::vector<Run> visualRuns(std::u32string_view line, bool rightToLeft,
                                        std::span<const int32_t> cuts = {});

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QRawFont>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <hb-aat.h>
 #include <hb-ot.h>
 #include <hb.h>
@@ -1107,7 +1110,10 @@ FontShaper::~FontShaper()
 size_t FontShaper::bytes() const
 {
     // HarfBuzz's font keeps a few caches of its own.
-    return sizeof(FontShaper) + m_alone.size() * 32 + 4096;
+    size_t advances = m_qtAdvances.size() * sizeof(void*);
+    for (const auto& page : m_qtAdvances)
+        advances += page ? sizeof(*page) : 0;
+    return sizeof(FontShaper) + m_alone.size() * 32 + 4096 + advances;
 }
 
 bool FontShaper::shapePlain(std::u32string_view text, int32_t* adjustments)
@@ -1277,11 +1283,128 @@ bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool right
     return true;
 }
 
+namespace shapedoutline {
+
+// The font file's outlines as Qt's engine loads them (through FreeType, at
+// the size and with the hinting Qt loads glyphs with): for the outline
+// points that anchors may name. The file is made again from its tables.
+class GlyphPoints {
+public:
+    GlyphPoints(const QRawFont& raw, int pixelSize, int32_t loadFlags) : m_loadFlags(loadFlags)
+    {
+        static FT_Library library = [] {
+            FT_Library made = nullptr;
+            return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+        }();
+        m_bytes = fileOf(raw);
+        if (library == nullptr || m_bytes.isEmpty()
+            || FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(m_bytes.constData()),
+                                  static_cast<FT_Long>(m_bytes.size()), 0, &m_face)
+                   != 0) {
+            m_face = nullptr;
+            return;
+        }
+        if (FT_Set_Char_Size(m_face, pixelSize * 64, pixelSize * 64, 0, 0) != 0) {
+            FT_Done_Face(m_face);
+            m_face = nullptr;
+        }
+    }
+    ~GlyphPoints()
+    {
+        if (m_face != nullptr)
+            FT_Done_Face(m_face);
+    }
+    GlyphPoints(const GlyphPoints&) = delete;
+    GlyphPoints& operator=(const GlyphPoints&) = delete;
+
+    // Point 'point' of the glyph's outline in 64ths of a pixel, y upwards
+    // (as Qt's engine gives it); false where the glyph has no such point.
+    bool pointOf(uint32_t glyph, unsigned point, int32_t& x, int32_t& y) const
+    {
+        x = y = 0;
+        if (m_face == nullptr || FT_Load_Glyph(m_face, glyph, m_loadFlags) != 0
+            || m_face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+            return false;
+        const FT_Outline& outline = m_face->glyph->outline;
+        if (outline.n_points == 0)
+            return true;
+        if (point >= static_cast<unsigned>(outline.n_points))
+            return false;
+        x = static_cast<int32_t>(outline.points[point].x);
+        y = static_cast<int32_t>(outline.points[point].y);
+        return true;
+    }
+
+private:
+    // A font file of the tables FreeType loads and hints outlines with.
+    static QByteArray fileOf(const QRawFont& raw)
+    {
+        static constexpr std::array<const char*, 16> kTags = {"OS/2", "cmap", "cvt ", "fpgm", "gasp", "glyf",
+                                                              "hdmx", "head", "hhea", "hmtx", "loca", "maxp",
+                                                              "name", "post", "prep", "GSUB"};
+        std::vector<std::pair<const char*, QByteArray>> tables;
+        for (const char* tag : kTags) {
+            QByteArray table = raw.fontTable(tag);
+            if (!table.isEmpty())
+                tables.emplace_back(tag, std::move(table));
+        }
+        const auto count = static_cast<uint16_t>(tables.size());
+        if (count == 0)
+            return {};
+        QByteArray file;
+        const auto put16 = [&file](uint32_t v) {
+            file.append(static_cast<char>(v >> 8));
+            file.append(static_cast<char>(v));
+        };
+        const auto put32 = [&put16](uint32_t v) {
+            put16(v >> 16);
+            put16(v & 0xFFFF);
+        };
+        uint16_t power = 1;
+        uint16_t log = 0;
+        while (power * 2 <= count) {
+            power = static_cast<uint16_t>(power * 2);
+            ++log;
+        }
+        put32(0x00010000);
+        put16(count);
+        put16(power * 16u);
+        put16(log);
+        put16(count * 16u - power * 16u);
+        uint32_t offset = 12 + 16 * uint32_t(count);
+        for (const auto& [tag, table] : tables) {
+            file.append(tag, 4);
+            put32(0);
+            put32(offset);
+            put32(static_cast<uint32_t>(table.size()));
+            offset += (static_cast<uint32_t>(table.size()) + 3) & ~3u;
+        }
+        for (const auto& [tag, table] : tables) {
+            file.append(table);
+            while (file.size() % 4 != 0)
+                file.append('\0');
+        }
+        return file;
+    }
+
+    QByteArray m_bytes;
+    FT_Face m_face = nullptr;
+    int32_t m_loadFlags = 0;
+};
+
+} // namespace shapedoutline
+
 int32_t FontShaper::qtAdvanceOf(FontShaper& shaper, uint32_t glyph)
 {
-    if (glyph >= shaper.m_qtAdvances.size())
+    const size_t page = glyph / kAdvancePage;
+    if (page >= shaper.m_qtAdvances.size())
         return 0;
-    int32_t& advance = shaper.m_qtAdvances[glyph];
+    auto& advances = shaper.m_qtAdvances[page];
+    if (!advances) {
+        advances = std::make_unique<std::array<int32_t, kAdvancePage>>();
+        advances->fill(kUnknownAdvance);
+    }
+    int32_t& advance = (*advances)[glyph % kAdvancePage];
     if (advance == kUnknownAdvance) {
         const quint32 index = glyph;
         QPointF qt;
@@ -1292,7 +1415,7 @@ int32_t FontShaper::qtAdvanceOf(FontShaper& shaper, uint32_t glyph)
     return advance;
 }
 
-void FontShaper::takeAdvancesFrom(const QRawFont& raw)
+void FontShaper::takeAdvancesFrom(const QRawFont& raw, Hinting hinting)
 {
     static hb_font_funcs_t* funcs = [] {
         hb_font_funcs_t* made = hb_font_funcs_create();
@@ -1303,18 +1426,61 @@ void FontShaper::takeAdvancesFrom(const QRawFont& raw)
                 auto& shaper = *static_cast<FontShaper*>(data);
                 for (unsigned i = 0; i < count; ++i) {
                     *advances = qtAdvanceOf(shaper, *glyphs);
-                    glyphs = reinterpret_cast<const hb_codepoint_t*>(reinterpret_cast<const char*>(glyphs) + glyphStride);
-                    advances = reinterpret_cast<hb_position_t*>(reinterpret_cast<char*>(advances) + advanceStride);
+                    glyphs = reinterpret_cast<const hb_codepoint_t*>(reinterpret_cast<const char*>(glyphs)
+                                                                     + glyphStride);
+                    advances =
+                        reinterpret_cast<hb_position_t*>(reinterpret_cast<char*>(advances) + advanceStride);
                 }
             },
+            nullptr, nullptr);
+        // Qt's engine gives the points of a glyph's outline (which anchors
+        // may name) as its font engine scales them, y upwards.
+        hb_font_funcs_set_glyph_contour_point_func(
+            made,
+            [](hb_font_t*, void* data, hb_codepoint_t glyph, unsigned point, hb_position_t* x, hb_position_t* y,
+               void*) -> hb_bool_t {
+                auto& shaper = *static_cast<FontShaper*>(data);
+                if (!shaper.m_points)
+                    shaper.m_points = std::make_unique<shapedoutline::GlyphPoints>(
+                        shaper.m_raw, static_cast<int>(std::lround(shaper.m_raw.pixelSize())), shaper.m_loadFlags);
+                int32_t px = 0;
+                int32_t py = 0;
+                const bool found = shaper.m_points->pointOf(glyph, point, px, py);
+                *x = px;
+                *y = py;
+                return found;
+            },
+            nullptr, nullptr);
+        // Qt's engine takes a character's own glyph whatever variation
+        // selector follows it.
+        hb_font_funcs_set_variation_glyph_func(
+            made,
+            [](hb_font_t* font, void*, hb_codepoint_t unicode, hb_codepoint_t, hb_codepoint_t* glyph,
+               void*) -> hb_bool_t { return hb_font_get_nominal_glyph(hb_font_get_parent(font), unicode, glyph); },
             nullptr, nullptr);
         hb_font_funcs_make_immutable(made);
         return made;
     }();
+    m_loadFlags = hinting == Hinting::full ? FT_LOAD_TARGET_NORMAL
+                  : hinting == Hinting::light ? FT_LOAD_TARGET_LIGHT
+                                              : FT_LOAD_NO_HINTING;
     m_raw = raw;
-    m_qtAdvances.assign(hb_face_get_glyph_count(m_file->hb()), kUnknownAdvance);
+    m_qtAdvances.clear();
+    m_qtAdvances.resize((hb_face_get_glyph_count(m_file->hb()) + kAdvancePage - 1) / kAdvancePage);
     if (m_qtFont != nullptr)
         hb_font_destroy(m_qtFont);
     m_qtFont = hb_font_create_sub_font(m_font);
     hb_font_set_funcs(m_qtFont, funcs, this, nullptr);
+}
+
+bool FontShaper::hasTablesFor(uint32_t script) const
+{
+    hb_face_t* face = m_file->hb();
+    if (hb_aat_layout_has_substitution(face))
+        return true;
+    unsigned count = HB_OT_MAX_TAGS_PER_SCRIPT;
+    std::array<hb_tag_t, HB_OT_MAX_TAGS_PER_SCRIPT> tags{};
+    hb_ot_tags_from_script_and_language(static_cast<hb_script_t>(script), HB_LANGUAGE_INVALID, &count, tags.data(),
+                                        nullptr, nullptr);
+    return hb_ot_layout_table_select_script(face, HB_OT_TAG_GSUB, count, tags.data(), nullptr, nullptr) != 0;
 }

@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QRawFont>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,9 @@
 #include <vector>
 
 struct hb_font_t;
+namespace shapedoutline {
+class GlyphPoints;
+}
 
 class FontShaper {
 public:
@@ -141,8 +145,10 @@ public:
     };
     // Takes each glyph's advance from Qt's engine of the face ('raw', the
     // file at this pixel size), as Qt's shaping does (its engine gives the
-    // advances HarfBuzz adds its positionings to): for shapeItem.
-    void takeAdvancesFrom(const QRawFont& raw);
+    // advances HarfBuzz adds its positionings to, and the outline points
+    // anchors may name, hinted as Qt's engine hints them): for shapeItem.
+    enum class Hinting : uint8_t { none, light, full };
+    void takeAdvancesFrom(const QRawFont& raw, Hinting hinting);
     // Shapes the text as Qt shapes one item of it: alone (no context before
     // or after it), in the script (a HarfBuzz script tag; 0 for common text)
     // and direction given, the language that of the locale, kerning on.
@@ -150,6 +156,9 @@ public:
     // text's glyphs reversed from the order shown). False where HarfBuzz
     // could not shape it.
     bool shapeItem(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into);
+    // Whether the font has tables of substitution for the script (a
+    // HarfBuzz script tag), or Apple's tables of shaping.
+    bool hasTablesFor(uint32_t script) const;
     // The HarfBuzz script tag of a character's script (0 for a common or
     // inherited one).
     static uint32_t scriptTagOf(char32_t c);
@@ -170,7 +179,8 @@ private:
 
     // HarfBuzz's font at this size with Qt's advances (see
     // takeAdvancesFrom), and those advances, in 64ths, each asked of Qt once
-    // (kUnknownAdvance until then).
+    // (kUnknownAdvance until then), in pages of glyphs made as glyphs of
+    // them are met (a font of tens of thousands of glyphs uses a few).
     static int32_t qtAdvanceOf(FontShaper& shaper, uint32_t glyph);
     static constexpr int32_t kUnknownAdvance = INT32_MIN;
 
@@ -179,5 +189,10 @@ private:
     std::unordered_map<char32_t, bool> m_alone;
     hb_font_t* m_qtFont = nullptr;
     QRawFont m_raw;
-    std::vector<int32_t> m_qtAdvances;
+    static constexpr size_t kAdvancePage = 256;
+    std::vector<std::unique_ptr<std::array<int32_t, kAdvancePage>>> m_qtAdvances;
+    // The glyphs' outline points, for the anchors that name them, and
+    // FreeType's flags Qt loads them with.
+    std::unique_ptr<shapedoutline::GlyphPoints> m_points;
+    int32_t m_loadFlags = 0;
 };

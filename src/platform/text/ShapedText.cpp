@@ -2,6 +2,7 @@
 
 #include "platform/text/BidiOrder.h"
 #include "platform/text/FontShaper.h"
+#include "platform/text/TextBoundaries.h"
 
 #include <QChar>
 #include <QCoreApplication>
@@ -66,8 +67,10 @@ struct Face {
 };
 
 // Whether Qt's engine of the font rounds advances: its hinted advance of a
-// glyph whose design advance has a fraction is a whole pixel.
-bool roundsAdvances(const QRawFont& raw)
+// glyph whose design advance has a fraction is a whole pixel. Where no glyph
+// tried has a fraction at the font's size (an ideograph's em at a round
+// size), the same file at another size tells.
+bool roundsAdvances(const QRawFont& raw, bool again = true)
 {
     std::array<quint32, 128> glyphs{};
     for (size_t k = 0; k < glyphs.size(); ++k)
@@ -84,7 +87,18 @@ bool roundsAdvances(const QRawFont& raw)
         if (std::abs(d - std::round(d)) > 1e-3)
             return std::abs(hinted[k].x() - std::round(hinted[k].x())) < 1e-9;
     }
-    return false;
+    if (!again)
+        return false;
+    QRawFont other = raw;
+    other.setPixelSize(raw.pixelSize() * 1.37 + 0.29);
+    return roundsAdvances(other, false);
+}
+
+// The key of a font file Qt draws from: its family, style and weight.
+QString fileKeyOf(const QRawFont& raw)
+{
+    return raw.familyName() + u'|' + raw.styleName() + u'|' + QString::number(raw.weight()) + u'|'
+           + QString::number(static_cast<int>(raw.style()));
 }
 
 // The font files HarfBuzz shapes with, one per file Qt draws from (shared
@@ -99,8 +113,7 @@ std::shared_ptr<FontShaper::FontFile> fileFor(const QRawFont& raw)
         unusable.clear();
         offer = fontsOnOffer();
     }
-    const QString key = raw.familyName() + u'|' + raw.styleName() + u'|' + QString::number(raw.weight()) + u'|'
-                        + QString::number(static_cast<int>(raw.style()));
+    const QString key = fileKeyOf(raw);
     if (const auto found = files.find(key); found != files.end())
         return found->second;
     if (unusable.contains(key))
@@ -116,8 +129,55 @@ std::shared_ptr<FontShaper::FontFile> fileFor(const QRawFont& raw)
     return file;
 }
 
+// Whether Qt takes the character from the font of the text whatever the
+// font holds (it ends a line or controls).
+bool ignoredInFallback(char32_t c)
+{
+    return c == 0x2028 || c == 0x0A || c == 0x0D || c == 0x2029 || QChar::category(c) == QChar::Other_Control;
+}
+bool isJoinerOrVariation(char32_t c)
+{
+    return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// HarfBuzz's tag of a script run's script (0: common): that of its first
+// character of the script.
+uint32_t scriptTagOfRun(std::u32string_view text, const TextScripts::Run& run)
+{
+    if (run.script <= QChar::Script_Common)
+        return 0;
+    for (int32_t k = run.start; k < run.start + run.length; ++k)
+        if (QChar::script(text[static_cast<size_t>(k)]) == run.script)
+            return FontShaper::scriptTagOf(text[static_cast<size_t>(k)]);
+    return 0;
+}
+
+// What was learnt of the fallback faces of one font (family, bold,
+// italic), at every size: for each character the font lacks, in an item of
+// a script, the font file Qt draws it from (by a layout of the character
+// alone, or after a letter of the script where the character has none of
+// its own). Dropped when the fonts on offer change.
+struct FallbackFiles {
+    std::vector<QString> keys;
+    // (script << 32 | character) -> index in keys, -1 for the font's own.
+    std::unordered_map<uint64_t, int16_t> chosen;
+};
+
+FallbackFiles& fallbackFilesOf(const FontSpec& font)
+{
+    static std::unordered_map<QString, FallbackFiles> known;
+    static uint64_t offer = ~uint64_t(0);
+    if (offer != fontsOnOffer()) {
+        known.clear();
+        offer = fontsOnOffer();
+    }
+    return known[font.family + QLatin1String(font.bold ? "|b" : "|") + QLatin1String(font.italic ? "i" : "")];
+}
+
 // The faces of one font (family, size, bold, italic): the font's own first,
-// then the fallback faces Qt draws characters the font lacks from.
+// then the fallback faces Qt draws characters the font lacks from, as Qt's
+// own search picks them (the first face in the script's fallback list that
+// has the character).
 class FaceSet {
 public:
     explicit FaceSet(const FontSpec& font) : m_font(font), m_qfont(font.toQFont())
@@ -131,23 +191,173 @@ public:
     size_t size() const { return m_faces.size(); }
     int pixelSize() const { return std::max(1, static_cast<int>(std::lround(m_font.size))); }
 
-    // The face Qt draws text[k] from in an item of the script.
-    uint16_t faceOf(std::u32string_view /*text*/, int32_t /*k*/, int32_t /*script*/) { return 0; }
+    // The face Qt draws each character of the text from, where the
+    // characters' script runs are 'scripts'.
+    void facesOf(std::u32string_view text, std::span<const TextScripts::Run> scripts, std::vector<uint16_t>& into)
+    {
+        into.assign(text.size(), 0);
+        size_t run = 0;
+        bool serves = true;
+        for (size_t k = 0; k < text.size(); ++k) {
+            const size_t runBefore = run;
+            while (run + 1 < scripts.size() && static_cast<int32_t>(k) >= scripts[run].start + scripts[run].length)
+                ++run;
+            const bool runStarts = k == 0 || run != runBefore;
+            const int32_t script = run < scripts.size() ? scripts[run].script : QChar::Script_Common;
+            if (runStarts)
+                serves = servesScript(text, scripts.empty() ? TextScripts::Run{} : scripts[run]);
+            const char32_t c = text[k];
+            const uint16_t before = k > 0 ? into[k - 1] : 0;
+            // A joiner after a character drawn from a fallback face is drawn
+            // from that face where it has it (for the shaping they join).
+            if ((c == 0x200C || c == 0x200D) && before != 0 && m_faces[before]->raw.supportsCharacter(c)) {
+                into[k] = before;
+                continue;
+            }
+            if (serves && (ignoredInFallback(c) || ownHas(c)))
+                continue;
+            into[k] = fallbackOf(text, k, script, !serves);
+            // A variation selector drawn from another face than the
+            // character it selects takes that character along, where its
+            // face has it.
+            const bool variation = (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+            if (variation && k > 0 && into[k] != before && m_faces[into[k]]->raw.supportsCharacter(text[k - 1]))
+                into[k - 1] = into[k];
+        }
+    }
 
 private:
+    bool ownHas(char32_t c)
+    {
+        if (c < 256) {
+            int8_t& known = m_ownLatin[c];
+            if (known < 0)
+                known = m_faces[0]->raw.supportsCharacter(c) ? 1 : 0;
+            return known != 0;
+        }
+        const auto found = m_ownOthers.find(c);
+        if (found != m_ownOthers.end())
+            return found->second;
+        const bool has = m_faces[0]->raw.supportsCharacter(c);
+        if (m_ownOthers.size() < (size_t(1) << 16))
+            m_ownOthers.emplace(c, has);
+        return has;
+    }
+
+    // Whether Qt draws the run's characters from the font where it has
+    // them: it does not for a script that needs the font's tables of
+    // shaping where the font has none for it (Qt then takes the first
+    // fallback face that has them for the run).
+    bool servesScript(std::u32string_view text, const TextScripts::Run& run)
+    {
+        const bool needsTables = (run.script >= QChar::Script_Syriac && run.script <= QChar::Script_Sinhala)
+                                 || run.script == QChar::Script_Khmer || run.script == QChar::Script_Nko;
+        if (!needsTables || run.length == 0)
+            return true;
+        const Face& own = *m_faces[0];
+        if (!own.shaper)
+            return true;
+        if (const auto found = m_serves.find(run.script); found != m_serves.end())
+            return found->second;
+        const uint32_t tag = scriptTagOfRun(text, run);
+        const bool serves = tag == 0 || own.shaper->hasTablesFor(tag);
+        m_serves.emplace(run.script, serves);
+        return serves;
+    }
+
+    // The face Qt draws text[k] from in an item of the script, the font
+    // lacking it (or not serving the script: 'inItem' then keys what is
+    // learnt to the script, whatever the character's own).
+    uint16_t fallbackOf(std::u32string_view text, size_t k, int32_t script, bool inItem)
+    {
+        const char32_t c = text[k];
+        const bool ownScript = QChar::script(c) == script && !inItem;
+        const uint64_t key = (ownScript ? uint64_t(0) : uint64_t(static_cast<uint32_t>(script)) << 32) | c;
+        FallbackFiles& files = fallbackFilesOf(m_font);
+        if (const auto found = files.chosen.find(key); found != files.chosen.end()) {
+            const int16_t file = found->second;
+            if (file < 0)
+                return 0;
+            if (static_cast<size_t>(file) < m_faceOfFile.size() && m_faceOfFile[static_cast<size_t>(file)] >= 0)
+                return static_cast<uint16_t>(m_faceOfFile[static_cast<size_t>(file)]);
+        }
+        // A letter of the script beside the character (the nearest before
+        // it, else after it), where the character is not of the script.
+        char32_t context = 0;
+        bool contextBefore = true;
+        if (QChar::script(c) != script) {
+            for (size_t j = k; j-- > 0 && context == 0;)
+                if (QChar::script(text[j]) == script)
+                    context = text[j];
+            for (size_t j = k + 1; j < text.size() && context == 0; ++j)
+                if (QChar::script(text[j]) == script) {
+                    context = text[j];
+                    contextBefore = false;
+                }
+        }
+        const bool told = context != 0 || QChar::script(c) == script;
+        const QRawFont raw = probe(c, context, contextBefore);
+        int16_t file = -1;
+        uint16_t face = 0;
+        if (raw.isValid()) {
+            const QString fileKey = fileKeyOf(raw);
+            if (fileKey != fileKeyOf(m_faces[0]->raw)) {
+                const auto at = std::find(files.keys.begin(), files.keys.end(), fileKey);
+                file = static_cast<int16_t>(at - files.keys.begin());
+                if (at == files.keys.end())
+                    files.keys.push_back(fileKey);
+                if (m_faceOfFile.size() <= static_cast<size_t>(file))
+                    m_faceOfFile.resize(static_cast<size_t>(file) + 1, -1);
+                int32_t& kept = m_faceOfFile[static_cast<size_t>(file)];
+                if (kept < 0 && m_faces.size() < 255)
+                    kept = addFace(raw);
+                face = kept < 0 ? 0 : static_cast<uint16_t>(kept);
+            }
+        }
+        if (told && files.chosen.size() < (size_t(1) << 18))
+            files.chosen.emplace(key, file);
+        return face;
+    }
+
+    // The font file Qt draws c from, laid out alone or after the context
+    // letter; invalid where Qt draws nothing.
+    QRawFont probe(char32_t c, char32_t context, bool contextBefore) const
+    {
+        QString text;
+        if (context != 0 && contextBefore)
+            text = QString::fromUcs4(&context, 1);
+        const auto at = static_cast<int>(text.size());
+        text += QString::fromUcs4(&c, 1);
+        const auto end = static_cast<int>(text.size());
+        if (context != 0 && !contextBefore)
+            text += QString::fromUcs4(&context, 1);
+        QTextLayout layout(text, m_qfont);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns(at, end - at);
+        for (const QGlyphRun& run : runs)
+            if (!run.glyphIndexes().isEmpty())
+                return run.rawFont();
+        return {};
+    }
+
     uint16_t addFace(QRawFont raw)
     {
         auto face = std::make_unique<Face>();
         face->raw = std::move(raw);
         if (face->raw.isValid()) {
+            face->rounds = roundsAdvances(face->raw);
             const int px = pixelSize();
             if (px <= FontShaper::kLargestPixelSize) {
                 if (auto file = fileFor(face->raw)) {
                     face->shaper = std::make_unique<FontShaper>(std::move(file), px);
-                    face->shaper->takeAdvancesFrom(face->raw);
+                    // Qt rounds advances under full hinting; otherwise its
+                    // engines hint lightly, as the desktop's settings ask.
+                    face->shaper->takeAdvancesFrom(face->raw, face->rounds ? FontShaper::Hinting::full
+                                                                           : FontShaper::Hinting::light);
                 }
             }
-            face->rounds = roundsAdvances(face->raw);
         }
         m_faces.push_back(std::move(face));
         return static_cast<uint16_t>(m_faces.size() - 1);
@@ -156,6 +366,16 @@ private:
     FontSpec m_font;
     QFont m_qfont;
     std::vector<std::unique_ptr<Face>> m_faces;
+    // For each fallback file learnt (see FallbackFiles), its face here.
+    std::vector<int32_t> m_faceOfFile;
+    std::array<int8_t, 256> m_ownLatin = [] {
+        std::array<int8_t, 256> unknown{};
+        unknown.fill(-1);
+        return unknown;
+    }();
+    std::unordered_map<char32_t, bool> m_ownOthers;
+    // For each script that needs tables of shaping: whether the font has them.
+    std::unordered_map<int32_t, bool> m_serves;
 };
 
 struct SpecHash {
@@ -191,7 +411,6 @@ std::shared_ptr<FaceSet> faceSetOf(const FontSpec& font)
 
 } // namespace shapedtext
 
-using namespace shapedtext;
 
 namespace {
 
@@ -218,20 +437,26 @@ struct ShapedText::Data {
         bool rightToLeft() const { return (level & 1) != 0; }
     };
     // A glyph kept: its cluster counted from its item's start.
+    // A glyph kept: its cluster counted from its item's start. Offsets are
+    // kept apart, for the few glyphs that have them.
     struct Glyph {
         uint16_t glyph = 0;
         uint16_t cluster = 0;
         int32_t advance = 0;
-        int32_t xOffset = 0;
-        int32_t yOffset = 0;
+    };
+    struct Offset {
+        int32_t glyph = 0; // its index in glyphs
+        int32_t x = 0;
+        int32_t y = 0;
     };
 
     FontSpec font;
     bool fixed = false;
     std::u32string text;
-    std::shared_ptr<FaceSet> faces;
+    std::shared_ptr<shapedtext::FaceSet> faces;
     std::vector<Item> items;
     std::vector<Glyph> glyphs;
+    std::vector<Offset> offsets;
     std::vector<uint8_t> flags;
     // The advances of the first k characters, in 64ths: within[k] from the
     // start of k's block of kBlock characters, bases[b] up to block b.
@@ -250,7 +475,10 @@ struct ShapedText::Data {
     mutable size_t nextPart = 0;
 
     int32_t size() const { return static_cast<int32_t>(text.size()); }
-    int64_t advancesTo(int32_t k) const { return bases[static_cast<size_t>(k / kBlock)] + within[static_cast<size_t>(k)]; }
+    int64_t advancesTo(int32_t k) const
+    {
+        return bases[static_cast<size_t>(k / kBlock)] + within[static_cast<size_t>(k)];
+    }
     bool safeAt(int32_t k) const
     {
         if (k <= 0 || k >= size())
@@ -270,6 +498,14 @@ struct ShapedText::Data {
     }
 
     void build(const Context& context);
+    // A text of its own (shaped without a paragraph's context): its levels
+    // and script runs, for telling whether a part of it, alone, is
+    // itemized as it is inside the text.
+    bool alone = false;
+    uint8_t baseLevel = 0;
+    std::vector<uint8_t> aloneLevels;
+    std::vector<TextScripts::Run> aloneScripts;
+    bool itemizedAsInside(int32_t first, int32_t end) const;
     void shapeItem(Item& item, std::vector<FontShaper::Glyph>& scratch);
     bool shapePart(const Item& item, int32_t first, int32_t end, std::vector<FontShaper::Glyph>& into) const;
     void measureByQt(Item& item);
@@ -280,12 +516,12 @@ namespace {
 
 // The shaped glyphs as Qt keeps them: advances rounded where its engine
 // rounds them, hidden characters' glyphs without advance.
-void asQtKeeps(std::vector<FontShaper::Glyph>& glyphs, const Face& face, std::u32string_view text)
+void asQtKeeps(std::vector<FontShaper::Glyph>& glyphs, const shapedtext::Face& face, std::u32string_view text)
 {
     for (FontShaper::Glyph& g : glyphs) {
         if (face.rounds)
             g.advance = (g.advance + 32) & ~63;
-        if (g.cluster < text.size() && hiddenByQt(text[g.cluster]))
+        if (g.cluster < text.size() && shapedtext::hiddenByQt(text[g.cluster]))
             g.advance = 0;
     }
 }
@@ -305,6 +541,8 @@ void ShapedText::Data::build(const Context& context)
     std::vector<uint8_t> levels;
     if (context.levels.size() == static_cast<size_t>(n))
         levels.assign(context.levels.begin(), context.levels.end());
+    else if ((context.baseLevel & 1) == 0 && !BidiOrder::hasRightToLeft(text))
+        levels.assign(static_cast<size_t>(n), 0); // left to right throughout, with no bidi pass
     else
         levels = BidiOrder::paragraphLevels(text, (context.baseLevel & 1) != 0);
     std::vector<TextScripts::Run> scripts;
@@ -312,45 +550,86 @@ void ShapedText::Data::build(const Context& context)
         scripts.assign(context.scripts.begin(), context.scripts.end());
     else
         scripts = TextScripts::runs(text);
+    alone = context.levels.empty() && context.scripts.empty();
+    if (alone) {
+        baseLevel = context.baseLevel;
+        aloneLevels = levels;
+        aloneScripts = scripts;
+    }
 
     // The items: a new one where the level or the script changes, at a
     // character Qt puts in an item of its own and past Qt's longest item
     // (counted over a run of one script and level); each is cut again
     // where the face changes, as Qt shapes each face's part of an item
     // alone.
+    std::vector<uint16_t> faceAt;
+    faces->facesOf(text, scripts, faceAt);
     size_t run = 0;
     int32_t units = 0;
     for (int32_t k = 0; k < n; ++k) {
         while (run + 1 < scripts.size() && k >= scripts[run].start + scripts[run].length)
             ++run;
-        const int32_t script = run < scripts.size() ? scripts[run].script : QChar::Script_Common;
         const char32_t c = text[static_cast<size_t>(k)];
         const uint8_t level = levels[static_cast<size_t>(k)];
         const bool qtItemStarts = k == 0 || levels[static_cast<size_t>(k) - 1] != level
-                                  || (run < scripts.size() && k == scripts[run].start) || itemOfItsOwn(c)
-                                  || itemOfItsOwn(text[static_cast<size_t>(k) - 1]) || units + unitsOf(c) > kLongestItem;
+                                  || (run < scripts.size() && k == scripts[run].start) || shapedtext::itemOfItsOwn(c)
+                                  || shapedtext::itemOfItsOwn(text[static_cast<size_t>(k) - 1])
+                                  || units + shapedtext::unitsOf(c) > shapedtext::kLongestItem;
         if (qtItemStarts)
             units = 0;
-        units += unitsOf(c);
-        const uint16_t face = faces->faceOf(text, k, script);
+        units += shapedtext::unitsOf(c);
+        const uint16_t face = faceAt[static_cast<size_t>(k)];
         if (qtItemStarts || items.back().face != face) {
             Item item;
             item.start = k;
             item.level = level;
             item.face = face;
+            item.script = run < scripts.size() ? shapedtext::scriptTagOfRun(text, scripts[run]) : 0;
             items.push_back(item);
             flags[static_cast<size_t>(k)] |= kItemStart;
         }
-        Item& item = items.back();
-        ++item.length;
-        if (item.script == 0)
-            item.script = FontShaper::scriptTagOf(c);
+        ++items.back().length;
     }
 
     advanceAt.assign(static_cast<size_t>(n), 0);
+    glyphs.reserve(static_cast<size_t>(n));
     std::vector<FontShaper::Glyph> scratch;
     for (Item& item : items)
         shapeItem(item, scratch);
+    // Kept as long as the text: no room to spare.
+    if (glyphs.capacity() > glyphs.size() + glyphs.size() / 8)
+        glyphs.shrink_to_fit();
+    offsets.shrink_to_fit();
+    items.shrink_to_fit();
+    // In a text of its own a tab reaches the next of Qt's default tab
+    // stops (every 80 pixels from the text's start), as Qt measures it.
+    if (alone && text.find(U'\t') != std::u32string::npos) {
+        int64_t x = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Item& item = items[i];
+            if (text[static_cast<size_t>(item.start)] == U'\t' && !item.byQt) {
+                constexpr int64_t kTabStop = 80 * 64;
+                const auto advance = static_cast<int32_t>((x / kTabStop + 1) * kTabStop - x);
+                advanceAt[static_cast<size_t>(item.start)] = advance;
+                for (int32_t g = item.firstGlyph; g < glyphsEnd(i); ++g)
+                    glyphs[static_cast<size_t>(g)].advance = g == item.firstGlyph ? advance : 0;
+            }
+            for (int32_t k = item.start; k < item.start + item.length; ++k)
+                x += advanceAt[static_cast<size_t>(k)];
+        }
+    }
+    // A caret never stands inside what Qt takes as one character (its
+    // grapheme clusters, tailored for the scripts that join consonants).
+    if (!TextBoundaries::isSimple(text)) {
+        const std::vector<int32_t> graphemes = TextBoundaries::graphemeBoundaries(text);
+        size_t g = 0;
+        for (int32_t k = 1; k < n; ++k) {
+            while (g < graphemes.size() && graphemes[g] < k)
+                ++g;
+            if ((g >= graphemes.size() || graphemes[g] != k) && (flags[static_cast<size_t>(k)] & kItemStart) == 0)
+                flags[static_cast<size_t>(k)] &= static_cast<uint8_t>(~kClusterStart);
+        }
+    }
     int64_t sum = 0;
     for (int32_t k = 0; k <= n; ++k) {
         const auto block = static_cast<size_t>(k / kBlock);
@@ -366,11 +645,11 @@ void ShapedText::Data::build(const Context& context)
 void ShapedText::Data::shapeItem(Item& item, std::vector<FontShaper::Glyph>& scratch)
 {
     item.firstGlyph = static_cast<int32_t>(glyphs.size());
-    const Face& face = faces->face(item.face);
+    const shapedtext::Face& face = faces->face(item.face);
     const std::u32string_view part = std::u32string_view(text).substr(static_cast<size_t>(item.start),
                                                                        static_cast<size_t>(item.length));
     for (int32_t k = 0; k < item.length; ++k)
-        if (hiddenByQt(part[static_cast<size_t>(k)]))
+        if (shapedtext::hiddenByQt(part[static_cast<size_t>(k)]))
             flags[static_cast<size_t>(item.start + k)] |= kHidden;
     if (!face.shaper || !face.shaper->shapeItem(part, item.script, item.rightToLeft(), scratch)) {
         measureByQt(item);
@@ -384,8 +663,9 @@ void ShapedText::Data::shapeItem(Item& item, std::vector<FontShaper::Glyph>& scr
         if (g.unsafeToBreak)
             flags[at] |= kUnsafe;
         advanceAt[at] += g.advance;
-        glyphs.push_back({static_cast<uint16_t>(g.glyph), static_cast<uint16_t>(g.cluster), g.advance, g.xOffset,
-                          g.yOffset});
+        if (g.xOffset != 0 || g.yOffset != 0)
+            offsets.push_back({static_cast<int32_t>(glyphs.size()), g.xOffset, g.yOffset});
+        glyphs.push_back({static_cast<uint16_t>(g.glyph), static_cast<uint16_t>(g.cluster), g.advance});
     }
     flags[static_cast<size_t>(item.start)] |= kClusterStart;
 }
@@ -398,7 +678,7 @@ void ShapedText::Data::measureByQt(Item& item)
     item.byQt = true;
     const std::u32string_view part = std::u32string_view(text).substr(static_cast<size_t>(item.start),
                                                                        static_cast<size_t>(item.length));
-    QTextLayout layout(qstringOf(part), faces->qfont());
+    QTextLayout layout(shapedtext::qstringOf(part), faces->qfont());
     QTextOption option;
     option.setTextDirection(item.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
@@ -407,7 +687,8 @@ void ShapedText::Data::measureByQt(Item& item)
     layout.endLayout();
     std::vector<int> unitAt(static_cast<size_t>(item.length) + 1, 0);
     for (int32_t k = 0; k < item.length; ++k)
-        unitAt[static_cast<size_t>(k) + 1] = unitAt[static_cast<size_t>(k)] + unitsOf(part[static_cast<size_t>(k)]);
+        unitAt[static_cast<size_t>(k) + 1] =
+            unitAt[static_cast<size_t>(k)] + shapedtext::unitsOf(part[static_cast<size_t>(k)]);
     const double whole = line.isValid() ? line.horizontalAdvance() : 0.0;
     auto xAt = [&](int32_t k) {
         const double x = line.cursorToX(unitAt[static_cast<size_t>(k)]);
@@ -431,7 +712,7 @@ void ShapedText::Data::measureByQt(Item& item)
 bool ShapedText::Data::shapePart(const Item& item, int32_t first, int32_t end,
                                  std::vector<FontShaper::Glyph>& into) const
 {
-    const Face& face = faces->face(item.face);
+    const shapedtext::Face& face = faces->face(item.face);
     const std::u32string_view part =
         std::u32string_view(text).substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
     if (item.byQt || !face.shaper || !face.shaper->shapeItem(part, item.script, item.rightToLeft(), into))
@@ -440,11 +721,50 @@ bool ShapedText::Data::shapePart(const Item& item, int32_t first, int32_t end,
     return true;
 }
 
+bool ShapedText::Data::itemizedAsInside(int32_t first, int32_t end) const
+{
+    const std::u32string_view part =
+        std::u32string_view(text).substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
+    // A tab's stop is counted from the start of the text measured.
+    if (first > 0 && part.find(U'\t') != std::u32string_view::npos)
+        return false;
+    for (const TextScripts::Run& run : TextScripts::runs(part)) {
+        const int32_t from = first + run.start;
+        auto inside = std::upper_bound(aloneScripts.begin(), aloneScripts.end(), from,
+                                       [](int32_t at, const TextScripts::Run& r) { return at < r.start; });
+        --inside;
+        // The part's run lies within one run of the text, of its script.
+        if (inside->script != run.script || from + run.length > inside->start + inside->length)
+            return false;
+    }
+    if (std::any_of(aloneLevels.begin() + first, aloneLevels.begin() + end, [](uint8_t l) { return l != 0; })
+        || baseLevel != 0) {
+        const std::vector<uint8_t> levels = BidiOrder::paragraphLevels(part, (baseLevel & 1) != 0);
+        if (!std::equal(levels.begin(), levels.end(), aloneLevels.begin() + first))
+            return false;
+    }
+    return true;
+}
+
 int64_t ShapedText::Data::partWidth(int32_t first, int32_t end) const
 {
     for (const Part& p : parts)
         if (p.first == first && p.end == end)
             return p.width;
+    if (alone && (first > 0 || end < size()) && !itemizedAsInside(first, end)) {
+        // Qt itemizes the part alone otherwise than inside the text: the
+        // part is shaped as a text of its own.
+        Context context;
+        context.baseLevel = baseLevel;
+        const auto shaped =
+            ShapedText::shape(font, std::u32string_view(text).substr(static_cast<size_t>(first),
+                                                                     static_cast<size_t>(end - first)),
+                              context);
+        const int64_t width = shaped->d->advancesTo(shaped->size());
+        parts[nextPart] = {first, end, width};
+        nextPart = (nextPart + 1) % parts.size();
+        return width;
+    }
     int64_t width = 0;
     std::vector<FontShaper::Glyph> scratch;
     for (size_t i = itemAt(first); i < items.size() && items[i].start < end; ++i) {
@@ -459,7 +779,7 @@ int64_t ShapedText::Data::partWidth(int32_t first, int32_t end) const
         } else {
             const std::u32string_view part =
                 std::u32string_view(text).substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
-            width += std::llround(QFontMetricsF(faces->qfont()).horizontalAdvance(qstringOf(part)) * 64);
+            width += std::llround(QFontMetricsF(faces->qfont()).horizontalAdvance(shapedtext::qstringOf(part)) * 64);
         }
     }
     parts[nextPart] = {first, end, width};
@@ -479,10 +799,23 @@ std::shared_ptr<const ShapedText> ShapedText::shape(const FontSpec& font, std::u
     d.text.assign(text);
     d.fixed = TextMetrics::usingFixedMetrics();
     if (!d.fixed && !text.empty())
-        d.faces = faceSetOf(font);
+        d.faces = shapedtext::faceSetOf(font);
     d.build(context);
     return shaped;
 }
+
+namespace {
+
+// A text of its own takes its direction from its first strong character,
+// as Qt's measurement of a text alone does.
+ShapedText::Context ownContextOf(std::u32string_view text)
+{
+    ShapedText::Context context;
+    context.baseLevel = BidiOrder::firstStrong(text) < 0 ? 1 : 0;
+    return context;
+}
+
+} // namespace
 
 std::shared_ptr<const ShapedText> ShapedText::shape(const FontSpec& font, std::u32string_view text)
 {
@@ -490,7 +823,7 @@ std::shared_ptr<const ShapedText> ShapedText::shape(const FontSpec& font, std::u
     constexpr size_t kLongestKept = 64;
     constexpr size_t kKept = 256;
     if (text.size() > kLongestKept)
-        return shape(font, text, Context{});
+        return shape(font, text, ownContextOf(text));
     struct Key {
         FontSpec font;
         std::u32string text;
@@ -500,23 +833,23 @@ std::shared_ptr<const ShapedText> ShapedText::shape(const FontSpec& font, std::u
     struct KeyHash {
         size_t operator()(const Key& k) const
         {
-            return SpecHash()(k.font) ^ (std::hash<std::u32string>()(k.text) * 31) ^ (k.fixed ? 1 : 0);
+            return shapedtext::SpecHash()(k.font) ^ (std::hash<std::u32string>()(k.text) * 31) ^ (k.fixed ? 1 : 0);
         }
     };
     static std::list<std::pair<Key, std::shared_ptr<const ShapedText>>> order;
     static std::unordered_map<Key, decltype(order)::iterator, KeyHash> kept;
     static uint64_t offer = ~uint64_t(0);
-    if (offer != fontsOnOffer()) {
+    if (offer != shapedtext::fontsOnOffer()) {
         kept.clear();
         order.clear();
-        offer = fontsOnOffer();
+        offer = shapedtext::fontsOnOffer();
     }
     Key key{font, std::u32string(text), TextMetrics::usingFixedMetrics()};
     if (const auto found = kept.find(key); found != kept.end()) {
         order.splice(order.begin(), order, found->second);
         return found->second->second;
     }
-    auto shaped = shape(font, text, Context{});
+    auto shaped = shape(font, text, ownContextOf(text));
     order.emplace_front(key, shaped);
     kept.emplace(std::move(key), order.begin());
     if (order.size() > kKept) {
@@ -538,7 +871,7 @@ double ShapedText::width(int32_t first, int32_t end) const
         return 0.5 * d->font.size * (end - first);
     if (first == end)
         return 0.0;
-    if (d->safeAt(first) && d->safeAt(end))
+    if (d->safeAt(first) && d->safeAt(end) && (!d->alone || (first == 0 && end == size())))
         return static_cast<double>(d->advancesTo(end) - d->advancesTo(first)) / 64.0;
     return static_cast<double>(d->partWidth(first, end)) / 64.0;
 }
@@ -578,7 +911,7 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         const Data::Item& item = d->items[i];
         const int32_t a = std::max(first, item.start);
         const int32_t b = std::min(end, item.start + item.length);
-        const Face& face = d->faces->face(item.face);
+        const shapedtext::Face& face = d->faces->face(item.face);
         Piece piece;
         piece.level = item.level;
         piece.part.font = face.raw;
@@ -586,12 +919,21 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         // The glyphs in the text's order, their clusters from the text's start.
         scratch.clear();
         if (d->safeAt(a) && d->safeAt(b) && !item.byQt) {
+            auto offset = std::lower_bound(
+                d->offsets.begin(), d->offsets.end(), item.firstGlyph,
+                [](const Data::Offset& o, int32_t glyph) { return o.glyph < glyph; });
             for (int32_t g = item.firstGlyph; g < d->glyphsEnd(i); ++g) {
                 const Data::Glyph& kept = d->glyphs[static_cast<size_t>(g)];
                 const int32_t at = item.start + kept.cluster;
+                int32_t x = 0;
+                int32_t y = 0;
+                if (offset != d->offsets.end() && offset->glyph == g) {
+                    x = offset->x;
+                    y = offset->y;
+                    ++offset;
+                }
                 if (at >= a && at < b)
-                    scratch.push_back({kept.glyph, static_cast<uint32_t>(at), kept.advance, kept.xOffset,
-                                       kept.yOffset, false});
+                    scratch.push_back({kept.glyph, static_cast<uint32_t>(at), kept.advance, x, y, false});
             }
         } else if (d->shapePart(item, a, b, scratch)) {
             for (FontShaper::Glyph& g : scratch)
@@ -606,7 +948,7 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         for (size_t k = 0; k < count; ++k) {
             // Shown left to right: a right-to-left item's glyphs backwards.
             const FontShaper::Glyph& g = scratch[item.rightToLeft() ? count - 1 - k : k];
-            if (!hiddenByQt(d->text[g.cluster])) {
+            if (!shapedtext::hiddenByQt(d->text[g.cluster])) {
                 piece.part.glyphs.push_back(g.glyph);
                 piece.part.positions.emplace_back(pen + g.xOffset / 64.0, g.yOffset / 64.0);
             }
@@ -615,30 +957,13 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         piece.width = pen;
         pieces.push_back(std::move(piece));
     }
-    // The pieces in the order shown: each run of pieces at a level of at
-    // least each odd level, from the highest down, reversed.
-    uint8_t highest = 0;
-    uint8_t lowestOdd = 255;
-    for (const Piece& p : pieces) {
-        highest = std::max(highest, p.level);
-        if ((p.level & 1) != 0)
-            lowestOdd = std::min(lowestOdd, p.level);
-    }
-    for (int level = highest; level >= lowestOdd && level > 0; --level) {
-        for (size_t k = 0; k < pieces.size();) {
-            if (pieces[k].level < level) {
-                ++k;
-                continue;
-            }
-            size_t e = k;
-            while (e < pieces.size() && pieces[e].level >= level)
-                ++e;
-            std::reverse(pieces.begin() + static_cast<std::ptrdiff_t>(k), pieces.begin() + static_cast<std::ptrdiff_t>(e));
-            k = e;
-        }
-    }
+    // The pieces in the order shown.
+    std::vector<uint8_t> levels(pieces.size());
+    for (size_t k = 0; k < pieces.size(); ++k)
+        levels[k] = pieces[k].level;
     double x = 0;
-    for (Piece& p : pieces) {
+    for (const size_t k : BidiOrder::visualOrder(levels)) {
+        Piece& p = pieces[k];
         for (QPointF& pos : p.part.positions)
             pos.rx() += x;
         x += p.width;
@@ -647,9 +972,13 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
     }
 }
 
+uint64_t ShapedText::fontSetChanges() { return shapedtext::fontsOnOffer(); }
+
 size_t ShapedText::bytes() const
 {
     return sizeof(ShapedText) + sizeof(Data) + d->text.capacity() * sizeof(char32_t)
            + d->items.capacity() * sizeof(Data::Item) + d->glyphs.capacity() * sizeof(Data::Glyph)
+           + d->offsets.capacity() * sizeof(Data::Offset) + d->aloneLevels.capacity()
+           + d->aloneScripts.capacity() * sizeof(TextScripts::Run)
            + d->flags.capacity() + d->within.capacity() * sizeof(int32_t) + d->bases.capacity() * sizeof(int64_t);
 }

@@ -8,6 +8,11 @@
 // the text, every caret place and every glyph drawn comes from what was kept:
 // what is drawn is what was measured. A part whose ends HarfBuzz marks unsafe
 // to break is shaped again at its own (the part only, never the whole text).
+// A face HarfBuzz is not given (a font with variations, one without tables
+// it shapes with) is measured by Qt's layout of each of its items, once; its
+// cuts are then all unsafe (a part is measured by Qt) and it keeps no glyphs
+// (glyphsOf gives none for a part that holds it; callers draw the
+// characters).
 //
 // Characters are numbered from 0; the cut k lies before character k (cut 0
 // before the first, cut size() after the last). Widths are in pixels, in the
@@ -57,7 +62,10 @@ public:
     // The width of characters [first, end) as Qt gives the width of those
     // characters shaped on their own: summed from the kept advances where
     // both cuts are safe to break, else that part shaped again (and kept
-    // for the next ask of the same part).
+    // for the next ask of the same part). In a text of its own (shaped
+    // without a paragraph's context) a part that Qt would itemize otherwise
+    // alone (a common character at its start, say) is shaped as a text of
+    // its own; in a paragraph's text a part keeps the paragraph's items.
     double width(int32_t first, int32_t end) const;
     // The sum of the kept advances of characters [0, k): no shaping again,
     // for searching where a line ends. A cluster's advance counts at its
@@ -81,6 +89,11 @@ public:
 
     // Roughly the memory this text keeps.
     size_t bytes() const;
+
+    // How many times the fonts on offer have changed (an application font
+    // added or removed): what is learnt of Qt's choice of faces holds for
+    // one value of it.
+    static uint64_t fontSetChanges();
 
     ~ShapedText();
     ShapedText(const ShapedText&) = delete;

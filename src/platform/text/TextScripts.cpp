@@ -25,7 +25,12 @@ std::vector<Run> runs(std::u32string_view text)
     const auto n = static_cast<int32_t>(text.size());
     for (int32_t i = 0; i < n; ++i) {
         const char32_t c = text[static_cast<size_t>(i)];
-        if (takesScriptBefore(c)) {
+        // A mark of a script of its own after nothing but common characters
+        // gives them its script, as a letter would (Qt's rule: only a mark
+        // after a base takes the base's script).
+        const bool firstOfScript = (out.empty() || out.back().script == QChar::Script_Common)
+                                   && QChar::script(c) > QChar::Script_Common;
+        if (takesScriptBefore(c) && !firstOfScript) {
             if (out.empty())
                 out.push_back({i, 1, QChar::Script_Common});
             else

@@ -3,7 +3,9 @@
 // it: each character takes its Unicode script, except that a common one
 // (space, digit, punctuation, symbol) and an inherited one or a mark (of any
 // script) or a joiner take the script of the run before them, and those at
-// the start of the text the script of the first run after them. So the
+// the start of the text the script of the first run after them (a mark of a
+// script of its own there, with nothing but common characters before it,
+// gives them its own script, as Qt does). So the
 // periods of "L' ... Tom" are Latin, and the digits and spaces inside an
 // Arabic sentence are Arabic up to the next Latin word.
 
