@@ -714,6 +714,31 @@ QByteArray dataFont(const char* name)
 
 } // namespace installed_shaping
 
+// A script no font on offer has (Tamil: none in the tests' own font set)
+// among words an added font has: Qt draws its characters from the face it
+// draws boxes from (a face of no file); the text measures as Qt measures
+// it, whole and cut.
+TEST(ShapedTextInstalledFontsTest, AScriptNoFontHasMeasuresAsQt)
+{
+    using namespace installed_shaping;
+    const AddedFont added(QStringLiteral("/usr/share/fonts/truetype/crosextra/Carlito-Italic.ttf"));
+    ASSERT_FALSE(added.family().isEmpty()) << "Carlito is not installed (./test installs its package)";
+    const std::u32string text = U"10,000 Shadow l\u1eb7p \u03b2\u03ac\u03c3\u03b7\u03c2 \u0ba4\u0bc7\u0bb0\u0bcd\u0bb5\u0bc1";
+    const FontSpec font{added.family(), 17, false, true};
+    const QFontMetricsF qt(font.toQFont());
+    const auto shaped = ShapedText::shape(font, text);
+    const auto n = static_cast<int32_t>(text.size());
+    EXPECT_DOUBLE_EQ(shaped->width(0, n), qt.horizontalAdvance(qstringOf(text)));
+    for (int32_t k = 1; k < n; ++k) {
+        if (shaped->isClusterBoundary(k) && shaped->isSafeToBreak(k)) {
+            EXPECT_DOUBLE_EQ(shaped->width(0, k), qt.horizontalAdvance(qstringOf(text.substr(0, size_t(k)))))
+                << "before " << k;
+        }
+    }
+    std::vector<ShapedText::GlyphPart> parts;
+    shaped->glyphsOf(0, n, parts);
+}
+
 // Fonts made hostile or unusual from an installed one, and installed faces
 // whose common characters shape otherwise among words than alone: a table
 // of 32,000 substitutions repeating offsets, kerning classes that overlap,

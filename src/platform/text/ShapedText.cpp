@@ -21,7 +21,7 @@ namespace shapedtext {
 
 // Counts the changes of the fonts on offer (an application font added or
 // removed): what was learnt of Qt's choice of faces belongs to one.
-uint64_t fontsOnOffer()
+uint64_t changesOfFontsOnOffer()
 {
     static uint64_t changes = 0;
     static bool watching = false;
@@ -94,9 +94,19 @@ bool roundsAdvances(const QRawFont& raw, bool again = true)
     return roundsAdvances(other, false);
 }
 
+// Whether the face is the one Qt draws characters no font has from: a box
+// for each, from no file (no tables, no family; it takes every character).
+bool isQtsBoxFace(const QRawFont& raw)
+{
+    return raw.isValid() && raw.fontTable("cmap").isEmpty() && raw.fontTable("head").isEmpty()
+           && raw.supportsCharacter(char32_t(0x10FFFF));
+}
+
 // The key of a font file Qt draws from: its family, style and weight.
 QString fileKeyOf(const QRawFont& raw)
 {
+    if (isQtsBoxFace(raw))
+        return QStringLiteral("|box|");
     return raw.familyName() + u'|' + raw.styleName() + u'|' + QString::number(raw.weight()) + u'|'
            + QString::number(static_cast<int>(raw.style()));
 }
@@ -108,10 +118,10 @@ std::shared_ptr<FontShaper::FontFile> fileFor(const QRawFont& raw)
     static std::unordered_map<QString, std::shared_ptr<FontShaper::FontFile>> files;
     static std::unordered_map<QString, bool> unusable;
     static uint64_t offer = ~uint64_t(0);
-    if (offer != fontsOnOffer()) {
+    if (offer != changesOfFontsOnOffer()) {
         files.clear();
         unusable.clear();
-        offer = fontsOnOffer();
+        offer = changesOfFontsOnOffer();
     }
     const QString key = fileKeyOf(raw);
     if (const auto found = files.find(key); found != files.end())
@@ -167,9 +177,9 @@ FallbackFiles& fallbackFilesOf(const FontSpec& font)
 {
     static std::unordered_map<QString, FallbackFiles> known;
     static uint64_t offer = ~uint64_t(0);
-    if (offer != fontsOnOffer()) {
+    if (offer != changesOfFontsOnOffer()) {
         known.clear();
-        offer = fontsOnOffer();
+        offer = changesOfFontsOnOffer();
     }
     return known[font.family + QLatin1String(font.bold ? "|b" : "|") + QLatin1String(font.italic ? "i" : "")];
 }
@@ -391,10 +401,10 @@ std::shared_ptr<FaceSet> faceSetOf(const FontSpec& font)
     static std::list<std::shared_ptr<FaceSet>> order;
     static std::unordered_map<FontSpec, std::list<std::shared_ptr<FaceSet>>::iterator, SpecHash> sets;
     static uint64_t offer = ~uint64_t(0);
-    if (offer != fontsOnOffer()) {
+    if (offer != changesOfFontsOnOffer()) {
         sets.clear();
         order.clear();
-        offer = fontsOnOffer();
+        offer = changesOfFontsOnOffer();
     }
     if (const auto found = sets.find(font); found != sets.end()) {
         order.splice(order.begin(), order, found->second);
@@ -839,10 +849,10 @@ std::shared_ptr<const ShapedText> ShapedText::shape(const FontSpec& font, std::u
     static std::list<std::pair<Key, std::shared_ptr<const ShapedText>>> order;
     static std::unordered_map<Key, decltype(order)::iterator, KeyHash> kept;
     static uint64_t offer = ~uint64_t(0);
-    if (offer != shapedtext::fontsOnOffer()) {
+    if (offer != shapedtext::changesOfFontsOnOffer()) {
         kept.clear();
         order.clear();
-        offer = shapedtext::fontsOnOffer();
+        offer = shapedtext::changesOfFontsOnOffer();
     }
     Key key{font, std::u32string(text), TextMetrics::usingFixedMetrics()};
     if (const auto found = kept.find(key); found != kept.end()) {
@@ -972,7 +982,7 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
     }
 }
 
-uint64_t ShapedText::fontSetChanges() { return shapedtext::fontsOnOffer(); }
+uint64_t ShapedText::fontSetChanges() { return shapedtext::changesOfFontsOnOffer(); }
 
 size_t ShapedText::bytes() const
 {
