@@ -704,11 +704,36 @@ void ShapedText::Data::measureByQt(Item& item)
         const double x = line.cursorToX(unitAt[static_cast<size_t>(k)]);
         return item.rightToLeft() ? whole - x : x;
     };
+    // The glyphs Qt shows for character k: a cut lies between Qt's glyph
+    // clusters only where the glyphs of the characters beside it differ
+    // (a glyph shared, or none of the second's own, is one cluster).
+    using Shown = std::vector<std::pair<quint32, QPointF>>;
+    auto shownFor = [&](int32_t k) {
+        Shown shown;
+        const int from = unitAt[static_cast<size_t>(k)];
+        for (const QGlyphRun& run : line.glyphRuns(from, unitAt[static_cast<size_t>(k) + 1] - from)) {
+            const QList<quint32> ids = run.glyphIndexes();
+            const QList<QPointF> at = run.positions();
+            for (qsizetype g = 0; g < ids.size() && g < at.size(); ++g)
+                shown.emplace_back(ids[g], at[g]);
+        }
+        return shown;
+    };
+    Shown before = line.isValid() ? shownFor(0) : Shown();
     int64_t placed = 0;
     int32_t last = 0;
     for (int32_t k = 1; k <= item.length; ++k) {
-        if (k < item.length && !layout.isValidCursorPosition(unitAt[static_cast<size_t>(k)]))
-            continue;
+        if (k < item.length) {
+            if (!layout.isValidCursorPosition(unitAt[static_cast<size_t>(k)]))
+                continue;
+            Shown shown = line.isValid() ? shownFor(k) : Shown();
+            const bool shared = shown.empty() || std::any_of(shown.begin(), shown.end(), [&before](const auto& g) {
+                                    return std::find(before.begin(), before.end(), g) != before.end();
+                                });
+            before = std::move(shown);
+            if (shared)
+                continue;
+        }
         const auto x = static_cast<int64_t>(std::llround((k == item.length ? whole : xAt(k)) * 64));
         advanceAt[static_cast<size_t>(item.start + last)] = static_cast<int32_t>(x - placed);
         flags[static_cast<size_t>(item.start + last)] |= kClusterStart;
