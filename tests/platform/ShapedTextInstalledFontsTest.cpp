@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -269,7 +270,7 @@ struct Tally {
 // shaped alone, and the glyph clusters of the whole laid out as one line.
 class QtText {
 public:
-    QtText(const QFont& font, const std::u32string& text) : metrics(font), q(qstringOf(text))
+    QtText(const QFont& font, const std::u32string& text) : font(font), metrics(font), q(qstringOf(text))
     {
         for (size_t k = 0, u = 0; k <= text.size(); ++k) {
             at.push_back(static_cast<int>(u));
@@ -278,7 +279,32 @@ public:
         layout.setText(q);
         layout.setFont(font);
     }
-    double width(int32_t first, int32_t end) const { return metrics.horizontalAdvance(part(first, end)); }
+    // The width of characters [first, end) within the text, as Qt lays
+    // the whole text out as one line: of the whole, Qt's measure of it; of
+    // a part of one direction (the characters beside it too), the distance
+    // between its cursor places (Qt sums the advances of the paragraph's
+    // shaping, never shaping a line's part again); of a part across
+    // directions, Qt's measure of those characters alone.
+    double width(int32_t first, int32_t end, std::span<const uint8_t> levels)
+    {
+        const auto n = static_cast<int32_t>(at.size()) - 1;
+        if (first == 0 && end == n)
+            return metrics.horizontalAdvance(q);
+        const auto from = static_cast<size_t>(std::max(0, first - 1));
+        const auto to = static_cast<size_t>(std::min(n, end + 1));
+        if (!std::all_of(levels.begin() + from, levels.begin() + to, [&](uint8_t l) { return l == levels[from]; }))
+            return widthAlone(first, end);
+        if (!laidOut) {
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            laidOut = true;
+        }
+        const QTextLine line = layout.lineAt(0);
+        return std::abs(line.cursorToX(at[static_cast<size_t>(end)]) - line.cursorToX(at[static_cast<size_t>(first)]));
+    }
+    // The width of characters [first, end) as a text of their own.
+    double widthAlone(int32_t first, int32_t end) const { return metrics.horizontalAdvance(part(first, end)); }
     QString part(int32_t first, int32_t end) const
     {
         return q.mid(at[static_cast<size_t>(first)], at[static_cast<size_t>(end)] - at[static_cast<size_t>(first)]);
@@ -318,6 +344,7 @@ public:
     }
 
 private:
+    QFont font;
     QFontMetricsF metrics;
     QString q;
     std::vector<int> at;
@@ -378,9 +405,20 @@ void checkText(const NamedFace& face, const Words& words, Random& random, Failur
     const auto check = [&](int32_t first, int32_t end) {
         ++tally.parts;
         const double a = shaped->width(first, end);
-        const double b = qt.width(first, end);
-        if (std::abs(a - b) >= 0.5 / 64)
+        const double b = qt.width(first, end, levels);
+        if (!(std::abs(a - b) < 0.5 / 64))
             failures.add(words.oneScript ? "widths" : "widths among scripts",
+                         [&] { return where(first, end) + ": width " + widthsOf(a, b); });
+    };
+    // A word as a text of its own, as Qt measures it alone.
+    const auto checkAlone = [&](int32_t first, int32_t end) {
+        ++tally.parts;
+        const auto word = ShapedText::shape(face.spec, std::u32string_view(text).substr(
+                                                           static_cast<size_t>(first), static_cast<size_t>(end - first)));
+        const double a = word->width(0, word->size());
+        const double b = qt.widthAlone(first, end);
+        if (std::abs(a - b) >= 0.5 / 64)
+            failures.add(words.oneScript ? "widths alone" : "widths alone among scripts",
                          [&] { return where(first, end) + ": width " + widthsOf(a, b); });
     };
     const auto n = static_cast<int32_t>(text.size());
@@ -388,6 +426,7 @@ void checkText(const NamedFace& face, const Words& words, Random& random, Failur
     for (size_t w = 0; w < words.spans.size(); ++w) {
         const auto [start, end] = words.spans[w];
         check(start, end);
+        checkAlone(start, end);
         std::vector<int32_t> inside;
         for (int32_t k = start + 1; k < end; ++k)
             if (shaped->isClusterBoundary(k))

@@ -719,28 +719,32 @@ void ShapedText::Data::measureByQt(Item& item)
         }
         return shown;
     };
+    // Each cursor place keeps the advance Qt gives up to it; only those
+    // where a glyph cluster starts are cuts between clusters.
     Shown before = line.isValid() ? shownFor(0) : Shown();
     int64_t placed = 0;
     int32_t last = 0;
+    bool lastStarts = true;
     for (int32_t k = 1; k <= item.length; ++k) {
+        bool starts = true;
         if (k < item.length) {
             if (!layout.isValidCursorPosition(unitAt[static_cast<size_t>(k)]))
                 continue;
             Shown shown = line.isValid() ? shownFor(k) : Shown();
-            const bool shared = shown.empty() || std::any_of(shown.begin(), shown.end(), [&before](const auto& g) {
-                                    return std::find(before.begin(), before.end(), g) != before.end();
-                                });
+            starts = !shown.empty() && std::none_of(shown.begin(), shown.end(), [&before](const auto& g) {
+                return std::find(before.begin(), before.end(), g) != before.end();
+            });
             before = std::move(shown);
-            if (shared)
-                continue;
         }
         const auto x = static_cast<int64_t>(std::llround((k == item.length ? whole : xAt(k)) * 64));
         advanceAt[static_cast<size_t>(item.start + last)] = static_cast<int32_t>(x - placed);
-        flags[static_cast<size_t>(item.start + last)] |= kClusterStart;
+        if (lastStarts)
+            flags[static_cast<size_t>(item.start + last)] |= kClusterStart;
         if (last > 0)
             flags[static_cast<size_t>(item.start + last)] |= kUnsafe;
         placed = x;
         last = k;
+        lastStarts = starts;
     }
 }
 
@@ -906,7 +910,7 @@ double ShapedText::width(int32_t first, int32_t end) const
         return 0.5 * d->font.size * (end - first);
     if (first == end)
         return 0.0;
-    if (d->safeAt(first) && d->safeAt(end) && (!d->alone || (first == 0 && end == size())))
+    if (!d->alone || (d->safeAt(first) && d->safeAt(end) && first == 0 && end == size()))
         return static_cast<double>(d->advancesTo(end) - d->advancesTo(first)) / 64.0;
     return static_cast<double>(d->partWidth(first, end)) / 64.0;
 }
