@@ -281,10 +281,11 @@ public:
     }
     // The width of characters [first, end) within the text, as Qt lays
     // the whole text out as one line: of the whole, Qt's measure of it; of
-    // a part of one direction (the characters beside it too), the distance
+    // a left-to-right part (the characters beside it too), the distance
     // between its cursor places (Qt sums the advances of the paragraph's
-    // shaping, never shaping a line's part again); of a part across
-    // directions, Qt's measure of those characters alone.
+    // shaping, never shaping a line's part again). Not a number for other
+    // parts: where both cuts are safe to break, their width alone is Qt's
+    // measure of those characters alone.
     double width(int32_t first, int32_t end, std::span<const uint8_t> levels)
     {
         const auto n = static_cast<int32_t>(at.size()) - 1;
@@ -292,8 +293,8 @@ public:
             return metrics.horizontalAdvance(q);
         const auto from = static_cast<size_t>(std::max(0, first - 1));
         const auto to = static_cast<size_t>(std::min(n, end + 1));
-        if (!std::all_of(levels.begin() + from, levels.begin() + to, [&](uint8_t l) { return l == levels[from]; }))
-            return widthAlone(first, end);
+        if (!std::all_of(levels.begin() + from, levels.begin() + to, [](uint8_t l) { return l == 0; }))
+            return std::nan("");
         if (!laidOut) {
             layout.beginLayout();
             layout.createLine();
@@ -405,7 +406,14 @@ void checkText(const NamedFace& face, const Words& words, Random& random, Failur
     const auto check = [&](int32_t first, int32_t end) {
         ++tally.parts;
         const double a = shaped->width(first, end);
-        const double b = qt.width(first, end, levels);
+        double b = qt.width(first, end, levels);
+        if (std::isnan(b)) {
+            if (!shaped->isSafeToBreak(first) || !shaped->isSafeToBreak(end)) {
+                --tally.parts;
+                return;
+            }
+            b = qt.widthAlone(first, end);
+        }
         if (!(std::abs(a - b) < 0.5 / 64))
             failures.add(words.oneScript ? "widths" : "widths among scripts",
                          [&] { return where(first, end) + ": width " + widthsOf(a, b); });

@@ -519,6 +519,7 @@ struct ShapedText::Data {
     void shapeItem(Item& item, std::vector<FontShaper::Glyph>& scratch);
     bool shapePart(const Item& item, int32_t first, int32_t end, std::vector<FontShaper::Glyph>& into) const;
     void measureByQt(Item& item);
+    void qtGlyphsOf(const Item& item, int32_t first, int32_t end, std::vector<GlyphPart>& into) const;
     int64_t partWidth(int32_t first, int32_t end) const;
 };
 
@@ -748,6 +749,43 @@ void ShapedText::Data::measureByQt(Item& item)
     }
 }
 
+void ShapedText::Data::qtGlyphsOf(const Item& item, int32_t first, int32_t end, std::vector<GlyphPart>& into) const
+{
+    const std::u32string_view part = std::u32string_view(text).substr(static_cast<size_t>(item.start),
+                                                                       static_cast<size_t>(item.length));
+    QTextLayout layout(shapedtext::qstringOf(part), faces->qfont());
+    QTextOption option;
+    option.setTextDirection(item.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    int from = 0;
+    int to = 0;
+    for (int32_t k = 0; k < end - item.start; ++k) {
+        const int units = shapedtext::unitsOf(part[static_cast<size_t>(k)]);
+        from += k < first - item.start ? units : 0;
+        to += units;
+    }
+    // The part's left edge: its start, or its end where it runs right to left.
+    const QPointF origin(line.cursorToX(item.rightToLeft() ? to : from), line.ascent());
+    for (const QGlyphRun& run : line.glyphRuns(from, to - from)) {
+        GlyphPart glyphs;
+        glyphs.font = run.rawFont();
+        glyphs.rightToLeft = run.isRightToLeft();
+        const QList<quint32> ids = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        for (qsizetype g = 0; g < ids.size() && g < at.size(); ++g) {
+            glyphs.glyphs.push_back(ids[g]);
+            glyphs.positions.push_back(at[g] - origin);
+        }
+        if (!glyphs.glyphs.empty())
+            into.push_back(std::move(glyphs));
+    }
+}
+
 bool ShapedText::Data::shapePart(const Item& item, int32_t first, int32_t end,
                                  std::vector<FontShaper::Glyph>& into) const
 {
@@ -941,6 +979,7 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         return;
     struct Piece {
         GlyphPart part;
+        std::vector<GlyphPart> byQt;
         double width = 0;
         uint8_t level = 0;
     };
@@ -957,7 +996,10 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         piece.part.rightToLeft = item.rightToLeft();
         // The glyphs in the text's order, their clusters from the text's start.
         scratch.clear();
-        if (d->safeAt(a) && d->safeAt(b) && !item.byQt) {
+        // A paragraph's part is drawn from the paragraph's glyphs, as it
+        // was measured; a part of a text of its own from its own shaping
+        // where a cut is unsafe.
+        if ((!d->alone || (d->safeAt(a) && d->safeAt(b))) && !item.byQt) {
             auto offset = std::lower_bound(
                 d->offsets.begin(), d->offsets.end(), item.firstGlyph,
                 [](const Data::Offset& o, int32_t glyph) { return o.glyph < glyph; });
@@ -978,9 +1020,12 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
             for (FontShaper::Glyph& g : scratch)
                 g.cluster += static_cast<uint32_t>(a);
         } else {
-            // Drawn by the caller from the characters.
-            into.clear();
-            return;
+            // A face Qt measures itself: the glyphs Qt's layout of the item
+            // shows for the part, as it was measured.
+            piece.width = static_cast<double>(d->advancesTo(b) - d->advancesTo(a)) / 64.0;
+            d->qtGlyphsOf(item, a, b, piece.byQt);
+            pieces.push_back(std::move(piece));
+            continue;
         }
         double pen = 0;
         const auto count = scratch.size();
@@ -1005,9 +1050,14 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         Piece& p = pieces[k];
         for (QPointF& pos : p.part.positions)
             pos.rx() += x;
-        x += p.width;
         if (!p.part.glyphs.empty())
             into.push_back(std::move(p.part));
+        for (GlyphPart& part : p.byQt) {
+            for (QPointF& pos : part.positions)
+                pos.rx() += x;
+            into.push_back(std::move(part));
+        }
+        x += p.width;
     }
 }
 

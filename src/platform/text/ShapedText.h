@@ -11,9 +11,9 @@
 // only, never the whole text).
 // A face HarfBuzz is not given (a font with variations, one without tables
 // it shapes with) is measured by Qt's layout of each of its items, once; its
-// cuts are then all unsafe (a part is measured by Qt) and it keeps no glyphs
-// (glyphsOf gives none for a part that holds it; callers draw the
-// characters).
+// cuts are then all unsafe (a part is measured by Qt) and its glyphs are
+// those Qt's layout of the item shows (glyphsOf gives them, placed as they
+// were measured).
 //
 // Characters are numbered from 0; the cut k lies before character k (cut 0
 // before the first, cut size() after the last). Widths are in pixels, in the
