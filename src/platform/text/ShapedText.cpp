@@ -519,6 +519,8 @@ struct ShapedText::Data {
     void shapeItem(Item& item, std::vector<FontShaper::Glyph>& scratch);
     bool shapePart(const Item& item, int32_t first, int32_t end, std::vector<FontShaper::Glyph>& into) const;
     void measureByQt(Item& item);
+    // Qt's layout of the item alone, as one line.
+    QTextLine layOutByQt(const Item& item, QTextLayout& layout) const;
     void qtGlyphsOf(const Item& item, int32_t first, int32_t end, std::vector<GlyphPart>& into) const;
     int64_t partWidth(int32_t first, int32_t end) const;
 };
@@ -689,13 +691,8 @@ void ShapedText::Data::measureByQt(Item& item)
     item.byQt = true;
     const std::u32string_view part = std::u32string_view(text).substr(static_cast<size_t>(item.start),
                                                                        static_cast<size_t>(item.length));
-    QTextLayout layout(shapedtext::qstringOf(part), faces->qfont());
-    QTextOption option;
-    option.setTextDirection(item.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
+    QTextLayout layout;
+    const QTextLine line = layOutByQt(item, layout);
     std::vector<int> unitAt(static_cast<size_t>(item.length) + 1, 0);
     for (int32_t k = 0; k < item.length; ++k)
         unitAt[static_cast<size_t>(k) + 1] =
@@ -749,17 +746,26 @@ void ShapedText::Data::measureByQt(Item& item)
     }
 }
 
-void ShapedText::Data::qtGlyphsOf(const Item& item, int32_t first, int32_t end, std::vector<GlyphPart>& into) const
+QTextLine ShapedText::Data::layOutByQt(const Item& item, QTextLayout& layout) const
 {
-    const std::u32string_view part = std::u32string_view(text).substr(static_cast<size_t>(item.start),
-                                                                       static_cast<size_t>(item.length));
-    QTextLayout layout(shapedtext::qstringOf(part), faces->qfont());
+    layout.setText(shapedtext::qstringOf(std::u32string_view(text).substr(static_cast<size_t>(item.start),
+                                                                          static_cast<size_t>(item.length))));
+    layout.setFont(faces->qfont());
     QTextOption option;
     option.setTextDirection(item.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
+    return line;
+}
+
+void ShapedText::Data::qtGlyphsOf(const Item& item, int32_t first, int32_t end, std::vector<GlyphPart>& into) const
+{
+    const std::u32string_view part = std::u32string_view(text).substr(static_cast<size_t>(item.start),
+                                                                       static_cast<size_t>(item.length));
+    QTextLayout layout;
+    const QTextLine line = layOutByQt(item, layout);
     if (!line.isValid())
         return;
     int from = 0;
