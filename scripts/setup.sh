@@ -24,6 +24,13 @@ PACKAGES=(
   libssl-dev zlib1g-dev liblzma-dev xdg-utils libxcb1-dev libpng-dev libjpeg-dev
   libharfbuzz-dev libfreetype-dev libfribidi-dev fonts-urw-base35 fonts-noto-core fonts-droid-fallback libxtst-dev
   fonts-thai-tlwg fonts-noto-cjk fonts-noto-color-emoji
+  # Font packages Debian desktops commonly have, beyond Latin and Noto: the
+  # installed-fonts test shapes words in every face of each.
+  fonts-sil-abyssinica fonts-sil-padauk fonts-sil-scheherazade fonts-khmeros fonts-kacst
+  fonts-arphic-ukai fonts-arphic-uming fonts-wqy-zenhei fonts-nanum
+  fonts-lohit-deva fonts-lohit-beng-bengali fonts-lohit-taml fonts-lohit-knda fonts-lohit-gujr
+  fonts-freefont-ttf fonts-cantarell fonts-crosextra-carlito fonts-crosextra-caladea
+  fonts-linuxlibertine fonts-lato
   libxss-dev dbus-daemon poppler-utils
   # Qt finds the words of Thai text, written without spaces, through libthai.
   libthai0

@@ -324,6 +324,33 @@ TEST(ShapedText, TextsQtMeasuresInItsOwnWaysMeasureAsQt)
     }
 }
 
+// Characters no font on offer has (a private-use one, an unassigned one)
+// are measured as Qt measures them: its box (or nothing) from the font's
+// own face, whole and cut beside them.
+TEST(ShapedText, CharactersNoFontHasMeasureAsQt)
+{
+    const char32_t* const texts[] = {U"a\U0010FFFDb", U"x\u0378y", U"\U000F0000", U"Tom \U0010FFFD\u0378 ok",
+                                      U"ok \u0dc3\u0dd2\u0d82\u0dc4\u0dbd", U"\u1781\u17d2\u1798\u17c2\u179a a"};
+    for (const double size : {12.0, 17.0}) {
+        const FontSpec font = fontOf("DejaVu Sans", size);
+        QtShaped qt(font.toQFont());
+        for (const char32_t* text : texts) {
+            const std::u32string_view word = text;
+            const auto shaped = ShapedText::shape(font, word);
+            const auto n = static_cast<int32_t>(word.size());
+            EXPECT_EQ(shaped->width(0, n), qt.width(word)) << utf8Of(word) << " at " << size;
+            for (int32_t k = 1; k < n; ++k) {
+                if (shaped->isClusterBoundary(k)) {
+                    EXPECT_EQ(shaped->width(0, k), qt.width(word.substr(0, static_cast<size_t>(k))))
+                        << utf8Of(word) << " before " << k;
+                }
+            }
+            std::vector<ShapedText::GlyphPart> parts;
+            shaped->glyphsOf(0, n, parts);
+        }
+    }
+}
+
 // A face HarfBuzz is not given (a font with variations, whose instance Qt
 // draws is fontconfig's) is measured by Qt's layout of each item, once: its
 // widths, whole and cut, are still Qt's.

@@ -21,7 +21,7 @@ namespace shapedtext {
 
 // Counts the changes of the fonts on offer (an application font added or
 // removed): what was learnt of Qt's choice of faces belongs to one.
-uint64_t fontsOnOffer()
+uint64_t changesOfFontsOnOffer()
 {
     static uint64_t changes = 0;
     static bool watching = false;
@@ -94,9 +94,19 @@ bool roundsAdvances(const QRawFont& raw, bool again = true)
     return roundsAdvances(other, false);
 }
 
+// Whether the face is the one Qt draws characters no font has from: a box
+// for each, from no file (no tables, no family; it takes every character).
+bool isQtsBoxFace(const QRawFont& raw)
+{
+    return raw.isValid() && raw.fontTable("cmap").isEmpty() && raw.fontTable("head").isEmpty()
+           && raw.supportsCharacter(char32_t(0x10FFFF));
+}
+
 // The key of a font file Qt draws from: its family, style and weight.
 QString fileKeyOf(const QRawFont& raw)
 {
+    if (isQtsBoxFace(raw))
+        return QStringLiteral("|box|");
     return raw.familyName() + u'|' + raw.styleName() + u'|' + QString::number(raw.weight()) + u'|'
            + QString::number(static_cast<int>(raw.style()));
 }
@@ -108,10 +118,10 @@ std::shared_ptr<FontShaper::FontFile> fileFor(const QRawFont& raw)
     static std::unordered_map<QString, std::shared_ptr<FontShaper::FontFile>> files;
     static std::unordered_map<QString, bool> unusable;
     static uint64_t offer = ~uint64_t(0);
-    if (offer != fontsOnOffer()) {
+    if (offer != changesOfFontsOnOffer()) {
         files.clear();
         unusable.clear();
-        offer = fontsOnOffer();
+        offer = changesOfFontsOnOffer();
     }
     const QString key = fileKeyOf(raw);
     if (const auto found = files.find(key); found != files.end())
@@ -167,9 +177,9 @@ FallbackFiles& fallbackFilesOf(const FontSpec& font)
 {
     static std::unordered_map<QString, FallbackFiles> known;
     static uint64_t offer = ~uint64_t(0);
-    if (offer != fontsOnOffer()) {
+    if (offer != changesOfFontsOnOffer()) {
         known.clear();
-        offer = fontsOnOffer();
+        offer = changesOfFontsOnOffer();
     }
     return known[font.family + QLatin1String(font.bold ? "|b" : "|") + QLatin1String(font.italic ? "i" : "")];
 }
@@ -391,10 +401,10 @@ std::shared_ptr<FaceSet> faceSetOf(const FontSpec& font)
     static std::list<std::shared_ptr<FaceSet>> order;
     static std::unordered_map<FontSpec, std::list<std::shared_ptr<FaceSet>>::iterator, SpecHash> sets;
     static uint64_t offer = ~uint64_t(0);
-    if (offer != fontsOnOffer()) {
+    if (offer != changesOfFontsOnOffer()) {
         sets.clear();
         order.clear();
-        offer = fontsOnOffer();
+        offer = changesOfFontsOnOffer();
     }
     if (const auto found = sets.find(font); found != sets.end()) {
         order.splice(order.begin(), order, found->second);
@@ -509,6 +519,9 @@ struct ShapedText::Data {
     void shapeItem(Item& item, std::vector<FontShaper::Glyph>& scratch);
     bool shapePart(const Item& item, int32_t first, int32_t end, std::vector<FontShaper::Glyph>& into) const;
     void measureByQt(Item& item);
+    // Qt's layout of the item alone, as one line.
+    QTextLine layOutByQt(const Item& item, QTextLayout& layout) const;
+    void qtGlyphsOf(const Item& item, int32_t first, int32_t end, std::vector<GlyphPart>& into) const;
     int64_t partWidth(int32_t first, int32_t end) const;
 };
 
@@ -678,13 +691,8 @@ void ShapedText::Data::measureByQt(Item& item)
     item.byQt = true;
     const std::u32string_view part = std::u32string_view(text).substr(static_cast<size_t>(item.start),
                                                                        static_cast<size_t>(item.length));
-    QTextLayout layout(shapedtext::qstringOf(part), faces->qfont());
-    QTextOption option;
-    option.setTextDirection(item.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
+    QTextLayout layout;
+    const QTextLine line = layOutByQt(item, layout);
     std::vector<int> unitAt(static_cast<size_t>(item.length) + 1, 0);
     for (int32_t k = 0; k < item.length; ++k)
         unitAt[static_cast<size_t>(k) + 1] =
@@ -694,18 +702,93 @@ void ShapedText::Data::measureByQt(Item& item)
         const double x = line.cursorToX(unitAt[static_cast<size_t>(k)]);
         return item.rightToLeft() ? whole - x : x;
     };
+    // The glyphs Qt shows for character k: a cut lies between Qt's glyph
+    // clusters only where the glyphs of the characters beside it differ
+    // (a glyph shared, or none of the second's own, is one cluster).
+    using Shown = std::vector<std::pair<quint32, QPointF>>;
+    auto shownFor = [&](int32_t k) {
+        Shown shown;
+        const int from = unitAt[static_cast<size_t>(k)];
+        for (const QGlyphRun& run : line.glyphRuns(from, unitAt[static_cast<size_t>(k) + 1] - from)) {
+            const QList<quint32> ids = run.glyphIndexes();
+            const QList<QPointF> at = run.positions();
+            for (qsizetype g = 0; g < ids.size() && g < at.size(); ++g)
+                shown.emplace_back(ids[g], at[g]);
+        }
+        return shown;
+    };
+    // Each cursor place keeps the advance Qt gives up to it; only those
+    // where a glyph cluster starts are cuts between clusters.
+    Shown before = line.isValid() ? shownFor(0) : Shown();
     int64_t placed = 0;
     int32_t last = 0;
+    bool lastStarts = true;
     for (int32_t k = 1; k <= item.length; ++k) {
-        if (k < item.length && !layout.isValidCursorPosition(unitAt[static_cast<size_t>(k)]))
-            continue;
+        bool starts = true;
+        if (k < item.length) {
+            if (!layout.isValidCursorPosition(unitAt[static_cast<size_t>(k)]))
+                continue;
+            Shown shown = line.isValid() ? shownFor(k) : Shown();
+            starts = !shown.empty() && std::none_of(shown.begin(), shown.end(), [&before](const auto& g) {
+                return std::find(before.begin(), before.end(), g) != before.end();
+            });
+            before = std::move(shown);
+        }
         const auto x = static_cast<int64_t>(std::llround((k == item.length ? whole : xAt(k)) * 64));
         advanceAt[static_cast<size_t>(item.start + last)] = static_cast<int32_t>(x - placed);
-        flags[static_cast<size_t>(item.start + last)] |= kClusterStart;
+        if (lastStarts)
+            flags[static_cast<size_t>(item.start + last)] |= kClusterStart;
         if (last > 0)
             flags[static_cast<size_t>(item.start + last)] |= kUnsafe;
         placed = x;
         last = k;
+        lastStarts = starts;
+    }
+}
+
+QTextLine ShapedText::Data::layOutByQt(const Item& item, QTextLayout& layout) const
+{
+    layout.setText(shapedtext::qstringOf(std::u32string_view(text).substr(static_cast<size_t>(item.start),
+                                                                          static_cast<size_t>(item.length))));
+    layout.setFont(faces->qfont());
+    QTextOption option;
+    option.setTextDirection(item.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line;
+}
+
+void ShapedText::Data::qtGlyphsOf(const Item& item, int32_t first, int32_t end, std::vector<GlyphPart>& into) const
+{
+    const std::u32string_view part = std::u32string_view(text).substr(static_cast<size_t>(item.start),
+                                                                       static_cast<size_t>(item.length));
+    QTextLayout layout;
+    const QTextLine line = layOutByQt(item, layout);
+    if (!line.isValid())
+        return;
+    int from = 0;
+    int to = 0;
+    for (int32_t k = 0; k < end - item.start; ++k) {
+        const int units = shapedtext::unitsOf(part[static_cast<size_t>(k)]);
+        from += k < first - item.start ? units : 0;
+        to += units;
+    }
+    // The part's left edge: its start, or its end where it runs right to left.
+    const QPointF origin(line.cursorToX(item.rightToLeft() ? to : from), line.ascent());
+    for (const QGlyphRun& run : line.glyphRuns(from, to - from)) {
+        GlyphPart glyphs;
+        glyphs.font = run.rawFont();
+        glyphs.rightToLeft = run.isRightToLeft();
+        const QList<quint32> ids = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        for (qsizetype g = 0; g < ids.size() && g < at.size(); ++g) {
+            glyphs.glyphs.push_back(ids[g]);
+            glyphs.positions.push_back(at[g] - origin);
+        }
+        if (!glyphs.glyphs.empty())
+            into.push_back(std::move(glyphs));
     }
 }
 
@@ -839,10 +922,10 @@ std::shared_ptr<const ShapedText> ShapedText::shape(const FontSpec& font, std::u
     static std::list<std::pair<Key, std::shared_ptr<const ShapedText>>> order;
     static std::unordered_map<Key, decltype(order)::iterator, KeyHash> kept;
     static uint64_t offer = ~uint64_t(0);
-    if (offer != shapedtext::fontsOnOffer()) {
+    if (offer != shapedtext::changesOfFontsOnOffer()) {
         kept.clear();
         order.clear();
-        offer = shapedtext::fontsOnOffer();
+        offer = shapedtext::changesOfFontsOnOffer();
     }
     Key key{font, std::u32string(text), TextMetrics::usingFixedMetrics()};
     if (const auto found = kept.find(key); found != kept.end()) {
@@ -871,7 +954,7 @@ double ShapedText::width(int32_t first, int32_t end) const
         return 0.5 * d->font.size * (end - first);
     if (first == end)
         return 0.0;
-    if (d->safeAt(first) && d->safeAt(end) && (!d->alone || (first == 0 && end == size())))
+    if (!d->alone || (d->safeAt(first) && d->safeAt(end) && first == 0 && end == size()))
         return static_cast<double>(d->advancesTo(end) - d->advancesTo(first)) / 64.0;
     return static_cast<double>(d->partWidth(first, end)) / 64.0;
 }
@@ -902,6 +985,7 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         return;
     struct Piece {
         GlyphPart part;
+        std::vector<GlyphPart> byQt;
         double width = 0;
         uint8_t level = 0;
     };
@@ -918,7 +1002,10 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         piece.part.rightToLeft = item.rightToLeft();
         // The glyphs in the text's order, their clusters from the text's start.
         scratch.clear();
-        if (d->safeAt(a) && d->safeAt(b) && !item.byQt) {
+        // A paragraph's part is drawn from the paragraph's glyphs, as it
+        // was measured; a part of a text of its own from its own shaping
+        // where a cut is unsafe.
+        if ((!d->alone || (d->safeAt(a) && d->safeAt(b))) && !item.byQt) {
             auto offset = std::lower_bound(
                 d->offsets.begin(), d->offsets.end(), item.firstGlyph,
                 [](const Data::Offset& o, int32_t glyph) { return o.glyph < glyph; });
@@ -939,9 +1026,12 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
             for (FontShaper::Glyph& g : scratch)
                 g.cluster += static_cast<uint32_t>(a);
         } else {
-            // Drawn by the caller from the characters.
-            into.clear();
-            return;
+            // A face Qt measures itself: the glyphs Qt's layout of the item
+            // shows for the part, as it was measured.
+            piece.width = static_cast<double>(d->advancesTo(b) - d->advancesTo(a)) / 64.0;
+            d->qtGlyphsOf(item, a, b, piece.byQt);
+            pieces.push_back(std::move(piece));
+            continue;
         }
         double pen = 0;
         const auto count = scratch.size();
@@ -966,13 +1056,18 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         Piece& p = pieces[k];
         for (QPointF& pos : p.part.positions)
             pos.rx() += x;
-        x += p.width;
         if (!p.part.glyphs.empty())
             into.push_back(std::move(p.part));
+        for (GlyphPart& part : p.byQt) {
+            for (QPointF& pos : part.positions)
+                pos.rx() += x;
+            into.push_back(std::move(part));
+        }
+        x += p.width;
     }
 }
 
-uint64_t ShapedText::fontSetChanges() { return shapedtext::fontsOnOffer(); }
+uint64_t ShapedText::fontSetChanges() { return shapedtext::changesOfFontsOnOffer(); }
 
 size_t ShapedText::bytes() const
 {

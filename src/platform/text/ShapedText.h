@@ -6,13 +6,14 @@
 // the font file Qt draws each of its characters from at the font's pixel
 // size, after fallback, as Qt's own search picks it. Every width of a part of
 // the text, every caret place and every glyph drawn comes from what was kept:
-// what is drawn is what was measured. A part whose ends HarfBuzz marks unsafe
-// to break is shaped again at its own (the part only, never the whole text).
+// what is drawn is what was measured. In a text of its own, a part whose
+// ends HarfBuzz marks unsafe to break is shaped again at its own (the part
+// only, never the whole text).
 // A face HarfBuzz is not given (a font with variations, one without tables
 // it shapes with) is measured by Qt's layout of each of its items, once; its
-// cuts are then all unsafe (a part is measured by Qt) and it keeps no glyphs
-// (glyphsOf gives none for a part that holds it; callers draw the
-// characters).
+// cuts are then all unsafe (a part is measured by Qt) and its glyphs are
+// those Qt's layout of the item shows (glyphsOf gives them, placed as they
+// were measured).
 //
 // Characters are numbered from 0; the cut k lies before character k (cut 0
 // before the first, cut size() after the last). Widths are in pixels, in the
@@ -59,13 +60,17 @@ public:
     // The characters shaped.
     std::u32string_view characters() const;
 
-    // The width of characters [first, end) as Qt gives the width of those
-    // characters shaped on their own: summed from the kept advances where
-    // both cuts are safe to break, else that part shaped again (and kept
-    // for the next ask of the same part). In a text of its own (shaped
-    // without a paragraph's context) a part that Qt would itemize otherwise
-    // alone (a common character at its start, say) is shaped as a text of
-    // its own; in a paragraph's text a part keeps the paragraph's items.
+    // The width of characters [first, end) within the text, as Qt's layout
+    // of the whole text gives it: summed from the kept advances (Qt sums a
+    // line's part of its paragraph's shaping, never shaping it again). That
+    // equals the part shaped alone where both cuts are safe to break and
+    // the part alone is itemized as inside. A part of a text of its own
+    // (shaped without a paragraph's context) is measured as Qt measures
+    // those characters alone: summed where both cuts are safe to break and
+    // Qt itemizes it alone as inside, else shaped again (and kept for the
+    // next ask of the same part) or, where Qt would itemize it otherwise
+    // alone (a common character at its start, say), shaped as a text of
+    // its own.
     double width(int32_t first, int32_t end) const;
     // The sum of the kept advances of characters [0, k): no shaping again,
     // for searching where a line ends. A cluster's advance counts at its
