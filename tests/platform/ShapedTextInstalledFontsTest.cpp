@@ -312,8 +312,8 @@ public:
     }
     // What cut k lies inside, if anything: a character the user sees as one
     // (Qt's grapheme clusters, its caret places) or one of the clusters Qt
-    // shapes the whole text into (the glyphs Qt gives for the character
-    // before it and for the one after it overlap). Null for neither.
+    // shapes the whole text into (Qt gives the glyphs of the character
+    // before it and of the one after it as one). Null for neither.
     const char* clusterAround(int32_t k)
     {
         if (!laidOut) {
@@ -326,21 +326,20 @@ public:
         finder.setPosition(at[static_cast<size_t>(k)]);
         if (!finder.isAtBoundary())
             return "inside a character Qt keeps whole";
-        const auto glyphsOf = [this](int32_t c) {
-            std::set<std::tuple<quint32, qreal, qreal>> glyphs;
-            const int from = at[static_cast<size_t>(c)];
-            for (const QGlyphRun& run : layout.glyphRuns(from, at[static_cast<size_t>(c) + 1] - from)) {
-                const QList<quint32> ids = run.glyphIndexes();
-                const QList<QPointF> positions = run.positions();
-                for (qsizetype g = 0; g < ids.size(); ++g)
-                    glyphs.emplace(ids[g], positions[g].x(), positions[g].y());
-            }
+        // Characters share a cluster where Qt gives their glyphs for each
+        // of them alone and once for both together: the glyphs of the two
+        // together are fewer than those of each alone summed. (Not where
+        // equal glyphs stand at one place: characters no face has are each
+        // a glyph of their own, the primary face's empty glyph without
+        // advance, all at the same place.)
+        const auto glyphsOf = [this](int32_t first, int32_t end) {
+            qsizetype glyphs = 0;
+            const int from = at[static_cast<size_t>(first)];
+            for (const QGlyphRun& run : layout.glyphRuns(from, at[static_cast<size_t>(end)] - from))
+                glyphs += run.glyphIndexes().size();
             return glyphs;
         };
-        const auto before = glyphsOf(k - 1);
-        const auto after = glyphsOf(k);
-        const bool shared =
-            std::any_of(before.begin(), before.end(), [&after](const auto& g) { return after.count(g) > 0; });
+        const bool shared = glyphsOf(k - 1, k + 1) < glyphsOf(k - 1, k) + glyphsOf(k, k + 1);
         return shared ? "inside one of Qt's glyph clusters" : nullptr;
     }
 

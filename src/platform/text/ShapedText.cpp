@@ -66,12 +66,34 @@ struct Face {
     bool rounds = false;
 };
 
+// Whether the face draws its glyphs from bitmaps only (strikes, as colour
+// emoji fonts have them), with no outlines.
+bool isBitmapFace(const QRawFont& raw)
+{
+    const bool bitmaps = !raw.fontTable("CBDT").isEmpty() || !raw.fontTable("sbix").isEmpty()
+        || !raw.fontTable("EBDT").isEmpty();
+    const bool outlines = !raw.fontTable("glyf").isEmpty() || !raw.fontTable("CFF ").isEmpty()
+        || !raw.fontTable("CFF2").isEmpty();
+    return bitmaps && !outlines;
+}
+
 // Whether Qt's engine of the font rounds advances: its hinted advance of a
 // glyph whose design advance has a fraction is a whole pixel. Where no glyph
 // tried has a fraction at the font's size (an ideograph's em at a round
 // size), the same file at another size tells.
 bool roundsAdvances(const QRawFont& raw, bool again = true)
 {
+    if (isBitmapFace(raw)) {
+        // A bitmap face's advances (a colour emoji font's strikes) are
+        // scaled, never hinted, so its own advances cannot tell; Qt rounds
+        // them where its engine places no glyph at a fraction of a pixel,
+        // which the hinting the desktop sets for every face decides: an
+        // outline face at the same size tells.
+        QFont plain;
+        plain.setPixelSize(std::max(1, static_cast<int>(std::lround(raw.pixelSize()))));
+        const QRawFont outline = QRawFont::fromFont(plain);
+        return outline.isValid() && !isBitmapFace(outline) && roundsAdvances(outline, again);
+    }
     std::array<quint32, 128> glyphs{};
     for (size_t k = 0; k < glyphs.size(); ++k)
         glyphs[k] = static_cast<quint32>(k + 1);
