@@ -541,8 +541,9 @@ struct ShapedText::Data {
     void shapeItem(Item& item, std::vector<FontShaper::Glyph>& scratch);
     bool shapePart(const Item& item, int32_t first, int32_t end, std::vector<FontShaper::Glyph>& into) const;
     void measureByQt(Item& item);
-    // Qt's layout of the item alone, as one line.
-    QTextLine layOutByQt(const Item& item, QTextLayout& layout) const;
+    // Qt's layout of the item alone, as one line; 'lead' is the UTF-16
+    // units laid out before the item's characters (see layOutByQt).
+    QTextLine layOutByQt(const Item& item, QTextLayout& layout, int& lead) const;
     void qtGlyphsOf(const Item& item, int32_t first, int32_t end, std::vector<GlyphPart>& into) const;
     int64_t partWidth(int32_t first, int32_t end) const;
 };
@@ -714,16 +715,19 @@ void ShapedText::Data::measureByQt(Item& item)
     const std::u32string_view part = std::u32string_view(text).substr(static_cast<size_t>(item.start),
                                                                        static_cast<size_t>(item.length));
     QTextLayout layout;
-    const QTextLine line = layOutByQt(item, layout);
-    std::vector<int> unitAt(static_cast<size_t>(item.length) + 1, 0);
+    int lead = 0;
+    const QTextLine line = layOutByQt(item, layout, lead);
+    std::vector<int> unitAt(static_cast<size_t>(item.length) + 1, lead);
     for (int32_t k = 0; k < item.length; ++k)
         unitAt[static_cast<size_t>(k) + 1] =
             unitAt[static_cast<size_t>(k)] + shapedtext::unitsOf(part[static_cast<size_t>(k)]);
-    const double whole = line.isValid() ? line.horizontalAdvance() : 0.0;
+    // The place of cut k from the item's start edge.
     auto xAt = [&](int32_t k) {
+        const double start = line.cursorToX(lead);
         const double x = line.cursorToX(unitAt[static_cast<size_t>(k)]);
-        return item.rightToLeft() ? whole - x : x;
+        return item.rightToLeft() ? start - x : x - start;
     };
+    const double whole = line.isValid() ? xAt(item.length) : 0.0;
     // The glyphs Qt shows for character k: a cut lies between Qt's glyph
     // clusters only where the glyphs of the characters beside it differ
     // (a glyph shared, or none of the second's own, is one cluster).
@@ -768,10 +772,30 @@ void ShapedText::Data::measureByQt(Item& item)
     }
 }
 
-QTextLine ShapedText::Data::layOutByQt(const Item& item, QTextLayout& layout) const
+QTextLine ShapedText::Data::layOutByQt(const Item& item, QTextLayout& layout, int& lead) const
 {
-    layout.setText(shapedtext::qstringOf(std::u32string_view(text).substr(static_cast<size_t>(item.start),
-                                                                          static_cast<size_t>(item.length))));
+    const std::u32string_view part =
+        std::u32string_view(text).substr(static_cast<size_t>(item.start), static_cast<size_t>(item.length));
+    // An item of only common characters (a space between words of a script
+    // and words of another direction) takes its script from the letters
+    // before it, as Qt's itemization of the whole text gives it; laid out
+    // alone, Qt would take the characters as common ones and draw them
+    // from the font's own face. The nearest letter of the item's script
+    // before it is laid out first, so that Qt itemizes them as inside.
+    QString laidOut;
+    lead = 0;
+    const auto ofScript = [&item](char32_t c) { return FontShaper::scriptTagOf(c) == item.script; };
+    if (item.script != 0 && std::none_of(part.begin(), part.end(), ofScript)) {
+        for (int32_t j = item.start; j-- > 0;) {
+            if (ofScript(text[static_cast<size_t>(j)])) {
+                laidOut = shapedtext::qstringOf(std::u32string_view(text).substr(static_cast<size_t>(j), 1));
+                lead = static_cast<int>(laidOut.size());
+                break;
+            }
+        }
+    }
+    laidOut += shapedtext::qstringOf(part);
+    layout.setText(laidOut);
     layout.setFont(faces->qfont());
     QTextOption option;
     option.setTextDirection(item.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
@@ -787,11 +811,12 @@ void ShapedText::Data::qtGlyphsOf(const Item& item, int32_t first, int32_t end, 
     const std::u32string_view part = std::u32string_view(text).substr(static_cast<size_t>(item.start),
                                                                        static_cast<size_t>(item.length));
     QTextLayout layout;
-    const QTextLine line = layOutByQt(item, layout);
+    int lead = 0;
+    const QTextLine line = layOutByQt(item, layout, lead);
     if (!line.isValid())
         return;
-    int from = 0;
-    int to = 0;
+    int from = lead;
+    int to = lead;
     for (int32_t k = 0; k < end - item.start; ++k) {
         const int units = shapedtext::unitsOf(part[static_cast<size_t>(k)]);
         from += k < first - item.start ? units : 0;
