@@ -17,6 +17,7 @@
 #include "bench/ScriptTexts.h"
 #include "platform/text/BidiOrder.h"
 #include "platform/text/ShapedText.h"
+#include "platform/text/TextScripts.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -263,6 +264,9 @@ struct Tally {
     int parts = 0;
     int cuts = 0;
     int drawn = 0;
+    // Parts Qt lays out otherwise alone than in the text (other levels or
+    // scripts), whose width alone says nothing of their width inside.
+    int notComparable = 0;
     std::map<std::string, int> scriptFaces;
 };
 
@@ -383,6 +387,29 @@ Words wordsOf(const std::vector<std::u32string>& words, bool oneScript)
     return w;
 }
 
+// The script of each character, as the runs give them.
+std::vector<int32_t> scriptOfEach(const std::vector<TextScripts::Run>& runs, size_t n)
+{
+    std::vector<int32_t> scripts(n, 0);
+    for (const TextScripts::Run& run : runs)
+        for (int32_t k = run.start; k < run.start + run.length && static_cast<size_t>(k) < n; ++k)
+            scripts[static_cast<size_t>(k)] = run.script;
+    return scripts;
+}
+
+// Whether characters [first, end) of the text, laid out alone as Qt
+// measures a text of its own (its direction that of its first strong
+// character), get the embedding levels and scripts they have inside it.
+bool laidOutAloneAsInside(std::u32string_view text, int32_t first, int32_t end, std::span<const uint8_t> levels,
+                          std::span<const int32_t> scripts)
+{
+    const std::u32string_view part = text.substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
+    const std::vector<uint8_t> alone = BidiOrder::paragraphLevels(part, BidiOrder::firstStrong(part) < 0);
+    const std::vector<int32_t> aloneScripts = scriptOfEach(TextScripts::runs(part), part.size());
+    return std::equal(alone.begin(), alone.end(), levels.begin() + first)
+           && std::equal(aloneScripts.begin(), aloneScripts.end(), scripts.begin() + first);
+}
+
 // One text in one face at one size, shaped once: every word, each word cut
 // at one place between clusters, runs of words and the whole are as wide as
 // Qt measures those characters; at kCutSize every place the text calls a
@@ -396,6 +423,7 @@ void checkText(const NamedFace& face, const Words& words, Random& random, Failur
     context.baseLevel = BidiOrder::firstStrong(text) < 0 ? 1 : 0;
     const auto shaped = ShapedText::shape(face.spec, text, context);
     QtText qt(face.spec.toQFont(), text);
+    const std::vector<int32_t> scripts = scriptOfEach(TextScripts::runs(text), text.size());
     ++tally.texts;
     const auto where = [&face, &qt](int32_t first, int32_t end) {
         return face.name + " " + std::to_string(static_cast<int>(face.spec.size)) + "px \""
@@ -409,6 +437,11 @@ void checkText(const NamedFace& face, const Words& words, Random& random, Failur
         if (std::isnan(b)) {
             if (!shaped->isSafeToBreak(first) || !shaped->isSafeToBreak(end)) {
                 --tally.parts;
+                return;
+            }
+            if (!laidOutAloneAsInside(text, first, end, levels, scripts)) {
+                --tally.parts;
+                ++tally.notComparable;
                 return;
             }
             b = qt.widthAlone(first, end);
@@ -712,11 +745,11 @@ TEST(ShapedTextInstalledFontsTest, EveryInstalledFaceShapesAsQtDoes)
         others += " " + file;
     std::printf("%d font files, %d faces, %d named by no family with or without bold and italic:%s; %d faces "
                 "checked (%d Type 1, %d of %d with bold or italic made up by Qt) at %d sizes: %d texts, %d parts "
-                "measured, %d cuts, %d words drawn; faces of each script:%s; %.1f s\n",
+                "measured (%d more not comparable: laid out otherwise alone), %d cuts, %d words drawn; faces of each script:%s; %.1f s\n",
                 static_cast<int>(files.size()), faces, static_cast<int>(unnamed.size()), others.c_str(), tally.faces,
                 type1, tally.synthetic, tally.madeUp,
-                static_cast<int>(std::size(kSizes)), tally.texts, tally.parts, tally.cuts, tally.drawn,
-                scripts.c_str(), static_cast<double>(timer.elapsed()) / 1000);
+                static_cast<int>(std::size(kSizes)), tally.texts, tally.parts, tally.notComparable, tally.cuts,
+                tally.drawn, scripts.c_str(), static_cast<double>(timer.elapsed()) / 1000);
     EXPECT_EQ(failures.total(), 0) << "failures (the first " << kFailuresShown << " of each kind shown):"
                                    << failures.summary();
     // The machine has the Liberation, DejaVu, URW and Noto fonts at least,
