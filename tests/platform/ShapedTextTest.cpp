@@ -275,9 +275,15 @@ TEST(ShapedText, ATextOfItsOwnTakesItsFirstStrongDirection)
         const auto shaped = ShapedText::shape(font, text);
         std::vector<ShapedText::GlyphPart> parts;
         shaped->glyphsOf(0, shaped->size(), parts);
-        std::vector<quint32> ours;
+        // The glyphs as shown, left to right.
+        std::vector<std::pair<double, quint32>> shown;
         for (const ShapedText::GlyphPart& part : parts)
-            ours.insert(ours.end(), part.glyphs.begin(), part.glyphs.end());
+            for (size_t k = 0; k < part.glyphs.size(); ++k)
+                shown.emplace_back(part.positions[k].x(), part.glyphs[k]);
+        std::sort(shown.begin(), shown.end());
+        std::vector<quint32> ours;
+        for (const auto& [x, glyph] : shown)
+            ours.push_back(glyph);
         QTextLayout layout(qstringOf(text), font.toQFont());
         layout.beginLayout();
         layout.createLine();

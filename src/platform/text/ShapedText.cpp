@@ -1091,6 +1091,13 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
             }
             pen += g.advance / 64.0;
         }
+        // Placed left to right, kept in the text's order as Qt draws a
+        // right-to-left run: glyphs that overlap (a script that stacks its
+        // letters) blend in the order drawn.
+        if (item.rightToLeft()) {
+            std::reverse(piece.part.glyphs.begin(), piece.part.glyphs.end());
+            std::reverse(piece.part.positions.begin(), piece.part.positions.end());
+        }
         piece.width = pen;
         pieces.push_back(std::move(piece));
     }

@@ -81,9 +81,11 @@ public:
     bool isClusterBoundary(int32_t k) const;
     bool isSafeToBreak(int32_t k) const;
 
-    // The glyphs of characters [first, end), in the order they are shown,
-    // placed from x = 0 on the baseline (y = 0): one run per face and
-    // direction, positions in pixels. Empty under the fixed metrics.
+    // The glyphs of characters [first, end), placed from x = 0 on the
+    // baseline (y = 0): one run per face and direction, the runs in the
+    // order they are shown, positions in pixels; a right-to-left run's
+    // glyphs in the text's order, as Qt keeps and draws them. Empty under
+    // the fixed metrics.
     struct GlyphPart {
         QRawFont font;
         std::vector<quint32> glyphs;
