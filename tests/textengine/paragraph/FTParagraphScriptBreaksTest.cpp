@@ -11,9 +11,15 @@
 #include "textengine/core/FTUtilities.h"
 #include "textengine/paragraph/FTLine.h"
 
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -140,4 +146,58 @@ TEST_F(FTParagraphScriptBreaksTest, KoreanBreaksAtItsSpacesAsQtsLines)
             EXPECT_EQ(engineLineStarts(c.text, family, c.size, width), qt);
         }
     }
+}
+
+// Short English words with spaced ellipses in Purisa (fonts-thai-tlwg), at a
+// prompter's size and width: Purisa's ellipsis ligature is Latin's only, so
+// " ... " shapes otherwise among Latin words than alone. Every paragraph
+// breaks where Qt breaks it: no word goes to the next line early though
+// each line measures as Qt's.
+TEST_F(FTParagraphScriptBreaksTest, ShortWordsWithEllipsesInPurisaBreakAsQtsLines)
+{
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/tlwg/Purisa.ttf"));
+    ASSERT_GE(id, 0) << "fonts-thai-tlwg is not installed";
+    const QString family = QFontDatabase::applicationFontFamilies(id).value(0);
+    const char* const words[] = {"the", "a", "to", "and", "go", "we", "it", "is", "on", "at", "so", "now", "Tom",
+                                 "said", "yes", "no", "wait", "what", "you", "all", "of", "in", "up", "see", "run",
+                                 "off", "if", "be", "AT", "Vo", "my", "us", "fly", "tea", "T.", "I", "ok,", "well"};
+    uint32_t seed = 98;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    int32_t qtLines = 0;
+    for (int paragraph = 0; paragraph < 300; ++paragraph) {
+        Text text;
+        for (uint32_t w = 0, n = 30 + next(40); w < n; ++w) {
+            if (w > 0)
+                text += next(6) == 0 ? U" ... " : U" ";
+            text += TextUtil::fromUtf8(words[next(std::size(words))]);
+        }
+        const std::vector<int32_t> qt = qtLineStarts(text, family, 64, 1800);
+        const std::vector<int32_t> engine = engineLineStarts(text, family, 64, 1800);
+        qtLines += static_cast<int32_t>(qt.size());
+        // Where the two first differ, the longer line (as Qt measures it,
+        // without its spaces at the end) may end within a pixel of the room.
+        const auto differ = std::mismatch(engine.begin(), engine.end(), qt.begin(), qt.end());
+        if (differ.first == engine.end() && differ.second == qt.end())
+            continue;
+        const auto line = static_cast<size_t>(differ.first - engine.begin());
+        const auto endOf = [&text](const std::vector<int32_t>& starts, size_t k) {
+            return k < starts.size() ? starts[k] : static_cast<int32_t>(text.size());
+        };
+        const int32_t start = engine[line - 1];
+        Text longer = text.substr(static_cast<size_t>(start),
+                                  static_cast<size_t>(std::max(endOf(engine, line), endOf(qt, line)) - start));
+        while (!longer.empty() && longer.back() == U' ')
+            longer.pop_back();
+        const double reach = QFontMetricsF(FontSpec{family, 64, false, false}.toQFont())
+                                 .horizontalAdvance(TextUtil::toQString(longer));
+        EXPECT_LT(std::abs(reach - 1800), 1.0)
+            << "paragraph " << paragraph << ", line " << line - 1 << " \"" << TextUtil::toUtf8(longer)
+            << "\": the engine's lines start at " << ::testing::PrintToString(engine) << ", Qt's at "
+            << ::testing::PrintToString(qt) << " (its longer line reaches " << reach << " px)";
+    }
+    EXPECT_GT(qtLines, 600);
+    QFontDatabase::removeApplicationFont(id);
 }
