@@ -537,7 +537,14 @@ void checkDrawn(const NamedFace& face, const std::u32string& word, bool oneScrip
     const QSize size(static_cast<int>(std::ceil(metrics.horizontalAdvance(q) + 3 * face.spec.size)),
                      static_cast<int>(std::ceil(metrics.height())) + 6);
     ++tally.drawn;
-    if (drawnKept(*shaped, size, origin) != drawnByQt(font, q, size, origin))
+    // Each way drawn once before the drawings compared: Qt's raster engine
+    // draws a glyph it has not cached yet otherwise than one from its cache
+    // (in a few Nastaliq words a hundred pixels apart), and the two ways
+    // share the cache.
+    drawnKept(*shaped, size, origin);
+    drawnByQt(font, q, size, origin);
+    const QImage kept = drawnKept(*shaped, size, origin);
+    if (kept != drawnByQt(font, q, size, origin))
         failures.add(oneScript ? "words drawn otherwise" : "words drawn otherwise among scripts", [&] {
             return face.name + " " + std::to_string(static_cast<int>(face.spec.size)) + "px \"" + q.toStdString()
                    + "\": its kept glyphs are not drawn as Qt draws the word";
