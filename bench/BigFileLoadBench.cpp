@@ -5,10 +5,12 @@
 //     the length given after the size); paragraph: <size> tenths of a MB of
 //     plain text in one paragraph; rtf: <size> MB of RTF, one paragraph a
 //     line; script: a native script of <size> thousand one-word paragraphs.
-//   bench_big_file_load text-show <size>
-//     the text, opened while a stand-in of a show drawn directly is up (a
-//     window covering a screen for a show, redrawn by a 16 ms timer): also
-//     prints its frames meanwhile and the longest time between two.
+//   bench_big_file_load text-show|text-show-gl <size>
+//     the text, opened while a stand-in of a show is up (a window covering a
+//     screen for a show, drawn directly and redrawn by a 16 ms timer, or
+//     drawn through an OpenGL widget that asks for its next frame as each
+//     one is presented, as the prompter does): also prints its frames
+//     meanwhile and the longest time between two.
 //   bench_big_file_load windows <count>
 //     opens <count> small scripts one after another and prints the time each
 //     tenth window took, and the resident memory a further window adds.
@@ -30,6 +32,11 @@
 #include "textengine/document/FTDocument.h"
 
 #include <QApplication>
+#include <QOpenGLFunctions>
+#include <QOpenGLTexture>
+#include <QOpenGLTextureBlitter>
+#include <QOpenGLWidget>
+#include <QVBoxLayout>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProgressDialog>
@@ -41,6 +48,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -57,7 +65,7 @@ const char* kWords[] = {"prompter", "evening", "news", "weather", "report", "spe
 
 QString makeFile(const QTemporaryDir& dir, const std::string& kind, int size, int lineLength)
 {
-    if (kind == "text" || kind == "text-show") {
+    if (kind == "text" || kind == "text-show" || kind == "text-show-gl") {
         const QString path = dir.filePath("big.txt");
         writeFile(path, [&](QFile& f) {
             QByteArray block;
@@ -140,12 +148,78 @@ private:
     QElapsedTimer sinceFrame;
 };
 
+// An OpenGL show's stand-in: a window holding an OpenGL widget whose every
+// frame presented asks for the next at once (its 16 ms timer only keeps it
+// going), as the prompter's does; each frame blits a picture of lines of
+// "text" from a texture, moved a pixel further. Counts its frames and the
+// longest time between two.
+class GLShowStandIn : public QOpenGLWidget, protected QOpenGLFunctions {
+public:
+    GLShowStandIn()
+    {
+        frameTimer.setInterval(16);
+        frameTimer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&frameTimer, &QTimer::timeout, this, [this] { update(); });
+        QObject::connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+            if (!frameTimer.isActive())
+                return;
+            frameTimer.start();
+            update();
+        });
+    }
+    ~GLShowStandIn() override
+    {
+        makeCurrent();
+        texture.reset();
+        blitter.destroy();
+        doneCurrent();
+    }
+    QTimer frameTimer;
+    qint64 frames = 0;
+    qint64 longestGapMs = 0;
+
+protected:
+    void initializeGL() override
+    {
+        initializeOpenGLFunctions();
+        blitter.create();
+        // Lines of "text": 40-pixel rows of dashes, 70 pixels apart.
+        QImage lines(1280, 800, QImage::Format_RGBA8888);
+        lines.fill(Qt::black);
+        for (int y = 0; y < lines.height(); ++y)
+            for (int x = 40; x < lines.width() - 40 && y % 70 < 40; ++x)
+                if ((x / 12 + y / 70) % 5 != 0)
+                    lines.setPixelColor(x, y, Qt::white);
+        texture = std::make_unique<QOpenGLTexture>(lines);
+    }
+    void paintGL() override
+    {
+        if (sinceFrame.isValid())
+            longestGapMs = std::max(longestGapMs, sinceFrame.elapsed());
+        sinceFrame.start();
+        ++frames;
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const QRect target(0, -int(frames % 70), width(), height() + 70);
+        blitter.bind();
+        blitter.blit(texture->textureId(), QOpenGLTextureBlitter::targetTransform(target, rect()),
+                     QOpenGLTextureBlitter::OriginTopLeft);
+        blitter.release();
+    }
+
+private:
+    QElapsedTimer sinceFrame;
+    QOpenGLTextureBlitter blitter;
+    std::unique_ptr<QOpenGLTexture> texture;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s text|text-show|paragraph|rtf|script|windows <size> [line length]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s text|text-show|text-show-gl|paragraph|rtf|script|windows <size> [line length]\n",
+                     argv[0]);
         return 2;
     }
     QTemporaryDir home;
@@ -196,6 +270,35 @@ int main(int argc, char** argv)
         show.show();
         show.frameTimer.start();
     }
+    QWidget glShow;
+    auto* glFrames = new GLShowStandIn;
+    if (kind == "text-show-gl") {
+        glShow.setProperty(IPrompterWindow::kShowScreenProperty, true);
+        auto* layout = new QVBoxLayout(&glShow);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(glFrames);
+        glShow.resize(1280, 800);
+        glShow.show();
+        glFrames->frameTimer.start();
+    } else {
+        delete glFrames;
+        glFrames = nullptr;
+    }
+    // A second of the show at rest, for its own pace; then its counts start afresh.
+    const auto atRest = [](auto& standIn) {
+        QElapsedTimer rest;
+        rest.start();
+        while (rest.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::printf("the show at rest: %lld frames in a second, the longest time between two %lld ms\n",
+                    static_cast<long long>(standIn.frames), static_cast<long long>(standIn.longestGapMs));
+        standIn.frames = 0;
+        standIn.longestGapMs = 0;
+    };
+    if (kind == "text-show")
+        atRest(show);
+    if (glFrames)
+        atRest(*glFrames);
     const double before = peakMB();
     qint64 longestGapMs = 0;
     QElapsedTimer sinceTick;
@@ -227,6 +330,11 @@ int main(int argc, char** argv)
         show.frameTimer.stop();
         std::printf("beside the show: %lld frames, the longest time between two %lld ms\n",
                     static_cast<long long>(show.frames), static_cast<long long>(show.longestGapMs));
+    }
+    if (glFrames) {
+        glFrames->frameTimer.stop();
+        std::printf("beside the OpenGL show: %lld frames, the longest time between two %lld ms\n",
+                    static_cast<long long>(glFrames->frames), static_cast<long long>(glFrames->longestGapMs));
     }
     if (!editor)
         return 0;

@@ -1,5 +1,6 @@
 #include "app/convert/winWordConversion.h"
 
+#include "app/scripts/WorkBesideShow.h"
 #include "platform/system/WorkPulse.h"
 
 #include <QFileInfo>
@@ -56,7 +57,11 @@ WordConversion::Outcome winWordConversion::Convert(QWidget* parent, const QStrin
     WordConversion conversion(source, destination);
     conversion.start();
     if (conversion.isRunning()) {
-        winWordConversion window(parent, QFileInfo(source).fileName());
+        // While a show is up the window is modal to the editor alone and
+        // leaves the show its keyboard (WorkBesideShow.h).
+        QWidget* over = WorkBesideShow::windowOver(parent);
+        winWordConversion window(over ? over : parent, QFileInfo(source).fileName());
+        WorkBesideShow::setModality(&window, over);
         connect(&conversion, &WordConversion::finished, &window, &QDialog::accept);
         // Cancel, Escape and the window's close box all reject.
         connect(&window, &QDialog::rejected, &conversion, &WordConversion::cancel);

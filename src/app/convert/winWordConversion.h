@@ -23,7 +23,9 @@ public:
     winWordConversion(QWidget* parent, const QString& documentName);
 
     // Converts source into the RTF file destination with the window up
-    // while the converter runs; the outcome, and in detail what went wrong.
+    // while the converter runs (while a show is up, modal to the editor alone,
+// leaving the show its keys and frames); the outcome, and in detail what
+// went wrong.
     static WordConversion::Outcome Convert(QWidget* parent, const QString& source, const QString& destination,
                                            QString& detail);
 

@@ -1,6 +1,6 @@
 #include "app/scripts/ScriptLoad.h"
 
-#include "app/scripts/IPrompterWindow.h"
+#include "app/scripts/WorkBesideShow.h"
 
 #include "platform/system/HeldClicks.h"
 #include "platform/system/MemoryRoom.h"
@@ -33,6 +33,7 @@ namespace {
 
 // The event loop runs at least this often while a load goes on; beside a
 // show, often enough that its frames come on time (half a frame at 60 Hz).
+// Between two passes the work gets at least as long as the last pass took.
 constexpr qint64 kPumpEveryMs = 15;
 constexpr qint64 kPumpBesideShowMs = 8;
 // A bounded load asks for the memory left this often.
@@ -53,26 +54,6 @@ QByteArray firstBytes(const ScriptLoad::Slices& slices)
         head += slice.first(std::min(slice.size(), kHeadBytes - head.size()));
     }
     return head;
-}
-
-// A window of a show: a prompter window, or one covering a screen for a show.
-bool isWindowOfAShow(const QWidget* w)
-{
-    return w->isVisible() &&
-           (dynamic_cast<const IPrompterWindow*>(w) || w->property(IPrompterWindow::kShowScreenProperty).toBool());
-}
-
-// The window the progress window stands over while a show is up: the
-// active window when it is no show's (the editor the work came from), else
-// the first other window of ours shown.
-QWidget* windowBesideShow()
-{
-    if (QWidget* active = QApplication::activeWindow(); active && !isWindowOfAShow(active))
-        return active;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !w->parentWidget() && !isWindowOfAShow(w))
-            return w;
-    return nullptr;
 }
 
 QPointer<QProgressDialog>& shownWindow()
@@ -185,23 +166,14 @@ ScriptLoad::Outcome ScriptLoad::refuse()
     return Outcome::Failed;
 }
 
-bool ScriptLoad::showUp()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), isWindowOfAShow);
-}
+bool ScriptLoad::showUp() { return WorkBesideShow::showUp(); }
 
 bool ScriptLoad::directShowUp()
 {
     bool up = false;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!isWindowOfAShow(w))
+        if (!WorkBesideShow::isWindowOfAShow(w))
             continue;
-        // A show drawn through OpenGL keeps the load's usual pace: under
-        // software OpenGL a pass of the event loop flushes its windows at
-        // the cost of several X round trips, and passes every few
-        // milliseconds left the load almost no time (a 48 MB text took
-        // minutes instead of seconds).
         if (const QWindow* window = w->windowHandle(); window && window->surfaceType() != QSurface::RasterSurface)
             return false;
         const QList<QWidget*> parts = w->findChildren<QWidget*>();
@@ -214,12 +186,15 @@ bool ScriptLoad::directShowUp()
 
 bool ScriptLoad::pump(double done)
 {
-    // Beside a show, the work still gets at least the time the last pass
-    // of the event loop took (a frame drawn by software OpenGL is slow).
-    const qint64 every = m_besideShow ? std::max(kPumpBesideShowMs, m_pumpTookMs) : kPumpEveryMs;
-    if (m_lastPump.isValid() && m_lastPump.elapsed() < every)
+    // The work runs until the next pass is due, and at least as long as
+    // the last pass took (one that draws a show's frame in software OpenGL
+    // takes tens of milliseconds): a show's frames then wait no longer than
+    // twice what a frame costs, and the work still has half the time.
+    const qint64 every = m_besideShow ? kPumpBesideShowMs : kPumpEveryMs;
+    if (m_sincePump.isValid() && m_sincePump.elapsed() < std::max(every - m_pumpTookMs, m_pumpTookMs))
         return !m_cancelled;
-    m_lastPump.start();
+    QElapsedTimer pass;
+    pass.start();
     if (!m_dialog && m_started.elapsed() >= kShowAfterMs) {
         // What the user clicked and typed meanwhile would reach the windows
         // the progress window blocks, and be dropped: a click on a button
@@ -227,9 +202,9 @@ bool ScriptLoad::pump(double done)
         // While a show is up, its windows keep their keys and clicks all
         // through the work (the operator's Space, speed and Escape): the
         // sweep leaves their input to them, and the progress window is
-        // modal to the window the work came from only.
-        QWidget* over = showUp() ? windowBesideShow() : nullptr;
-        HeldClicks::sweep(over ? std::function<bool(const QWidget*)>(isWindowOfAShow) : nullptr);
+        // modal to the window the work came from only (WorkBesideShow.h).
+        QWidget* over = WorkBesideShow::windowOver();
+        HeldClicks::sweep(over ? std::function<bool(const QWidget*)>(WorkBesideShow::isWindowOfAShow) : nullptr);
         m_dialog = std::make_unique<QProgressDialog>(m_label, QString(), 0, kSteps, over);
         // Deleted with the window it stands over, should that go first.
         QObject::connect(m_dialog.get(), &QObject::destroyed, m_dialog.get(), [this] { (void)m_dialog.release(); });
@@ -242,7 +217,7 @@ bool ScriptLoad::pump(double done)
         cancel->setAutoDefault(false);
         m_dialog->setCancelButton(cancel);
         // Nothing else is edited while the load goes on; the windows still paint.
-        m_dialog->setWindowModality(over ? Qt::WindowModal : Qt::ApplicationModal);
+        WorkBesideShow::setModality(m_dialog.get(), over);
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
         m_dialog->setMinimumDuration(0);
@@ -269,11 +244,14 @@ bool ScriptLoad::pump(double done)
     // Before the progress window shows, no click or key reaches a window
     // in the middle of the load; once it shows, it holds them off itself.
     QCoreApplication::processEvents(m_dialog ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    // A show's frame asked for by its timer in this pass is drawn in it too,
-    // not a pump later.
-    if (m_besideShow)
+    // A direct show's frame asked for by its timer in this pass is drawn in
+    // it too, not a pass later. An OpenGL show asks for its next frame as
+    // soon as one is presented: that one waits for the next pass, so that a
+    // pass draws one frame, not two back to back.
+    if (m_besideShow && m_showDrawnDirectly)
         QCoreApplication::sendPostedEvents();
-    m_pumpTookMs = m_lastPump.elapsed();
+    m_pumpTookMs = pass.elapsed();
+    m_sincePump.start();
     if (m_cancellable && ((m_dialog && m_dialog->wasCanceled()) || m_cancelAsked))
         m_cancelled = true;
     if (!m_cancelled && m_cancellable && m_bounds.maxBytes >= 0 && memoryLeft &&
@@ -302,7 +280,8 @@ ScriptLoad::Outcome ScriptLoad::readSlices(Slices& slices)
     if (longWork.refused())
         return refuse();
     const Running running(this);
-    m_besideShow = directShowUp();
+    m_besideShow = showUp();
+    m_showDrawnDirectly = directShowUp();
     // Only a regular file is read (a pipe would wait here for a writer, a
     // device might never end), and what is read is what was checked.
     QFile file;
@@ -445,7 +424,8 @@ ScriptLoad::Outcome ScriptLoad::run(const std::function<void()>& work, bool canc
     if (longWork.refused())
         return refuse();
     const Running running(this);
-    m_besideShow = directShowUp();
+    m_besideShow = showUp();
+    m_showDrawnDirectly = directShowUp();
     WorkPulse::Scope scope(
         [this] {
             if ((!pump(-1) && m_cancellable) || (stillWanted && !stillWanted()))

@@ -7,7 +7,8 @@
 // back as WorkPulse.h says; a click on another window's close button is
 // kept, and that window closes once the step is over. A load that takes longer than half
 // a second shows a progress window (modal: nothing else is edited
-// meanwhile) whose Cancel abandons the load; whatever the load built is
+// meanwhile; while a show is up, modal to the editor alone, see
+// WorkBesideShow.h) whose Cancel abandons the load; whatever the load built is
 // dropped, and the editor stays as it was. Cancel answers a click and
 // Escape only: it never takes the keyboard focus, so that keys typed ahead
 // into the text being opened (Space, Return, letters) press nothing; they
@@ -110,11 +111,11 @@ public:
     // Whether a show is up: a prompter window, or a window covering a
     // screen for a show, shows.
     static bool showUp();
-    // A show is up and drawn directly (none of its windows draws through
-    // OpenGL): work beside it lets the event loop
-    // run every few milliseconds (giving the work at least the time a pass
-    // took) and finishes each frame asked for in the pass, so that the
-    // show's frames never wait more than a frame or two.
+    // Work beside a show lets the event loop run every few milliseconds,
+    // giving the work at least the time a pass took, so that the show's
+    // frames never wait more than a frame or two. A show drawn directly
+    // (none of its windows draws through OpenGL) also has each frame asked
+    // for in a pass finished in it.
     static bool directShowUp();
 
     // The progress window, once shown (tests look at it).
@@ -155,13 +156,15 @@ private:
     QString m_file;
     QString m_error;
     QElapsedTimer m_started;
-    QElapsedTimer m_lastPump;
+    // Since the last pass of the event loop ended.
+    QElapsedTimer m_sincePump;
     std::unique_ptr<QProgressDialog> m_dialog;
     QString m_label;
     QString m_title = QStringLiteral("Opening");
     bool m_cancellable = true;
-    // A show was up when the reading or the run began.
+    // A show was up when the reading or the run began, and it was drawn directly.
     bool m_besideShow = false;
+    bool m_showDrawnDirectly = false;
     // How long the last pass of the event loop took.
     qint64 m_pumpTookMs = 0;
     bool m_cancelled = false;

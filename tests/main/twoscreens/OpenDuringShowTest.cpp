@@ -2,18 +2,22 @@
 // the program meets it (its own start-up, a window manager): the show's
 // frames go on all through the open, none held back by the open's reading,
 // decoding, building or first layout for more than a frame or two. A show
-// drawn directly, full screen (a show drawn through OpenGL keeps the load's
-// usual pace: see ScriptLoad::directShowUp).
+// full screen, on each drawing path.
 
 #include "common/FocusKeys.h"
 #include "common/FrontWindow.h"
 #include "main/twoscreens/OnAirShow.h"
 
+#include "app/convert/mWord.h"
+#include "app/convert/winWordConversion.h"
 #include "app/scripts/ScriptLoad.h"
+#include "platform/system/WorkPulse.h"
 #include "prompter/engine/clsPrompter.h"
 #include "textengine/document/FTDocument.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -60,7 +65,19 @@ struct FrameGaps {
             return;
         frames += now - last;
         last = now;
+        gapsMs.push_back(sinceFrame.elapsed());
         sinceFrame.start();
+    }
+    // The gap that all but one in a hundred stay within (the longest of
+    // fewer than a hundred): a machine's load holds a frame now and then,
+    // work that holds the frames does so again and again.
+    qint64 mostGapsWithinMs() const
+    {
+        if (gapsMs.empty())
+            return longestMs;
+        std::vector<qint64> sorted = gapsMs;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() - 1 - sorted.size() / 100];
     }
 
     std::function<int64_t()> count;
@@ -69,6 +86,7 @@ struct FrameGaps {
     int64_t last = 0;
     int64_t frames = 0;
     qint64 longestMs = 0;
+    std::vector<qint64> gapsMs;
 };
 
 class OpenDuringShowTest : public ::testing::TestWithParam<ShowCase>, protected OnAirShow {
@@ -110,6 +128,12 @@ protected:
     // again as from the window menu; null when any of that failed.
     IPrompterWindow* runningShowBehindEditor()
     {
+        IPrompterWindow* prompter = runningShow();
+        return prompter && bringToFront(m_editor) ? prompter : nullptr;
+    }
+    // The same show, left with the keyboard.
+    IPrompterWindow* runningShow()
+    {
         m_editor = placedEditor();
         if (!m_editor)
             return nullptr;
@@ -125,8 +149,37 @@ protected:
         const int64_t running = framesOf(prompter);
         if (!QTest::qWaitFor([&] { return framesOf(prompter) > running + 10; }, 10000))
             return nullptr;
-        return bringToFront(m_editor) ? prompter : nullptr;
+        return prompter;
     }
+
+    // A file that stands in for a Word document, and a converter standing
+    // in for LibreOffice that writes the sample RTF once the test lets it
+    // (release()), so that the conversion runs as long as the test needs
+    // (half a minute at most: a test whose steps did not come fails, it
+    // does not hang).
+    QString wordDocument()
+    {
+        const QString document = folder.filePath(QStringLiteral("Evening News.docx"));
+        QFile f(document);
+        if (!f.open(QIODevice::WriteOnly) || f.write("stands in for a Word document") < 0)
+            return {};
+        f.close();
+        const QString converter = folder.filePath(QStringLiteral("soffice"));
+        QFile script(converter);
+        if (!script.open(QIODevice::WriteOnly))
+            return {};
+        script.write("#!/bin/sh\noutdir=''; prev=''\nfor a in \"$@\"; do\n  [ \"$prev\" = --outdir ] && outdir=\"$a\"\n"
+                     "  prev=\"$a\"\ndone\nname=$(basename \"$a\")\ni=0\nwhile [ ! -e '"
+                     + releaseFile().toUtf8() + "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\ncp '" VELORIN_TEST_DATA_DIR
+                     "/convert/sample.rtf' \"$outdir/${name%.*}.rtf\"\n");
+        script.close();
+        QFile::setPermissions(converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        mWord::setConverterProgram(converter);
+        return document;
+    }
+    QString releaseFile() const { return folder.filePath(QStringLiteral("release")); }
+    void release() const { QFile(releaseFile()).open(QIODevice::WriteOnly); }
+    ~OpenDuringShowTest() override { mWord::setConverterProgram({}); }
 
     QTemporaryDir folder;
     winScriptEditor* m_editor = nullptr;
@@ -168,6 +221,14 @@ bool progressUp()
     return window && window->isVisible() && window->isActiveWindow();
 }
 
+// A key as the keyboard delivers it: to our window that has it, through the
+// window system's way in (which a modal window blocks).
+void keyToKeyboardWindow(Qt::Key key)
+{
+    if (QWindow* window = QGuiApplication::focusWindow())
+        QTest::keyClick(window, key);
+}
+
 TEST_P(OpenDuringShowTest, TheShowsFramesGoOnWhileABigTextOpens)
 {
     const QString file = archive();
@@ -188,16 +249,28 @@ TEST_P(OpenDuringShowTest, TheShowsFramesGoOnWhileABigTextOpens)
     took.start();
     app->ScriptManager().FileOpenRecentAction(file);
     during.stop();
-    std::printf("%s: the open of 96 MB took %lld ms, %lld frames meanwhile, the longest gap between two %lld ms "
-                "(%lld ms before the open)\n",
+    std::printf("%s: the open of 96 MB took %lld ms, %lld frames meanwhile, the longest gap between two %lld ms, "
+                "99 in 100 within %lld ms (%lld ms before the open)\n",
                 GetParam().name, static_cast<long long>(took.elapsed()), static_cast<long long>(during.frames),
-                static_cast<long long>(during.longestMs), static_cast<long long>(before.longestMs));
+                static_cast<long long>(during.longestMs), static_cast<long long>(during.mostGapsWithinMs()),
+                static_cast<long long>(before.longestMs));
     ASSERT_NE(app->ScriptManager().ScriptOfFile(file), nullptr) << "the file opened";
     EXPECT_TRUE(container->oPrompter().IsRunning()) << "the show ran on";
     EXPECT_GT(during.frames, took.elapsed() / 100) << "frames came all through the open";
     // A frame or two at 60 Hz, with room for a loaded machine (the whole
-    // file looked through at once held the frames for 143 ms at 48 MB).
-    EXPECT_LT(during.longestMs, 120);
+    // file looked through at once held the frames for 143 ms at 48 MB);
+    // frames drawn by software OpenGL take tens of milliseconds each, and a
+    // frame or two of theirs is longer (passes of the event loop that left
+    // the work no time held them up to 235 ms apart, 105 ms before the
+    // open, and the open took two minutes); on a machine so loaded that the
+    // show's frames stand further apart before the open, twice that.
+    // The longest gap itself is held to a frame or two only on a quiet
+    // machine: with every core busy (tests run side by side) the scheduler
+    // alone leaves a frame waiting half a second now and then, during the
+    // open's tens of seconds as much as outside it.
+    const qint64 frameOrTwo = GetParam().openGL ? 160 : 120;
+    EXPECT_LT(during.mostGapsWithinMs(), std::max<qint64>(frameOrTwo, 2 * before.longestMs));
+    EXPECT_LT(during.longestMs, std::max<qint64>(4 * frameOrTwo, 4 * before.longestMs));
 }
 
 // The operator's keys reach the show while the editor opens a big text:
@@ -263,7 +336,113 @@ TEST_P(OpenDuringShowTest, EscapeEndsTheShowWhileABigTextOpens)
     EXPECT_EQ(script->Prompter(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Direct, OpenDuringShowTest, ::testing::Values(ShowCase{"direct_full_screen", false, true}),
+// Long work of the editor's (a long layout, say) runs while the operator
+// is in the show: its progress window comes up without the keyboard, which
+// stays with the show (Space pauses it, Escape stops it, the work going
+// on), and only a click on the progress window gives that the keyboard,
+// its Escape then cancelling the work, the show still up.
+TEST_P(OpenDuringShowTest, TheProgressWindowLeavesTheShowItsKeyboard)
+{
+    IPrompterWindow* prompter = runningShow();
+    ASSERT_NE(prompter, nullptr) << "the show came up and runs";
+    const std::shared_ptr<clsScript> script = m_editor->Script();
+    clsPrompter& engine = containerOf(prompter)->oPrompter();
+    QWindow* show = outputOf(prompter)->window()->windowHandle();
+    ASSERT_TRUE(QTest::qWaitFor([show] { return show->isActive(); }, 10000)) << "the show has the keyboard";
+    const auto progressShown = [] {
+        const QWidget* window = ScriptLoad::progressWindow();
+        return window && window->isVisible() && window->windowHandle()->isExposed();
+    };
+    StepsDuringOpen steps({
+        {"the progress window on the screen, the show with the keyboard",
+         [&] { return progressShown() && show->isActive(); }, [] { keyToKeyboardWindow(Qt::Key_Space); }},
+        {"Space paused the show", [&] { return !engine.IsRunning() && show->isActive(); },
+         [] { keyToKeyboardWindow(Qt::Key_Escape); }},
+        {"Escape stopped the show, the work going on", [&] { return !engine.IsStarted() && show->isActive(); },
+         [] { ScriptLoad::progressWindow()->windowHandle()->requestActivate(); }},
+        {"the operator's click gave the progress window the keyboard", progressUp,
+         [] { keyToKeyboardWindow(Qt::Key_Escape); }},
+    });
+    // Work that goes on until it is cancelled (or, should the steps not
+    // come, for half a minute).
+    ScriptLoad work{QString()};
+    QElapsedTimer running;
+    running.start();
+    const ScriptLoad::Outcome outcome = work.run(
+        [&] {
+            while (running.elapsed() < 30000)
+                WorkPulse::tick(WorkPulse::BigStep);
+        },
+        true, QStringLiteral("Laying out \u201CArchive\u201D\u2026"));
+    EXPECT_EQ(steps.missing(), nullptr) << "during the work, the step that did not come: " << steps.missing();
+    EXPECT_EQ(outcome, ScriptLoad::Outcome::Cancelled) << "the progress window's Escape cancelled the work";
+    EXPECT_NE(script->Prompter(), nullptr) << "the show is still up";
+}
+
+// A Word document opened from the editor while the show runs: its
+// conversion's window leaves the show its keys and frames (Space pauses
+// and runs it, Up changes its speed, the text moves on the talent's
+// screen), and the conversion then finishes into a script.
+TEST_P(OpenDuringShowTest, TheShowKeepsItsKeysWhileAWordDocumentConverts)
+{
+    const QString document = wordDocument();
+    ASSERT_FALSE(document.isEmpty());
+    IPrompterWindow* prompter = runningShowBehindEditor();
+    ASSERT_NE(prompter, nullptr) << "the show came up and runs";
+    clsPrompter& engine = containerOf(prompter)->oPrompter();
+    QWindow* show = outputOf(prompter)->window()->windowHandle();
+    const double speed = engine.CurrentSpeed();
+    const auto conversionUp = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<winWordConversion*>(w) && w->isVisible() && w->windowHandle()->isExposed())
+                return true;
+        return false;
+    };
+    double position = 0;
+    QImage before;
+    QImage after;
+    StepsDuringOpen steps({
+        {"the conversion's window up", conversionUp, [show] { show->requestActivate(); }},
+        {"the operator's click brought the show's keyboard back", [show] { return show->isActive(); },
+         [] { keyToKeyboardWindow(Qt::Key_Space); }},
+        {"Space paused the show", [&] { return !engine.IsRunning() && show->isActive(); },
+         [] { keyToKeyboardWindow(Qt::Key_Space); }},
+        {"Space ran the show again", [&] { return engine.IsRunning(); }, [] { keyToKeyboardWindow(Qt::Key_Up); }},
+        {"Up changed the speed", [&] { return engine.CurrentSpeed() != speed; },
+         [&] {
+             position = engine.Position();
+             before = screenShot(talentScreen(), QStringLiteral("word-conversion-during-show-before"));
+         }},
+        {"the text moved on", [&] { return std::abs(engine.Position() - position) >= 10; },
+         [&] {
+             after = screenShot(talentScreen(), QStringLiteral("word-conversion-during-show-after"));
+             release();
+         }},
+    });
+    app->ScriptManager().FileOpenRecentAction(document);
+    EXPECT_EQ(steps.missing(), nullptr) << "during the conversion, the step that did not come: " << steps.missing();
+    EXPECT_TRUE(engine.IsRunning()) << "the show ran on";
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(after.isNull());
+    // The talent's picture moved: its bands of ink stand elsewhere.
+    const auto tops = [](const QImage& image) {
+        std::vector<int> rows;
+        for (const InkBand& band : inkBands(image, 0, image.height()))
+            rows.push_back(band.top);
+        return rows;
+    };
+    EXPECT_FALSE(tops(before).empty()) << "the talent's screen shows text";
+    EXPECT_NE(tops(before), tops(after)) << "the talent's text moved during the conversion";
+    bool converted = false;
+    for (int i = 0; i < app->ScriptManager().ScriptList().ItemCount(); ++i)
+        if (auto* window = dynamic_cast<QWidget*>(app->ScriptManager().ScriptList().Item(i)->Editor()))
+            converted = converted || window->windowTitle().contains(QStringLiteral("Evening News"));
+    EXPECT_TRUE(converted) << "the conversion finished in a script window";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, OpenDuringShowTest,
+                         ::testing::Values(ShowCase{"direct_full_screen", false, true},
+                                           ShowCase{"opengl_full_screen", true, true}),
                          showCaseName);
 
 } // namespace
