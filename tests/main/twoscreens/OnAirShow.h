@@ -136,7 +136,9 @@ protected:
         if (!editor)
             return nullptr;
         editor->setGeometry(100, 80, 900, 600);
-        return QTest::qWaitForWindowExposed(editor) ? editor : nullptr;
+        // A window manager just started or ended, on a loaded machine, can
+        // take longer than Qt's default five seconds to map the window.
+        return QTest::qWaitForWindowExposed(editor, 20000) ? editor : nullptr;
     }
 
     // That many lines of the same short words, as a file's bytes and as an
