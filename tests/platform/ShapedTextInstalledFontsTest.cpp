@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -270,12 +271,28 @@ struct Tally {
     std::map<std::string, int> scriptFaces;
 };
 
+// Qt's answers for a font as it gives them from the start. Qt's engine
+// renders a glyph at a quarter-pixel offset by setting that offset on the
+// FreeType face it shares among all sizes of a file, and leaves it there;
+// the outline points it reads for anchors (marks placed at a point of a
+// glyph's outline, as Noto Nastaliq Urdu places them) then move by that
+// offset, so that Qt places marks a quarter, half or three quarters of a
+// pixel otherwise after drawing than before. A glyph loaded through a
+// transform that no glyph set keeps (a projective one, its linear part
+// plain) is loaded afresh at offset zero, which sets the face back.
+void qtFaceAtRest(const QFont& font)
+{
+    const QTransform projective(1, 0, 1e-4, 0, 1, 1e-4, 0, 0, 1);
+    QRawFont::fromFont(font).alphaMapForGlyph(0, QRawFont::PixelAntialiasing, projective);
+}
+
 // Qt's own answers for one text in one font: the width of any part of it
 // shaped alone, and the glyph clusters of the whole laid out as one line.
 class QtText {
 public:
     QtText(const QFont& font, const std::u32string& text) : font(font), metrics(font), q(qstringOf(text))
     {
+        qtFaceAtRest(font);
         for (size_t k = 0, u = 0; k <= text.size(); ++k) {
             at.push_back(static_cast<int>(u));
             u += k < text.size() && text[k] > 0xFFFF ? 2 : 1;
@@ -523,6 +540,7 @@ QImage drawnByQt(const QFont& font, const QString& word, QSize size, QPointF ori
     QPainter painter(&image);
     painter.setPen(Qt::black);
     painter.setFont(font);
+    qtFaceAtRest(font);
     painter.drawText(origin, word);
     return image;
 }
@@ -537,12 +555,6 @@ void checkDrawn(const NamedFace& face, const std::u32string& word, bool oneScrip
     const QSize size(static_cast<int>(std::ceil(metrics.horizontalAdvance(q) + 3 * face.spec.size)),
                      static_cast<int>(std::ceil(metrics.height())) + 6);
     ++tally.drawn;
-    // Each way drawn once before the drawings compared: Qt's raster engine
-    // draws a glyph it has not cached yet otherwise than one from its cache
-    // (in a few Nastaliq words a hundred pixels apart), and the two ways
-    // share the cache.
-    drawnKept(*shaped, size, origin);
-    drawnByQt(font, q, size, origin);
     const QImage kept = drawnKept(*shaped, size, origin);
     if (kept != drawnByQt(font, q, size, origin))
         failures.add(oneScript ? "words drawn otherwise" : "words drawn otherwise among scripts", [&] {
