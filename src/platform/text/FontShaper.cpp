@@ -14,6 +14,7 @@
 #include <cmath>
 #include <array>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -68,6 +69,18 @@ public:
         return has;
     }
 
+    // Whether no substitution or positioning of the font takes in the
+    // space glyph (as one of its glyphs, or before or after them), and
+    // the font has no tables HarfBuzz shapes with besides (Apple's,
+    // Graphite's, or the old kerning table, whose pairs may hold a space):
+    // asked once.
+    bool spacesStandAlone()
+    {
+        if (m_spaces < 0)
+            m_spaces = noLookupTakesSpace() ? 1 : 0;
+        return m_spaces == 1;
+    }
+
     size_t bytes() const
     {
         // HarfBuzz's own tables of lookups and maps come to about as much
@@ -101,7 +114,108 @@ private:
         return hb_blob_reference(blob);
     }
 
+    bool noLookupTakesSpace() const
+    {
+        if (hb_aat_layout_has_substitution(m_face) || hb_aat_layout_has_positioning(m_face)
+            || hb_aat_layout_has_tracking(m_face))
+            return false;
+        // The old kerning table, and Graphite's rules (which HarfBuzz
+        // follows where it is built with Graphite).
+        for (const hb_tag_t tag : {HB_TAG('k', 'e', 'r', 'n'), HB_TAG('S', 'i', 'l', 'f')}) {
+            hb_blob_t* table = hb_face_reference_table(m_face, tag);
+            const bool has = hb_blob_get_length(table) > 0;
+            hb_blob_destroy(table);
+            if (has)
+                return false;
+        }
+        hb_font_t* font = hb_font_create(m_face);
+        hb_codepoint_t space = 0;
+        const bool hasSpace = hb_font_get_nominal_glyph(font, U' ', &space) && space != 0;
+        hb_font_destroy(font);
+        if (!hasSpace)
+            return false;
+        // The lookups of every feature that may be on (all but those
+        // HarfBuzz turns on only when asked, which Qt never asks for); a
+        // lookup called only from another's context sees only what that
+        // one takes in. A space a substitution puts out is taken in by no
+        // later lookup unless that lookup takes in a space.
+        hb_set_t* lookups = hb_set_create();
+        std::array<hb_set_t*, 3> sets{hb_set_create(), hb_set_create(), hb_set_create()};
+        bool takes = false;
+        for (const hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+            hb_set_clear(lookups);
+            std::array<hb_tag_t, 64> tags{};
+            for (unsigned start = 0;;) {
+                unsigned count = tags.size();
+                hb_ot_layout_table_get_feature_tags(m_face, table, start, &count, tags.data());
+                for (unsigned f = 0; f < count; ++f)
+                    if (!onlyWhenAsked(tags[f]))
+                        addLookupsOf(table, start + f, lookups);
+                start += count;
+                if (count < tags.size())
+                    break;
+            }
+            for (hb_codepoint_t i = HB_SET_VALUE_INVALID; !takes && hb_set_next(lookups, &i);) {
+                for (hb_set_t* set : sets)
+                    hb_set_clear(set);
+                hb_ot_layout_lookup_collect_glyphs(m_face, table, i, sets[0], sets[1], sets[2], nullptr);
+                takes = std::any_of(sets.begin(), sets.end(), [space](hb_set_t* set) { return hb_set_has(set, space); });
+            }
+        }
+        for (hb_set_t* set : sets)
+            hb_set_destroy(set);
+        hb_set_destroy(lookups);
+        return !takes;
+    }
+
+    void addLookupsOf(hb_tag_t table, unsigned feature, hb_set_t* into) const
+    {
+        std::array<unsigned, 64> indexes{};
+        for (unsigned start = 0;;) {
+            unsigned count = indexes.size();
+            hb_ot_layout_feature_get_lookups(m_face, table, feature, start, &count, indexes.data());
+            for (unsigned k = 0; k < count; ++k)
+                hb_set_add(into, indexes[k]);
+            start += count;
+            if (count < indexes.size())
+                break;
+        }
+    }
+
+    // Features HarfBuzz applies to horizontal text only when asked for
+    // them: alternates, stylistic sets and variants, figures, cases and
+    // widths, vertical forms.
+    static bool onlyWhenAsked(hb_tag_t tag)
+    {
+        static const std::array<hb_tag_t, 56> kAsked = {
+            HB_TAG('a', 'a', 'l', 't'), HB_TAG('s', 'a', 'l', 't'), HB_TAG('s', 'w', 's', 'h'),
+            HB_TAG('c', 's', 'w', 'h'), HB_TAG('n', 'a', 'l', 't'), HB_TAG('o', 'r', 'n', 'm'),
+            HB_TAG('h', 'i', 's', 't'), HB_TAG('h', 'l', 'i', 'g'), HB_TAG('d', 'l', 'i', 'g'),
+            HB_TAG('s', 'm', 'c', 'p'), HB_TAG('c', '2', 's', 'c'), HB_TAG('p', 'c', 'a', 'p'),
+            HB_TAG('c', '2', 'p', 'c'), HB_TAG('u', 'n', 'i', 'c'), HB_TAG('t', 'i', 't', 'l'),
+            HB_TAG('o', 'n', 'u', 'm'), HB_TAG('l', 'n', 'u', 'm'), HB_TAG('p', 'n', 'u', 'm'),
+            HB_TAG('t', 'n', 'u', 'm'), HB_TAG('s', 'u', 'p', 's'), HB_TAG('s', 'u', 'b', 's'),
+            HB_TAG('s', 'i', 'n', 'f'), HB_TAG('o', 'r', 'd', 'n'), HB_TAG('z', 'e', 'r', 'o'),
+            HB_TAG('c', 'a', 's', 'e'), HB_TAG('c', 'p', 's', 'p'), HB_TAG('j', 'a', 'l', 't'),
+            HB_TAG('h', 'n', 'g', 'l'), HB_TAG('h', 'o', 'j', 'o'), HB_TAG('j', 'p', '7', '8'),
+            HB_TAG('j', 'p', '8', '3'), HB_TAG('j', 'p', '9', '0'), HB_TAG('j', 'p', '0', '4'),
+            HB_TAG('n', 'l', 'c', 'k'), HB_TAG('t', 'r', 'a', 'd'), HB_TAG('s', 'm', 'p', 'l'),
+            HB_TAG('e', 'x', 'p', 't'), HB_TAG('f', 'w', 'i', 'd'), HB_TAG('h', 'w', 'i', 'd'),
+            HB_TAG('p', 'w', 'i', 'd'), HB_TAG('q', 'w', 'i', 'd'), HB_TAG('t', 'w', 'i', 'd'),
+            HB_TAG('h', 'a', 'l', 't'), HB_TAG('p', 'a', 'l', 't'), HB_TAG('v', 'h', 'a', 'l'),
+            HB_TAG('v', 'p', 'a', 'l'), HB_TAG('v', 'e', 'r', 't'), HB_TAG('v', 'r', 't', '2'),
+            HB_TAG('v', 'k', 'n', 'a'), HB_TAG('v', 'k', 'r', 'n'), HB_TAG('v', 'a', 'l', 't'),
+            HB_TAG('r', 'u', 'b', 'y'), HB_TAG('i', 't', 'a', 'l'), HB_TAG('m', 'g', 'r', 'k'),
+            HB_TAG('a', 'f', 'r', 'c'), HB_TAG('s', 'i', 'z', 'e'),
+        };
+        const char a = static_cast<char>(tag >> 24);
+        const char b = static_cast<char>(tag >> 16);
+        const bool numbered = (a == 's' && b == 's') || (a == 'c' && b == 'v'); // ss01-ss20, cv01-cv99
+        return numbered || std::find(kAsked.begin(), kAsked.end(), tag) != kAsked.end();
+    }
+
     QRawFont m_raw;
+    int m_spaces = -1;
     std::unordered_map<hb_tag_t, hb_blob_t*> m_tables;
     size_t m_tableBytes = 0;
     hb_face_t* m_face;
@@ -131,8 +245,39 @@ FontShaper::FontShaper(std::shared_ptr<FontFile> file, int pixelSize) : m_file(s
     hb_font_set_ppem(m_font, static_cast<unsigned>(px), static_cast<unsigned>(px));
 }
 
+// The faces that keep words shaped, for dropWordShapes.
+class FontShaperWords {
+public:
+    static std::unordered_set<FontShaper*>& keeping()
+    {
+        static std::unordered_set<FontShaper*> shapers;
+        return shapers;
+    }
+};
+
+void FontShaper::dropWordShapes()
+{
+    for (FontShaper* shaper : FontShaperWords::keeping())
+        shaper->m_words = {};
+    FontShaperWords::keeping().clear();
+}
+
+void FontShaper::forgetWords()
+{
+    if (!m_words.empty())
+        FontShaperWords::keeping().erase(this);
+    m_words = {};
+}
+
+size_t FontShaper::WordKeyHash::operator()(const WordKey& key) const
+{
+    return std::hash<std::u32string>()(key.word) ^ (static_cast<size_t>(key.script) << 1)
+           ^ static_cast<size_t>(key.rightToLeft);
+}
+
 FontShaper::~FontShaper()
 {
+    forgetWords();
     if (m_qtFont != nullptr)
         hb_font_destroy(m_qtFont);
     hb_font_destroy(m_font);
@@ -155,7 +300,74 @@ uint32_t FontShaper::scriptTagOf(char32_t c)
                : static_cast<uint32_t>(script);
 }
 
+namespace {
+
+// What stays with the space before it as one cluster: a mark, a joiner or
+// a variation selector.
+bool extendsSpace(char32_t c)
+{
+    if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF))
+        return true;
+    const auto category = hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
+    return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK
+           || category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK
+           || category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+}
+
+// Words kept per face at most: past them, the face starts again.
+constexpr size_t kWordsKept = 8192;
+
+} // namespace
+
 bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into)
+{
+    if (text.find(U' ') == std::u32string_view::npos || !m_file->spacesStandAlone())
+        return shapeWhole(text, script, rightToLeft, into);
+    into.clear();
+    size_t k = 0;
+    while (k < text.size()) {
+        size_t end = k + 1;
+        if (text[k] == U' ') {
+            while (end < text.size() && extendsSpace(text[end]))
+                ++end;
+        } else {
+            end = std::min(text.find(U' ', k), text.size());
+        }
+        const std::vector<Glyph>* word = wordShape(text.substr(k, end - k), script, rightToLeft);
+        if (word == nullptr)
+            return false;
+        const size_t first = into.size();
+        into.insert(into.end(), word->begin(), word->end());
+        for (size_t g = first; g < into.size(); ++g)
+            into[g].cluster += static_cast<uint32_t>(k);
+        // Nothing reaches across a space: breaking beside one is safe.
+        if (k > 0 && first < into.size())
+            into[first].unsafeToBreak = false;
+        k = end;
+    }
+    return true;
+}
+
+const std::vector<FontShaper::Glyph>* FontShaper::wordShape(std::u32string_view word, uint32_t script,
+                                                            bool rightToLeft)
+{
+    m_probe.word.assign(word);
+    m_probe.script = script;
+    m_probe.rightToLeft = rightToLeft;
+    const auto found = m_words.find(m_probe);
+    if (found != m_words.end())
+        return &found->second;
+    std::vector<Glyph> glyphs;
+    if (!shapeWhole(word, script, rightToLeft, glyphs))
+        return nullptr;
+    if (m_words.size() >= kWordsKept)
+        m_words.clear();
+    if (m_words.empty())
+        FontShaperWords::keeping().insert(this);
+    return &m_words.emplace(m_probe, std::move(glyphs)).first->second;
+}
+
+bool FontShaper::shapeWhole(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into)
 {
     into.clear();
     if (text.empty())
@@ -372,6 +584,7 @@ void FontShaper::takeAdvancesFrom(const QRawFont& raw, Hinting hinting)
     m_loadFlags = hinting == Hinting::full ? FT_LOAD_TARGET_NORMAL
                   : hinting == Hinting::light ? FT_LOAD_TARGET_LIGHT
                                               : FT_LOAD_NO_HINTING;
+    forgetWords();
     m_raw = raw;
     m_qtAdvances.clear();
     m_qtAdvances.resize((hb_face_get_glyph_count(m_file->hb()) + kAdvancePage - 1) / kAdvancePage);

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -71,7 +72,14 @@ public:
     // The glyphs are in the text's order, as Qt keeps them (right-to-left
     // text's glyphs reversed from the order shown). False where HarfBuzz
     // could not shape it.
+    // In a font whose substitutions and positionings never take in a space
+    // (U+0020), no shaping reaches across one, so the words between spaces
+    // are shaped each alone, and each word once (kept until
+    // dropWordShapes): the glyphs are those of the item shaped whole.
     bool shapeItem(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into);
+    // Lets go of the words every face keeps shaped (after a document's
+    // layout, say: a text shapes the words it has again as it meets them).
+    static void dropWordShapes();
     // Whether the font has tables of substitution for the script (a
     // HarfBuzz script tag), or Apple's tables of shaping.
     bool hasTablesFor(uint32_t script) const;
@@ -102,4 +110,25 @@ private:
     // FreeType's flags Qt loads them with.
     std::unique_ptr<shapedoutline::GlyphPoints> m_points;
     int32_t m_loadFlags = 0;
+
+    // Shapes the text as one buffer (see shapeItem).
+    bool shapeWhole(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into);
+    // The glyphs of a word shaped alone (clusters from its start), shaped
+    // on first use; null where HarfBuzz could not shape it.
+    const std::vector<Glyph>* wordShape(std::u32string_view word, uint32_t script, bool rightToLeft);
+    struct WordKey {
+        std::u32string word;
+        uint32_t script = 0;
+        bool rightToLeft = false;
+        bool operator==(const WordKey&) const = default;
+    };
+    struct WordKeyHash {
+        size_t operator()(const WordKey& key) const;
+    };
+    std::unordered_map<WordKey, std::vector<Glyph>, WordKeyHash> m_words;
+    // A look-up key kept to be filled in, so that finding a word kept
+    // allocates nothing.
+    WordKey m_probe;
+    void forgetWords();
+    friend class FontShaperWords;
 };

@@ -1123,6 +1123,8 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
 
 uint64_t ShapedText::fontSetChanges() { return shapedtext::changesOfFontsOnOffer(); }
 
+void ShapedText::dropWordShapes() { FontShaper::dropWordShapes(); }
+
 size_t ShapedText::bytes() const
 {
     return sizeof(ShapedText) + sizeof(Data) + d->text.capacity() * sizeof(char32_t)

@@ -101,6 +101,9 @@ public:
     // added or removed): what is learnt of Qt's choice of faces holds for
     // one value of it.
     static uint64_t fontSetChanges();
+    // Lets go of the words the faces keep shaped (see FontShaper): after a
+    // document's layout, which meets most of its words many times.
+    static void dropWordShapes();
 
     ~ShapedText();
     ShapedText(const ShapedText&) = delete;

@@ -12,6 +12,7 @@
 
 #include "platform/system/Errors.h"
 #include "platform/system/WorkPulse.h"
+#include "platform/text/ShapedText.h"
 #include "textengine/pages/FTInsertionPoint.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTLineKeeper.h"
@@ -98,9 +99,14 @@ void FTDocument::compose()
         return;
     ++s_compositions;
     ++composingDepth;
+    // The words shaped for the layout are let go once it is done.
     struct Leave {
         int32_t& depth;
-        ~Leave() { --depth; }
+        ~Leave()
+        {
+            if (--depth == 0)
+                ShapedText::dropWordShapes();
+        }
     } leave{composingDepth};
     // Lines of paragraphs out of use are let go between paragraphs below,
     // not from the event loop that the progress of a long load runs.
