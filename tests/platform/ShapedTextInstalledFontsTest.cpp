@@ -277,13 +277,16 @@ struct Tally {
 // the outline points it reads for anchors (marks placed at a point of a
 // glyph's outline, as Noto Nastaliq Urdu places them) then move by that
 // offset, so that Qt places marks a quarter, half or three quarters of a
-// pixel otherwise after drawing than before. A glyph loaded through a
-// transform that no glyph set keeps (a projective one, its linear part
-// plain) is loaded afresh at offset zero, which sets the face back.
+// pixel otherwise after drawing than before. A glyph rendered turned by an
+// angle not rendered at lately (Qt keeps the glyphs of the last few turns)
+// leaves the face turned, which Qt's next use of the face unturned sets
+// back, offset and all.
 void qtFaceAtRest(const QFont& font)
 {
-    const QTransform projective(1, 0, 1e-4, 0, 1, 1e-4, 0, 0, 1);
-    QRawFont::fromFont(font).alphaMapForGlyph(0, QRawFont::PixelAntialiasing, projective);
+    static int turns = 0;
+    QTransform turned;
+    turned.rotate(1e-3 * (1 + turns++ % 1000));
+    QRawFont::fromFont(font).alphaMapForGlyph(0, QRawFont::PixelAntialiasing, turned);
 }
 
 // Qt's own answers for one text in one font: the width of any part of it
