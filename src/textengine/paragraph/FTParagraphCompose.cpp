@@ -752,6 +752,7 @@ void FTParagraph::trimEndPosition(int32_t startItem, int32_t startPlace, int32_t
     } else {
         const int32_t s = getPosition(startItem, startPlace);
         int32_t space = -1;
+        bool allowed = false;
         const ScriptBreaks breaks = scriptBreaks(s, l);
         for (int32_t i = l; i >= s; --i) {
             if (isSpace(composeCharacterAt(i))) {
@@ -760,15 +761,17 @@ void FTParagraph::trimEndPosition(int32_t startItem, int32_t startPlace, int32_t
             }
             if (breaks.allowedAfter(i)) {
                 // A break Unicode allows inside text written without spaces
-                // (between ideographs, after a full stop of theirs).
+                // (between ideographs, after a full stop of theirs): never
+                // inside a cluster.
                 end = i;
+                allowed = true;
                 break;
             }
         }
         if (space < 0) {
             // One word, or part of one: cut where the width was reached,
             // but never inside a character the user sees as one.
-            if (end == l && breaks.complex)
+            if (!allowed && end == l && breaks.complex)
                 end = clusterEndAtOrBefore(s, l);
             if (end != l)
                 getIndexOffsetFromPosition(end, endItem, endPlace);
