@@ -657,7 +657,11 @@ void ShapedText::Data::build(const Context& context)
     // A caret never stands inside what Qt takes as one character (its
     // grapheme clusters, tailored for the scripts that join consonants).
     if (!TextBoundaries::isSimple(text)) {
-        const std::vector<int32_t> graphemes = TextBoundaries::graphemeBoundaries(text);
+        std::vector<int32_t> found;
+        if (context.graphemes.empty())
+            found = TextBoundaries::graphemeBoundaries(text);
+        const std::span<const int32_t> graphemes = context.graphemes.empty() ? std::span<const int32_t>(found)
+                                                                             : context.graphemes;
         size_t g = 0;
         for (int32_t k = 1; k < n; ++k) {
             while (g < graphemes.size() && graphemes[g] < k)

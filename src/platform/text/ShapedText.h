@@ -47,6 +47,9 @@ public:
         std::span<const uint8_t> levels;
         uint8_t baseLevel = 0;
         std::span<const TextScripts::Run> scripts;
+        // The grapheme boundaries of the characters as their paragraph
+        // has them (0 and the count included); empty to find them here.
+        std::span<const int32_t> graphemes;
     };
 
     static std::shared_ptr<const ShapedText> shape(const FontSpec& font, std::u32string_view text,

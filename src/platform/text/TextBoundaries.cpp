@@ -224,6 +224,11 @@ std::vector<int32_t> graphemeBoundaries(std::u32string_view text)
 std::vector<int32_t> lineBreakOpportunities(std::u32string_view text)
 {
     const std::vector<int32_t> clusters = graphemeBoundaries(text);
+    return lineBreakOpportunities(text, clusters);
+}
+
+std::vector<int32_t> lineBreakOpportunities(std::u32string_view text, std::span<const int32_t> clusters)
+{
     // The finder offers a break after every Hangul syllable, as Unicode's
     // default rules do; it is asked about the text with each Hangul letter
     // read as a Latin one, which breaks Korean at its spaces and next to

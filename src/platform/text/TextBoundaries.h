@@ -11,6 +11,7 @@
 #include "platform/text/Text.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,8 @@ std::vector<int32_t> graphemeBoundaries(std::u32string_view text);
 // do, so a Korean line breaks at its spaces (and next to ideographs, kana or
 // punctuation that allows a break), not between its syllables.
 std::vector<int32_t> lineBreakOpportunities(std::u32string_view text);
+// The same, given the text's grapheme boundaries (graphemeBoundaries).
+std::vector<int32_t> lineBreakOpportunities(std::u32string_view text, std::span<const int32_t> graphemes);
 
 // The positions 0 .. text.size() at which Unicode's word segmentation puts a
 // boundary, ascending (0 and text.size() included): a word of letters is one

@@ -7,6 +7,7 @@
 #include "textengine/items/FTStyleRun.h"
 
 #include "platform/text/ShapedText.h"
+#include "platform/text/TextBoundaries.h"
 #include "textengine/items/FTRunShaping.h"
 #include "textengine/paragraph/FTParagraph.h"
 
@@ -118,8 +119,16 @@ FTStyleRun::Shaped FTStyleRun::shapedAt(double scale)
                 made.text = editedShaping(old, made, face);
         if (!made.text) {
             Text scratch;
-            const ShapedText::Context context{made.levels, made.baseLevel, made.scripts};
-            made.text = std::make_shared<const FTRunShaping>(ShapedText::shape(face, text.view(scratch), context));
+            const std::u32string_view characters = text.view(scratch);
+            // The clusters as the paragraph's analysis found them, found
+            // once with its line breaks.
+            std::vector<int32_t> graphemes;
+            const std::shared_ptr<FTParagraph> owner = getParagraph();
+            if (known && owner && !TextBoundaries::isSimple(characters)
+                && !owner->graphemesOf(getStartPosition() - 1, characters, graphemes))
+                graphemes.clear();
+            const ShapedText::Context context{made.levels, made.baseLevel, made.scripts, graphemes};
+            made.text = std::make_shared<const FTRunShaping>(ShapedText::shape(face, characters, context));
         }
     }
     // The one kept before stays (another size or scale, for a view going
@@ -182,7 +191,7 @@ std::shared_ptr<const FTRunShaping> FTStyleRun::editedShaping(const Extras::Shap
         std::vector<uint8_t> levels;
         if (!made.levels.empty())
             levels.assign(made.levels.begin() + first, made.levels.begin() + end);
-        const ShapedText::Context context{levels, made.baseLevel, scripts};
+        const ShapedText::Context context{levels, made.baseLevel, scripts, {}};
         return ShapedText::shape(face, now.substr(static_cast<size_t>(first), static_cast<size_t>(end - first)),
                                  context);
     };

@@ -136,6 +136,10 @@ public:
     // there.
     bool contextOf(int32_t at, std::u32string_view characters, std::vector<uint8_t>& levels,
                    std::vector<TextScripts::Run>& scripts) const;
+    // The grapheme boundaries of those characters within the paragraph,
+    // counted from 'at' (0 and their count included); false as above, and
+    // where the paragraph keeps no analysis.
+    bool graphemesOf(int32_t at, std::u32string_view characters, std::vector<int32_t>& into) const;
     double getLineSpacing() const { return pa->lineSpacing; }
     int32_t getParagraphStyle() const { return pa->paragraphStyle; }
     double getAfterParagraphSpace() const { return pa->afterSpace; }

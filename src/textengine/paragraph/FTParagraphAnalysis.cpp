@@ -91,10 +91,43 @@ bool FTParagraphAnalysis::madeFrom(const FTParagraph& paragraph) const
 const std::vector<int32_t>& FTParagraphAnalysis::lineBreaks() const
 {
     if (!breaksFound) {
-        breaks = TextBoundaries::lineBreakOpportunities(text);
+        std::vector<int32_t> scratch;
+        breaks = TextBoundaries::lineBreakOpportunities(text, graphemesOnce(scratch));
         breaksFound = true;
     }
     return breaks;
+}
+
+const std::vector<int32_t>& FTParagraphAnalysis::graphemesOnce(std::vector<int32_t>& scratch) const
+{
+    const auto n = static_cast<int32_t>(text.size());
+    if (!clustersFound) {
+        scratch = TextBoundaries::graphemeBoundaries(text);
+        clusterStarts.assign(static_cast<size_t>(n) / 64 + 1, 0);
+        for (const int32_t b : scratch)
+            clusterStarts[static_cast<size_t>(b) / 64] |= uint64_t(1) << (b % 64);
+        clustersFound = true;
+        return scratch;
+    }
+    scratch.clear();
+    for (int32_t k = 0; k <= n; ++k)
+        if ((clusterStarts[static_cast<size_t>(k) / 64] >> (k % 64) & 1) != 0)
+            scratch.push_back(k);
+    return scratch;
+}
+
+void FTParagraphAnalysis::graphemesWithin(int32_t at, int32_t n, std::vector<int32_t>& into) const
+{
+    into.clear();
+    if (!clustersFound) {
+        std::vector<int32_t> scratch;
+        graphemesOnce(scratch);
+    }
+    into.push_back(0);
+    for (int32_t k = at + 1; k < at + n; ++k)
+        if ((clusterStarts[static_cast<size_t>(k) / 64] >> (k % 64) & 1) != 0)
+            into.push_back(k - at);
+    into.push_back(n);
 }
 
 const std::vector<FTParagraphAnalysis::ScriptRun>& FTParagraphAnalysis::scriptRuns() const
@@ -115,6 +148,20 @@ std::shared_ptr<const FTParagraphAnalysis> FTParagraph::analysis() const
     auto made = std::make_shared<const FTParagraphAnalysis>(FTParagraphAnalysis::of(*this));
     extras.keepAnalysis(made);
     return made;
+}
+
+bool FTParagraph::graphemesOf(int32_t at, std::u32string_view characters, std::vector<int32_t>& into) const
+{
+    into.clear();
+    // Only from an analysis the paragraph keeps: one made for this ask
+    // alone would look through the whole paragraph for each of its runs.
+    const std::shared_ptr<const FTParagraphAnalysis>& whole = extras.analysis();
+    if (!whole || !whole->madeFrom(*this) || at < 0
+        || at + static_cast<int32_t>(characters.size()) > static_cast<int32_t>(whole->text.size())
+        || std::u32string_view(whole->text).substr(static_cast<size_t>(at), characters.size()) != characters)
+        return false;
+    whole->graphemesWithin(at, static_cast<int32_t>(characters.size()), into);
+    return true;
 }
 
 bool FTParagraph::contextOf(int32_t at, std::u32string_view characters, std::vector<uint8_t>& levels,

@@ -43,6 +43,10 @@ struct FTParagraphAnalysis {
     // (1 .. text.size() - 1; Korean at its spaces, as Qt's layout breaks it):
     // found when a line first asks.
     const std::vector<int32_t>& lineBreaks() const;
+    // The grapheme boundaries of text within [at, at + n), counted from at,
+    // 0 and n included (TextBoundaries::graphemeBoundaries of the whole
+    // paragraph, found once, with its line breaks).
+    void graphemesWithin(int32_t at, int32_t n, std::vector<int32_t>& into) const;
 
     // The paragraph's characters as its lines hold them.
     static Text textOf(const FTParagraph& paragraph);
@@ -65,6 +69,11 @@ private:
     std::vector<Source> sources;
     mutable std::vector<int32_t> breaks;
     mutable bool breaksFound = false;
+    // Where a grapheme cluster starts, a bit a character (kept small: the
+    // boundaries themselves are made again for the part asked).
+    mutable std::vector<uint64_t> clusterStarts;
+    mutable bool clustersFound = false;
+    const std::vector<int32_t>& graphemesOnce(std::vector<int32_t>& scratch) const;
     mutable std::vector<ScriptRun> scripts;
     mutable bool scriptsFound = false;
 };

@@ -54,7 +54,7 @@ TEST(FTRunShapingTest, EditsShapedAroundThemselvesMeasureAsTheTextShapedWhole)
         const std::vector<uint8_t> noLevels;
         const auto context = [&](const std::u32string& of) {
             (void)of;
-            return ShapedText::Context{noLevels, c.level, {}};
+            return ShapedText::Context{noLevels, c.level, {}, {}};
         };
         auto shaping = std::make_shared<const FTRunShaping>(ShapedText::shape(c.font, text, context(text)));
         bool keptParts = false;
