@@ -218,7 +218,7 @@ std::vector<QByteArray> namingTablesOf(const QString& path)
 
 // A face as the program names it, and what it was found to be.
 struct NamedFace {
-    FontSpec spec;
+    FontSpec asked;
     std::string name;
     // Bold or italic made up by Qt from a face without.
     bool madeUp = false;
@@ -441,12 +441,12 @@ void checkText(const NamedFace& face, const Words& words, Random& random, Failur
     ShapedText::Context context;
     context.levels = levels;
     context.baseLevel = BidiOrder::firstStrong(text) < 0 ? 1 : 0;
-    const auto shaped = ShapedText::shape(face.spec, text, context);
-    QtText qt(face.spec.toQFont(), text);
+    const auto shaped = ShapedText::shape(face.asked, text, context);
+    QtText qt(face.asked.toQFont(), text);
     const std::vector<int32_t> scripts = scriptOfEach(TextScripts::runs(text), text.size());
     ++tally.texts;
     const auto where = [&face, &qt](int32_t first, int32_t end) {
-        return face.name + " " + std::to_string(static_cast<int>(face.spec.size)) + "px \""
+        return face.name + " " + std::to_string(static_cast<int>(face.asked.size)) + "px \""
                + qt.part(first, end).toStdString() + "\" [" + std::to_string(first) + ", " + std::to_string(end)
                + ")";
     };
@@ -473,7 +473,7 @@ void checkText(const NamedFace& face, const Words& words, Random& random, Failur
     // A word as a text of its own, as Qt measures it alone.
     const auto checkAlone = [&](int32_t first, int32_t end) {
         ++tally.parts;
-        const auto word = ShapedText::shape(face.spec, std::u32string_view(text).substr(
+        const auto word = ShapedText::shape(face.asked, std::u32string_view(text).substr(
                                                            static_cast<size_t>(first), static_cast<size_t>(end - first)));
         const double a = word->width(0, word->size());
         const double b = qt.widthAlone(first, end);
@@ -499,7 +499,7 @@ void checkText(const NamedFace& face, const Words& words, Random& random, Failur
         if (words.oneScript && w + 2 < words.spans.size() && random.below(3) == 0)
             check(start, words.spans[w + 1 + random.below(2)].second);
     }
-    if (static_cast<int>(face.spec.size) != kCutSize)
+    if (static_cast<int>(face.asked.size) != kCutSize)
         return;
     for (int32_t k = 1; k < n; ++k) {
         if (!shaped->isClusterBoundary(k))
@@ -550,18 +550,18 @@ QImage drawnByQt(const QFont& font, const QString& word, QSize size, QPointF ori
 
 void checkDrawn(const NamedFace& face, const std::u32string& word, bool oneScript, Failures& failures, Tally& tally)
 {
-    const auto shaped = ShapedText::shape(face.spec, word);
-    const QFont font = face.spec.toQFont();
+    const auto shaped = ShapedText::shape(face.asked, word);
+    const QFont font = face.asked.toQFont();
     const QFontMetricsF metrics(font);
     const QString q = qstringOf(word);
-    const QPointF origin(std::ceil(face.spec.size), std::ceil(metrics.ascent()) + 2);
-    const QSize size(static_cast<int>(std::ceil(metrics.horizontalAdvance(q) + 3 * face.spec.size)),
+    const QPointF origin(std::ceil(face.asked.size), std::ceil(metrics.ascent()) + 2);
+    const QSize size(static_cast<int>(std::ceil(metrics.horizontalAdvance(q) + 3 * face.asked.size)),
                      static_cast<int>(std::ceil(metrics.height())) + 6);
     ++tally.drawn;
     const QImage kept = drawnKept(*shaped, size, origin);
     if (kept != drawnByQt(font, q, size, origin))
         failures.add(oneScript ? "words drawn otherwise" : "words drawn otherwise among scripts", [&] {
-            return face.name + " " + std::to_string(static_cast<int>(face.spec.size)) + "px \"" + q.toStdString()
+            return face.name + " " + std::to_string(static_cast<int>(face.asked.size)) + "px \"" + q.toStdString()
                    + "\": its kept glyphs are not drawn as Qt draws the word";
         });
 }
@@ -618,9 +618,9 @@ struct Reached {
     QByteArray table;
     QString style;
 
-    static Reached of(const FontSpec& spec)
+    static Reached of(const FontSpec& asked)
     {
-        Reached r{QRawFont::fromFont(spec.toQFont()), {}, {}};
+        Reached r{QRawFont::fromFont(asked.toQFont()), {}, {}};
         r.table = r.raw.fontTable("name");
         r.style = r.raw.styleName();
         return r;
@@ -737,7 +737,7 @@ TEST(ShapedTextInstalledFontsTest, EveryInstalledFaceShapesAsQtDoes)
                     if (face.madeUp && pixels != kMadeUpSize)
                         continue;
                     NamedFace sized = face;
-                    sized.spec.size = pixels;
+                    sized.asked.size = pixels;
                     for (const Words& words : texts)
                         if (words.oneScript || pixels == kCutSize)
                             checkText(sized, words, random, failures, tally);
@@ -747,7 +747,7 @@ TEST(ShapedTextInstalledFontsTest, EveryInstalledFaceShapesAsQtDoes)
                     if (face.madeUp && pixels != kMadeUpSize)
                         continue;
                     NamedFace sized = face;
-                    sized.spec.size = pixels;
+                    sized.asked.size = pixels;
                     for (size_t t = 0; t < texts.size() && t < 3; ++t) {
                         const auto [start, end] = texts[t].spans[random.below(texts[t].spans.size())];
                         checkDrawn(sized,

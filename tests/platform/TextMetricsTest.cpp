@@ -130,11 +130,11 @@ TEST(TextMetricsTest, SizesPastAnySurfaceMeasureAsQtShapesThem)
     QtTextMetrics metrics;
     const std::u32string text = U"AVATAR To words";
     for (const double size : {16385.0, 2147483647.0}) {
-        const FontSpec spec{QStringLiteral("Liberation Sans"), size, false, false};
-        const QFontMetricsF qt(spec.toQFont());
+        const FontSpec font{QStringLiteral("Liberation Sans"), size, false, false};
+        const QFontMetricsF qt(font.toQFont());
         for (const auto& [first, last] : {std::pair{1, 6}, std::pair{8, 9}, std::pair{1, 15}}) {
             const std::u32string_view part = std::u32string_view(text).substr(first - 1, last - first + 1);
-            EXPECT_EQ(metrics.width(spec, part),
+            EXPECT_EQ(metrics.width(font, part),
                       qt.horizontalAdvance(QString::fromUcs4(part.data(), static_cast<qsizetype>(part.size()))))
                 << size << " " << first << ".." << last;
         }

@@ -26,10 +26,10 @@ const QString kFamily = QStringLiteral("Velorin Variable Kerning");
 
 // Every part of the text from a word's start to a word's end, against Qt's
 // shaping; answers how many were checked.
-int checkWordParts(const FontSpec& spec, const std::u32string& text, const std::string& name)
+int checkWordParts(const FontSpec& asked, const std::u32string& text, const std::string& name)
 {
     QtTextMetrics metrics;
-    const QFontMetricsF qt(spec.toQFont());
+    const QFontMetricsF qt(asked.toQFont());
     std::vector<int32_t> starts;
     std::vector<int32_t> ends;
     const auto n = static_cast<int32_t>(text.size());
@@ -48,7 +48,7 @@ int checkWordParts(const FontSpec& spec, const std::u32string& text, const std::
                 continue;
             ++checked;
             const auto part = std::u32string_view(text).substr(size_t(first - 1), size_t(last - first + 1));
-            EXPECT_EQ(metrics.width(spec, part), qt.horizontalAdvance(qstringOf(part)))
+            EXPECT_EQ(metrics.width(asked, part), qt.horizontalAdvance(qstringOf(part)))
                 << name << " \"" << utf8Of(part) << "\"";
         }
     return checked;
@@ -65,8 +65,8 @@ TEST(VariableFontTest, RegularAndBoldMeasureAsQtDrawsThem)
     double regularKerning = 0.0;
     for (const int pixels : {16, 64}) {
         for (const bool bold : {false, true}) {
-            const FontSpec spec{kFamily, double(pixels), bold, false};
-            const QFont font = spec.toQFont();
+            const FontSpec asked{kFamily, double(pixels), bold, false};
+            const QFont font = asked.toQFont();
             const std::string name = std::string(bold ? "Bold " : "Regular ") + std::to_string(pixels) + "px";
             // Qt takes the named instance, whose kerning of V and a is the
             // instance's own.
@@ -80,7 +80,7 @@ TEST(VariableFontTest, RegularAndBoldMeasureAsQtDrawsThem)
             } else {
                 EXPECT_LT(kerning, regularKerning - 1.0) << name;
             }
-            EXPECT_GT(checkWordParts(spec, text, name), 0) << name;
+            EXPECT_GT(checkWordParts(asked, text, name), 0) << name;
         }
     }
 }
