@@ -150,15 +150,24 @@ std::shared_ptr<const FTParagraphAnalysis> FTParagraph::analysis() const
     return made;
 }
 
+namespace {
+
+// Whether the analysis holds these characters from the 0-based place 'at' on.
+bool holdsAt(const FTParagraphAnalysis* whole, int32_t at, std::u32string_view characters)
+{
+    return whole && at >= 0 && at + static_cast<int32_t>(characters.size()) <= static_cast<int32_t>(whole->text.size())
+           && std::u32string_view(whole->text).substr(static_cast<size_t>(at), characters.size()) == characters;
+}
+
+} // namespace
+
 bool FTParagraph::graphemesOf(int32_t at, std::u32string_view characters, std::vector<int32_t>& into) const
 {
     into.clear();
     // Only from an analysis the paragraph keeps: one made for this ask
     // alone would look through the whole paragraph for each of its runs.
     const std::shared_ptr<const FTParagraphAnalysis>& whole = extras.analysis();
-    if (!whole || !whole->madeFrom(*this) || at < 0
-        || at + static_cast<int32_t>(characters.size()) > static_cast<int32_t>(whole->text.size())
-        || std::u32string_view(whole->text).substr(static_cast<size_t>(at), characters.size()) != characters)
+    if (!whole || !whole->madeFrom(*this) || !holdsAt(whole.get(), at, characters))
         return false;
     whole->graphemesWithin(at, static_cast<int32_t>(characters.size()), into);
     return true;
@@ -171,8 +180,7 @@ bool FTParagraph::contextOf(int32_t at, std::u32string_view characters, std::vec
     scripts.clear();
     const std::shared_ptr<const FTParagraphAnalysis> whole = analysis();
     const auto n = static_cast<int32_t>(characters.size());
-    if (!whole || at < 0 || at + n > static_cast<int32_t>(whole->text.size())
-        || std::u32string_view(whole->text).substr(static_cast<size_t>(at), characters.size()) != characters)
+    if (!holdsAt(whole.get(), at, characters))
         return false;
     if (!whole->levels.empty())
         levels.assign(whole->levels.begin() + at, whole->levels.begin() + at + n);
