@@ -208,12 +208,18 @@ protected:
 
 // Steps taken from the event loop while an open runs (the open's own
 // pumping), each once the state before it holds: a key the operator types
-// into the show, and the state it should bring.
+// into the show, and the state it should bring. A click that gives a window
+// the keyboard is made again each second until that state comes, as the
+// operator clicks again: the test's activation carries the time of the last
+// event Qt saw, which a window manager that keeps windows from stealing the
+// focus may take for older than the progress window's mapping on a loaded
+// machine (a real click carries its own time).
 struct StepsDuringOpen {
     struct Step {
         const char* what;
         std::function<bool()> ready;  // the state the step waits for
         std::function<void()> act;
+        bool clickAgain = false;
     };
 
     explicit StepsDuringOpen(std::vector<Step> list) : steps(std::move(list))
@@ -223,6 +229,10 @@ struct StepsDuringOpen {
             if (next < steps.size() && steps[next].ready()) {
                 steps[next].act();
                 ++next;
+                sinceAct.start();
+            } else if (next > 0 && next < steps.size() && steps[next - 1].clickAgain && sinceAct.elapsed() > 1000) {
+                steps[next - 1].act();
+                sinceAct.start();
             }
         });
         timer.start();
@@ -233,6 +243,7 @@ struct StepsDuringOpen {
     std::vector<Step> steps;
     size_t next = 0;
     QTimer timer;
+    QElapsedTimer sinceAct;
 };
 
 // The progress window of the open is up, with the keyboard.
@@ -319,7 +330,7 @@ TEST_P(OpenDuringShowTest, TheShowKeepsItsKeysWhileABigTextOpens)
     int64_t framesAfterKeys = -1;
     const auto key = [show](Qt::Key k) { return [show, k] { QTest::keyClick(show, k); }; };
     StepsDuringOpen steps({
-        {"the progress window up", progressUp, [show] { show->requestActivate(); }},
+        {"the progress window up", progressUp, [show] { show->requestActivate(); }, true},
         {"the operator's click brought the show's keyboard back", [show] { return show->isActive(); },
          key(Qt::Key_Space)},
         {"Space paused the show", [&] { return !engine.IsRunning() && show->isActive(); }, key(Qt::Key_Space)},
@@ -347,7 +358,7 @@ TEST_P(OpenDuringShowTest, EscapeEndsTheShowWhileABigTextOpens)
     QPointer<QWidget> show = outputOf(prompter)->window();
     const auto escape = [&] { QTest::keyClick(show->windowHandle(), Qt::Key_Escape); };
     StepsDuringOpen steps({
-        {"the progress window up", progressUp, [&] { show->windowHandle()->requestActivate(); }},
+        {"the progress window up", progressUp, [&] { show->windowHandle()->requestActivate(); }, true},
         {"the operator's click brought the show's keyboard back", [&] { return show->windowHandle()->isActive(); },
          escape},
         {"the first Escape stopped the show",
@@ -388,7 +399,7 @@ TEST_P(OpenDuringShowTest, TheProgressWindowLeavesTheShowItsKeyboard)
         {"Space paused the show", [&] { return !engine.IsRunning() && show->isActive(); },
          [] { keyToKeyboardWindow(Qt::Key_Escape); }},
         {"Escape stopped the show, the work going on", [&] { return !engine.IsStarted() && show->isActive(); },
-         [] { ScriptLoad::progressWindow()->windowHandle()->requestActivate(); }},
+         [] { ScriptLoad::progressWindow()->windowHandle()->requestActivate(); }, true},
         {"the operator's click gave the progress window the keyboard", progressUp,
          [] { keyToKeyboardWindow(Qt::Key_Escape); }},
     });
@@ -431,7 +442,7 @@ TEST_P(OpenDuringShowTest, TheShowKeepsItsKeysWhileAWordDocumentConverts)
     QImage before;
     QImage after;
     StepsDuringOpen steps({
-        {"the conversion's window up", conversionUp, [show] { show->requestActivate(); }},
+        {"the conversion's window up", conversionUp, [show] { show->requestActivate(); }, true},
         {"the operator's click brought the show's keyboard back", [show] { return show->isActive(); },
          [] { keyToKeyboardWindow(Qt::Key_Space); }},
         {"Space paused the show", [&] { return !engine.IsRunning() && show->isActive(); },
