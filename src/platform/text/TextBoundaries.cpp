@@ -254,6 +254,76 @@ std::vector<int32_t> lineBreakOpportunities(std::u32string_view text, std::span<
     return out;
 }
 
+namespace {
+
+// Whether the boundaries from character i on are those of the text from i
+// alone, and the one before i is the same whatever follows: a letter of a
+// script of its own (it begins a script run) after one space or an
+// ideographic comma or full stop that follows no space.
+bool restartsAt(std::u32string_view text, int32_t i)
+{
+    if (i < 2 || i >= static_cast<int32_t>(text.size()))
+        return false;
+    const auto at = static_cast<size_t>(i);
+    const char32_t before = text[at - 1];
+    if (before != U' ' && before != 0x3001 && before != 0x3002 && before != 0xFF0C)
+        return false;
+    return !QChar::isSpace(text[at - 2]) && QChar::isLetter(text[at]) && QChar::script(text[at]) > QChar::Script_Common;
+}
+
+// How far a search for such a place goes before it takes the text's end.
+constexpr int32_t kRestartSearch = 4096;
+
+} // namespace
+
+EditedStretch editedStretch(std::u32string_view before, std::u32string_view after)
+{
+    EditedStretch stretch;
+    stretch.size = static_cast<int32_t>(after.size());
+    stretch.end = stretch.size;
+    stretch.shift = static_cast<int32_t>(after.size()) - static_cast<int32_t>(before.size());
+    const size_t common = std::min(before.size(), after.size());
+    size_t prefix = 0;
+    while (prefix < common && before[prefix] == after[prefix])
+        ++prefix;
+    size_t suffix = 0;
+    while (suffix < common - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    const int32_t changedFirst = static_cast<int32_t>(prefix);
+    const int32_t changedEnd = stretch.size - static_cast<int32_t>(suffix);
+    for (int32_t i = changedFirst - kEditReach; i >= 2 && changedFirst - i < kRestartSearch; --i)
+        if (restartsAt(after, i)) {
+            stretch.first = i;
+            break;
+        }
+    for (int32_t i = changedEnd + kEditReach; i < stretch.size && i - changedEnd < kRestartSearch; ++i)
+        if (restartsAt(after, i)) {
+            stretch.end = i;
+            break;
+        }
+    return stretch;
+}
+
+std::vector<int32_t> boundariesAfterEdit(std::span<const int32_t> before, const EditedStretch& stretch,
+                                         std::span<const int32_t> within)
+{
+    std::vector<int32_t> out;
+    out.reserve(before.size() + within.size());
+    const int32_t length = stretch.end - stretch.first;
+    for (const int32_t b : before) {
+        if (b > stretch.first)
+            break;
+        out.push_back(b);
+    }
+    for (const int32_t w : within)
+        if (w > 0 && w < length)
+            out.push_back(stretch.first + w);
+    const auto after = std::lower_bound(before.begin(), before.end(), stretch.end - stretch.shift);
+    for (auto it = after; it != before.end(); ++it)
+        out.push_back(*it + stretch.shift);
+    return out;
+}
+
 int32_t lineCutAtOrBefore(std::u32string_view text, int32_t offset)
 {
     int32_t at = clusterStartAtOrBefore(text, offset);

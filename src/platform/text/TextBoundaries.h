@@ -39,6 +39,31 @@ std::vector<int32_t> lineBreakOpportunities(std::u32string_view text);
 // The same, given the text's grapheme boundaries (graphemeBoundaries).
 std::vector<int32_t> lineBreakOpportunities(std::u32string_view text, std::span<const int32_t> graphemes);
 
+// After an edit, the stretch of the text whose grapheme and line boundaries
+// are found again: every boundary outside it is the text's before the edit
+// (moved by the edit's length past it). Each end of the stretch is a letter
+// after a space or an ideographic comma or full stop, at least kEditReach
+// characters from the changed characters: no rule of the cluster or line
+// breaking, and no word of Thai's dictionary, looks across such a place.
+// Where the text has none near enough, the stretch reaches that end of
+// the text (whole: the text is to be looked through again).
+struct EditedStretch {
+    int32_t first = 0;
+    int32_t end = 0;
+    // The text's size after the edit less its size before.
+    int32_t shift = 0;
+    int32_t size = 0;
+    bool whole() const { return first <= 0 && end >= size; }
+};
+inline constexpr int32_t kEditReach = 32;
+EditedStretch editedStretch(std::u32string_view before, std::u32string_view after);
+// The boundaries of the text after the edit, ascending: those of the text
+// before it up to the stretch's first character, those found within the
+// stretch (counted from its first character; its ends are not taken), and
+// those of the text before from the stretch's end on, moved by the shift.
+std::vector<int32_t> boundariesAfterEdit(std::span<const int32_t> before, const EditedStretch& stretch,
+                                         std::span<const int32_t> within);
+
 // The positions 0 .. text.size() at which Unicode's word segmentation puts a
 // boundary, ascending (0 and text.size() included): a word of letters is one
 // segment, so is each ideograph, each space and each mark of punctuation.

@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 namespace {
 
 // Whether a character takes the script of the one before it whatever its own.
@@ -47,6 +49,37 @@ std::vector<Run> runs(std::u32string_view text)
         } else {
             out.push_back({i, 1, script});
         }
+    }
+    return out;
+}
+
+std::vector<Run> runsAfterEdit(std::span<const Run> before, std::u32string_view after, int32_t first, int32_t end,
+                               int32_t shift)
+{
+    std::vector<Run> out;
+    out.reserve(before.size() + 4);
+    const auto add = [&out](int32_t start, int32_t length, int32_t script) {
+        if (length <= 0)
+            return;
+        if (!out.empty() && out.back().script == script && out.back().start + out.back().length == start)
+            out.back().length += length;
+        else
+            out.push_back({start, length, script});
+    };
+    for (const Run& run : before) {
+        if (run.start >= first)
+            break;
+        add(run.start, std::min(run.start + run.length, first) - run.start, run.script);
+    }
+    for (const Run& run : runs(after.substr(static_cast<size_t>(first), static_cast<size_t>(end - first))))
+        add(first + run.start, run.length, run.script);
+    const int32_t from = end - shift;
+    for (const Run& run : before) {
+        const int32_t runEnd = run.start + run.length;
+        if (runEnd <= from)
+            continue;
+        const int32_t start = std::max(run.start, from);
+        add(start + shift, runEnd - start, run.script);
     }
     return out;
 }

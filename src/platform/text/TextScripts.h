@@ -10,6 +10,7 @@
 // Arabic sentence are Arabic up to the next Latin word.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,5 +28,14 @@ struct Run {
 
 // The runs, in the text's order, covering it without gaps.
 std::vector<Run> runs(std::u32string_view text);
+
+// The runs of a text after an edit, given those of the text before it: the
+// runs found in [first, end) of the text after, which begins with a letter
+// of a script of its own (so that no character of it takes a script from
+// before it) and ends before one, between the runs before them and those
+// after them (moved by shift, the text's growth), runs of one script met
+// at the seams made one.
+std::vector<Run> runsAfterEdit(std::span<const Run> before, std::u32string_view after, int32_t first, int32_t end,
+                               int32_t shift);
 
 } // namespace TextScripts

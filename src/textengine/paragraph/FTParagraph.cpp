@@ -396,7 +396,8 @@ void FTParagraph::reset()
     wordCountCache = -1;
     length = -1;
     forgetText();
-    extras.dropAnalysis();
+    // The analysis stays, told stale by its look at the items: the next one
+    // takes from it what lies away from the change.
 }
 
 void FTParagraph::makeSpellingDirty()

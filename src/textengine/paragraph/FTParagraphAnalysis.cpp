@@ -54,7 +54,7 @@ bool FTParagraphAnalysis::holdsTextOf(const Text& text, const FTParagraph& parag
     return at == text.size();
 }
 
-FTParagraphAnalysis FTParagraphAnalysis::of(const FTParagraph& paragraph)
+FTParagraphAnalysis FTParagraphAnalysis::of(const FTParagraph& paragraph, const FTParagraphAnalysis* earlier)
 {
     FTParagraphAnalysis a;
     a.text = textOf(paragraph);
@@ -70,7 +70,34 @@ FTParagraphAnalysis FTParagraphAnalysis::of(const FTParagraph& paragraph)
     a.reorders = a.rightToLeft || BidiOrder::hasRightToLeft(a.text);
     if (a.reorders)
         a.levels = BidiOrder::paragraphLevels(a.text, a.rightToLeft);
+    if (earlier && (earlier->breaksFound || earlier->clustersFound || earlier->scriptsFound)) {
+        const TextBoundaries::EditedStretch stretch = TextBoundaries::editedStretch(earlier->text, a.text);
+        if (!stretch.whole()) {
+            auto carried = std::make_unique<Carried>();
+            carried->stretch = stretch;
+            if (earlier->clustersFound) {
+                earlier->graphemesOnce(carried->clusters);
+                carried->clustersKnown = true;
+            }
+            if (earlier->breaksFound) {
+                carried->breaks = earlier->breaks;
+                carried->breaksKnown = true;
+            }
+            if (earlier->scriptsFound) {
+                carried->scripts = earlier->scripts;
+                carried->scriptsKnown = true;
+            }
+            a.carried = std::move(carried);
+        }
+    }
     return a;
+}
+
+void FTParagraphAnalysis::letCarriedGo() const
+{
+    if (carried && (breaksFound || !carried->breaksKnown) && (clustersFound || !carried->clustersKnown)
+        && (scriptsFound || !carried->scriptsKnown))
+        carried.reset();
 }
 
 bool FTParagraphAnalysis::madeFrom(const FTParagraph& paragraph) const
@@ -92,8 +119,18 @@ const std::vector<int32_t>& FTParagraphAnalysis::lineBreaks() const
 {
     if (!breaksFound) {
         std::vector<int32_t> scratch;
-        breaks = TextBoundaries::lineBreakOpportunities(text, graphemesOnce(scratch));
+        if (carried && carried->breaksKnown) {
+            const TextBoundaries::EditedStretch& stretch = carried->stretch;
+            const int32_t n = stretch.end - stretch.first;
+            graphemesWithin(stretch.first, n, scratch);
+            const std::vector<int32_t> within = TextBoundaries::lineBreakOpportunities(
+                std::u32string_view(text).substr(static_cast<size_t>(stretch.first), static_cast<size_t>(n)), scratch);
+            breaks = TextBoundaries::boundariesAfterEdit(carried->breaks, stretch, within);
+        } else {
+            breaks = TextBoundaries::lineBreakOpportunities(text, graphemesOnce(scratch));
+        }
         breaksFound = true;
+        letCarriedGo();
     }
     return breaks;
 }
@@ -102,11 +139,19 @@ const std::vector<int32_t>& FTParagraphAnalysis::graphemesOnce(std::vector<int32
 {
     const auto n = static_cast<int32_t>(text.size());
     if (!clustersFound) {
-        scratch = TextBoundaries::graphemeBoundaries(text);
+        if (carried && carried->clustersKnown) {
+            const TextBoundaries::EditedStretch& stretch = carried->stretch;
+            const std::vector<int32_t> within = TextBoundaries::graphemeBoundaries(std::u32string_view(text).substr(
+                static_cast<size_t>(stretch.first), static_cast<size_t>(stretch.end - stretch.first)));
+            scratch = TextBoundaries::boundariesAfterEdit(carried->clusters, stretch, within);
+        } else {
+            scratch = TextBoundaries::graphemeBoundaries(text);
+        }
         clusterStarts.assign(static_cast<size_t>(n) / 64 + 1, 0);
         for (const int32_t b : scratch)
             clusterStarts[static_cast<size_t>(b) / 64] |= uint64_t(1) << (b % 64);
         clustersFound = true;
+        letCarriedGo();
         return scratch;
     }
     scratch.clear();
@@ -133,19 +178,28 @@ void FTParagraphAnalysis::graphemesWithin(int32_t at, int32_t n, std::vector<int
 const std::vector<FTParagraphAnalysis::ScriptRun>& FTParagraphAnalysis::scriptRuns() const
 {
     if (!scriptsFound) {
-        scripts = TextScripts::runs(text);
+        if (carried && carried->scriptsKnown) {
+            const TextBoundaries::EditedStretch& stretch = carried->stretch;
+            scripts = TextScripts::runsAfterEdit(carried->scripts, text, stretch.first, stretch.end, stretch.shift);
+        } else {
+            scripts = TextScripts::runs(text);
+        }
         scriptsFound = true;
+        letCarriedGo();
     }
     return scripts;
 }
 
 std::shared_ptr<const FTParagraphAnalysis> FTParagraph::analysis() const
 {
-    if (const auto& kept = extras.analysis(); kept && kept->madeFrom(*this))
+    // A kept analysis of the text before its last change helps make the
+    // new one.
+    const std::shared_ptr<const FTParagraphAnalysis> kept = extras.analysis();
+    if (kept && kept->madeFrom(*this))
         return kept;
     // A paragraph at rest in page view (its slices held alone) hands it out
     // unkept: a composition keeps its own while it runs.
-    auto made = std::make_shared<const FTParagraphAnalysis>(FTParagraphAnalysis::of(*this));
+    auto made = std::make_shared<const FTParagraphAnalysis>(FTParagraphAnalysis::of(*this, kept.get()));
     extras.keepAnalysis(made);
     return made;
 }

@@ -11,16 +11,19 @@
 //
 // The paragraph keeps it as a part of itself, beside its lines
 // (FTParagraph::analysis), made when a line first reads it after the text
-// changed: a change of the text (FTParagraph::reset) lets it go, and so does
-// a paragraph letting its lines go. It also holds the storage of each run's characters it was made
+// changed, let go with the lines. A change of the text (FTParagraph::reset)
+// leaves it stale; the next one takes from it the breaks and clusters away
+// from the change. It also holds the storage of each run's characters it was made
 // from, so that a run whose text was set anew without the paragraph being
 // told is seen by a look at each item, never by comparing characters.
 
 #include "platform/text/Text.h"
+#include "platform/text/TextBoundaries.h"
 #include "platform/text/TextScripts.h"
 #include "textengine/items/FTRunText.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class FTParagraph;
@@ -52,7 +55,11 @@ struct FTParagraphAnalysis {
     static Text textOf(const FTParagraph& paragraph);
     // Whether text is the paragraph's present characters.
     static bool holdsTextOf(const Text& text, const FTParagraph& paragraph);
-    static FTParagraphAnalysis of(const FTParagraph& paragraph);
+    // 'earlier' is the analysis of the paragraph's text before its last
+    // edit, if one is at hand: the breaks and clusters it found are taken
+    // outside the stretch around the edit (TextBoundaries::editedStretch),
+    // so that a key looks through a few words, not the whole paragraph.
+    static FTParagraphAnalysis of(const FTParagraph& paragraph, const FTParagraphAnalysis* earlier = nullptr);
     // Whether the paragraph's items are still those it was made from, each
     // run with the same characters in the same storage (one look an item).
     bool madeFrom(const FTParagraph& paragraph) const;
@@ -76,4 +83,16 @@ private:
     const std::vector<int32_t>& graphemesOnce(std::vector<int32_t>& scratch) const;
     mutable std::vector<ScriptRun> scripts;
     mutable bool scriptsFound = false;
+    // What an earlier analysis found, until the same is found here.
+    struct Carried {
+        TextBoundaries::EditedStretch stretch;
+        std::vector<int32_t> breaks;
+        bool breaksKnown = false;
+        std::vector<int32_t> clusters;
+        bool clustersKnown = false;
+        std::vector<ScriptRun> scripts;
+        bool scriptsKnown = false;
+    };
+    mutable std::unique_ptr<Carried> carried;
+    void letCarriedGo() const;
 };

@@ -56,3 +56,39 @@ TEST_F(FTParagraphAnalysisTest, KeptByTheParagraphUntilItsTextChanges)
     p->reset();
     EXPECT_EQ(p->analysis()->text, second->text) << "a reset paragraph analyses its text anew";
 }
+
+// An analysis made from the one before an edit (its breaks and clusters
+// taken away from the edit) is the analysis made afresh, through edits
+// in the middle, at the ends and of a whole run.
+TEST_F(FTParagraphAnalysisTest, MadeFromTheOneBeforeAnEditItIsTheAnalysisMadeAfresh)
+{
+    Text words;
+    for (int i = 0; i < 60; ++i)
+        words += U"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19 word"
+                 + Text(static_cast<size_t>(i % 5 + 1), U'x') + U" \u0E1C\u0E21\u0E44\u0E1B\u0E15\u0E25\u0E32\u0E14 ";
+    auto r = run(words);
+    auto p = paragraphOf({r, tab(), run(U"end")});
+    ASSERT_FALSE(p->analysis()->lineBreaks().empty());
+    ASSERT_FALSE(p->analysis()->scriptRuns().empty());
+    const Text edits[] = {
+        words.substr(0, 700) + U"\u0E01" + words.substr(700),
+        words.substr(0, 700) + words.substr(703),
+        U"\u0E01" + words,
+        words + U"\u0E01\u0E32",
+        U"plain words only",
+    };
+    for (const Text& text : edits) {
+        r->setText(text, -1);
+        p->reset();
+        const auto kept = p->analysis();
+        const FTParagraphAnalysis afresh = FTParagraphAnalysis::of(*p);
+        ASSERT_EQ(kept->text, afresh.text);
+        EXPECT_EQ(kept->lineBreaks(), afresh.lineBreaks());
+        EXPECT_EQ(kept->scriptRuns(), afresh.scriptRuns());
+        std::vector<int32_t> keptClusters;
+        std::vector<int32_t> freshClusters;
+        kept->graphemesWithin(0, static_cast<int32_t>(kept->text.size()), keptClusters);
+        afresh.graphemesWithin(0, static_cast<int32_t>(afresh.text.size()), freshClusters);
+        EXPECT_EQ(keptClusters, freshClusters);
+    }
+}

@@ -1,0 +1,112 @@
+// The boundaries and script runs of a text after an edit, found again only
+// around the edit and taken from the text before it elsewhere, against those
+// found over the whole edited text: in paragraphs of real words of every script of the
+// bench texts (Thai through libthai's dictionary, Chinese and Japanese
+// between their ideographic commas), under a run of edits of every kind,
+// each taking the last one's boundaries as a paragraph takes them.
+
+#include "bench/ScriptTexts.h"
+#include "platform/text/TextBoundaries.h"
+#include "platform/text/TextScripts.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace boundaries_after_edit_test {
+
+// Paragraphs of a script's text joined by spaces, to about 'size' characters.
+Text paragraphOfAbout(const ScriptText& script, size_t size)
+{
+    Text text;
+    for (const std::string& p : scriptTextParagraphs(script)) {
+        if (!text.empty())
+            text += U' ';
+        text += TextUtil::fromUtf8(p);
+        if (text.size() >= size)
+            break;
+    }
+    return text;
+}
+
+// One edit of the kinds typing and editing make, somewhere in the text or
+// at its ends: a character typed (a letter of the text, a space, a
+// combining one), a few deleted, a word pasted, a character replaced.
+Text edited(const Text& text, std::mt19937& random)
+{
+    const auto place = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n)(random); };
+    size_t at = place(text.size());
+    if (place(9) == 0)
+        at = place(1) == 0 ? 0 : text.size();
+    Text out = text;
+    switch (place(4)) {
+    case 0:
+        out.insert(at, 1, text[place(text.size() - 1)]);
+        break;
+    case 1:
+        out.insert(at, 1, place(1) == 0 ? U' ' : text[place(text.size() - 1)]);
+        break;
+    case 2:
+        out.erase(std::min(at, out.size() - 1), 1 + place(5));
+        break;
+    case 3: {
+        const size_t from = place(text.size() - 12);
+        out.insert(at, text, from, 1 + place(10));
+        break;
+    }
+    default:
+        out[std::min(at, out.size() - 1)] = text[place(text.size() - 1)];
+        break;
+    }
+    return out;
+}
+
+TEST(TextBoundariesAfterAnEdit, AreThoseOfTheWholeEditedTextInEveryScript)
+{
+    for (const ScriptText& script : scriptTexts()) {
+        SCOPED_TRACE(script.name);
+        std::mt19937 random(97);
+        Text text = paragraphOfAbout(script, 3000);
+        std::vector<int32_t> clusters = TextBoundaries::graphemeBoundaries(text);
+        std::vector<int32_t> breaks = TextBoundaries::lineBreakOpportunities(text, clusters);
+        std::vector<TextScripts::Run> scripts = TextScripts::runs(text);
+        int inStretch = 0;
+        for (int edit = 0; edit < 120; ++edit) {
+            const Text after = edited(text, random);
+            const TextBoundaries::EditedStretch stretch = TextBoundaries::editedStretch(text, after);
+            ASSERT_LE(0, stretch.first);
+            ASSERT_LE(stretch.end, static_cast<int32_t>(after.size()));
+            const std::u32string_view part = std::u32string_view(after).substr(
+                static_cast<size_t>(stretch.first), static_cast<size_t>(stretch.end - stretch.first));
+            const std::vector<int32_t> partClusters = TextBoundaries::graphemeBoundaries(part);
+            clusters = TextBoundaries::boundariesAfterEdit(clusters, stretch, partClusters);
+            breaks = TextBoundaries::boundariesAfterEdit(
+                breaks, stretch, TextBoundaries::lineBreakOpportunities(part, partClusters));
+            const std::vector<int32_t> wholeClusters = TextBoundaries::graphemeBoundaries(after);
+            ASSERT_EQ(clusters, wholeClusters) << "edit " << edit << ", stretch " << stretch.first << ".."
+                                               << stretch.end << " of " << after.size();
+            ASSERT_EQ(breaks, TextBoundaries::lineBreakOpportunities(after, wholeClusters))
+                << "edit " << edit << ", stretch " << stretch.first << ".." << stretch.end << " of " << after.size();
+            scripts = TextScripts::runsAfterEdit(scripts, after, stretch.first, stretch.end, stretch.shift);
+            ASSERT_EQ(scripts, TextScripts::runs(after)) << "edit " << edit;
+            if (stretch.end - stretch.first < static_cast<int32_t>(after.size()) / 4)
+                ++inStretch;
+            text = after;
+        }
+        // Most edits are looked at within a few words: the stretches are
+        // short in every script of the texts.
+        EXPECT_GT(inStretch, 100);
+    }
+}
+
+TEST(TextBoundariesAfterAnEdit, ATextWithoutAPlaceToRestartIsLookedThroughWhole)
+{
+    const Text before(200, U'\u4E00');
+    Text after = before;
+    after.insert(100, 1, U'\u4E8C');
+    const TextBoundaries::EditedStretch stretch = TextBoundaries::editedStretch(before, after);
+    EXPECT_TRUE(stretch.whole());
+    EXPECT_EQ(stretch.shift, 1);
+}
+
+} // namespace boundaries_after_edit_test
