@@ -1,11 +1,12 @@
-// The boundaries and script runs of a text after an edit, found again only
-// around the edit and taken from the text before it elsewhere, against those
-// found over the whole edited text: in paragraphs of real words of every script of the
+// The boundaries, script runs and embedding levels of a text after an edit,
+// found again only around the edit and taken from the text before it
+// elsewhere, against those found over the whole edited text: in paragraphs of real words of every script of the
 // bench texts (Thai through libthai's dictionary, Chinese and Japanese
 // between their ideographic commas), under a run of edits of every kind,
 // each taking the last one's boundaries as a paragraph takes them.
 
 #include "bench/ScriptTexts.h"
+#include "platform/text/BidiOrder.h"
 #include "platform/text/TextBoundaries.h"
 #include "platform/text/TextScripts.h"
 
@@ -43,9 +44,12 @@ Text edited(const Text& text, std::mt19937& random)
     case 0:
         out.insert(at, 1, text[place(text.size() - 1)]);
         break;
-    case 1:
-        out.insert(at, 1, place(1) == 0 ? U' ' : text[place(text.size() - 1)]);
+    case 1: {
+        // A space, a bracket or a digit, or a character of the text.
+        const std::u32string_view others = U"      ()[]77";
+        out.insert(at, 1, place(1) == 0 ? others[place(others.size() - 1)] : text[place(text.size() - 1)]);
         break;
+    }
     case 2:
         out.erase(std::min(at, out.size() - 1), 1 + place(5));
         break;
@@ -70,7 +74,13 @@ TEST(TextBoundariesAfterAnEdit, AreThoseOfTheWholeEditedTextInEveryScript)
         std::vector<int32_t> clusters = TextBoundaries::graphemeBoundaries(text);
         std::vector<int32_t> breaks = TextBoundaries::lineBreakOpportunities(text, clusters);
         std::vector<TextScripts::Run> scripts = TextScripts::runs(text);
+        // The levels in a paragraph of the script's direction and in one of
+        // the other, in the scripts that have right-to-left letters.
+        const bool reorders = BidiOrder::hasRightToLeft(text);
+        std::vector<uint8_t> levels[2] = {BidiOrder::paragraphLevels(text, false),
+                                          BidiOrder::paragraphLevels(text, true)};
         int inStretch = 0;
+        int levelsInStretch = 0;
         for (int edit = 0; edit < 120; ++edit) {
             const Text after = edited(text, random);
             const TextBoundaries::EditedStretch stretch = TextBoundaries::editedStretch(text, after);
@@ -91,11 +101,32 @@ TEST(TextBoundariesAfterAnEdit, AreThoseOfTheWholeEditedTextInEveryScript)
             ASSERT_EQ(scripts, TextScripts::runs(after)) << "edit " << edit;
             if (stretch.end - stretch.first < static_cast<int32_t>(after.size()) / 4)
                 ++inStretch;
+            for (const bool rightToLeft : {false, true}) {
+                if (!reorders)
+                    break;
+                std::vector<uint8_t>& kept = levels[rightToLeft ? 1 : 0];
+                std::vector<uint8_t> spliced;
+                if (BidiOrder::paragraphLevelsAfterEdit(kept, text, after, rightToLeft, stretch.first, stretch.end,
+                                                        stretch.shift, spliced)) {
+                    kept = std::move(spliced);
+                    ++levelsInStretch;
+                } else {
+                    kept = BidiOrder::paragraphLevels(after, rightToLeft);
+                }
+                ASSERT_EQ(kept, BidiOrder::paragraphLevels(after, rightToLeft))
+                    << "edit " << edit << (rightToLeft ? ", right to left" : ", left to right");
+            }
             text = after;
         }
         // Most edits are looked at within a few words: the stretches are
         // short in every script of the texts.
         EXPECT_GT(inStretch, 100);
+        // An edit inside a bracket pair, or one that pairs brackets anew,
+        // has the levels resolved whole; most of the 240 resolutions (both
+        // directions) are made around the edit.
+        if (reorders) {
+            EXPECT_GT(levelsInStretch, 120) << levelsInStretch;
+        }
     }
 }
 

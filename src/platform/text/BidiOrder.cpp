@@ -186,6 +186,130 @@ std::vector<uint8_t> BidiOrder::paragraphLevels(std::u32string_view paragraph, b
     return levels;
 }
 
+namespace {
+
+// Whether a character may be an explicit embedding, override, isolate or
+// their pop.
+bool explicitFormat(char32_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The bracket a character is (its pair's opening one, with the opening
+// flag), or 0; most characters are told at once.
+FriBidiBracketType bracketOf(char32_t c)
+{
+    if (c < 0x80)
+        return c == U'(' || c == U')' || c == U'[' || c == U']' || c == U'{' || c == U'}'
+                   ? fribidi_get_bracket(static_cast<FriBidiChar>(c))
+                   : FRIBIDI_NO_BRACKET;
+    return c < 0x0F3A ? FRIBIDI_NO_BRACKET : fribidi_get_bracket(static_cast<FriBidiChar>(c));
+}
+
+// The bracket pairs of a paragraph without explicit embeddings, overrides
+// or isolates, as the rules pair them (BD16): an opening bracket waits on a
+// stack of 63 (past which no more pairs are made), a closing one pairs with
+// the nearest waiting one of its kind, those above it waiting no more, or
+// with none. Ascending by the opening one.
+struct BracketPair {
+    int32_t open = 0;
+    int32_t close = 0;
+    bool operator==(const BracketPair&) const = default;
+};
+
+std::vector<BracketPair> bracketPairs(std::u32string_view text)
+{
+    struct Waiting {
+        FriBidiBracketType id;
+        int32_t at;
+    };
+    std::vector<Waiting> waiting;
+    std::vector<BracketPair> pairs;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const FriBidiBracketType b = bracketOf(text[i]);
+        if (b == FRIBIDI_NO_BRACKET || fribidi_get_bidi_type(static_cast<FriBidiChar>(text[i])) != FRIBIDI_TYPE_ON)
+            continue;
+        const auto at = static_cast<int32_t>(i);
+        if (FRIBIDI_IS_BRACKET_OPEN(b)) {
+            if (waiting.size() >= FRIBIDI_BIDI_MAX_NESTED_BRACKET_PAIRS)
+                break;
+            waiting.push_back({FRIBIDI_BRACKET_ID(b), at});
+            continue;
+        }
+        for (size_t k = waiting.size(); k-- > 0;)
+            if (waiting[k].id == FRIBIDI_BRACKET_ID(b)) {
+                pairs.push_back({waiting[k].at, at});
+                waiting.resize(k);
+                break;
+            }
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const BracketPair& a, const BracketPair& b) { return a.open < b.open; });
+    return pairs;
+}
+
+// The pairs that lie wholly before 'first' or from 'end' on (these moved
+// by 'shift'), those within [first, end) left out; false where a pair has
+// one bracket inside it and one outside, or encloses it: its brackets take
+// their direction from what they enclose.
+bool pairsAround(const std::vector<BracketPair>& pairs, int32_t first, int32_t end, int32_t shift,
+                 std::vector<BracketPair>& out)
+{
+    out.clear();
+    for (const BracketPair& p : pairs) {
+        if (p.close < first) {
+            out.push_back(p);
+        } else if (p.open >= end) {
+            out.push_back({p.open + shift, p.close + shift});
+        } else if (p.open < first || p.close >= end) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool strongLetterAt(std::u32string_view text, int32_t i)
+{
+    if (i <= 0 || i >= static_cast<int32_t>(text.size()))
+        return true;
+    const FriBidiCharType t = fribidi_get_bidi_type(static_cast<FriBidiChar>(text[static_cast<size_t>(i)]));
+    return t == FRIBIDI_TYPE_LTR || strongRightToLeft(t);
+}
+
+} // namespace
+
+bool BidiOrder::paragraphLevelsAfterEdit(std::span<const uint8_t> before, std::u32string_view beforeText,
+                                         std::u32string_view paragraph, bool rightToLeft, int32_t first,
+                                         int32_t end, int32_t shift, std::vector<uint8_t>& levels)
+{
+    const auto n = static_cast<int32_t>(paragraph.size());
+    if (first < 0 || end > n || first > end || before.size() != beforeText.size()
+        || static_cast<int32_t>(before.size()) != n - shift || end - shift < first)
+        return false;
+    if (!strongLetterAt(paragraph, first) || !strongLetterAt(paragraph, end))
+        return false;
+    const auto stretchOf = [](std::u32string_view text, int32_t from, int32_t to) {
+        return text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    };
+    const std::u32string_view oldStretch = stretchOf(beforeText, first, end - shift);
+    if (std::any_of(paragraph.begin(), paragraph.end(), explicitFormat)
+        || std::any_of(oldStretch.begin(), oldStretch.end(), explicitFormat))
+        return false;
+    // No bracket pair may span an end of the stretch, in either text, and
+    // the pairs around it must be the same.
+    std::vector<BracketPair> around;
+    std::vector<BracketPair> aroundBefore;
+    if (!pairsAround(bracketPairs(paragraph), first, end, 0, around)
+        || !pairsAround(bracketPairs(beforeText), first, end - shift, shift, aroundBefore) || around != aroundBefore)
+        return false;
+    // The stretch with the strong letter after it, which its last neutrals
+    // are resolved against.
+    const std::vector<uint8_t> within = paragraphLevels(stretchOf(paragraph, first, std::min(end + 1, n)), rightToLeft);
+    levels.assign(before.begin(), before.begin() + first);
+    levels.insert(levels.end(), within.begin(), within.begin() + (end - first));
+    levels.insert(levels.end(), before.begin() + (end - shift), before.end());
+    return true;
+}
+
 std::vector<uint8_t> BidiOrder::lineLevels(std::u32string_view paragraph, std::span<const uint8_t> levels,
                                            int32_t lineStart, int32_t length, bool rightToLeft)
 {

@@ -42,6 +42,18 @@ public:
     // paragraph call): the rules for a line's ends are not yet applied,
     // apart from those for separators and the paragraph's end.
     static std::vector<uint8_t> paragraphLevels(std::u32string_view paragraph, bool rightToLeft);
+    // The same after an edit, given the levels before it, where the text
+    // changed only within [first, end) of the text after it (shift: its
+    // growth), whose ends are strong letters (or the text's ends): resolved
+    // again over that stretch alone and taken from before elsewhere. No rule
+    // looks across a strong letter but the pairing of brackets and the
+    // explicit embeddings, overrides and isolates: false (and 'levels'
+    // untouched) where the text holds any of the latter, where a bracket
+    // pair may span an end of the stretch, or where an end is no strong
+    // letter.
+    static bool paragraphLevelsAfterEdit(std::span<const uint8_t> before, std::u32string_view beforeText,
+                                         std::u32string_view paragraph, bool rightToLeft, int32_t first,
+                                         int32_t end, int32_t shift, std::vector<uint8_t>& levels);
     // The runs of one line of a paragraph from left to right as shown: its
     // characters paragraph[lineStart .. lineStart + length), their levels
     // those of the paragraph (from paragraphLevels), after the rules for the

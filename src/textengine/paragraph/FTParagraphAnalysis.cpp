@@ -68,10 +68,18 @@ FTParagraphAnalysis FTParagraphAnalysis::of(const FTParagraph& paragraph, const 
     }
     a.rightToLeft = paragraph.isRightToLeft();
     a.reorders = a.rightToLeft || BidiOrder::hasRightToLeft(a.text);
-    if (a.reorders)
+    const bool levelsAtHand = earlier && !earlier->levels.empty() && earlier->rightToLeft == a.rightToLeft;
+    TextBoundaries::EditedStretch stretch;
+    if (earlier && (earlier->breaksFound || earlier->clustersFound || earlier->scriptsFound || levelsAtHand))
+        stretch = TextBoundaries::editedStretch(earlier->text, a.text);
+    else
+        stretch.end = stretch.size = static_cast<int32_t>(a.text.size());
+    if (a.reorders
+        && !(levelsAtHand && !stretch.whole()
+             && BidiOrder::paragraphLevelsAfterEdit(earlier->levels, earlier->text, a.text, a.rightToLeft,
+                                                    stretch.first, stretch.end, stretch.shift, a.levels)))
         a.levels = BidiOrder::paragraphLevels(a.text, a.rightToLeft);
     if (earlier && (earlier->breaksFound || earlier->clustersFound || earlier->scriptsFound)) {
-        const TextBoundaries::EditedStretch stretch = TextBoundaries::editedStretch(earlier->text, a.text);
         if (!stretch.whole()) {
             auto carried = std::make_unique<Carried>();
             carried->stretch = stretch;
