@@ -125,7 +125,7 @@ TEST(TextBoundariesAfterAnEdit, AreThoseOfTheWholeEditedTextInEveryScript)
         // has the levels resolved whole; most of the 240 resolutions (both
         // directions) are made around the edit.
         if (reorders) {
-            EXPECT_GT(levelsInStretch, 120) << levelsInStretch;
+            EXPECT_GT(levelsInStretch, 150) << levelsInStretch;
         }
     }
 }

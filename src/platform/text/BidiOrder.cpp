@@ -1,5 +1,7 @@
 #include "platform/text/BidiOrder.h"
 
+#include "platform/text/TextBoundaries.h"
+
 #include <fribidi.h>
 
 #include <algorithm>
@@ -285,6 +287,34 @@ bool BidiOrder::paragraphLevelsAfterEdit(std::span<const uint8_t> before, std::u
     if (first < 0 || end > n || first > end || before.size() != beforeText.size()
         || static_cast<int32_t>(before.size()) != n - shift || end - shift < first)
         return false;
+    // A bracket pair with one bracket in the stretch and one before or after
+    // it widens the stretch to take it in (to the next place where the
+    // boundaries restart), in either text.
+    const std::vector<BracketPair> pairs = bracketPairs(paragraph);
+    const std::vector<BracketPair> pairsBefore = bracketPairs(beforeText);
+    for (int round = 0;; ++round) {
+        const int32_t wasFirst = first;
+        const int32_t wasEnd = end;
+        const auto widen = [&](int32_t open, int32_t close) {
+            if (open < first && close >= first && close < end)
+                first = TextBoundaries::restartAtOrBefore(paragraph, open);
+            else if (open >= first && open < end && close >= end)
+                end = TextBoundaries::restartAtOrAfter(paragraph, close + 1);
+        };
+        for (const BracketPair& p : pairs)
+            widen(p.open, p.close);
+        // A place in the text before the edit, in the text after it (one in
+        // the changed stretch stays inside the stretch).
+        const auto now = [&](int32_t at) {
+            return at < first ? at : at >= end - shift ? at + shift : std::clamp(at, first, end - 1);
+        };
+        for (const BracketPair& p : pairsBefore)
+            widen(now(p.open), now(p.close));
+        if (first == wasFirst && end == wasEnd)
+            break;
+        if (round == 8)
+            return false;
+    }
     if (!strongLetterAt(paragraph, first) || !strongLetterAt(paragraph, end))
         return false;
     const auto stretchOf = [](std::u32string_view text, int32_t from, int32_t to) {
@@ -298,8 +328,8 @@ bool BidiOrder::paragraphLevelsAfterEdit(std::span<const uint8_t> before, std::u
     // the pairs around it must be the same.
     std::vector<BracketPair> around;
     std::vector<BracketPair> aroundBefore;
-    if (!pairsAround(bracketPairs(paragraph), first, end, 0, around)
-        || !pairsAround(bracketPairs(beforeText), first, end - shift, shift, aroundBefore) || around != aroundBefore)
+    if (!pairsAround(pairs, first, end, 0, around)
+        || !pairsAround(pairsBefore, first, end - shift, shift, aroundBefore) || around != aroundBefore)
         return false;
     // The stretch with the strong letter after it, which its last neutrals
     // are resolved against.

@@ -289,19 +289,26 @@ EditedStretch editedStretch(std::u32string_view before, std::u32string_view afte
     size_t suffix = 0;
     while (suffix < common - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
         ++suffix;
-    const int32_t changedFirst = static_cast<int32_t>(prefix);
-    const int32_t changedEnd = stretch.size - static_cast<int32_t>(suffix);
-    for (int32_t i = changedFirst - kEditReach; i >= 2 && changedFirst - i < kRestartSearch; --i)
-        if (restartsAt(after, i)) {
-            stretch.first = i;
-            break;
-        }
-    for (int32_t i = changedEnd + kEditReach; i < stretch.size && i - changedEnd < kRestartSearch; ++i)
-        if (restartsAt(after, i)) {
-            stretch.end = i;
-            break;
-        }
+    stretch.first = restartAtOrBefore(after, static_cast<int32_t>(prefix) - kEditReach);
+    stretch.end = restartAtOrAfter(after, stretch.size - static_cast<int32_t>(suffix) + kEditReach);
     return stretch;
+}
+
+int32_t restartAtOrBefore(std::u32string_view text, int32_t i)
+{
+    for (int32_t at = i, looked = 0; at >= 2 && looked < kRestartSearch; --at, ++looked)
+        if (restartsAt(text, at))
+            return at;
+    return 0;
+}
+
+int32_t restartAtOrAfter(std::u32string_view text, int32_t i)
+{
+    const auto size = static_cast<int32_t>(text.size());
+    for (int32_t at = std::max(i, 0), looked = 0; at < size && looked < kRestartSearch; ++at, ++looked)
+        if (restartsAt(text, at))
+            return at;
+    return size;
 }
 
 std::vector<int32_t> boundariesAfterEdit(std::span<const int32_t> before, const EditedStretch& stretch,

@@ -57,6 +57,10 @@ struct EditedStretch {
 };
 inline constexpr int32_t kEditReach = 32;
 EditedStretch editedStretch(std::u32string_view before, std::u32string_view after);
+// The nearest such place at or before i (0 where none is near enough), and
+// at or after i (text.size() where none is).
+int32_t restartAtOrBefore(std::u32string_view text, int32_t i);
+int32_t restartAtOrAfter(std::u32string_view text, int32_t i);
 // The boundaries of the text after the edit, ascending: those of the text
 // before it up to the stretch's first character, those found within the
 // stretch (counted from its first character; its ends are not taken), and
