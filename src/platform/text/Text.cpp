@@ -1,5 +1,7 @@
 #include "platform/text/Text.h"
 
+#include <algorithm>
+
 #include <QChar>
 
 namespace TextUtil {
@@ -285,6 +287,18 @@ Text trim(const Text& t)
     while (e > b && isSpace(t[e - 1]))
         --e;
     return t.substr(b, e - b);
+}
+
+CommonEnds commonEnds(std::u32string_view before, std::u32string_view after)
+{
+    CommonEnds ends;
+    const size_t shorter = std::min(before.size(), after.size());
+    while (ends.start < shorter && before[ends.start] == after[ends.start])
+        ++ends.start;
+    while (ends.end < shorter - ends.start
+           && before[before.size() - 1 - ends.end] == after[after.size() - 1 - ends.end])
+        ++ends.end;
+    return ends;
 }
 
 } // namespace TextUtil

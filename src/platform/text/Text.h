@@ -55,4 +55,13 @@ int findIgnoreCase(std::u32string_view hay, std::u32string_view needle, int star
 bool isSpace(char32_t c);
 Text trim(const Text& t);
 
+// How many characters two texts have in common at their start, and then at
+// their end (the two never overlap: together at most the shorter's size):
+// where an edit changed one into the other.
+struct CommonEnds {
+    size_t start = 0;
+    size_t end = 0;
+};
+CommonEnds commonEnds(std::u32string_view before, std::u32string_view after);
+
 } // namespace TextUtil

@@ -282,15 +282,9 @@ EditedStretch editedStretch(std::u32string_view before, std::u32string_view afte
     stretch.size = static_cast<int32_t>(after.size());
     stretch.end = stretch.size;
     stretch.shift = static_cast<int32_t>(after.size()) - static_cast<int32_t>(before.size());
-    const size_t common = std::min(before.size(), after.size());
-    size_t prefix = 0;
-    while (prefix < common && before[prefix] == after[prefix])
-        ++prefix;
-    size_t suffix = 0;
-    while (suffix < common - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
-    stretch.first = restartAtOrBefore(after, static_cast<int32_t>(prefix) - kEditReach);
-    stretch.end = restartAtOrAfter(after, stretch.size - static_cast<int32_t>(suffix) + kEditReach);
+    const TextUtil::CommonEnds kept = TextUtil::commonEnds(before, after);
+    stretch.first = restartAtOrBefore(after, static_cast<int32_t>(kept.start) - kEditReach);
+    stretch.end = restartAtOrAfter(after, stretch.size - static_cast<int32_t>(kept.end) + kEditReach);
     return stretch;
 }
 

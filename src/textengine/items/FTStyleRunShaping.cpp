@@ -169,13 +169,9 @@ std::shared_ptr<const FTRunShaping> FTStyleRun::editedShaping(const Extras::Shap
     Text newScratch;
     const std::u32string_view before = old.characters.view(oldScratch);
     const std::u32string_view now = text.view(newScratch);
-    const size_t shorter = std::min(before.size(), now.size());
-    size_t kept = 0;
-    while (kept < shorter && before[kept] == now[kept])
-        ++kept;
-    size_t keptAtEnd = 0;
-    while (keptAtEnd < shorter - kept && before[before.size() - 1 - keptAtEnd] == now[now.size() - 1 - keptAtEnd])
-        ++keptAtEnd;
+    const TextUtil::CommonEnds ends = TextUtil::commonEnds(before, now);
+    const size_t kept = ends.start;
+    const size_t keptAtEnd = ends.end;
     // A change of most of the text is shaped whole.
     if (kept + keptAtEnd < now.size() / 2)
         return nullptr;
