@@ -69,34 +69,32 @@ FTParagraphAnalysis FTParagraphAnalysis::of(const FTParagraph& paragraph, const 
     a.rightToLeft = paragraph.isRightToLeft();
     a.reorders = a.rightToLeft || BidiOrder::hasRightToLeft(a.text);
     const bool levelsAtHand = earlier && !earlier->levels.empty() && earlier->rightToLeft == a.rightToLeft;
+    const bool boundariesAtHand = earlier && (earlier->breaksFound || earlier->clustersFound || earlier->scriptsFound);
     TextBoundaries::EditedStretch stretch;
-    if (earlier && (earlier->breaksFound || earlier->clustersFound || earlier->scriptsFound || levelsAtHand))
+    stretch.end = stretch.size = static_cast<int32_t>(a.text.size());
+    if (levelsAtHand || boundariesAtHand)
         stretch = TextBoundaries::editedStretch(earlier->text, a.text);
-    else
-        stretch.end = stretch.size = static_cast<int32_t>(a.text.size());
     if (a.reorders
         && !(levelsAtHand && !stretch.whole()
              && BidiOrder::paragraphLevelsAfterEdit(earlier->levels, earlier->text, a.text, a.rightToLeft,
                                                     stretch.first, stretch.end, stretch.shift, a.levels)))
         a.levels = BidiOrder::paragraphLevels(a.text, a.rightToLeft);
-    if (earlier && (earlier->breaksFound || earlier->clustersFound || earlier->scriptsFound)) {
-        if (!stretch.whole()) {
-            auto carried = std::make_unique<Carried>();
-            carried->stretch = stretch;
-            if (earlier->clustersFound) {
-                earlier->graphemesOnce(carried->clusters);
-                carried->clustersKnown = true;
-            }
-            if (earlier->breaksFound) {
-                carried->breaks = earlier->breaks;
-                carried->breaksKnown = true;
-            }
-            if (earlier->scriptsFound) {
-                carried->scripts = earlier->scripts;
-                carried->scriptsKnown = true;
-            }
-            a.carried = std::move(carried);
+    if (boundariesAtHand && !stretch.whole()) {
+        auto carried = std::make_unique<Carried>();
+        carried->stretch = stretch;
+        if (earlier->clustersFound) {
+            earlier->graphemesOnce(carried->clusters);
+            carried->clustersKnown = true;
         }
+        if (earlier->breaksFound) {
+            carried->breaks = earlier->breaks;
+            carried->breaksKnown = true;
+        }
+        if (earlier->scriptsFound) {
+            carried->scripts = earlier->scripts;
+            carried->scriptsKnown = true;
+        }
+        a.carried = std::move(carried);
     }
     return a;
 }
