@@ -29,7 +29,9 @@ export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_ord
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-JOBS="$(nproc 2>/dev/null || echo 2)"
+# shellcheck source=scripts/jobs.sh
+. "$ROOT/scripts/jobs.sh"
+JOBS="$(velorin_jobs "${CTEST_PARALLEL_LEVEL:-}")"
 cd "$BUILD"
 # Reports of this run only (scripts/count-cases.sh reads them).
 rm -rf "$BUILD/test-results"

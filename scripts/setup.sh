@@ -69,7 +69,9 @@ elif ((${#OPTIONS[@]})); then
   cmake "$BUILD_DIR" "${OPTIONS[@]}" >/dev/null
 fi
 
-JOBS="$(nproc 2>/dev/null || echo 2)"
+# shellcheck source=scripts/jobs.sh
+. "$ROOT/scripts/jobs.sh"
+JOBS="$(velorin_jobs "${CMAKE_BUILD_PARALLEL_LEVEL:-}")"
 if (($#)); then
   cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "$@"
 else
