@@ -1,7 +1,8 @@
 // Shift+Up and Shift+Down in a real window, in paragraphs that read right to
 // left (Hebrew with its points, Arabic with its vowel marks, Urdu, Persian,
 // a Hebrew line with English words and numbers) at sizes where a paragraph
-// has two lines and three, and across two one-line paragraphs: from a
+// has two lines and three, across two one-line paragraphs, and on centred
+// and right-aligned lines (Persian and Greek): from a
 // line's start, its middle and the paragraph's start, once and twice, the
 // selection's moving end goes where Up and Down take the caret. Each
 // selection is checked by the text Ctrl+C copies, by where its highlight is
@@ -60,6 +61,10 @@ const Text kPersian = U"\u0627\u0645\u0631\u0648\u0632 \u0647\u0648\u0627 \u0628
 const Text kMixed = U"\u05D1\u05E9\u05E0\u05EA 2026 \u05E4\u05D2\u05E9\u05E0\u05D5 \u05D0\u05EA John Smith \u05D1\u05EA\u05DC "
                     U"\u05D0\u05D1\u05D9\u05D1, \u05D5\u05D4\u05D5\u05D0 \u05E1\u05D9\u05E4\u05E8 \u05DC\u05E0\u05D5 \u05E2\u05DC "
                     U"version 3.1 \u05E9\u05DC \u05D4\u05EA\u05D5\u05DB\u05E0\u05D4";
+const Text kGreek = U"\u03A3\u03AE\u03BC\u03B5\u03C1\u03B1 \u03BF \u03BA\u03B1\u03B9\u03C1\u03CC\u03C2 \u03B5\u03AF\u03BD\u03B1\u03B9 "
+                    U"\u03C0\u03BF\u03BB\u03CD \u03CC\u03BC\u03BF\u03C1\u03C6\u03BF\u03C2 \u03BA\u03B1\u03B9 \u03C0\u03AE\u03B3\u03B1\u03BC\u03B5 "
+                    U"\u03C3\u03C4\u03BF \u03C0\u03AC\u03C1\u03BA\u03BF \u03BD\u03B1 \u03C0\u03B1\u03AF\u03BE\u03BF\u03C5\u03BC\u03B5 "
+                    U"\u03BC\u03B5 \u03C4\u03BF\u03C5\u03C2 \u03C6\u03AF\u03BB\u03BF\u03C5\u03C2 \u03BC\u03B1\u03C2.";
 const Text kShortHebrew = U"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD \u05E2\u05D5\u05B9\u05DC\u05B8\u05DD";
 
 constexpr int kViewWidth = 760;
@@ -70,6 +75,7 @@ struct Paragraphs {
     const char* font;
     int size;
     int lines;  // of the first paragraph
+    int32_t alignment = 0;  // 2 centred, 3 right-aligned; 0 as the text reads
 };
 
 const Paragraphs kParagraphs[] = {
@@ -84,9 +90,14 @@ const Paragraphs kParagraphs[] = {
     {"Mixed-2", kMixed, "DejaVu Sans", 28, 2},
     {"Mixed-3", kMixed, "DejaVu Sans", 40, 3},
     {"TwoShortHebrew", kShortHebrew + U"\r" + kShortHebrew, "DejaVu Sans", 28, 1},
+    // Lines whose text does not start at the paragraph's left edge.
+    {"Persian-centred", kPersian, "DejaVu Sans", 40, 3, 2},
+    {"Greek-centred", kGreek, "DejaVu Sans", 28, 2, 2},
+    {"Greek-right-aligned", kGreek, "DejaVu Sans", 40, 3, 3},
 };
 
-// A key: Up, Down, Left, Home or End, Ctrl+Home ('H').
+// Keys: Down 'd', Up 'u', on by a letter in the text 'F' (Left in a
+// right-to-left paragraph), End 'E', Ctrl+Home 'H'.
 using Keys = const char*;
 
 struct Start {
@@ -97,8 +108,8 @@ struct Start {
 const Start kStarts[] = {
     {"the paragraph's start", "H"},
     {"the second line's start", "Hd"},
-    {"inside the second line", "HdL"},
-    {"the middle of the first line", "HLLLLLLLLLL"},
+    {"inside the second line", "HdF"},
+    {"the middle of the first line", "HFFFFFFFFFF"},
     {"the first line's end", "HE"},
 };
 
@@ -135,7 +146,14 @@ protected:
         view->setDefaultFont(TextUtil::fromQString(QString::fromLatin1(p.font)));
         view->setDefaultFontSize(p.size);
         view->setText(p.text);
+        if (p.alignment != 0) {
+            doc()->selectAll();
+            doc()->setParagraphAlignment(p.alignment);
+            doc()->deselectAll();
+            doc()->markAllParagraphsDirty();
+        }
         view->updateFull();
+        forwards = doc()->getParagraph(0)->isRightToLeft() ? Qt::Key_Left : Qt::Key_Right;
     }
     void press(Keys keys, bool shift)
     {
@@ -144,7 +162,7 @@ protected:
             switch (*k) {
             case 'd': QTest::keyClick(view, Qt::Key_Down, m); break;
             case 'u': QTest::keyClick(view, Qt::Key_Up, m); break;
-            case 'L': QTest::keyClick(view, Qt::Key_Left); break;
+            case 'F': QTest::keyClick(view, forwards); break;
             case 'E': QTest::keyClick(view, Qt::Key_End); break;
             case 'H': QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier); break;
             default: ADD_FAILURE() << "no key " << *k;
@@ -163,6 +181,7 @@ protected:
     ScriptFontsScope fonts;
     QWidget window;
     FormattedText* view = nullptr;
+    Qt::Key forwards = Qt::Key_Left;  // on in the text
 };
 
 // Whether index i of text stands between two of its grapheme clusters.
@@ -179,13 +198,16 @@ bool onClusterBoundary(const QString& text, int i)
 struct DrawnLine {
     int top = 0, bottom = 0, left = 0, right = 0;
     int32_t first = 0, firstEnd = 0, last = 0, lastEnd = 0;
-    // Whether those clusters are drawn at the line's right and left ends:
-    // right-to-left letters (a space at the end too), not English or
-    // numbers, which keep their own order.
-    bool firstRightToLeft = false, lastRightToLeft = false;
+    // Whether those clusters are drawn at the line's ends: letters of the
+    // paragraph's own direction (a space at the end too), not English or
+    // numbers in a right-to-left line, which keep their own order.
+    bool firstAtItsEnd = false, lastAtItsEnd = false;
 };
 
-bool rightToLeftLetter(QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; }
+bool readsAs(QChar c, bool rightToLeft)
+{
+    return rightToLeft ? c.direction() == QChar::DirR || c.direction() == QChar::DirAL : c.direction() == QChar::DirL;
+}
 
 // The selection's blue, also where a letter's edge is drawn over it (black
 // on white is grey).
@@ -199,7 +221,7 @@ TEST_F(ShiftUpDownWindow, ShiftUpAndDownSelectWhatUpAndDownReach)
         SCOPED_TRACE(paragraphs.name);
         show(paragraphs);
         const QString all = TextUtil::toQString(paragraphs.text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        ASSERT_TRUE(doc()->getParagraph(0)->isRightToLeft());
+        const bool rightToLeft = doc()->getParagraph(0)->isRightToLeft();
         ASSERT_EQ(doc()->getParagraph(0)->getLineCount(), paragraphs.lines);
 
         // The lines where they are drawn: the caret at each line's start
@@ -235,8 +257,8 @@ TEST_F(ShiftUpDownWindow, ShiftUpAndDownSelectWhatUpAndDownReach)
                 d.lastEnd = d.first + end - start;
                 finder.setPosition(d.lastEnd);
                 d.last = static_cast<int32_t>(finder.toPreviousBoundary());
-                d.firstRightToLeft = rightToLeftLetter(all.at(d.first));
-                d.lastRightToLeft = rightToLeftLetter(all.at(d.last)) || all.at(d.last) == QLatin1Char(' ');
+                d.firstAtItsEnd = readsAs(all.at(d.first), rightToLeft);
+                d.lastAtItsEnd = readsAs(all.at(d.last), rightToLeft) || all.at(d.last) == QLatin1Char(' ');
                 drawn.push_back(d);
             }
         }
@@ -324,14 +346,15 @@ TEST_F(ShiftUpDownWindow, ShiftUpAndDownSelectWhatUpAndDownReach)
                     const bool firstSelected = s <= d.first && e >= d.firstEnd;
                     const bool lastSelected = s <= d.last && e >= d.lastEnd;
                     const bool any = s < d.lastEnd && e > d.first;
-                    // The paragraph reads right to left: a first letter of
-                    // its script at the right, a last one (or the space
-                    // after it) at the left.
-                    if (d.firstRightToLeft) {
-                        EXPECT_EQ(highlighted(d, d.right - 2, d.right - 1), firstSelected) << "the first letter";
+                    // A right-to-left line's first letter at its right, its
+                    // last one (or the space after it) at its left.
+                    const int firstAt = rightToLeft ? d.right - 2 : d.left + 1;
+                    const int lastAt = rightToLeft ? d.left + 1 : d.right - 2;
+                    if (d.firstAtItsEnd) {
+                        EXPECT_EQ(highlighted(d, firstAt, firstAt + 1), firstSelected) << "the first letter";
                     }
-                    if (d.lastRightToLeft) {
-                        EXPECT_EQ(highlighted(d, d.left + 1, d.left + 2), lastSelected) << "the last letter";
+                    if (d.lastAtItsEnd) {
+                        EXPECT_EQ(highlighted(d, lastAt, lastAt + 1), lastSelected) << "the last letter";
                     }
                     EXPECT_EQ(highlighted(d, d.left, d.right), any) << "the line";
                 }
