@@ -23,6 +23,8 @@
 #include <QClipboard>
 #include <QTest>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -367,6 +369,50 @@ TEST_F(ShiftUpDownWindow, ShiftUpAndDownSelectWhatUpAndDownReach)
                 EXPECT_TRUE(onClusterBoundary(all, s) && onClusterBoundary(all, e)) << "no letter cut";
             }
         }
+    }
+}
+
+// Two one-line Hebrew paragraphs: from the start Shift+Down selects the
+// first with its break, again the second too, and Shift+Up takes the break
+// and the paragraph back; from the end likewise upwards; where QTextEdit's
+// selection goes with the same keys.
+TEST_F(ShiftUpDownWindow, OverTwoShortParagraphsTheSelectionGoesWhereQTextEditsDoes)
+{
+    const Text text = kShortHebrew + U"\r" + kShortHebrew;
+    show({"TwoShortHebrew", text, "DejaVu Sans", 28, 1});
+    QTextEdit edit;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(28);
+    edit.setFont(font);
+    edit.setPlainText(TextUtil::toQString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    edit.resize(kViewWidth, 200);
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    // From the start (Ctrl+Home) and from the end (Ctrl+End).
+    const std::pair<Qt::Key, Keys> cases[] = {
+        {Qt::Key_Home, "d"}, {Qt::Key_Home, "du"}, {Qt::Key_Home, "dd"},
+        {Qt::Key_End, "u"},  {Qt::Key_End, "uu"},  {Qt::Key_End, "ud"},
+    };
+    for (const auto& [from, moves] : cases) {
+        SCOPED_TRACE(std::string(from == Qt::Key_Home ? "Ctrl+Home, " : "Ctrl+End, ") + moves);
+        QTest::keyClick(view, from, Qt::ControlModifier);
+        QTest::keyClick(&edit, from, Qt::ControlModifier);
+        press(moves, true);
+        for (const char* k = moves; *k; ++k)
+            QTest::keyClick(&edit, *k == 'd' ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+        const QTextCursor theirs = edit.textCursor();
+        if (!theirs.hasSelection()) {
+            EXPECT_FALSE(doc()->isSelected());
+            EXPECT_EQ(indexOf(caret()), theirs.position());
+            continue;
+        }
+        ASSERT_TRUE(doc()->isSelected());
+        FTInsertionOffset start = FTInsertionOffset::unset(doc());
+        FTInsertionOffset end = start;
+        doc()->getSelectionRange(start, end);
+        EXPECT_EQ(indexOf(start), theirs.selectionStart());
+        EXPECT_EQ(indexOf(end), theirs.selectionEnd());
+        EXPECT_EQ(indexOf(caret()), theirs.position()) << "the moving end";
     }
 }
 
