@@ -94,8 +94,8 @@ const Paragraphs kParagraphs[] = {
     {"TwoShortHebrew", kShortHebrew + U"\r" + kShortHebrew, "DejaVu Sans", 28, 1},
     // Lines whose text does not start at the paragraph's left edge.
     {"Persian-centred", kPersian, "DejaVu Sans", 40, 3, 2},
-    {"Greek-centred", kGreek, "DejaVu Sans", 28, 2, 2},
-    {"Greek-right-aligned", kGreek, "DejaVu Sans", 40, 3, 3},
+    {"Greek-centred", kGreek, "DejaVu Sans", 28, 3, 2},
+    {"Greek-right-aligned", kGreek, "DejaVu Sans", 32, 3, 3},
 };
 
 // Keys: Down 'd', Up 'u', on by a letter in the text 'F' (Left in a
@@ -148,12 +148,13 @@ protected:
         view->setDefaultFont(TextUtil::fromQString(QString::fromLatin1(p.font)));
         view->setDefaultFontSize(p.size);
         view->setText(p.text);
-        if (p.alignment != 0) {
-            doc()->selectAll();
+        doc()->selectAll();
+        // The text takes the font as a writer gives it.
+        view->changeFont(TextUtil::fromQString(QString::fromLatin1(p.font)));
+        if (p.alignment != 0)
             doc()->setParagraphAlignment(p.alignment);
-            doc()->deselectAll();
-            doc()->markAllParagraphsDirty();
-        }
+        doc()->deselectAll();
+        doc()->markAllParagraphsDirty();
         view->updateFull();
         forwards = doc()->getParagraph(0)->isRightToLeft() ? Qt::Key_Left : Qt::Key_Right;
     }
@@ -287,12 +288,12 @@ TEST_F(ShiftUpDownWindow, ShiftUpAndDownSelectWhatUpAndDownReach)
             ASSERT_LT(d.left + 20, d.right) << "the line highlighted with the whole text selected";
         }
 
+        show(paragraphs);
         for (const Start& start : kStarts) {
             for (const Keys moves : kMoves) {
                 const std::string where = std::string(start.name) + ", " + moves;
                 SCOPED_TRACE(where);
                 // Where the plain keys take the caret.
-                show(paragraphs);
                 press(start.keys, false);
                 const int32_t from = indexOf(caret());
                 press(moves, false);
@@ -300,7 +301,6 @@ TEST_F(ShiftUpDownWindow, ShiftUpAndDownSelectWhatUpAndDownReach)
                 ASSERT_TRUE(onClusterBoundary(all, from));
                 ASSERT_TRUE(onClusterBoundary(all, reach)) << "Up and Down keep to the clusters";
 
-                show(paragraphs);
                 press(start.keys, false);
                 press(moves, true);
                 EXPECT_EQ(indexOf(caret()), reach) << "the caret on the moving end";
@@ -367,6 +367,7 @@ TEST_F(ShiftUpDownWindow, ShiftUpAndDownSelectWhatUpAndDownReach)
                 EXPECT_EQ(TextUtil::toQString(doc()->getText()).replace(QLatin1Char('\r'), QLatin1Char('\n')).toStdString(),
                           (all.left(s) + all.mid(e)).toStdString());
                 EXPECT_TRUE(onClusterBoundary(all, s) && onClusterBoundary(all, e)) << "no letter cut";
+                show(paragraphs);
             }
         }
     }
