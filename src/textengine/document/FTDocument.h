@@ -1058,6 +1058,16 @@ public:
     // the first or last line the caret goes to the document's start or end.
     // Vertical moves keep the remembered position.
     void moveInsertionPointByLine(int32_t count, int32_t x, double scale);
+    // Where moveInsertionPointByLine takes a caret standing at 'from' (its
+    // bias telling the line at a soft wrap), with the bias it gets there;
+    // nothing where the caret would not move. Shift+Up and Shift+Down move
+    // a selection's end by it too.
+    std::optional<FTInsertionOffset> lineMoveTarget(const FTInsertionOffset& from, int32_t count, int32_t x,
+                                                    double scale);
+    // Where moveToLine puts the caret, with its bias; nothing for a line the
+    // paragraph does not have.
+    std::optional<FTInsertionOffset> placeOnLine(const std::shared_ptr<FTParagraph>& paragraph, int32_t line,
+                                                 int32_t x, double scale);
     void moveInsertionPointInCurrentLine(int32_t x, double scale);
     void moveToLine(const std::shared_ptr<FTParagraph>& paragraph, int32_t line, int32_t x, double scale);
     void moveInsertionPointToBeginning(bool recalc);
@@ -1091,6 +1101,12 @@ public:
     // caret. Ends may rest above the first line (the document's start) or
     // below the last (after the last paragraph's mark) and come back.
     void addToSelectionByLine(int32_t count);
+    // Where the moving end stands in, or reaches, a paragraph that reads
+    // right to left or whose lines are centred or right-aligned, it goes
+    // exactly where Up and Down take the caret (lineMoveTarget), the caret
+    // with it; ends that meet leave a caret there. False, and nothing done,
+    // where the left-to-right rules above apply.
+    bool addToSelectionByLineAsCaret(int32_t count);
     bool addToSelectionByLineAnchorLeft(int32_t count, FTInsertionOffset& start, FTInsertionOffset& end);
     bool addToSelectionByLineAnchorRight(int32_t count, FTInsertionOffset& start, FTInsertionOffset& end);
     bool addToSelectionByLineAnchorNone(int32_t count, FTInsertionOffset& start, FTInsertionOffset& end);

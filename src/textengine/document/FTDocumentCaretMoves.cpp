@@ -71,32 +71,44 @@ void FTDocument::moveInsertionPoint(int32_t count, bool recalc)
     caret->setInsertionPoint(moved->paragraph, moved->offset, recalc, bias);
 }
 
+std::optional<FTInsertionOffset> FTDocument::lineMoveTarget(const FTInsertionOffset& from, int32_t count, int32_t x,
+                                                        double scale)
+{
+    const std::shared_ptr<FTParagraph> paragraph = getParagraph(from.paragraph);
+    if (count == 0 || !paragraph)
+        return std::nullopt;
+    if (count < 0 && from.isBeginning())
+        return std::nullopt;
+    if (count > 0 && from.paragraph == getParagraphCount() - 1 && from.offset >= paragraph->getLength())
+        return std::nullopt;
+    int32_t offsetInLine = 0;
+    const int32_t target = paragraph->getInsertionLine(from.offset, from.bias, offsetInLine) + count;
+    if (target < 0) {
+        if (const std::shared_ptr<FTParagraph> previous = getParagraph(from.paragraph - 1))
+            return placeOnLine(previous, previous->getLineCount() - 1, x, scale);
+        FTInsertionOffset start = newInsertionOffset(0, 0);
+        start.bias = true;
+        return start;
+    }
+    if (target >= paragraph->getLineCount()) {
+        if (const std::shared_ptr<FTParagraph> next = getParagraph(from.paragraph + 1))
+            return placeOnLine(next, 0, x, scale);
+        const int32_t last = getParagraphCount() - 1;
+        return newInsertionOffset(last, getParagraph(last)->getLength());
+    }
+    return placeOnLine(paragraph, target, x, scale);
+}
+
 void FTDocument::moveInsertionPointByLine(int32_t count, int32_t x, double scale)
 {
     const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
-    const std::shared_ptr<FTParagraph> paragraph = caret ? caret->getCurrentParagraph() : nullptr;
-    if (count == 0 || !paragraph)
+    if (!caret || !caret->getCurrentParagraph())
         return;
-    const FTInsertionOffset position = caret->getOffset();
-    if (count < 0 && position.isBeginning())
+    const std::optional<FTInsertionOffset> to = lineMoveTarget(caret->getOffset(), count, x, scale);
+    if (!to)
         return;
-    if (count > 0 && position.paragraph == getParagraphCount() - 1 && position.offset >= paragraph->getLength())
-        return;
-    int32_t offsetInLine = 0;
-    const int32_t target = paragraph->getInsertionLine(position.offset, position.bias, offsetInLine) + count;
-    if (target < 0) {
-        if (const std::shared_ptr<FTParagraph> previous = getParagraph(position.paragraph - 1))
-            moveToLine(previous, previous->getLineCount() - 1, x, scale);
-        else
-            caret->setInsertionPoint(0, 0, false, true);
-    } else if (target >= paragraph->getLineCount()) {
-        if (const std::shared_ptr<FTParagraph> next = getParagraph(position.paragraph + 1))
-            moveToLine(next, 0, x, scale);
-        else
-            moveInsertionPointToEnd(false);
-    } else {
-        moveToLine(paragraph, target, x, scale);
-    }
+    caret->setInsertionPoint(to->paragraph, to->offset, false, false);
+    caret->setBias(to->bias);
 }
 
 void FTDocument::moveInsertionPointInCurrentLine(int32_t x, double scale)
@@ -110,11 +122,11 @@ void FTDocument::moveInsertionPointInCurrentLine(int32_t x, double scale)
     moveToLine(paragraph, paragraph->getInsertionLine(position.offset, position.bias, offsetInLine), x, scale);
 }
 
-void FTDocument::moveToLine(const std::shared_ptr<FTParagraph>& paragraph, int32_t line, int32_t x, double scale)
+std::optional<FTInsertionOffset> FTDocument::placeOnLine(const std::shared_ptr<FTParagraph>& paragraph,
+                                                         int32_t line, int32_t x, double scale)
 {
-    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
-    if (!caret || !paragraph || !paragraph->getLine(line))
-        return;
+    if (!paragraph || !paragraph->getLine(line))
+        return std::nullopt;
     // The column from the start of the line's text, its fraction dropped.
     const int32_t column = FTLineColumn::onLine(*paragraph, line, x, scale);
     const int32_t start = line == 0 ? 0 : paragraph->getLineLength(0, line - 1);
@@ -130,13 +142,25 @@ void FTDocument::moveToLine(const std::shared_ptr<FTParagraph>& paragraph, int32
         offset = end;
     else
         offset = findLineOffset(paragraph, std::max(column, 0), line, scale);
-    caret->setInsertionPoint(paragraph->getAbsoluteIndex(), offset, false, false);
     // The caret stands on the target line: at its start also where that
     // start is a soft wrap (the end of the line before it), and at its end
     // where that end is one (also the first line's end, which a caret aimed
     // left of a right-to-left line reaches). On a paragraph's first line,
     // which starts no wrap, the bias tells a caret aimed at the left edge.
-    caret->setBias(offset == start && (line > 0 || column <= 0));
+    const bool bias = offset == start && (line > 0 || column <= 0);
+    FTInsertionOffset to = newInsertionOffset(paragraph->getAbsoluteIndex(), offset);
+    to.bias = bias;
+    return to;
+}
+
+void FTDocument::moveToLine(const std::shared_ptr<FTParagraph>& paragraph, int32_t line, int32_t x, double scale)
+{
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    const std::optional<FTInsertionOffset> to = caret ? placeOnLine(paragraph, line, x, scale) : std::nullopt;
+    if (!to)
+        return;
+    caret->setInsertionPoint(to->paragraph, to->offset, false, false);
+    caret->setBias(to->bias);
 }
 
 void FTDocument::moveInsertionPointToBeginning(bool recalc)

@@ -12,8 +12,32 @@
 #include "textengine/items/FTObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
+
+namespace {
+
+// A place inside a character the user sees as one (a letter with its marks)
+// goes to that character's side drawn nearer to column x: a line shown in
+// another order than its text's is hit character by character.
+int32_t betweenClusters(const FTParagraph& paragraph, FTLine& line, int32_t offset, int32_t x, double scale)
+{
+    if (offset <= 0 || offset >= paragraph.getLength())
+        return offset;
+    const int32_t start = paragraph.previousCaretOffset(offset);
+    const int32_t end = paragraph.nextCaretOffset(start);
+    if (end <= offset)
+        return offset;
+    const int32_t lineStart = line.getParagraphOffset() - 1;
+    if (start < lineStart || end > lineStart + line.getLength())
+        return offset;
+    const double before = std::abs(line.getCaretX(start - lineStart, scale) - x);
+    const double after = std::abs(line.getCaretX(end - lineStart, scale) - x);
+    return after < before ? end : start;
+}
+
+} // namespace
 
 int32_t FTDocument::findLineOffset(const std::shared_ptr<FTParagraph>& paragraph, int32_t x, int32_t line,
                                    double scale)
@@ -25,7 +49,8 @@ int32_t FTDocument::findLineOffset(const std::shared_ptr<FTParagraph>& paragraph
     const std::shared_ptr<FTLine> laidOut = paragraph->getLine(line);
     if (line == paragraph->getLineCount() - 1 && static_cast<double>(x) >= laidOut->getWidth(scale))
         return paragraph->getLineLength(0, line) + 1;
-    return laidOut->getParagraphOffset() + paragraph->findOffsetInLine(line, x, scale) - 1;
+    const int32_t offset = laidOut->getParagraphOffset() + paragraph->findOffsetInLine(line, x, scale) - 1;
+    return betweenClusters(*paragraph, *laidOut, offset, x, scale);
 }
 
 // --- extending the selection by characters ------------------------------------
@@ -308,9 +333,90 @@ void FTDocument::findSelectionLines(int32_t& startParagraph, int32_t& startLine,
         }
 }
 
+namespace {
+
+// Whether a paragraph's lines stand where a column counted from the
+// paragraph's left edge meets their start: it reads left to right and its
+// lines are neither centred nor right-aligned.
+bool linesStartAtTheLeft(const FTParagraph& paragraph)
+{
+    const int32_t alignment = paragraph.getShownAlignment();
+    return !paragraph.isRightToLeft() && alignment != 2 && alignment != 3;
+}
+
+bool samePlace(const FTInsertionOffset& a, const FTInsertionOffset& b)
+{
+    return a.paragraph == b.paragraph && a.offset == b.offset;
+}
+
+} // namespace
+
+bool FTDocument::addToSelectionByLineAsCaret(int32_t count)
+{
+    const std::shared_ptr<FTInsertionPoint> caret = getInsertionPoint();
+    const FTInsertionOffset at = getInsertionOffset();
+    FTInsertionOffset moving = at;
+    FTInsertionOffset fixed = at;
+    if (isSelected()) {
+        if (anchor == AnchorNone)
+            return false;
+        FTInsertionOffset start = FTInsertionOffset::unset();
+        FTInsertionOffset end = FTInsertionOffset::unset();
+        getSelectionRange(start, end);
+        moving = anchor == AnchorLeft ? start : end;
+        fixed = anchor == AnchorLeft ? end : start;
+        // The caret stands on the moving end, its bias telling the line
+        // there at a soft wrap.
+        if (samePlace(moving, at))
+            moving.bias = at.bias;
+    }
+    // An end after a paragraph's mark stands where the next paragraph
+    // begins (after the last one's: at its end).
+    const std::shared_ptr<FTParagraph> own = getParagraph(moving.paragraph);
+    if (!own)
+        return false;
+    if (moving.offset > own->getLength()) {
+        if (moving.paragraph + 1 < getParagraphCount())
+            moving = FTInsertionOffset(moving.getDoc(), moving.paragraph + 1, 0, true);
+        else
+            moving.offset = own->getLength();
+    }
+    const int32_t x = static_cast<int32_t>(caret->getCaretOffset(false));
+    const double scale = requireParentControl().getDisplayScale();
+    const std::optional<FTInsertionOffset> to = lineMoveTarget(moving, count, x, scale);
+    // Between paragraphs whose lines start at the left the moves of the
+    // left-to-right text hold, with their ends beyond the first and last
+    // lines and after a paragraph's mark.
+    const std::shared_ptr<FTParagraph> reached = to ? getParagraph(to->paragraph) : own;
+    if (linesStartAtTheLeft(*getParagraph(moving.paragraph)) && reached && linesStartAtTheLeft(*reached))
+        return false;
+    if (!to || (samePlace(*to, moving) && to->bias == moving.bias))
+        return true;
+    if (samePlace(*to, fixed)) {
+        deselectAll();
+        caret->setInsertionPoint(to->paragraph, to->offset, false, false);
+        caret->setBias(to->bias);
+        anchor = AnchorNone;
+        return true;
+    }
+    FTInsertionOffset start = fixed;
+    FTInsertionOffset end = *to;
+    anchor = AnchorRight;
+    if (end.operator_compare(&start) < 0) {
+        std::swap(start, end);
+        anchor = AnchorLeft;
+    }
+    updateSelectionAndAnchor(true, start, end);
+    // The caret shows on the line the move reached.
+    caret->setBias(to->bias);
+    return true;
+}
+
 void FTDocument::addToSelectionByLine(int32_t count)
 {
     if (count == 0 || !getInsertionPoint())
+        return;
+    if (addToSelectionByLineAsCaret(count))
         return;
     FTInsertionOffset start = FTInsertionOffset::unset();
     FTInsertionOffset end = FTInsertionOffset::unset();
