@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <list>
 #include <unordered_map>
@@ -505,6 +506,8 @@ struct ShapedText::Data {
     };
     mutable std::array<Part, 8> parts;
     mutable size_t nextPart = 0;
+    // The bytes counted in ShapedText::liveBytes for it.
+    size_t counted = 0;
 
     int32_t size() const { return static_cast<int32_t>(text.size()); }
     int64_t advancesTo(int32_t k) const
@@ -921,8 +924,15 @@ int64_t ShapedText::Data::partWidth(int32_t first, int32_t end) const
     return width;
 }
 
+namespace {
+// The bytes every shaped text keeps (counted once it is made).
+std::atomic<size_t> shapedBytes{0};
+} // namespace
+
 ShapedText::ShapedText() : d(std::make_unique<Data>()) {}
-ShapedText::~ShapedText() = default;
+ShapedText::~ShapedText() { shapedBytes.fetch_sub(d->counted, std::memory_order_relaxed); }
+
+size_t ShapedText::liveBytes() { return shapedBytes.load(std::memory_order_relaxed); }
 
 std::shared_ptr<const ShapedText> ShapedText::shape(const FontSpec& font, std::u32string_view text,
                                                     const Context& context)
@@ -935,6 +945,8 @@ std::shared_ptr<const ShapedText> ShapedText::shape(const FontSpec& font, std::u
     if (!d.fixed && !text.empty())
         d.faces = shapedtext::faceSetOf(font);
     d.build(context);
+    d.counted = shaped->bytes();
+    shapedBytes.fetch_add(d.counted, std::memory_order_relaxed);
     return shaped;
 }
 

@@ -99,6 +99,8 @@ public:
 
     // Roughly the memory this text keeps.
     size_t bytes() const;
+    // Roughly the memory every shaped text of the process keeps now.
+    static size_t liveBytes();
 
     // How many times the fonts on offer have changed (an application font
     // added or removed): what is learnt of Qt's choice of faces holds for

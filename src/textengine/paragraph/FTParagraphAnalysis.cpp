@@ -226,7 +226,12 @@ bool FTParagraph::graphemesOf(int32_t at, std::u32string_view characters, std::v
     into.clear();
     // Only from an analysis the paragraph keeps: one made for this ask
     // alone would look through the whole paragraph for each of its runs.
-    const std::shared_ptr<const FTParagraphAnalysis>& whole = extras.analysis();
+    // Where none is kept (it went with the shapings, far from the view) it
+    // is made and kept, so that a run shaped again finds the clusters its
+    // composition found.
+    std::shared_ptr<const FTParagraphAnalysis> whole = extras.analysis();
+    if (!whole)
+        whole = analysis();
     if (!whole || !whole->madeFrom(*this) || !holdsAt(whole.get(), at, characters))
         return false;
     whole->graphemesWithin(at, static_cast<int32_t>(characters.size()), into);
