@@ -504,12 +504,24 @@ struct ShapedText::Data {
         int32_t end = -1;
         int64_t width = 0;
     };
-    mutable std::array<Part, 8> parts;
+    // Made for the first part asked (a text of its own only).
+    static constexpr size_t kKeptParts = 8;
+    mutable std::unique_ptr<std::array<Part, kKeptParts>> parts;
     mutable size_t nextPart = 0;
+    void keepPart(const Part& part) const
+    {
+        if (!parts)
+            parts = std::make_unique<std::array<Part, kKeptParts>>();
+        (*parts)[nextPart] = part;
+        nextPart = (nextPart + 1) % kKeptParts;
+    }
+    // The characters shaped; 'text' holds them only where they are read
+    // again after the shaping (see build), else it is empty.
+    int32_t count = 0;
     // The bytes counted in ShapedText::liveBytes for it.
     size_t counted = 0;
 
-    int32_t size() const { return static_cast<int32_t>(text.size()); }
+    int32_t size() const { return count; }
     int64_t advancesTo(int32_t k) const
     {
         return bases[static_cast<size_t>(k / kBlock)] + within[static_cast<size_t>(k)];
@@ -683,6 +695,13 @@ void ShapedText::Data::build(const Context& context)
             sum += advanceAt[static_cast<size_t>(k)];
     }
     advanceAt = {};
+    // The characters are read again only in a text of its own, in an item
+    // Qt measures and where Qt shows a character as nothing; elsewhere the
+    // glyphs and flags kept tell all (the characters are the paragraph's).
+    const bool readAgain = alone || std::any_of(items.begin(), items.end(), [](const Item& i) { return i.byQt; })
+                           || std::any_of(flags.begin(), flags.end(), [](uint8_t f) { return (f & kHidden) != 0; });
+    if (!readAgain)
+        std::u32string().swap(text);
 }
 
 void ShapedText::Data::shapeItem(Item& item, std::vector<FontShaper::Glyph>& scratch)
@@ -885,9 +904,10 @@ bool ShapedText::Data::itemizedAsInside(int32_t first, int32_t end) const
 
 int64_t ShapedText::Data::partWidth(int32_t first, int32_t end) const
 {
-    for (const Part& p : parts)
-        if (p.first == first && p.end == end)
-            return p.width;
+    if (parts)
+        for (const Part& p : *parts)
+            if (p.first == first && p.end == end)
+                return p.width;
     if (alone && (first > 0 || end < size()) && !itemizedAsInside(first, end)) {
         // Qt itemizes the part alone otherwise than inside the text: the
         // part is shaped as a text of its own.
@@ -898,8 +918,7 @@ int64_t ShapedText::Data::partWidth(int32_t first, int32_t end) const
                                                                      static_cast<size_t>(end - first)),
                               context);
         const int64_t width = shaped->d->advancesTo(shaped->size());
-        parts[nextPart] = {first, end, width};
-        nextPart = (nextPart + 1) % parts.size();
+        keepPart({first, end, width});
         return width;
     }
     int64_t width = 0;
@@ -919,8 +938,7 @@ int64_t ShapedText::Data::partWidth(int32_t first, int32_t end) const
             width += std::llround(QFontMetricsF(faces->qfont()).horizontalAdvance(shapedtext::qstringOf(part)) * 64);
         }
     }
-    parts[nextPart] = {first, end, width};
-    nextPart = (nextPart + 1) % parts.size();
+    keepPart({first, end, width});
     return width;
 }
 
@@ -941,6 +959,7 @@ std::shared_ptr<const ShapedText> ShapedText::shape(const FontSpec& font, std::u
     Data& d = *shaped->d;
     d.font = font;
     d.text.assign(text);
+    d.count = static_cast<int32_t>(text.size());
     d.fixed = TextMetrics::usingFixedMetrics();
     if (!d.fixed && !text.empty())
         d.faces = shapedtext::faceSetOf(font);
@@ -1101,7 +1120,7 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         for (size_t k = 0; k < count; ++k) {
             // Shown left to right: a right-to-left item's glyphs backwards.
             const FontShaper::Glyph& g = scratch[item.rightToLeft() ? count - 1 - k : k];
-            if (!shapedtext::hiddenByQt(d->text[g.cluster])) {
+            if ((d->flags[g.cluster] & kHidden) == 0) {
                 piece.part.glyphs.push_back(g.glyph);
                 piece.part.positions.emplace_back(pen + g.xOffset / 64.0, g.yOffset / 64.0);
             }

@@ -67,7 +67,7 @@ public:
     // How much memory the shapings kept may take past a sweep (ShapedText::
     // liveBytes): a few screens of text kept shaped, the rest shaped again
     // when it is next composed or drawn.
-    static constexpr size_t DefaultShapedBytes = size_t(2) << 20;
+    static constexpr size_t DefaultShapedBytes = size_t(512) << 10;
     static size_t shapedBytesBound();
     // Changes the bound (tests); answers the one before.
     static size_t setShapedBytesBound(size_t bytes);
