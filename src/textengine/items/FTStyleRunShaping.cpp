@@ -209,3 +209,13 @@ void FTStyleRun::dropShaping()
     for (Extras::Shaping& slot : extras->shaping)
         slot = Extras::Shaping();
 }
+
+void FTStyleRun::letShapingGo()
+{
+    // The many runs of a long text far from the view keep no more than
+    // their characters and format.
+    if (extras && !extras->defaultCharacterStyle && extras->characterStyle == 0 && length > 0)
+        extras.reset();
+    else
+        dropShaping();
+}
