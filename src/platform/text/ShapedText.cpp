@@ -67,15 +67,32 @@ struct Face {
     bool rounds = false;
 };
 
+QString fileKeyOf(const QRawFont& raw);
+
 // Whether the face draws its glyphs from bitmaps only (strikes, as colour
-// emoji fonts have them), with no outlines.
+// emoji fonts have them), with no outlines. Each table asked for is copied
+// whole (a CJK font's outlines are 15 MB, an emoji font's strikes 9 MB):
+// the outlines are asked for only where strikes are found, and the answer
+// is kept for the file, whatever its size.
 bool isBitmapFace(const QRawFont& raw)
 {
+    static std::unordered_map<QString, bool> known;
+    static uint64_t offer = ~uint64_t(0);
+    if (offer != changesOfFontsOnOffer()) {
+        known.clear();
+        offer = changesOfFontsOnOffer();
+    }
+    const QString key = fileKeyOf(raw);
+    if (const auto found = known.find(key); found != known.end())
+        return found->second;
     const bool bitmaps = !raw.fontTable("CBDT").isEmpty() || !raw.fontTable("sbix").isEmpty()
         || !raw.fontTable("EBDT").isEmpty();
-    const bool outlines = !raw.fontTable("glyf").isEmpty() || !raw.fontTable("CFF ").isEmpty()
-        || !raw.fontTable("CFF2").isEmpty();
-    return bitmaps && !outlines;
+    const bool bitmapsOnly = bitmaps && raw.fontTable("glyf").isEmpty() && raw.fontTable("CFF ").isEmpty()
+                             && raw.fontTable("CFF2").isEmpty();
+    if (known.size() >= 256)
+        known.clear();
+    known.emplace(key, bitmapsOnly);
+    return bitmapsOnly;
 }
 
 // Whether Qt's engine of the font rounds advances: its hinted advance of a
