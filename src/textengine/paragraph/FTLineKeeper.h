@@ -65,9 +65,10 @@ public:
     // shapings go).
     static void dropShaped(const FTParagraph& paragraph);
     // How much memory the shapings kept may take past a sweep (ShapedText::
-    // liveBytes): a few screens of text kept shaped, the rest shaped again
-    // when it is next composed or drawn.
-    static constexpr size_t DefaultShapedBytes = size_t(512) << 10;
+    // liveBytes): about a screen of text kept shaped by its runs (the lines
+    // drawn keep their pieces' own), the rest shaped again when it is next
+    // composed or drawn.
+    static constexpr size_t DefaultShapedBytes = size_t(128) << 10;
     static size_t shapedBytesBound();
     // Changes the bound (tests); answers the one before.
     static size_t setShapedBytesBound(size_t bytes);
