@@ -185,10 +185,6 @@ bool ignoredInFallback(char32_t c)
 {
     return c == 0x2028 || c == 0x0A || c == 0x0D || c == 0x2029 || QChar::category(c) == QChar::Other_Control;
 }
-bool isJoinerOrVariation(char32_t c)
-{
-    return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
-}
 
 // HarfBuzz's tag of a script run's script (0: common): that of its first
 // character of the script.
