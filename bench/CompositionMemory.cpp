@@ -1,6 +1,6 @@
 // Peak memory of laying out one text, by the engine or by Qt's
 // QTextDocument, each in its own process:
-//   bench_composition_memory engine|qt bible|script|mixed|mixed8|mixed16|words16000 [size [styled|measured|read]]
+//   bench_composition_memory engine|qt bible|script|mixed|mixed8|mixed16|words16000|lines<MB> [size [styled|measured|read]]
 // prints the resident set before the text is made, after layout, and the
 // process's peak (getrusage), all in MB; the difference of peak and start is
 // what the layout cost. "styled" (engine only) lays the text out a second
@@ -9,6 +9,8 @@
 // "measured" (engine only) then asks every line for its width and its
 // offsets' widths, as drawing and caret placement do. "read" (engine only)
 // then reads every paragraph's text, as a search or a word count does.
+// "lines20" (any count of MB) is a plain text file's paragraphs: that many
+// MB of lines of about 50 characters, as bench_big_file_load's text files.
 // "mixed" is the formatted script of bench_composition_vs_qt, in its own
 // sizes (the size argument is not used); "mixed8" the same in eight families, "mixed16" in sixteen. The time of the first layout (made
 // in a process that had measured no text) is printed too: start a process
@@ -36,12 +38,27 @@
 
 namespace {
 
+// About 'mb' MB of lines of about 50 characters (bench_big_file_load's text).
+std::vector<std::string> textFileLines(int mb)
+{
+    static const char* const words[] = {"prompter", "evening", "news", "weather", "report", "speech", "camera", "studio"};
+    std::vector<std::string> lines;
+    size_t bytes = 0;
+    int i = 0;
+    while (bytes < static_cast<size_t>(mb) << 20) {
+        std::string line = std::string(words[i++ % 8]) + " line of the script, read aloud by the host.";
+        bytes += line.size() + 1;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s engine|qt bible|script|mixed|mixed8|mixed16|words16000 [size [styled|measured|read]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s engine|qt bible|script|mixed|mixed8|mixed16|words16000|lines<MB> [size [styled|measured|read]]\n", argv[0]);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -62,6 +79,7 @@ int main(int argc, char** argv)
                                                       : fourFamilies());
     const std::vector<std::string> paragraphs = mixed ? std::vector<std::string>{} : which == "bible"    ? proseParagraphs(790000, 8, 44, 13)
                                                 : which == "script" ? proseParagraphs(95000, 10, 120, 11)
+                                                : which.rfind("lines", 0) == 0 ? textFileLines(std::atoi(which.c_str() + 5))
                                                                     : std::vector<std::string>{proseWords(16000, 7)};
     if (mixed) {
         std::set<std::tuple<std::string, int, bool, bool>> faces;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <list>
 #include <unordered_map>
@@ -66,15 +67,32 @@ struct Face {
     bool rounds = false;
 };
 
+QString fileKeyOf(const QRawFont& raw);
+
 // Whether the face draws its glyphs from bitmaps only (strikes, as colour
-// emoji fonts have them), with no outlines.
+// emoji fonts have them), with no outlines. Each table asked for is copied
+// whole (a CJK font's outlines are 15 MB, an emoji font's strikes 9 MB):
+// the outlines are asked for only where strikes are found, and the answer
+// is kept for the file, whatever its size.
 bool isBitmapFace(const QRawFont& raw)
 {
+    static std::unordered_map<QString, bool> known;
+    static uint64_t offer = ~uint64_t(0);
+    if (offer != changesOfFontsOnOffer()) {
+        known.clear();
+        offer = changesOfFontsOnOffer();
+    }
+    const QString key = fileKeyOf(raw);
+    if (const auto found = known.find(key); found != known.end())
+        return found->second;
     const bool bitmaps = !raw.fontTable("CBDT").isEmpty() || !raw.fontTable("sbix").isEmpty()
         || !raw.fontTable("EBDT").isEmpty();
-    const bool outlines = !raw.fontTable("glyf").isEmpty() || !raw.fontTable("CFF ").isEmpty()
-        || !raw.fontTable("CFF2").isEmpty();
-    return bitmaps && !outlines;
+    const bool bitmapsOnly = bitmaps && raw.fontTable("glyf").isEmpty() && raw.fontTable("CFF ").isEmpty()
+                             && raw.fontTable("CFF2").isEmpty();
+    if (known.size() >= 256)
+        known.clear();
+    known.emplace(key, bitmapsOnly);
+    return bitmapsOnly;
 }
 
 // Whether Qt's engine of the font rounds advances: its hinted advance of a
@@ -166,10 +184,6 @@ std::shared_ptr<FontShaper::FontFile> fileFor(const QRawFont& raw)
 bool ignoredInFallback(char32_t c)
 {
     return c == 0x2028 || c == 0x0A || c == 0x0D || c == 0x2029 || QChar::category(c) == QChar::Other_Control;
-}
-bool isJoinerOrVariation(char32_t c)
-{
-    return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
 }
 
 // HarfBuzz's tag of a script run's script (0: common): that of its first
@@ -503,10 +517,24 @@ struct ShapedText::Data {
         int32_t end = -1;
         int64_t width = 0;
     };
-    mutable std::array<Part, 8> parts;
+    // Made for the first part asked (a text of its own only).
+    static constexpr size_t kKeptParts = 8;
+    mutable std::unique_ptr<std::array<Part, kKeptParts>> parts;
     mutable size_t nextPart = 0;
+    void keepPart(const Part& part) const
+    {
+        if (!parts)
+            parts = std::make_unique<std::array<Part, kKeptParts>>();
+        (*parts)[nextPart] = part;
+        nextPart = (nextPart + 1) % kKeptParts;
+    }
+    // The characters shaped; 'text' holds them only where they are read
+    // again after the shaping (see build), else it is empty.
+    int32_t count = 0;
+    // The bytes counted in ShapedText::liveBytes for it.
+    size_t counted = 0;
 
-    int32_t size() const { return static_cast<int32_t>(text.size()); }
+    int32_t size() const { return count; }
     int64_t advancesTo(int32_t k) const
     {
         return bases[static_cast<size_t>(k / kBlock)] + within[static_cast<size_t>(k)];
@@ -680,6 +708,13 @@ void ShapedText::Data::build(const Context& context)
             sum += advanceAt[static_cast<size_t>(k)];
     }
     advanceAt = {};
+    // The characters are read again only in a text of its own, in an item
+    // Qt measures and where Qt shows a character as nothing; elsewhere the
+    // glyphs and flags kept tell all (the characters are the paragraph's).
+    const bool readAgain = alone || std::any_of(items.begin(), items.end(), [](const Item& i) { return i.byQt; })
+                           || std::any_of(flags.begin(), flags.end(), [](uint8_t f) { return (f & kHidden) != 0; });
+    if (!readAgain)
+        std::u32string().swap(text);
 }
 
 void ShapedText::Data::shapeItem(Item& item, std::vector<FontShaper::Glyph>& scratch)
@@ -882,9 +917,10 @@ bool ShapedText::Data::itemizedAsInside(int32_t first, int32_t end) const
 
 int64_t ShapedText::Data::partWidth(int32_t first, int32_t end) const
 {
-    for (const Part& p : parts)
-        if (p.first == first && p.end == end)
-            return p.width;
+    if (parts)
+        for (const Part& p : *parts)
+            if (p.first == first && p.end == end)
+                return p.width;
     if (alone && (first > 0 || end < size()) && !itemizedAsInside(first, end)) {
         // Qt itemizes the part alone otherwise than inside the text: the
         // part is shaped as a text of its own.
@@ -895,8 +931,7 @@ int64_t ShapedText::Data::partWidth(int32_t first, int32_t end) const
                                                                      static_cast<size_t>(end - first)),
                               context);
         const int64_t width = shaped->d->advancesTo(shaped->size());
-        parts[nextPart] = {first, end, width};
-        nextPart = (nextPart + 1) % parts.size();
+        keepPart({first, end, width});
         return width;
     }
     int64_t width = 0;
@@ -916,13 +951,19 @@ int64_t ShapedText::Data::partWidth(int32_t first, int32_t end) const
             width += std::llround(QFontMetricsF(faces->qfont()).horizontalAdvance(shapedtext::qstringOf(part)) * 64);
         }
     }
-    parts[nextPart] = {first, end, width};
-    nextPart = (nextPart + 1) % parts.size();
+    keepPart({first, end, width});
     return width;
 }
 
+namespace {
+// The bytes every shaped text keeps (counted once it is made).
+std::atomic<size_t> shapedBytes{0};
+} // namespace
+
 ShapedText::ShapedText() : d(std::make_unique<Data>()) {}
-ShapedText::~ShapedText() = default;
+ShapedText::~ShapedText() { shapedBytes.fetch_sub(d->counted, std::memory_order_relaxed); }
+
+size_t ShapedText::liveBytes() { return shapedBytes.load(std::memory_order_relaxed); }
 
 std::shared_ptr<const ShapedText> ShapedText::shape(const FontSpec& font, std::u32string_view text,
                                                     const Context& context)
@@ -931,10 +972,13 @@ std::shared_ptr<const ShapedText> ShapedText::shape(const FontSpec& font, std::u
     Data& d = *shaped->d;
     d.font = font;
     d.text.assign(text);
+    d.count = static_cast<int32_t>(text.size());
     d.fixed = TextMetrics::usingFixedMetrics();
     if (!d.fixed && !text.empty())
         d.faces = shapedtext::faceSetOf(font);
     d.build(context);
+    d.counted = shaped->bytes();
+    shapedBytes.fetch_add(d.counted, std::memory_order_relaxed);
     return shaped;
 }
 
@@ -1089,7 +1133,7 @@ void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& in
         for (size_t k = 0; k < count; ++k) {
             // Shown left to right: a right-to-left item's glyphs backwards.
             const FontShaper::Glyph& g = scratch[item.rightToLeft() ? count - 1 - k : k];
-            if (!shapedtext::hiddenByQt(d->text[g.cluster])) {
+            if ((d->flags[g.cluster] & kHidden) == 0) {
                 piece.part.glyphs.push_back(g.glyph);
                 piece.part.positions.emplace_back(pen + g.xOffset / 64.0, g.yOffset / 64.0);
             }

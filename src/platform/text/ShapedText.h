@@ -60,7 +60,10 @@ public:
 
     int32_t size() const;
     const FontSpec& font() const;
-    // The characters shaped.
+    // The characters shaped, where they are kept: a text of its own, one
+    // under the fixed metrics, one Qt measures or shows a character of as
+    // nothing. A part of a paragraph drawn from its glyphs alone keeps none
+    // (its paragraph holds them): empty then.
     std::u32string_view characters() const;
 
     // The width of characters [first, end) within the text, as Qt's layout
@@ -99,6 +102,8 @@ public:
 
     // Roughly the memory this text keeps.
     size_t bytes() const;
+    // Roughly the memory every shaped text of the process keeps now.
+    static size_t liveBytes();
 
     // How many times the fonts on offer have changed (an application font
     // added or removed): what is learnt of Qt's choice of faces holds for

@@ -10,41 +10,54 @@
 
 namespace {
 
-bool fitsOneByte(std::u32string_view s)
+// The bytes a character the storage of these characters needs: 1 below
+// U+0100, 2 below U+10000, else 4.
+uint8_t unitFor(std::u32string_view s)
 {
-    return std::all_of(s.begin(), s.end(), [](char32_t c) { return c < 0x100; });
+    uint8_t unit = 1;
+    for (const char32_t c : s) {
+        if (c >= 0x10000)
+            return 4;
+        if (c >= 0x100)
+            unit = 2;
+    }
+    return unit;
 }
 
-void writeBytes(char* out, std::u32string_view s)
-{
-    for (size_t i = 0; i < s.size(); ++i)
-        out[i] = static_cast<char>(static_cast<unsigned char>(s[i]));
-}
-
-void writeWide(char32_t* out, std::string_view bytes)
-{
-    for (size_t i = 0; i < bytes.size(); ++i)
-        out[i] = static_cast<unsigned char>(bytes[i]);
-}
-
-void appendWide(Text& out, std::string_view bytes)
-{
-    const size_t at = out.size();
-    out.resize(at + bytes.size());
-    writeWide(out.data() + at, bytes);
-}
-
-size_t blockBytes(size_t capacity, bool wide) { return capacity * (wide ? sizeof(char32_t) : 1); }
+size_t blockBytes(size_t capacity, uint8_t unit) { return capacity * unit; }
 
 } // namespace
 
-FTRunText::Block* FTRunText::allocate(size_t capacity, bool wide)
+FTRunText::Block* FTRunText::allocate(size_t capacity, uint8_t unit)
 {
-    void* memory = std::malloc(sizeof(Block) + blockBytes(capacity, wide));
+    void* memory = std::malloc(sizeof(Block) + blockBytes(capacity, unit));
     if (!memory)
         throw std::bad_alloc();
-    return new (memory) Block{1, 0, static_cast<uint32_t>(capacity), wide};
+    return new (memory) Block{1, 0, static_cast<uint32_t>(capacity), unit};
 }
+
+namespace {
+
+// Writes the characters into storage of the given unit, from its place 'at'.
+void writeChars(char* chars, uint8_t unit, size_t at, std::u32string_view s)
+{
+    switch (unit) {
+    case 1:
+        for (size_t i = 0; i < s.size(); ++i)
+            chars[at + i] = static_cast<char>(static_cast<unsigned char>(s[i]));
+        break;
+    case 2: {
+        auto* halves = reinterpret_cast<char16_t*>(chars);
+        for (size_t i = 0; i < s.size(); ++i)
+            halves[at + i] = static_cast<char16_t>(s[i]);
+        break;
+    }
+    default:
+        std::copy(s.begin(), s.end(), reinterpret_cast<char32_t*>(chars) + at);
+    }
+}
+
+} // namespace
 
 bool FTRunText::soleOwner() const
 {
@@ -62,12 +75,9 @@ FTRunText::FTRunText(std::u32string_view text)
 {
     if (text.empty())
         return;
-    const bool wide = !fitsOneByte(text);
-    store = allocate(text.size(), wide);
-    if (wide)
-        std::copy(text.begin(), text.end(), store->wideChars());
-    else
-        writeBytes(store->narrowChars(), text);
+    const uint8_t unit = unitFor(text);
+    store = allocate(text.size(), unit);
+    writeChars(store->narrowChars(), unit, 0, text);
     store->size = static_cast<uint32_t>(text.size());
     count = store->size;
 }
@@ -118,10 +128,10 @@ std::u32string_view FTRunText::view(Text& scratch, size_t position, size_t n) co
     n = std::min(n, count - position);
     if (n == 0)
         return {};
-    if (store->wide)
+    if (store->unit == 4)
         return std::u32string_view(store->wideChars() + from + position, n);
     scratch.clear();
-    appendWide(scratch, std::string_view(store->narrowChars() + from + position, n));
+    slice(position, n).appendTo(scratch);
     return scratch;
 }
 
@@ -139,18 +149,31 @@ void FTRunText::appendTo(Text& out, size_t n) const
     n = std::min(n, size_t{count});
     if (n == 0)
         return;
-    if (store->wide)
+    if (store->unit == 4) {
         out.append(store->wideChars() + from, n);
-    else
-        appendWide(out, std::string_view(store->narrowChars() + from, n));
+        return;
+    }
+    const size_t at = out.size();
+    out.resize(at + n);
+    char32_t* to = out.data() + at;
+    if (store->unit == 2) {
+        const char16_t* halves = store->halfChars() + from;
+        for (size_t i = 0; i < n; ++i)
+            to[i] = halves[i];
+    } else {
+        const char* bytes = store->narrowChars() + from;
+        for (size_t i = 0; i < n; ++i)
+            to[i] = static_cast<unsigned char>(bytes[i]);
+    }
 }
 
 void FTRunText::appendUtf8(std::string& out) const
 {
     if (count == 0)
         return;
-    if (store->wide) {
-        out += TextUtil::toUtf8(std::u32string_view(store->wideChars() + from, count));
+    if (store->unit != 1) {
+        Text scratch;
+        out += TextUtil::toUtf8(view(scratch));
         return;
     }
     // Code points below U+0100: one byte below U+0080, else two.
@@ -178,11 +201,10 @@ bool FTRunText::startsWith(std::u32string_view other) const
         return false;
     if (other.empty())
         return true;
-    if (store->wide)
+    if (store->unit == 4)
         return std::u32string_view(store->wideChars() + from, other.size()) == other;
-    const char* bytes = store->narrowChars() + from;
     for (size_t i = 0; i < other.size(); ++i)
-        if (static_cast<unsigned char>(bytes[i]) != other[i])
+        if ((*this)[i] != other[i])
             return false;
     return true;
 }
@@ -193,11 +215,16 @@ bool FTRunText::operator==(const FTRunText& other) const
         return false;
     if (count == 0 || sameStorage(other))
         return true;
-    if (other.store->wide)
-        return startsWith(std::u32string_view(other.store->wideChars() + other.from, other.count));
-    if (!store->wide)
-        return std::memcmp(store->narrowChars() + from, other.store->narrowChars() + other.from, count) == 0;
-    return other == *this;
+    const uint8_t unit = store->unit;
+    if (unit == other.store->unit) {
+        const char* mine = store->narrowChars() + size_t{from} * unit;
+        const char* theirs = other.store->narrowChars() + size_t{other.from} * unit;
+        return std::memcmp(mine, theirs, size_t{count} * unit) == 0;
+    }
+    for (size_t i = 0; i < count; ++i)
+        if ((*this)[i] != other[i])
+            return false;
+    return true;
 }
 
 size_t FTRunText::find(char32_t c, size_t position) const
@@ -226,33 +253,32 @@ void FTRunText::copyTo(Block& out) const
 {
     if (count == 0)
         return;
-    if (out.wide && store->wide)
-        std::memcpy(out.wideChars(), store->wideChars() + from, count * sizeof(char32_t));
-    else if (out.wide)
-        writeWide(out.wideChars(), std::string_view(store->narrowChars() + from, count));
-    else
-        std::memcpy(out.narrowChars(), store->narrowChars() + from, count);
+    if (out.unit == store->unit) {
+        std::memcpy(out.narrowChars(), store->narrowChars() + size_t{from} * out.unit, size_t{count} * out.unit);
+        return;
+    }
+    Text scratch;
+    writeChars(out.narrowChars(), out.unit, 0, view(scratch));
 }
 
 void FTRunText::append(std::u32string_view s)
 {
     if (s.empty())
         return;
-    const bool narrow = !store || !store->wide;
-    const bool wide = !(narrow && fitsOneByte(s));
+    const uint8_t unit = std::max(store ? store->unit : uint8_t(1), unitFor(s));
     const size_t total = size_t{count} + s.size();
-    const bool inPlace = store && soleOwner() && from == 0 && count == store->size && wide == store->wide;
+    const bool inPlace = store && soleOwner() && from == 0 && count == store->size && unit == store->unit;
     if (inPlace && total > store->capacity) {
         // Grows as a string would, so that many appends cost linear time.
         const size_t room = std::max(total, 2 * size_t{store->capacity});
-        void* grown = std::realloc(store, sizeof(Block) + blockBytes(room, wide));
+        void* grown = std::realloc(store, sizeof(Block) + blockBytes(room, unit));
         if (!grown)
             throw std::bad_alloc();
         store = static_cast<Block*>(grown);
         store->capacity = static_cast<uint32_t>(room);
     } else if (!inPlace) {
         // Storage of its own, with the room appending to a text would leave.
-        Block* own = allocate(std::max(total, 2 * size_t{count}), wide);
+        Block* own = allocate(std::max(total, 2 * size_t{count}), unit);
         if (store)
             copyTo(*own);
         release();
@@ -260,10 +286,7 @@ void FTRunText::append(std::u32string_view s)
         store->size = count;
         from = 0;
     }
-    if (wide)
-        std::copy(s.begin(), s.end(), store->wideChars() + count);
-    else
-        writeBytes(store->narrowChars() + count, s);
+    writeChars(store->narrowChars(), unit, count, s);
     count = static_cast<uint32_t>(total);
     store->size = count;
 }

@@ -5,9 +5,11 @@
 // refers to it; a change to a run's text gives that run storage of its own.
 //
 // While every character of the storage is below U+0100 it keeps one byte a
-// character (the code point itself), else UTF-32: positions are code points
-// either way, and reading a character is constant time. Scripts are mostly
-// Latin text, so this takes a quarter of the room.
+// character (the code point itself), while every one is below U+10000 two
+// bytes (Arabic, Hebrew, Indic, CJK: the code point again), else UTF-32:
+// positions are code points in every form, and reading a character is
+// constant time. Scripts are mostly Latin text, so this takes a quarter of
+// the room, and most others half.
 //
 // The storage is one heap block: its reference count, its form and its
 // characters, which follow the header. Counting is atomic, so runs made on
@@ -35,10 +37,17 @@ public:
     char32_t operator[](size_t i) const
     {
         const size_t at = from + i;
-        return store->wide ? store->wideChars()[at] : static_cast<unsigned char>(store->narrowChars()[at]);
+        switch (store->unit) {
+        case 1:
+            return static_cast<unsigned char>(store->narrowChars()[at]);
+        case 2:
+            return store->halfChars()[at];
+        default:
+            return store->wideChars()[at];
+        }
     }
     // Whether the characters are kept one byte each.
-    bool isNarrow() const { return store && !store->wide; }
+    bool isNarrow() const { return store && store->unit == 1; }
 
     // The characters as UTF-32: in place when stored so, else widened into
     // 'scratch' (the view is valid while both live and neither changes).
@@ -77,20 +86,21 @@ public:
     }
 
 private:
-    // The header of a storage block; its characters follow it (one byte or
-    // four each, as 'wide' tells). Made and freed only by FTRunText.
+    // The header of a storage block; its characters follow it (one, two or
+    // four bytes each, as 'unit' tells). Made and freed only by FTRunText.
     struct Block {
         uint32_t references;  // counted through std::atomic_ref
         uint32_t size;        // characters held
         uint32_t capacity;    // characters the block has room for
-        bool wide;
+        uint8_t unit;         // bytes a character: 1, 2 or 4
 
         char* narrowChars() { return reinterpret_cast<char*>(this + 1); }
+        char16_t* halfChars() { return reinterpret_cast<char16_t*>(this + 1); }
         char32_t* wideChars() { return reinterpret_cast<char32_t*>(this + 1); }
     };
     static_assert(sizeof(Block) % alignof(char32_t) == 0, "the characters follow the header aligned");
 
-    static Block* allocate(size_t capacity, bool wide);
+    static Block* allocate(size_t capacity, uint8_t unit);
     // Whether no other run refers to the storage.
     bool soleOwner() const;
     void release() noexcept;

@@ -246,6 +246,11 @@ public:
         int32_t first = 0;
     };
     Shaped shapedAt(double scale);
+    // Lets the kept shapings go (the run's paragraph is far from the view):
+    // the next ask shapes the characters again, the same, in the same
+    // context. A run that kept nothing else but its ascent and height lets
+    // those go too (measured again when asked).
+    void letShapingGo();
     // Refers to the characters of 'source' from its 0-based 'place' on
     // instead of its own storage, when they are the same characters (a
     // line's piece of the paragraph's run kept across an edit elsewhere).

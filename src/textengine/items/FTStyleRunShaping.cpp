@@ -9,6 +9,7 @@
 #include "platform/text/ShapedText.h"
 #include "platform/text/TextBoundaries.h"
 #include "textengine/items/FTRunShaping.h"
+#include "textengine/paragraph/FTLineKeeper.h"
 #include "textengine/paragraph/FTParagraph.h"
 
 #include <algorithm>
@@ -135,7 +136,13 @@ FTStyleRun::Shaped FTStyleRun::shapedAt(double scale)
     // back to it), unless it was of characters the run no longer holds.
     if (kept.shaping[0].text && (text.empty() || holdsShaping(kept.shaping[0], kept.shaping[0].text->font())))
         kept.shaping[1] = std::move(kept.shaping[0]);
+    const bool own = !made.fromSource;
     kept.shaping[0] = std::move(made);
+    // The paragraph counts among those keeping shapings, which a sweep lets
+    // go once they are far from the view (FTLineKeeper).
+    if (own)
+        if (const std::shared_ptr<FTParagraph> owner = getParagraph())
+            FTLineKeeper::noteShaped(*owner);
     return {kept.shaping[0].text, kept.shaping[0].first};
 }
 
@@ -201,4 +208,14 @@ void FTStyleRun::dropShaping()
         return;
     for (Extras::Shaping& slot : extras->shaping)
         slot = Extras::Shaping();
+}
+
+void FTStyleRun::letShapingGo()
+{
+    // The many runs of a long text far from the view keep no more than
+    // their characters and format.
+    if (extras && !extras->defaultCharacterStyle && extras->characterStyle == 0 && length > 0)
+        extras.reset();
+    else
+        dropShaping();
 }

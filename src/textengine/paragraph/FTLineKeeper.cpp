@@ -6,6 +6,7 @@
 #include "textengine/paragraph/FTParagraph.h"
 
 #include "platform/system/GuiThread.h"
+#include "platform/text/ShapedText.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -60,6 +61,15 @@ public:
             grow();
         insertIntoTable(paragraph, at);
         return true;
+    }
+
+    // Moves the paragraph to the front where it is in.
+    void touchIfIn(const FTParagraph* paragraph)
+    {
+        if (const uint32_t at = find(paragraph); at != None) {
+            unlink(at);
+            linkFront(at);
+        }
     }
 
     // Takes the paragraph out; false when it was not in.
@@ -223,6 +233,12 @@ private:
 struct KeeperState {
     UseOrder order;
     size_t bound = FTLineKeeper::DefaultKeptParagraphs;
+    // The paragraphs whose runs may keep shapings, the most recently used
+    // first; the memory the shapings took after the last sweep of them
+    // (what the lines' pieces and the caret's paragraph hold).
+    UseOrder shaped;
+    size_t shapedBound = FTLineKeeper::DefaultShapedBytes;
+    size_t shapedFloor = 0;
     int32_t composing = 0;
     bool sweepAsked = false;
     bool sweeping = false;
@@ -251,8 +267,58 @@ void FTLineKeeper::noteUse(const FTParagraph& paragraph)
 {
     KeeperState& k = state();
     lastUsed = &paragraph;
+    k.shaped.touchIfIn(&paragraph);
     if (k.order.touch(&paragraph) && k.order.size() > dueAt() && k.composing == 0)
         sweepLater();
+}
+
+void FTLineKeeper::noteShaped(const FTParagraph& paragraph)
+{
+    KeeperState& k = state();
+    k.shaped.touch(&paragraph);
+    // Letting shapings go touches no line list: it may happen here, while
+    // lines are read or made (a search reading every line), but never to
+    // the paragraph being shaped.
+    if (shapingsDue())
+        sweepShapings(&paragraph);
+}
+
+void FTLineKeeper::dropShaped(const FTParagraph& paragraph) { state().shaped.erase(&paragraph); }
+
+bool FTLineKeeper::shapingsDue()
+{
+    const KeeperState& k = state();
+    const size_t above = std::max(k.shapedBound, k.shapedFloor);
+    return !k.shaped.empty() && ShapedText::liveBytes() > above + above / 4 + (size_t(64) << 10);
+}
+
+void FTLineKeeper::sweepShapings(const FTParagraph* keep)
+{
+    KeeperState& k = state();
+    // Each paragraph is looked at once at most: the ones that must keep
+    // their shapings go to the front.
+    size_t budget = k.shaped.size();
+    while (ShapedText::liveBytes() > k.shapedBound && budget > 0 && !k.shaped.empty()) {
+        --budget;
+        const FTParagraph* paragraph = k.shaped.back();
+        if (paragraph == keep || !const_cast<FTParagraph*>(paragraph)->letShapingsGo())
+            k.shaped.backToFront();
+    }
+    k.shaped.compactIfSparse();
+    // What stays held past the bound (by lines' pieces, or by paragraphs
+    // that must keep theirs) asks for no sweep until more is shaped.
+    k.shapedFloor = ShapedText::liveBytes();
+}
+
+size_t FTLineKeeper::shapedBytesBound() { return state().shapedBound; }
+
+size_t FTLineKeeper::setShapedBytesBound(size_t bytes)
+{
+    KeeperState& k = state();
+    const size_t before = k.shapedBound;
+    k.shapedBound = bytes;
+    k.shapedFloor = 0;
+    return before;
 }
 
 void FTLineKeeper::drop(const FTParagraph& paragraph)
@@ -267,6 +333,7 @@ void FTLineKeeper::forget(const FTParagraph& paragraph)
 {
     drop(paragraph);
     KeeperState& k = state();
+    k.shaped.erase(&paragraph);
     if (!k.drawn.empty())
         k.drawn.erase(&paragraph);
 }
@@ -298,6 +365,8 @@ void FTLineKeeper::sweep()
         drop(*paragraph);
     }
     k.order.compactIfSparse();
+    if (ShapedText::liveBytes() > k.shapedBound)
+        sweepShapings();
 }
 
 size_t FTLineKeeper::keptCount() { return state().order.size(); }
@@ -339,7 +408,7 @@ FTLineKeeper::Composing::Composing() { ++state().composing; }
 FTLineKeeper::Composing::~Composing()
 {
     KeeperState& k = state();
-    if (--k.composing == 0 && k.order.size() > k.bound)
+    if (--k.composing == 0 && (k.order.size() > k.bound || shapingsDue()))
         sweepLater();
 }
 

@@ -43,15 +43,35 @@ public:
     static void forget(const FTParagraph& paragraph);
 
     // Lets the lines of the least recently used paragraphs go until no more
-    // than the bound keep them. Only where no line list is being read.
+    // than the bound keep them, then the shapings of the least recently
+    // used paragraphs (FTParagraph::letShapingsGo) until those kept take no
+    // more than their bound of memory. Only where no line list is being read.
     static void sweep();
-    // sweep() once the paragraphs kept reach well past the bound: a cheap
-    // test, for the composition loops between paragraphs.
+    // sweep() once the paragraphs kept reach well past the bound, or the
+    // shapings kept well past theirs: a cheap test, for the composition
+    // loops between paragraphs.
     static void sweepIfDue()
     {
-        if (keptCount() > dueAt())
+        if (keptCount() > dueAt() || shapingsDue())
             sweep();
     }
+
+    // The shapings of paragraphs: a run of the paragraph shaped its
+    // characters (moves it to the front of the shaped paragraphs, as a use
+    // of its lines does). Once the shapings kept take well past their bound,
+    // lets those of other paragraphs go (no line goes).
+    static void noteShaped(const FTParagraph& paragraph);
+    // No longer counts the paragraph among the shaped ones (it let its
+    // shapings go).
+    static void dropShaped(const FTParagraph& paragraph);
+    // How much memory the shapings kept may take past a sweep (ShapedText::
+    // liveBytes): about a screen of text kept shaped by its runs (the lines
+    // drawn keep their pieces' own), the rest shaped again when it is next
+    // composed or drawn.
+    static constexpr size_t DefaultShapedBytes = size_t(128) << 10;
+    static size_t shapedBytesBound();
+    // Changes the bound (tests); answers the one before.
+    static size_t setShapedBytesBound(size_t bytes);
 
     // How many paragraphs the keeper counts as keeping their lines.
     static size_t keptCount();
@@ -78,6 +98,9 @@ public:
 private:
     static void noteUse(const FTParagraph& paragraph);
     static size_t dueAt();
+    static bool shapingsDue();
+    // Lets shapings go, the least recently used first, but those of 'keep'.
+    static void sweepShapings(const FTParagraph* keep = nullptr);
     static void sweepLater();
     static inline const FTParagraph* lastUsed = nullptr;
 };

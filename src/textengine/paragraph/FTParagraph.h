@@ -252,6 +252,11 @@ public:
     // spell check, one composing and one holding its document's caret or an
     // end of its selection keep them. Answers whether they went.
     bool letLinesGo();
+    // Lets the shapings its runs keep and the analysis of its text go (the
+    // lines stay); both are made again, the same, when next asked for. A
+    // paragraph composing, waiting to be composed or holding its document's
+    // caret or an end of its selection keeps them. Answers whether they went.
+    bool letShapingsGo();
     // Whether the lines are held now (false while they are let go).
     bool holdsLines() const { return !lines().empty(); }
     // Whether the lines were let go (and not yet made again).

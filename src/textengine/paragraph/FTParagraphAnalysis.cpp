@@ -34,26 +34,6 @@ Text FTParagraphAnalysis::textOf(const FTParagraph& paragraph)
     return text;
 }
 
-bool FTParagraphAnalysis::holdsTextOf(const Text& text, const FTParagraph& paragraph)
-{
-    size_t at = 0;
-    Text scratch;
-    for (int32_t i = 0; i < paragraph.getItemCount(); ++i) {
-        const std::shared_ptr<FTObject> item = paragraph.getItem(i);
-        if (const FTStyleRun* run = item->styleRun()) {
-            const size_t n = std::min(static_cast<size_t>(std::max(run->getLength(), 0)), run->runText().size());
-            if (at + n > text.size() || run->runText().view(scratch, 0, n) != std::u32string_view(text).substr(at, n))
-                return false;
-            at += n;
-        } else if (item->getLength() > 0) {
-            if (at >= text.size() || text[at] != objectCharacter(*item))
-                return false;
-            ++at;
-        }
-    }
-    return at == text.size();
-}
-
 FTParagraphAnalysis FTParagraphAnalysis::of(const FTParagraph& paragraph, const FTParagraphAnalysis* earlier)
 {
     FTParagraphAnalysis a;
@@ -226,7 +206,12 @@ bool FTParagraph::graphemesOf(int32_t at, std::u32string_view characters, std::v
     into.clear();
     // Only from an analysis the paragraph keeps: one made for this ask
     // alone would look through the whole paragraph for each of its runs.
-    const std::shared_ptr<const FTParagraphAnalysis>& whole = extras.analysis();
+    // Where none is kept (it went with the shapings, far from the view) it
+    // is made and kept, so that a run shaped again finds the clusters its
+    // composition found.
+    std::shared_ptr<const FTParagraphAnalysis> whole = extras.analysis();
+    if (!whole)
+        whole = analysis();
     if (!whole || !whole->madeFrom(*this) || !holdsAt(whole.get(), at, characters))
         return false;
     whole->graphemesWithin(at, static_cast<int32_t>(characters.size()), into);

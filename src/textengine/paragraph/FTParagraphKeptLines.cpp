@@ -10,6 +10,7 @@
 #include "textengine/paragraph/FTParagraph.h"
 
 #include "textengine/document/FTDocument.h"
+#include "textengine/items/FTStyleRun.h"
 #include "textengine/paragraph/FTLine.h"
 #include "textengine/paragraph/FTLineKeeper.h"
 
@@ -45,6 +46,20 @@ bool FTParagraph::letLinesGo()
     lines().clear();
     composedItemCount = -1 - count;
     FTLineKeeper::drop(*this);
+    // Made again, the lines shape their runs again.
+    letShapingsGo();
+    return true;
+}
+
+bool FTParagraph::letShapingsGo()
+{
+    if (dirty || composing() || holdsCaretOrSelectionEnd())
+        return false;
+    for (int32_t i = 0; i < getItemCount(); ++i)
+        if (FTStyleRun* run = getItem(i)->styleRun())
+            run->letShapingGo();
+    extras.dropAnalysis();
+    FTLineKeeper::dropShaped(*this);
     return true;
 }
 

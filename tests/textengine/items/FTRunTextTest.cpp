@@ -59,9 +59,9 @@ TEST(FTRunTextTest, CopiesAndAssignmentsKeepTheirCharacters)
     EXPECT_EQ(piece.str(), Text(U"next"));
 }
 
-// Characters below U+0100 are kept one byte each; a character past that
-// widens the storage, and whichever way each side is kept, reading,
-// comparing and slicing give the same code points.
+// Characters below U+0100 are kept one byte each, below U+10000 two; a
+// character past that widens the storage, and whichever way each side is
+// kept, reading, comparing and slicing give the same code points.
 TEST(FTRunTextTest, OneByteAndWideStorageReadAlike)
 {
     struct Case {
@@ -75,6 +75,9 @@ TEST(FTRunTextTest, OneByteAndWideStorageReadAlike)
         {U"cue", U" \u2192 next", false},             // an arrow widens it
         {U"\U0001F3AC take", U" two", false},         // wide from the start
         {U"", U"\u00ff\u0100", false},
+        {U"\u05E9\u05DC\u05D5\u05DD", U" cue \u00e9", false},           // two bytes, Latin appended
+        {U"\u0645\u0631\u062D\u0628\u0627", U" \U0001F3AC 2", false},  // two bytes widened to four
+        {U"caf\u00e9", U" \u6F14\u8B1B", false},                         // one byte widened to two
     };
     for (const Case& c : cases) {
         const Text all = c.start + c.appended;
@@ -98,6 +101,17 @@ TEST(FTRunTextTest, OneByteAndWideStorageReadAlike)
         EXPECT_TRUE(wide.slice(0, all.size()) == own) << where;
         EXPECT_TRUE(own == wide.slice(0, all.size())) << where;
         EXPECT_FALSE(own == wide) << where;
+        FTRunText four(all + U"\U0001F3AC");
+        EXPECT_TRUE(four.slice(0, all.size()) == own) << where;
+        EXPECT_TRUE(own == four.slice(0, all.size())) << where;
+        std::string utf8 = "<";
+        own.appendUtf8(utf8);
+        EXPECT_EQ(utf8, "<" + where) << where;
+        // Appending more of another form to a copy keeps the copy's own.
+        FTRunText grown = own;
+        grown.append(U"\U0001F3AC");
+        EXPECT_EQ(grown.str(), all + U"\U0001F3AC") << where;
+        EXPECT_EQ(own.str(), all) << where;
         EXPECT_EQ(own.find(U' '), all.find(U' ')) << where;
         Text out = U">";
         own.appendTo(out, 4);
