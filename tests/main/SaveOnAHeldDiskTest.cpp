@@ -50,6 +50,7 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -510,7 +511,10 @@ protected:
                    env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(disk.root());
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.setProcessChannelMode(readsLog ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
+        // A hang-up reaches the program as it reaches one started from a
+        // terminal, also when the test runs with SIGHUP ignored (nohup).
+        program.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
         program.start(QStringLiteral(VELORIN_PROGRAM), {file});
         ASSERT_TRUE(program.waitForStarted(30000));
         std::optional<xserver::ShownWindow> shown;
@@ -568,7 +572,23 @@ protected:
         return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
     }
 
+    // The program's socket in its runtime folder.
+    QStringList sockets() const
+    {
+        return QDir(runtime()).entryList({QStringLiteral("com.mirovane.velorin-*")}, QDir::System);
+    }
+
+    // What the program wrote to its log so far (with readsLog).
+    QString log()
+    {
+        said += QString::fromLocal8Bit(program.readAllStandardError());
+        return said;
+    }
+
     HeldDisk disk;
+    // The program's log is read by the test (otherwise it goes to the test's).
+    bool readsLog = false;
+    QString said;
     QString file;
     // What the script's window title holds.
     QString title = QStringLiteral("Held Program News");
@@ -667,6 +687,103 @@ TEST_F(HeldSaveOfTheProgram, AScriptReachedThroughAChainOfLinksIsSavedWhereItLea
     EXPECT_EQ(QFile::symLinkTarget(top), QFileInfo(mid).absoluteFilePath());
     EXPECT_EQ(QDir(disk.scripts()).entryList(QDir::Files | QDir::System),
               (QStringList{QFileInfo(real).fileName(), QStringLiteral("mid.vl5s"), QStringLiteral("top.vl5s")}));
+}
+
+TEST_F(HeldSaveOfTheProgram, AHangUpAsksAboutTheUnsavedTextAsAQuitDoes)
+{
+    // A closed terminal sends SIGHUP: the changed script is asked about,
+    // Cancel keeps the program and the text, Save saves it and quits.
+    disk.open();
+    ASSERT_NO_FATAL_FAILURE(startShowingItsWindow(disk.scripts(), false));
+    XInput input;
+    ASSERT_TRUE(input.ready());
+    for (const char c : std::string("hup"))
+        input.key(window, xcb_keysym_t(c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titled(true); }, 30000));
+    ASSERT_FALSE(sockets().isEmpty());
+
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGHUP), 0);
+    std::optional<xserver::ShownWindow> asked;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (asked = xserver::alertOf(program.processId())).has_value() || program.state() != QProcess::Running; },
+        60000));
+    ASSERT_TRUE(asked.has_value()) << "the program ended without asking";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            input.key(asked->id, XInput::Escape);
+            return QTest::qWaitFor([&] { return !xserver::alertOf(program.processId()); }, 200);
+        },
+        30000));
+    EXPECT_EQ(program.state(), QProcess::Running) << "Cancel keeps the program";
+    EXPECT_TRUE(titled(true)) << "and the text unsaved";
+    EXPECT_EQ(bytesOf(file), original);
+
+    // Again, and Save (Return): the text is saved, the program ends as at a
+    // quit, its socket gone.
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGHUP), 0);
+    ASSERT_TRUE(answerAlert(input)) << xserver::describe(xserver::shownWindows()).toStdString();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("hup")));
+    EXPECT_EQ(sockets(), QStringList());
+}
+
+TEST_F(HeldSaveOfTheProgram, AHangUpDuringTheHeldSaveWaitsForItAndEndsWithTheNewFile)
+{
+    readsLog = true;
+    ASSERT_NO_FATAL_FAILURE(startAndSaveHeld());
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGHUP), 0);
+    // The quit waits for the save, saying so; the old file stays whole.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return log().contains(QStringLiteral("A quit signal arrived during a save")) ||
+                   program.state() != QProcess::Running;
+        },
+        30000));
+    ASSERT_EQ(program.state(), QProcess::Running) << "the hang-up ended the program during the save";
+    EXPECT_TRUE(disk.holding());
+    EXPECT_EQ(bytesOf(file), original);
+
+    disk.open();
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the quit ends once the write has";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("qwk"))) << "the new text is in the script";
+    EXPECT_EQ(QDir(disk.scripts()).entryList({QStringLiteral("*.velorin-save-*")}, QDir::Files), QStringList())
+        << "no copy is left beside it";
+    EXPECT_EQ(sockets(), QStringList());
+}
+
+TEST_F(HeldSaveOfTheProgram, ALoopMadeOnTheChainOfLinksAfterTheOpenFailsTheSaveAndEveryLinkStays)
+{
+    // t.vl5s -> b.vl5s -> Held Program News.vl5s; once the script is open,
+    // b.vl5s is made to lead back to t.vl5s.
+    const QString middle = QDir(disk.scripts()).filePath(QStringLiteral("b.vl5s"));
+    const QString top = QDir(disk.scripts()).filePath(QStringLiteral("t.vl5s"));
+    ASSERT_TRUE(QFile::link(QFileInfo(file).fileName(), middle));
+    ASSERT_TRUE(QFile::link(QStringLiteral("b.vl5s"), top));
+    const QString real = file;
+    file = top;
+    title = QStringLiteral("t.vl5s");
+    disk.open();
+    ASSERT_NO_FATAL_FAILURE(startShowingItsWindow(disk.scripts(), false));
+    XInput input;
+    ASSERT_TRUE(input.ready());
+    for (const char c : std::string("lpq"))
+        input.key(window, xcb_keysym_t(c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titled(true); }, 30000));
+    ASSERT_TRUE(QFile::remove(middle));
+    ASSERT_TRUE(QFile::link(QStringLiteral("t.vl5s"), middle));
+    input.key(window, 's', XInput::ControlHeld);
+    // The failed save's alert; Return (OK) closes it.
+    ASSERT_TRUE(answerAlert(input)) << xserver::describe(xserver::shownWindows()).toStdString();
+    EXPECT_TRUE(titled(true)) << "the text stays unsaved";
+    EXPECT_EQ(QFile::symLinkTarget(top), middle) << "the name opened stays a link";
+    EXPECT_EQ(QFile::symLinkTarget(middle), top);
+    EXPECT_EQ(bytesOf(real), original) << "the file opened keeps its text";
+    EXPECT_EQ(QDir(disk.scripts()).entryList(QDir::Files | QDir::System),
+              (QStringList{QStringLiteral("b.vl5s"), QFileInfo(real).fileName(), QStringLiteral("t.vl5s")}));
 }
 
 // Where the question's Overwrite button is in the program's window: in a box

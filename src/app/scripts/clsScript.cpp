@@ -1021,6 +1021,13 @@ bool clsScript::ConfirmOverwriteChangedFile(bool& saved)
 {
     saved = false;
     const DiskState now = DiskStateOf(m_fFile);
+    // A name that now leads into a loop of links (a link on its chain made
+    // to lead back since it was opened) leads to no file: the save fails as
+    // the system fails to open the name, and every link stays.
+    if (now.target.isEmpty()) {
+        PromptSaveFailed(m_fFile, ELOOP);
+        return false;
+    }
     // A file that is gone holds no other version; one unchanged is ours.
     if (!now.known || !m_diskState.known || now == m_diskState)
         return true;

@@ -166,7 +166,8 @@ private:
     void RememberDiskState();
     // Asks before saving in place over a file another program changed:
     // true to go on with the save; false when the user saved elsewhere or
-    // cancelled (saved tells which).
+    // cancelled (saved tells which), or when the name now leads into a loop
+    // of links (the save failed, told).
     bool ConfirmOverwriteChangedFile(bool& saved);
     // The question about a file another program changed: 1 Overwrite,
     // 2 Cancel, 3 Save Elsewhere. leadsTo: where the name led when it was

@@ -114,6 +114,43 @@ TEST_F(ScriptDiskTest, SavingOverAFileChangedOnDiskAsksFirst)
     EXPECT_EQ(readFile(elsewhere).toStdString(), ours);
 }
 
+// A script opened through a chain of links, one of which is then made to
+// lead back to the name opened: the name leads nowhere now, and the save
+// fails in the system's words for it; every link and the file stay.
+TEST_F(ScriptDiskTest, ALoopMadeOnTheChainOfLinksSinceTheOpenFailsTheSaveAndEveryLinkStays)
+{
+    const QDir folder(path("links"));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    const QString end = folder.filePath("end.vl5s");
+    const QString middle = folder.filePath("b.vl5s");
+    file = folder.filePath("t.vl5s");
+    const QByteArray before = nativeXml(testData("convert/sample.rtf"));
+    writeFile(end, before);
+    ASSERT_TRUE(QFile::link(QStringLiteral("end.vl5s"), middle));
+    ASSERT_TRUE(QFile::link(QStringLiteral("b.vl5s"), file));
+    manager.FileOpenRecentAction(file);
+    ASSERT_EQ(openEditors().size(), 1u);
+    editor = openEditors()[0];
+    script = editor->Script();
+    editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0 Our version\\par}");
+    script->setModified(true);
+    alerts.clear();
+
+    ASSERT_TRUE(QFile::remove(middle));
+    ASSERT_TRUE(QFile::link(QStringLiteral("t.vl5s"), middle));
+    EXPECT_FALSE(script->Save());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, "Save Failed");
+    EXPECT_EQ(alerts[0].explanation, QStringLiteral("\u201Ct.vl5s\u201D could not be written: %1.")
+                                         .arg(QString::fromLocal8Bit(std::strerror(ELOOP))));
+    EXPECT_TRUE(script->Modified());
+    EXPECT_EQ(QFile::symLinkTarget(file), middle) << "the name opened stays a link";
+    EXPECT_EQ(QFile::symLinkTarget(middle), file);
+    EXPECT_EQ(readFile(end), before);
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::System),
+              (QStringList{QStringLiteral("b.vl5s"), QStringLiteral("end.vl5s"), QStringLiteral("t.vl5s")}));
+}
+
 // A script too large to be opened again is not written: the version on
 // disk stays whole, the text stays unsaved, and the message names the size.
 TEST_F(ScriptDiskTest, AScriptTooLargeToOpenAgainIsNotWritten)
