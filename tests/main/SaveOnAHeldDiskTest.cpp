@@ -515,8 +515,14 @@ protected:
         // A hang-up reaches the program as it reaches one started from a
         // terminal, also when the test runs with SIGHUP ignored (nohup).
         program.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
-        program.start(QStringLiteral(VELORIN_PROGRAM), {file});
+        program.start(QStringLiteral(VELORIN_PROGRAM), startsWithTheScript ? QStringList{file} : QStringList());
         ASSERT_TRUE(program.waitForStarted(30000));
+        if (offerAnswer != 0) {
+            // The start says that a save left a copy; the key answers.
+            XInput input;
+            ASSERT_TRUE(input.ready());
+            ASSERT_TRUE(answerAlert(input, offerAnswer)) << "no copy was offered";
+        }
         std::optional<xserver::ShownWindow> shown;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = xserver::shownWindowOf(program.processId(), title)).has_value(); },
                                     120000))
@@ -547,8 +553,8 @@ protected:
     }
 
     // Answers the program's alert with Return once it shows (its default
-    // button); false when none came.
-    bool answerAlert(XInput& input)
+    // button), or with the key given; false when none came.
+    bool answerAlert(XInput& input, xcb_keysym_t key = 0xff0d)
     {
         std::optional<xserver::ShownWindow> alert;
         if (!QTest::qWaitFor([&] { return (alert = xserver::alertOf(program.processId())).has_value(); }, 60000))
@@ -559,7 +565,7 @@ protected:
             [&] {
                 if (!xserver::alertOf(program.processId()))
                     return true;
-                input.key(alert->id, 0xff0d);
+                input.key(alert->id, key);
                 return QTest::qWaitFor([&] { return !xserver::alertOf(program.processId()); }, 200);
             },
             30000);
@@ -588,6 +594,11 @@ protected:
     HeldDisk disk;
     // The program's log is read by the test (otherwise it goes to the test's).
     bool readsLog = false;
+    // The program starts on the script (else on none).
+    bool startsWithTheScript = true;
+    // The key that answers the offer of a copy a killed save left, which
+    // the start is to make (0: none is made).
+    xcb_keysym_t offerAnswer = 0;
     QString said;
     QString file;
     // What the script's window title holds.
@@ -642,9 +653,13 @@ TEST_F(HeldSaveOfTheProgram, AKillDuringTheHeldSyncLeavesTheOldFileWholeAndTheNe
         ASSERT_TRUE(e.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
 
-    // The program starts again and saves, the disk no longer held.
+    // The program starts again: the copy the killed save left is offered
+    // (the others are no dead write's); Open Saved (Escape) opens the
+    // script as saved, which it saves, the disk no longer held.
     disk.open();
+    offerAnswer = XInput::Escape;
     ASSERT_NO_FATAL_FAILURE(startShowingItsWindow(disk.scripts(), false));
+    EXPECT_TRUE(titled(false)) << "the script opened as saved";
     XInput input;
     ASSERT_TRUE(input.ready());
     input.key(window, 'z');
@@ -659,6 +674,54 @@ TEST_F(HeldSaveOfTheProgram, AKillDuringTheHeldSyncLeavesTheOldFileWholeAndTheNe
     EXPECT_TRUE(QFile::exists(empty)) << "so does an empty one, however old";
     EXPECT_EQ(scripts.entryList(copyPattern, QDir::Files),
               (QStringList{QFileInfo(notes).fileName(), QFileInfo(empty).fileName(), QFileInfo(live).fileName()}));
+}
+
+TEST_F(HeldSaveOfTheProgram, ACopyLeftByAKilledSaveIsOfferedAtTheNextOpenAndAtTheNextStart)
+{
+    // Killed during the held sync, the save leaves its text in a copy. The
+    // next start on the script, or on none, says so; Open Copy (Return)
+    // shows the script with that text, unsaved, and Ctrl+S puts it in place.
+    for (const bool onTheScript : {true, false}) {
+        SCOPED_TRACE(onTheScript ? "the next start opens the script" : "the next start opens no file");
+        disk.close();
+        ASSERT_NO_FATAL_FAILURE(startAndSaveHeld());
+        program.kill();
+        ASSERT_TRUE(program.waitForFinished(30000));
+        ASSERT_EQ(bytesOf(file), original);
+        const QStringList copyPattern{QStringLiteral("Held Program News.vl5s.velorin-save-*")};
+        ASSERT_EQ(QDir(disk.scripts()).entryList(copyPattern, QDir::Files).size(), 1);
+
+        disk.open();
+        startsWithTheScript = onTheScript;
+        offerAnswer = XInput::Return;
+        ASSERT_NO_FATAL_FAILURE(startShowingItsWindow(disk.scripts(), false));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return titled(true); }, 30000)) << "the copy's text shows, unsaved";
+        EXPECT_EQ(bytesOf(file), original);
+        XInput input;
+        ASSERT_TRUE(input.ready());
+        // Ctrl+S until the save ended: keys that come before the window has
+        // the keyboard back from the question are lost.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                input.key(window, 's', XInput::ControlHeld);
+                return QTest::qWaitFor([&] { return titled(false); }, 2000);
+            },
+            30000))
+            << "the save ended";
+        ASSERT_TRUE(quits(input));
+        EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("qwk"))) << "the copy's text is in the script";
+        EXPECT_EQ(QDir(disk.scripts()).entryList(copyPattern, QDir::Files), QStringList()) << "and the copy gone";
+        EXPECT_EQ(QDir(disk.root() + QStringLiteral("/data/Velorin5/save-copies")).entryList(QDir::Files),
+                  QStringList())
+            << "with its record";
+        // The next round starts from the script as saved at first.
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(original);
+        f.close();
+        startsWithTheScript = true;
+        offerAnswer = 0;
+    }
 }
 
 TEST_F(HeldSaveOfTheProgram, AScriptReachedThroughAChainOfLinksIsSavedWhereItLeadsAndEveryLinkStays)

@@ -142,6 +142,12 @@ private:
     // not (or cancelled). Rejected: the caller tells that the format is
     // not recognized.
     enum class ImportResult { Done, Told, Rejected };
+    // Opened: the editor holds the script's text. Told: the user was told
+    // why not (or cancelled). NotAScript: the bytes are no script's.
+    enum class OpenResult { Opened, Told, NotAScript };
+    // Opens the file, its text read from readFrom: the file itself, or a
+    // copy a save of it left (its text then shows unsaved).
+    OpenResult OpenFrom(const QString& file, const QString& readFrom);
     ImportResult ImportReadFile(const QString& file, const QString& extension, const QString& shownFile);
     // Makes the file's bytes and starts their write; false when that failed
     // (told). A new file (Save As) becomes the script's once it is written.
