@@ -17,8 +17,9 @@
 //
 // A copy is locked (flock) for as long as its write lives, and recorded in
 // the program's own folder (ScriptCopyRecords); one left by a write that
-// died (a kill during a held sync or rename) is unlocked, and the next
-// write to that name removes it. A copy that another write holds (a second
+// died (a kill during a held sync or rename) is unlocked: the next open of
+// the script offers it (LeftSaveCopies), and the next write to that name
+// removes it. A copy that another write holds (a second
 // copy of the program saving the same file) is left alone, as is every
 // other file beside the script: also one of the user's that has a copy's
 // name but was never recorded as one.
