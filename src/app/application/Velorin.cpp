@@ -317,7 +317,17 @@ void Velorin::Start(const QStringList& files)
     // offered to open in its script's place (those the start's own files
     // asked about already are not asked again).
     if (m_bInitComplete && !m_quit.startEnds())
-        step([&] { LeftSaveCopies::offerAtStart([this](const QString& script) { OpenFile(script); }); });
+        step([&] {
+            LeftSaveCopies::offerAtStart([this](const QString& script) {
+                // A script whose first save could not finish is not there yet:
+                // its copy opens as the script all the same.
+                if (QFileInfo::exists(script)) {
+                    OpenFile(script);
+                } else if (m_oScriptManager->OpenScript(script)) {
+                    m_oScriptManager->RefreshScriptList();
+                }
+            });
+        });
     // A quit signal ends this start's own files; those later starts were
     // told were taken open all the same (in their own windows, which the
     // quit below asks about).

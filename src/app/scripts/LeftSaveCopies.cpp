@@ -71,8 +71,9 @@ void LeftSaveCopies::offerAtStart(const std::function<void(const QString& script
 {
     QSet<QString> told;
     for (const ScriptCopyRecords::Recorded& left : ScriptCopyRecords::recorded()) {
-        // Only a script that is there, and the newest copy its dead writes left.
-        if (!QFileInfo(left.script).isFile() || told.contains(named(left.script)))
+        // A script that is there, or one whose first save could not finish;
+        // the newest copy its dead writes left.
+        if ((QFileInfo::exists(left.script) && !QFileInfo(left.script).isFile()) || told.contains(named(left.script)))
             continue;
         const QStringList copies = ScriptFileWriter::leftCopies(left.script);
         if (copies.isEmpty() || named(copies.first()) != named(left.copy) || asked().contains(named(left.copy)))

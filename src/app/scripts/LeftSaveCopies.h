@@ -4,7 +4,8 @@
 // writing: said when the script opens next, or at the next start, with the
 // offer to open the copy in the script's place. The text it holds then
 // shows as the script's, unsaved: a save puts it in the script's place (and
-// removes the copy, as every save removes a dead write's copies). Each copy
+// removes the copy, as every save removes a dead write's copies); a copy
+// the first save of a new script left opens as that script. Each copy
 // is asked about once while the program runs; one left as it is stays, and
 // is asked about again at the next start, until a save of its script
 // removes it.

@@ -656,8 +656,12 @@ bool clsScript::OnOpen(const QString& file)
         return false;
     if (toldNoFile(file, "open"))
         return true;
-    if (!QFileInfo(file).isFile())
-        return false;
+    if (!QFileInfo(file).isFile()) {
+        // The first save of a new script that could not finish left its
+        // text in a copy where the script was to be: offered, as below.
+        const QString copy = QFileInfo::exists(file) ? QString() : LeftSaveCopies::offerAtOpen(file);
+        return !copy.isEmpty() && OpenFrom(file, copy) == OpenResult::Opened;
+    }
     // A Word document is never a script: its conversion reads it.
     if (isWordDocument(file))
         return false;

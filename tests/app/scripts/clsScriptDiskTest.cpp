@@ -266,6 +266,30 @@ TEST_F(ScriptDiskTest, ACopyLeftByASaveThatCouldNotFinishIsOfferedAtTheNextOpenA
     EXPECT_FALSE(QFile::exists(older));
     EXPECT_EQ(readFile(notes), "the user's own notes");
     EXPECT_TRUE(QFile::exists(live));
+
+    // The first save of a new script left its copy, the script never made:
+    // the start offers it, and the copy opens as that script.
+    closeAll();
+    LeftSaveCopies::forgetAnswers();
+    alerts.clear();
+    alertAnswer = 1;
+    file = folder.filePath("First.vl5s");
+    const QString first = made(QStringLiteral("First.vl5s.velorin-save-New001"), xmlOf("A first save"), 0, true);
+    opened.clear();
+    LeftSaveCopies::offerAtStart([&](const QString& script) {
+        opened << script;
+        EXPECT_TRUE(manager.OpenScript(script));
+    });
+    ASSERT_EQ(alerts.size(), 1u) << alertMessages().join(", ").toStdString();
+    EXPECT_EQ(alerts[0].message, QStringLiteral("A save of \u201CFirst.vl5s\u201D could not finish."));
+    EXPECT_EQ(opened, QStringList{QFileInfo(file).absoluteFilePath()});
+    script = openedScript();
+    ASSERT_TRUE(script);
+    EXPECT_EQ(paragraphs(openEditors()[0]->doc), std::vector<std::string>{"A first save"});
+    EXPECT_TRUE(script->Modified());
+    ASSERT_TRUE(script->Save());
+    EXPECT_EQ(readFile(file).toStdString(), openEditors()[0]->getXML());
+    EXPECT_FALSE(QFile::exists(first));
     held.close();
     ScriptCopyRecords::setFolder(QString());
 }
