@@ -58,10 +58,11 @@ QByteArray readRecord(const QByteArray& path)
     return held;
 }
 
-// The copy a record's text names: its first line.
+// The copy a record's text names: up to the NUL that ends it (no path
+// holds one).
 QByteArray copyOf(const QByteArray& held)
 {
-    const qsizetype end = held.indexOf('\n');
+    const qsizetype end = held.indexOf('\0');
     return end < 0 ? held : held.left(end);
 }
 
@@ -96,7 +97,12 @@ ScriptCopyRecords::Key ScriptCopyRecords::record(int fd, const QByteArray& name,
     const int out = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (out < 0)
         return key;
-    const QByteArray held = where.isEmpty() ? name : where + '/' + name + '\n' + script;
+    QByteArray held = name;
+    if (!where.isEmpty()) {
+        held = where + '/' + name;
+        held += '\0';
+        held += script;
+    }
     qsizetype at = 0;
     while (at < held.size()) {
         const ssize_t n = ::write(out, held.constData() + at, size_t(held.size() - at));
@@ -146,7 +152,7 @@ std::vector<ScriptCopyRecords::Recorded> ScriptCopyRecords::recorded()
         if (dash <= 0 || !deviceRead || !inodeRead)
             continue;
         const QByteArray held = readRecord(QFile::encodeName(in) + '/' + QFile::encodeName(entry));
-        const qsizetype end = held.indexOf('\n');
+        const qsizetype end = held.indexOf('\0');
         if (end <= 0 || !held.startsWith('/') || held.indexOf('/', end + 1) != end + 1)
             continue;
         const QByteArray copy = held.left(end);

@@ -7,8 +7,8 @@
 // place, it is the script as written.
 //
 // A record is a small file named after the copy's device and inode, holding
-// the copy's path and, on a line of its own, the path of the file the copy
-// is renamed over (a record of an earlier version holds the copy's name
+// the copy's path and, after a NUL, the path of the file the copy is
+// renamed over (a record of an earlier version holds the copy's name
 // alone). It is made as soon as the copy is made and locked, and goes once
 // the copy is renamed into place or removed; a write killed in between
 // leaves both, and the next write to that name removes both. Until then the
