@@ -49,8 +49,8 @@
 //       the socket goes once the quit is decided (Velorin::Services::quit)
 //       and at the latest at aboutToQuit.
 //   QuitSignals (catchQuitSignals)
-//       Required. SIGTERM and SIGINT quit as File > Quit does, or end a
-//       start that has not opened its files yet (Velorin::QuitSignalled);
+//       Required. SIGTERM, SIGINT and SIGHUP quit as File > Quit does, or
+//       end a start that has not opened its files yet (QuitSignalled);
 //       without it they would end the process with nothing written and the
 //       socket left behind (the next start would recover it).
 //   aboutToQuit -> Event_Close
@@ -172,12 +172,12 @@ int runProgram(int argc, char** argv)
 
     Velorin app;
     VelorinStartup::setUpProgram(app);
-    // SIGTERM and SIGINT: before the files have opened the start ends
-    // without opening them; later they quit as File > Quit does once long
-    // work under way and a show on air have ended: a changed script asks
-    // whether to save it first (Cancel keeps the program running), so no
-    // text is lost; then the settings are written and the socket is
-    // removed, as at every quit.
+    // SIGTERM, SIGINT and SIGHUP (the terminal closed): before the files
+    // have opened the start ends without opening them; later they quit as
+    // File > Quit does once long work under way, a save and a show on air
+    // have ended: a changed script asks whether to save it first (Cancel
+    // keeps the program running), so no text is lost; then the settings are
+    // written and the socket is removed, as at every quit.
     const std::unique_ptr<QuitSignals> quitSignals = VelorinStartup::catchQuitSignals(app);
     // Once the quit is decided a start finds no one and becomes the running
     // copy; one under way is told nothing and opens its files itself.

@@ -50,6 +50,7 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -510,9 +511,18 @@ protected:
                    env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(disk.root());
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(VELORIN_PROGRAM), {file});
+        program.setProcessChannelMode(readsLog ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
+        // A hang-up reaches the program as it reaches one started from a
+        // terminal, also when the test runs with SIGHUP ignored (nohup).
+        program.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
+        program.start(QStringLiteral(VELORIN_PROGRAM), startsWithTheScript ? QStringList{file} : QStringList());
         ASSERT_TRUE(program.waitForStarted(30000));
+        if (offerAnswer != 0) {
+            // The start says that a save left a copy; the key answers.
+            XInput input;
+            ASSERT_TRUE(input.ready());
+            ASSERT_TRUE(answerAlert(input, offerAnswer)) << "no copy was offered";
+        }
         std::optional<xserver::ShownWindow> shown;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = xserver::shownWindowOf(program.processId(), title)).has_value(); },
                                     120000))
@@ -543,8 +553,8 @@ protected:
     }
 
     // Answers the program's alert with Return once it shows (its default
-    // button); false when none came.
-    bool answerAlert(XInput& input)
+    // button), or with the key given; false when none came.
+    bool answerAlert(XInput& input, xcb_keysym_t key = 0xff0d)
     {
         std::optional<xserver::ShownWindow> alert;
         if (!QTest::qWaitFor([&] { return (alert = xserver::alertOf(program.processId())).has_value(); }, 60000))
@@ -555,7 +565,7 @@ protected:
             [&] {
                 if (!xserver::alertOf(program.processId()))
                     return true;
-                input.key(alert->id, 0xff0d);
+                input.key(alert->id, key);
                 return QTest::qWaitFor([&] { return !xserver::alertOf(program.processId()); }, 200);
             },
             30000);
@@ -568,7 +578,28 @@ protected:
         return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
     }
 
+    // The program's socket in its runtime folder.
+    QStringList sockets() const
+    {
+        return QDir(runtime()).entryList({QStringLiteral("com.mirovane.velorin-*")}, QDir::System);
+    }
+
+    // What the program wrote to its log so far (with readsLog).
+    QString log()
+    {
+        said += QString::fromLocal8Bit(program.readAllStandardError());
+        return said;
+    }
+
     HeldDisk disk;
+    // The program's log is read by the test (otherwise it goes to the test's).
+    bool readsLog = false;
+    // The program starts on the script (else on none).
+    bool startsWithTheScript = true;
+    // The key that answers the offer of a copy a killed save left, which
+    // the start is to make (0: none is made).
+    xcb_keysym_t offerAnswer = 0;
+    QString said;
     QString file;
     // What the script's window title holds.
     QString title = QStringLiteral("Held Program News");
@@ -622,9 +653,13 @@ TEST_F(HeldSaveOfTheProgram, AKillDuringTheHeldSyncLeavesTheOldFileWholeAndTheNe
         ASSERT_TRUE(e.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
 
-    // The program starts again and saves, the disk no longer held.
+    // The program starts again: the copy the killed save left is offered
+    // (the others are no dead write's); Open Saved (Escape) opens the
+    // script as saved, which it saves, the disk no longer held.
     disk.open();
+    offerAnswer = XInput::Escape;
     ASSERT_NO_FATAL_FAILURE(startShowingItsWindow(disk.scripts(), false));
+    EXPECT_TRUE(titled(false)) << "the script opened as saved";
     XInput input;
     ASSERT_TRUE(input.ready());
     input.key(window, 'z');
@@ -639,6 +674,54 @@ TEST_F(HeldSaveOfTheProgram, AKillDuringTheHeldSyncLeavesTheOldFileWholeAndTheNe
     EXPECT_TRUE(QFile::exists(empty)) << "so does an empty one, however old";
     EXPECT_EQ(scripts.entryList(copyPattern, QDir::Files),
               (QStringList{QFileInfo(notes).fileName(), QFileInfo(empty).fileName(), QFileInfo(live).fileName()}));
+}
+
+TEST_F(HeldSaveOfTheProgram, ACopyLeftByAKilledSaveIsOfferedAtTheNextOpenAndAtTheNextStart)
+{
+    // Killed during the held sync, the save leaves its text in a copy. The
+    // next start on the script, or on none, says so; Open Copy (Return)
+    // shows the script with that text, unsaved, and Ctrl+S puts it in place.
+    for (const bool onTheScript : {true, false}) {
+        SCOPED_TRACE(onTheScript ? "the next start opens the script" : "the next start opens no file");
+        disk.close();
+        ASSERT_NO_FATAL_FAILURE(startAndSaveHeld());
+        program.kill();
+        ASSERT_TRUE(program.waitForFinished(30000));
+        ASSERT_EQ(bytesOf(file), original);
+        const QStringList copyPattern{QStringLiteral("Held Program News.vl5s.velorin-save-*")};
+        ASSERT_EQ(QDir(disk.scripts()).entryList(copyPattern, QDir::Files).size(), 1);
+
+        disk.open();
+        startsWithTheScript = onTheScript;
+        offerAnswer = XInput::Return;
+        ASSERT_NO_FATAL_FAILURE(startShowingItsWindow(disk.scripts(), false));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return titled(true); }, 30000)) << "the copy's text shows, unsaved";
+        EXPECT_EQ(bytesOf(file), original);
+        XInput input;
+        ASSERT_TRUE(input.ready());
+        // Ctrl+S until the save ended: keys that come before the window has
+        // the keyboard back from the question are lost.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                input.key(window, 's', XInput::ControlHeld);
+                return QTest::qWaitFor([&] { return titled(false); }, 2000);
+            },
+            30000))
+            << "the save ended";
+        ASSERT_TRUE(quits(input));
+        EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("qwk"))) << "the copy's text is in the script";
+        EXPECT_EQ(QDir(disk.scripts()).entryList(copyPattern, QDir::Files), QStringList()) << "and the copy gone";
+        EXPECT_EQ(QDir(disk.root() + QStringLiteral("/data/Velorin5/save-copies")).entryList(QDir::Files),
+                  QStringList())
+            << "with its record";
+        // The next round starts from the script as saved at first.
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(original);
+        f.close();
+        startsWithTheScript = true;
+        offerAnswer = 0;
+    }
 }
 
 TEST_F(HeldSaveOfTheProgram, AScriptReachedThroughAChainOfLinksIsSavedWhereItLeadsAndEveryLinkStays)
@@ -667,6 +750,103 @@ TEST_F(HeldSaveOfTheProgram, AScriptReachedThroughAChainOfLinksIsSavedWhereItLea
     EXPECT_EQ(QFile::symLinkTarget(top), QFileInfo(mid).absoluteFilePath());
     EXPECT_EQ(QDir(disk.scripts()).entryList(QDir::Files | QDir::System),
               (QStringList{QFileInfo(real).fileName(), QStringLiteral("mid.vl5s"), QStringLiteral("top.vl5s")}));
+}
+
+TEST_F(HeldSaveOfTheProgram, AHangUpAsksAboutTheUnsavedTextAsAQuitDoes)
+{
+    // A closed terminal sends SIGHUP: the changed script is asked about,
+    // Cancel keeps the program and the text, Save saves it and quits.
+    disk.open();
+    ASSERT_NO_FATAL_FAILURE(startShowingItsWindow(disk.scripts(), false));
+    XInput input;
+    ASSERT_TRUE(input.ready());
+    for (const char c : std::string("hup"))
+        input.key(window, xcb_keysym_t(c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titled(true); }, 30000));
+    ASSERT_FALSE(sockets().isEmpty());
+
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGHUP), 0);
+    std::optional<xserver::ShownWindow> asked;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (asked = xserver::alertOf(program.processId())).has_value() || program.state() != QProcess::Running; },
+        60000));
+    ASSERT_TRUE(asked.has_value()) << "the program ended without asking";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            input.key(asked->id, XInput::Escape);
+            return QTest::qWaitFor([&] { return !xserver::alertOf(program.processId()); }, 200);
+        },
+        30000));
+    EXPECT_EQ(program.state(), QProcess::Running) << "Cancel keeps the program";
+    EXPECT_TRUE(titled(true)) << "and the text unsaved";
+    EXPECT_EQ(bytesOf(file), original);
+
+    // Again, and Save (Return): the text is saved, the program ends as at a
+    // quit, its socket gone.
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGHUP), 0);
+    ASSERT_TRUE(answerAlert(input)) << xserver::describe(xserver::shownWindows()).toStdString();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("hup")));
+    EXPECT_EQ(sockets(), QStringList());
+}
+
+TEST_F(HeldSaveOfTheProgram, AHangUpDuringTheHeldSaveWaitsForItAndEndsWithTheNewFile)
+{
+    readsLog = true;
+    ASSERT_NO_FATAL_FAILURE(startAndSaveHeld());
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGHUP), 0);
+    // The quit waits for the save, saying so; the old file stays whole.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return log().contains(QStringLiteral("A quit signal arrived during a save")) ||
+                   program.state() != QProcess::Running;
+        },
+        30000));
+    ASSERT_EQ(program.state(), QProcess::Running) << "the hang-up ended the program during the save";
+    EXPECT_TRUE(disk.holding());
+    EXPECT_EQ(bytesOf(file), original);
+
+    disk.open();
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the quit ends once the write has";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(scriptText(bytesOf(file)).contains(QStringLiteral("qwk"))) << "the new text is in the script";
+    EXPECT_EQ(QDir(disk.scripts()).entryList({QStringLiteral("*.velorin-save-*")}, QDir::Files), QStringList())
+        << "no copy is left beside it";
+    EXPECT_EQ(sockets(), QStringList());
+}
+
+TEST_F(HeldSaveOfTheProgram, ALoopMadeOnTheChainOfLinksAfterTheOpenFailsTheSaveAndEveryLinkStays)
+{
+    // t.vl5s -> b.vl5s -> Held Program News.vl5s; once the script is open,
+    // b.vl5s is made to lead back to t.vl5s.
+    const QString middle = QDir(disk.scripts()).filePath(QStringLiteral("b.vl5s"));
+    const QString top = QDir(disk.scripts()).filePath(QStringLiteral("t.vl5s"));
+    ASSERT_TRUE(QFile::link(QFileInfo(file).fileName(), middle));
+    ASSERT_TRUE(QFile::link(QStringLiteral("b.vl5s"), top));
+    const QString real = file;
+    file = top;
+    title = QStringLiteral("t.vl5s");
+    disk.open();
+    ASSERT_NO_FATAL_FAILURE(startShowingItsWindow(disk.scripts(), false));
+    XInput input;
+    ASSERT_TRUE(input.ready());
+    for (const char c : std::string("lpq"))
+        input.key(window, xcb_keysym_t(c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titled(true); }, 30000));
+    ASSERT_TRUE(QFile::remove(middle));
+    ASSERT_TRUE(QFile::link(QStringLiteral("t.vl5s"), middle));
+    input.key(window, 's', XInput::ControlHeld);
+    // The failed save's alert; Return (OK) closes it.
+    ASSERT_TRUE(answerAlert(input)) << xserver::describe(xserver::shownWindows()).toStdString();
+    EXPECT_TRUE(titled(true)) << "the text stays unsaved";
+    EXPECT_EQ(QFile::symLinkTarget(top), middle) << "the name opened stays a link";
+    EXPECT_EQ(QFile::symLinkTarget(middle), top);
+    EXPECT_EQ(bytesOf(real), original) << "the file opened keeps its text";
+    EXPECT_EQ(QDir(disk.scripts()).entryList(QDir::Files | QDir::System),
+              (QStringList{QStringLiteral("b.vl5s"), QFileInfo(real).fileName(), QStringLiteral("t.vl5s")}));
 }
 
 // Where the question's Overwrite button is in the program's window: in a box

@@ -4,7 +4,10 @@
 // conversion ends at it with a message that says so, the program living on;
 // and whatever the converter wrote in the temporary folder (its copy of the
 // whole text) goes with the conversion, however it ends: at the bound, by
-// Cancel, or killed from outside. After the quit nothing is left there.
+// Cancel, or killed from outside. After the quit nothing is left there. A
+// closed terminal's hang-up (SIGHUP) during the conversion ends the start as
+// SIGTERM does: the converter's processes, its folders and the program's
+// socket go with it.
 
 #include "BigWordDocument.h"
 #include "PrivateHome.h"
@@ -48,6 +51,9 @@ protected:
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(home.folder.path());
         program.setProcessChannelMode(QProcess::SeparateChannels);
+        // A hang-up ends the program as it would a program started from a
+        // terminal, also when the test runs with SIGHUP ignored (nohup).
+        program.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
         program.start(QStringLiteral(VELORIN_PROGRAM), {document});
         ASSERT_TRUE(program.waitForStarted(30000));
     }
@@ -65,6 +71,12 @@ protected:
                 left << path;
         }
         return left;
+    }
+
+    // The program's socket in its runtime folder.
+    QStringList sockets() const
+    {
+        return QDir(home.path("runtime")).entryList({QStringLiteral("com.mirovane.velorin-*")}, QDir::System);
     }
 
     // The converter's copy of the document's text has begun.
@@ -162,6 +174,41 @@ TEST_F(WordConversionOfTheProgram, EndsAtItsMemoryBoundOrItsCancelOrKillWithNoth
         EXPECT_EQ(program.exitCode(), 0);
         EXPECT_EQ(leftInTemporary(true).join(", ").toStdString(), "") << "what the program left at its quit";
     }
+}
+
+TEST_F(WordConversionOfTheProgram, AHangUpDuringTheConversionEndsTheStartWithTheConverterItsFoldersAndTheSocket)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice Writer (soffice) is not installed";
+    const QString document = home.path("endless.docx");
+    ASSERT_TRUE(bigdocx::write(document, qint64(100) << 20));
+    ASSERT_NO_FATAL_FAILURE(start(document));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowTitled("Opening Word Document").has_value(); }, 60000))
+        << describe(shownWindows()).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return converterWritesItsCopy(); }, 60000))
+        << leftInTemporary().join(", ").toStdString();
+    const QList<qint64> converter = processesUnder(program.processId());
+    ASSERT_FALSE(converter.isEmpty());
+    ASSERT_FALSE(sockets().isEmpty());
+
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGHUP), 0);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+    EXPECT_EQ(program.exitCode(), 0);
+    // The converter's processes end with it (reaped, once the program that
+    // started them is gone).
+    const auto running = [&] {
+        QStringList left;
+        for (const qint64 pid : converter)
+            if (QFile::exists(QStringLiteral("/proc/%1").arg(pid)))
+                left << QString::number(pid);
+        return left;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return running().isEmpty(); }, 30000)) << running().join(", ").toStdString();
+    EXPECT_EQ(leftInTemporary(true).join(", ").toStdString(), "") << "what the program left in the temporary folder";
+    EXPECT_EQ(sockets(), QStringList()) << "the socket is removed";
+    for (const QString& pid : running())
+        ::kill(pid_t(pid.toLongLong()), SIGKILL);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "app/recents/mRecents.h"
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/IScriptEditorWindow.h"
+#include "app/scripts/LeftSaveCopies.h"
 #include "app/scripts/ScriptCopyRecords.h"
 #include "app/scripts/ScriptFileWriter.h"
 #include "app/scripts/ScriptLoad.h"
@@ -311,6 +312,22 @@ void Velorin::Start(const QStringList& files)
     Event_Open();
     for (qsizetype i = 1; i < files.size() && !m_quit.startEnds(); ++i)
         Event_OpenDocument(files[i]);
+    // Saves of an earlier run that could not finish (killed, a power cut)
+    // left the text they were writing beside their scripts: said now, each
+    // offered to open in its script's place (those the start's own files
+    // asked about already are not asked again).
+    if (m_bInitComplete && !m_quit.startEnds())
+        step([&] {
+            LeftSaveCopies::offerAtStart([this](const QString& script) {
+                // A script whose first save could not finish is not there yet:
+                // its copy opens as the script all the same.
+                if (QFileInfo::exists(script)) {
+                    OpenFile(script);
+                } else if (m_oScriptManager->OpenScript(script)) {
+                    m_oScriptManager->RefreshScriptList();
+                }
+            });
+        });
     // A quit signal ends this start's own files; those later starts were
     // told were taken open all the same (in their own windows, which the
     // quit below asks about).

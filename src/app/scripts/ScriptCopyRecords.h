@@ -7,12 +7,17 @@
 // place, it is the script as written.
 //
 // A record is a small file named after the copy's device and inode, holding
-// the copy's name. It is made as soon as the copy is made and locked, and
-// goes once the copy is renamed into place or removed; a write killed in
-// between leaves both, and the next write to that name removes both.
+// the copy's path and, after a NUL, the path of the file the copy is
+// renamed over (a record of an earlier version holds the copy's name
+// alone). It is made as soon as the copy is made and locked, and goes once
+// the copy is renamed into place or removed; a write killed in between
+// leaves both, and the next write to that name removes both. Until then the
+// record tells the next start which script such a copy was written for.
 
 #include <QByteArray>
 #include <QString>
+
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -30,13 +35,24 @@ struct Key {
     bool recorded = false;
 };
 
-// Records the copy open as fd, named name in its folder. Unrecorded (no
-// folder, or it cannot be written): the copy is simply never taken for a
-// dead write's.
-Key record(int fd, const QByteArray& name);
+// Records the copy open as fd, named name in its folder (whose path is
+// where, when known), written for the file at script. Unrecorded (no folder, or it
+// cannot be written): the copy is simply never taken for a dead write's.
+Key record(int fd, const QByteArray& name, const QByteArray& where = {}, const QByteArray& script = {});
 // The copy was renamed into place or removed: its record goes.
 void forget(const Key& key);
 // The file (as fstat gave it) of that name was recorded as a write's copy.
 bool isRecorded(const struct stat& info, const QByteArray& name);
+
+// A copy as its record names it: where it stands and the script it was
+// written for.
+struct Recorded {
+    QString copy;
+    QString script;
+};
+// The records that name their copy's path and script, whose copy still
+// stands there (the same file the record was made for). Whether its write
+// still lives is not judged here (ScriptFileWriter::leftCopies does).
+std::vector<Recorded> recorded();
 
 } // namespace ScriptCopyRecords

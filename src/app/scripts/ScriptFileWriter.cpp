@@ -78,10 +78,13 @@ bool mayReplace(int folder, const QByteArray& name, const struct stat& info)
     return true;
 }
 
-// Removes the copies of earlier writes to the name that died: each one this
-// program recorded as a write's copy (never a file of the user's that only
-// has such a name), that no write holds, a regular file of the user's.
-void removeDeadCopies(int folder, const QString& fileName)
+// Calls found with each copy of an earlier write to the name that died,
+// open as fd and locked (its stat in info): each one this program recorded
+// as a write's copy (never a file of the user's that only has such a name),
+// that no write holds, a regular file of the user's. The lock goes once
+// found returns.
+void forEachDeadCopy(int folder, const QString& fileName,
+                     const std::function<void(const char* name, int fd, const struct stat& info)>& found)
 {
     const int listed = ::dup(folder);
     DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
@@ -107,21 +110,31 @@ void removeDeadCopies(int folder, const QString& fileName)
                           ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ScriptCopyRecords::isRecorded(info, bytes) &&
                           ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                           named.st_ino == info.st_ino && named.st_dev == info.st_dev;
-        if (dead && ::unlinkat(folder, entry->d_name, 0) == 0) {
-            ScriptCopyRecords::Key key;
-            key.device = info.st_dev;
-            key.inode = info.st_ino;
-            key.recorded = true;
-            ScriptCopyRecords::forget(key);
-        }
+        if (dead)
+            found(entry->d_name, fd, info);
         ::close(fd);
     }
     ::closedir(dir);
 }
 
-// Makes a new copy beside the file, locked and recorded (key); -1 with
-// errno on failure.
-int makeCopy(int folder, const QString& fileName, mode_t mode, QByteArray& copyName, ScriptCopyRecords::Key& key)
+// Removes the copies of earlier writes to the name that died.
+void removeDeadCopies(int folder, const QString& fileName)
+{
+    forEachDeadCopy(folder, fileName, [folder](const char* name, int, const struct stat& info) {
+        if (::unlinkat(folder, name, 0) != 0)
+            return;
+        ScriptCopyRecords::Key key;
+        key.device = info.st_dev;
+        key.inode = info.st_ino;
+        key.recorded = true;
+        ScriptCopyRecords::forget(key);
+    });
+}
+
+// Makes a new copy beside the file (named target, in the folder named
+// folderName), locked and recorded (key); -1 with errno on failure.
+int makeCopy(int folder, const QByteArray& folderName, const QString& fileName, const QByteArray& target, mode_t mode,
+             QByteArray& copyName, ScriptCopyRecords::Key& key)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -141,7 +154,7 @@ int makeCopy(int folder, const QString& fileName, mode_t mode, QByteArray& copyN
         while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
         }
         if (locked == 0)
-            key = ScriptCopyRecords::record(fd, name);
+            key = ScriptCopyRecords::record(fd, name, folderName, target);
         copyName = name;
         return fd;
     }
@@ -210,7 +223,7 @@ ScriptFileWriter::Outcome writeFile(const QString& file, const std::string& byte
     // one that exists is the user's alone until it has that file's.
     QByteArray copy;
     ScriptCopyRecords::Key record;
-    const int fd = makeCopy(folder, fileName, exists ? 0600 : 0666, copy, record);
+    const int fd = makeCopy(folder, folderName, fileName, QFile::encodeName(target), exists ? 0600 : 0666, copy, record);
     if (fd < 0) {
         outcome.error = lastError();
         ::close(folder);
@@ -264,6 +277,35 @@ ScriptFileWriter::Outcome writeFile(const QString& file, const std::string& byte
 }
 
 } // namespace
+
+QStringList ScriptFileWriter::leftCopies(const QString& file)
+{
+    const QString target = LinkChain::endOf(file);
+    if (target.isEmpty())
+        return {};
+    const QFileInfo targetInfo(target);
+    const int folder =
+        ::open(QFile::encodeName(targetInfo.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return {};
+    struct stat script {};
+    const bool scriptThere = ::stat(QFile::encodeName(target).constData(), &script) == 0;
+    const auto nsOf = [](const struct timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    std::vector<std::pair<qint64, QString>> found;
+    forEachDeadCopy(folder, targetInfo.fileName(), [&](const char* name, int, const struct stat& info) {
+        // A copy that holds nothing (the system lost what the write had put
+        // in it) or is older than the file has no newer text to give.
+        if (info.st_size == 0 || (scriptThere && nsOf(info.st_mtim) < nsOf(script.st_mtim)))
+            return;
+        found.emplace_back(nsOf(info.st_mtim), targetInfo.absolutePath() + QLatin1Char('/') + QFile::decodeName(name));
+    });
+    ::close(folder);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList copies;
+    for (const auto& [when, copy] : found)
+        copies << copy;
+    return copies;
+}
 
 bool ScriptFileWriter::isCopyName(const QString& copy, const QString& fileName)
 {

@@ -17,8 +17,9 @@
 //
 // A copy is locked (flock) for as long as its write lives, and recorded in
 // the program's own folder (ScriptCopyRecords); one left by a write that
-// died (a kill during a held sync or rename) is unlocked, and the next
-// write to that name removes it. A copy that another write holds (a second
+// died (a kill during a held sync or rename) is unlocked: the next open of
+// the script offers it (LeftSaveCopies), and the next write to that name
+// removes it. A copy that another write holds (a second
 // copy of the program saving the same file) is left alone, as is every
 // other file beside the script: also one of the user's that has a copy's
 // name but was never recorded as one.
@@ -30,6 +31,7 @@
 // queued from the writer's thread, or at once inside finish.
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <atomic>
@@ -98,6 +100,11 @@ public:
     // The copies a write makes beside the file: the name's ending after the
     // file's name.
     static bool isCopyName(const QString& copy, const QString& fileName);
+    // The copies that writes to the file which died (a kill, a power cut)
+    // left beside it, where its links lead: each recorded by a write, held
+    // by none, a file of the user's that holds something and is not older
+    // than the file; the newest first.
+    static QStringList leftCopies(const QString& file);
     // A write is under way (or ended and its done has not run yet).
     bool busy() const { return m_job != nullptr; }
     // Waits for the write under way, if any, and runs its done. The event

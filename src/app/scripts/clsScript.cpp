@@ -9,6 +9,7 @@
 #include "app/recents/mRecents.h"
 #include "app/scripts/IPrompterWindow.h"
 #include "app/scripts/IScriptEditorWindow.h"
+#include "app/scripts/LeftSaveCopies.h"
 #include "app/scripts/ScriptDialogs.h"
 #include "app/scripts/ScriptLoad.h"
 #include "app/scripts/ScriptWindows.h"
@@ -40,6 +41,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -654,37 +656,58 @@ bool clsScript::OnOpen(const QString& file)
         return false;
     if (toldNoFile(file, "open"))
         return true;
-    if (!QFileInfo(file).isFile())
-        return false;
+    if (!QFileInfo(file).isFile()) {
+        // The first save of a new script that could not finish left its
+        // text in a copy where the script was to be: offered, as below.
+        const QString copy = QFileInfo::exists(file) ? QString() : LeftSaveCopies::offerAtOpen(file);
+        return !copy.isEmpty() && OpenFrom(file, copy) == OpenResult::Opened;
+    }
     // A Word document is never a script: its conversion reads it.
     if (isWordDocument(file))
         return false;
+    // A save of the file that could not finish left the text it was writing
+    // in a copy beside it: offered (not to a revert, which goes back to the
+    // saved text). A copy that does not open (said) leaves the file to open.
+    const bool reverts = Editor() && !m_fFile.isEmpty() &&
+                         QFileInfo(m_fFile).absoluteFilePath() == QFileInfo(file).absoluteFilePath();
+    if (!reverts) {
+        const QString copy = LeftSaveCopies::offerAtOpen(file);
+        if (!copy.isEmpty() && OpenFrom(file, copy) == OpenResult::Opened)
+            return true;
+    }
+    return OpenFrom(file, file) != OpenResult::NotAScript;
+}
 
-    ScriptLoad load(file);
+clsScript::OpenResult clsScript::OpenFrom(const QString& file, const QString& readFrom)
+{
+    const bool fromCopy = readFrom != file;
+    ScriptLoad load(readFrom);
     load.setBounds(boundsOf(mScriptUtil::GetFileTypeExtension(file)));
     ScriptLoad::Slices slices;
     const ScriptLoad::Outcome read = load.readSlices(slices);
     if (read != ScriptLoad::Outcome::Done) {
-        tellLoadFailed(read, load, file);
-        return true;
+        tellLoadFailed(read, load, readFrom);
+        return OpenResult::Told;
     }
     // A long file is looked through with the event loop running (a show's
     // frames go on).
     bool isScript = false;
     const ScriptLoad::Outcome looked = load.run([&] { isScript = containsNoCase(slices, "ftdocument"); }, true, QString());
     if (looked != ScriptLoad::Outcome::Done) {
-        tellLoadFailed(looked, load, file);
-        return true;
+        tellLoadFailed(looked, load, readFrom);
+        return OpenResult::Told;
     }
     if (!isScript) {
-        // Not a script: the import takes the bytes read.
-        ScriptLoad::leave(file, std::move(slices));
-        return false;
+        // Not a script: the import takes the bytes read (a copy that is no
+        // script leaves the file itself to open).
+        if (!fromCopy)
+            ScriptLoad::leave(file, std::move(slices));
+        return OpenResult::NotAScript;
     }
     QByteArray bytes;
     if (const ScriptLoad::Outcome joined = joinLive(load, slices, bytes); joined != ScriptLoad::Outcome::Done) {
-        tellLoadFailed(joined, load, file);
-        return true;
+        tellLoadFailed(joined, load, readFrom);
+        return OpenResult::Told;
     }
     const std::string_view xml(bytes.constData(), size_t(bytes.size()));
 
@@ -698,26 +721,26 @@ bool clsScript::OnOpen(const QString& file)
         qsizetype longest = 0;
         const ScriptLoad::Outcome checked = loadsAsDocument(load, xml, longest);
         if (checked == ScriptLoad::Outcome::Cancelled)
-            return true;
+            return OpenResult::Told;
         if (checked == ScriptLoad::Outcome::OutOfMemory) {
-            tellLoadFailed(checked, load, file);
-            return true;
+            tellLoadFailed(checked, load, readFrom);
+            return OpenResult::Told;
         }
         if (checked != ScriptLoad::Outcome::Done) {
             load.finish();
             caution(kUnrecognizedOpen);
-            return true;
+            return OpenResult::Told;
         }
         if (longest > kMaxParagraphLength) {
-            tellParagraphTooLong(load, file, longest);
-            return true;
+            tellParagraphTooLong(load, readFrom, longest);
+            return OpenResult::Told;
         }
     }
 
     bool madeHere = false;
     if (!Editor()) {
         if (!MakeEditor())
-            return true;
+            return OpenResult::Told;
         madeHere = true;
         Editor()->SetTabPanel(IScriptEditorWindow::kHomePage);
     }
@@ -725,7 +748,7 @@ bool clsScript::OnOpen(const QString& file)
     // The window shows the file's name while the text is built and laid out.
     const QString titleBefore = m_sTitle;
     setTitle(QFileInfo(file).fileName());
-    const LoadingTitle loading(*this);
+    std::optional<LoadingTitle> loading(std::in_place, *this);
     qsizetype tooLong = 0;
     const ScriptLoad::Outcome loaded =
         buildInEditor(load, *editor, [&] { editor->setXML(xml); }, !keepsUnsavedText, tooLong);
@@ -739,21 +762,25 @@ bool clsScript::OnOpen(const QString& file)
         editor->RefreshScript();
         load.finish();
         tellPicturesHeld(editor, file);
-        return true;
+        // A copy's text is not the file's: unsaved until it is saved there.
+        loading.reset();
+        if (fromCopy)
+            setModified(true);
+        return OpenResult::Opened;
     }
     // Nothing of the file stays, and the windows go before the message.
     DropPartLoadedText(madeHere);
     setTitle(titleBefore);
     load.finish();
     if (tooLong > 0)
-        tellParagraphTooLong(load, file, tooLong);
+        tellParagraphTooLong(load, readFrom, tooLong);
     else if (loaded == ScriptLoad::Outcome::OutOfMemory)
-        tellLoadFailed(loaded, load, file);
+        tellLoadFailed(loaded, load, readFrom);
     else if (loaded != ScriptLoad::Outcome::Cancelled)
         caution(kUnrecognizedOpen);
     if (IScriptEditorWindow* editor = Editor())
         editor->SetTabPanel(IScriptEditorWindow::kHomePage);
-    return true;
+    return OpenResult::Told;
 }
 
 void clsScript::DropPartLoadedText(bool madeHere)
@@ -1021,6 +1048,13 @@ bool clsScript::ConfirmOverwriteChangedFile(bool& saved)
 {
     saved = false;
     const DiskState now = DiskStateOf(m_fFile);
+    // A name that now leads into a loop of links (a link on its chain made
+    // to lead back since it was opened) leads to no file: the save fails as
+    // the system fails to open the name, and every link stays.
+    if (now.target.isEmpty()) {
+        PromptSaveFailed(m_fFile, ELOOP);
+        return false;
+    }
     // A file that is gone holds no other version; one unchanged is ours.
     if (!now.known || !m_diskState.known || now == m_diskState)
         return true;

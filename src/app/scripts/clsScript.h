@@ -142,6 +142,12 @@ private:
     // not (or cancelled). Rejected: the caller tells that the format is
     // not recognized.
     enum class ImportResult { Done, Told, Rejected };
+    // Opened: the editor holds the script's text. Told: the user was told
+    // why not (or cancelled). NotAScript: the bytes are no script's.
+    enum class OpenResult { Opened, Told, NotAScript };
+    // Opens the file, its text read from readFrom: the file itself, or a
+    // copy a save of it left (its text then shows unsaved).
+    OpenResult OpenFrom(const QString& file, const QString& readFrom);
     ImportResult ImportReadFile(const QString& file, const QString& extension, const QString& shownFile);
     // Makes the file's bytes and starts their write; false when that failed
     // (told). A new file (Save As) becomes the script's once it is written.
@@ -166,7 +172,8 @@ private:
     void RememberDiskState();
     // Asks before saving in place over a file another program changed:
     // true to go on with the save; false when the user saved elsewhere or
-    // cancelled (saved tells which).
+    // cancelled (saved tells which), or when the name now leads into a loop
+    // of links (the save failed, told).
     bool ConfirmOverwriteChangedFile(bool& saved);
     // The question about a file another program changed: 1 Overwrite,
     // 2 Cancel, 3 Save Elsewhere. leadsTo: where the name led when it was

@@ -4,8 +4,11 @@
 
 #include "ScriptFixture.h"
 
+#include "app/scripts/LeftSaveCopies.h"
+#include "app/scripts/ScriptCopyRecords.h"
 #include "app/scripts/ScriptLoad.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <cstring>
@@ -13,6 +16,7 @@
 #include <new>
 #include <utility>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace {
@@ -112,6 +116,182 @@ TEST_F(ScriptDiskTest, SavingOverAFileChangedOnDiskAsksFirst)
     EXPECT_TRUE(script->Save());
     EXPECT_TRUE(alerts.empty());
     EXPECT_EQ(readFile(elsewhere).toStdString(), ours);
+}
+
+// A script opened through a chain of links, one of which is then made to
+// lead back to the name opened: the name leads nowhere now, and the save
+// fails in the system's words for it; every link and the file stay.
+TEST_F(ScriptDiskTest, ALoopMadeOnTheChainOfLinksSinceTheOpenFailsTheSaveAndEveryLinkStays)
+{
+    const QDir folder(path("links"));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    const QString end = folder.filePath("end.vl5s");
+    const QString middle = folder.filePath("b.vl5s");
+    file = folder.filePath("t.vl5s");
+    const QByteArray before = nativeXml(testData("convert/sample.rtf"));
+    writeFile(end, before);
+    ASSERT_TRUE(QFile::link(QStringLiteral("end.vl5s"), middle));
+    ASSERT_TRUE(QFile::link(QStringLiteral("b.vl5s"), file));
+    manager.FileOpenRecentAction(file);
+    ASSERT_EQ(openEditors().size(), 1u);
+    editor = openEditors()[0];
+    script = editor->Script();
+    editor->setRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0 Our version\\par}");
+    script->setModified(true);
+    alerts.clear();
+
+    ASSERT_TRUE(QFile::remove(middle));
+    ASSERT_TRUE(QFile::link(QStringLiteral("t.vl5s"), middle));
+    EXPECT_FALSE(script->Save());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, "Save Failed");
+    EXPECT_EQ(alerts[0].explanation, QStringLiteral("\u201Ct.vl5s\u201D could not be written: %1.")
+                                         .arg(QString::fromLocal8Bit(std::strerror(ELOOP))));
+    EXPECT_TRUE(script->Modified());
+    EXPECT_EQ(QFile::symLinkTarget(file), middle) << "the name opened stays a link";
+    EXPECT_EQ(QFile::symLinkTarget(middle), file);
+    EXPECT_EQ(readFile(end), before);
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::System),
+              (QStringList{QStringLiteral("b.vl5s"), QStringLiteral("end.vl5s"), QStringLiteral("t.vl5s")}));
+}
+
+// A save of the script that could not finish (killed in its sync, say) left
+// the text it was writing in a copy beside it, recorded and no longer
+// locked: the next open of the script, or the next start, says so and
+// offers to open the copy in the script's place. Only the newest such copy
+// is offered; a copy another save still holds and a file of the user's with
+// a copy's name never are.
+TEST_F(ScriptDiskTest, ACopyLeftByASaveThatCouldNotFinishIsOfferedAtTheNextOpenAndTheNextStart)
+{
+    QTemporaryDir records;
+    ScriptCopyRecords::setFolder(records.path());
+    LeftSaveCopies::forgetAnswers();
+    const QDir folder(path("left"));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    file = folder.filePath("News.vl5s");
+    const auto xmlOf = [](const char* text) {
+        return nativeXml(QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0 ") + text + "\\par}");
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto made = [&](const QString& name, const QByteArray& bytes, qint64 age, bool recorded) {
+        QFile f(folder.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.flush();
+        if (recorded) {
+            EXPECT_TRUE(ScriptCopyRecords::record(f.handle(), QFile::encodeName(name), QFile::encodeName(folder.path()),
+                                                  QFile::encodeName(file))
+                            .recorded);
+        }
+        EXPECT_TRUE(f.setFileTime(now.addSecs(-age), QFileDevice::FileModificationTime));
+        return f.fileName();
+    };
+    const QByteArray saved = xmlOf("The saved text");
+    made(QStringLiteral("News.vl5s"), saved, 3600, false);
+    const QString left = made(QStringLiteral("News.vl5s.velorin-save-Kill01"), xmlOf("The text being saved"), 60, true);
+    const QString older = made(QStringLiteral("News.vl5s.velorin-save-Kill00"), xmlOf("An older save"), 600, true);
+    const QString notes = made(QStringLiteral("News.vl5s.velorin-save-abc123"), "the user's own notes", -60, false);
+    const QString live = made(QStringLiteral("News.vl5s.velorin-save-Live42"), xmlOf("A save under way"), -60, true);
+    QFile held(live);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX), 0);
+    const QString message = QStringLiteral("A save of \u201CNews.vl5s\u201D could not finish.");
+    const QString explanation =
+        QStringLiteral("The text it was saving is in a newer copy beside the script, \u201CNews.vl5s.velorin-save-Kill01"
+                       "\u201D. Open the copy in the script's place? The script then shows its text, unsaved until "
+                       "you save it; the next save of the script removes the copy.");
+    const auto openedScript = [&] {
+        const auto opened = openEditors();
+        return opened.size() == 1 ? opened[0]->Script() : nullptr;
+    };
+    const auto closeAll = [&] {
+        for (FakeEditorWindow* e : openEditors()) {
+            e->Script()->setModified(false);
+            e->Close();
+        }
+        flushDeletes();
+    };
+
+    // Open Saved: the script opens as saved; the copy is not asked about
+    // again while the program runs.
+    alertAnswer = 2;
+    manager.FileOpenRecentAction(file);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, message);
+    EXPECT_EQ(alerts[0].explanation, explanation);
+    EXPECT_EQ(alerts[0].action, "Open Copy");
+    EXPECT_EQ(alerts[0].cancel, "Open Saved");
+    ASSERT_TRUE(openedScript());
+    EXPECT_EQ(paragraphs(openEditors()[0]->doc), std::vector<std::string>{"The saved text"});
+    EXPECT_FALSE(openedScript()->Modified());
+    closeAll();
+    manager.FileOpenRecentAction(file);
+    EXPECT_EQ(alerts.size(), 1u) << "asked once";
+    closeAll();
+
+    // The next start says it (Not Now leaves it), and so does the start
+    // after that, where Open Copy opens the script with the copy's text,
+    // unsaved, without a second question.
+    alerts.clear();
+    QStringList opened;
+    for (const int answer : {2, 1}) {
+        LeftSaveCopies::forgetAnswers();
+        alertAnswer = answer;
+        LeftSaveCopies::offerAtStart([&](const QString& script) {
+            opened << script;
+            manager.FileOpenRecentAction(script);
+        });
+    }
+    ASSERT_EQ(alerts.size(), 2u) << alertMessages().join(", ").toStdString();
+    EXPECT_EQ(alerts[1].message, message);
+    EXPECT_EQ(alerts[1].explanation, explanation);
+    EXPECT_EQ(alerts[0].cancel, "Not Now");
+    EXPECT_EQ(opened, QStringList{QFileInfo(file).absoluteFilePath()});
+    script = openedScript();
+    ASSERT_TRUE(script);
+    editor = openEditors()[0];
+    EXPECT_EQ(paragraphs(editor->doc), std::vector<std::string>{"The text being saved"});
+    EXPECT_TRUE(script->Modified());
+    EXPECT_EQ(script->File(), QFileInfo(file).absoluteFilePath());
+    EXPECT_EQ(readFile(file), saved) << "the script stays as saved until the save";
+
+    // The save puts the copy's text in the script's place and removes the
+    // dead copies, never the live one nor the user's file.
+    alerts.clear();
+    ASSERT_TRUE(script->Save());
+    EXPECT_TRUE(alerts.empty()) << alertMessages().join(", ").toStdString();
+    EXPECT_FALSE(script->Modified());
+    EXPECT_EQ(readFile(file).toStdString(), editor->getXML());
+    EXPECT_FALSE(QFile::exists(left));
+    EXPECT_FALSE(QFile::exists(older));
+    EXPECT_EQ(readFile(notes), "the user's own notes");
+    EXPECT_TRUE(QFile::exists(live));
+
+    // The first save of a new script left its copy, the script never made:
+    // the start offers it, and the copy opens as that script.
+    closeAll();
+    LeftSaveCopies::forgetAnswers();
+    alerts.clear();
+    alertAnswer = 1;
+    file = folder.filePath("First.vl5s");
+    const QString first = made(QStringLiteral("First.vl5s.velorin-save-New001"), xmlOf("A first save"), 0, true);
+    opened.clear();
+    LeftSaveCopies::offerAtStart([&](const QString& script) {
+        opened << script;
+        EXPECT_TRUE(manager.OpenScript(script));
+    });
+    ASSERT_EQ(alerts.size(), 1u) << alertMessages().join(", ").toStdString();
+    EXPECT_EQ(alerts[0].message, QStringLiteral("A save of \u201CFirst.vl5s\u201D could not finish."));
+    EXPECT_EQ(opened, QStringList{QFileInfo(file).absoluteFilePath()});
+    script = openedScript();
+    ASSERT_TRUE(script);
+    EXPECT_EQ(paragraphs(openEditors()[0]->doc), std::vector<std::string>{"A first save"});
+    EXPECT_TRUE(script->Modified());
+    ASSERT_TRUE(script->Save());
+    EXPECT_EQ(readFile(file).toStdString(), openEditors()[0]->getXML());
+    EXPECT_FALSE(QFile::exists(first));
+    held.close();
+    ScriptCopyRecords::setFolder(QString());
 }
 
 // A script too large to be opened again is not written: the version on
