@@ -1,5 +1,7 @@
 #include "platform/text/FontShaper.h"
 
+#include "platform/text/LayoutLookups.h"
+
 #include <QByteArray>
 #include <QRawFont>
 
@@ -70,15 +72,25 @@ public:
     }
 
     // Whether no substitution or positioning of the font takes in the
-    // space glyph (as one of its glyphs, or before or after them), and
-    // the font has no tables HarfBuzz shapes with besides (Apple's,
-    // Graphite's, or the old kerning table, whose pairs may hold a space):
-    // asked once.
-    bool spacesStandAlone()
+    // space glyph in an item of the script (a HarfBuzz script tag, 0 for
+    // common text), and HarfBuzz shapes with no tables whose rules cannot
+    // be read so (Apple's, Graphite's): asked once for each script.
+    bool spacesStandAlone(uint32_t script)
     {
-        if (m_spaces < 0)
-            m_spaces = noLookupTakesSpace() ? 1 : 0;
-        return m_spaces == 1;
+        if (m_lookupsAlone < 0)
+            m_lookupsAlone = noLookupTakesSpace() ? 1 : 0;
+        if (m_lookupsAlone == 0)
+            return false;
+        if (m_kernAlone < 0)
+            m_kernAlone = noKerningPairHoldsSpace() ? 1 : 0;
+        if (m_kernAlone == 1)
+            return true;
+        for (const auto& [tag, alone] : m_kernByScript)
+            if (tag == script)
+                return alone;
+        const bool alone = positioningKernsInsteadFor(script);
+        m_kernByScript.emplace_back(script, alone);
+        return alone;
     }
 
     size_t bytes() const
@@ -114,31 +126,43 @@ private:
         return hb_blob_reference(blob);
     }
 
+    // The space glyph, 0 where the font has none.
+    hb_codepoint_t spaceGlyph() const
+    {
+        hb_font_t* font = hb_font_create(m_face);
+        hb_codepoint_t space = 0;
+        if (!hb_font_get_nominal_glyph(font, U' ', &space))
+            space = 0;
+        hb_font_destroy(font);
+        return space;
+    }
+
     bool noLookupTakesSpace() const
     {
         if (hb_aat_layout_has_substitution(m_face) || hb_aat_layout_has_positioning(m_face)
             || hb_aat_layout_has_tracking(m_face))
             return false;
-        // The old kerning table, and Graphite's rules (which HarfBuzz
-        // follows where it is built with Graphite).
-        for (const hb_tag_t tag : {HB_TAG('k', 'e', 'r', 'n'), HB_TAG('S', 'i', 'l', 'f')}) {
-            hb_blob_t* table = hb_face_reference_table(m_face, tag);
-            const bool has = hb_blob_get_length(table) > 0;
-            hb_blob_destroy(table);
-            if (has)
-                return false;
-        }
-        hb_font_t* font = hb_font_create(m_face);
-        hb_codepoint_t space = 0;
-        const bool hasSpace = hb_font_get_nominal_glyph(font, U' ', &space) && space != 0;
-        hb_font_destroy(font);
-        if (!hasSpace)
+        // Graphite's rules (which HarfBuzz follows where it is built with
+        // Graphite).
+        hb_blob_t* graphite = hb_face_reference_table(m_face, HB_TAG('S', 'i', 'l', 'f'));
+        const bool hasGraphite = hb_blob_get_length(graphite) > 0;
+        hb_blob_destroy(graphite);
+        const hb_codepoint_t space = spaceGlyph();
+        if (hasGraphite || space == 0)
+            return false;
+        // A space the lookups skip (a mark, or a glyph of a class a lookup
+        // ignores) lets them reach across it: a space of the font's own
+        // marks does not stand alone. Without glyph classes HarfBuzz takes
+        // the space for a base glyph.
+        const hb_ot_layout_glyph_class_t spaceClass = hb_ot_layout_has_glyph_classes(m_face)
+                                                          ? hb_ot_layout_get_glyph_class(m_face, space)
+                                                          : HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH;
+        if (spaceClass == HB_OT_LAYOUT_GLYPH_CLASS_MARK)
             return false;
         // The lookups of every feature that may be on (all but those
-        // HarfBuzz turns on only when asked, which Qt never asks for); a
-        // lookup called only from another's context sees only what that
-        // one takes in. A space a substitution puts out is taken in by no
-        // later lookup unless that lookup takes in a space.
+        // HarfBuzz turns on only when asked, which Qt never asks for), and
+        // the lookups those call. A space a substitution puts out is taken
+        // in by no later lookup unless that lookup takes in a space.
         hb_set_t* lookups = hb_set_create();
         std::array<hb_set_t*, 3> sets{hb_set_create(), hb_set_create(), hb_set_create()};
         bool takes = false;
@@ -155,17 +179,85 @@ private:
                 if (count < tags.size())
                     break;
             }
-            for (hb_codepoint_t i = HB_SET_VALUE_INVALID; !takes && hb_set_next(lookups, &i);) {
+            hb_blob_t* blob = hb_face_reference_table(m_face, table);
+            unsigned length = 0;
+            const char* data = hb_blob_get_data(blob, &length);
+            const LayoutLookups rules(reinterpret_cast<const uint8_t*>(data), length, table == HB_OT_TAG_GPOS, space,
+                                      static_cast<unsigned>(spaceClass));
+            // Every lookup of the features, and those they call, once.
+            std::vector<unsigned> pending;
+            for (hb_codepoint_t i = HB_SET_VALUE_INVALID; hb_set_next(lookups, &i);)
+                pending.push_back(i);
+            while (!takes && !pending.empty()) {
+                const unsigned i = pending.back();
+                pending.pop_back();
                 for (hb_set_t* set : sets)
                     hb_set_clear(set);
+                // HarfBuzz's glyphs of the lookup leave out what a class
+                // table gives no class (its class 0): the rules read here
+                // tell whether the space's class is taken in.
                 hb_ot_layout_lookup_collect_glyphs(m_face, table, i, sets[0], sets[1], sets[2], nullptr);
-                takes = std::any_of(sets.begin(), sets.end(), [space](hb_set_t* set) { return hb_set_has(set, space); });
+                takes = std::any_of(sets.begin(), sets.end(), [space](hb_set_t* set) { return hb_set_has(set, space); })
+                        || rules.takesGlyph(i, [&](unsigned called) {
+                               if (!hb_set_has(lookups, called)) {
+                                   hb_set_add(lookups, called);
+                                   pending.push_back(called);
+                               }
+                           });
             }
+            hb_blob_destroy(blob);
         }
         for (hb_set_t* set : sets)
             hb_set_destroy(set);
         hb_set_destroy(lookups);
         return !takes;
+    }
+
+    // Whether the old kerning table kerns no pair with the space (false
+    // for a table of a kind not read here).
+    bool noKerningPairHoldsSpace() const
+    {
+        hb_blob_t* blob = hb_face_reference_table(m_face, HB_TAG('k', 'e', 'r', 'n'));
+        unsigned length = 0;
+        const char* data = hb_blob_get_data(blob, &length);
+        const bool alone = length == 0
+                           || !LayoutLookups::kerningHoldsGlyph(reinterpret_cast<const uint8_t*>(data), length,
+                                                                spaceGlyph());
+        hb_blob_destroy(blob);
+        return alone;
+    }
+
+    // Whether HarfBuzz kerns an item of the script by the positioning
+    // table's kerning feature, leaving the old kerning table aside: the
+    // table holds the feature in every language system HarfBuzz may take
+    // for the script. Not for the scripts whose shaper may set the
+    // positioning table aside (the Indic ones).
+    bool positioningKernsInsteadFor(uint32_t script) const
+    {
+        static const std::array<hb_script_t, 10> kIndic = {
+            HB_SCRIPT_DEVANAGARI, HB_SCRIPT_BENGALI, HB_SCRIPT_GURMUKHI, HB_SCRIPT_GUJARATI, HB_SCRIPT_ORIYA,
+            HB_SCRIPT_TAMIL,      HB_SCRIPT_TELUGU,  HB_SCRIPT_KANNADA,  HB_SCRIPT_MALAYALAM, HB_SCRIPT_MYANMAR};
+        const auto hbScript = script == 0 ? HB_SCRIPT_COMMON : static_cast<hb_script_t>(script);
+        if (!hb_ot_layout_has_positioning(m_face)
+            || std::find(kIndic.begin(), kIndic.end(), hbScript) != kIndic.end())
+            return false;
+        unsigned count = HB_OT_MAX_TAGS_PER_SCRIPT;
+        std::array<hb_tag_t, HB_OT_MAX_TAGS_PER_SCRIPT> tags{};
+        hb_ot_tags_from_script_and_language(hbScript, HB_LANGUAGE_INVALID, &count, tags.data(), nullptr, nullptr);
+        unsigned scriptIndex = HB_OT_LAYOUT_NO_SCRIPT_INDEX;
+        hb_ot_layout_table_select_script(m_face, HB_OT_TAG_GPOS, count, tags.data(), &scriptIndex, nullptr);
+        if (scriptIndex == HB_OT_LAYOUT_NO_SCRIPT_INDEX)
+            return false;
+        const unsigned languages = hb_ot_layout_script_get_language_tags(m_face, HB_OT_TAG_GPOS, scriptIndex, 0,
+                                                                          nullptr, nullptr);
+        for (unsigned l = 0; l <= languages; ++l) {
+            const unsigned language = l == languages ? HB_OT_LAYOUT_DEFAULT_LANGUAGE_INDEX : l;
+            unsigned feature = 0;
+            if (!hb_ot_layout_language_find_feature(m_face, HB_OT_TAG_GPOS, scriptIndex, language,
+                                                    HB_TAG('k', 'e', 'r', 'n'), &feature))
+                return false;
+        }
+        return true;
     }
 
     void addLookupsOf(hb_tag_t table, unsigned feature, hb_set_t* into) const
@@ -215,7 +307,12 @@ private:
     }
 
     QRawFont m_raw;
-    int m_spaces = -1;
+    // What spacesStandAlone learnt (-1 until asked): of the lookups, of
+    // the old kerning table's pairs, of the positioning table's kerning for
+    // each script asked.
+    int m_lookupsAlone = -1;
+    int m_kernAlone = -1;
+    std::vector<std::pair<uint32_t, bool>> m_kernByScript;
     std::unordered_map<hb_tag_t, hb_blob_t*> m_tables;
     size_t m_tableBytes = 0;
     hb_face_t* m_face;
@@ -258,7 +355,7 @@ public:
 void FontShaper::dropWordShapes()
 {
     for (FontShaper* shaper : FontShaperWords::keeping())
-        shaper->m_words = {};
+        shaper->m_words = decltype(shaper->m_words)();
     FontShaperWords::keeping().clear();
 }
 
@@ -266,7 +363,7 @@ void FontShaper::forgetWords()
 {
     if (!m_words.empty())
         FontShaperWords::keeping().erase(this);
-    m_words = {};
+    m_words = decltype(m_words)();
 }
 
 size_t FontShaper::WordKeyHash::operator()(const WordKey& key) const
@@ -302,27 +399,53 @@ uint32_t FontShaper::scriptTagOf(char32_t c)
 
 namespace {
 
-// What stays with the space before it as one cluster: a mark, a joiner or
-// a variation selector.
-bool extendsSpace(char32_t c)
+bool isMark(char32_t c)
 {
-    if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF))
-        return true;
     const auto category = hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
     return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK
            || category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK
            || category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
 }
 
+// What stays with the space before it as one cluster: a mark, a joiner or
+// a variation selector.
+bool extendsSpace(char32_t c)
+{
+    return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF)
+           || isMark(c);
+}
+
+// Whether HarfBuzz's normalization sees a mark in the text: it looks for
+// one after the first character only, and recomposes what it decomposed
+// only where it found one.
+bool holdsMark(std::u32string_view text) { return std::any_of(text.begin() + (text.empty() ? 0 : 1), text.end(), isMark); }
+
+// Whether the text has a character HarfBuzz may decompose.
+bool decomposes(std::u32string_view text)
+{
+    hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
+    return std::any_of(text.begin(), text.end(), [funcs](char32_t c) {
+        hb_codepoint_t a = 0;
+        hb_codepoint_t b = 0;
+        return c >= 0xC0 && hb_unicode_decompose(funcs, c, &a, &b);
+    });
+}
+
 // Words kept per face at most: past them, the face starts again.
 constexpr size_t kWordsKept = 8192;
+// The longest word kept (in characters): an item of a longer one is
+// shaped whole.
+constexpr size_t kLongestWord = 48;
 
 } // namespace
 
 bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into)
 {
-    if (text.find(U' ') == std::u32string_view::npos || !m_file->spacesStandAlone())
+    const auto hbScript = script == 0 ? HB_SCRIPT_COMMON : static_cast<hb_script_t>(script);
+    if (text.find(U' ') == std::u32string_view::npos || !m_file->spacesStandAlone(script)
+        || (!rightToLeft && hb_script_get_horizontal_direction(hbScript) == HB_DIRECTION_RTL))
         return shapeWhole(text, script, rightToLeft, into);
+    const bool amongMarks = holdsMark(text);
     into.clear();
     size_t k = 0;
     while (k < text.size()) {
@@ -333,13 +456,22 @@ bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool right
         } else {
             end = std::min(text.find(U' ', k), text.size());
         }
-        const std::vector<Glyph>* word = wordShape(text.substr(k, end - k), script, rightToLeft);
+        if (end - k > kLongestWord)
+            return shapeWhole(text, script, rightToLeft, into);
+        const WordShape* word = wordShape(text.substr(k, end - k), script, rightToLeft);
         if (word == nullptr)
             return false;
+        if (word->shapedWhole)
+            return shapeWhole(text, script, rightToLeft, into);
+        const WordGlyphs& glyphs = amongMarks && word->amongMarks ? *word->amongMarks : word->alone;
         const size_t first = into.size();
-        into.insert(into.end(), word->begin(), word->end());
-        for (size_t g = first; g < into.size(); ++g)
-            into[g].cluster += static_cast<uint32_t>(k);
+        for (const WordGlyph& g : glyphs.glyphs)
+            into.push_back({g.glyph, static_cast<uint32_t>(k + (g.cluster & 0x7FFF)), g.advance, 0, 0,
+                            (g.cluster & 0x8000) != 0});
+        for (const WordOffset& o : glyphs.offsets) {
+            into[first + o.glyph].xOffset = o.x;
+            into[first + o.glyph].yOffset = o.y;
+        }
         // Nothing reaches across a space: breaking beside one is safe.
         if (k > 0 && first < into.size())
             into[first].unsafeToBreak = false;
@@ -348,8 +480,21 @@ bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool right
     return true;
 }
 
-const std::vector<FontShaper::Glyph>* FontShaper::wordShape(std::u32string_view word, uint32_t script,
-                                                            bool rightToLeft)
+void FontShaper::packInto(const std::vector<Glyph>& glyphs, size_t count, WordGlyphs& into)
+{
+    into.glyphs.clear();
+    into.offsets.clear();
+    for (size_t g = 0; g < count; ++g) {
+        const Glyph& glyph = glyphs[g];
+        into.glyphs.push_back({static_cast<uint16_t>(glyph.glyph),
+                               static_cast<uint16_t>(glyph.cluster | (glyph.unsafeToBreak ? 0x8000u : 0u)),
+                               glyph.advance});
+        if (glyph.xOffset != 0 || glyph.yOffset != 0)
+            into.offsets.push_back({static_cast<uint16_t>(g), glyph.xOffset, glyph.yOffset});
+    }
+}
+
+const FontShaper::WordShape* FontShaper::wordShape(std::u32string_view word, uint32_t script, bool rightToLeft)
 {
     m_probe.word.assign(word);
     m_probe.script = script;
@@ -357,14 +502,39 @@ const std::vector<FontShaper::Glyph>* FontShaper::wordShape(std::u32string_view 
     const auto found = m_words.find(m_probe);
     if (found != m_words.end())
         return &found->second;
-    std::vector<Glyph> glyphs;
-    if (!shapeWhole(word, script, rightToLeft, glyphs))
+    if (!shapeWhole(word, script, rightToLeft, m_scratch))
         return nullptr;
+    WordShape shape;
+    // A broken syllable's dotted circle: HarfBuzz puts one in unless the
+    // syllable's number, counted over the whole buffer, repeats that of the
+    // broken syllable before it.
+    hb_codepoint_t dottedCircle = 0;
+    if (hb_font_get_nominal_glyph(m_font, 0x25CC, &dottedCircle) && dottedCircle != 0)
+        shape.shapedWhole = std::any_of(m_scratch.begin(), m_scratch.end(),
+                                        [dottedCircle](const Glyph& g) { return g.glyph == dottedCircle; });
+    packInto(m_scratch, m_scratch.size(), shape.alone);
+    // Where the word holds no mark of its own, its glyphs in a buffer that
+    // holds one (the word, a space and a mark: nothing reaches across the
+    // space) are those of an item with a mark.
+    if (!shape.shapedWhole && !holdsMark(word) && decomposes(word)) {
+        std::u32string marked(word);
+        marked += U" \u0301";
+        if (!shapeWhole(marked, script, rightToLeft, m_scratch))
+            return nullptr;
+        const auto n = static_cast<uint32_t>(word.size());
+        const size_t count = static_cast<size_t>(
+            std::find_if(m_scratch.begin(), m_scratch.end(), [n](const Glyph& g) { return g.cluster >= n; })
+            - m_scratch.begin());
+        auto among = std::make_unique<WordGlyphs>();
+        packInto(m_scratch, count, *among);
+        if (!(*among == shape.alone))
+            shape.amongMarks = std::move(among);
+    }
     if (m_words.size() >= kWordsKept)
         m_words.clear();
     if (m_words.empty())
         FontShaperWords::keeping().insert(this);
-    return &m_words.emplace(m_probe, std::move(glyphs)).first->second;
+    return &m_words.emplace(m_probe, std::move(shape)).first->second;
 }
 
 bool FontShaper::shapeWhole(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into)

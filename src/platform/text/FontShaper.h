@@ -73,9 +73,16 @@ public:
     // text's glyphs reversed from the order shown). False where HarfBuzz
     // could not shape it.
     // In a font whose substitutions and positionings never take in a space
-    // (U+0020), no shaping reaches across one, so the words between spaces
-    // are shaped each alone, and each word once (kept until
-    // dropWordShapes): the glyphs are those of the item shaped whole.
+    // (U+0020) in the item's script, no lookup reaches across one, so the
+    // words between spaces are shaped each alone, and each word once (kept
+    // until dropWordShapes), where shaping it alone is shown to give the
+    // glyphs it has in the item: HarfBuzz recomposes characters it
+    // decomposed only in a buffer that holds a mark (the word is kept
+    // shaped both ways where the two differ), it may leave out the dotted
+    // circle of a broken syllable for the syllables counted before it (a
+    // word with one is not shaped alone), and it takes the direction of a
+    // right-to-left script's item read left to right from the whole buffer
+    // (such an item is not cut into words).
     bool shapeItem(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into);
     // Lets go of the words every face keeps shaped (after a document's
     // layout, say: a text shapes the words it has again as it meets them).
@@ -113,9 +120,41 @@ private:
 
     // Shapes the text as one buffer (see shapeItem).
     bool shapeWhole(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into);
-    // The glyphs of a word shaped alone (clusters from its start), shaped
-    // on first use; null where HarfBuzz could not shape it.
-    const std::vector<Glyph>* wordShape(std::u32string_view word, uint32_t script, bool rightToLeft);
+    // A word shaped alone, kept small: glyph ids, advances in 64ths of a
+    // pixel at this size, clusters counted from the word's start (the top
+    // bit: unsafe to break), offsets apart for the few glyphs that have
+    // them.
+    struct WordGlyph {
+        uint16_t glyph = 0;
+        uint16_t cluster = 0;
+        int32_t advance = 0;
+        bool operator==(const WordGlyph&) const = default;
+    };
+    struct WordOffset {
+        uint16_t glyph = 0; // its index in the word's glyphs
+        int32_t x = 0;
+        int32_t y = 0;
+        bool operator==(const WordOffset&) const = default;
+    };
+    struct WordGlyphs {
+        std::vector<WordGlyph> glyphs;
+        std::vector<WordOffset> offsets;
+        bool operator==(const WordGlyphs&) const = default;
+    };
+    struct WordShape {
+        WordGlyphs alone;
+        // The word's glyphs in a buffer that holds a mark, where they are
+        // not those it has alone.
+        std::unique_ptr<WordGlyphs> amongMarks;
+        // Whether its glyphs depend on what the buffer holds beside it in
+        // another way (a broken syllable's dotted circle): its item is
+        // shaped whole.
+        bool shapedWhole = false;
+    };
+    // The word shaped alone, shaped on first use; null where HarfBuzz could
+    // not shape it.
+    const WordShape* wordShape(std::u32string_view word, uint32_t script, bool rightToLeft);
+    static void packInto(const std::vector<Glyph>& glyphs, size_t count, WordGlyphs& into);
     struct WordKey {
         std::u32string word;
         uint32_t script = 0;
@@ -125,10 +164,12 @@ private:
     struct WordKeyHash {
         size_t operator()(const WordKey& key) const;
     };
-    std::unordered_map<WordKey, std::vector<Glyph>, WordKeyHash> m_words;
+    std::unordered_map<WordKey, WordShape, WordKeyHash> m_words;
     // A look-up key kept to be filled in, so that finding a word kept
     // allocates nothing.
     WordKey m_probe;
+    // The scratch glyphs of a word shaped.
+    std::vector<Glyph> m_scratch;
     void forgetWords();
     friend class FontShaperWords;
 };
