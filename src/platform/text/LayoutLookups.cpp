@@ -200,18 +200,18 @@ bool LayoutLookups::takesByPairClasses(size_t at) const
 {
     if (u16(at) != 2)
         return m_bad;
-    const uint32_t first = u16(at + 2);
-    const uint32_t second = u16(at + 4);
-    const uint32_t secondClasses = u16(at + 8);
-    const uint32_t rows = u16(at + 10);
-    const uint32_t columns = u16(at + 12);
+    const uint32_t first = u16(at + 4);
+    const uint32_t second = u16(at + 6);
+    const uint32_t secondClasses = u16(at + 10);
+    const uint32_t rows = u16(at + 12);
+    const uint32_t columns = u16(at + 14);
     const uint32_t cls = secondClasses == 0 ? 0 : classOf(at + secondClasses);
     if (cls >= columns)
         return m_bad;
     // A pair whose second glyph is of the glyph's class, any value of it set.
     const size_t record = 2 * size_t(std::popcount(first) + std::popcount(second));
     for (uint32_t row = 0; row < rows && !m_bad; ++row) {
-        const size_t from = at + 14 + (size_t(row) * columns + cls) * record;
+        const size_t from = at + 16 + (size_t(row) * columns + cls) * record;
         for (size_t b = 0; b < record; b += 2)
             if (u16(from + b) != 0)
                 return true;

@@ -64,18 +64,40 @@ struct Face {
     // Whether Qt's shaping rounds each advance to a whole pixel (its engine
     // does not place glyphs at fractions of a pixel under some hinting).
     bool rounds = false;
+    // Whether its glyphs are in colour (as Qt's engine tells a colour font).
+    bool colour = false;
 };
 
-// Whether the face draws its glyphs from bitmaps only (strikes, as colour
-// emoji fonts have them), with no outlines.
-bool isBitmapFace(const QRawFont& raw)
+QString fileKeyOf(const QRawFont& raw);
+
+// What the tables a face's file holds tell of its glyphs, asked once for
+// each file (Qt copies a table it is asked for, and a font's outlines may
+// take megabytes): whether they are bitmaps only (strikes, as colour emoji
+// fonts have them, with no outlines), and whether they are in colour.
+struct GlyphKinds {
+    bool bitmapsOnly = false;
+    bool colour = false;
+};
+
+GlyphKinds glyphKindsOf(const QRawFont& raw)
 {
-    const bool bitmaps = !raw.fontTable("CBDT").isEmpty() || !raw.fontTable("sbix").isEmpty()
-        || !raw.fontTable("EBDT").isEmpty();
-    const bool outlines = !raw.fontTable("glyf").isEmpty() || !raw.fontTable("CFF ").isEmpty()
-        || !raw.fontTable("CFF2").isEmpty();
-    return bitmaps && !outlines;
+    static std::unordered_map<QString, GlyphKinds> known;
+    const QString key = fileKeyOf(raw);
+    if (const auto found = known.find(key); found != known.end())
+        return found->second;
+    const auto has = [&raw](const char* tag) { return !raw.fontTable(tag).isEmpty(); };
+    GlyphKinds kinds;
+    const bool colourBitmaps = has("CBDT") || has("sbix");
+    // The outlines are asked for only where there are bitmaps.
+    kinds.bitmapsOnly = (colourBitmaps || has("EBDT")) && !has("glyf") && !has("CFF ") && !has("CFF2");
+    kinds.colour = colourBitmaps || has("COLR");
+    if (known.size() >= 256)
+        known.clear();
+    known.emplace(key, kinds);
+    return kinds;
 }
+
+bool isBitmapFace(const QRawFont& raw) { return glyphKindsOf(raw).bitmapsOnly; }
 
 // Whether Qt's engine of the font rounds advances: its hinted advance of a
 // glyph whose design advance has a fraction is a whole pixel. Where no glyph
@@ -120,8 +142,8 @@ bool roundsAdvances(const QRawFont& raw, bool again = true)
 // for each, from no file (no tables, no family; it takes every character).
 bool isQtsBoxFace(const QRawFont& raw)
 {
-    return raw.isValid() && raw.fontTable("cmap").isEmpty() && raw.fontTable("head").isEmpty()
-           && raw.supportsCharacter(char32_t(0x10FFFF));
+    return raw.isValid() && raw.supportsCharacter(char32_t(0x10FFFF)) && raw.fontTable("cmap").isEmpty()
+           && raw.fontTable("head").isEmpty();
 }
 
 // The key of a font file Qt draws from: its family, style and weight.
@@ -166,10 +188,6 @@ std::shared_ptr<FontShaper::FontFile> fileFor(const QRawFont& raw)
 bool ignoredInFallback(char32_t c)
 {
     return c == 0x2028 || c == 0x0A || c == 0x0D || c == 0x2029 || QChar::category(c) == QChar::Other_Control;
-}
-bool isJoinerOrVariation(char32_t c)
-{
-    return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
 }
 
 // HarfBuzz's tag of a script run's script (0: common): that of its first
@@ -251,10 +269,16 @@ public:
             into[k] = fallbackOf(text, k, script, !serves);
             // A variation selector drawn from another face than the
             // character it selects takes that character along, where its
-            // face has it.
+            // face has it; but an emoji's presentation selector only where
+            // the character's face is not already of the kind it asks for
+            // (in colour for U+FE0F, plain for U+FE0E).
             const bool variation = (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
-            if (variation && k > 0 && into[k] != before && m_faces[into[k]]->raw.supportsCharacter(text[k - 1]))
-                into[k - 1] = into[k];
+            if (variation && k > 0 && into[k] != before) {
+                const bool colour = (c == 0xFE0E || c == 0xFE0F) && m_faces[before]->colour;
+                const bool takes = (c != 0xFE0E && c != 0xFE0F) || (c == 0xFE0E) == colour;
+                if (takes && m_faces[into[k]]->raw.supportsCharacter(text[k - 1]))
+                    into[k - 1] = into[k];
+            }
         }
     }
 
@@ -380,6 +404,7 @@ private:
         face->raw = std::move(raw);
         if (face->raw.isValid()) {
             face->rounds = roundsAdvances(face->raw);
+            face->colour = !isQtsBoxFace(face->raw) && glyphKindsOf(face->raw).colour;
             const int px = pixelSize();
             if (px <= FontShaper::kLargestPixelSize) {
                 if (auto file = fileFor(face->raw)) {
