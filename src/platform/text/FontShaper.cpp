@@ -71,26 +71,32 @@ public:
         return has;
     }
 
-    // Whether no substitution or positioning of the font takes in the
-    // space glyph in an item of the script (a HarfBuzz script tag, 0 for
-    // common text), and HarfBuzz shapes with no tables whose rules cannot
-    // be read so (Apple's, Graphite's): asked once for each script.
-    bool spacesStandAlone(uint32_t script)
+    // How the font's substitutions and positionings take in the space glyph
+    // (U+0020) in an item of the script (a HarfBuzz script tag, 0 for
+    // common text): not at all, only as one glyph of pairs whose kerning
+    // adjusts the pair alone, or otherwise (or by tables whose rules are not
+    // read: Apple's, Graphite's). Asked once for each script.
+    FontShaper::SpaceUse spaceUseIn(uint32_t script)
     {
-        if (m_lookupsAlone < 0)
-            m_lookupsAlone = noLookupTakesSpace() ? 1 : 0;
-        if (m_lookupsAlone == 0)
-            return false;
-        if (m_kernAlone < 0)
-            m_kernAlone = noKerningPairHoldsSpace() ? 1 : 0;
-        if (m_kernAlone == 1)
-            return true;
-        for (const auto& [tag, alone] : m_kernByScript)
+        if (m_lookups < 0)
+            m_lookups = static_cast<int>(lookupsUseOfSpace());
+        if (m_lookups == static_cast<int>(SpaceUse::otherwise))
+            return SpaceUse::otherwise;
+        const auto lookups = static_cast<SpaceUse>(m_lookups);
+        if (m_kern < 0)
+            m_kern = static_cast<int>(kerningOfSpace());
+        const auto kern = static_cast<LayoutLookups::Kerning>(m_kern);
+        if (kern == LayoutLookups::Kerning::none)
+            return lookups;
+        for (const auto& [tag, use] : m_kernByScript)
             if (tag == script)
-                return alone;
-        const bool alone = positioningKernsInsteadFor(script);
-        m_kernByScript.emplace_back(script, alone);
-        return alone;
+                return use;
+        // The old kerning table, where HarfBuzz applies it for the script.
+        SpaceUse use = lookups;
+        if (!positioningKernsInsteadFor(script))
+            use = kern == LayoutLookups::Kerning::pairs ? SpaceUse::inPairs : SpaceUse::otherwise;
+        m_kernByScript.emplace_back(script, use);
+        return use;
     }
 
     size_t bytes() const
@@ -137,11 +143,11 @@ private:
         return space;
     }
 
-    bool noLookupTakesSpace() const
+    FontShaper::SpaceUse lookupsUseOfSpace() const
     {
         if (hb_aat_layout_has_substitution(m_face) || hb_aat_layout_has_positioning(m_face)
             || hb_aat_layout_has_tracking(m_face))
-            return false;
+            return SpaceUse::otherwise;
         // Graphite's rules (which HarfBuzz follows where it is built with
         // Graphite).
         hb_blob_t* graphite = hb_face_reference_table(m_face, HB_TAG('S', 'i', 'l', 'f'));
@@ -149,7 +155,7 @@ private:
         hb_blob_destroy(graphite);
         const hb_codepoint_t space = spaceGlyph();
         if (hasGraphite || space == 0)
-            return false;
+            return SpaceUse::otherwise;
         // A space the lookups skip (a mark, or a glyph of a class a lookup
         // ignores) lets them reach across it: a space of the font's own
         // marks does not stand alone. Without glyph classes HarfBuzz takes
@@ -158,14 +164,17 @@ private:
                                                           ? hb_ot_layout_get_glyph_class(m_face, space)
                                                           : HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH;
         if (spaceClass == HB_OT_LAYOUT_GLYPH_CLASS_MARK)
-            return false;
+            return SpaceUse::otherwise;
         // The lookups of every feature that may be on (all but those
         // HarfBuzz turns on only when asked, which Qt never asks for), and
         // the lookups those call. A space a substitution puts out is taken
         // in by no later lookup unless that lookup takes in a space.
         hb_set_t* lookups = hb_set_create();
         std::array<hb_set_t*, 3> sets{hb_set_create(), hb_set_create(), hb_set_create()};
-        bool takes = false;
+        // Whether a lookup takes the space in otherwise than as a glyph of
+        // a pair, and whether one takes it in at all.
+        bool otherwise = false;
+        bool taken = false;
         for (const hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
             hb_set_clear(lookups);
             std::array<hb_tag_t, 64> tags{};
@@ -188,7 +197,7 @@ private:
             std::vector<unsigned> pending;
             for (hb_codepoint_t i = HB_SET_VALUE_INVALID; hb_set_next(lookups, &i);)
                 pending.push_back(i);
-            while (!takes && !pending.empty()) {
+            while (!otherwise && !pending.empty()) {
                 const unsigned i = pending.back();
                 pending.pop_back();
                 for (hb_set_t* set : sets)
@@ -197,34 +206,37 @@ private:
                 // table gives no class (its class 0): the rules read here
                 // tell whether the space's class is taken in.
                 hb_ot_layout_lookup_collect_glyphs(m_face, table, i, sets[0], sets[1], sets[2], nullptr);
-                takes = std::any_of(sets.begin(), sets.end(), [space](hb_set_t* set) { return hb_set_has(set, space); })
-                        || rules.takesGlyph(i, [&](unsigned called) {
-                               if (!hb_set_has(lookups, called)) {
-                                   hb_set_add(lookups, called);
-                                   pending.push_back(called);
-                               }
-                           });
+                const bool collected =
+                    std::any_of(sets.begin(), sets.end(), [space](hb_set_t* set) { return hb_set_has(set, space); });
+                const bool ruled = rules.takesGlyph(i, [&](unsigned called) {
+                    if (!hb_set_has(lookups, called)) {
+                        hb_set_add(lookups, called);
+                        pending.push_back(called);
+                    }
+                });
+                if (collected || ruled) {
+                    taken = true;
+                    otherwise = !rules.adjustsFirstOfPairsOnly(i);
+                }
             }
             hb_blob_destroy(blob);
         }
         for (hb_set_t* set : sets)
             hb_set_destroy(set);
         hb_set_destroy(lookups);
-        return !takes;
+        return otherwise ? SpaceUse::otherwise : taken ? SpaceUse::inPairs : SpaceUse::alone;
     }
 
-    // Whether the old kerning table kerns no pair with the space (false
-    // for a table of a kind not read here).
-    bool noKerningPairHoldsSpace() const
+    // What the old kerning table does with the space.
+    LayoutLookups::Kerning kerningOfSpace() const
     {
         hb_blob_t* blob = hb_face_reference_table(m_face, HB_TAG('k', 'e', 'r', 'n'));
         unsigned length = 0;
         const char* data = hb_blob_get_data(blob, &length);
-        const bool alone = length == 0
-                           || !LayoutLookups::kerningHoldsGlyph(reinterpret_cast<const uint8_t*>(data), length,
-                                                                spaceGlyph());
+        const LayoutLookups::Kerning kerning =
+            LayoutLookups::kerningOf(reinterpret_cast<const uint8_t*>(data), length, spaceGlyph());
         hb_blob_destroy(blob);
-        return alone;
+        return kerning;
     }
 
     // Whether HarfBuzz kerns an item of the script by the positioning
@@ -307,12 +319,12 @@ private:
     }
 
     QRawFont m_raw;
-    // What spacesStandAlone learnt (-1 until asked): of the lookups, of
-    // the old kerning table's pairs, of the positioning table's kerning for
-    // each script asked.
-    int m_lookupsAlone = -1;
-    int m_kernAlone = -1;
-    std::vector<std::pair<uint32_t, bool>> m_kernByScript;
+    // What spaceUseIn learnt (-1 until asked): of the lookups, of the old
+    // kerning table's pairs, of each script asked where the table has
+    // pairs with the space.
+    int m_lookups = -1;
+    int m_kern = -1;
+    std::vector<std::pair<uint32_t, SpaceUse>> m_kernByScript;
     std::unordered_map<hb_tag_t, hb_blob_t*> m_tables;
     size_t m_tableBytes = 0;
     hb_face_t* m_face;
@@ -368,8 +380,8 @@ void FontShaper::forgetWords()
 
 size_t FontShaper::WordKeyHash::operator()(const WordKey& key) const
 {
-    return std::hash<std::u32string>()(key.word) ^ (static_cast<size_t>(key.script) << 1)
-           ^ static_cast<size_t>(key.rightToLeft);
+    return std::hash<std::u32string>()(key.word) ^ (static_cast<size_t>(key.script) << 3)
+           ^ static_cast<size_t>(key.rightToLeft) ^ (static_cast<size_t>(key.spaces) << 1);
 }
 
 FontShaper::~FontShaper()
@@ -442,10 +454,15 @@ constexpr size_t kLongestWord = 48;
 bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into)
 {
     const auto hbScript = script == 0 ? HB_SCRIPT_COMMON : static_cast<hb_script_t>(script);
-    if (text.find(U' ') == std::u32string_view::npos || !m_file->spacesStandAlone(script)
+    if (text.find(U' ') == std::u32string_view::npos
         || (!rightToLeft && hb_script_get_horizontal_direction(hbScript) == HB_DIRECTION_RTL))
         return shapeWhole(text, script, rightToLeft, into);
+    const SpaceUse use = m_file->spaceUseIn(script);
+    if (use == SpaceUse::otherwise)
+        return shapeWhole(text, script, rightToLeft, into);
     const bool amongMarks = holdsMark(text);
+    if (use == SpaceUse::inPairs)
+        return shapeWordsInPairs(text, script, rightToLeft, amongMarks, into);
     into.clear();
     size_t k = 0;
     while (k < text.size()) {
@@ -458,7 +475,7 @@ bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool right
         }
         if (end - k > kLongestWord)
             return shapeWhole(text, script, rightToLeft, into);
-        const WordShape* word = wordShape(text.substr(k, end - k), script, rightToLeft);
+        const WordShape* word = wordShape(text.substr(k, end - k), script, rightToLeft, false, false);
         if (word == nullptr)
             return false;
         if (word->shapedWhole)
@@ -480,53 +497,178 @@ bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool right
     return true;
 }
 
-void FontShaper::packInto(const std::vector<Glyph>& glyphs, size_t count, WordGlyphs& into)
+bool FontShaper::spaceAlone(uint32_t script, bool rightToLeft, Glyph& into)
+{
+    if (!shapeWhole(U" ", script, rightToLeft, m_scratch) || m_scratch.size() != 1)
+        return false;
+    into = m_scratch.front();
+    into.unsafeToBreak = false;
+    return true;
+}
+
+bool FontShaper::shapeWordsInPairs(std::u32string_view text, uint32_t script, bool rightToLeft, bool amongMarks,
+                                   std::vector<Glyph>& into)
+{
+    // Single spaces between words only, nothing after a space that would
+    // stay with it.
+    const size_t n = text.size();
+    for (size_t k = 0; k < n; ++k)
+        if (text[k] == U' ' && k + 1 < n && (text[k + 1] == U' ' || extendsSpace(text[k + 1])))
+            return shapeWhole(text, script, rightToLeft, into);
+    Glyph space;
+    if (!spaceAlone(script, rightToLeft, space))
+        return shapeWhole(text, script, rightToLeft, into);
+    into.clear();
+    // The space before the word being placed: its glyph, the kerning of the
+    // word before it added.
+    bool open = false;
+    Glyph pending = space;
+    const auto putSpace = [&](const SpaceKerning& after) {
+        pending.advance += after.advance;
+        pending.xOffset += after.x;
+        pending.yOffset += after.y;
+        into.push_back(pending);
+    };
+    size_t k = 0;
+    if (text[0] == U' ') {
+        open = true;
+        pending.cluster = 0;
+        k = 1;
+    }
+    while (k < n) {
+        const size_t end = std::min(text.find(U' ', k), n);
+        if (end - k > kLongestWord)
+            return shapeWhole(text, script, rightToLeft, into);
+        const bool before = k > 0;
+        const bool after = end < n;
+        const WordShape* word = wordShape(text.substr(k, end - k), script, rightToLeft, before, after);
+        if (word == nullptr)
+            return false;
+        if (word->shapedWhole)
+            return shapeWhole(text, script, rightToLeft, into);
+        if (open)
+            putSpace(word->before);
+        const WordGlyphs& glyphs = amongMarks && word->amongMarks ? *word->amongMarks : word->alone;
+        const size_t first = into.size();
+        for (const WordGlyph& g : glyphs.glyphs)
+            into.push_back({g.glyph, static_cast<uint32_t>(k + (g.cluster & 0x7FFF)), g.advance, 0, 0,
+                            (g.cluster & 0x8000) != 0});
+        for (const WordOffset& o : glyphs.offsets) {
+            into[first + o.glyph].xOffset = o.x;
+            into[first + o.glyph].yOffset = o.y;
+        }
+        open = after;
+        if (after) {
+            pending = space;
+            pending.cluster = static_cast<uint32_t>(end);
+            pending.advance += word->after.advance;
+            pending.xOffset += word->after.x;
+            pending.yOffset += word->after.y;
+            pending.unsafeToBreak = word->after.unsafeToBreak;
+        }
+        k = end + 1;
+    }
+    if (open)
+        putSpace(SpaceKerning{});
+    return true;
+}
+
+void FontShaper::packInto(const std::vector<Glyph>& glyphs, size_t from, size_t count, uint32_t shift,
+                          WordGlyphs& into)
 {
     into.glyphs.clear();
     into.offsets.clear();
-    for (size_t g = 0; g < count; ++g) {
+    for (size_t g = from; g < from + count; ++g) {
         const Glyph& glyph = glyphs[g];
+        const uint32_t cluster = glyph.cluster - shift;
         into.glyphs.push_back({static_cast<uint16_t>(glyph.glyph),
-                               static_cast<uint16_t>(glyph.cluster | (glyph.unsafeToBreak ? 0x8000u : 0u)),
-                               glyph.advance});
+                               static_cast<uint16_t>(cluster | (glyph.unsafeToBreak ? 0x8000u : 0u)), glyph.advance});
         if (glyph.xOffset != 0 || glyph.yOffset != 0)
-            into.offsets.push_back({static_cast<uint16_t>(g), glyph.xOffset, glyph.yOffset});
+            into.offsets.push_back({static_cast<uint16_t>(g - from), glyph.xOffset, glyph.yOffset});
     }
 }
 
-const FontShaper::WordShape* FontShaper::wordShape(std::u32string_view word, uint32_t script, bool rightToLeft)
+const FontShaper::WordShape* FontShaper::wordShape(std::u32string_view word, uint32_t script, bool rightToLeft,
+                                                   bool spaceBefore, bool spaceAfter)
 {
     m_probe.word.assign(word);
     m_probe.script = script;
     m_probe.rightToLeft = rightToLeft;
+    m_probe.spaces = static_cast<uint8_t>((spaceBefore ? 1 : 0) | (spaceAfter ? 2 : 0));
     const auto found = m_words.find(m_probe);
     if (found != m_words.end())
         return &found->second;
-    if (!shapeWhole(word, script, rightToLeft, m_scratch))
-        return nullptr;
+    // The word with the spaces beside it, its glyphs those of clusters
+    // [lead, lead + n) of what is shaped.
+    const auto n = static_cast<uint32_t>(word.size());
+    std::u32string shaped;
+    if (spaceBefore)
+        shaped += U' ';
+    shaped += word;
+    if (spaceAfter)
+        shaped += U' ';
     WordShape shape;
+    const auto wordGlyphs = [&](uint32_t lead, size_t& from, size_t& count) {
+        from = static_cast<size_t>(
+            std::find_if(m_scratch.begin(), m_scratch.end(), [lead](const Glyph& g) { return g.cluster >= lead; })
+            - m_scratch.begin());
+        const size_t to = static_cast<size_t>(
+            std::find_if(m_scratch.begin() + static_cast<std::ptrdiff_t>(from), m_scratch.end(),
+                         [lead, n](const Glyph& g) { return g.cluster >= lead + n; })
+            - m_scratch.begin());
+        count = to - from;
+        // The glyphs in clusters' order: the word's between the spaces'.
+        return std::all_of(m_scratch.begin() + static_cast<std::ptrdiff_t>(from),
+                           m_scratch.begin() + static_cast<std::ptrdiff_t>(to),
+                           [lead, n](const Glyph& g) { return g.cluster >= lead && g.cluster < lead + n; });
+    };
+    Glyph alone;
+    const bool spaced = spaceBefore || spaceAfter;
+    if ((spaced && !spaceAlone(script, rightToLeft, alone)) || !shapeWhole(shaped, script, rightToLeft, m_scratch))
+        return nullptr;
+    const uint32_t lead = spaceBefore ? 1 : 0;
+    size_t from = 0;
+    size_t count = 0;
+    bool ordered = wordGlyphs(lead, from, count);
+    if (spaced && ordered) {
+        // Each space one glyph of its own, the space's glyph: what the word
+        // adds to it is its kerning.
+        ordered = from == (spaceBefore ? 1u : 0u) && from + count + (spaceAfter ? 1 : 0) == m_scratch.size();
+        const auto kerning = [&alone](const Glyph& g, SpaceKerning& into) {
+            into = {g.advance - alone.advance, g.xOffset - alone.xOffset, g.yOffset - alone.yOffset, g.unsafeToBreak};
+            return g.glyph == alone.glyph;
+        };
+        if (ordered && spaceBefore)
+            ordered = kerning(m_scratch.front(), shape.before);
+        if (ordered && spaceAfter)
+            ordered = kerning(m_scratch.back(), shape.after);
+    }
     // A broken syllable's dotted circle: HarfBuzz puts one in unless the
     // syllable's number, counted over the whole buffer, repeats that of the
     // broken syllable before it.
     hb_codepoint_t dottedCircle = 0;
+    shape.shapedWhole = !ordered;
     if (hb_font_get_nominal_glyph(m_font, 0x25CC, &dottedCircle) && dottedCircle != 0)
-        shape.shapedWhole = std::any_of(m_scratch.begin(), m_scratch.end(),
-                                        [dottedCircle](const Glyph& g) { return g.glyph == dottedCircle; });
-    packInto(m_scratch, m_scratch.size(), shape.alone);
+        shape.shapedWhole = shape.shapedWhole
+                            || std::any_of(m_scratch.begin() + static_cast<std::ptrdiff_t>(from),
+                                           m_scratch.begin() + static_cast<std::ptrdiff_t>(from + count),
+                                           [dottedCircle](const Glyph& g) { return g.glyph == dottedCircle; });
+    if (!shape.shapedWhole)
+        packInto(m_scratch, from, count, lead, shape.alone);
     // Where the word holds no mark of its own, its glyphs in a buffer that
-    // holds one (the word, a space and a mark: nothing reaches across the
-    // space) are those of an item with a mark.
+    // holds one are those of an item with a mark: shaped with a space and
+    // a mark after it (a letter with a mark and a space before it, for the
+    // last word of an item), across a space no rule reaches but to kern a
+    // pair.
     if (!shape.shapedWhole && !holdsMark(word) && decomposes(word)) {
-        std::u32string marked(word);
-        marked += U" \u0301";
+        const std::u32string marked = spaceAfter ? shaped + U" \u0301" : U"o\u0301 " + shaped;
+        const uint32_t shift = spaceAfter ? lead : lead + 3;
         if (!shapeWhole(marked, script, rightToLeft, m_scratch))
             return nullptr;
-        const auto n = static_cast<uint32_t>(word.size());
-        const size_t count = static_cast<size_t>(
-            std::find_if(m_scratch.begin(), m_scratch.end(), [n](const Glyph& g) { return g.cluster >= n; })
-            - m_scratch.begin());
         auto among = std::make_unique<WordGlyphs>();
-        packInto(m_scratch, count, *among);
+        if (!wordGlyphs(shift, from, count))
+            shape.shapedWhole = true;
+        packInto(m_scratch, from, count, shift, *among);
         if (!(*among == shape.alone))
             shape.amongMarks = std::move(among);
     }

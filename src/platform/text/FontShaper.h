@@ -40,6 +40,8 @@ public:
     // The largest pixel size shaped here: no surface the engine draws on
     // is larger (a font size beyond it is measured by Qt alone).
     static constexpr int kLargestPixelSize = 16384;
+    // How a font's rules take in the space (see FontFile::spaceUseIn).
+    enum class SpaceUse : uint8_t { alone, inPairs, otherwise };
 
     // Shapes with the file's font at a whole pixel size (from 1 to
     // kLargestPixelSize; others are taken as the nearest of those).
@@ -75,14 +77,18 @@ public:
     // In a font whose substitutions and positionings never take in a space
     // (U+0020) in the item's script, no lookup reaches across one, so the
     // words between spaces are shaped each alone, and each word once (kept
-    // until dropWordShapes), where shaping it alone is shown to give the
-    // glyphs it has in the item: HarfBuzz recomposes characters it
-    // decomposed only in a buffer that holds a mark (the word is kept
-    // shaped both ways where the two differ), it may leave out the dotted
-    // circle of a broken syllable for the syllables counted before it (a
-    // word with one is not shaped alone), and it takes the direction of a
-    // right-to-left script's item read left to right from the whole buffer
-    // (such an item is not cut into words).
+    // until dropWordShapes); in a font whose rules take a space in only as
+    // one glyph of a pair they kern (the space and the letter beside it:
+    // "T" before a space, say), each word is shaped with the spaces beside
+    // it, and a space between two words takes its kerning with each. That
+    // only where shaping it so is shown to give the glyphs it has in the
+    // item: HarfBuzz recomposes characters it decomposed only in a buffer
+    // that holds a mark (the word is kept shaped both ways where the two
+    // differ), it may leave out the dotted circle of a broken syllable for
+    // the syllables counted before it (a word with one is not shaped
+    // apart), and it takes the direction of a right-to-left script's item
+    // read left to right from the whole buffer (such an item is not cut
+    // into words).
     bool shapeItem(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into);
     // Lets go of the words every face keeps shaped (after a document's
     // layout, say: a text shapes the words it has again as it meets them).
@@ -141,24 +147,46 @@ private:
         std::vector<WordOffset> offsets;
         bool operator==(const WordGlyphs&) const = default;
     };
+    // A space's kerning with the word beside it: what it adds to the
+    // space's advance and offsets, and whether HarfBuzz marks the cut
+    // before the space unsafe to break.
+    struct SpaceKerning {
+        int32_t advance = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        bool unsafeToBreak = false;
+    };
     struct WordShape {
         WordGlyphs alone;
         // The word's glyphs in a buffer that holds a mark, where they are
         // not those it has alone.
         std::unique_ptr<WordGlyphs> amongMarks;
+        // Shaped with the spaces beside it: their kerning with it.
+        SpaceKerning before;
+        SpaceKerning after;
         // Whether its glyphs depend on what the buffer holds beside it in
         // another way (a broken syllable's dotted circle): its item is
         // shaped whole.
         bool shapedWhole = false;
     };
-    // The word shaped alone, shaped on first use; null where HarfBuzz could
-    // not shape it.
-    const WordShape* wordShape(std::u32string_view word, uint32_t script, bool rightToLeft);
-    static void packInto(const std::vector<Glyph>& glyphs, size_t count, WordGlyphs& into);
+    // The word shaped on first use, alone or with a space before or after
+    // it; null where HarfBuzz could not shape it.
+    const WordShape* wordShape(std::u32string_view word, uint32_t script, bool rightToLeft, bool spaceBefore,
+                               bool spaceAfter);
+    // The items of words with the spaces beside them (see shapeItem).
+    bool shapeWordsInPairs(std::u32string_view text, uint32_t script, bool rightToLeft, bool amongMarks,
+                           std::vector<Glyph>& into);
+    // The space shaped alone (its glyph and advance), for shapeWordsInPairs.
+    bool spaceAlone(uint32_t script, bool rightToLeft, Glyph& into);
+    // Glyphs [from, from + count) packed, their clusters less 'shift'.
+    static void packInto(const std::vector<Glyph>& glyphs, size_t from, size_t count, uint32_t shift,
+                         WordGlyphs& into);
     struct WordKey {
         std::u32string word;
         uint32_t script = 0;
         bool rightToLeft = false;
+        // The spaces it was shaped with: 1 before it, 2 after it.
+        uint8_t spaces = 0;
         bool operator==(const WordKey&) const = default;
     };
     struct WordKeyHash {

@@ -66,18 +66,15 @@ uint32_t LayoutLookups::classOf(size_t at) const
     return 0;
 }
 
-bool LayoutLookups::takesGlyph(unsigned index, const std::function<void(unsigned)>& called) const
+bool LayoutLookups::forEachSubtable(unsigned index,
+                                    const std::function<bool(unsigned type, size_t at, uint32_t flags)>& each) const
 {
-    if (m_size == 0)
-        return false;
     m_bad = false;
     const size_t list = u16(8);
-    if (list == 0)
-        return m_bad;
-    if (index >= u16(list))
-        return m_bad;
+    if (list == 0 || index >= u16(list))
+        return !m_bad;
     const size_t lookup = list + u16(list + 2 + 2 * size_t(index));
-    unsigned type = u16(lookup);
+    const unsigned type = u16(lookup);
     const uint32_t flags = u16(lookup + 2);
     const uint32_t subtables = u16(lookup + 4);
     for (uint32_t k = 0; k < subtables && !m_bad; ++k) {
@@ -87,10 +84,38 @@ bool LayoutLookups::takesGlyph(unsigned index, const std::function<void(unsigned
             subtype = u16(at + 2);
             at += u32(at + 4);
         }
-        if (takesBySubtable(subtype, at, flags, called))
-            return true;
+        if (!m_bad && !each(subtype, at, flags))
+            return !m_bad;
     }
-    return m_bad;
+    return !m_bad;
+}
+
+bool LayoutLookups::takesGlyph(unsigned index, const std::function<void(unsigned)>& called) const
+{
+    if (m_size == 0)
+        return false;
+    bool takes = false;
+    const bool read = forEachSubtable(index, [&](unsigned type, size_t at, uint32_t flags) {
+        takes = takesBySubtable(type, at, flags, called);
+        return !takes;
+    });
+    return takes || !read || m_bad;
+}
+
+bool LayoutLookups::adjustsFirstOfPairsOnly(unsigned index) const
+{
+    if (!m_positioning || m_size == 0 || m_class == 3)
+        return false;
+    bool pairs = true;
+    const bool read = forEachSubtable(index, [&](unsigned type, size_t at, uint32_t flags) {
+        const bool skipped = (m_class == 1 && (flags & kIgnoreBaseGlyphs) != 0)
+                             || (m_class == 2 && (flags & kIgnoreLigatures) != 0);
+        const uint32_t format = u16(at);
+        // Both formats keep the second glyph's value format at 6.
+        pairs = type == 2 && !skipped && (format == 1 || format == 2) && u16(at + 6) == 0;
+        return pairs;
+    });
+    return pairs && read && !m_bad;
 }
 
 bool LayoutLookups::takesBySubtable(unsigned type, size_t at, uint32_t flags,
@@ -219,28 +244,33 @@ bool LayoutLookups::takesByPairClasses(size_t at) const
     return m_bad;
 }
 
-bool LayoutLookups::kerningHoldsGlyph(const uint8_t* data, size_t size, uint32_t glyph)
+LayoutLookups::Kerning LayoutLookups::kerningOf(const uint8_t* data, size_t size, uint32_t glyph)
 {
     const LayoutLookups table(data, size, false, glyph, 0);
+    if (table.m_size == 0)
+        return Kerning::none;
     // Apple's kerning table (its version a 32-bit number) is not read here.
     if (table.u16(0) != 0)
-        return true;
+        return Kerning::unread;
+    Kerning found = Kerning::none;
     const uint32_t subtables = table.u16(2);
     size_t p = 4;
     for (uint32_t s = 0; s < subtables && !table.m_bad; ++s) {
         const uint32_t length = table.u16(p + 2);
         const uint32_t coverage = table.u16(p + 4);
-        if ((coverage >> 8) != 0)
-            return true;
+        // Pairs of horizontal kerning only (not across the line, nor
+        // minimum values).
+        if ((coverage & 0xFF0E) != 0)
+            return Kerning::unread;
         const uint32_t pairs = table.u16(p + 6);
         for (uint32_t k = 0; k < pairs && !table.m_bad; ++k) {
             const size_t pair = p + 14 + 6 * size_t(k);
             if ((table.u16(pair) == glyph || table.u16(pair + 2) == glyph) && table.u16(pair + 4) != 0)
-                return true;
+                found = Kerning::pairs;
         }
         // A subtable of many pairs overflows its 16-bit length: its pairs
         // tell where it ends.
         p += std::max<size_t>(length, 14 + 6 * size_t(pairs));
     }
-    return table.m_bad;
+    return table.m_bad ? Kerning::unread : found;
 }

@@ -23,9 +23,18 @@ public:
     // its rules call.
     bool takesGlyph(unsigned index, const std::function<void(unsigned)>& called) const;
 
-    // Whether the old kerning table (its bytes) kerns a pair that holds the
-    // glyph, or has a subtable of a kind not read here.
-    static bool kerningHoldsGlyph(const uint8_t* data, size_t size, uint32_t glyph);
+    // Whether lookup 'index' of the positioning table adjusts pairs only,
+    // the first glyph of each (so that HarfBuzz goes on from the second
+    // glyph of a pair to the pair it begins), and skips no glyph of the
+    // glyph's class: a glyph it takes in is taken in as one of a pair.
+    bool adjustsFirstOfPairsOnly(unsigned index) const;
+
+    // What the old kerning table (its bytes) does with the glyph: kerns no
+    // pair that holds it, kerns such pairs (each pair's kerning only, as
+    // HarfBuzz applies the table's pairs), or has a subtable of a kind not
+    // read here.
+    enum class Kerning : uint8_t { none, pairs, unread };
+    static Kerning kerningOf(const uint8_t* data, size_t size, uint32_t glyph);
 
 private:
     // Reads a big-endian number at 'at'; 'bad' is set where the table
@@ -37,6 +46,9 @@ private:
     bool takesBySubtable(unsigned type, size_t at, uint32_t flags, const std::function<void(unsigned)>& called) const;
     bool takesByContext(size_t at, bool chained, const std::function<void(unsigned)>& called) const;
     bool takesByPairClasses(size_t at) const;
+    // The lookup's type (its subtables' where it is an extension) at each
+    // subtable, false where the lookup is cut short.
+    bool forEachSubtable(unsigned index, const std::function<bool(unsigned type, size_t at, uint32_t flags)>& each) const;
 
     const uint8_t* m_data;
     size_t m_size;
