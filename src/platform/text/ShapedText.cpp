@@ -887,7 +887,9 @@ bool ShapedText::Data::itemizedAsInside(int32_t first, int32_t end) const
     // A tab's stop is counted from the start of the text measured.
     if (first > 0 && part.find(U'\t') != std::u32string_view::npos)
         return false;
-    for (const TextScripts::Run& run : TextScripts::runs(part)) {
+    // A text of one script: the part is of it alone (the common case).
+    const bool oneScript = aloneScripts.size() == 1 && TextScripts::isOneRunOf(part, aloneScripts.front().script);
+    for (const TextScripts::Run& run : oneScript ? std::vector<TextScripts::Run>() : TextScripts::runs(part)) {
         const int32_t from = first + run.start;
         auto inside = std::upper_bound(aloneScripts.begin(), aloneScripts.end(), from,
                                        [](int32_t at, const TextScripts::Run& r) { return at < r.start; });
