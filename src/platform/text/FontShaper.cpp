@@ -475,17 +475,19 @@ bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool right
         }
         if (end - k > kLongestWord)
             return shapeWhole(text, script, rightToLeft, into);
-        const WordShape* word = wordShape(text.substr(k, end - k), script, rightToLeft, false, false);
+        WordShape* word = wordShape(text.substr(k, end - k), script, rightToLeft, false, false);
         if (word == nullptr)
             return false;
         if (word->shapedWhole)
             return shapeWhole(text, script, rightToLeft, into);
-        const WordGlyphs& glyphs = amongMarks && word->amongMarks ? *word->amongMarks : word->alone;
+        const WordGlyphs* glyphs = glyphsOf(*word, text.substr(k, end - k), script, rightToLeft, amongMarks);
+        if (glyphs == nullptr)
+            return shapeWhole(text, script, rightToLeft, into);
         const size_t first = into.size();
-        for (const WordGlyph& g : glyphs.glyphs)
+        for (const WordGlyph& g : glyphs->glyphs)
             into.push_back({g.glyph, static_cast<uint32_t>(k + (g.cluster & 0x7FFF)), g.advance, 0, 0,
                             (g.cluster & 0x8000) != 0});
-        for (const WordOffset& o : glyphs.offsets) {
+        for (const WordOffset& o : glyphs->offsets) {
             into[first + o.glyph].xOffset = o.x;
             into[first + o.glyph].yOffset = o.y;
         }
@@ -499,11 +501,21 @@ bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool right
 
 bool FontShaper::spaceAlone(uint32_t script, bool rightToLeft, Glyph& into)
 {
-    if (!shapeWhole(U" ", script, rightToLeft, m_scratch) || m_scratch.size() != 1)
-        return false;
-    into = m_scratch.front();
-    into.unsafeToBreak = false;
-    return true;
+    for (const SpaceShaped& known : m_spaces)
+        if (known.script == script && known.rightToLeft == rightToLeft) {
+            into = known.glyph;
+            return known.shaped;
+        }
+    SpaceShaped made{script, rightToLeft, false, {}};
+    std::vector<Glyph> glyphs;
+    if (shapeWhole(U" ", script, rightToLeft, glyphs) && glyphs.size() == 1) {
+        made.shaped = true;
+        made.glyph = glyphs.front();
+        made.glyph.unsafeToBreak = false;
+    }
+    m_spaces.push_back(made);
+    into = made.glyph;
+    return made.shaped;
 }
 
 bool FontShaper::shapeWordsInPairs(std::u32string_view text, uint32_t script, bool rightToLeft, bool amongMarks,
@@ -541,19 +553,21 @@ bool FontShaper::shapeWordsInPairs(std::u32string_view text, uint32_t script, bo
             return shapeWhole(text, script, rightToLeft, into);
         const bool before = k > 0;
         const bool after = end < n;
-        const WordShape* word = wordShape(text.substr(k, end - k), script, rightToLeft, before, after);
+        WordShape* word = wordShape(text.substr(k, end - k), script, rightToLeft, before, after);
         if (word == nullptr)
             return false;
         if (word->shapedWhole)
             return shapeWhole(text, script, rightToLeft, into);
         if (open)
             putSpace(word->before);
-        const WordGlyphs& glyphs = amongMarks && word->amongMarks ? *word->amongMarks : word->alone;
+        const WordGlyphs* glyphs = glyphsOf(*word, text.substr(k, end - k), script, rightToLeft, amongMarks);
+        if (glyphs == nullptr)
+            return shapeWhole(text, script, rightToLeft, into);
         const size_t first = into.size();
-        for (const WordGlyph& g : glyphs.glyphs)
+        for (const WordGlyph& g : glyphs->glyphs)
             into.push_back({g.glyph, static_cast<uint32_t>(k + (g.cluster & 0x7FFF)), g.advance, 0, 0,
                             (g.cluster & 0x8000) != 0});
-        for (const WordOffset& o : glyphs.offsets) {
+        for (const WordOffset& o : glyphs->offsets) {
             into[first + o.glyph].xOffset = o.x;
             into[first + o.glyph].yOffset = o.y;
         }
@@ -573,6 +587,47 @@ bool FontShaper::shapeWordsInPairs(std::u32string_view text, uint32_t script, bo
     return true;
 }
 
+const FontShaper::WordGlyphs* FontShaper::glyphsOf(WordShape& shape, std::u32string_view word, uint32_t script,
+                                                   bool rightToLeft, bool amongMarks)
+{
+    if (!amongMarks || shape.amongMarksKnown)
+        return amongMarks && shape.amongMarks ? shape.amongMarks.get() : &shape.alone;
+    // The word holds no mark of its own: its glyphs in a buffer that holds
+    // one are those of an item with a mark. It is shaped with a space and a
+    // mark after it (a letter with a mark and a space before it, for the
+    // last word of an item), across a space no rule reaches but to kern a
+    // pair.
+    const bool spaceBefore = (shape.spaces & 1) != 0;
+    const bool spaceAfter = (shape.spaces & 2) != 0;
+    std::u32string marked = spaceAfter ? U"" : U"o\u0301 ";
+    if (spaceBefore)
+        marked += U' ';
+    marked += word;
+    if (spaceAfter)
+        marked += U"  \u0301";
+    const uint32_t lead = (spaceBefore ? 1 : 0) + (spaceAfter ? 0 : 3);
+    const auto n = static_cast<uint32_t>(word.size());
+    if (!shapeWhole(marked, script, rightToLeft, m_scratch))
+        return nullptr;
+    const auto from = static_cast<size_t>(
+        std::find_if(m_scratch.begin(), m_scratch.end(), [lead](const Glyph& g) { return g.cluster >= lead; })
+        - m_scratch.begin());
+    const auto to = static_cast<size_t>(
+        std::find_if(m_scratch.begin() + static_cast<std::ptrdiff_t>(from), m_scratch.end(),
+                     [lead, n](const Glyph& g) { return g.cluster >= lead + n; })
+        - m_scratch.begin());
+    if (!std::all_of(m_scratch.begin() + static_cast<std::ptrdiff_t>(from),
+                     m_scratch.begin() + static_cast<std::ptrdiff_t>(to),
+                     [lead, n](const Glyph& g) { return g.cluster >= lead && g.cluster < lead + n; }))
+        return nullptr;
+    auto among = std::make_unique<WordGlyphs>();
+    packInto(m_scratch, from, to - from, lead, *among);
+    shape.amongMarksKnown = true;
+    if (!(*among == shape.alone))
+        shape.amongMarks = std::move(among);
+    return shape.amongMarks ? shape.amongMarks.get() : &shape.alone;
+}
+
 void FontShaper::packInto(const std::vector<Glyph>& glyphs, size_t from, size_t count, uint32_t shift,
                           WordGlyphs& into)
 {
@@ -588,8 +643,8 @@ void FontShaper::packInto(const std::vector<Glyph>& glyphs, size_t from, size_t 
     }
 }
 
-const FontShaper::WordShape* FontShaper::wordShape(std::u32string_view word, uint32_t script, bool rightToLeft,
-                                                   bool spaceBefore, bool spaceAfter)
+FontShaper::WordShape* FontShaper::wordShape(std::u32string_view word, uint32_t script, bool rightToLeft,
+                                             bool spaceBefore, bool spaceAfter)
 {
     m_probe.word.assign(word);
     m_probe.script = script;
@@ -655,23 +710,10 @@ const FontShaper::WordShape* FontShaper::wordShape(std::u32string_view word, uin
                                            [dottedCircle](const Glyph& g) { return g.glyph == dottedCircle; });
     if (!shape.shapedWhole)
         packInto(m_scratch, from, count, lead, shape.alone);
-    // Where the word holds no mark of its own, its glyphs in a buffer that
-    // holds one are those of an item with a mark: shaped with a space and
-    // a mark after it (a letter with a mark and a space before it, for the
-    // last word of an item), across a space no rule reaches but to kern a
-    // pair.
-    if (!shape.shapedWhole && !holdsMark(word) && decomposes(word)) {
-        const std::u32string marked = spaceAfter ? shaped + U" \u0301" : U"o\u0301 " + shaped;
-        const uint32_t shift = spaceAfter ? lead : lead + 3;
-        if (!shapeWhole(marked, script, rightToLeft, m_scratch))
-            return nullptr;
-        auto among = std::make_unique<WordGlyphs>();
-        if (!wordGlyphs(shift, from, count))
-            shape.shapedWhole = true;
-        packInto(m_scratch, from, count, shift, *among);
-        if (!(*among == shape.alone))
-            shape.amongMarks = std::move(among);
-    }
+    shape.spaces = m_probe.spaces;
+    // Among marks as alone where the word holds a mark of its own (or
+    // nothing HarfBuzz may decompose): else found when first asked for.
+    shape.amongMarksKnown = shape.shapedWhole || holdsMark(word) || !decomposes(word);
     if (m_words.size() >= kWordsKept)
         m_words.clear();
     if (m_words.empty())
@@ -897,6 +939,7 @@ void FontShaper::takeAdvancesFrom(const QRawFont& raw, Hinting hinting)
                   : hinting == Hinting::light ? FT_LOAD_TARGET_LIGHT
                                               : FT_LOAD_NO_HINTING;
     forgetWords();
+    m_spaces.clear();
     m_raw = raw;
     m_qtAdvances.clear();
     m_qtAdvances.resize((hb_face_get_glyph_count(m_file->hb()) + kAdvancePage - 1) / kAdvancePage);

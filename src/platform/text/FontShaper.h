@@ -168,16 +168,32 @@ private:
         // another way (a broken syllable's dotted circle): its item is
         // shaped whole.
         bool shapedWhole = false;
+        // Whether amongMarks was looked for; the spaces it was shaped with
+        // (as WordKey's).
+        bool amongMarksKnown = false;
+        uint8_t spaces = 0;
     };
     // The word shaped on first use, alone or with a space before or after
     // it; null where HarfBuzz could not shape it.
-    const WordShape* wordShape(std::u32string_view word, uint32_t script, bool rightToLeft, bool spaceBefore,
-                               bool spaceAfter);
+    WordShape* wordShape(std::u32string_view word, uint32_t script, bool rightToLeft, bool spaceBefore,
+                         bool spaceAfter);
+    // The word's glyphs in an item with a mark or without; null where
+    // they cannot be told apart from the rest of the buffer.
+    const WordGlyphs* glyphsOf(WordShape& shape, std::u32string_view word, uint32_t script, bool rightToLeft,
+                               bool amongMarks);
     // The items of words with the spaces beside them (see shapeItem).
     bool shapeWordsInPairs(std::u32string_view text, uint32_t script, bool rightToLeft, bool amongMarks,
                            std::vector<Glyph>& into);
-    // The space shaped alone (its glyph and advance), for shapeWordsInPairs.
+    // The space shaped alone (its glyph and advance), for shapeWordsInPairs,
+    // shaped once for each script and direction.
     bool spaceAlone(uint32_t script, bool rightToLeft, Glyph& into);
+    struct SpaceShaped {
+        uint32_t script = 0;
+        bool rightToLeft = false;
+        bool shaped = false;
+        Glyph glyph;
+    };
+    std::vector<SpaceShaped> m_spaces;
     // Glyphs [from, from + count) packed, their clusters less 'shift'.
     static void packInto(const std::vector<Glyph>& glyphs, size_t from, size_t count, uint32_t shift,
                          WordGlyphs& into);
