@@ -13,6 +13,8 @@
 //     follows it (so "To" alone is not kerned, "Tom" is).
 //   classZeroKerning: a positioning table that kerns T before every glyph
 //     its second class table leaves out (class 0: the space among them).
+//   oldKerningOnly: Liberation Sans kerned by its old kerning table alone,
+//     whose pairs hold the space (A, T, Y before and after it).
 
 #include <QByteArray>
 #include <QFile>
@@ -533,6 +535,17 @@ inline QByteArray classZeroKerning(const QString& family)
     Font font = read(original);
     font.tables.erase(tagOf("kern"));
     font.tables[tagOf("GPOS")] = layoutTable("kern", {0}, {pairs});
+    font.tables[tagOf("name")] = namingTable(family);
+    return write(std::move(font));
+}
+
+// Liberation Sans without its positioning table, called 'family': HarfBuzz
+// kerns it by the old kerning table, whose pairs with the space (space and
+// A, A and space, T, Y...) it splits between the pair's two glyphs.
+inline QByteArray oldKerningOnly(const QString& family)
+{
+    Font font = read(liberationSans());
+    font.tables.erase(tagOf("GPOS"));
     font.tables[tagOf("name")] = namingTable(family);
     return write(std::move(font));
 }

@@ -906,7 +906,8 @@ TEST(ShapedTextInstalledFontsTest, AScriptNoFontHasMeasuresAsQt)
 // whose common characters shape otherwise among words than alone: a table
 // of 32,000 substitutions repeating offsets, kerning classes that overlap,
 // kerning in context only (T before "om"), kerning by the class a class
-// table gives every glyph it leaves out (T before a space), fonts whose spaces do not end
+// table gives every glyph it leaves out (T before a space), the space kerned
+// by the old kerning table, fonts whose spaces do not end
 // kerning, Purisa's ellipsis ligature (Latin's only) and its degree sign (a
 // mark with an advance), Noto Sans Mono CJK's ellipsis, Liberation's
 // kerning of "11" by two tables. Every word, its parts between clusters,
@@ -952,6 +953,9 @@ TEST(ShapedTextInstalledFontsTest, MadeAndUnusualFontsShapeAsQtDoes)
          {U"Tom", U"Tomb", U"Ton", U"To", U"ATom", U"Tomato", U"om", U"Too"}, inContext},
         {"kerning by class 0", MadeFonts::classZeroKerning(QStringLiteral("Velorin Class Zero Kerning")), {},
          {U"T", U"A", U"TA", U"AT", U"To", U"T.", U"AVA"}, beforeSpace},
+        {"kerning of the space by the old kerning table",
+         MadeFonts::oldKerningOnly(QStringLiteral("Velorin Old Kerning Only")), {},
+         {U"A", U"T", U"AT", U"Y", U"AVA", U"L", U"P", U"TA", U"YA", U"To"}, beforeSpace},
         {"spaces that do not end kerning (1)", dataFont("font-metrics-across-spaces-1.otf"), {},
          {U"AVATAR", U"LV", U"AT", U"VA", U"LAVA", U"RAT", U"TV", U"YAW"}},
         {"spaces that do not end kerning (2)", dataFont("font-metrics-across-spaces-2.otf"), {},
