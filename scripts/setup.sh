@@ -30,7 +30,7 @@ PACKAGES=(
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-zenhei fonts-nanum
   fonts-lohit-deva fonts-lohit-beng-bengali fonts-lohit-taml fonts-lohit-knda fonts-lohit-gujr
   fonts-freefont-ttf fonts-cantarell fonts-crosextra-carlito fonts-crosextra-caladea
-  fonts-linuxlibertine fonts-lato
+  fonts-linuxlibertine fonts-lato fonts-beng-extra
   libxss-dev dbus-daemon poppler-utils
   # Qt finds the words of Thai text, written without spaces, through libthai.
   libthai0

@@ -11,6 +11,10 @@
 //     the glyph of 'T' lies in two ranges of other classes.
 //   contextualKerning: a positioning table that kerns T only where "om"
 //     follows it (so "To" alone is not kerned, "Tom" is).
+//   classZeroKerning: a positioning table that kerns T before every glyph
+//     its second class table leaves out (class 0: the space among them).
+//   oldKerningOnly: Liberation Sans kerned by its old kerning table alone,
+//     whose pairs hold the space (A, T, Y before and after it).
 
 #include <QByteArray>
 #include <QFile>
@@ -491,6 +495,58 @@ inline QByteArray variableKerning(const QString& family)
     font.tables[tagOf("GDEF")] = definitions;
     font.tables[tagOf("fvar")] = axes;
     font.tables[tagOf("name")] = namingTable(family, {QStringLiteral("Weight"), QStringLiteral("Bold")});
+    return write(std::move(font));
+}
+
+// Liberation Sans kerning T by -400 units (of 2048) before every glyph of
+// class 0 (all but A, the one glyph of class 1, whose pair with T is not
+// kerned), called 'family' (its own kerning is gone).
+inline QByteArray classZeroKerning(const QString& family)
+{
+    const QByteArray original = liberationSans();
+    const uint32_t t = glyphOf(original, U'T');
+    const uint32_t a = glyphOf(original, U'A');
+    // Pair adjustment, format 2: first glyphs T (all of class 0 of the
+    // first class table, which is empty), second classes 0 and 1.
+    QByteArray pairs;
+    append16(pairs, 2); // lookup: pair adjustment, no flags, one subtable
+    append16(pairs, 0);
+    append16(pairs, 1);
+    append16(pairs, 8);
+    append16(pairs, 2);      // subtable: format 2
+    append16(pairs, 20);     // coverage
+    append16(pairs, 0x0004); // first value: its advance
+    append16(pairs, 0);      // second value: none
+    append16(pairs, 26);     // first class table
+    append16(pairs, 32);     // second class table
+    append16(pairs, 1);      // classes of first glyphs
+    append16(pairs, 2);      // classes of second glyphs
+    append16(pairs, 0x10000 - 400); // (class 0, class 0)
+    append16(pairs, 0);             // (class 0, class 1)
+    appendCoverage(pairs, t);       // at 20
+    append16(pairs, 1);             // at 26: format 1, no glyphs
+    append16(pairs, t);
+    append16(pairs, 0);
+    append16(pairs, 1);             // at 32: A of class 1
+    append16(pairs, a);
+    append16(pairs, 1);
+    append16(pairs, 1);
+
+    Font font = read(original);
+    font.tables.erase(tagOf("kern"));
+    font.tables[tagOf("GPOS")] = layoutTable("kern", {0}, {pairs});
+    font.tables[tagOf("name")] = namingTable(family);
+    return write(std::move(font));
+}
+
+// Liberation Sans without its positioning table, called 'family': HarfBuzz
+// kerns it by the old kerning table, whose pairs with the space (space and
+// A, A and space, T, Y...) it splits between the pair's two glyphs.
+inline QByteArray oldKerningOnly(const QString& family)
+{
+    Font font = read(liberationSans());
+    font.tables.erase(tagOf("GPOS"));
+    font.tables[tagOf("name")] = namingTable(family);
     return write(std::move(font));
 }
 

@@ -7,7 +7,8 @@
 // lacks, drawn from a fallback face). Every word, parts of it cut between
 // clusters and runs of words are as wide as Qt measures the same
 // characters; a cut between clusters is never inside one of Qt's; and a few
-// words a face are drawn from the kept glyphs as Qt draws them. The same
+// words a face, and a line of each script's words shaped as a paragraph,
+// are drawn from the kept glyphs as Qt draws them. The same
 // in fonts made hostile from an installed one. These tests add fonts to the
 // program's font set (Qt's application fonts), so they run in a program of
 // their own.
@@ -51,6 +52,8 @@ constexpr int kSizes[] = {8, 12, 17, 28, 64};
 // The size cut places are checked at, and the sizes words are drawn at.
 constexpr int kCutSize = 17;
 constexpr int kDrawnSizes[] = {12, 28};
+// The characters of a line drawn whole, about.
+constexpr size_t kLineLength = 60;
 // The one size bold and italic made up by Qt are checked at, and one in how
 // many of them is checked.
 constexpr int kMadeUpSize = 28;
@@ -265,6 +268,7 @@ struct Tally {
     int parts = 0;
     int cuts = 0;
     int drawn = 0;
+    int lines = 0;
     // Parts Qt lays out otherwise alone than in the text (other levels or
     // scripts), whose width alone says nothing of their width inside.
     int notComparable = 0;
@@ -566,6 +570,54 @@ void checkDrawn(const NamedFace& face, const std::u32string& word, bool oneScrip
         });
 }
 
+// A line of words (the first few of a text) shaped as a paragraph of its
+// own, drawn from the paragraph's glyphs, and as Qt lays out and draws the
+// same line: the two images are the same.
+bool lineDrawnAsQt(const FontSpec& font, const std::u32string& line)
+{
+    const bool rightToLeft = BidiOrder::firstStrong(line) < 0;
+    const std::vector<uint8_t> levels = BidiOrder::paragraphLevels(line, rightToLeft);
+    ShapedText::Context context;
+    context.levels = levels;
+    context.baseLevel = rightToLeft ? 1 : 0;
+    const auto shaped = ShapedText::shape(font, line, context);
+    const QFont qfont = font.toQFont();
+    const QFontMetricsF metrics(qfont);
+    QTextLayout layout(qstringOf(line), qfont);
+    QTextOption option;
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    layout.setTextOption(option);
+    qtFaceAtRest(qfont);
+    layout.beginLayout();
+    QTextLine qtLine = layout.createLine();
+    layout.endLayout();
+    const QPointF origin(std::ceil(font.size), std::ceil(metrics.ascent()) + 2);
+    const QSize size(static_cast<int>(std::ceil(qtLine.naturalTextWidth() + 3 * font.size)),
+                     static_cast<int>(std::ceil(metrics.height())) + 6);
+    QImage theirs(size, QImage::Format_RGB32);
+    theirs.fill(Qt::white);
+    {
+        QPainter painter(&theirs);
+        painter.setPen(Qt::black);
+        layout.draw(&painter, QPointF(origin.x(), origin.y() - qtLine.ascent()));
+    }
+    return drawnKept(*shaped, size, origin) == theirs;
+}
+
+// The words of a text from the first on, as many as make a line of about
+// 'most' characters.
+std::u32string lineOf(const Words& words, size_t most)
+{
+    size_t end = words.spans.size();
+    for (size_t w = 0; w < words.spans.size(); ++w)
+        if (static_cast<size_t>(words.spans[w].second) > most) {
+            end = std::max<size_t>(w, 1);
+            break;
+        }
+    return words.text.substr(0, static_cast<size_t>(words.spans[end - 1].second));
+}
+
 // The texts a face is checked with: words of each script it covers (all
 // of whose characters it has), Latin words, and the first words of those
 // side by side with a word of a script the face lacks.
@@ -753,6 +805,16 @@ TEST(ShapedTextInstalledFontsTest, EveryInstalledFaceShapesAsQtDoes)
                         checkDrawn(sized,
                                    texts[t].text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)),
                                    texts[t].oneScript, failures, tally);
+                        // And a line of the text's words, as a paragraph.
+                        if (!texts[t].oneScript)
+                            continue;
+                        const std::u32string line = lineOf(texts[t], kLineLength);
+                        ++tally.lines;
+                        if (!lineDrawnAsQt(sized.asked, line))
+                            failures.add("lines drawn otherwise", [&] {
+                                return sized.name + " " + std::to_string(pixels) + "px \"" + utf8Of(line)
+                                       + "\": the paragraph's glyphs are not drawn as Qt draws the line";
+                            });
                     }
                 }
             }
@@ -767,11 +829,11 @@ TEST(ShapedTextInstalledFontsTest, EveryInstalledFaceShapesAsQtDoes)
         others += " " + file;
     std::printf("%d font files, %d faces, %d named by no family with or without bold and italic:%s; %d faces "
                 "checked (%d Type 1, %d of %d with bold or italic made up by Qt) at %d sizes: %d texts, %d parts "
-                "measured (%d more not comparable: laid out otherwise alone), %d cuts, %d words drawn; faces of each script:%s; %.1f s\n",
+                "measured (%d more not comparable: laid out otherwise alone), %d cuts, %d words and %d lines drawn; faces of each script:%s; %.1f s\n",
                 static_cast<int>(files.size()), faces, static_cast<int>(unnamed.size()), others.c_str(), tally.faces,
                 type1, tally.synthetic, tally.madeUp,
                 static_cast<int>(std::size(kSizes)), tally.texts, tally.parts, tally.notComparable, tally.cuts,
-                tally.drawn, scripts.c_str(), static_cast<double>(timer.elapsed()) / 1000);
+                tally.drawn, tally.lines, scripts.c_str(), static_cast<double>(timer.elapsed()) / 1000);
     EXPECT_EQ(failures.total(), 0) << "failures (the first " << kFailuresShown << " of each kind shown):"
                                    << failures.summary();
     // The machine has the Liberation, DejaVu, URW and Noto fonts at least,
@@ -843,7 +905,9 @@ TEST(ShapedTextInstalledFontsTest, AScriptNoFontHasMeasuresAsQt)
 // Fonts made hostile or unusual from an installed one, and installed faces
 // whose common characters shape otherwise among words than alone: a table
 // of 32,000 substitutions repeating offsets, kerning classes that overlap,
-// kerning in context only (T before "om"), fonts whose spaces do not end
+// kerning in context only (T before "om"), kerning by the class a class
+// table gives every glyph it leaves out (T before a space), the space kerned
+// by the old kerning table, fonts whose spaces do not end
 // kerning, Purisa's ellipsis ligature (Latin's only) and its degree sign (a
 // mark with an advance), Noto Sans Mono CJK's ellipsis, Liberation's
 // kerning of "11" by two tables. Every word, its parts between clusters,
@@ -866,6 +930,7 @@ TEST(ShapedTextInstalledFontsTest, MadeAndUnusualFontsShapeAsQtDoes)
         dejaVu.setPixelSize(font.pixelSize());
         return QtShaped(font).kerning(U'A', U'T') != QtShaped(dejaVu).kerning(U'A', U'T');
     };
+    const InForce beforeSpace = [](const QFont& font) { return QtShaped(font).kerning(U'T', U' ') != 0.0; };
     const InForce inContext = [](const QFont& font) {
         QtShaped shaped(font);
         return shaped.kerning(U'T', U'o') == 0.0 && shaped.width(U"Tom") != shaped.added(U"Tom");
@@ -886,6 +951,11 @@ TEST(ShapedTextInstalledFontsTest, MadeAndUnusualFontsShapeAsQtDoes)
          {U"AT", U"ATLAS", U"LATE", U"TA", U"Tom", U"TAT", U"YAT", U"FAT", U"AVA", U"To.", U"At", U"LT"}, otherClasses},
         {"kerning in context", MadeFonts::contextualKerning(QStringLiteral("Velorin Contextual Kerning")), {},
          {U"Tom", U"Tomb", U"Ton", U"To", U"ATom", U"Tomato", U"om", U"Too"}, inContext},
+        {"kerning by class 0", MadeFonts::classZeroKerning(QStringLiteral("Velorin Class Zero Kerning")), {},
+         {U"T", U"A", U"TA", U"AT", U"To", U"T.", U"AVA"}, beforeSpace},
+        {"kerning of the space by the old kerning table",
+         MadeFonts::oldKerningOnly(QStringLiteral("Velorin Old Kerning Only")), {},
+         {U"A", U"T", U"AT", U"Y", U"AVA", U"L", U"P", U"TA", U"YA", U"To"}, beforeSpace},
         {"spaces that do not end kerning (1)", dataFont("font-metrics-across-spaces-1.otf"), {},
          {U"AVATAR", U"LV", U"AT", U"VA", U"LAVA", U"RAT", U"TV", U"YAW"}},
         {"spaces that do not end kerning (2)", dataFont("font-metrics-across-spaces-2.otf"), {},
@@ -917,4 +987,82 @@ TEST(ShapedTextInstalledFontsTest, MadeAndUnusualFontsShapeAsQtDoes)
     }
     EXPECT_EQ(failures.total(), 0) << "failures:" << failures.summary();
     EXPECT_GT(tally.cuts, 0);
+}
+
+// Mitra (fonts-beng-extra) gives য় (U+09DF) as one glyph in a buffer that
+// holds a vowel sign and as two alone (HarfBuzz decomposes it, and
+// recomposes it only among marks): "হয়" after a word with a vowel sign is
+// measured and drawn as Qt shapes the whole line.
+TEST(ShapedTextInstalledFontsTest, MitraHoyAfterAVowelSignIsShapedAsInItsLine)
+{
+    using namespace installed_shaping;
+    const AddedFont added(QStringLiteral("/usr/share/fonts/truetype/fonts-beng-extra/MitraMono.ttf"));
+    ASSERT_FALSE(added.family().isEmpty()) << "Mitra is not installed (./test installs fonts-beng-extra)";
+    const std::u32string line = U"\u0995\u09b0\u09be \u09b9\u09df \u0995\u09b0\u09be \u09b9\u09df\u0964 end";
+    for (const double pixels : {17.0, 32.0}) {
+        const FontSpec font{added.family(), pixels, false, false};
+        ShapedText::Context context;
+        const std::vector<uint8_t> levels(line.size(), 0);
+        context.levels = levels;
+        const auto shaped = ShapedText::shape(font, line, context);
+        QTextLayout layout(qstringOf(line), font.toQFont());
+        layout.beginLayout();
+        const QTextLine qt = layout.createLine();
+        layout.endLayout();
+        EXPECT_EQ(shaped->width(0, shaped->size()), qt.naturalTextWidth()) << pixels << " px";
+        EXPECT_TRUE(lineDrawnAsQt(font, line)) << pixels << " px";
+    }
+}
+
+// An ill-formed sequence (a vowel sign after an avagraha) late in a line
+// of Kannada: HarfBuzz gives its syllable a dotted circle or none for the
+// syllables before it in the line, so the line is shaped as Qt shapes it,
+// whole, and draws none where Qt draws none: in Lohit Kannada, whose words
+// are shaped apart, and in Noto Sans Kannada, whose rules take in the
+// space by a class table's class 0.
+TEST(ShapedTextInstalledFontsTest, ABrokenSyllableHasTheDottedCircleQtGivesItInItsLine)
+{
+    using namespace installed_shaping;
+    const struct {
+        const char* path;
+        std::u32string line;
+    } cases[] = {
+        {"/usr/share/fonts/truetype/lohit-kannada/Lohit-Kannada.ttf",
+         U"\u0c9f\u0cf2\u0cbf\u0ca1 \u0ca0\u0ca1 \u0cae\u0cae\u0c98\u0c93\u0c9d\u0c9f\u0c92\u0cbf \u0cbd\u0ce2\u0cbd"},
+        {"/usr/share/fonts/truetype/noto/NotoSansKannada-Regular.ttf",
+         U"\u0c9f\u0c81\u0cf2\u0cbf\u0ca1 \u0ca0\u0ca1 \u0cae\u0cae\u0c81\u0c98\u0c93\u0c9d\u0c9f\u0c92\u0cbf "
+         U"\u0cbd\u0ce2\u0cbd"},
+    };
+    for (const auto& c : cases) {
+        const AddedFont added{QString::fromLatin1(c.path)};
+        ASSERT_FALSE(added.family().isEmpty()) << c.path << " is not installed (./test installs its package)";
+        const FontSpec font{added.family(), 48, false, false};
+        const std::vector<uint8_t> levels(c.line.size(), 0);
+        ShapedText::Context context;
+        context.levels = levels;
+        const auto shaped = ShapedText::shape(font, c.line, context);
+        QTextLayout layout(qstringOf(c.line), font.toQFont());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        EXPECT_EQ(shaped->width(0, shaped->size()), line.naturalTextWidth()) << c.path;
+        // The glyphs of the last word: Qt's, with no dotted circle.
+        const quint32 dottedCircle =
+            QRawFont::fromFont(font.toQFont()).glyphIndexesForString(QStringLiteral("\u25cc")).value(0);
+        ASSERT_NE(dottedCircle, 0u) << c.path;
+        const auto last = static_cast<int32_t>(c.line.rfind(U' ') + 1);
+        std::vector<ShapedText::GlyphPart> parts;
+        shaped->glyphsOf(last, shaped->size(), parts);
+        std::vector<quint32> ours;
+        for (const ShapedText::GlyphPart& part : parts)
+            ours.insert(ours.end(), part.glyphs.begin(), part.glyphs.end());
+        std::vector<quint32> theirs;
+        for (const QGlyphRun& run : layout.glyphRuns(last, static_cast<int>(c.line.size()) - last)) {
+            const QList<quint32> glyphs = run.glyphIndexes();
+            theirs.insert(theirs.end(), glyphs.begin(), glyphs.end());
+        }
+        EXPECT_EQ(ours, theirs) << c.path;
+        EXPECT_EQ(std::count(ours.begin(), ours.end(), dottedCircle), 0) << c.path;
+        EXPECT_TRUE(lineDrawnAsQt(font, c.line)) << c.path;
+    }
 }

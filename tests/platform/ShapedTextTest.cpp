@@ -230,6 +230,54 @@ TEST(ShapedText, DrawsTheGlyphsQtDraws)
     }
 }
 
+// Emoji asked for in colour (U+FE0F) in Noto Color Emoji, the font's own
+// face: drawn from it in colour where Qt draws them so (a plain face that
+// has the character and the selector does not take them over), and each
+// emoji of the line where Qt puts it.
+TEST(ShapedText, EmojiAskedForInColourAreDrawnInColour)
+{
+    if (!offered("Noto Color Emoji"))
+        GTEST_SKIP() << "Noto Color Emoji is not on offer";
+    const FontSpec font = fontOf("Noto Color Emoji", 48);
+    const std::u32string text = U"\u2764\ufe0f \u263a\ufe0f \u2600\ufe0f \u26a0\ufe0f \u2764 \u270c\U0001f3fd 1\ufe0f\u20e3";
+    const auto shaped = ShapedText::shape(font, text);
+    QTextLayout layout(qstringOf(text), font.toQFont());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    EXPECT_EQ(shaped->width(0, shaped->size()), line.naturalTextWidth());
+    QImage ours(800, 80, QImage::Format_ARGB32_Premultiplied);
+    QImage theirs(ours.size(), ours.format());
+    ours.fill(Qt::white);
+    theirs.fill(Qt::white);
+    {
+        Graphics g(&ours);
+        g.setTextFont(font.family);
+        g.setTextSize(font.size);
+        g.drawShaped(*shaped, 0, shaped->size(), 10, 60);
+    }
+    {
+        QPainter p(&theirs);
+        p.setFont(font.toQFont());
+        p.setPen(Qt::black);
+        p.drawText(QPointF(10, 60), qstringOf(text));
+    }
+    // Pixels of colour (not grey), and those of colour in both images.
+    int coloured = 0;
+    int both = 0;
+    const auto colourful = [](QRgb c) {
+        return std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 80;
+    };
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            const bool theirsColoured = colourful(theirs.pixel(x, y));
+            coloured += theirsColoured ? 1 : 0;
+            both += theirsColoured && colourful(ours.pixel(x, y)) ? 1 : 0;
+        }
+    EXPECT_GT(coloured, 2000);
+    EXPECT_GE(both, coloured * 9 / 10) << both << " of " << coloured;
+}
+
 // Where a caret may stand: never inside what Qt takes as one (a cluster
 // of a consonant and its marks and of the glyphs they form).
 TEST(ShapedText, CaretsNeverStandInsideAQtCluster)

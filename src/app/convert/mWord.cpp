@@ -15,7 +15,7 @@ namespace {
 
 QString overrideProgram;
 int limitMs = 120000;
-qint64 boundBytes = qint64(2) << 30;
+const qint64 boundBytes = qint64(2) << 30;
 
 struct SessionProfile {
     std::unique_ptr<QTemporaryDir> folder;
@@ -42,7 +42,6 @@ QString converterProgram()
 void setTimeoutMs(int milliseconds) { limitMs = milliseconds; }
 int timeoutMs() { return limitMs; }
 
-void setMemoryBound(qint64 bytes) { boundBytes = bytes; }
 qint64 memoryBound() { return boundBytes; }
 
 QString ClaimProfile()

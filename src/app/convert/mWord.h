@@ -38,11 +38,10 @@ void setTimeoutMs(int milliseconds);
 int timeoutMs();
 
 // The address space the converter and each process it starts may take, in
-// bytes (2 GB by default, four times the largest Word document the program
-// opens, eight times what a small document's conversion maps): a document
-// that would make it grow past it ends its conversion with a message rather
-// than taking the machine's memory.
-void setMemoryBound(qint64 bytes);
+// bytes (2 GB, four times the largest Word document the program opens,
+// eight times what a small document's conversion maps): a document that
+// would make it grow past it ends its conversion with a message rather than
+// taking the machine's memory.
 qint64 memoryBound();
 
 // The session's profile folder for one conversion: made on first use (and

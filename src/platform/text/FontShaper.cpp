@@ -1,5 +1,7 @@
 #include "platform/text/FontShaper.h"
 
+#include "platform/text/LayoutLookups.h"
+
 #include <QByteArray>
 #include <QRawFont>
 
@@ -69,16 +71,32 @@ public:
         return has;
     }
 
-    // Whether no substitution or positioning of the font takes in the
-    // space glyph (as one of its glyphs, or before or after them), and
-    // the font has no tables HarfBuzz shapes with besides (Apple's,
-    // Graphite's, or the old kerning table, whose pairs may hold a space):
-    // asked once.
-    bool spacesStandAlone()
+    // How the font's substitutions and positionings take in the space glyph
+    // (U+0020) in an item of the script (a HarfBuzz script tag, 0 for
+    // common text): not at all, only as one glyph of pairs whose kerning
+    // adjusts the pair alone, or otherwise (or by tables whose rules are not
+    // read: Apple's, Graphite's). Asked once for each script.
+    FontShaper::SpaceUse spaceUseIn(uint32_t script)
     {
-        if (m_spaces < 0)
-            m_spaces = noLookupTakesSpace() ? 1 : 0;
-        return m_spaces == 1;
+        if (m_lookups < 0)
+            m_lookups = static_cast<int>(lookupsUseOfSpace());
+        if (m_lookups == static_cast<int>(SpaceUse::otherwise))
+            return SpaceUse::otherwise;
+        const auto lookups = static_cast<SpaceUse>(m_lookups);
+        if (m_kern < 0)
+            m_kern = static_cast<int>(kerningOfSpace());
+        const auto kern = static_cast<LayoutLookups::Kerning>(m_kern);
+        if (kern == LayoutLookups::Kerning::none)
+            return lookups;
+        for (const auto& [tag, use] : m_kernByScript)
+            if (tag == script)
+                return use;
+        // The old kerning table, where HarfBuzz applies it for the script.
+        SpaceUse use = lookups;
+        if (!positioningKernsInsteadFor(script))
+            use = kern == LayoutLookups::Kerning::pairs ? SpaceUse::inPairs : SpaceUse::otherwise;
+        m_kernByScript.emplace_back(script, use);
+        return use;
     }
 
     size_t bytes() const
@@ -114,34 +132,49 @@ private:
         return hb_blob_reference(blob);
     }
 
-    bool noLookupTakesSpace() const
+    // The space glyph, 0 where the font has none.
+    hb_codepoint_t spaceGlyph() const
+    {
+        hb_font_t* font = hb_font_create(m_face);
+        hb_codepoint_t space = 0;
+        if (!hb_font_get_nominal_glyph(font, U' ', &space))
+            space = 0;
+        hb_font_destroy(font);
+        return space;
+    }
+
+    FontShaper::SpaceUse lookupsUseOfSpace() const
     {
         if (hb_aat_layout_has_substitution(m_face) || hb_aat_layout_has_positioning(m_face)
             || hb_aat_layout_has_tracking(m_face))
-            return false;
-        // The old kerning table, and Graphite's rules (which HarfBuzz
-        // follows where it is built with Graphite).
-        for (const hb_tag_t tag : {HB_TAG('k', 'e', 'r', 'n'), HB_TAG('S', 'i', 'l', 'f')}) {
-            hb_blob_t* table = hb_face_reference_table(m_face, tag);
-            const bool has = hb_blob_get_length(table) > 0;
-            hb_blob_destroy(table);
-            if (has)
-                return false;
-        }
-        hb_font_t* font = hb_font_create(m_face);
-        hb_codepoint_t space = 0;
-        const bool hasSpace = hb_font_get_nominal_glyph(font, U' ', &space) && space != 0;
-        hb_font_destroy(font);
-        if (!hasSpace)
-            return false;
+            return SpaceUse::otherwise;
+        // Graphite's rules (which HarfBuzz follows where it is built with
+        // Graphite).
+        hb_blob_t* graphite = hb_face_reference_table(m_face, HB_TAG('S', 'i', 'l', 'f'));
+        const bool hasGraphite = hb_blob_get_length(graphite) > 0;
+        hb_blob_destroy(graphite);
+        const hb_codepoint_t space = spaceGlyph();
+        if (hasGraphite || space == 0)
+            return SpaceUse::otherwise;
+        // A space the lookups skip (a mark, or a glyph of a class a lookup
+        // ignores) lets them reach across it: a space of the font's own
+        // marks does not stand alone. Without glyph classes HarfBuzz takes
+        // the space for a base glyph.
+        const hb_ot_layout_glyph_class_t spaceClass = hb_ot_layout_has_glyph_classes(m_face)
+                                                          ? hb_ot_layout_get_glyph_class(m_face, space)
+                                                          : HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH;
+        if (spaceClass == HB_OT_LAYOUT_GLYPH_CLASS_MARK)
+            return SpaceUse::otherwise;
         // The lookups of every feature that may be on (all but those
-        // HarfBuzz turns on only when asked, which Qt never asks for); a
-        // lookup called only from another's context sees only what that
-        // one takes in. A space a substitution puts out is taken in by no
-        // later lookup unless that lookup takes in a space.
+        // HarfBuzz turns on only when asked, which Qt never asks for), and
+        // the lookups those call. A space a substitution puts out is taken
+        // in by no later lookup unless that lookup takes in a space.
         hb_set_t* lookups = hb_set_create();
         std::array<hb_set_t*, 3> sets{hb_set_create(), hb_set_create(), hb_set_create()};
-        bool takes = false;
+        // Whether a lookup takes the space in otherwise than as a glyph of
+        // a pair, and whether one takes it in at all.
+        bool otherwise = false;
+        bool taken = false;
         for (const hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
             hb_set_clear(lookups);
             std::array<hb_tag_t, 64> tags{};
@@ -155,17 +188,88 @@ private:
                 if (count < tags.size())
                     break;
             }
-            for (hb_codepoint_t i = HB_SET_VALUE_INVALID; !takes && hb_set_next(lookups, &i);) {
+            hb_blob_t* blob = hb_face_reference_table(m_face, table);
+            unsigned length = 0;
+            const char* data = hb_blob_get_data(blob, &length);
+            const LayoutLookups rules(reinterpret_cast<const uint8_t*>(data), length, table == HB_OT_TAG_GPOS, space,
+                                      static_cast<unsigned>(spaceClass));
+            // Every lookup of the features, and those they call, once.
+            std::vector<unsigned> pending;
+            for (hb_codepoint_t i = HB_SET_VALUE_INVALID; hb_set_next(lookups, &i);)
+                pending.push_back(i);
+            while (!otherwise && !pending.empty()) {
+                const unsigned i = pending.back();
+                pending.pop_back();
                 for (hb_set_t* set : sets)
                     hb_set_clear(set);
+                // HarfBuzz's glyphs of the lookup leave out what a class
+                // table gives no class (its class 0): the rules read here
+                // tell whether the space's class is taken in.
                 hb_ot_layout_lookup_collect_glyphs(m_face, table, i, sets[0], sets[1], sets[2], nullptr);
-                takes = std::any_of(sets.begin(), sets.end(), [space](hb_set_t* set) { return hb_set_has(set, space); });
+                const bool collected =
+                    std::any_of(sets.begin(), sets.end(), [space](hb_set_t* set) { return hb_set_has(set, space); });
+                const bool ruled = rules.takesGlyph(i, [&](unsigned called) {
+                    if (!hb_set_has(lookups, called)) {
+                        hb_set_add(lookups, called);
+                        pending.push_back(called);
+                    }
+                });
+                if (collected || ruled) {
+                    taken = true;
+                    otherwise = !rules.adjustsFirstOfPairsOnly(i);
+                }
             }
+            hb_blob_destroy(blob);
         }
         for (hb_set_t* set : sets)
             hb_set_destroy(set);
         hb_set_destroy(lookups);
-        return !takes;
+        return otherwise ? SpaceUse::otherwise : taken ? SpaceUse::inPairs : SpaceUse::alone;
+    }
+
+    // What the old kerning table does with the space.
+    LayoutLookups::Kerning kerningOfSpace() const
+    {
+        hb_blob_t* blob = hb_face_reference_table(m_face, HB_TAG('k', 'e', 'r', 'n'));
+        unsigned length = 0;
+        const char* data = hb_blob_get_data(blob, &length);
+        const LayoutLookups::Kerning kerning =
+            LayoutLookups::kerningOf(reinterpret_cast<const uint8_t*>(data), length, spaceGlyph());
+        hb_blob_destroy(blob);
+        return kerning;
+    }
+
+    // Whether HarfBuzz kerns an item of the script by the positioning
+    // table's kerning feature, leaving the old kerning table aside: the
+    // table holds the feature in every language system HarfBuzz may take
+    // for the script. Not for the scripts whose shaper may set the
+    // positioning table aside (the Indic ones).
+    bool positioningKernsInsteadFor(uint32_t script) const
+    {
+        static const std::array<hb_script_t, 10> kIndic = {
+            HB_SCRIPT_DEVANAGARI, HB_SCRIPT_BENGALI, HB_SCRIPT_GURMUKHI, HB_SCRIPT_GUJARATI, HB_SCRIPT_ORIYA,
+            HB_SCRIPT_TAMIL,      HB_SCRIPT_TELUGU,  HB_SCRIPT_KANNADA,  HB_SCRIPT_MALAYALAM, HB_SCRIPT_MYANMAR};
+        const auto hbScript = script == 0 ? HB_SCRIPT_COMMON : static_cast<hb_script_t>(script);
+        if (!hb_ot_layout_has_positioning(m_face)
+            || std::find(kIndic.begin(), kIndic.end(), hbScript) != kIndic.end())
+            return false;
+        unsigned count = HB_OT_MAX_TAGS_PER_SCRIPT;
+        std::array<hb_tag_t, HB_OT_MAX_TAGS_PER_SCRIPT> tags{};
+        hb_ot_tags_from_script_and_language(hbScript, HB_LANGUAGE_INVALID, &count, tags.data(), nullptr, nullptr);
+        unsigned scriptIndex = HB_OT_LAYOUT_NO_SCRIPT_INDEX;
+        hb_ot_layout_table_select_script(m_face, HB_OT_TAG_GPOS, count, tags.data(), &scriptIndex, nullptr);
+        if (scriptIndex == HB_OT_LAYOUT_NO_SCRIPT_INDEX)
+            return false;
+        const unsigned languages = hb_ot_layout_script_get_language_tags(m_face, HB_OT_TAG_GPOS, scriptIndex, 0,
+                                                                          nullptr, nullptr);
+        for (unsigned l = 0; l <= languages; ++l) {
+            const unsigned language = l == languages ? HB_OT_LAYOUT_DEFAULT_LANGUAGE_INDEX : l;
+            unsigned feature = 0;
+            if (!hb_ot_layout_language_find_feature(m_face, HB_OT_TAG_GPOS, scriptIndex, language,
+                                                    HB_TAG('k', 'e', 'r', 'n'), &feature))
+                return false;
+        }
+        return true;
     }
 
     void addLookupsOf(hb_tag_t table, unsigned feature, hb_set_t* into) const
@@ -215,7 +319,12 @@ private:
     }
 
     QRawFont m_raw;
-    int m_spaces = -1;
+    // What spaceUseIn learnt (-1 until asked): of the lookups, of the old
+    // kerning table's pairs, of each script asked where the table has
+    // pairs with the space.
+    int m_lookups = -1;
+    int m_kern = -1;
+    std::vector<std::pair<uint32_t, SpaceUse>> m_kernByScript;
     std::unordered_map<hb_tag_t, hb_blob_t*> m_tables;
     size_t m_tableBytes = 0;
     hb_face_t* m_face;
@@ -258,7 +367,7 @@ public:
 void FontShaper::dropWordShapes()
 {
     for (FontShaper* shaper : FontShaperWords::keeping())
-        shaper->m_words = {};
+        shaper->m_words = decltype(shaper->m_words)();
     FontShaperWords::keeping().clear();
 }
 
@@ -266,13 +375,13 @@ void FontShaper::forgetWords()
 {
     if (!m_words.empty())
         FontShaperWords::keeping().erase(this);
-    m_words = {};
+    m_words = decltype(m_words)();
 }
 
 size_t FontShaper::WordKeyHash::operator()(const WordKey& key) const
 {
-    return std::hash<std::u32string>()(key.word) ^ (static_cast<size_t>(key.script) << 1)
-           ^ static_cast<size_t>(key.rightToLeft);
+    return std::hash<std::u32string>()(key.word) ^ (static_cast<size_t>(key.script) << 3)
+           ^ static_cast<size_t>(key.rightToLeft) ^ (static_cast<size_t>(key.spaces) << 1);
 }
 
 FontShaper::~FontShaper()
@@ -302,27 +411,58 @@ uint32_t FontShaper::scriptTagOf(char32_t c)
 
 namespace {
 
-// What stays with the space before it as one cluster: a mark, a joiner or
-// a variation selector.
-bool extendsSpace(char32_t c)
+bool isMark(char32_t c)
 {
-    if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF))
-        return true;
     const auto category = hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
     return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK
            || category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK
            || category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
 }
 
+// What stays with the space before it as one cluster: a mark, a joiner or
+// a variation selector.
+bool extendsSpace(char32_t c)
+{
+    return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF)
+           || isMark(c);
+}
+
+// Whether HarfBuzz's normalization sees a mark in the text: it looks for
+// one after the first character only, and recomposes what it decomposed
+// only where it found one.
+bool holdsMark(std::u32string_view text) { return std::any_of(text.begin() + (text.empty() ? 0 : 1), text.end(), isMark); }
+
+// Whether the text has a character HarfBuzz may decompose.
+bool decomposes(std::u32string_view text)
+{
+    hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
+    return std::any_of(text.begin(), text.end(), [funcs](char32_t c) {
+        hb_codepoint_t a = 0;
+        hb_codepoint_t b = 0;
+        return c >= 0xC0 && hb_unicode_decompose(funcs, c, &a, &b);
+    });
+}
+
 // Words kept per face at most: past them, the face starts again.
 constexpr size_t kWordsKept = 8192;
+// The longest word kept (in characters): an item of a longer one is
+// shaped whole.
+constexpr size_t kLongestWord = 48;
 
 } // namespace
 
 bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into)
 {
-    if (text.find(U' ') == std::u32string_view::npos || !m_file->spacesStandAlone())
+    const auto hbScript = script == 0 ? HB_SCRIPT_COMMON : static_cast<hb_script_t>(script);
+    if (text.find(U' ') == std::u32string_view::npos
+        || (!rightToLeft && hb_script_get_horizontal_direction(hbScript) == HB_DIRECTION_RTL))
         return shapeWhole(text, script, rightToLeft, into);
+    const SpaceUse use = m_file->spaceUseIn(script);
+    if (use == SpaceUse::otherwise)
+        return shapeWhole(text, script, rightToLeft, into);
+    const bool amongMarks = holdsMark(text);
+    if (use == SpaceUse::inPairs)
+        return shapeWordsInPairs(text, script, rightToLeft, amongMarks, into);
     into.clear();
     size_t k = 0;
     while (k < text.size()) {
@@ -333,13 +473,24 @@ bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool right
         } else {
             end = std::min(text.find(U' ', k), text.size());
         }
-        const std::vector<Glyph>* word = wordShape(text.substr(k, end - k), script, rightToLeft);
+        if (end - k > kLongestWord)
+            return shapeWhole(text, script, rightToLeft, into);
+        WordShape* word = wordShape(text.substr(k, end - k), script, rightToLeft, false, false);
         if (word == nullptr)
             return false;
+        if (word->shapedWhole)
+            return shapeWhole(text, script, rightToLeft, into);
+        const WordGlyphs* glyphs = glyphsOf(*word, text.substr(k, end - k), script, rightToLeft, amongMarks);
+        if (glyphs == nullptr)
+            return shapeWhole(text, script, rightToLeft, into);
         const size_t first = into.size();
-        into.insert(into.end(), word->begin(), word->end());
-        for (size_t g = first; g < into.size(); ++g)
-            into[g].cluster += static_cast<uint32_t>(k);
+        for (const WordGlyph& g : glyphs->glyphs)
+            into.push_back({g.glyph, static_cast<uint32_t>(k + (g.cluster & 0x7FFF)), g.advance, 0, 0,
+                            (g.cluster & 0x8000) != 0});
+        for (const WordOffset& o : glyphs->offsets) {
+            into[first + o.glyph].xOffset = o.x;
+            into[first + o.glyph].yOffset = o.y;
+        }
         // Nothing reaches across a space: breaking beside one is safe.
         if (k > 0 && first < into.size())
             into[first].unsafeToBreak = false;
@@ -348,23 +499,226 @@ bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool right
     return true;
 }
 
-const std::vector<FontShaper::Glyph>* FontShaper::wordShape(std::u32string_view word, uint32_t script,
-                                                            bool rightToLeft)
+bool FontShaper::spaceAlone(uint32_t script, bool rightToLeft, Glyph& into)
+{
+    for (const SpaceShaped& known : m_spaces)
+        if (known.script == script && known.rightToLeft == rightToLeft) {
+            into = known.glyph;
+            return known.shaped;
+        }
+    SpaceShaped made{script, rightToLeft, false, {}};
+    std::vector<Glyph> glyphs;
+    if (shapeWhole(U" ", script, rightToLeft, glyphs) && glyphs.size() == 1) {
+        made.shaped = true;
+        made.glyph = glyphs.front();
+        made.glyph.unsafeToBreak = false;
+    }
+    m_spaces.push_back(made);
+    into = made.glyph;
+    return made.shaped;
+}
+
+bool FontShaper::shapeWordsInPairs(std::u32string_view text, uint32_t script, bool rightToLeft, bool amongMarks,
+                                   std::vector<Glyph>& into)
+{
+    // Single spaces between words only, nothing after a space that would
+    // stay with it.
+    const size_t n = text.size();
+    for (size_t k = 0; k < n; ++k)
+        if (text[k] == U' ' && k + 1 < n && (text[k + 1] == U' ' || extendsSpace(text[k + 1])))
+            return shapeWhole(text, script, rightToLeft, into);
+    Glyph space;
+    if (!spaceAlone(script, rightToLeft, space))
+        return shapeWhole(text, script, rightToLeft, into);
+    into.clear();
+    // The space before the word being placed: its glyph, the kerning of the
+    // word before it added.
+    bool open = false;
+    Glyph pending = space;
+    const auto putSpace = [&](const SpaceKerning& after) {
+        pending.advance += after.advance;
+        pending.xOffset += after.x;
+        pending.yOffset += after.y;
+        into.push_back(pending);
+    };
+    size_t k = 0;
+    if (text[0] == U' ') {
+        open = true;
+        pending.cluster = 0;
+        k = 1;
+    }
+    while (k < n) {
+        const size_t end = std::min(text.find(U' ', k), n);
+        if (end - k > kLongestWord)
+            return shapeWhole(text, script, rightToLeft, into);
+        const bool before = k > 0;
+        const bool after = end < n;
+        WordShape* word = wordShape(text.substr(k, end - k), script, rightToLeft, before, after);
+        if (word == nullptr)
+            return false;
+        if (word->shapedWhole)
+            return shapeWhole(text, script, rightToLeft, into);
+        if (open)
+            putSpace(word->before);
+        const WordGlyphs* glyphs = glyphsOf(*word, text.substr(k, end - k), script, rightToLeft, amongMarks);
+        if (glyphs == nullptr)
+            return shapeWhole(text, script, rightToLeft, into);
+        const size_t first = into.size();
+        for (const WordGlyph& g : glyphs->glyphs)
+            into.push_back({g.glyph, static_cast<uint32_t>(k + (g.cluster & 0x7FFF)), g.advance, 0, 0,
+                            (g.cluster & 0x8000) != 0});
+        for (const WordOffset& o : glyphs->offsets) {
+            into[first + o.glyph].xOffset = o.x;
+            into[first + o.glyph].yOffset = o.y;
+        }
+        open = after;
+        if (after) {
+            pending = space;
+            pending.cluster = static_cast<uint32_t>(end);
+            pending.advance += word->after.advance;
+            pending.xOffset += word->after.x;
+            pending.yOffset += word->after.y;
+            pending.unsafeToBreak = word->after.unsafeToBreak;
+        }
+        k = end + 1;
+    }
+    if (open)
+        putSpace(SpaceKerning{});
+    return true;
+}
+
+const FontShaper::WordGlyphs* FontShaper::glyphsOf(WordShape& shape, std::u32string_view word, uint32_t script,
+                                                   bool rightToLeft, bool amongMarks)
+{
+    if (!amongMarks || shape.amongMarksKnown)
+        return amongMarks && shape.amongMarks ? shape.amongMarks.get() : &shape.alone;
+    // The word holds no mark of its own: its glyphs in a buffer that holds
+    // one are those of an item with a mark. It is shaped with a space and a
+    // mark after it (a letter with a mark and a space before it, for the
+    // last word of an item), across a space no rule reaches but to kern a
+    // pair.
+    const bool spaceBefore = (shape.spaces & 1) != 0;
+    const bool spaceAfter = (shape.spaces & 2) != 0;
+    std::u32string marked = spaceAfter ? U"" : U"o\u0301 ";
+    if (spaceBefore)
+        marked += U' ';
+    marked += word;
+    if (spaceAfter)
+        marked += U"  \u0301";
+    const uint32_t lead = (spaceBefore ? 1 : 0) + (spaceAfter ? 0 : 3);
+    const auto n = static_cast<uint32_t>(word.size());
+    if (!shapeWhole(marked, script, rightToLeft, m_scratch))
+        return nullptr;
+    const auto from = static_cast<size_t>(
+        std::find_if(m_scratch.begin(), m_scratch.end(), [lead](const Glyph& g) { return g.cluster >= lead; })
+        - m_scratch.begin());
+    const auto to = static_cast<size_t>(
+        std::find_if(m_scratch.begin() + static_cast<std::ptrdiff_t>(from), m_scratch.end(),
+                     [lead, n](const Glyph& g) { return g.cluster >= lead + n; })
+        - m_scratch.begin());
+    if (!std::all_of(m_scratch.begin() + static_cast<std::ptrdiff_t>(from),
+                     m_scratch.begin() + static_cast<std::ptrdiff_t>(to),
+                     [lead, n](const Glyph& g) { return g.cluster >= lead && g.cluster < lead + n; }))
+        return nullptr;
+    auto among = std::make_unique<WordGlyphs>();
+    packInto(m_scratch, from, to - from, lead, *among);
+    shape.amongMarksKnown = true;
+    if (!(*among == shape.alone))
+        shape.amongMarks = std::move(among);
+    return shape.amongMarks ? shape.amongMarks.get() : &shape.alone;
+}
+
+void FontShaper::packInto(const std::vector<Glyph>& glyphs, size_t from, size_t count, uint32_t shift,
+                          WordGlyphs& into)
+{
+    into.glyphs.clear();
+    into.offsets.clear();
+    for (size_t g = from; g < from + count; ++g) {
+        const Glyph& glyph = glyphs[g];
+        const uint32_t cluster = glyph.cluster - shift;
+        into.glyphs.push_back({static_cast<uint16_t>(glyph.glyph),
+                               static_cast<uint16_t>(cluster | (glyph.unsafeToBreak ? 0x8000u : 0u)), glyph.advance});
+        if (glyph.xOffset != 0 || glyph.yOffset != 0)
+            into.offsets.push_back({static_cast<uint16_t>(g - from), glyph.xOffset, glyph.yOffset});
+    }
+}
+
+FontShaper::WordShape* FontShaper::wordShape(std::u32string_view word, uint32_t script, bool rightToLeft,
+                                             bool spaceBefore, bool spaceAfter)
 {
     m_probe.word.assign(word);
     m_probe.script = script;
     m_probe.rightToLeft = rightToLeft;
+    m_probe.spaces = static_cast<uint8_t>((spaceBefore ? 1 : 0) | (spaceAfter ? 2 : 0));
     const auto found = m_words.find(m_probe);
     if (found != m_words.end())
         return &found->second;
-    std::vector<Glyph> glyphs;
-    if (!shapeWhole(word, script, rightToLeft, glyphs))
+    // The word with the spaces beside it, its glyphs those of clusters
+    // [lead, lead + n) of what is shaped.
+    const auto n = static_cast<uint32_t>(word.size());
+    std::u32string shaped;
+    if (spaceBefore)
+        shaped += U' ';
+    shaped += word;
+    if (spaceAfter)
+        shaped += U' ';
+    WordShape shape;
+    const auto wordGlyphs = [&](uint32_t lead, size_t& from, size_t& count) {
+        from = static_cast<size_t>(
+            std::find_if(m_scratch.begin(), m_scratch.end(), [lead](const Glyph& g) { return g.cluster >= lead; })
+            - m_scratch.begin());
+        const size_t to = static_cast<size_t>(
+            std::find_if(m_scratch.begin() + static_cast<std::ptrdiff_t>(from), m_scratch.end(),
+                         [lead, n](const Glyph& g) { return g.cluster >= lead + n; })
+            - m_scratch.begin());
+        count = to - from;
+        // The glyphs in clusters' order: the word's between the spaces'.
+        return std::all_of(m_scratch.begin() + static_cast<std::ptrdiff_t>(from),
+                           m_scratch.begin() + static_cast<std::ptrdiff_t>(to),
+                           [lead, n](const Glyph& g) { return g.cluster >= lead && g.cluster < lead + n; });
+    };
+    Glyph alone;
+    const bool spaced = spaceBefore || spaceAfter;
+    if ((spaced && !spaceAlone(script, rightToLeft, alone)) || !shapeWhole(shaped, script, rightToLeft, m_scratch))
         return nullptr;
+    const uint32_t lead = spaceBefore ? 1 : 0;
+    size_t from = 0;
+    size_t count = 0;
+    bool ordered = wordGlyphs(lead, from, count);
+    if (spaced && ordered) {
+        // Each space one glyph of its own, the space's glyph: what the word
+        // adds to it is its kerning.
+        ordered = from == (spaceBefore ? 1u : 0u) && from + count + (spaceAfter ? 1 : 0) == m_scratch.size();
+        const auto kerning = [&alone](const Glyph& g, SpaceKerning& into) {
+            into = {g.advance - alone.advance, g.xOffset - alone.xOffset, g.yOffset - alone.yOffset, g.unsafeToBreak};
+            return g.glyph == alone.glyph;
+        };
+        if (ordered && spaceBefore)
+            ordered = kerning(m_scratch.front(), shape.before);
+        if (ordered && spaceAfter)
+            ordered = kerning(m_scratch.back(), shape.after);
+    }
+    // A broken syllable's dotted circle: HarfBuzz puts one in unless the
+    // syllable's number, counted over the whole buffer, repeats that of the
+    // broken syllable before it.
+    hb_codepoint_t dottedCircle = 0;
+    shape.shapedWhole = !ordered;
+    if (hb_font_get_nominal_glyph(m_font, 0x25CC, &dottedCircle) && dottedCircle != 0)
+        shape.shapedWhole = shape.shapedWhole
+                            || std::any_of(m_scratch.begin() + static_cast<std::ptrdiff_t>(from),
+                                           m_scratch.begin() + static_cast<std::ptrdiff_t>(from + count),
+                                           [dottedCircle](const Glyph& g) { return g.glyph == dottedCircle; });
+    if (!shape.shapedWhole)
+        packInto(m_scratch, from, count, lead, shape.alone);
+    shape.spaces = m_probe.spaces;
+    // Among marks as alone where the word holds a mark of its own (or
+    // nothing HarfBuzz may decompose): else found when first asked for.
+    shape.amongMarksKnown = shape.shapedWhole || holdsMark(word) || !decomposes(word);
     if (m_words.size() >= kWordsKept)
         m_words.clear();
     if (m_words.empty())
         FontShaperWords::keeping().insert(this);
-    return &m_words.emplace(m_probe, std::move(glyphs)).first->second;
+    return &m_words.emplace(m_probe, std::move(shape)).first->second;
 }
 
 bool FontShaper::shapeWhole(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into)
@@ -585,6 +939,7 @@ void FontShaper::takeAdvancesFrom(const QRawFont& raw, Hinting hinting)
                   : hinting == Hinting::light ? FT_LOAD_TARGET_LIGHT
                                               : FT_LOAD_NO_HINTING;
     forgetWords();
+    m_spaces.clear();
     m_raw = raw;
     m_qtAdvances.clear();
     m_qtAdvances.resize((hb_face_get_glyph_count(m_file->hb()) + kAdvancePage - 1) / kAdvancePage);

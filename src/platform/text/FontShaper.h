@@ -40,6 +40,8 @@ public:
     // The largest pixel size shaped here: no surface the engine draws on
     // is larger (a font size beyond it is measured by Qt alone).
     static constexpr int kLargestPixelSize = 16384;
+    // How a font's rules take in the space (see FontFile::spaceUseIn).
+    enum class SpaceUse : uint8_t { alone, inPairs, otherwise };
 
     // Shapes with the file's font at a whole pixel size (from 1 to
     // kLargestPixelSize; others are taken as the nearest of those).
@@ -73,9 +75,20 @@ public:
     // text's glyphs reversed from the order shown). False where HarfBuzz
     // could not shape it.
     // In a font whose substitutions and positionings never take in a space
-    // (U+0020), no shaping reaches across one, so the words between spaces
-    // are shaped each alone, and each word once (kept until
-    // dropWordShapes): the glyphs are those of the item shaped whole.
+    // (U+0020) in the item's script, no lookup reaches across one, so the
+    // words between spaces are shaped each alone, and each word once (kept
+    // until dropWordShapes); in a font whose rules take a space in only as
+    // one glyph of a pair they kern (the space and the letter beside it:
+    // "T" before a space, say), each word is shaped with the spaces beside
+    // it, and a space between two words takes its kerning with each. That
+    // only where shaping it so is shown to give the glyphs it has in the
+    // item: HarfBuzz recomposes characters it decomposed only in a buffer
+    // that holds a mark (the word is kept shaped both ways where the two
+    // differ), it may leave out the dotted circle of a broken syllable for
+    // the syllables counted before it (a word with one is not shaped
+    // apart), and it takes the direction of a right-to-left script's item
+    // read left to right from the whole buffer (such an item is not cut
+    // into words).
     bool shapeItem(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into);
     // Lets go of the words every face keeps shaped (after a document's
     // layout, say: a text shapes the words it has again as it meets them).
@@ -113,22 +126,94 @@ private:
 
     // Shapes the text as one buffer (see shapeItem).
     bool shapeWhole(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into);
-    // The glyphs of a word shaped alone (clusters from its start), shaped
-    // on first use; null where HarfBuzz could not shape it.
-    const std::vector<Glyph>* wordShape(std::u32string_view word, uint32_t script, bool rightToLeft);
+    // A word shaped alone, kept small: glyph ids, advances in 64ths of a
+    // pixel at this size, clusters counted from the word's start (the top
+    // bit: unsafe to break), offsets apart for the few glyphs that have
+    // them.
+    struct WordGlyph {
+        uint16_t glyph = 0;
+        uint16_t cluster = 0;
+        int32_t advance = 0;
+        bool operator==(const WordGlyph&) const = default;
+    };
+    struct WordOffset {
+        uint16_t glyph = 0; // its index in the word's glyphs
+        int32_t x = 0;
+        int32_t y = 0;
+        bool operator==(const WordOffset&) const = default;
+    };
+    struct WordGlyphs {
+        std::vector<WordGlyph> glyphs;
+        std::vector<WordOffset> offsets;
+        bool operator==(const WordGlyphs&) const = default;
+    };
+    // A space's kerning with the word beside it: what it adds to the
+    // space's advance and offsets, and whether HarfBuzz marks the cut
+    // before the space unsafe to break.
+    struct SpaceKerning {
+        int32_t advance = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        bool unsafeToBreak = false;
+    };
+    struct WordShape {
+        WordGlyphs alone;
+        // The word's glyphs in a buffer that holds a mark, where they are
+        // not those it has alone.
+        std::unique_ptr<WordGlyphs> amongMarks;
+        // Shaped with the spaces beside it: their kerning with it.
+        SpaceKerning before;
+        SpaceKerning after;
+        // Whether its glyphs depend on what the buffer holds beside it in
+        // another way (a broken syllable's dotted circle): its item is
+        // shaped whole.
+        bool shapedWhole = false;
+        // Whether amongMarks was looked for; the spaces it was shaped with
+        // (as WordKey's).
+        bool amongMarksKnown = false;
+        uint8_t spaces = 0;
+    };
+    // The word shaped on first use, alone or with a space before or after
+    // it; null where HarfBuzz could not shape it.
+    WordShape* wordShape(std::u32string_view word, uint32_t script, bool rightToLeft, bool spaceBefore,
+                         bool spaceAfter);
+    // The word's glyphs in an item with a mark or without; null where
+    // they cannot be told apart from the rest of the buffer.
+    const WordGlyphs* glyphsOf(WordShape& shape, std::u32string_view word, uint32_t script, bool rightToLeft,
+                               bool amongMarks);
+    // The items of words with the spaces beside them (see shapeItem).
+    bool shapeWordsInPairs(std::u32string_view text, uint32_t script, bool rightToLeft, bool amongMarks,
+                           std::vector<Glyph>& into);
+    // The space shaped alone (its glyph and advance), for shapeWordsInPairs,
+    // shaped once for each script and direction.
+    bool spaceAlone(uint32_t script, bool rightToLeft, Glyph& into);
+    struct SpaceShaped {
+        uint32_t script = 0;
+        bool rightToLeft = false;
+        bool shaped = false;
+        Glyph glyph;
+    };
+    std::vector<SpaceShaped> m_spaces;
+    // Glyphs [from, from + count) packed, their clusters less 'shift'.
+    static void packInto(const std::vector<Glyph>& glyphs, size_t from, size_t count, uint32_t shift,
+                         WordGlyphs& into);
     struct WordKey {
         std::u32string word;
         uint32_t script = 0;
         bool rightToLeft = false;
+        // The spaces it was shaped with: 1 before it, 2 after it.
+        uint8_t spaces = 0;
         bool operator==(const WordKey&) const = default;
     };
     struct WordKeyHash {
         size_t operator()(const WordKey& key) const;
     };
-    std::unordered_map<WordKey, std::vector<Glyph>, WordKeyHash> m_words;
+    std::unordered_map<WordKey, WordShape, WordKeyHash> m_words;
     // A look-up key kept to be filled in, so that finding a word kept
     // allocates nothing.
     WordKey m_probe;
+    // The scratch glyphs of a word shaped.
+    std::vector<Glyph> m_scratch;
     void forgetWords();
     friend class FontShaperWords;
 };

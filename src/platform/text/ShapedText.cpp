@@ -65,18 +65,24 @@ struct Face {
     // Whether Qt's shaping rounds each advance to a whole pixel (its engine
     // does not place glyphs at fractions of a pixel under some hinting).
     bool rounds = false;
+    // Whether its glyphs are in colour (as Qt's engine tells a colour font).
+    bool colour = false;
 };
 
 QString fileKeyOf(const QRawFont& raw);
 
-// Whether the face draws its glyphs from bitmaps only (strikes, as colour
-// emoji fonts have them), with no outlines. Each table asked for is copied
-// whole (a CJK font's outlines are 15 MB, an emoji font's strikes 9 MB):
-// the outlines are asked for only where strikes are found, and the answer
-// is kept for the file, whatever its size.
-bool isBitmapFace(const QRawFont& raw)
+// What the tables a face's file holds tell of its glyphs, asked once for
+// each file (Qt copies a table it is asked for, and a font's outlines may
+// take megabytes): whether they are bitmaps only (strikes, as colour emoji
+// fonts have them, with no outlines), and whether they are in colour.
+struct GlyphKinds {
+    bool bitmapsOnly = false;
+    bool colour = false;
+};
+
+GlyphKinds glyphKindsOf(const QRawFont& raw)
 {
-    static std::unordered_map<QString, bool> known;
+    static std::unordered_map<QString, GlyphKinds> known;
     static uint64_t offer = ~uint64_t(0);
     if (offer != changesOfFontsOnOffer()) {
         known.clear();
@@ -85,15 +91,19 @@ bool isBitmapFace(const QRawFont& raw)
     const QString key = fileKeyOf(raw);
     if (const auto found = known.find(key); found != known.end())
         return found->second;
-    const bool bitmaps = !raw.fontTable("CBDT").isEmpty() || !raw.fontTable("sbix").isEmpty()
-        || !raw.fontTable("EBDT").isEmpty();
-    const bool bitmapsOnly = bitmaps && raw.fontTable("glyf").isEmpty() && raw.fontTable("CFF ").isEmpty()
-                             && raw.fontTable("CFF2").isEmpty();
+    const auto has = [&raw](const char* tag) { return !raw.fontTable(tag).isEmpty(); };
+    GlyphKinds kinds;
+    const bool colourBitmaps = has("CBDT") || has("sbix");
+    // The outlines are asked for only where there are bitmaps.
+    kinds.bitmapsOnly = (colourBitmaps || has("EBDT")) && !has("glyf") && !has("CFF ") && !has("CFF2");
+    kinds.colour = colourBitmaps || has("COLR");
     if (known.size() >= 256)
         known.clear();
-    known.emplace(key, bitmapsOnly);
-    return bitmapsOnly;
+    known.emplace(key, kinds);
+    return kinds;
 }
+
+bool isBitmapFace(const QRawFont& raw) { return glyphKindsOf(raw).bitmapsOnly; }
 
 // Whether Qt's engine of the font rounds advances: its hinted advance of a
 // glyph whose design advance has a fraction is a whole pixel. Where no glyph
@@ -138,8 +148,8 @@ bool roundsAdvances(const QRawFont& raw, bool again = true)
 // for each, from no file (no tables, no family; it takes every character).
 bool isQtsBoxFace(const QRawFont& raw)
 {
-    return raw.isValid() && raw.fontTable("cmap").isEmpty() && raw.fontTable("head").isEmpty()
-           && raw.supportsCharacter(char32_t(0x10FFFF));
+    return raw.isValid() && raw.supportsCharacter(char32_t(0x10FFFF)) && raw.fontTable("cmap").isEmpty()
+           && raw.fontTable("head").isEmpty();
 }
 
 // The key of a font file Qt draws from: its family, style and weight.
@@ -265,10 +275,16 @@ public:
             into[k] = fallbackOf(text, k, script, !serves);
             // A variation selector drawn from another face than the
             // character it selects takes that character along, where its
-            // face has it.
+            // face has it; but an emoji's presentation selector only where
+            // the character's face is not already of the kind it asks for
+            // (in colour for U+FE0F, plain for U+FE0E).
             const bool variation = (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
-            if (variation && k > 0 && into[k] != before && m_faces[into[k]]->raw.supportsCharacter(text[k - 1]))
-                into[k - 1] = into[k];
+            if (variation && k > 0 && into[k] != before) {
+                const bool colour = (c == 0xFE0E || c == 0xFE0F) && m_faces[before]->colour;
+                const bool takes = (c != 0xFE0E && c != 0xFE0F) || (c == 0xFE0E) == colour;
+                if (takes && m_faces[into[k]]->raw.supportsCharacter(text[k - 1]))
+                    into[k - 1] = into[k];
+            }
         }
     }
 
@@ -394,6 +410,7 @@ private:
         face->raw = std::move(raw);
         if (face->raw.isValid()) {
             face->rounds = roundsAdvances(face->raw);
+            face->colour = !isQtsBoxFace(face->raw) && glyphKindsOf(face->raw).colour;
             const int px = pixelSize();
             if (px <= FontShaper::kLargestPixelSize) {
                 if (auto file = fileFor(face->raw)) {
@@ -897,7 +914,9 @@ bool ShapedText::Data::itemizedAsInside(int32_t first, int32_t end) const
     // A tab's stop is counted from the start of the text measured.
     if (first > 0 && part.find(U'\t') != std::u32string_view::npos)
         return false;
-    for (const TextScripts::Run& run : TextScripts::runs(part)) {
+    // A text of one script: the part is of it alone (the common case).
+    const bool oneScript = aloneScripts.size() == 1 && TextScripts::isOneRunOf(part, aloneScripts.front().script);
+    for (const TextScripts::Run& run : oneScript ? std::vector<TextScripts::Run>() : TextScripts::runs(part)) {
         const int32_t from = first + run.start;
         auto inside = std::upper_bound(aloneScripts.begin(), aloneScripts.end(), from,
                                        [](int32_t at, const TextScripts::Run& r) { return at < r.start; });

@@ -3,11 +3,12 @@
 #include <QChar>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 // Whether a character takes the script of the one before it whatever its own.
-bool takesScriptBefore(char32_t c)
+bool takesScriptBeforeAsked(char32_t c)
 {
     const int32_t script = QChar::script(c);
     if (script == QChar::Script_Common || script == QChar::Script_Inherited || script == QChar::Script_Unknown)
@@ -16,6 +17,29 @@ bool takesScriptBefore(char32_t c)
     return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
            || category == QChar::Mark_Enclosing || c == 0x200C || c == 0x200D;
 }
+
+// The scripts of the characters below kKnown, and whether each takes the
+// script before it, asked of Qt once.
+constexpr char32_t kKnown = 0x2000;
+struct Known {
+    std::array<int16_t, kKnown> script{};
+    std::array<bool, kKnown> takesBefore{};
+};
+const Known& known()
+{
+    static const Known table = [] {
+        Known made;
+        for (char32_t c = 0; c < kKnown; ++c) {
+            made.script[c] = static_cast<int16_t>(QChar::script(c));
+            made.takesBefore[c] = takesScriptBeforeAsked(c);
+        }
+        return made;
+    }();
+    return table;
+}
+
+int32_t scriptOf(char32_t c) { return c < kKnown ? known().script[c] : static_cast<int32_t>(QChar::script(c)); }
+bool takesScriptBefore(char32_t c) { return c < kKnown ? known().takesBefore[c] : takesScriptBeforeAsked(c); }
 
 } // namespace
 
@@ -31,7 +55,7 @@ std::vector<Run> runs(std::u32string_view text)
         // gives them its script, as a letter would (Qt's rule: only a mark
         // after a base takes the base's script).
         const bool firstOfScript = (out.empty() || out.back().script == QChar::Script_Common)
-                                   && QChar::script(c) > QChar::Script_Common;
+                                   && scriptOf(c) > QChar::Script_Common;
         if (takesScriptBefore(c) && !firstOfScript) {
             if (out.empty())
                 out.push_back({i, 1, QChar::Script_Common});
@@ -39,7 +63,7 @@ std::vector<Run> runs(std::u32string_view text)
                 ++out.back().length;
             continue;
         }
-        const int32_t script = QChar::script(c);
+        const int32_t script = scriptOf(c);
         if (!out.empty() && out.back().script == script) {
             ++out.back().length;
         } else if (!out.empty() && out.back().script == QChar::Script_Common) {
@@ -51,6 +75,24 @@ std::vector<Run> runs(std::u32string_view text)
         }
     }
     return out;
+}
+
+bool isOneRunOf(std::u32string_view text, int32_t script)
+{
+    if (text.empty())
+        return false;
+    bool seen = false;
+    for (const char32_t c : text) {
+        const int32_t own = scriptOf(c);
+        // Taking the script before it, but for a mark of a script of its
+        // own after common characters only (see runs).
+        if (takesScriptBefore(c) && (seen || own <= QChar::Script_Common))
+            continue;
+        if (own != script)
+            return false;
+        seen = true;
+    }
+    return seen || script == QChar::Script_Common;
 }
 
 std::vector<Run> runsAfterEdit(std::span<const Run> before, std::u32string_view after, int32_t first, int32_t end,

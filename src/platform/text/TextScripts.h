@@ -29,6 +29,10 @@ struct Run {
 // The runs, in the text's order, covering it without gaps.
 std::vector<Run> runs(std::u32string_view text);
 
+// Whether the runs of a text (not empty) are one run of the script: as
+// runs(text) == {{0, size, script}}, found without making them.
+bool isOneRunOf(std::u32string_view text, int32_t script);
+
 // The runs of a text after an edit, given those of the text before it: the
 // runs found in [first, end) of the text after, which begins with a letter
 // of a script of its own (so that no character of it takes a script from

@@ -39,10 +39,12 @@ double FTStyleRun::exactWidth(int32_t start, int32_t end) { return shapedWidth(s
 double FTStyleRun::widthFromUpTo(int32_t start, double limit)
 {
     if (start >= 1 && start <= length && length == static_cast<int32_t>(text.size())) {
-        // Shaping the characters on their own changes their width by what
-        // the few clusters at either end take in context: a few percent of
-        // a line at most, far below the margin. A rest summed past it is
-        // surely wider than the limit without being shaped again.
+        // A part's width (getWidth) is the sum of its kept advances but in a
+        // run shaped without its paragraph's levels and scripts, where an
+        // end HarfBuzz marks unsafe is shaped again alone: that moves it by
+        // what the few clusters at either end take in context, a few percent
+        // of a line at most, far below the margin. A rest summed past it is
+        // wider than the limit without its width being asked.
         const double bound = limit * 1.15 + 2.0 * fontSize() + 2.0;
         const double summed = summedWidth(shapedAt(1.0), start, length);
         if (summed > bound)
