@@ -17,7 +17,8 @@
 //
 // Implemented over clsPrompter.cpp (state, speed and scrolling),
 // clsPrompterNavigation.cpp (visible slices, the line at the cue, jumps,
-// time) and clsPrompterPointer.cpp (hit tests and pointer routing).
+// time), clsPrompterPointer.cpp (hit tests and pointer routing) and
+// clsPrompterFrame.cpp (what a frame shows, for either drawing path).
 
 #include "platform/draw/Color.h"
 #include "prompter/engine/PrompterFrame.h"
@@ -254,7 +255,7 @@ public:
         bool controlsVisible = false, running = false, stripDirty = false, hasNextScript = false,
              hasPreviousScript = false;
         int32_t stripVersion = 0;
-        bool mirrorHorizontal = false, mirrorVertical = false;
+        PrompterFrame::Mirror operatorMirror, talentMirror;
         const void* document = nullptr;
         bool operator==(const FrameState&) const = default;
     };

@@ -145,8 +145,8 @@ clsPrompter::FrameState clsPrompter::CurrentFrameState() const
         s.hasNextScript = m_oScript->ScriptManager->HasNextScript(m_oScript.get());
         s.hasPreviousScript = m_oScript->ScriptManager->HasPreviousScript(m_oScript.get());
     }
-    s.mirrorHorizontal = MirrorHorizontal;
-    s.mirrorVertical = MirrorVertical;
+    s.operatorMirror = OperatorMirror();
+    s.talentMirror = TalentMirror();
     s.document = m_oDoc.lock().get();
     return s;
 }
