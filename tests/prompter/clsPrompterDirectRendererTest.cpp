@@ -120,7 +120,7 @@ TEST_F(DirectRendererTest, SteadyScrollingDrawsOneBandPer128PixelsAndChangesDrop
     compose();
     prompter.setPosition(0);
     prompter.PrepareBands();
-    EXPECT_EQ(prompter.BandsDrawn(), 5); // 0 to 399 at any fraction: bands 0 to 4
+    EXPECT_EQ(prompter.BandsDrawn(), 4); // 0 to 399: bands 0 to 3
     int64_t before = prompter.BandsDrawn();
     for (int y = 0; y <= 1280; ++y) {
         prompter.setPosition(y);
@@ -128,9 +128,20 @@ TEST_F(DirectRendererTest, SteadyScrollingDrawsOneBandPer128PixelsAndChangesDrop
         ASSERT_LE(prompter.BandsDrawn() - before, 1) << "at " << y;
         before = prompter.BandsDrawn();
     }
-    EXPECT_EQ(prompter.BandsDrawn(), 5 + 10); // bands 5 to 14 came into view
+    EXPECT_EQ(prompter.BandsDrawn(), 4 + 10); // bands 4 to 13 came into view
     render();
-    EXPECT_EQ(prompter.BandsDrawn(), 15) << "a still frame draws no band";
+    EXPECT_EQ(prompter.BandsDrawn(), 14) << "a still frame draws no band";
+    // Back and forth across a band's edge (bands 9 to 12 shown, then 10 to
+    // 13): the ring keeps every band either side.
+    prompter.setPosition(1250);
+    render();
+    before = prompter.BandsDrawn();
+    for (int i = 0; i < 4; ++i)
+        for (const double y : {1290.0, 1250.0}) {
+            prompter.setPosition(y);
+            render();
+        }
+    EXPECT_EQ(prompter.BandsDrawn(), before) << "no band drawn again";
 
     // Each change draws the shown bands anew, and the frame is right after it.
     const std::vector<std::function<void()>> changes = {

@@ -74,8 +74,9 @@ struct PrompterFrame {
     // The ring the bands come from holds this many rows: band n stands in
     // ring row n mod ringRows, so two shown bands never share a row.
     int32_t ringRows = 0;
-    // The bands from the frame's top edge down, first = floor(floor(position) / kBandHeight),
-    // enough to cover the frame at any fraction.
+    // The bands from the frame's top edge down, the first
+    // floor(floor(position) / kBandHeight), enough to cover the frame at
+    // any fraction of a pixel.
     std::vector<Band> bands;
     // Drawn over the text in this order.
     std::vector<Mark> marks;

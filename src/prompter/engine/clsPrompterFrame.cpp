@@ -101,10 +101,15 @@ void clsPrompter::PrepareBands()
     std::vector<PrompterFrame::Band>& bands = m_frame.bands;
     bands.clear();
     const int32_t rows = m_oBands->Rows();
+    // From the band at the top edge to the one holding the row just below
+    // the bottom edge: every row a frame shows at any fraction of a pixel,
+    // never more bands than the ring has rows. A band kept beyond them would
+    // push out one that scrolling back needs again.
     const auto y = static_cast<int32_t>(std::floor(framePosition(m_dYPosition)));
     const int32_t first = floorDiv(y, PrompterFrame::kBandHeight);
-    for (int32_t i = 0; i < rows; ++i)
-        bands.push_back(m_oBands->Band(*this, first + i));
+    const int32_t last = std::min(floorDiv(y + std::max<int32_t>(Height, 0), PrompterFrame::kBandHeight), first + rows - 1);
+    for (int32_t number = first; number <= last; ++number)
+        bands.push_back(m_oBands->Band(*this, number));
     m_frame.ringRows = rows;
 }
 

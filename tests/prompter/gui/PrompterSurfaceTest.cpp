@@ -210,7 +210,7 @@ TEST_F(PrompterSurfaceTest, ScrollingDrawsAndUploadsOneRingRowPer128PixelsAndCon
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&talent.surface));
     talent.frame();
     EXPECT_EQ(prompter.BandsDrawn(), bands);
-    EXPECT_EQ(counters.uploads - uploads, prompter.DisplayRows() * columns + 1) << "its tiles and its time box";
+    EXPECT_EQ(counters.uploads - uploads, 4 * columns + 1) << "the tiles of bands 2 to 5, and its time box";
 
     // Three seconds of still frames: the time box once a second, nothing else.
     prompter.Speed = 0;
