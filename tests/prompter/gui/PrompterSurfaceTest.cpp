@@ -17,8 +17,10 @@
 
 #include <QDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -300,17 +302,30 @@ namespace {
 // Green ahead of red and blue: a cue pixel or the smoothed edge of one.
 bool greenish(QRgb c) { return qGreen(c) - std::max(qRed(c), qBlue(c)) > 30; }
 
-bool around(const QImage& image, int x, int y, int reach, bool (*test)(QRgb))
-{
-    for (int dy = -reach; dy <= reach; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx) {
-            const int px = std::clamp(x + dx, 0, image.width() - 1);
-            const int py = std::clamp(y + dy, 0, image.height() - 1);
-            if (test(image.pixel(px, py)))
-                return true;
-        }
-    return false;
-}
+// Where an image's pixels pass a test, and whether one does near a pixel.
+class Mask {
+public:
+    Mask(const QImage& image, bool (*test)(QRgb)) : m_width(image.width()), m_height(image.height())
+    {
+        m_on.resize(size_t(m_width) * m_height);
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+                m_on[size_t(y) * m_width + x] = test(image.pixel(x, y));
+    }
+    bool at(int x, int y) const { return m_on[size_t(y) * m_width + x]; }
+    bool near(int x, int y, int reach) const
+    {
+        for (int py = std::max(y - reach, 0); py <= std::min(y + reach, m_height - 1); ++py)
+            for (int px = std::max(x - reach, 0); px <= std::min(x + reach, m_width - 1); ++px)
+                if (at(px, py))
+                    return true;
+        return false;
+    }
+
+private:
+    int m_width, m_height;
+    std::vector<uint8_t> m_on;
+};
 
 // One frame as OpenGL drew it against the direct frame of the same
 // description (the viewport at (1, 1) shows direct (x, y) at (x + 1, y - 1)):
@@ -322,17 +337,17 @@ struct FrameMatch {
 
 FrameMatch match(const QImage& gl, const QImage& d)
 {
-    const auto cue = [](QRgb c) { return nearCue(c); };
+    const Mask glCue(gl, nearCue), dCue(d, nearCue), glGreen(gl, greenish), dGreen(d, greenish);
     FrameMatch m;
     for (int y = 1; y < d.height() - 1; ++y)
         for (int x = 1; x < d.width() - 2; ++x) {
             const int gx = x + 1;
             const int gy = y - 1;
-            if (nearCue(d.pixel(x, y)) && !around(gl, gx, gy, 1, cue))
+            if (dCue.at(x, y) && !glCue.near(gx, gy, 1))
                 ++m.missed;
-            if (nearCue(gl.pixel(gx, gy)) && !around(d, x, y, 1, cue))
+            if (glCue.at(gx, gy) && !dCue.near(x, y, 1))
                 ++m.extra;
-            if (!around(d, x, y, 2, greenish) && !around(gl, gx, gy, 2, greenish))
+            if (!dGreen.near(x, y, 2) && !glGreen.near(gx, gy, 2))
                 m.gap = std::max(m.gap, channelGap(gl.pixel(gx, gy), d.pixel(x, y)));
         }
     return m;
