@@ -7,14 +7,15 @@
 // the ring holds, the cost of a frame that draws no text. BM_DirectBand is
 // one band drawn alone.
 // OpenGL path (run under X: xvfb-run -a -s "-screen 0 3840x2160x24"):
-// "render" is the engine's Render alone, "finish" adds glFinish, Mesa's
-// rasterising.
+// "render" is the engine's description of the frame drawn through OpenGL
+// alone, "finish" adds glFinish, Mesa's rasterising.
 
 #include "BenchDocument.h"
 
 #include "app/application/VelorinApplication.h"
 #include "platform/draw/Picture.h"
 #include "prompter/gl/PrompterGL.h"
+#include "prompter/gl/PrompterGLFrame.h"
 #include "prompter/gl/clsDisplayContext.h"
 #include "prompter/engine/clsPrompter.h"
 #include "prompter/direct/clsPrompterDirectRenderer.h"
@@ -91,12 +92,11 @@ void BM_DirectFrame(benchmark::State& state)
     Script& s = script(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
     const bool steady = state.range(2) != 0;
     clsPrompterDirectRenderer renderer(s.prompter);
-    renderer.dualScreenMode = [] { return false; };
     Picture out(s.prompter.Width, s.prompter.Height);
     double y = 2000;
     s.prompter.setPosition(y);
     renderer.Render(out.graphics(), nullptr);
-    const int64_t bands = renderer.BandsDrawn();
+    const int64_t bands = s.prompter.BandsDrawn();
     int64_t frames = 0;
     for (auto _ : state) {
         y = steady ? y + 1 : 2000 + (frames % 100);
@@ -105,7 +105,7 @@ void BM_DirectFrame(benchmark::State& state)
         ++frames;
     }
     out.graphics().flush();
-    state.counters["bands_per_frame"] = double(renderer.BandsDrawn() - bands) / double(std::max<int64_t>(frames, 1));
+    state.counters["bands_per_frame"] = double(s.prompter.BandsDrawn() - bands) / double(std::max<int64_t>(frames, 1));
 }
 BENCHMARK(BM_DirectFrame)
     ->ArgNames({"width", "pages", "steady"})
@@ -141,18 +141,21 @@ void BM_OpenGLFrame(benchmark::State& state)
     surface.SetupViewport();
     double y = 2000;
     s.prompter.setPosition(y);
-    s.prompter.Render(&context);
-    const int64_t bands = s.prompter.TileBandsDrawn();
+    const auto render = [&] {
+        PrompterGLFrame::Draw(s.prompter.DescribeFrame(false, 1.0), context, PrompterFrame::Output::Operator);
+    };
+    render();
+    const int64_t bands = s.prompter.BandsDrawn();
     int64_t frames = 0;
     const bool finish = state.range(2) != 0;
     for (auto _ : state) {
         s.prompter.setPosition(++y + 0.5);
-        s.prompter.Render(&context);
+        render();
         if (finish && f)
             f->glFinish();
         ++frames;
     }
-    state.counters["bands_per_frame"] = double(s.prompter.TileBandsDrawn() - bands) / double(std::max<int64_t>(frames, 1));
+    state.counters["bands_per_frame"] = double(s.prompter.BandsDrawn() - bands) / double(std::max<int64_t>(frames, 1));
     context.Destroy();
     surface.doneCurrent();
 }

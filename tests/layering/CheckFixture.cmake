@@ -19,7 +19,11 @@ set(expected
   "prompter/engine/ccShow.h:3: includes prompter/windows/winTime.h from a header: back references"
   "prompter/Loose.cpp:1: prompter room '' is not in the order"
   "prompter/windows/winShow.cpp:4: includes prompter/direct/clsCanvas.h: prompter/windows/ reaches the drawing only through prompter/paths/"
-  "15 violations of the layering")
+  "prompter/engine/clsFrame.cpp:4: includes prompter/gl/PrompterGL.h: prompter room engine/ sits below gl/"
+  "prompter/gl/clsSurface.cpp:5: includes prompter/direct/clsRenderer.h: the two drawing paths stand apart"
+  "prompter/direct/clsRenderer.cpp:4: includes prompter/gl/clsSurface.h: the two drawing paths stand apart"
+  "prompter/paths/PrompterGLPath.cpp:5: includes prompter/direct/clsRenderer.h: the two drawing paths stand apart"
+  "19 violations of the layering")
 set(failed FALSE)
 if(NOT status EQUAL 1)
   message(SEND_ERROR "the check ended with status '${status}', not 1 for a tree with faults")

@@ -12,12 +12,14 @@
 //   <- undo <- view in the same way. Three back-reference headers may be
 //   included upward, from .cpp files only: every object reaches its view and
 //   its document, an item reaches its paragraph (see kBackReferences).
-// - The prompter's rooms stack screens <- strip <- gl <- engine <- direct <-
+// - The prompter's rooms stack screens <- strip <- engine <- gl, direct <-
 //   paths <- windows in the same way; two back-reference headers may be
 //   included upward from .cpp files: the strip reads its engine, and the
 //   engine's fit-to-time command opens its dialog (see
-//   kPrompterBackReferences). The windows reach the two ways of drawing
-//   (gl/, direct/) only through the drawing paths of paths/.
+//   kPrompterBackReferences). The two ways of drawing (gl/, direct/) stand
+//   side by side and never include each other, nor does the one's path in
+//   paths/ include the other; the windows reach them only through the
+//   drawing paths of paths/ (kPrompterSealedRooms).
 // - The platform layer holds three rooms: text/ (strings, metrics, shaping,
 //   boundaries, bidirectional order), draw/ (painting, pictures, canvases,
 //   printing) and system/ (files, timers, threads, desktop services). text/
@@ -27,6 +29,9 @@
 // - QPainter (and its helpers) appears only in platform/draw/.
 // - Widget and user-interaction classes of Qt (and QImage, whose pixels belong
 //   to platform/draw/Picture) appear neither in rtf/ nor in the engine outside view/.
+//
+// Every include form is read: "..." and <...> alike (an angle-bracket path
+// that starts with one of the source folders is the tree's own header).
 //
 // Each violation is printed as "file:line: what: why". The exit status is 0
 // for a clean tree, 1 when something was found and 2 for a wrong call.
@@ -81,18 +86,23 @@ const std::vector<BackReference> kBackReferences = {
 // Rank of each room of the prompter, and the headers rooms below them may
 // include from .cpp files.
 const std::map<std::string, int> kPrompterRanks = {
-    {"screens", 0}, {"strip", 1}, {"gl", 2}, {"engine", 3}, {"direct", 4}, {"paths", 5}, {"windows", 6},
+    {"screens", 0}, {"strip", 1}, {"engine", 2}, {"gl", 3}, {"direct", 3}, {"paths", 4}, {"windows", 5},
 };
-const char* const kPrompterOrder = "screens <- strip <- gl <- engine <- direct <- paths <- windows";
-// Rooms a room may not include although they sit below it: what it reaches
-// of them goes through a room between.
+const char* const kPrompterOrder = "screens <- strip <- engine <- gl, direct <- paths <- windows";
+// Rooms a room (or the files of it whose names start so) may not include
+// although they sit below it or beside it.
 struct SealedRooms {
     std::string room;
+    std::string filePrefix;  // empty: every file of the room
     std::set<std::string> sealed;
-    const char* through;
+    const char* why;
 };
 const std::vector<SealedRooms> kPrompterSealedRooms = {
-    {"windows", {"gl", "direct"}, "prompter/windows/ reaches the drawing only through prompter/paths/"},
+    {"windows", "", {"gl", "direct"}, "prompter/windows/ reaches the drawing only through prompter/paths/"},
+    {"gl", "", {"direct"}, "the two drawing paths stand apart: each draws the engine's frame on its own"},
+    {"direct", "", {"gl"}, "the two drawing paths stand apart: each draws the engine's frame on its own"},
+    {"paths", "PrompterGLPath", {"direct"}, "the two drawing paths stand apart: the OpenGL path uses no direct drawing"},
+    {"paths", "PrompterDirectPath", {"gl"}, "the two drawing paths stand apart: the direct path uses no OpenGL drawing"},
 };
 const std::vector<BackReference> kPrompterBackReferences = {
     {"prompter/engine/clsPrompter.h", {"strip"}, "the strip reads and steers its engine"},
@@ -274,13 +284,20 @@ public:
 private:
     void report(const std::string& file, int line, const std::string& what) { violations.push_back({file, line, what}); }
 
+    // A path that starts with one of the source folders, normalised; else "".
+    static std::string resolveFromRoot(const std::string& path)
+    {
+        const fs::path asWritten(path);
+        const std::string first = asWritten.begin() == asWritten.end() ? "" : asWritten.begin()->string();
+        return kFolderRanks.count(first) ? asWritten.lexically_normal().generic_string() : "";
+    }
+
     // The included path relative to the root, or "" for a header from outside.
     std::string resolve(const fs::path& file, const std::string& path) const
     {
         const fs::path asWritten(path);
-        const std::string first = asWritten.begin() == asWritten.end() ? "" : asWritten.begin()->string();
-        if (kFolderRanks.count(first))
-            return asWritten.lexically_normal().generic_string();
+        if (std::string fromRoot = resolveFromRoot(path); !fromRoot.empty())
+            return fromRoot;
         // A path relative to the including file, if it lands inside the root.
         const fs::path beside = (file.parent_path() / asWritten).lexically_normal();
         const fs::path relative = beside.lexically_relative(root);
@@ -300,13 +317,17 @@ private:
         i = line.find_first_not_of(" \t", i + 1);
         if (i == std::string::npos || line.compare(i, 7, "include") != 0)
             return;
-        const size_t open = line.find('"', i);
+        const size_t open = line.find_first_of("\"<", i + 7);
         if (open == std::string::npos)
-            return;  // <...> headers come from outside; their names are checked as code
-        const size_t close = line.find('"', open + 1);
+            return;
+        const bool angle = line[open] == '<';
+        const size_t close = line.find(angle ? '>' : '"', open + 1);
         if (close == std::string::npos)
             return;
-        const std::string target = resolve(file, line.substr(open + 1, close - open - 1));
+        // An angle-bracket path is searched for on the include path only,
+        // never beside the file: the tree's own when it starts with a folder.
+        const std::string written = line.substr(open + 1, close - open - 1);
+        const std::string target = angle ? resolveFromRoot(written) : resolve(file, written);
         if (target.empty() || top.empty())
             return;  // outside the tree, or a file in the root (main.cpp) that may include anything
         const auto [targetTop, targetSub] = foldersOf(fs::path(target));
@@ -338,9 +359,10 @@ private:
         if (found->second <= order.ranks.at(sub)) {
             if (top != "prompter")
                 return;
+            const std::string name = file.filename().string();
             for (const SealedRooms& rule : kPrompterSealedRooms)
-                if (rule.room == sub && rule.sealed.count(targetSub))
-                    report(shown, number, "includes " + target + ": " + rule.through);
+                if (rule.room == sub && rule.sealed.count(targetSub) && name.rfind(rule.filePrefix, 0) == 0)
+                    report(shown, number, "includes " + target + ": " + rule.why);
             return;
         }
         for (const BackReference& back : order.backReferences) {

@@ -48,7 +48,7 @@ protected:
         prompter.BackgroundColor = Color(kPaper);
         prompter.CueColor = Color(kCue);
         prompter.Margin = 10;
-        renderer.dualScreenMode = [this] { return dual; };
+        prompter.twoScreenShow = [this] { return dual; };
     }
 
     // The frame as it is drawn whole: fill, then the text of the whole height.
@@ -119,18 +119,29 @@ TEST_F(DirectRendererTest, SteadyScrollingDrawsOneBandPer128PixelsAndChangesDrop
     addParagraphs(12, 5);
     compose();
     prompter.setPosition(0);
-    renderer.PrepareBands();
-    EXPECT_EQ(renderer.BandsDrawn(), 4); // 0 to 399: bands 0 to 3
-    int64_t before = renderer.BandsDrawn();
+    prompter.PrepareBands();
+    EXPECT_EQ(prompter.BandsDrawn(), 4); // 0 to 399: bands 0 to 3
+    int64_t before = prompter.BandsDrawn();
     for (int y = 0; y <= 1280; ++y) {
         prompter.setPosition(y);
         render();
-        ASSERT_LE(renderer.BandsDrawn() - before, 1) << "at " << y;
-        before = renderer.BandsDrawn();
+        ASSERT_LE(prompter.BandsDrawn() - before, 1) << "at " << y;
+        before = prompter.BandsDrawn();
     }
-    EXPECT_EQ(renderer.BandsDrawn(), 4 + 10); // bands 4 to 13 came into view
+    EXPECT_EQ(prompter.BandsDrawn(), 4 + 10); // bands 4 to 13 came into view
     render();
-    EXPECT_EQ(renderer.BandsDrawn(), 14) << "a still frame draws no band";
+    EXPECT_EQ(prompter.BandsDrawn(), 14) << "a still frame draws no band";
+    // Back and forth across a band's edge (bands 9 to 12 shown, then 10 to
+    // 13): the ring keeps every band either side.
+    prompter.setPosition(1250);
+    render();
+    before = prompter.BandsDrawn();
+    for (int i = 0; i < 4; ++i)
+        for (const double y : {1290.0, 1250.0}) {
+            prompter.setPosition(y);
+            render();
+        }
+    EXPECT_EQ(prompter.BandsDrawn(), before) << "no band drawn again";
 
     // Each change draws the shown bands anew, and the frame is right after it.
     const std::vector<std::function<void()>> changes = {
@@ -143,9 +154,9 @@ TEST_F(DirectRendererTest, SteadyScrollingDrawsOneBandPer128PixelsAndChangesDrop
     };
     for (size_t i = 0; i < changes.size(); ++i) {
         changes[i]();
-        before = renderer.BandsDrawn();
+        before = prompter.BandsDrawn();
         const QImage frame = render();
-        EXPECT_GE(renderer.BandsDrawn() - before, 3) << "change " << i;
+        EXPECT_GE(prompter.BandsDrawn() - before, 3) << "change " << i;
         EXPECT_EQ(frameDifference(frame, wholeFrame()), "") << "change " << i;
     }
 }

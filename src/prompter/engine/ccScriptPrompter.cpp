@@ -41,6 +41,7 @@ ccScriptPrompter::ccScriptPrompter(QWidget* parent, bool mini) : QWidget(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
     m_oPrompter.bMiniPrompter = mini;
+    m_oPrompter.twoScreenShow = [this] { return dualScreenMode ? dualScreenMode() : mPrompter::DualScreenMode(); };
     // A held key's repeats are told from new presses (HandleKeyEvent).
     KeyRepeat::watch();
 

@@ -207,7 +207,7 @@ public:
     // Changes the speed shown in a script's editor window (set by the editor layer).
     static std::function<void(IScriptEditorWindow* editor, double speed)>& editorSpeedHook();
     // Whether the system prompts on two screens; mPrompter::DualScreenMode
-    // unless replaced.
+    // unless replaced. The engine asks it for the operator's mirroring.
     std::function<bool()> dualScreenMode;
 
 private:

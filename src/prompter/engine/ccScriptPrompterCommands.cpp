@@ -162,8 +162,9 @@ void ccScriptPrompter::ChangeCuePosition(int32_t y)
     if (m_bBuilding)
         return;
     StopAnimation();
-    const bool dual = dualScreenMode ? dualScreenMode() : mPrompter::DualScreenMode();
-    if (!dual && m_oPrompter.MirrorVertical)
+    // A click on an operator's picture shown upside down counts from the
+    // other edge.
+    if (m_oPrompter.OperatorMirror().vertical)
         y = m_oPrompter.Height - y;
     m_oPrompter.setCuePosition(y);
     if (m_wPrompter)

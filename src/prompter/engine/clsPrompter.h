@@ -17,22 +17,25 @@
 //
 // Implemented over clsPrompter.cpp (state, speed and scrolling),
 // clsPrompterNavigation.cpp (visible slices, the line at the cue, jumps,
-// time) and clsPrompterPointer.cpp (hit tests and pointer routing).
+// time), clsPrompterPointer.cpp (hit tests and pointer routing) and
+// clsPrompterFrame.cpp (what a frame shows, for either drawing path).
 
 #include "platform/draw/Color.h"
+#include "prompter/engine/PrompterFrame.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class FTLine;
 class FTPage;
 class Graphics;
 class IPrompterWindow;
-class clsDisplayContext;
+class Picture;
+class PrompterBands;
 class clsPrompterDoc;
-class clsPrompterTileRing;
 class QImage;
 class clsPrompterToolbar;
 class clsScript;
@@ -157,11 +160,6 @@ public:
     // --- drawing ------------------------------------------------------------------------
     // A band of the script's text: forwards to the document's DrawText.
     virtual void DrawText(Graphics& g, int32_t top, int32_t left, int32_t height);
-    // The time box in the rectangle: remaining time when ShowTimeRemaining,
-    // else the elapsed time, as "mm:ss". Leaves g's colour at CueColor.
-    virtual void DrawTime(Graphics& g, int32_t x, int32_t y, int32_t width, int32_t height);
-    // The strip's picture at g's top left corner; nothing without a strip.
-    virtual void DrawControls(Graphics& g);
     // The word under the travelling position of the current line, in
     // display x; width 0 when no word stands there.
     virtual void FindCurrentWordBounds(int32_t& left, int32_t& width);
@@ -173,25 +171,31 @@ public:
     // Raised by every ResetDisplay: what a renderer drew from the text
     // before is stale when it changed.
     int32_t DisplayGeneration() const { return m_iDisplayGeneration; }
-
-    // --- the OpenGL frame (the surface's context current) -------------------------
-    // One frame into the context: text tiles, cue, time box, progress and
-    // cue-adjustment markers under the mirrored projection, the strip
-    // upright over them. Nothing without a context.
-    virtual void Render(clsDisplayContext* context);
-    // Draws the bands the present position shows that the tile ring does
-    // not hold yet; the windows call it after a reset, before the frame
-    // timer starts again.
-    void PrepareTiles();
-    int32_t DisplayColumns() const;
-    int32_t DisplayRows() const;
-    // Bands drawn into the tile ring since construction.
-    int64_t TileBandsDrawn() const;
     // The time box's picture: the seconds as "mm:ss" in a box open at the top.
     static QImage CreateTimerPicture(int32_t seconds, int32_t width, int32_t height);
-    // The cue pointer and the cue-adjustment marker under the projection.
-    virtual void DrawCue();
-    virtual void DrawCueAdjustment(int32_t y);
+
+    // --- what a frame shows (clsPrompterFrame.cpp) -----------------------------------
+    // The frame of the present state, for the drawing paths to draw: the
+    // bands of the text (drawn first where the ring lacks them), the marks,
+    // the strip prepared at stripPixelRatio (0 leaves its ratio), and each
+    // output's mirroring with the talent's output shown or not. Valid until
+    // the next call.
+    const PrompterFrame& DescribeFrame(bool talentShown, double stripPixelRatio);
+    // Draws the bands the present position shows that the ring does not
+    // hold yet; the windows call it after a reset, before the frame timer
+    // starts again, so the first frames draw no text.
+    void PrepareBands();
+    // Rows of the band ring for the present height.
+    int32_t DisplayRows() const;
+    // Bands drawn into the ring since construction.
+    int64_t BandsDrawn() const;
+    // Whether the show is a two-screen one (the operator's screen and the
+    // talent's); none: a single screen.
+    std::function<bool()> twoScreenShow;
+    // How the operator's output shows the frame: unmirrored in a two-screen
+    // show or beside a talent output, else as the talent's (the settings).
+    PrompterFrame::Mirror OperatorMirror(bool talentShown = false) const;
+    PrompterFrame::Mirror TalentMirror() const;
 
     // --- navigation and timing -------------------------------------------------------
     virtual void GotoBeginning();
@@ -251,7 +255,7 @@ public:
         bool controlsVisible = false, running = false, stripDirty = false, hasNextScript = false,
              hasPreviousScript = false;
         int32_t stripVersion = 0;
-        bool mirrorHorizontal = false, mirrorVertical = false;
+        PrompterFrame::Mirror operatorMirror, talentMirror;
         const void* document = nullptr;
         bool operator==(const FrameState&) const = default;
     };
@@ -269,19 +273,8 @@ private:
     // neighbours, and the settings and fit-to-time buttons greyed while
     // the text runs (a dialog is opened from a resting prompter).
     void PrepareStrip(clsPrompterToolbar& strip);
-    void DrawText(clsDisplayContext& context);
-    void CreateRowTiles(const QImage& rowPicture, int32_t screenRow, int32_t ringOffset, int32_t firstBand);
-    void DrawTime(clsDisplayContext& context);
-    void DrawProgress(double position, int32_t height);
-    void DrawControls(clsDisplayContext& context);
-    void DrawArrow(int32_t x, int32_t y);
-    void DrawCircle(int32_t x, int32_t y, float radius);
-    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    void DrawRect(int32_t x, int32_t y, int32_t width, int32_t height);
-    void DrawVerticalLineCue(int32_t x);
-    void SetGLCueColor();
-    // The ring for the present geometry, dropped when it changed.
-    clsPrompterTileRing& TileRing();
+    // The cue pointer of the present style, as marks.
+    void DescribeCue(std::vector<PrompterFrame::Mark>& marks);
 
     double ActualSpeedPPS() const;
     void OnStateChanged();
@@ -309,5 +302,8 @@ private:
     std::unique_ptr<clsPrompterToolbar> m_oControls;
     std::weak_ptr<clsPrompterDoc> m_oDoc;
     std::shared_ptr<clsScript> m_oScript;
-    std::unique_ptr<clsPrompterTileRing> m_oTileRing;
+    std::unique_ptr<PrompterBands> m_oBands;
+    PrompterFrame m_frame;
+    std::unique_ptr<Picture> m_oTimeBox;
+    int32_t m_iTimeBoxSeconds = 0;
 };

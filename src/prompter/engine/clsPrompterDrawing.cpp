@@ -1,5 +1,5 @@
-// The engine's drawing into a graphics: time box, strip and the word that
-// the Highlight-Word cue frames.
+// What the engine's frame takes from elsewhere: the time box's text, the
+// strip's buttons, the word that the Highlight-Word cue frames.
 
 #include "prompter/engine/clsPrompter.h"
 
@@ -19,9 +19,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr uint32_t kTimeBoxFill = 0x646567;
-constexpr uint32_t kTimeBoxInk = 0xD1D2D3;
-
 void appendTwoDigits(std::u32string& s, int32_t v)
 {
     if (v < 10)
@@ -49,24 +46,6 @@ int32_t clsPrompter::TimeBoxSeconds() const
     return static_cast<int32_t>(std::lround(m_dPromptTimeMs / 1000.0));
 }
 
-void clsPrompter::DrawTime(Graphics& g, int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    const std::u32string text = TimeText(TimeBoxSeconds());
-    g.setForeColor(Color(kTimeBoxFill));
-    g.fillRect(x, y, width, height);
-    g.setItalic(false);
-    g.setBold(false);
-    g.setUnderline(false);
-    g.setTextFont(QStringLiteral("System"));
-    g.setTextSize(20);
-    g.setForeColor(Color(kTimeBoxInk));
-    g.drawRect(x, y, width, height);
-    const double left = x + width / 2.0 - g.stringWidth(text) / 2.0;
-    const double baseline = y + height / 2.0 - g.textHeight() / 2.0 + g.textAscent();
-    g.drawString(text, static_cast<int32_t>(left), static_cast<int32_t>(baseline));
-    g.setForeColor(CueColor);
-}
-
 void clsPrompter::PrepareStrip(clsPrompterToolbar& strip)
 {
     strip.setWidth(Width);
@@ -80,19 +59,6 @@ void clsPrompter::PrepareStrip(clsPrompterToolbar& strip)
         b->setEnabled(!IsRunning());
     if (clsPrompterButton* b = strip.FitToTimeButton())
         b->setEnabled(!IsRunning());
-}
-
-void clsPrompter::DrawControls(Graphics& g)
-{
-    clsPrompterToolbar* strip = m_oControls.get();
-    if (!strip)
-        return;
-    PrepareStrip(*strip);
-    strip->setDevicePixelRatio(g.devicePixelRatio());
-    if (strip->IsUpdateRequired())
-        strip->Update();
-    if (const Picture* picture = strip->DisplayPicture())
-        g.drawPicture(*picture, 0, 0);
 }
 
 void clsPrompter::FindCurrentWordBounds(int32_t& left, int32_t& width)
@@ -179,8 +145,8 @@ clsPrompter::FrameState clsPrompter::CurrentFrameState() const
         s.hasNextScript = m_oScript->ScriptManager->HasNextScript(m_oScript.get());
         s.hasPreviousScript = m_oScript->ScriptManager->HasPreviousScript(m_oScript.get());
     }
-    s.mirrorHorizontal = MirrorHorizontal;
-    s.mirrorVertical = MirrorVertical;
+    s.operatorMirror = OperatorMirror();
+    s.talentMirror = TalentMirror();
     s.document = m_oDoc.lock().get();
     return s;
 }

@@ -18,7 +18,7 @@ PrompterDirectPath::PrompterDirectPath(ccScriptPrompter& container)
     : PrompterDrawingPath(container), m_renderer(std::make_unique<clsPrompterDirectRenderer>(container.oPrompter()))
 {
     // Drawing is ready before the binding, which may start the frame timer.
-    container.prepareFrame = [this] { m_renderer->PrepareBands(); };
+    container.prepareFrame = [&container] { container.oPrompter().PrepareBands(); };
 }
 
 PrompterDirectPath::~PrompterDirectPath() = default;

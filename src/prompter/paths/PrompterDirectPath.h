@@ -1,11 +1,11 @@
 #pragma once
 // The direct drawing path: each output is a canvas, and one renderer call
-// per frame composes the engine's frame in the canvases' frame pictures
-// (the operator's unmirrored with the strip, the talent's mirrored without
-// it; a single output mirrored by the engine's flags), which the canvases
-// then show. Nothing is cached between frames but the renderer's bands, so
-// a display reset has nothing to throw away, and the timer is paced by
-// its own period. One frame serves both screens: it fits both.
+// per frame draws the engine's description of the frame in the canvases'
+// frame pictures (each output mirrored as the description says, the strip
+// on the operator's), which the canvases then show. Nothing is cached
+// between frames but the frame buffer (the bands are the engine's), so a
+// display reset has nothing to throw away, and the timer is paced by its
+// own period. One frame serves both screens: it fits both.
 
 #include "prompter/paths/PrompterDrawingPath.h"
 
@@ -29,7 +29,6 @@ public:
     QWidget* Picture(Output output) const override;
     void DropPicture(Output) override {}
     void PlacePicture(Output output, const QRect& shown, const QSize& prompter) override;
-    void SetMirror(Output, bool, bool) override {}
     void TakeBackground() override;
     void Render() override;
     void ResetDisplay() override {}

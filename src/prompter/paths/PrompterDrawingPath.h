@@ -8,8 +8,10 @@
 // the same on both paths.
 //
 // A path draws up to two outputs of one container's engine: the operator's
-// picture (with the control strip) and the talent's (mirrored as the
-// settings say, without the strip). Each output's picture is a child widget
+// picture (with the control strip) and the talent's (without the strip).
+// What a frame shows, and how each output mirrors it, is the engine's
+// description of the frame (clsPrompter::DescribeFrame); a path draws it
+// and decides nothing of it. Each output's picture is a child widget
 // of the window that shows it; a window that goes takes its picture along
 // and tells the path first (DropPicture).
 
@@ -40,9 +42,6 @@ public:
     // The picture at `shown` in its holder, laid out for a prompter of
     // `prompter` (the engine's size).
     virtual void PlacePicture(Output output, const QRect& shown, const QSize& prompter) = 0;
-    // The output's mirroring, where the path mirrors per output; the direct
-    // path's renderer mirrors by the engine's own flags and ignores this.
-    virtual void SetMirror(Output output, bool horizontal, bool vertical) = 0;
     // What a picture shows before its first frame: the settings' prompter
     // background.
     virtual void TakeBackground() = 0;

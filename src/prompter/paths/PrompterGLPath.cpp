@@ -2,8 +2,8 @@
 
 #include "platform/draw/Picture.h"
 #include "app/settings/mPreferences.h"
-#include "prompter/direct/clsPrompterDirectRenderer.h"
 #include "prompter/engine/ccScriptPrompter.h"
+#include "prompter/gl/PrompterGLFrame.h"
 #include "prompter/gl/clsDisplayContext.h"
 #include "prompter/gl/clsPrompterSurface.h"
 #include "prompter/screens/mPrompterScreens.h"
@@ -22,7 +22,7 @@ PrompterGLPath::PrompterGLPath(ccScriptPrompter& container) : PrompterDrawingPat
         const double rate = s && s->refreshRate() > 1.0 ? s->refreshRate() : 60.0;
         return static_cast<int>(std::lround(1500.0 / rate));
     };
-    container.prepareFrame = [&container] { container.oPrompter().PrepareTiles(); };
+    container.prepareFrame = [&container] { container.oPrompter().PrepareBands(); };
 }
 
 PrompterGLPath::~PrompterGLPath()
@@ -50,7 +50,14 @@ QWidget* PrompterGLPath::MakePicture(Output output, QWidget* holder)
     surface->onRender = [this, output, &box] {
         ++screen(output).frames;
         ccScriptPrompter::FrameDrawing();
-        box.oPrompter().Render(screen(output).context.get());
+        if (clsDisplayContext* context = screen(output).context.get()) {
+            // The strip is made for the operator's surface, whichever draws.
+            const clsPrompterSurface* shown = Surface(Output::Operator);
+            const PrompterFrame& frame = box.oPrompter().DescribeFrame(
+                screen(Output::Talent).surface != nullptr, shown ? shown->devicePixelRatioF() : 1.0);
+            PrompterGLFrame::Draw(frame, *context,
+                                  output == Output::Operator ? PrompterFrame::Output::Operator : PrompterFrame::Output::Talent);
+        }
         box.FrameDrawn();
     };
     surface->renderFailed = [&box](const std::exception_ptr& error) { box.FrameFailed(error); };
@@ -102,14 +109,6 @@ void PrompterGLPath::PlacePicture(Output output, const QRect& shown, const QSize
     surface->setGeometry(shown);
     surface->PrompterWidth = prompter.width();
     surface->PrompterHeight = prompter.height();
-}
-
-void PrompterGLPath::SetMirror(Output output, bool horizontal, bool vertical)
-{
-    if (clsPrompterSurface* surface = Surface(output)) {
-        surface->HorizontalMirror = horizontal;
-        surface->VerticalMirror = vertical;
-    }
 }
 
 void PrompterGLPath::TakeBackground()
@@ -164,13 +163,13 @@ QSize PrompterGLPath::PictureSize(const QSize&, const QSize& talentScreen) const
 
 std::shared_ptr<::Picture> PrompterGLPath::StillPicture()
 {
+    // The operator's last frame as its surface shows it.
+    clsPrompterSurface* surface = Surface(Output::Operator);
     const clsPrompter& engine = container().oPrompter();
-    if (engine.Width <= 0 || engine.Height <= 0)
+    if (!surface || engine.Width <= 0 || engine.Height <= 0)
         return nullptr;
-    auto picture = std::make_shared<::Picture>(engine.Width, engine.Height);
-    clsPrompterDirectRenderer renderer(container().oPrompter());
-    renderer.PrepareBands();
-    renderer.Render(picture->graphics(), nullptr);
-    picture->graphics().flush();
-    return picture;
+    QImage frame = surface->grabFramebuffer();
+    if (frame.isNull())
+        return nullptr;
+    return std::make_shared<::Picture>(std::move(frame));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL drawing path: each output is a prompter surface with a display
-// context of its own (the engine's tile, strip and time textures), drawn at
-// the surface's next paint. The surface that waits for its display paces
+// context of its own (the textures of the engine's bands, strip and time
+// box), which draws the engine's description of the frame at the
+// surface's next paint. The surface that waits for its display paces
 // the frame timer; the timer's own firing, at one and a half refresh
 // periods, only stands in while no frame is presented. The talent's context
 // is made with its surface (it never has the strip); the operator's with
@@ -30,7 +31,6 @@ public:
     QWidget* Picture(Output output) const override;
     void DropPicture(Output output) override;
     void PlacePicture(Output output, const QRect& shown, const QSize& prompter) override;
-    void SetMirror(Output output, bool horizontal, bool vertical) override;
     void TakeBackground() override;
     void Render() override;
     void ResetDisplay() override;

@@ -101,7 +101,6 @@ void PrompterFullScreenShow::DisplayScript(const std::shared_ptr<clsScript>& scr
     if (placed && !m_wTalentScreen) {
         m_wTalentScreen = MakeTalentWindow();
         m_wTalentScreen->ccPrompter = &container;
-        path().SetMirror(Output::Talent, mPreferences::HorizontalMirror(), mPreferences::VerticalMirror());
     }
     if (placed)
         container.oPrompter().ShowControls = true;
@@ -181,9 +180,6 @@ void PrompterFullScreenShow::CreateOutputWindow()
         m_wOutputWindow = MakeOutputWindow();
         m_wOutputWindow->ccPrompter = ccPrompter();
     }
-    // In dual-screen mode the operator reads unmirrored.
-    if (!mPrompter::DualScreenMode())
-        path().SetMirror(Output::Operator, mPreferences::HorizontalMirror(), mPreferences::VerticalMirror());
     // The pacing is set before a new window exists: its surface's format
     // takes the swap interval.
     PaceFrames();
@@ -218,10 +214,6 @@ void PrompterFullScreenShow::PositionControls()
 
 void PrompterFullScreenShow::Reload()
 {
-    if (!mPreferences::DualScreenMode())
-        path().SetMirror(Output::Operator, mPreferences::HorizontalMirror(), mPreferences::VerticalMirror());
-    if (m_wTalentScreen)
-        path().SetMirror(Output::Talent, mPreferences::HorizontalMirror(), mPreferences::VerticalMirror());
     const QPointer<PrompterFullScreenShow> alive(this);
     ccPrompter()->Reload();
     if (alive)

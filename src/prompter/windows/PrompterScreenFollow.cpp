@@ -201,8 +201,6 @@ void PrompterScreenFollow::WaitWithoutOperatorScreen(QWidget* talent)
     WindowStacking::takeKeyboard(talent);
 }
 
-bool PrompterScreenFollow::OperatorMonitorPresent() const { return mPrompter::ScreenIndex(m_primaryName) >= 0; }
-
 bool PrompterScreenFollow::KeyboardAway() const
 {
     QWidget* keys = m_hooks.keyboardWindow ? m_hooks.keyboardWindow() : nullptr;

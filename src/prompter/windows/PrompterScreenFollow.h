@@ -78,8 +78,6 @@ public:
     // or the main screen while neither of the show's monitors is there. False
     // while the operator's windows wait minimised.
     bool OperatorPictureShown() const { return m_operatorPictureShown; }
-    // Whether the operator's own monitor (by its name) is there now.
-    bool OperatorMonitorPresent() const;
     bool TalentScreenPresent() const { return m_talentPresent; }
 
     // The screens changed: the show's windows follow. False when the show

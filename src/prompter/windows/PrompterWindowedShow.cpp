@@ -66,7 +66,6 @@ void PrompterWindowedShow::PositionControls()
     const QRect picture = m_picture->geometry();
     path().PlacePicture(Output::Operator, picture, picture.size());
     container.PrompterResized(picture.width(), picture.height());
-    path().SetMirror(Output::Operator, mPreferences::HorizontalMirror(), mPreferences::VerticalMirror());
 }
 
 void PrompterWindowedShow::Reload()

@@ -1,22 +1,26 @@
 // Real OpenGL frames (Mesa's software renderer under Xvfb) from the
 // prompter's surface, read back with grabFramebuffer and compared with the
-// direct renderer's frames; counters of the OpenGL layer over scrolling.
+// direct renderer's frames of the same description; counters of the
+// OpenGL layer over scrolling.
 
 #include "PrompterFixture.h"
 
 #include "platform/draw/Graphics.h"
 #include "platform/draw/Picture.h"
-#include "prompter/gl/PrompterGL.h"
-#include "prompter/gl/clsDisplayContext.h"
 #include "prompter/direct/clsPrompterDirectRenderer.h"
+#include "prompter/gl/PrompterGL.h"
+#include "prompter/gl/PrompterGLFrame.h"
+#include "prompter/gl/clsDisplayContext.h"
 #include "prompter/gl/clsPrompterSurface.h"
-#include "prompter/strip/clsPrompterToolbar.h"
 #include "prompter/gl/clsTexture.h"
+#include "prompter/strip/clsPrompterToolbar.h"
 
 #include <QDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -37,8 +41,14 @@ class Screen {
 public:
     explicit Screen(clsPrompter& prompter, bool toolbar = true)
     {
+        using Output = PrompterFrame::Output;
         surface.resize(kW, kH);
-        surface.onRender = [this, &prompter] { prompter.Render(context.get()); };
+        surface.onRender = [this, &prompter, toolbar] {
+            // A description handed in is drawn as it stands; else the
+            // engine's present one.
+            const PrompterFrame& frame = given ? *given : prompter.DescribeFrame(false, surface.devicePixelRatioF());
+            PrompterGLFrame::Draw(frame, *context, toolbar ? Output::Operator : Output::Talent);
+        };
         context = std::make_unique<clsDisplayContext>(&surface);
         context->bHasToolbar = toolbar;
         surface.show();
@@ -53,6 +63,7 @@ public:
 
     clsPrompterSurface surface;
     std::unique_ptr<clsDisplayContext> context;
+    const PrompterFrame* given = nullptr;
 };
 
 void save(const QImage& image, const QString& name)
@@ -73,7 +84,6 @@ protected:
         prompter.CueColor = Color(kCue);
         addParagraphs(12, 5);
         compose();
-        direct.dualScreenMode = [] { return false; };
     }
 
     QImage directFrame()
@@ -172,11 +182,11 @@ TEST_F(PrompterSurfaceTest, ScrollingDrawsAndUploadsOneRingRowPer128PixelsAndCon
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen.surface));
     prompter.setPosition(0);
     screen.frame();
-    const int64_t columns = prompter.DisplayColumns();
+    const int64_t columns = PrompterGLFrame::Columns(prompter.Width);
     auto& counters = PrompterGL::counters();
 
     int64_t uploads = counters.uploads;
-    int64_t bands = prompter.TileBandsDrawn();
+    int64_t bands = prompter.BandsDrawn();
     screen.frame();
     EXPECT_EQ(counters.uploads - uploads, 0) << "a still frame uploads nothing";
 
@@ -184,7 +194,7 @@ TEST_F(PrompterSurfaceTest, ScrollingDrawsAndUploadsOneRingRowPer128PixelsAndCon
         prompter.setPosition(y);
         screen.frame();
     }
-    EXPECT_EQ(prompter.TileBandsDrawn() - bands, 2);
+    EXPECT_EQ(prompter.BandsDrawn() - bands, 2);
     EXPECT_EQ(counters.uploads - uploads, 2 * columns) << "one ring row a band, no strip, no time box";
 
     // The strip is uploaded again only when its picture changed.
@@ -196,13 +206,13 @@ TEST_F(PrompterSurfaceTest, ScrollingDrawsAndUploadsOneRingRowPer128PixelsAndCon
     EXPECT_EQ(counters.uploads - uploads, pieces);
 
     // A second surface uploads the shared tiles; nothing is drawn again.
-    bands = prompter.TileBandsDrawn();
+    bands = prompter.BandsDrawn();
     uploads = counters.uploads;
     Screen talent(prompter, false);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&talent.surface));
     talent.frame();
-    EXPECT_EQ(prompter.TileBandsDrawn(), bands);
-    EXPECT_EQ(counters.uploads - uploads, prompter.DisplayRows() * columns + 1) << "its tiles and its time box";
+    EXPECT_EQ(prompter.BandsDrawn(), bands);
+    EXPECT_EQ(counters.uploads - uploads, 4 * columns + 1) << "the tiles of bands 2 to 5, and its time box";
 
     // Three seconds of still frames: the time box once a second, nothing else.
     prompter.Speed = 0;
@@ -228,7 +238,7 @@ TEST_F(PrompterSurfaceTest, MirroringScalesOnlyWithAFlagAndKeepsTheStripUpright)
     const QImage plain = screen.frame();
     EXPECT_EQ(counters.scales, scales) << "no glScalef without a mirror flag";
 
-    screen.surface.HorizontalMirror = true;
+    prompter.MirrorHorizontal = true;
     scales = counters.scales;
     const QImage mirrored = screen.frame();
     save(mirrored, QStringLiteral("prompter-gl-mirrored"));
@@ -286,3 +296,135 @@ TEST_F(PrompterSurfaceTest, CueShapesStandWhereTheDirectPathDrawsThem)
 }
 
 } // namespace
+
+namespace {
+
+// Green ahead of red and blue: a cue pixel or the smoothed edge of one.
+bool greenish(QRgb c) { return qGreen(c) - std::max(qRed(c), qBlue(c)) > 30; }
+
+// Where an image's pixels pass a test, and whether one does near a pixel.
+class Mask {
+public:
+    Mask(const QImage& image, bool (*test)(QRgb)) : m_width(image.width()), m_height(image.height())
+    {
+        m_on.resize(size_t(m_width) * m_height);
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+                m_on[size_t(y) * m_width + x] = test(image.pixel(x, y));
+    }
+    bool at(int x, int y) const { return m_on[size_t(y) * m_width + x]; }
+    bool near(int x, int y, int reach) const
+    {
+        for (int py = std::max(y - reach, 0); py <= std::min(y + reach, m_height - 1); ++py)
+            for (int px = std::max(x - reach, 0); px <= std::min(x + reach, m_width - 1); ++px)
+                if (at(px, py))
+                    return true;
+        return false;
+    }
+
+private:
+    int m_width, m_height;
+    std::vector<uint8_t> m_on;
+};
+
+// One frame as OpenGL drew it against the direct frame of the same
+// description (the viewport at (1, 1) shows direct (x, y) at (x + 1, y - 1)):
+// cue pixels of either without one of the other a pixel around, and the
+// largest gap elsewhere (text, strip, time box, background).
+struct FrameMatch {
+    int missed = 0, extra = 0, gap = 0;
+};
+
+FrameMatch match(const QImage& gl, const QImage& d)
+{
+    const Mask glCue(gl, nearCue), dCue(d, nearCue), glGreen(gl, greenish), dGreen(d, greenish);
+    FrameMatch m;
+    for (int y = 1; y < d.height() - 1; ++y)
+        for (int x = 1; x < d.width() - 2; ++x) {
+            const int gx = x + 1;
+            const int gy = y - 1;
+            if (dCue.at(x, y) && !glCue.near(gx, gy, 1))
+                ++m.missed;
+            if (glCue.at(gx, gy) && !dCue.near(x, y, 1))
+                ++m.extra;
+            if (!dGreen.near(x, y, 2) && !glGreen.near(gx, gy, 2))
+                m.gap = std::max(m.gap, channelGap(gl.pixel(gx, gy), d.pixel(x, y)));
+        }
+    return m;
+}
+
+} // namespace
+
+TEST_F(PrompterSurfaceTest, OneDescriptionGivesTheSamePixelsOnBothPaths)
+{
+    prompter.Margin = 20;
+    prompter.SetToolbar(std::make_unique<clsPrompterToolbar>(prompter));
+    prompter.Toolbar()->setHeight(50);
+    prompter.setPosition(5);
+    prompter.AdvancePrompter(0);
+    Screen screen(prompter);
+    Screen talentScreen(prompter, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen.surface));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&talentScreen.surface));
+    struct Case {
+        const char* name;
+        int style;
+        bool horizontal, vertical;
+        bool strip, time, progress, adjustment, talent;
+    };
+    const Case cases[] = {
+        {"full-outline", 1, false, false, false, false, false, false, false},
+        {"arrow", 2, false, false, false, false, false, false, false},
+        {"single-line", 3, false, false, false, false, false, false, false},
+        {"moving-outline", 4, false, false, false, false, false, false, false},
+        {"moving-arrow", 5, false, false, false, false, false, false, false},
+        {"moving-line", 6, false, false, false, false, false, false, false},
+        {"ball", 7, false, false, false, false, false, false, false},
+        {"box", 8, false, false, false, false, false, false, false},
+        {"vertical-line", 9, false, false, false, false, false, false, false},
+        {"highlight-word", 10, false, false, false, false, false, false, false},
+        {"adjustment", 0, false, false, false, false, false, true, false},
+        {"strip-time-progress", 3, false, false, true, true, true, false, false},
+        {"mirrored", 2, true, false, true, true, true, true, false},
+        {"upside-down", 5, false, true, true, true, true, true, false},
+        {"turned", 7, true, true, false, true, true, true, false},
+        {"two-screens", 2, true, true, true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        prompter.PointerType = c.style;
+        prompter.MirrorHorizontal = c.horizontal;
+        prompter.MirrorVertical = c.vertical;
+        prompter.ShowControls = c.strip;
+        prompter.ShowTimeElapsed = c.time;
+        prompter.ShowProgress = c.progress;
+        prompter.MouseX = c.adjustment ? 10 : 0;
+        prompter.MouseY = 300;
+        prompter.twoScreenShow = [two = c.talent] { return two; };
+        const PrompterFrame frame = prompter.DescribeFrame(c.talent, 1.0);
+
+        Picture directOut(kW, kH);
+        Picture directTalent(kW, kH);
+        direct.Draw(frame, directOut.graphics(), c.talent ? &directTalent.graphics() : nullptr);
+        screen.given = &frame;
+        talentScreen.given = &frame;
+        const QImage gl = screen.frame();
+        const QImage d = directOut.image().convertToFormat(QImage::Format_RGB32);
+        const QString name = QStringLiteral("prompter-both-") + QLatin1String(c.name);
+        save(gl, name + QStringLiteral("-gl"));
+        save(d, name + QStringLiteral("-direct"));
+        const FrameMatch m = match(gl, d);
+        EXPECT_EQ(m.missed, 0) << c.name << ": cue pixels of the direct frame OpenGL lacks";
+        EXPECT_EQ(m.extra, 0) << c.name << ": cue pixels of the OpenGL frame the direct one lacks";
+        EXPECT_LE(m.gap, 1) << c.name << ": text, strip or time box differ";
+        if (c.talent) {
+            const QImage glTalent = talentScreen.frame();
+            const QImage dTalent = directTalent.image().convertToFormat(QImage::Format_RGB32);
+            save(glTalent, name + QStringLiteral("-talent-gl"));
+            const FrameMatch t = match(glTalent, dTalent);
+            EXPECT_EQ(t.missed + t.extra, 0) << c.name << ": the talent's cue pixels";
+            EXPECT_LE(t.gap, 1) << c.name << ": the talent's text and time box";
+        }
+        screen.given = nullptr;
+        talentScreen.given = nullptr;
+    }
+}
