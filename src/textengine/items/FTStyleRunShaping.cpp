@@ -9,7 +9,6 @@
 #include "platform/text/ShapedText.h"
 #include "platform/text/TextBoundaries.h"
 #include "textengine/items/FTRunShaping.h"
-#include "textengine/paragraph/FTLineKeeper.h"
 #include "textengine/paragraph/FTParagraph.h"
 
 #include <algorithm>
@@ -138,11 +137,9 @@ FTStyleRun::Shaped FTStyleRun::shapedAt(double scale)
         kept.shaping[1] = std::move(kept.shaping[0]);
     const bool own = !made.fromSource;
     kept.shaping[0] = std::move(made);
-    // The paragraph counts among those keeping shapings, which a sweep lets
-    // go once they are far from the view (FTLineKeeper).
     if (own)
         if (const std::shared_ptr<FTParagraph> owner = getParagraph())
-            FTLineKeeper::noteShaped(*owner);
+            owner->runShaped();
     return {kept.shaping[0].text, kept.shaping[0].first};
 }
 

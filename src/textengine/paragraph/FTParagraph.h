@@ -257,6 +257,10 @@ public:
     // paragraph composing, waiting to be composed or holding its document's
     // caret or an end of its selection keeps them. Answers whether they went.
     bool letShapingsGo();
+    // A run of the paragraph shaped its characters: the paragraph counts
+    // among those keeping shapings, which a sweep lets go once they are far
+    // from the view (FTLineKeeper).
+    void runShaped() const;
     // Whether the lines are held now (false while they are let go).
     bool holdsLines() const { return !lines().empty(); }
     // Whether the lines were let go (and not yet made again).

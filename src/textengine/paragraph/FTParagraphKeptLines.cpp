@@ -51,6 +51,8 @@ bool FTParagraph::letLinesGo()
     return true;
 }
 
+void FTParagraph::runShaped() const { FTLineKeeper::noteShaped(*this); }
+
 bool FTParagraph::letShapingsGo()
 {
     if (dirty || composing() || holdsCaretOrSelectionEnd())
