@@ -15,6 +15,7 @@
 #include "textengine/core/FTXmlAttributes.h"
 #include "textengine/view/FormattedText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -58,12 +59,22 @@ std::string FTDocument::getXML(const FTInsertionOffset& start, const FTInsertion
 
 std::string FTDocument::getSelectedXML(FTInsertionOffset& start, FTInsertionOffset& end)
 {
+    // Deletion and insertion both act at the end of a paragraph for a place
+    // behind its mark: an edit's record that kept that place would reach
+    // one place too far, into the next paragraph.
+    const auto atParagraphEnd = [this](FTInsertionOffset& place) {
+        if (const auto paragraph = getParagraph(place.paragraph))
+            place.offset = std::min(place.offset, paragraph->getLength());
+    };
     if (isSelected()) {
         getSelectionRange(start, end);
-        return getXML(start, end);
+        std::string xml = getXML(start, end);
+        atParagraphEnd(start);
+        return xml;
     }
     start = getInsertionOffset();
-    end = getInsertionOffset();
+    atParagraphEnd(start);
+    end = start;
     return {};
 }
 
