@@ -223,17 +223,21 @@ void FTCUndoManager::saveDelete(const Text& name, const std::string& content, co
 
 void FTCUndoManager::savePaste(const FTInsertionOffset& start, const FTInsertionOffset& end,
                                const FTInsertionOffset& newOffset, const std::string& selectedXml,
-                               const std::string& newXml, const FTUtilities::ParagraphAttributes& firstPa)
+                               const std::string& newXml, const FTUtilities::ParagraphAttributes& firstPa,
+                               const std::string& paragraphsBefore)
 {
-    saveCustomInsertion(U"Paste", start, end, newOffset, selectedXml, newXml, firstPa);
+    saveCustomInsertion(U"Paste", start, end, newOffset, selectedXml, newXml, firstPa, paragraphsBefore);
 }
 
 void FTCUndoManager::saveCustomInsertion(const Text& name, const FTInsertionOffset& start,
                                          const FTInsertionOffset& end, const FTInsertionOffset& newOffset,
                                          const std::string& selectedXml, const std::string& newXml,
-                                         const FTUtilities::ParagraphAttributes& firstPa)
+                                         const FTUtilities::ParagraphAttributes& firstPa,
+                                         const std::string& paragraphsBefore)
 {
-    appendItem(std::make_shared<FTCUndoPaste>(name, *this, start, end, newOffset, selectedXml, newXml, firstPa));
+    auto step = std::make_shared<FTCUndoPaste>(name, *this, start, end, newOffset, selectedXml, newXml, firstPa);
+    step->keepParagraphsBefore(paragraphsBefore);
+    appendItem(std::move(step));
 }
 
 void FTCUndoManager::savePlacedInsertion(const Text& name, const FTInsertionOffset& start,

@@ -22,6 +22,17 @@ void FTCUndoPaste::undo()
     const auto d = doc();
     if (!d)
         return;
+    if (startPosition.isSet() && endPosition.isSet() && !paragraphsBefore.empty()) {
+        replaceParagraphs(startPosition.paragraph, newOffset.paragraph, paragraphsBefore);
+        if (!selectedContent.empty()) {
+            FTInsertionOffset s = startPosition.clone();
+            FTInsertionOffset e = endPosition.clone();
+            d->selectSegment(s, e);
+        } else {
+            d->setInsertionPoint(&startPosition, false);
+        }
+        return;
+    }
     if (startPosition.isSet() && endPosition.isSet()) {
         FTInsertionOffset s = startPosition.clone();
         FTInsertionOffset e = newOffset.clone();
