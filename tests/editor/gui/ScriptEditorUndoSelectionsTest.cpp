@@ -26,7 +26,7 @@
 namespace {
 
 // A paragraph of three lines or more with a short last line, one between, a
-// right-to-left paragraph of two lines or more, and two more.
+// right-to-left paragraph of two lines or more, two more and an empty one.
 const Text kHarbour = U"The evening news opens on the harbour, where the ferries wait in the fog for the tide to turn "
                       U"and the crews drink tea on the quay before the long night shift begins at last, while the "
                       U"gulls circle over the fish market and the first trucks roll in with the morning papers. ";
@@ -34,7 +34,7 @@ const Text kHebrew = U"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05D6\
                      U"\u05D0\u05E8\u05D5\u05DA \u05DE\u05D0\u05D5\u05D3 \u05E9\u05DC \u05D7\u05D3\u05E9\u05D5\u05EA "
                      U"\u05D4\u05E2\u05E8\u05D1 \u05E9\u05E0\u05E7\u05E8\u05D0 \u05D1\u05E9\u05D9\u05D3\u05D5\u05E8 ";
 const Text kScript = kHarbour + kHarbour + kHarbour + U"End.\rBetween them\r" + kHebrew + kHebrew + kHebrew + kHebrew
-                     + U"\u05D1\u05E2\u05E8\u05D1\rAfter the right-to-left one\rLast words";
+                     + U"\u05D1\u05E2\u05E8\u05D1\rAfter the right-to-left one\rLast words\r";
 
 class ScriptEditorUndoSelectionsTest : public EditorWindowFixture {
 protected:
@@ -61,8 +61,9 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    // The script written by the program: the right-to-left paragraph bold
-    // at 16 pt, a word of the first paragraph italic.
+    // The script written by the program: the right-to-left paragraph at
+    // 16 pt, a word of the first paragraph italic, the last words and the
+    // empty paragraph after them bold.
     void writeScript(const QString& file)
     {
         winScriptEditor* writer = newEditor();
@@ -75,6 +76,9 @@ protected:
         view(writer)->changeSize(16);
         doc->selectSegment(0, 4, 0, 11);
         view(writer)->changeItalicStyle();
+        // The last words and the empty paragraph after them bold.
+        doc->selectSegment(4, 0, 5, 0);
+        view(writer)->changeBoldStyle();
         ScriptDialogs::saveFile = [&](QWidget*, const QString&, const QString&, const QString&, const QString&) {
             return file;
         };
@@ -211,7 +215,7 @@ TEST_F(ScriptEditorUndoSelectionsTest, TypingOverASelectionFromAParagraphEndToAR
     ASSERT_FALSE(editor->Script()->Modified());
 
     undoAll(text);
-    EXPECT_EQ(doc->getParagraphCount(), 5);
+    EXPECT_EQ(doc->getParagraphCount(), 6);
     EXPECT_EQ(doc->getXML(), start);
     key(Qt::Key_S, Qt::ControlModifier);
     editor->Script()->FinishSaving();
@@ -268,6 +272,13 @@ TEST_F(ScriptEditorUndoSelectionsTest, SelectionsOverParagraphEndsReplacedAndUnd
              click(text, pointOf(text, 2, 0));
              click(text, lineEnd(text, 3, 0) + QPoint(40, 0), Qt::ShiftModifier);
          }},
+        {"a click in a paragraph, a Shift+click in the empty paragraph after it",
+         [&] {
+             click(text, pointOf(text, 4, 4));
+             click(text, pointOf(text, 5, 0), Qt::ShiftModifier);
+         }},
+        // Nothing selected: the empty paragraph's bold run takes the text.
+        {"a click in the empty paragraph", [&] { click(text, pointOf(text, 5, 0)); }},
         {"a click in a paragraph, a Shift+click at a right-to-left paragraph's end",
          [&] {
              const auto rtl = doc->getParagraph(2);
@@ -294,11 +305,12 @@ TEST_F(ScriptEditorUndoSelectionsTest, SelectionsOverParagraphEndsReplacedAndUnd
              QGuiApplication::clipboard()->setMimeData(rtf);
              key(Qt::Key_V, Qt::ControlModifier);
          }},
-        {"a drop at the selection's end",
+        {"a drop at the selection's end (or the caret)",
          [&] {
-             FTInsertionOffset s = FTInsertionOffset::unset(doc);
-             FTInsertionOffset e = FTInsertionOffset::unset(doc);
-             doc->getSelectionRange(s, e);
+             FTInsertionOffset s = doc->getInsertionOffset();
+             FTInsertionOffset e = s;
+             if (doc->isSelected())
+                 doc->getSelectionRange(s, e);
              const QPoint at = pointOf(text, e.paragraph, std::min(e.offset, doc->getParagraph(e.paragraph)->getLength()));
              QMimeData mime;
              mime.setText(QStringLiteral("dropped\nin"));
@@ -321,7 +333,6 @@ TEST_F(ScriptEditorUndoSelectionsTest, SelectionsOverParagraphEndsReplacedAndUnd
                 ASSERT_TRUE(QTest::qWaitFor([&] { return doc->getParagraph(2)->getLineCount() >= 2; }, 10000));
             }
             s.select();
-            ASSERT_TRUE(doc->isSelected());
             const std::string selected = doc->getXML();
             r.replace();
             ASSERT_NE(doc->getXML(), selected) << "the replacement changed the script";
