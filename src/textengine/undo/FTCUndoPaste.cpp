@@ -23,6 +23,7 @@ void FTCUndoPaste::undo()
     if (!d)
         return;
     if (startPosition.isSet() && endPosition.isSet() && !paragraphsBefore.empty()) {
+        paragraphsAfter = d->getParagraphsXML(startPosition.paragraph, newOffset.paragraph);
         replaceParagraphs(startPosition.paragraph, newOffset.paragraph, paragraphsBefore);
         if (!selectedContent.empty()) {
             FTInsertionOffset s = startPosition.clone();
@@ -58,6 +59,13 @@ void FTCUndoPaste::redo()
     if (!d)
         return;
     d->deselectAll();
+    if (!paragraphsAfter.empty()) {
+        replaceParagraphs(startPosition.paragraph, endPosition.paragraph, paragraphsAfter);
+        FTInsertionOffset s = startPosition.clone();
+        FTInsertionOffset e = newOffset.clone();
+        d->selectSegment(s, e);
+        return;
+    }
     if (!selectedContent.empty()) {
         FTInsertionOffset s = startPosition.clone();
         FTInsertionOffset e = endPosition.clone();

@@ -1,7 +1,7 @@
 // Random edits through the view's own commands, seeded and reproducible:
 // undoing every step gives back the document's XML (text, paragraphs, runs
-// and their formats) exactly as it was before the first. A failure names
-// the seed and the edits.
+// and their formats) exactly as it was before the first, and redoing every
+// step the XML after the last. A failure names the seed and the edits.
 
 #include "OpenViewFixture.h"
 #include "textengine/undo/FTCUndoManager.h"
@@ -138,7 +138,7 @@ protected:
     }
 };
 
-TEST_F(UndoRandomEditsTest, UndoOfEveryStepGivesBackTheStart)
+TEST_F(UndoRandomEditsTest, UndoOfEveryStepGivesBackTheStartAndRedoTheEdits)
 {
     for (uint32_t seed = 1; seed <= 100; ++seed) {
         openScript();
@@ -148,9 +148,16 @@ TEST_F(UndoRandomEditsTest, UndoOfEveryStepGivesBackTheStart)
         std::string log;
         for (int i = 0; i < 24; ++i)
             edit(random, log);
+        // Steps undone among the edits count as edits once redone.
+        while (undo->isRedoable())
+            view->editRedoAction();
+        const std::string edited = doc()->getXML();
         while (undo->isUndoable())
             view->editUndoAction();
         EXPECT_EQ(doc()->getXML(), start) << "seed " << seed << ":" << log;
+        while (undo->isRedoable())
+            view->editRedoAction();
+        EXPECT_EQ(doc()->getXML(), edited) << "seed " << seed << ":" << log;
     }
 }
 
