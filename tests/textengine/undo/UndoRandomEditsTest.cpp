@@ -129,6 +129,7 @@ protected:
             view->editRedoAction();
             log.append(" redo");
             break;
+
         }
     }
 

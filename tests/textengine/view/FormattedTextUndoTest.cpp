@@ -107,6 +107,38 @@ TEST_F(FormattedTextUndoTest, ASelectionBeginningBehindAParagraphMarkIsReplacedA
         }
 }
 
+// An empty paragraph's own XML range holds no paragraph: its alignment comes
+// back with it whole. The XML of part of a paragraph taken after the whole
+// script's (a save brings every paragraph to its normal form) holds that
+// part only.
+TEST_F(FormattedTextUndoTest, AnEmptyParagraphsAlignmentAndAPartAfterASaveComeBackExactly)
+{
+    openWith(U"one\r\rtwo three\tfour");
+    doc()->changeItalicStyle(doc()->newInsertionOffset(2, 0), doc()->newInsertionOffset(2, 3), true);
+    undo->clear();
+    const std::string start = doc()->getXML();
+    FTInsertionOffset behindMark(doc(), 1, 1, false);
+    doc()->setInsertionPoint(&behindMark, true);
+    view->changeCenterAlignment();
+    ASSERT_EQ(doc()->getParagraph(1)->getParagraphAttributes().alignment, 2);
+    undo->undo();
+    EXPECT_EQ(doc()->getXML(), start);
+
+
+    openWith(U"First\rSecond one\tbetween");
+    doc()->changeItalicStyle(doc()->newInsertionOffset(1, 0), doc()->newInsertionOffset(1, 6), true);
+    const auto part = [&] { return doc()->getXML(doc()->newInsertionOffset(1, 8), doc()->newInsertionOffset(1, 10)); };
+    const std::string before = part();
+    const std::string saved = doc()->getXML();
+    EXPECT_EQ(part(), before);
+    // The page break's step keeps the XML of the part it replaced.
+    undo->clear();
+    doc()->selectSegment(1, 8, 1, 10);
+    view->insertPageBreak();
+    undo->undo();
+    EXPECT_EQ(doc()->getXML(), saved);
+}
+
 TEST_F(FormattedTextUndoTest, ReplacingTheWholeContentClearsTheHistory)
 {
     openWith(U"one");
