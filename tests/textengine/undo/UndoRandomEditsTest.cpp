@@ -129,7 +129,6 @@ protected:
             view->editRedoAction();
             log.append(" redo");
             break;
-
         }
     }
 
