@@ -71,9 +71,10 @@ TEST_F(FormattedTextUndoTest, AnInsertThatInsertsNothingLeavesTextAndListsAlone)
     EXPECT_EQ(plain(), "abc def");
 }
 
-// A selection may begin behind its first paragraph's mark (the caret a
-// line move left at a paragraph's end): deletion and insertion then act at
-// that paragraph's end, and so must the steps that take them back.
+// A selection may begin behind its first paragraph's mark (where a click to
+// the right of the paragraph's last line leaves the caret): deletion and
+// insertion then act at that paragraph's end, and so must the steps that
+// take them back.
 TEST_F(FormattedTextUndoTest, ASelectionBeginningBehindAParagraphMarkIsReplacedAndUndoneExactly)
 {
     const struct {
