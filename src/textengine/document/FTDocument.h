@@ -870,8 +870,13 @@ public:
     // every style) with the range's paragraphs, the first and the last cut at
     // the range's ends. An empty or reversed range gives no paragraph.
     std::string getXML(const FTInsertionOffset& start, const FTInsertionOffset& end);
+    // The XML of the whole paragraphs first..last, their attributes with
+    // them.
+    std::string getParagraphsXML(int32_t first, int32_t last);
     // The XML of the selection and its two ends; without a selection empty
-    // text and two copies of the caret's position.
+    // text and two copies of the caret's position. The start is where an
+    // edit replacing the selection puts its text: a start behind its
+    // paragraph's mark is that paragraph's end.
     std::string getSelectedXML(FTInsertionOffset& start, FTInsertionOffset& end);
     // Puts the paragraphs of an XML fragment in at the caret, in place of the
     // selection. The first fragment paragraph continues the caret's paragraph

@@ -15,6 +15,7 @@
 #include "textengine/core/FTXmlAttributes.h"
 #include "textengine/view/FormattedText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -56,14 +57,42 @@ std::string FTDocument::getXML(const FTInsertionOffset& start, const FTInsertion
     return xmlText(xml);
 }
 
+std::string FTDocument::getParagraphsXML(int32_t first, int32_t last)
+{
+    const std::shared_ptr<FTParagraph> end = getParagraph(last);
+    if (!getParagraph(first) || !end || first > last)
+        return {};
+    // An empty range gives no paragraph: an empty paragraph is written by
+    // itself.
+    if (first == last && end->getLength() == 0) {
+        pugi::xml_document xml;
+        pugi::xml_node root;
+        createXmlDocument(xml, root);
+        end->getXML(xml, root.append_child("Paragraphs").append_child("FTParagraph"));
+        getXMLTagData(root);
+        return xmlText(xml);
+    }
+    return getXML(newInsertionOffset(first, 0), newInsertionOffset(last, end->getLength()));
+}
+
 std::string FTDocument::getSelectedXML(FTInsertionOffset& start, FTInsertionOffset& end)
 {
+    // Deletion and insertion both act at the end of a paragraph for a place
+    // behind its mark: an edit's record that kept that place would reach
+    // one place too far, into the next paragraph.
+    const auto atParagraphEnd = [this](FTInsertionOffset& place) {
+        if (const auto paragraph = getParagraph(place.paragraph))
+            place.offset = std::min(place.offset, paragraph->getLength());
+    };
     if (isSelected()) {
         getSelectionRange(start, end);
-        return getXML(start, end);
+        std::string xml = getXML(start, end);
+        atParagraphEnd(start);
+        return xml;
     }
     start = getInsertionOffset();
-    end = getInsertionOffset();
+    atParagraphEnd(start);
+    end = start;
     return {};
 }
 

@@ -410,6 +410,9 @@ void FTParagraph::deleteSegment(int32_t start, int32_t end)
             removeItemAt(i);
     }
     reset();
+    // The items after the cut stand earlier now: a second cut (a copy of
+    // part of a paragraph cuts both ends) finds them where they are.
+    positionsChanged = true;
     if (getLength() > 0)
         makeSpellingDirty();
     else

@@ -40,6 +40,12 @@ protected:
     // Puts the XML in place of the step's range and selects the range again;
     // paragraphAttributes: a single paragraph's attributes come along.
     void replaceRange(const std::string& xml, bool paragraphAttributes);
+    // The XML of whole paragraphs, with their attributes, in place of the
+    // paragraphs first..last as they stand: what a range's XML cannot give
+    // back exactly (the empty runs at the range's ends, an empty
+    // paragraph's run, runs merged across the ends) comes back with them.
+    // The caret stands at the first paragraph's start, nothing selected.
+    void replaceParagraphs(int32_t first, int32_t last, const std::string& xml);
 
     QPointer<FormattedText> view;
     std::weak_ptr<FTDocument> document;

@@ -12,4 +12,13 @@ FTCUndoContent::FTCUndoContent(FTCUndoManager& manager, const Text& name, const 
     endPosition = end.clone();
 }
 
-void FTCUndoContent::changeContent(const std::string& xml) { replaceRange(xml, false); }
+void FTCUndoContent::changeContent(const std::string& xml)
+{
+    const auto d = doc();
+    if (!d)
+        return;
+    replaceParagraphs(startPosition.paragraph, endPosition.paragraph, xml);
+    FTInsertionOffset s = startPosition.clone();
+    FTInsertionOffset e = endPosition.clone();
+    d->selectSegment(s, e);
+}

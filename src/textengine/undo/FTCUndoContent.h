@@ -1,6 +1,7 @@
 #pragma once
-// Undoes a character formatting or text-changing command: the range's XML
-// before and after it. Both directions replace the range and select it.
+// Undoes a character formatting or text-changing command: the XML of the
+// whole paragraphs holding the range, before and after it. Both directions
+// put those paragraphs back whole and select the range.
 
 #include "textengine/undo/FTCUndoBase.h"
 

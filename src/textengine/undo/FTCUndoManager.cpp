@@ -3,6 +3,7 @@
 #include "textengine/core/FTBase.h"
 #include "textengine/document/FTDocument.h"
 #include "textengine/pages/FTInsertionPoint.h"
+#include "textengine/paragraph/FTParagraph.h"
 #include "textengine/undo/FTCUndoContent.h"
 #include "textengine/undo/FTCUndoDelete.h"
 #include "textengine/undo/FTCUndoDeletion.h"
@@ -17,6 +18,8 @@
 #include "textengine/undo/FTCUndoPlacedPaste.h"
 #include "textengine/undo/FTCUndoTyping.h"
 #include "textengine/view/FormattedText.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -149,20 +152,26 @@ void FTCUndoManager::saveTyping(const Text& key, const FTInsertionOffset& positi
         return;
     if (key.empty())
         return;
+    // The document puts a key given a place behind a paragraph's mark at
+    // that paragraph's end: the run records where the key went.
+    FTInsertionOffset at = position.clone();
+    if (const auto d = document.lock())
+        if (const auto paragraph = d->getParagraph(at.paragraph))
+            at.offset = std::min(at.offset, paragraph->getLength());
     auto* run = dynamic_cast<FTCUndoTyping*>(peek(0));
     // A key continues the run on top only right where its latest key left
     // the caret, and only while nothing waits to be redone (the run is then
     // the newest edit, not one that an undo uncovered).
-    const bool joins = run && run->isUndoable() && redoStack.empty() && samePlace(run->getRunEnd(), position);
+    const bool joins = run && run->isUndoable() && redoStack.empty() && samePlace(run->getRunEnd(), at);
     if (!joins) {
-        startNewInsertion(position);
+        startNewInsertion(at);
         // A new run is a new edit: what was undone can no longer be redone.
         redoStack.clear();
         run = dynamic_cast<FTCUndoTyping*>(peek(0));
         if (!run)
             return;
     }
-    run->addKey(position, key);
+    run->addKey(at, key);
 }
 
 template <class Run>
@@ -214,17 +223,21 @@ void FTCUndoManager::saveDelete(const Text& name, const std::string& content, co
 
 void FTCUndoManager::savePaste(const FTInsertionOffset& start, const FTInsertionOffset& end,
                                const FTInsertionOffset& newOffset, const std::string& selectedXml,
-                               const std::string& newXml, const FTUtilities::ParagraphAttributes& firstPa)
+                               const std::string& newXml, const FTUtilities::ParagraphAttributes& firstPa,
+                               const std::string& paragraphsBefore)
 {
-    saveCustomInsertion(U"Paste", start, end, newOffset, selectedXml, newXml, firstPa);
+    saveCustomInsertion(U"Paste", start, end, newOffset, selectedXml, newXml, firstPa, paragraphsBefore);
 }
 
 void FTCUndoManager::saveCustomInsertion(const Text& name, const FTInsertionOffset& start,
                                          const FTInsertionOffset& end, const FTInsertionOffset& newOffset,
                                          const std::string& selectedXml, const std::string& newXml,
-                                         const FTUtilities::ParagraphAttributes& firstPa)
+                                         const FTUtilities::ParagraphAttributes& firstPa,
+                                         const std::string& paragraphsBefore)
 {
-    appendItem(std::make_shared<FTCUndoPaste>(name, *this, start, end, newOffset, selectedXml, newXml, firstPa));
+    auto step = std::make_shared<FTCUndoPaste>(name, *this, start, end, newOffset, selectedXml, newXml, firstPa);
+    step->keepParagraphsBefore(paragraphsBefore);
+    appendItem(std::move(step));
 }
 
 void FTCUndoManager::savePlacedInsertion(const Text& name, const FTInsertionOffset& start,

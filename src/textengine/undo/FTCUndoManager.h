@@ -75,12 +75,16 @@ public:
                     const FTInsertionOffset& end);
     // An insertion that replaced the range start..end (start = end = the
     // caret when nothing was selected) and ended at newOffset.
+    // paragraphsBefore, when given, is the XML of the whole paragraphs
+    // start..end before the insertion (FTDocument::getParagraphsXML): the
+    // undo puts them back exactly.
     void savePaste(const FTInsertionOffset& start, const FTInsertionOffset& end, const FTInsertionOffset& newOffset,
                    const std::string& selectedXml, const std::string& newXml,
-                   const FTUtilities::ParagraphAttributes& firstPa);
+                   const FTUtilities::ParagraphAttributes& firstPa, const std::string& paragraphsBefore = {});
     void saveCustomInsertion(const Text& name, const FTInsertionOffset& start, const FTInsertionOffset& end,
                              const FTInsertionOffset& newOffset, const std::string& selectedXml,
-                             const std::string& newXml, const FTUtilities::ParagraphAttributes& firstPa);
+                             const std::string& newXml, const FTUtilities::ParagraphAttributes& firstPa,
+                             const std::string& paragraphsBefore = {});
     // The same for a change over a span of paragraphs (Replace All, Color
     // All) whose undo leaves undoStart..undoEnd selected and whose redo
     // leaves redoStart..redoEnd (equal ends: the caret alone), never the
@@ -94,7 +98,8 @@ public:
     // A page break at start, replacing start..end (end unset without a
     // selection) whose XML is content.
     void savePageBreak(const FTInsertionOffset& start, const FTInsertionOffset& end, const std::string& content);
-    // A character command over start..end: its XML before and after.
+    // A character command over start..end: the XML of the whole paragraphs
+    // holding the range, before and after it (FTDocument::getParagraphsXML).
     void saveContent(const Text& name, const FTInsertionOffset& start, const FTInsertionOffset& end,
                      const std::string& before, const std::string& after);
     // A paragraph command: saveOriginalParagraph before the change (the

@@ -16,13 +16,24 @@ FTCUndoParagraph::FTCUndoParagraph(FTCUndoManager& manager, const Text& name, co
         return;
     if (const auto p = d->getParagraph(endPosition.paragraph))
         endPosition.offset = p->getLength();
-    originalContent = newContent = d->getXML(startPosition, endPosition);
+    // Whole paragraphs, an empty one included (the XML of its empty range
+    // would hold no paragraph, and its attributes would never come back).
+    originalContent = newContent = d->getParagraphsXML(startPosition.paragraph, endPosition.paragraph);
 }
 
 void FTCUndoParagraph::setNewContent()
 {
     if (const auto d = doc())
-        newContent = d->getXML(startPosition, endPosition);
+        newContent = d->getParagraphsXML(startPosition.paragraph, endPosition.paragraph);
 }
 
-void FTCUndoParagraph::changeContent(const std::string& xml) { replaceRange(xml, true); }
+void FTCUndoParagraph::changeContent(const std::string& xml)
+{
+    const auto d = doc();
+    if (!d)
+        return;
+    replaceParagraphs(startPosition.paragraph, endPosition.paragraph, xml);
+    FTInsertionOffset s = startPosition.clone();
+    FTInsertionOffset e = endPosition.clone();
+    d->selectSegment(s, e);
+}

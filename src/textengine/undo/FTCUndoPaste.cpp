@@ -22,6 +22,18 @@ void FTCUndoPaste::undo()
     const auto d = doc();
     if (!d)
         return;
+    if (startPosition.isSet() && endPosition.isSet() && !paragraphsBefore.empty()) {
+        paragraphsAfter = d->getParagraphsXML(startPosition.paragraph, newOffset.paragraph);
+        replaceParagraphs(startPosition.paragraph, newOffset.paragraph, paragraphsBefore);
+        if (!selectedContent.empty()) {
+            FTInsertionOffset s = startPosition.clone();
+            FTInsertionOffset e = endPosition.clone();
+            d->selectSegment(s, e);
+        } else {
+            d->setInsertionPoint(&startPosition, false);
+        }
+        return;
+    }
     if (startPosition.isSet() && endPosition.isSet()) {
         FTInsertionOffset s = startPosition.clone();
         FTInsertionOffset e = newOffset.clone();
@@ -47,6 +59,13 @@ void FTCUndoPaste::redo()
     if (!d)
         return;
     d->deselectAll();
+    if (!paragraphsAfter.empty()) {
+        replaceParagraphs(startPosition.paragraph, endPosition.paragraph, paragraphsAfter);
+        FTInsertionOffset s = startPosition.clone();
+        FTInsertionOffset e = newOffset.clone();
+        d->selectSegment(s, e);
+        return;
+    }
     if (!selectedContent.empty()) {
         FTInsertionOffset s = startPosition.clone();
         FTInsertionOffset e = endPosition.clone();

@@ -78,6 +78,11 @@ void FTCUndoTyping::undo()
         while (trailing < count && contents[count - 1 - trailing].isReturn)
             ++trailing;
     d->deselectAll();
+    // Undone, the run stands as its latest key left it (the steps above it
+    // have been undone): that is what its redo gives back.
+    const FTInsertionOffset runEnd = getRunEnd();
+    paragraphsAfter = runEnd.isSet() ? d->getParagraphsXML(contents.front().startOffset.paragraph, runEnd.paragraph)
+                                     : std::string();
     if (leading + trailing < count) {
         const FTInsertionOffset end = contents[count - 1 - trailing].getRangeEnd();
         if (end.isSet())
@@ -96,6 +101,14 @@ void FTCUndoTyping::redo()
     if (!d || contents.empty())
         return;
     d->deselectAll();
+    if (!paragraphsAfter.empty()) {
+        const int32_t first = contents.front().startOffset.paragraph;
+        replaceParagraphs(first, first, paragraphsAfter);
+        FTInsertionOffset end = getRunEnd();
+        if (end.isSet())
+            d->setInsertionPoint(&end, false);
+        return;
+    }
     d->setInsertionPoint(&contents.front().startOffset, false);
     for (const FTCUndoContentItem& piece : contents) {
         if (piece.isReturn)

@@ -1,9 +1,11 @@
 #pragma once
 // The undo step of one typing run: the characters and returns typed between
 // two run boundaries, as pieces (FTCUndoContentItem). Undo removes the run
-// in one pass and puts the caret where it began; redo types it in again
-// from the pieces' XML. An empty typing step sits on top of the undo list
-// while the user is idle; it is not undoable.
+// in one pass and puts the caret where it began, keeping the paragraphs
+// the run made as they stood; redo puts those back whole (the empty runs
+// typing leaves beside tabs and at paragraph starts come back with them).
+// An empty typing step sits on top of the undo list while the user is
+// idle; it is not undoable.
 
 #include "textengine/undo/FTCUndoBase.h"
 #include "textengine/undo/FTCUndoContentItem.h"
@@ -38,4 +40,6 @@ private:
     void completeLastItem();
 
     std::vector<FTCUndoContentItem> contents;
+    // The XML of the run's paragraphs, whole, as the latest undo found them.
+    std::string paragraphsAfter;
 };

@@ -31,15 +31,16 @@ bool characterRange(const std::shared_ptr<FTDocument>& doc, FTInsertionOffset& s
     return doc->findWordBoundaryAtInsertion(start, end);
 }
 
-// One range change recorded as a content step with the range's XML before
-// and after it.
+// One range change recorded as a content step with the XML of the range's
+// paragraphs before and after it: the range's own XML would not give back
+// the runs at its ends that the change merged or left empty.
 void changeRecorded(FormattedText& view, const Text& name, const FTInsertionOffset& start,
                     const FTInsertionOffset& end, const ViewRangeChange& change)
 {
     const auto doc = view.getDoc();
-    const std::string before = doc->getXML(start, end);
+    const std::string before = doc->getParagraphsXML(start.paragraph, end.paragraph);
     change(*doc, start, end);
-    const std::string after = doc->getXML(start, end);
+    const std::string after = doc->getParagraphsXML(start.paragraph, end.paragraph);
     if (FTCUndoManager* undo = view.getUndoManager())
         undo->saveContent(name, start, end, before, after);
 }

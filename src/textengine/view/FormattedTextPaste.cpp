@@ -92,6 +92,7 @@ void FormattedText::pasteWithUndo(const std::function<void()>& insert)
     FTInsertionOffset start = m_doc->getInsertionOffset();
     FTInsertionOffset end = start;
     const std::string before = m_doc->getSelectedXML(start, end);
+    const std::string wholeBefore = m_doc->getParagraphsXML(start.paragraph, end.paragraph);
     FTUtilities::ParagraphAttributes attributes{};
     if (const auto paragraph = m_doc->getParagraph(start.paragraph))
         attributes = paragraph->getParagraphAttributes();
@@ -130,7 +131,7 @@ void FormattedText::pasteWithUndo(const std::function<void()>& insert)
         }
     }
     if (undo && changed)
-        undo->savePaste(start, end, caret, before, m_doc->getXML(start, caret), attributes);
+        undo->savePaste(start, end, caret, before, m_doc->getXML(start, caret), attributes, wholeBefore);
 }
 
 bool FormattedText::pasteFromClipboard()

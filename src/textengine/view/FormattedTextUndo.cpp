@@ -101,13 +101,14 @@ struct InsertionStart {
     FTInsertionOffset end;
     std::string before;
     FTUtilities::ParagraphAttributes attributes;
+    std::string paragraphs;
 };
 
 InsertionStart readInsertionStart(FTDocument& doc)
 {
-    InsertionStart s{doc.getInsertionOffset(), doc.getInsertionOffset(), {}, {}};
-    if (doc.isSelected())
-        s.before = doc.getSelectedXML(s.start, s.end);
+    InsertionStart s{doc.getInsertionOffset(), doc.getInsertionOffset(), {}, {}, {}};
+    s.before = doc.getSelectedXML(s.start, s.end);
+    s.paragraphs = doc.getParagraphsXML(s.start.paragraph, s.end.paragraph);
     if (const auto paragraph = doc.getParagraph(s.start.paragraph))
         s.attributes = paragraph->getParagraphAttributes();
     return s;
@@ -137,7 +138,8 @@ void FormattedText::insertCustomObject(const std::shared_ptr<FTObject>& item, co
     insertObject(item);
     const FTInsertionOffset caret = m_doc->getInsertionOffset();
     if (undo)
-        undo->saveCustomInsertion(name, s.start, s.end, caret, s.before, m_doc->getXML(s.start, caret), s.attributes);
+        undo->saveCustomInsertion(name, s.start, s.end, caret, s.before, m_doc->getXML(s.start, caret), s.attributes,
+                                  s.paragraphs);
 }
 
 void FormattedText::insertPageBreak()

@@ -76,9 +76,9 @@ protected:
     {
         const FTInsertionOffset s = at(p0, o0);
         const FTInsertionOffset e = at(p1, o1);
-        const std::string before = doc->getXML(s, e);
+        const std::string before = doc->getParagraphsXML(p0, p1);
         doc->changeBoldStyle(s, e, true);
-        undo.saveContent(U"Bold", s, e, before, doc->getXML(s, e));
+        undo.saveContent(U"Bold", s, e, before, doc->getParagraphsXML(p0, p1));
     }
     void align(int32_t alignment)
     {

@@ -71,6 +71,75 @@ TEST_F(FormattedTextUndoTest, AnInsertThatInsertsNothingLeavesTextAndListsAlone)
     EXPECT_EQ(plain(), "abc def");
 }
 
+// A selection may begin behind its first paragraph's mark (where a click to
+// the right of the paragraph's last line leaves the caret): deletion and
+// insertion then act at that paragraph's end, and so must the steps that
+// take them back.
+TEST_F(FormattedTextUndoTest, ASelectionBeginningBehindAParagraphMarkIsReplacedAndUndoneExactly)
+{
+    const struct {
+        const char* name;
+        std::function<void()> replace;
+    } replacements[] = {
+        {"typing", [&] { for (char32_t c : Text(U"\u03B1\u03B2 \u03B3")) view->TIC_InsertText(Text(1, c), std::nullopt); }},
+        {"typing a return", [&] { for (char32_t c : Text(U"\u03B1\r\u03B2")) view->TIC_InsertText(Text(1, c), std::nullopt); }},
+        {"plain paste", [&] { view->InsertTextWithUndo(U"xy\rz"); }},
+        {"RTF paste", [&] { view->InsertRTFWithUndo("{\\rtf1\\ansi {\\b\\fs32 Q}}"); }},
+    };
+    for (const auto& r : replacements)
+        for (const bool toRightToLeftEnd : {false, true}) {
+            SCOPED_TRACE(std::string(r.name) + (toRightToLeftEnd ? ", to a paragraph's end" : ", into a paragraph"));
+            openWith(U"First paragraph\rBetween\r\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\rNext\rLast");
+            doc()->changeBoldStyle(doc()->newInsertionOffset(2, 0), doc()->newInsertionOffset(3, 4), true);
+            undo->clear();
+            const std::string start = doc()->getXML();
+            const int32_t end = toRightToLeftEnd ? doc()->getParagraph(2)->getLength() : 3;
+            FTInsertionOffset from(doc(), 0, doc()->getParagraph(0)->getLength() + 1, false);
+            FTInsertionOffset to(doc(), 2, end, false);
+            doc()->selectSegment(from, to);
+            r.replace();
+            const std::string edited = doc()->getXML();
+            while (undo->isUndoable())
+                undo->undo();
+            EXPECT_EQ(doc()->getXML(), start);
+            while (undo->isRedoable())
+                undo->redo();
+            EXPECT_EQ(doc()->getXML(), edited);
+        }
+}
+
+// An empty paragraph's own XML range holds no paragraph: its alignment comes
+// back with it whole. The XML of part of a paragraph taken after the whole
+// script's (a save brings every paragraph to its normal form) holds that
+// part only.
+TEST_F(FormattedTextUndoTest, AnEmptyParagraphsAlignmentAndAPartAfterASaveComeBackExactly)
+{
+    openWith(U"one\r\rtwo three\tfour");
+    doc()->changeItalicStyle(doc()->newInsertionOffset(2, 0), doc()->newInsertionOffset(2, 3), true);
+    undo->clear();
+    const std::string start = doc()->getXML();
+    FTInsertionOffset behindMark(doc(), 1, 1, false);
+    doc()->setInsertionPoint(&behindMark, true);
+    view->changeCenterAlignment();
+    ASSERT_EQ(doc()->getParagraph(1)->getParagraphAttributes().alignment, 2);
+    undo->undo();
+    EXPECT_EQ(doc()->getXML(), start);
+
+
+    openWith(U"First\rSecond one\tbetween");
+    doc()->changeItalicStyle(doc()->newInsertionOffset(1, 0), doc()->newInsertionOffset(1, 6), true);
+    const auto part = [&] { return doc()->getXML(doc()->newInsertionOffset(1, 8), doc()->newInsertionOffset(1, 10)); };
+    const std::string before = part();
+    const std::string saved = doc()->getXML();
+    EXPECT_EQ(part(), before);
+    // The page break's step keeps the XML of the part it replaced.
+    undo->clear();
+    doc()->selectSegment(1, 8, 1, 10);
+    view->insertPageBreak();
+    undo->undo();
+    EXPECT_EQ(doc()->getXML(), saved);
+}
+
 TEST_F(FormattedTextUndoTest, ReplacingTheWholeContentClearsTheHistory)
 {
     openWith(U"one");
