@@ -9,6 +9,7 @@
 #include "textengine/paragraph/FTLine.h"
 
 #include "platform/text/BidiOrder.h"
+#include "platform/text/TextBoundaries.h"
 #include "platform/draw/Graphics.h"
 #include "textengine/items/FTRunShaping.h"
 #include "platform/text/TextMetrics.h"
@@ -310,26 +311,37 @@ int32_t FTLine::findShownOffset(double x, double scale)
     const std::vector<ShownPiece> shown = shownPieces(scale);
     if (shown.empty())
         return 0;
-    // The character under x, or the nearest one at either end; in front of
-    // it on the side of its middle where x lies.
+    // The caret stands only between the characters the user sees as one
+    // (grapheme clusters): a letter with its points or vowel marks is hit
+    // as a whole. The cluster under x, or the nearest one at either end;
+    // in front of it on the side of its middle where x lies.
+    const Text text = shownText();
+    const std::vector<int32_t> clusters = TextBoundaries::graphemeBoundaries(text);
+    auto clusterEnd = [&](int32_t character, int32_t limit) {
+        const auto next = std::upper_bound(clusters.begin(), clusters.end(), character);
+        return next == clusters.end() ? limit : std::min(*next, limit);
+    };
     int32_t best = 0;
     bool found = false;
     for (const ShownPiece& piece : shown) {
         double before = 0;
-        for (int32_t k = 0; k < piece.count; ++k) {
-            const double after = shownPrefixWidth(piece, k + 1, scale);
+        for (int32_t k = 0; k < piece.count;) {
+            // A cluster cut by the piece's end (its marks styled apart)
+            // ends there.
+            const int32_t next = clusterEnd(piece.lineStart + k, piece.lineStart + piece.count) - piece.lineStart;
+            const double after = shownPrefixWidth(piece, next, scale);
             const double l = piece.rightToLeft ? piece.x + piece.width - after : piece.x + before;
             const double r = piece.rightToLeft ? piece.x + piece.width - before : piece.x + after;
             before = after;
-            const bool first = &piece == &shown.front() && k == (piece.rightToLeft ? piece.count - 1 : 0);
-            const bool last = &piece == &shown.back() && k == (piece.rightToLeft ? 0 : piece.count - 1);
+            const bool first = &piece == &shown.front() && (piece.rightToLeft ? next == piece.count : k == 0);
+            const bool last = &piece == &shown.back() && (piece.rightToLeft ? k == 0 : next == piece.count);
             if ((x >= l && x < r) || (first && x < l) || (last && x >= r)) {
                 const bool leftHalf = x - l < (r - l) / 2;
-                const int32_t character = piece.lineStart + k;
-                best = leftHalf != piece.rightToLeft ? character : character + 1;
+                best = piece.lineStart + (leftHalf != piece.rightToLeft ? k : next);
                 found = true;
                 break;
             }
+            k = next;
         }
         if (found)
             break;
@@ -342,6 +354,12 @@ int32_t FTLine::findShownOffset(double x, double scale)
         const bool beyond = rtl ? x < edge.x : x >= edge.x + edge.width;
         if (beyond)
             return length + 1;
+    }
+    if (best > 0 && best < length && !std::binary_search(clusters.begin(), clusters.end(), best)) {
+        // Inside a cluster split over two pieces: its edge nearer to x.
+        const auto end = std::upper_bound(clusters.begin(), clusters.end(), best);
+        const int32_t start = *(end - 1);
+        return std::abs(getCaretX(start, scale) - x) <= std::abs(getCaretX(*end, scale) - x) ? start : *end;
     }
     return best;
 }

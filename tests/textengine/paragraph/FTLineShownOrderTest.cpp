@@ -21,9 +21,11 @@
 #include <QImage>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -301,6 +303,47 @@ TEST_F(FTLineShownOrderTest, AClickFindsTheCaretPlaceQtFindsThere)
                 ++differ;
         }
         EXPECT_LE(differ, 3) << c.name;
+    }
+}
+
+// Pointed Hebrew and vowelled Arabic, in one run and with some letters'
+// marks coloured apart (runs of their own, cut between a letter and its
+// marks): a click anywhere across the line finds a place between letters,
+// never between a letter and its marks.
+TEST_F(FTLineShownOrderTest, AClickOnALetterWithItsMarksFindsAPlaceBetweenLetters)
+{
+    struct Case {
+        Text text;
+        std::vector<std::pair<int32_t, int32_t>> coloured;  // characters, 1-based, inclusive
+    };
+    const Text hebrew = U"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA \u05D1\u05B8\u05BC\u05E8\u05B8\u05D0";
+    const Text arabic = U"\u0630\u064E\u0647\u064E\u0628\u0652\u0646\u064E\u0627 \u0645\u064E\u0639\u064E";
+    const Case cases[] = {
+        {hebrew, {}},
+        {hebrew, {{2, 3}, {9, 9}, {15, 15}}},
+        {arabic, {}},
+        {arabic, {{2, 2}, {6, 6}, {11, 11}}},
+    };
+    for (const Case& c : cases) {
+        auto p = composed({c.text});
+        for (const auto& [from, to] : c.coloured)
+            p->changeColor(from, to, Color(0xC00000));
+        doc->markAllParagraphsDirty();
+        doc->compose();
+        ASSERT_EQ(p->getLineCount(), 1);
+        ASSERT_EQ(p->getItemCount(), static_cast<int32_t>(1 + 2 * c.coloured.size()));
+        const QString text = TextUtil::toQString(c.text);
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+        FTLine& line = *p->getLine(0);
+        const double width = line.getShownWidth(1.0);
+        for (double x = -2; x < width + 2; x += 0.5) {
+            const int32_t found = line.findOffset(x, 1.0);
+            if (found > line.getLength())
+                continue;  // behind the paragraph's mark
+            clusters.setPosition(found);
+            EXPECT_TRUE(clusters.isAtBoundary()) << text.toStdString() << " with " << c.coloured.size()
+                                                 << " coloured: x " << x << " finds " << found;
+        }
     }
 }
 
