@@ -34,26 +34,6 @@ Text FTParagraphAnalysis::textOf(const FTParagraph& paragraph)
     return text;
 }
 
-bool FTParagraphAnalysis::holdsTextOf(const Text& text, const FTParagraph& paragraph)
-{
-    size_t at = 0;
-    Text scratch;
-    for (int32_t i = 0; i < paragraph.getItemCount(); ++i) {
-        const std::shared_ptr<FTObject> item = paragraph.getItem(i);
-        if (const FTStyleRun* run = item->styleRun()) {
-            const size_t n = std::min(static_cast<size_t>(std::max(run->getLength(), 0)), run->runText().size());
-            if (at + n > text.size() || run->runText().view(scratch, 0, n) != std::u32string_view(text).substr(at, n))
-                return false;
-            at += n;
-        } else if (item->getLength() > 0) {
-            if (at >= text.size() || text[at] != objectCharacter(*item))
-                return false;
-            ++at;
-        }
-    }
-    return at == text.size();
-}
-
 FTParagraphAnalysis FTParagraphAnalysis::of(const FTParagraph& paragraph, const FTParagraphAnalysis* earlier)
 {
     FTParagraphAnalysis a;

@@ -53,8 +53,6 @@ struct FTParagraphAnalysis {
 
     // The paragraph's characters as its lines hold them.
     static Text textOf(const FTParagraph& paragraph);
-    // Whether text is the paragraph's present characters.
-    static bool holdsTextOf(const Text& text, const FTParagraph& paragraph);
     // 'earlier' is the analysis of the paragraph's text before its last
     // edit, if one is at hand: the breaks and clusters it found are taken
     // outside the stretch around the edit (TextBoundaries::editedStretch),
