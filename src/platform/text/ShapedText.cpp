@@ -1174,10 +1174,11 @@ int32_t ShapedText::itemUnitsBefore(std::u32string_view text, std::span<const ui
         from = std::max(from, (run - 1)->start);
     if (k < n && shapedtext::itemOfItsOwn(text[static_cast<size_t>(k)]))
         return 0;
-    int32_t start = k;
-    if (levels.size() == text.size()) {
+    int32_t start = from;
+    if (levels.size() == text.size() && k < n) {
         const uint8_t* level = levels.data();
         const uint8_t at = level[k];
+        start = k;
         while (start > from && level[start - 1] == at)
             --start;
     }

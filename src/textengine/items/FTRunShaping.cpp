@@ -10,7 +10,7 @@ namespace {
 // shaped again between: shaping reaches a few characters across a cut.
 constexpr int32_t kEditMargin = 32;
 // The same around a change of level or script, or a long item's cut moved.
-constexpr int32_t kOtherMargin = 16;
+constexpr int32_t kOtherMargin = 12;
 // How far from an edit a safe cut is looked for, and a cut before a space.
 constexpr int32_t kCutReach = 4096;
 constexpr int32_t kSpaceReach = 48;

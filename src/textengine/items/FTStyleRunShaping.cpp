@@ -251,23 +251,27 @@ std::shared_ptr<const FTRunShaping> FTStyleRun::editedShaping(const Extras::Shap
     const auto delta = n - static_cast<int32_t>(before.size());
     const int32_t inserted = n - kept - keptAtEnd;
     const int32_t oldEnd = static_cast<int32_t>(before.size()) - keptAtEnd;
-    // Characters of the first 256 alone (no levels or scripts kept) are of
-    // one script, Latin where a Latin letter is among them, else common.
-    if (old.scripts.empty() && made.scripts.empty()) {
-        const auto latin = [](std::u32string_view t) {
-            return std::any_of(t.begin(), t.end(), [](char32_t c) { return QChar::script(c) > QChar::Script_Common; });
-        };
-        if (latin(before) != latin(now))
-            return nullptr;
-    }
+    // Characters of the first 256 alone (no script runs kept) are of one
+    // script, Latin where a Latin letter is among them, else common.
+    const auto ownScript = [](std::u32string_view t) {
+        const bool latin =
+            std::any_of(t.begin(), t.end(), [](char32_t c) { return QChar::script(c) > QChar::Script_Common; });
+        return std::vector<TextScripts::Run>{
+            {0, static_cast<int32_t>(t.size()), latin ? QChar::Script_Latin : QChar::Script_Common}};
+    };
+    const std::vector<TextScripts::Run> scriptsBefore = old.scripts.empty() ? ownScript(before) : old.scripts;
+    const std::vector<TextScripts::Run> scriptsNow = made.scripts.empty() ? ownScript(now) : made.scripts;
+    if (old.scripts.empty() != made.scripts.empty()
+        || (old.scripts.empty() && scriptsBefore.front().script != scriptsNow.front().script))
+        return nullptr;
     // Besides the edit, what changed its level or script, and where Qt's
     // cut of a long item moved, is shaped again.
     std::vector<FTRunShaping::Stretch> also;
     changedLevels(old.levels, old.baseLevel, made.levels, made.baseLevel, n, kept, inserted, delta, also);
     changedScripts(old.scripts, made.scripts, n, kept, inserted, delta, also);
     const std::vector<int32_t> cutsBefore =
-        old.longCutsKnown ? old.longCuts : ShapedText::longItemCuts(before, old.levels, old.scripts);
-    made.longCuts = ShapedText::longItemCuts(now, made.levels, made.scripts);
+        old.longCutsKnown ? old.longCuts : ShapedText::longItemCuts(before, old.levels, scriptsBefore);
+    made.longCuts = ShapedText::longItemCuts(now, made.levels, scriptsNow);
     made.longCutsKnown = true;
     const std::vector<int32_t>& cuts = made.longCuts;
     {
@@ -284,7 +288,7 @@ std::shared_ptr<const FTRunShaping> FTStyleRun::editedShaping(const Extras::Shap
     const std::shared_ptr<FTParagraph> owner = getParagraph();
     const auto shapePart = [&](int32_t first, int32_t end) -> std::shared_ptr<const ShapedText> {
         const std::u32string_view part = now.substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
-        const std::vector<TextScripts::Run> scripts = scriptsWithin(made.scripts, first, end, -first);
+        const std::vector<TextScripts::Run> scripts = scriptsWithin(scriptsNow, first, end, -first);
         std::vector<uint8_t> levels;
         if (!made.levels.empty())
             levels.assign(made.levels.begin() + first, made.levels.begin() + end);
@@ -294,7 +298,7 @@ std::shared_ptr<const FTRunShaping> FTStyleRun::editedShaping(const Extras::Shap
         ShapedText::Context context{levels, made.baseLevel, scripts, graphemes};
         context.around = now;
         context.at = first;
-        context.unitsBefore = ShapedText::itemUnitsBefore(now, made.levels, made.scripts, cuts, first);
+        context.unitsBefore = ShapedText::itemUnitsBefore(now, made.levels, scriptsNow, cuts, first);
         return ShapedText::shape(face, part, context);
     };
     return old.text->edited(kept, keptAtEnd, inserted, shapePart, also);

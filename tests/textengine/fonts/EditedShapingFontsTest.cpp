@@ -207,27 +207,45 @@ TEST_F(EditedShapingFontsTest, AnEditedRunIsShapedAsItsTextWholeInEveryInstalled
 TEST_F(EditedShapingFontsTest, AKeyBeforeTheCutsOfALongItemIsShapedAsTheTextWhole)
 {
     TextMetrics::useFixedMetrics(false);
-    const Text words = repeated(U"\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645 \u0641\u064A "
-                                U"\u0627\u0644\u0628\u0631\u0646\u0627\u0645\u062C ",
-                                600);
-    ASSERT_GT(words.size(), 3u * 4096u);
-    auto p = composedInColumn(words, QStringLiteral("DejaVu Sans"), 24, 1200);
-    Text now = words;
-    const Edit edits[] = {{5000, 0, U"\u0628"}, {5001, 0, U"\u0643"}, {100, 3, U""}, {9000, 0, U" "}};
-    for (const Edit& edit : edits) {
-        SCOPED_TRACE("edit at " + std::to_string(edit.at));
-        if (edit.removed > 0)
-            p->deleteSegment(edit.at + 1, edit.at + edit.removed);
-        if (!edit.inserted.empty())
-            p->insertString(edit.at, edit.inserted);
-        p->makeDirty();
-        p->composeLines();
-        now.replace(static_cast<size_t>(edit.at), static_cast<size_t>(edit.removed), edit.inserted);
-        ASSERT_EQ(p->getText(false), now);
-        auto whole = composedInColumn(now, QStringLiteral("DejaVu Sans"), 24, 1200);
-        FTStyleRun& run = *p->getItem(0)->styleRun();
-        EXPECT_EQ(difference(run, *whole->getItem(0)->styleRun()), "");
-        EXPECT_GT(run.shapedAt(1.0).text->partCount(), 1u) << "the key is shaped around itself";
+    struct Case {
+        const char* name;
+        Text text;
+        QString family;
+        Text typed;
+    };
+    // Arabic, its letters joining across Qt's cuts; Latin of the first 256
+    // characters alone, kerned and with ligatures.
+    const Case cases[] = {
+        {"Arabic",
+         repeated(U"\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645 \u0641\u064A "
+                  U"\u0627\u0644\u0628\u0631\u0646\u0627\u0645\u062C ",
+                  600),
+         QStringLiteral("DejaVu Sans"), U"\u0628\u0643"},
+        {"Latin", repeated(U"AVATAR To office, Wolf affirms the Tyr war. ", 300), QStringLiteral("Liberation Sans"),
+         U"fi"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(c.text.size(), 3u * 4096u) << c.name;
+        auto p = composedInColumn(c.text, c.family, 24, 1200);
+        Text now = c.text;
+        const Edit edits[] = {{5000, 0, c.typed.substr(0, 1)}, {5001, 0, c.typed.substr(1, 1)}, {100, 3, U""},
+                              {9000, 0, U" "}};
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(c.name) + ", edit at " + std::to_string(edit.at));
+            if (edit.removed > 0)
+                p->deleteSegment(edit.at + 1, edit.at + edit.removed);
+            if (!edit.inserted.empty())
+                p->insertString(edit.at, edit.inserted);
+            p->makeDirty();
+            p->composeLines();
+            now.replace(static_cast<size_t>(edit.at), static_cast<size_t>(edit.removed), edit.inserted);
+            ASSERT_EQ(p->getText(false), now);
+            auto whole = composedInColumn(now, c.family, 24, 1200);
+            FTStyleRun& run = *p->getItem(0)->styleRun();
+            EXPECT_EQ(difference(run, *whole->getItem(0)->styleRun()), "");
+            EXPECT_GT(run.shapedAt(1.0).text->partCount(), 1u) << "the key is shaped around itself";
+            doc->removeParagraph(doc->getParagraphCount() - 1);
+        }
         doc->removeParagraph(doc->getParagraphCount() - 1);
     }
 }
