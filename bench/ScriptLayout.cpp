@@ -11,6 +11,8 @@
 //   type              one paragraph of about 31,000 characters of the script at 16 pixels,
 //                     then 30 characters of the script typed one by one in its middle,
 //                     each laid out as it is typed (the first key timed apart);
+//   typemixed         the same with a Latin word and digits of both kinds ("BBC 2026 ١٢")
+//                     after every 40th word (in a right-to-left script they read left to right);
 //   heap              the heap in use (malloc's live bytes) after the first layout at
 //                     64 pixels, less that before the text was made.
 // and prints "RESULT" with the figure in ms (or MB). "words SCRIPT|all" prints
@@ -109,6 +111,26 @@ LongParagraph longParagraphOf(const ScriptText& script, const std::vector<std::s
     while (from < made.text.size() && isMark(made.text[from]))
         ++from;
     made.typed = made.text.substr(from, kTypedKeys);
+    return made;
+}
+
+// The paragraph with "BBC 2026 ١٢ " after every 40th space (after every
+// 200th character where words run on), the caret moved with its text.
+LongParagraph withLatinAndDigits(const LongParagraph& p, bool withoutSpaces)
+{
+    const Text inserted = U"BBC 2026 \u0661\u0662 ";
+    LongParagraph made = p;
+    made.text.clear();
+    size_t spaces = 0;
+    for (size_t k = 0; k < p.text.size(); ++k) {
+        if (k == p.caret)
+            made.caret = made.text.size();
+        made.text += p.text[k];
+        const bool place = withoutSpaces ? (k + 1) % 200 == 0 && !isMark(p.text[k + 1 < p.text.size() ? k + 1 : k])
+                                         : p.text[k] == U' ' && ++spaces % 40 == 0;
+        if (place && k + 1 < p.text.size())
+            made.text += inserted;
+    }
     return made;
 }
 
@@ -238,8 +260,10 @@ int runMode(const std::string& mode, const ScriptText& script)
         std::printf("lines %d\nRESULT %.2f ms\n", side.lines(), ms);
         return 0;
     }
-    if (mode == "type") {
-        const LongParagraph p = longParagraphOf(script, paragraphs);
+    if (mode == "type" || mode == "typemixed") {
+        const LongParagraph p = mode == "type" ? longParagraphOf(script, paragraphs)
+                                               : withLatinAndDigits(longParagraphOf(script, paragraphs),
+                                                                    script.withoutSpaces);
         Side side(script, {TextUtil::toUtf8(p.text)}, kSmallSize);
         side.layOut();
         Text now = p.text;
@@ -295,7 +319,7 @@ void printWords(const ScriptText& script)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s engine|qt first64|first16|size|width|again|type|heap SCRIPT\n"
+        std::fprintf(stderr, "usage: %s engine|qt first64|first16|size|width|again|type|typemixed|heap SCRIPT\n"
                              "       %s words SCRIPT|all\n",
                      argv[0], argv[0]);
         return 2;

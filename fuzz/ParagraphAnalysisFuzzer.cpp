@@ -6,8 +6,12 @@
 // answer must be well formed: a level per character within the depth the
 // bidirectional rules keep, the runs of a line a reordering of all its
 // characters that no cut inside it is spanned by, boundaries ascending and
-// inside the text, every break a cluster boundary.
+// inside the text, every break a cluster boundary. And what a paragraph's
+// analysis takes across an edit equals what the text after it gives afresh
+// (ParagraphEditCheck.h: the text's first two lines are the paragraph
+// before an edit and after it, a text of one line is edited).
 
+#include "ParagraphEditCheck.h"
 #include "platform/text/BidiOrder.h"
 #include "platform/text/Text.h"
 #include "platform/text/TextBoundaries.h"
@@ -120,5 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(cut >= 0 && cut <= offset);
         require(nextCut > std::min(offset, n - 1) && nextCut <= n);
     }
+
+    require(paragraph_edit_check::differenceAfterEditsOf(std::string_view(reinterpret_cast<const char*>(data), size))
+                .empty());
     return 0;
 }

@@ -6,11 +6,15 @@
 // each taking the last one's boundaries as a paragraph takes them.
 
 #include "bench/ScriptTexts.h"
+#include "fuzz/ParagraphEditCheck.h"
 #include "platform/text/BidiOrder.h"
 #include "platform/text/TextBoundaries.h"
 #include "platform/text/TextScripts.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
 
 #include <random>
 
@@ -138,6 +142,66 @@ TEST(TextBoundariesAfterAnEdit, ATextWithoutAPlaceToRestartIsLookedThroughWhole)
     const TextBoundaries::EditedStretch stretch = TextBoundaries::editedStretch(before, after);
     EXPECT_TRUE(stretch.whole());
     EXPECT_EQ(stretch.shift, 1);
+}
+
+// A bracket pair around the stretch takes its direction from all it
+// encloses: a letter of the other direction typed far inside it, or the
+// only one deleted, turns both brackets, which lie outside the stretch.
+TEST(TextBoundariesAfterAnEdit, ABracketPairAroundTheEditHasItsLevelsResolvedAgain)
+{
+    Text hebrew;
+    Text latin;
+    for (int i = 0; i < 40; ++i) {
+        hebrew += U"\u05E9\u05DC\u05D5\u05DD ";
+        latin += U"word ";
+    }
+    struct Case {
+        const char* name;
+        Text before;
+        bool rightToLeft;
+        char32_t typed;
+    };
+    const Case cases[] = {
+        {"a Latin letter inside Hebrew in brackets, left to right", U"\u05D0 (" + hebrew + U") \u05D1", false, U'x'},
+        {"a Hebrew letter inside Latin in brackets, right to left", U"a (" + latin + U") b", true, U'\u05D0'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Text after = c.before;
+        after.insert(after.size() / 2, 1, c.typed);
+        // Typed, and then taken out again.
+        for (const auto& [from, to] : {std::pair{c.before, after}, std::pair{after, c.before}}) {
+            const std::vector<uint8_t> whole = BidiOrder::paragraphLevels(to, c.rightToLeft);
+            ASSERT_NE(whole[2], BidiOrder::paragraphLevels(from, c.rightToLeft)[2]) << "the brackets turn";
+            const TextBoundaries::EditedStretch stretch = TextBoundaries::editedStretch(from, to);
+            ASSERT_GT(stretch.first, 2);
+            std::vector<uint8_t> levels;
+            if (BidiOrder::paragraphLevelsAfterEdit(BidiOrder::paragraphLevels(from, c.rightToLeft), from, to,
+                                                    c.rightToLeft, stretch.first, stretch.end, stretch.shift, levels)) {
+                EXPECT_EQ(levels, whole);
+            }
+        }
+    }
+}
+
+// The fuzz target's seeds of edits (fuzz/corpus-text: a paragraph before an
+// edit and after it, or a text edited as the target edits it), replayed:
+// levels of a right-to-left paragraph whose brackets FriBidi pairs across a
+// mark typed inside "()" or after one, script runs and line breaks of a
+// paragraph that begins with digits and punctuation before its first
+// letter of Thai, Myanmar or Hebrew.
+TEST(TextBoundariesAfterAnEdit, TheFuzzSeedsAreAnalysedAfterAnEditAsAfresh)
+{
+    const QDir seeds(QStringLiteral(VELORIN_TEXT_FUZZ_SEEDS));
+    const QStringList names = seeds.entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        QFile file(seeds.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(paragraph_edit_check::differenceAfterEditsOf(std::string_view(bytes.constData(), bytes.size())), "")
+            << name.toStdString();
+    }
 }
 
 } // namespace boundaries_after_edit_test

@@ -191,10 +191,12 @@ std::vector<uint8_t> BidiOrder::paragraphLevels(std::u32string_view paragraph, b
 namespace {
 
 // Whether a character may be an explicit embedding, override, isolate or
-// their pop.
-bool explicitFormat(char32_t c)
+// their pop, or separates paragraphs (FriBidi ends the embeddings and
+// bracket pairs before it and goes on at the paragraph's level).
+bool explicitFormatOrSeparator(char32_t c)
 {
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x0A || c == 0x0D
+           || (c >= 0x1C && c <= 0x1E) || c == 0x85 || c == 0x2029;
 }
 
 // The bracket a character is (its pair's opening one, with the opening
@@ -209,15 +211,37 @@ FriBidiBracketType bracketOf(char32_t c)
 }
 
 // The bracket pairs of a paragraph without explicit embeddings, overrides
-// or isolates, as the rules pair them (BD16): an opening bracket waits on a
-// stack of 63 (past which no more pairs are made), a closing one pairs with
-// the nearest waiting one of its kind, those above it waiting no more, or
-// with none. Ascending by the opening one.
+// or isolates, as FriBidi pairs them (the rules' BD16): an opening bracket
+// waits on a stack of 63 (past which no more pairs are made), a closing one
+// pairs with the nearest waiting one of its kind, those above it waiting no
+// more, or with none. A bracket right after a nonspacing mark that follows
+// another neutral (a bracket or punctuation, boundary neutrals between them
+// aside) is no bracket to FriBidi: the mark takes that neutral's type and
+// FriBidi joins the bracket to their run. Ascending by the opening one.
 struct BracketPair {
     int32_t open = 0;
     int32_t close = 0;
     bool operator==(const BracketPair&) const = default;
 };
+
+// Whether the character at i follows a nonspacing mark (or several) that
+// follow an other neutral, boundary neutrals skipped.
+bool followsMarkOfANeutral(std::u32string_view text, size_t i)
+{
+    const auto typeAt = [&](size_t k) { return fribidi_get_bidi_type(static_cast<FriBidiChar>(text[k])); };
+    bool mark = false;
+    for (size_t k = i; k-- > 0;) {
+        const FriBidiCharType t = typeAt(k);
+        if (t == FRIBIDI_TYPE_BN)
+            continue;
+        if (t == FRIBIDI_TYPE_NSM) {
+            mark = true;
+            continue;
+        }
+        return mark && t == FRIBIDI_TYPE_ON;
+    }
+    return false;
+}
 
 std::vector<BracketPair> bracketPairs(std::u32string_view text)
 {
@@ -229,7 +253,8 @@ std::vector<BracketPair> bracketPairs(std::u32string_view text)
     std::vector<BracketPair> pairs;
     for (size_t i = 0; i < text.size(); ++i) {
         const FriBidiBracketType b = bracketOf(text[i]);
-        if (b == FRIBIDI_NO_BRACKET || fribidi_get_bidi_type(static_cast<FriBidiChar>(text[i])) != FRIBIDI_TYPE_ON)
+        if (b == FRIBIDI_NO_BRACKET || fribidi_get_bidi_type(static_cast<FriBidiChar>(text[i])) != FRIBIDI_TYPE_ON
+            || followsMarkOfANeutral(text, i))
             continue;
         const auto at = static_cast<int32_t>(i);
         if (FRIBIDI_IS_BRACKET_OPEN(b)) {
@@ -321,8 +346,8 @@ bool BidiOrder::paragraphLevelsAfterEdit(std::span<const uint8_t> before, std::u
         return text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
     };
     const std::u32string_view oldStretch = stretchOf(beforeText, first, end - shift);
-    if (std::any_of(paragraph.begin(), paragraph.end(), explicitFormat)
-        || std::any_of(oldStretch.begin(), oldStretch.end(), explicitFormat))
+    if (std::any_of(paragraph.begin(), paragraph.end(), explicitFormatOrSeparator)
+        || std::any_of(oldStretch.begin(), oldStretch.end(), explicitFormatOrSeparator))
         return false;
     // No bracket pair may span an end of the stretch, in either text, and
     // the pairs around it must be the same.

@@ -48,9 +48,10 @@ public:
     // again over that stretch alone and taken from before elsewhere. No rule
     // looks across a strong letter but the pairing of brackets and the
     // explicit embeddings, overrides and isolates: false (and 'levels'
-    // untouched) where the text holds any of the latter, where a bracket
-    // pair may span an end of the stretch, or where an end is no strong
-    // letter.
+    // untouched) where the text holds any of the latter or a paragraph
+    // separator, where a bracket pair may span an end of the stretch, or
+    // where an end is no strong letter. Brackets pair as FriBidi pairs
+    // them (it takes none right after a mark on another neutral).
     static bool paragraphLevelsAfterEdit(std::span<const uint8_t> before, std::u32string_view beforeText,
                                          std::u32string_view paragraph, bool rightToLeft, int32_t first,
                                          int32_t end, int32_t shift, std::vector<uint8_t>& levels);

@@ -493,7 +493,7 @@ bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool right
         }
         // Nothing reaches across a space: breaking beside one is safe.
         if (k > 0 && first < into.size())
-            into[first].unsafeToBreak = false;
+            into[first].unsafeToBreak = into[first].unsafeToConcat = false;
         k = end;
     }
     return true;
@@ -733,7 +733,7 @@ bool FontShaper::shapeWhole(std::u32string_view text, uint32_t script, bool righ
     hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, script == 0 ? HB_SCRIPT_COMMON : static_cast<hb_script_t>(script));
     hb_buffer_guess_segment_properties(buffer);
-    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_DEFAULT);
+    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_PRODUCE_UNSAFE_TO_CONCAT);
     if (!hb_shape_full(m_qtFont != nullptr ? m_qtFont : m_font, buffer, &kKerning, 1, nullptr))
         return false;
     // Qt keeps a right-to-left item's glyphs in the text's order.
@@ -752,7 +752,9 @@ bool FontShaper::shapeWhole(std::u32string_view text, uint32_t script, bool righ
         g.advance = positions[i].x_advance;
         g.xOffset = positions[i].x_offset;
         g.yOffset = positions[i].y_offset;
-        g.unsafeToBreak = (hb_glyph_info_get_glyph_flags(&infos[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
+        const hb_glyph_flags_t flags = hb_glyph_info_get_glyph_flags(&infos[i]);
+        g.unsafeToBreak = (flags & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
+        g.unsafeToConcat = (flags & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT) != 0;
     }
     return true;
 }

@@ -53,7 +53,9 @@ public:
     // One glyph of a text shaped as Qt shapes an item: its glyph, the
     // character it starts from (its cluster, counted from the text's start),
     // its advance and offsets in 64ths of a pixel (y downwards), and whether
-    // HarfBuzz marks its cluster unsafe to break.
+    // HarfBuzz marks its cluster unsafe to break, and unsafe to concat (a
+    // change of the text on one side of the cluster's start may change the
+    // glyphs on the other).
     struct Glyph {
         uint32_t glyph = 0;
         uint32_t cluster = 0;
@@ -61,6 +63,7 @@ public:
         int32_t xOffset = 0;
         int32_t yOffset = 0;
         bool unsafeToBreak = false;
+        bool unsafeToConcat = false;
     };
     // Takes each glyph's advance from Qt's engine of the face ('raw', the
     // file at this pixel size), as Qt's shaping does (its engine gives the

@@ -48,7 +48,7 @@ bool hiddenByQt(char32_t c)
 }
 
 // Characters Qt puts in an item of their own.
-bool itemOfItsOwn(char32_t c) { return c == U'\t' || c == 0x2028 || c == 0x2029 || c == 0xFFFC; }
+inline bool itemOfItsOwn(char32_t c) { return c == U'\t' || c == 0x2028 || c == 0x2029 || c == 0xFFFC; }
 
 // The number of UTF-16 units of a character (Qt counts an item's length so).
 int32_t unitsOf(char32_t c) { return c >= 0x10000 ? 2 : 1; }
@@ -197,14 +197,26 @@ bool ignoredInFallback(char32_t c)
 }
 
 // HarfBuzz's tag of a script run's script (0: common): that of its first
-// character of the script.
-uint32_t scriptTagOfRun(std::u32string_view text, const TextScripts::Run& run)
+// character of the script. Where the text is a part of 'around' (from
+// 'at' on), the run may hold none of the part's characters of its script
+// (marks and digits of the letters before or after the part): a character
+// of that script in the text around tells it.
+uint32_t scriptTagOfRun(std::u32string_view text, const TextScripts::Run& run, std::u32string_view around = {},
+                        size_t at = 0)
 {
     if (run.script <= QChar::Script_Common)
         return 0;
     for (int32_t k = run.start; k < run.start + run.length; ++k)
         if (QChar::script(text[static_cast<size_t>(k)]) == run.script)
             return FontShaper::scriptTagOf(text[static_cast<size_t>(k)]);
+    if (around.size() >= at + text.size()) {
+        for (size_t k = at; k-- > 0;)
+            if (QChar::script(around[k]) == run.script)
+                return FontShaper::scriptTagOf(around[k]);
+        for (size_t k = at + text.size(); k < around.size(); ++k)
+            if (QChar::script(around[k]) == run.script)
+                return FontShaper::scriptTagOf(around[k]);
+    }
     return 0;
 }
 
@@ -249,8 +261,15 @@ public:
 
     // The face Qt draws each character of the text from, where the
     // characters' script runs are 'scripts'.
-    void facesOf(std::u32string_view text, std::span<const TextScripts::Run> scripts, std::vector<uint16_t>& into)
+    void facesOf(std::u32string_view text, std::span<const TextScripts::Run> scripts, std::vector<uint16_t>& into,
+                 std::u32string_view around = {}, size_t at = 0)
     {
+        // The letters beside a character that choose its fallback face are
+        // looked for in the text the characters stand in.
+        if (around.size() < at + text.size() || around.substr(at, text.size()) != text) {
+            around = text;
+            at = 0;
+        }
         into.assign(text.size(), 0);
         size_t run = 0;
         bool serves = true;
@@ -261,7 +280,7 @@ public:
             const bool runStarts = k == 0 || run != runBefore;
             const int32_t script = run < scripts.size() ? scripts[run].script : QChar::Script_Common;
             if (runStarts)
-                serves = servesScript(text, scripts.empty() ? TextScripts::Run{} : scripts[run]);
+                serves = servesScript(text, scripts.empty() ? TextScripts::Run{} : scripts[run], around, at);
             const char32_t c = text[k];
             const uint16_t before = k > 0 ? into[k - 1] : 0;
             // A joiner after a character drawn from a fallback face is drawn
@@ -272,7 +291,7 @@ public:
             }
             if (serves && (ignoredInFallback(c) || ownHas(c)))
                 continue;
-            into[k] = fallbackOf(text, k, script, !serves);
+            into[k] = fallbackOf(around, at + k, script, !serves);
             // A variation selector drawn from another face than the
             // character it selects takes that character along, where its
             // face has it; but an emoji's presentation selector only where
@@ -310,7 +329,7 @@ private:
     // them: it does not for a script that needs the font's tables of
     // shaping where the font has none for it (Qt then takes the first
     // fallback face that has them for the run).
-    bool servesScript(std::u32string_view text, const TextScripts::Run& run)
+    bool servesScript(std::u32string_view text, const TextScripts::Run& run, std::u32string_view around, size_t at)
     {
         const bool needsTables = (run.script >= QChar::Script_Syriac && run.script <= QChar::Script_Sinhala)
                                  || run.script == QChar::Script_Khmer || run.script == QChar::Script_Nko;
@@ -321,7 +340,7 @@ private:
             return true;
         if (const auto found = m_serves.find(run.script); found != m_serves.end())
             return found->second;
-        const uint32_t tag = scriptTagOfRun(text, run);
+        const uint32_t tag = scriptTagOfRun(text, run, around, at);
         const bool serves = tag == 0 || own.shaper->hasTablesFor(tag);
         m_serves.emplace(run.script, serves);
         return serves;
@@ -482,6 +501,7 @@ constexpr uint8_t kClusterStart = 1; // the cut before it lies between clusters
 constexpr uint8_t kUnsafe = 2;       // HarfBuzz marks the cut before it unsafe to break
 constexpr uint8_t kItemStart = 4;    // an item starts at it
 constexpr uint8_t kHidden = 8;       // Qt shows it as nothing
+constexpr uint8_t kUnsafeConcat = 16; // HarfBuzz marks the cut before it unsafe to concat
 
 constexpr int32_t kBlock = 256;
 
@@ -643,29 +663,41 @@ void ShapedText::Data::build(const Context& context)
     // (counted over a run of one script and level); each is cut again
     // where the face changes, as Qt shapes each face's part of an item
     // alone.
+    // The text the characters are a part of, where it holds them.
+    std::u32string_view around = context.around;
+    auto at = static_cast<size_t>(std::max(context.at, 0));
+    if (around.size() < at + text.size() || around.substr(at, text.size()) != text) {
+        around = {};
+        at = 0;
+    }
     std::vector<uint16_t> faceAt;
-    faces->facesOf(text, scripts, faceAt);
+    faces->facesOf(text, scripts, faceAt, around, at);
     size_t run = 0;
-    int32_t units = 0;
+    // A part of a longer text goes on with the item of the characters
+    // before it, as long as Qt's longest item allows.
+    int32_t units = std::max(context.unitsBefore, 0);
     for (int32_t k = 0; k < n; ++k) {
         while (run + 1 < scripts.size() && k >= scripts[run].start + scripts[run].length)
             ++run;
         const char32_t c = text[static_cast<size_t>(k)];
         const uint8_t level = levels[static_cast<size_t>(k)];
-        const bool qtItemStarts = k == 0 || levels[static_cast<size_t>(k) - 1] != level
-                                  || (run < scripts.size() && k == scripts[run].start) || shapedtext::itemOfItsOwn(c)
-                                  || shapedtext::itemOfItsOwn(text[static_cast<size_t>(k) - 1])
+        const bool qtItemStarts = (k == 0 && units == 0)
+                                  || (k > 0
+                                      && (levels[static_cast<size_t>(k) - 1] != level
+                                          || (run < scripts.size() && k == scripts[run].start)
+                                          || shapedtext::itemOfItsOwn(text[static_cast<size_t>(k) - 1])))
+                                  || shapedtext::itemOfItsOwn(c)
                                   || units + shapedtext::unitsOf(c) > shapedtext::kLongestItem;
         if (qtItemStarts)
             units = 0;
         units += shapedtext::unitsOf(c);
         const uint16_t face = faceAt[static_cast<size_t>(k)];
-        if (qtItemStarts || items.back().face != face) {
+        if (k == 0 || qtItemStarts || items.back().face != face) {
             Item item;
             item.start = k;
             item.level = level;
             item.face = face;
-            item.script = run < scripts.size() ? shapedtext::scriptTagOfRun(text, scripts[run]) : 0;
+            item.script = run < scripts.size() ? shapedtext::scriptTagOfRun(text, scripts[run], around, at) : 0;
             items.push_back(item);
             flags[static_cast<size_t>(k)] |= kItemStart;
         }
@@ -754,6 +786,8 @@ void ShapedText::Data::shapeItem(Item& item, std::vector<FontShaper::Glyph>& scr
         flags[at] |= kClusterStart;
         if (g.unsafeToBreak)
             flags[at] |= kUnsafe;
+        if (g.unsafeToConcat || g.unsafeToBreak)
+            flags[at] |= kUnsafeConcat;
         advanceAt[at] += g.advance;
         if (g.xOffset != 0 || g.yOffset != 0)
             offsets.push_back({static_cast<int32_t>(glyphs.size()), g.xOffset, g.yOffset});
@@ -820,8 +854,9 @@ void ShapedText::Data::measureByQt(Item& item)
         advanceAt[static_cast<size_t>(item.start + last)] = static_cast<int32_t>(x - placed);
         if (lastStarts)
             flags[static_cast<size_t>(item.start + last)] |= kClusterStart;
-        if (last > 0)
-            flags[static_cast<size_t>(item.start + last)] |= kUnsafe;
+        // Nothing tells what the text around the item changes in Qt's
+        // measurement of it.
+        flags[static_cast<size_t>(item.start + last)] |= last > 0 ? kUnsafe | kUnsafeConcat : kUnsafeConcat;
         placed = x;
         last = k;
         lastStarts = starts;
@@ -1089,6 +1124,136 @@ bool ShapedText::isClusterBoundary(int32_t k) const
 }
 
 bool ShapedText::isSafeToBreak(int32_t k) const { return d->safeAt(k); }
+
+bool ShapedText::startsItem(int32_t k) const
+{
+    return k <= 0 || k >= size() || d->fixed || (d->flags[static_cast<size_t>(k)] & kItemStart) != 0;
+}
+
+bool ShapedText::isSafeToConcat(int32_t k) const
+{
+    if (k < 0 || k >= size() || d->fixed)
+        return true;
+    const uint8_t f = d->flags[static_cast<size_t>(k)];
+    if (k == 0)
+        return (f & kUnsafeConcat) == 0;
+    return (f & kItemStart) != 0 || ((f & kClusterStart) != 0 && (f & (kUnsafe | kUnsafeConcat)) == 0);
+}
+
+namespace {
+
+// The places Qt starts an item at whatever the item's length, ascending:
+// 0, where the level or the script changes, and at and after each
+// character Qt puts in an item of its own. Each loop is a plain pass over
+// the characters or levels.
+std::vector<int32_t> itemStartsOf(std::u32string_view text, std::span<const uint8_t> levels,
+                                  std::span<const TextScripts::Run> scripts)
+{
+    const auto n = static_cast<int32_t>(text.size());
+    std::vector<int32_t> starts{0};
+    for (const TextScripts::Run& run : scripts)
+        if (run.start > 0 && run.start < n)
+            starts.push_back(run.start);
+    if (levels.size() == text.size()) {
+        const uint8_t* level = levels.data();
+        for (int32_t k = 1; k < n; ++k)
+            if (level[k] != level[k - 1])
+                starts.push_back(k);
+    }
+    const char32_t* c = text.data();
+    for (int32_t k = 0; k < n; ++k)
+        if (c[k] == U'\t' || c[k] == 0x2028 || c[k] == 0x2029 || c[k] == 0xFFFC) {
+            starts.push_back(k);
+            if (k + 1 < n)
+                starts.push_back(k + 1);
+        }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    return starts;
+}
+
+} // namespace
+
+std::vector<int32_t> ShapedText::longItemCuts(std::u32string_view text, std::span<const uint8_t> levels,
+                                              std::span<const TextScripts::Run> scripts)
+{
+    std::vector<int32_t> cuts;
+    const auto n = static_cast<int32_t>(text.size());
+    // No item of fewer characters than half the longest item's units is cut.
+    if (n <= shapedtext::kLongestItem / 2)
+        return cuts;
+    std::vector<TextScripts::Run> found;
+    if (scripts.empty()) {
+        found = TextScripts::runs(text);
+        scripts = found;
+    }
+    const std::vector<int32_t> starts = itemStartsOf(text, levels, scripts);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const int32_t from = starts[i];
+        const int32_t to = i + 1 < starts.size() ? starts[i + 1] : n;
+        if (to - from <= shapedtext::kLongestItem / 2)
+            continue;
+        // A run of characters of the basic plane: a cut every longest item.
+        const std::u32string_view run = text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+        if (std::none_of(run.begin(), run.end(), [](char32_t c) { return c >= 0x10000; })) {
+            for (int32_t at = from + shapedtext::kLongestItem; at < to; at += shapedtext::kLongestItem)
+                cuts.push_back(at);
+            continue;
+        }
+        int32_t units = 0;
+        for (int32_t k = from; k < to; ++k) {
+            const int32_t u = shapedtext::unitsOf(text[static_cast<size_t>(k)]);
+            if (k > from && units + u > shapedtext::kLongestItem) {
+                cuts.push_back(k);
+                units = 0;
+            }
+            units += u;
+        }
+    }
+    return cuts;
+}
+
+int32_t ShapedText::itemUnitsBefore(std::u32string_view text, std::span<const uint8_t> levels,
+                                    std::span<const TextScripts::Run> scripts, std::span<const int32_t> longCuts,
+                                    int32_t k)
+{
+    const auto n = static_cast<int32_t>(text.size());
+    if (k <= 0 || k > n)
+        return 0;
+    // From the last place an item starts at or before k: the last cut of a
+    // long item (so that at most the longest item is looked through), the
+    // last change of script or level, the last character of an item of its
+    // own.
+    const auto cut = std::upper_bound(longCuts.begin(), longCuts.end(), k);
+    int32_t from = cut == longCuts.begin() ? 0 : *(cut - 1);
+    std::vector<TextScripts::Run> found;
+    if (scripts.empty() && k - from > 0) {
+        found = TextScripts::runs(text);
+        scripts = found;
+    }
+    const auto run = std::upper_bound(scripts.begin(), scripts.end(), k,
+                                      [](int32_t at, const TextScripts::Run& r) { return at < r.start; });
+    if (run != scripts.begin())
+        from = std::max(from, (run - 1)->start);
+    if (k < n && shapedtext::itemOfItsOwn(text[static_cast<size_t>(k)]))
+        return 0;
+    int32_t start = from;
+    if (levels.size() == text.size() && k < n) {
+        const uint8_t* level = levels.data();
+        const uint8_t at = level[k];
+        start = k;
+        while (start > from && level[start - 1] == at)
+            --start;
+    }
+    const char32_t* c = text.data();
+    int32_t units = 0;
+    for (int32_t i = k; i > start; --i) {
+        if (shapedtext::itemOfItsOwn(c[i - 1]))
+            break;
+        units += c[i - 1] >= 0x10000 ? 2 : 1;
+    }
+    return units;
+}
 
 void ShapedText::glyphsOf(int32_t first, int32_t end, std::vector<GlyphPart>& into) const
 {

@@ -50,6 +50,15 @@ public:
         // The grapheme boundaries of the characters as their paragraph
         // has them (0 and the count included); empty to find them here.
         std::span<const int32_t> graphemes;
+        // Where the characters are a part of a longer text shaped whole
+        // (a run's characters shaped again around an edit): that text,
+        // with the characters at 'at' in it, whose letters around them
+        // choose the faces their characters are drawn from as in it; and
+        // the UTF-16 units of its item before the first character (0 where
+        // an item starts at it), for the cut Qt makes in a long item.
+        std::u32string_view around = {};
+        int32_t at = 0;
+        int32_t unitsBefore = 0;
     };
 
     static std::shared_ptr<const ShapedText> shape(const FontSpec& font, std::u32string_view text,
@@ -86,6 +95,25 @@ public:
     // line may end there), and whether HarfBuzz marks it safe to break.
     bool isClusterBoundary(int32_t k) const;
     bool isSafeToBreak(int32_t k) const;
+    // Whether the glyphs on each side of cut k are those whatever the text
+    // on the other side (HarfBuzz marks the cut neither unsafe to break
+    // nor unsafe to concat, or an item starts there); at cut 0, whether the
+    // first item's glyphs are those after any text, at size() true.
+    bool isSafeToConcat(int32_t k) const;
+    // Where Qt cuts an item only because it is long (see kLongestItem in
+    // the source): the cuts of a text at those levels (empty: all at one)
+    // and in those script runs (empty: found from the text), ascending.
+    static std::vector<int32_t> longItemCuts(std::u32string_view text, std::span<const uint8_t> levels,
+                                             std::span<const TextScripts::Run> scripts);
+    // The UTF-16 units of the item character k stands in before it, in
+    // such a text whose long items are cut at 'longCuts' (0 where an item
+    // starts at k): Context::unitsBefore of a part shaped from k.
+    static int32_t itemUnitsBefore(std::u32string_view text, std::span<const uint8_t> levels,
+                                   std::span<const TextScripts::Run> scripts, std::span<const int32_t> longCuts,
+                                   int32_t k);
+    // Whether an item starts at cut k (the text is shaped apart on each
+    // side of it).
+    bool startsItem(int32_t k) const;
 
     // The glyphs of characters [first, end), placed from x = 0 on the
     // baseline (y = 0): one run per face and direction, the runs in the

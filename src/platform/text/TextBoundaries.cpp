@@ -285,6 +285,20 @@ EditedStretch editedStretch(std::u32string_view before, std::u32string_view afte
     const TextUtil::CommonEnds kept = TextUtil::commonEnds(before, after);
     stretch.first = restartAtOrBefore(after, static_cast<int32_t>(kept.start) - kEditReach);
     stretch.end = restartAtOrAfter(after, stretch.size - static_cast<int32_t>(kept.end) + kEditReach);
+    // Characters of no script of their own take the script of the letters
+    // before them (those at the text's start, of the first letter after
+    // them), and the finder answers for them, and for the place before the
+    // next letter of another script, by that script's rules (Thai's and
+    // Myanmar's breaks): where none but such characters follow the changed
+    // ones up to the stretch's end, their script may be another than
+    // before, and the stretch takes in the letter at its end.
+    if (stretch.end < stretch.size) {
+        int32_t letter = std::max(stretch.size - static_cast<int32_t>(kept.end), stretch.first);
+        while (letter < stretch.end && QChar::script(after[static_cast<size_t>(letter)]) <= QChar::Script_Common)
+            ++letter;
+        if (letter >= stretch.end)
+            stretch.end = restartAtOrAfter(after, stretch.end + 1);
+    }
     return stretch;
 }
 

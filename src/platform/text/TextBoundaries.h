@@ -45,7 +45,11 @@ std::vector<int32_t> lineBreakOpportunities(std::u32string_view text, std::span<
 // after a space or an ideographic comma or full stop, at least kEditReach
 // characters from the changed characters: no rule of the cluster or line
 // breaking, and no word of Thai's dictionary, looks across such a place.
-// Where the text has none near enough, the stretch reaches that end of
+// Where only characters of no script of their own (digits, spaces,
+// punctuation) lie between the changed characters and the stretch's end,
+// whose script, and so the finder's rules for them, come from the letters
+// before them, the stretch takes in the letter at that end and reaches
+// the next such place. Where the text has none near enough, the stretch reaches that end of
 // the text (whole: the text is to be looked through again).
 struct EditedStretch {
     int32_t first = 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class Graphics;
@@ -21,15 +22,28 @@ public:
     explicit FTRunShaping(std::shared_ptr<const ShapedText> whole);
 
     // The shaping of a text that is this one's text with characters
-    // [kept, size() - keptAtEnd) replaced by 'inserted' others: the parts
-    // outside that stretch are kept where a cut safe to break lies at
-    // least 'margin' characters from it, and the stretch between those
-    // cuts is shaped again by 'shape' (its first and end character in the
-    // new text). Null where no such cuts lie in reach, or where the parts
-    // would be too many: the caller shapes the whole text.
+    // [kept, size() - keptAtEnd) replaced by 'inserted' others, where the
+    // text after the edit (its characters, levels, script runs) differs
+    // from this one's only there and within 'alsoAround' (stretches
+    // [first, end) of the text after the edit that are shaped again too:
+    // characters whose level or script changed, places where Qt's cut of
+    // a long item moved). Each stretch is shaped again by 'shape' (its
+    // first and end character in the new text) between two cuts at least
+    // 'margin' characters from it where the glyphs on each side are those
+    // whatever the other side holds: HarfBuzz marks the cut neither unsafe
+    // to break nor unsafe to concat, in the shaping kept and in the one
+    // made (shaped a few characters past its end to tell), or an item
+    // starts there. The rest is kept: every glyph is that of the new text
+    // shaped whole. Null where no such cuts lie in reach, or where the
+    // parts would be too many: the caller shapes the whole text.
     using PartShaper = std::function<std::shared_ptr<const ShapedText>(int32_t first, int32_t end)>;
+    struct Stretch {
+        int32_t first = 0;
+        int32_t end = 0;
+    };
     std::shared_ptr<const FTRunShaping> edited(int32_t kept, int32_t keptAtEnd, int32_t inserted,
-                                               const PartShaper& shape) const;
+                                               const PartShaper& shape,
+                                               std::span<const Stretch> alsoAround = {}) const;
 
     int32_t size() const { return total; }
     const FontSpec& font() const { return parts.front().text->font(); }
@@ -56,8 +70,10 @@ private:
     };
     // The part holding character k (the last part for k = size()).
     size_t partOf(int32_t k) const;
-    // Whether the cut at k (inside part p) may join two shapings.
+    // Whether the cut at k (inside part p, or between two parts) may join
+    // two shapings, and whether an item starts there.
     bool safeCut(const Part& p, int32_t k) const;
+    bool startsItem(int32_t k) const;
     void add(const Part& part);
     std::vector<Part> parts;
     int32_t total = 0;

@@ -332,9 +332,14 @@ private:
             bool contextChecked = true;
             bool fromSource = false;
             bool fixedMetrics = false;
-            // Whether the characters all stand at one level, which an edit
-            // may then shape again around itself alone (see FTRunShaping).
-            bool oneLevel = false;
+            // Whether the levels and script runs are those the paragraph
+            // gave: an edit may then shape again around itself alone, and
+            // around what its levels and scripts changed (see FTRunShaping).
+            bool contextKnown = false;
+            // Where Qt cuts the characters' long items (ShapedText::
+            // longItemCuts), found for an edit's shaping.
+            std::vector<int32_t> longCuts;
+            bool longCutsKnown = false;
         };
         Shaping shaping[2];
         // The named character style the run follows (0: none).
@@ -358,7 +363,7 @@ private:
     // The shaping of the run's characters made from the slot's, of the
     // characters before an edit, where the edit can be shaped again alone;
     // null where not.
-    std::shared_ptr<const FTRunShaping> editedShaping(const Extras::Shaping& old, const Extras::Shaping& made,
+    std::shared_ptr<const FTRunShaping> editedShaping(const Extras::Shaping& old, Extras::Shaping& made,
                                                       const FontSpec& face) const;
 
     // Wider members first, so that the many copies a document's lines hold

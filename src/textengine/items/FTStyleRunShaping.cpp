@@ -11,8 +11,11 @@
 #include "textengine/items/FTRunShaping.h"
 #include "textengine/paragraph/FTParagraph.h"
 
+#include <QChar>
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 FontSpec FTStyleRun::faceAt(double scale) const
@@ -107,9 +110,7 @@ FTStyleRun::Shaped FTStyleRun::shapedAt(double scale)
     made.fixedMetrics = TextMetrics::usingFixedMetrics();
     if (!shapingOfSource(made, scale)) {
         const bool known = contextInto(made);
-        made.oneLevel = known && (made.levels.empty() ? made.baseLevel == 0
-                                                      : std::all_of(made.levels.begin(), made.levels.end(),
-                                                                    [&](uint8_t l) { return l == made.levels.front(); }));
+        made.contextKnown = known;
         made.characters = text;
         made.first = 0;
         // An edit of the run's characters shapes them again around the
@@ -159,44 +160,152 @@ std::vector<TextScripts::Run> scriptsWithin(const std::vector<TextScripts::Run>&
     return inside;
 }
 
+// The level of character k (the base level where none are kept).
+uint8_t levelAt(const std::vector<uint8_t>& levels, uint8_t base, int32_t k)
+{
+    return levels.empty() ? base : levels[static_cast<size_t>(k)];
+}
+
+// Adds to 'into' the stretches of the text after an edit whose characters
+// stand at another level than before it, outside the edit [kept, kept +
+// inserted) (a character after it was 'delta' places further back).
+void changedLevels(const std::vector<uint8_t>& before, uint8_t baseBefore, const std::vector<uint8_t>& after,
+                   uint8_t baseAfter, int32_t n, int32_t kept, int32_t inserted, int32_t delta,
+                   std::vector<FTRunShaping::Stretch>& into)
+{
+    if (before.empty() && after.empty() && baseBefore == baseAfter)
+        return;
+    const auto scan = [&](int32_t from, int32_t to) {
+        for (int32_t k = from; k < to;) {
+            if (levelAt(after, baseAfter, k) == levelAt(before, baseBefore, k < kept ? k : k - delta)) {
+                ++k;
+                continue;
+            }
+            int32_t end = k + 1;
+            while (end < to && levelAt(after, baseAfter, end) != levelAt(before, baseBefore, end < kept ? end : end - delta))
+                ++end;
+            into.push_back({k, end});
+            k = end;
+        }
+    };
+    scan(0, kept);
+    scan(kept + inserted, n);
+}
+
+// The same for the script runs: the stretches where a character's script
+// differs from before the edit.
+void changedScripts(const std::vector<TextScripts::Run>& before, const std::vector<TextScripts::Run>& after, int32_t n,
+                    int32_t kept, int32_t inserted, int32_t delta, std::vector<FTRunShaping::Stretch>& into)
+{
+    if (before.empty() && after.empty())
+        return;
+    // Each side's runs over [from, to) of the text after the edit, as
+    // (start, end, script), compared run against run.
+    const auto compare = [&](int32_t from, int32_t to, int32_t shift) {
+        const std::vector<TextScripts::Run> a = scriptsWithin(after, from, to, 0);
+        const std::vector<TextScripts::Run> b = scriptsWithin(before, from - shift, to - shift, shift);
+        if (a == b)
+            return;
+        size_t i = 0;
+        size_t j = 0;
+        int32_t at = from;
+        while (at < to && i < a.size() && j < b.size()) {
+            const int32_t endA = a[i].start + a[i].length;
+            const int32_t endB = b[j].start + b[j].length;
+            const int32_t end = std::min(endA, endB);
+            if (a[i].script != b[j].script) {
+                if (!into.empty() && into.back().end == at)
+                    into.back().end = end;
+                else
+                    into.push_back({at, end});
+            }
+            at = end;
+            if (endA == end)
+                ++i;
+            if (endB == end)
+                ++j;
+        }
+        if (at < to && (i < a.size() || j < b.size()))
+            into.push_back({at, to});
+    };
+    compare(0, kept, 0);
+    compare(kept + inserted, n, delta);
+}
+
 } // namespace
 
-std::shared_ptr<const FTRunShaping> FTStyleRun::editedShaping(const Extras::Shaping& old,
-                                                              const Extras::Shaping& made, const FontSpec& face) const
+std::shared_ptr<const FTRunShaping> FTStyleRun::editedShaping(const Extras::Shaping& old, Extras::Shaping& made,
+                                                              const FontSpec& face) const
 {
-    if (!old.text || old.fromSource || !old.oneLevel || !made.oneLevel || old.scale != made.scale
-        || old.fixedMetrics != made.fixedMetrics || !(old.text->font() == face) || old.baseLevel != made.baseLevel
-        || (old.levels.empty() ? 0 : old.levels.front()) != (made.levels.empty() ? 0 : made.levels.front())
-        || text.empty() || old.characters.size() != static_cast<size_t>(old.text->size()))
+    if (!old.text || old.fromSource || !old.contextKnown || !made.contextKnown || old.scale != made.scale
+        || old.fixedMetrics != made.fixedMetrics || !(old.text->font() == face) || text.empty()
+        || old.characters.size() != static_cast<size_t>(old.text->size()))
         return nullptr;
     Text oldScratch;
     Text newScratch;
     const std::u32string_view before = old.characters.view(oldScratch);
     const std::u32string_view now = text.view(newScratch);
     const TextUtil::CommonEnds ends = TextUtil::commonEnds(before, now);
-    const size_t kept = ends.start;
-    const size_t keptAtEnd = ends.end;
+    const auto kept = static_cast<int32_t>(ends.start);
+    const auto keptAtEnd = static_cast<int32_t>(ends.end);
+    const auto n = static_cast<int32_t>(now.size());
     // A change of most of the text is shaped whole.
-    if (kept + keptAtEnd < now.size() / 2)
+    if (kept + keptAtEnd < n / 2)
         return nullptr;
-    const auto delta = static_cast<int32_t>(now.size()) - static_cast<int32_t>(before.size());
+    const auto delta = n - static_cast<int32_t>(before.size());
+    const int32_t inserted = n - kept - keptAtEnd;
+    const int32_t oldEnd = static_cast<int32_t>(before.size()) - keptAtEnd;
+    // Characters of the first 256 alone (no script runs kept) are of one
+    // script, Latin where a Latin letter is among them, else common.
+    const auto ownScript = [](std::u32string_view t) {
+        const bool latin =
+            std::any_of(t.begin(), t.end(), [](char32_t c) { return QChar::script(c) > QChar::Script_Common; });
+        return std::vector<TextScripts::Run>{
+            {0, static_cast<int32_t>(t.size()), latin ? QChar::Script_Latin : QChar::Script_Common}};
+    };
+    const std::vector<TextScripts::Run> scriptsBefore = old.scripts.empty() ? ownScript(before) : old.scripts;
+    const std::vector<TextScripts::Run> scriptsNow = made.scripts.empty() ? ownScript(now) : made.scripts;
+    if (old.scripts.empty() != made.scripts.empty()
+        || (old.scripts.empty() && scriptsBefore.front().script != scriptsNow.front().script))
+        return nullptr;
+    // Besides the edit, what changed its level or script, and where Qt's
+    // cut of a long item moved, is shaped again.
+    std::vector<FTRunShaping::Stretch> also;
+    changedLevels(old.levels, old.baseLevel, made.levels, made.baseLevel, n, kept, inserted, delta, also);
+    changedScripts(old.scripts, made.scripts, n, kept, inserted, delta, also);
+    const std::vector<int32_t> cutsBefore =
+        old.longCutsKnown ? old.longCuts : ShapedText::longItemCuts(before, old.levels, scriptsBefore);
+    made.longCuts = ShapedText::longItemCuts(now, made.levels, scriptsNow);
+    made.longCutsKnown = true;
+    const std::vector<int32_t>& cuts = made.longCuts;
+    {
+        std::vector<int32_t> moved;
+        std::vector<int32_t> shifted;
+        for (const int32_t c : cutsBefore)
+            if (c <= kept || c >= oldEnd)
+                shifted.push_back(c <= kept ? c : c + delta);
+        std::set_symmetric_difference(cuts.begin(), cuts.end(), shifted.begin(), shifted.end(),
+                                      std::back_inserter(moved));
+        for (const int32_t c : moved)
+            also.push_back({c, c + 1});
+    }
+    const std::shared_ptr<FTParagraph> owner = getParagraph();
     const auto shapePart = [&](int32_t first, int32_t end) -> std::shared_ptr<const ShapedText> {
-        // The parts kept must stand in the scripts they were shaped in.
-        const auto n = static_cast<int32_t>(now.size());
-        const auto oldN = static_cast<int32_t>(before.size());
-        if (scriptsWithin(made.scripts, 0, first, 0) != scriptsWithin(old.scripts, 0, first, 0)
-            || scriptsWithin(made.scripts, end, n, -delta) != scriptsWithin(old.scripts, end - delta, oldN, 0))
-            return nullptr;
-        const std::vector<TextScripts::Run> scripts = scriptsWithin(made.scripts, first, end, -first);
+        const std::u32string_view part = now.substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
+        const std::vector<TextScripts::Run> scripts = scriptsWithin(scriptsNow, first, end, -first);
         std::vector<uint8_t> levels;
         if (!made.levels.empty())
             levels.assign(made.levels.begin() + first, made.levels.begin() + end);
-        const ShapedText::Context context{levels, made.baseLevel, scripts, {}};
-        return ShapedText::shape(face, now.substr(static_cast<size_t>(first), static_cast<size_t>(end - first)),
-                                 context);
+        std::vector<int32_t> graphemes;
+        if (owner && !TextBoundaries::isSimple(part) && !owner->graphemesOf(getStartPosition() - 1 + first, part, graphemes))
+            graphemes.clear();
+        ShapedText::Context context{levels, made.baseLevel, scripts, graphemes};
+        context.around = now;
+        context.at = first;
+        context.unitsBefore = ShapedText::itemUnitsBefore(now, made.levels, scriptsNow, cuts, first);
+        return ShapedText::shape(face, part, context);
     };
-    return old.text->edited(static_cast<int32_t>(kept), static_cast<int32_t>(keptAtEnd),
-                            static_cast<int32_t>(now.size() - kept - keptAtEnd), shapePart);
+    return old.text->edited(kept, keptAtEnd, inserted, shapePart, also);
 }
 
 void FTStyleRun::dropShaping()

@@ -5,6 +5,9 @@
 #include "ParagraphFixture.h"
 #include "textengine/paragraph/FTParagraphAnalysis.h"
 
+#include <QDir>
+#include <QFile>
+
 class FTParagraphAnalysisTest : public ParagraphFixture {};
 
 TEST_F(FTParagraphAnalysisTest, OneAnalysisForEachStateOfTheText)
@@ -90,5 +93,46 @@ TEST_F(FTParagraphAnalysisTest, MadeFromTheOneBeforeAnEditItIsTheAnalysisMadeAfr
         kept->graphemesWithin(0, static_cast<int32_t>(kept->text.size()), keptClusters);
         afresh.graphemesWithin(0, static_cast<int32_t>(afresh.text.size()), freshClusters);
         EXPECT_EQ(keptClusters, freshClusters);
+    }
+}
+
+// The seeds of the fuzz target's edits (a paragraph before an edit and
+// after it, fuzz/corpus-text/edit-*.txt), each in a paragraph of its own
+// direction and in a right-to-left one: levels around brackets that FriBidi
+// pairs across a mark typed inside "()", script runs and line breaks of a
+// paragraph that begins with digits and punctuation before its first letter.
+TEST_F(FTParagraphAnalysisTest, MadeFromTheOneBeforeAnEditOfTheFuzzSeedsItIsTheAnalysisMadeAfresh)
+{
+    const QDir seeds(QStringLiteral(VELORIN_TEXT_FUZZ_SEEDS));
+    const QStringList names = seeds.entryList({QStringLiteral("edit-*.txt")}, QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        QFile file(seeds.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        ASSERT_GE(lines.size(), 2);
+        for (const Text& lead : {Text(), Text(U"\u05D0 ")}) {
+            SCOPED_TRACE(name.toStdString() + (lead.empty() ? "" : ", right to left"));
+            auto r = run(lead + TextUtil::fromUtf8(lines[0].toStdString()));
+            auto p = paragraphOf({r});
+            const auto before = p->analysis();
+            ASSERT_FALSE(before->lineBreaks().empty());
+            ASSERT_FALSE(before->scriptRuns().empty());
+            std::vector<int32_t> scratch;
+            before->graphemesWithin(0, static_cast<int32_t>(before->text.size()), scratch);
+            r->setText(lead + TextUtil::fromUtf8(lines[1].toStdString()), -1);
+            p->reset();
+            const auto kept = p->analysis();
+            const FTParagraphAnalysis afresh = FTParagraphAnalysis::of(*p);
+            ASSERT_EQ(kept->text, afresh.text);
+            EXPECT_EQ(kept->levels, afresh.levels);
+            EXPECT_EQ(kept->lineBreaks(), afresh.lineBreaks());
+            EXPECT_EQ(kept->scriptRuns(), afresh.scriptRuns());
+            std::vector<int32_t> keptClusters;
+            std::vector<int32_t> freshClusters;
+            kept->graphemesWithin(0, static_cast<int32_t>(kept->text.size()), keptClusters);
+            afresh.graphemesWithin(0, static_cast<int32_t>(afresh.text.size()), freshClusters);
+            EXPECT_EQ(keptClusters, freshClusters);
+        }
     }
 }
