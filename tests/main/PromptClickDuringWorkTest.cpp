@@ -256,7 +256,8 @@ TEST_F(PromptClickDuringWork, APromptClickedAtAnyMomentOfTheSetupPagesPreparatio
                 << "the show came up";
             if (auto* direct = dynamic_cast<winPrompterDirect*>(show)) {
                 const QImage shown = direct->cvPrompter()->grab().toImage();
-                shown.save(promptClickSnapshot(QStringLiteral("prompt-click-%1-%2ms").arg(QLatin1String(writing)).arg(afterMs)));
+                shown.save(promptClickSnapshot(
+                    QStringLiteral("prompt-click-%1-%2ms").arg(QLatin1String(writing)).arg(afterMs)));
                 EXPECT_GT(textPixels(shown), 500) << "the show's picture holds the script's text";
             }
             if (script->Prompter())

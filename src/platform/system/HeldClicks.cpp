@@ -186,7 +186,8 @@ public:
         if (!top || !blocked(top))
             return false;
         const qreal ratio = top->devicePixelRatioF() > 0 ? top->devicePixelRatioF() : 1.0;
-        const Kept* at = keptFor(widgetAt(top->windowHandle(), QPointF(button->event_x / ratio, button->event_y / ratio)));
+        const QPointF point(button->event_x / ratio, button->event_y / ratio);
+        const Kept* at = keptFor(widgetAt(top->windowHandle(), point));
         if (type == XCB_BUTTON_PRESS)
             m_pressed = at ? at->button.data() : nullptr;
         else if (at && at->button == m_pressed)

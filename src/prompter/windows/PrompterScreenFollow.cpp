@@ -261,5 +261,6 @@ void PrompterScreenFollow::PutEditorBack()
     if (!m_editor || !m_editor->isVisible() || m_editorPlace.isNull() || !m_operatorPictureShown
         || mPrompter::ScreenName(m_primary) != m_primaryName)
         return;
-    PrompterWindowPlace::PutOnMonitor(m_editor, mPrompter::ScreenRect(m_primary), mPrompter::ScreenFreeArea(m_primary), m_editorPlace);
+    PrompterWindowPlace::PutOnMonitor(m_editor, mPrompter::ScreenRect(m_primary), mPrompter::ScreenFreeArea(m_primary),
+                                      m_editorPlace);
 }

@@ -50,7 +50,8 @@ protected:
                 if (!dialog.isActiveWindow())
                     return;
                 dialogShown = true;
-                dialogShot = screenShot(operatorScreen(), QStringLiteral("open-from-show-%1-dialog").arg(GetParam().name));
+                dialogShot = screenShot(operatorScreen(),
+                                        QStringLiteral("open-from-show-%1-dialog").arg(GetParam().name));
                 dialog.done(answer.isEmpty() ? QDialog::Rejected : QDialog::Accepted);
             });
             look.start();

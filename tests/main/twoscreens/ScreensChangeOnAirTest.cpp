@@ -147,8 +147,12 @@ bool setMonitors(int operatorX, int talentX)
     const auto step = [](const QStringList& arguments, const std::function<bool()>& seen) {
         return xrandr(arguments) && QTest::qWaitFor(seen, 10000);
     };
-    const auto named = [](const char* name) { return [name] { return serverMonitor(QLatin1String(name)).has_value(); }; };
-    const auto gone = [](const char* name) { return [name] { return !serverMonitor(QLatin1String(name)).has_value(); }; };
+    const auto named = [](const char* name) {
+        return [name] { return serverMonitor(QLatin1String(name)).has_value(); };
+    };
+    const auto gone = [](const char* name) {
+        return [name] { return !serverMonitor(QLatin1String(name)).has_value(); };
+    };
     return step({QStringLiteral("--delmonitor"), QStringLiteral("talent")}, gone("talent"))
            && step({QStringLiteral("--delmonitor"), QStringLiteral("operator")}, gone("operator"))
            && step({QStringLiteral("--setmonitor"), QStringLiteral("operator"), kOperatorGeometry.arg(operatorX),
@@ -714,11 +718,7 @@ bool monitorsAt(const QRect& operatorRect, const QRect& talentRect)
            && serverMonitorCount() == 2;
 }
 
-// The xrandr calls of one change of the desk, made one right after the other
-// as a cable swap or the display settings make them: each call waits only
-// until the desktop has seen it (a monitor taken away and added again in
-// one go under its name is missed by the desktop itself), so the program
-// meets the whole change as one burst.
+// The xrandr calls of one change of the desk.
 QStringList delMonitor(const char* name) { return {QStringLiteral("--delmonitor"), QLatin1String(name)}; }
 QStringList operatorMonitorAt(int x, const QString& size = QStringLiteral("1280/338x800/211"),
                               const char* output = "screen")
@@ -741,6 +741,8 @@ QRect monitorRect(const QString& geometry)
                         : QRect();
 }
 
+// The calls made one after the other, each once Qt's screens have it (the
+// desk between shows, changed step by step).
 bool xrandrSeen(const std::vector<QStringList>& calls)
 {
     for (const QStringList& call : calls) {
@@ -774,7 +776,8 @@ bool xrandrBurst(const std::vector<QStringList>& calls)
         script << words.join(QLatin1Char(' '));
     }
     QProcess shell;
-    shell.start(QStringLiteral("sh"), {QStringLiteral("-e"), QStringLiteral("-c"), script.join(QStringLiteral(" && "))});
+    shell.start(QStringLiteral("sh"),
+                {QStringLiteral("-e"), QStringLiteral("-c"), script.join(QStringLiteral(" && "))});
     if (!shell.waitForStarted(10000))
         return false;
     if (!QTest::qWaitFor([&] { return shell.state() == QProcess::NotRunning; }, 20000))
