@@ -32,6 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <string>
+
+#include <zlib.h>
 
 namespace {
 
@@ -166,6 +169,102 @@ TEST_F(PromptClickDuringWork, APromptClickedWhileTheSetupPagePreparesItsPreviewS
     EXPECT_EQ(editor->ppMain->currentIndex(), winScriptEditor::kSetupPage);
     script->StopPrompting();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A script of real words: one of the benchmarks' texts (20,000 words of
+// one writing system, bench/texts), taken twice over, its paragraphs of
+// forty words; the round's number first, so that each round's script is new
+// to the Setup page.
+std::string realWordsScript(const char* name, int round)
+{
+    const std::string path = std::string(VELORIN_BENCH_TEXTS_DIR) + "/" + name + ".txt.gz";
+    gzFile file = gzopen(path.c_str(), "rb");
+    std::string text;
+    if (!file)
+        return text;
+    char chunk[65536];
+    for (int n = 0; (n = gzread(file, chunk, sizeof chunk)) > 0;)
+        text.append(chunk, size_t(n));
+    gzclose(file);
+    std::string script = "Round " + std::to_string(round) + "\n";
+    int words = 0;
+    for (int copy = 0; copy < 2; ++copy) {
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t end = text.find_first_of(" \n", at);
+            const size_t stop = end == std::string::npos ? text.size() : end;
+            if (stop > at) {
+                script.append(text, at, stop - at);
+                script += ++words % 40 == 0 ? '\n' : ' ';
+            }
+            at = stop + 1;
+        }
+    }
+    return script;
+}
+
+// Prompt clicked through the X server at several moments after the Setup
+// tab, while the Setup page prepares its preview of a long script in
+// Tamil, Hindi and Arabic (the progress window up or not yet): every
+// click starts the show once the preparation is done.
+TEST_F(PromptClickDuringWork, APromptClickedAtAnyMomentOfTheSetupPagesPreparationStartsTheShow)
+{
+    ASSERT_TRUE(fonts.complete());
+    winScriptEditor* editor = onlyEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    const std::shared_ptr<clsScript> script = editor->Script();
+    XInput input;
+    ASSERT_TRUE(input.ready());
+    cCustomTabs* tabs = editor->ccTabMain;
+    int x = 25;
+    for (int i = 0; i < winScriptEditor::kSetupPage; ++i)
+        x += int(tabs->m_arpSelected[size_t(i)].pointWidth());
+    x += int(tabs->m_arpSelected[size_t(winScriptEditor::kSetupPage)].pointWidth()) / 2;
+    const QPoint setupTab = tabs->mapTo(tabs->window(), QPoint(x, tabs->height() / 2));
+
+    int round = 0;
+    for (const char* writing : {"tamil", "hindi", "arabic"})
+        for (const int afterMs : {300, 600, 1000}) {
+            SCOPED_TRACE(std::string(writing) + ", Prompt " + std::to_string(afterMs) + " ms after Setup");
+            editor->SetTabPanel(winScriptEditor::kHomePage);
+            const std::string words = realWordsScript(writing, ++round);
+            ASSERT_FALSE(words.empty()) << "the benchmark's text";
+            editor->setText(words);
+            editor->RefreshScript();
+            editor->getDoc()->setInsertionPoint(0, 0, true);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !WorkPulse::underWay(); }, 60000));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+            // Where the Prompt button stands on the Setup page, as a user
+            // who knows the page clicks it: at that moment, whatever shows.
+            QTimer::singleShot(afterMs, editor, [&] {
+                const QWidget* window = editor->btnPrompt->window();
+                const QPoint at = editor->btnPrompt->mapTo(window, editor->btnPrompt->rect().center());
+                input.click(editor->btnPrompt->window(), at);
+            });
+            input.click(tabs->window(), setupTab);
+            IPrompterWindow* show = nullptr;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    show = script->Prompter();
+                    auto* direct = dynamic_cast<winPrompterDirect*>(show);
+                    return direct && direct->isVisible() && direct->cvPrompter()->FramesRendered() > 0
+                           && !direct->ccPrompter()->Building();
+                },
+                60000))
+                << "the show came up";
+            if (auto* direct = dynamic_cast<winPrompterDirect*>(show)) {
+                const QImage shown = direct->cvPrompter()->grab().toImage();
+                shown.save(promptClickSnapshot(
+                    QStringLiteral("prompt-click-%1-%2ms").arg(QLatin1String(writing)).arg(afterMs)));
+                EXPECT_GT(textPixels(shown), 500) << "the show's picture holds the script's text";
+            }
+            if (script->Prompter())
+                script->StopPrompting();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !script->Prompter() && !WorkPulse::underWay(); }, 60000));
+        }
 }
 
 } // namespace

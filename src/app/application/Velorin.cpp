@@ -16,6 +16,7 @@
 #include "app/scripts/ScriptCopyRecords.h"
 #include "app/scripts/ScriptFileWriter.h"
 #include "app/scripts/ScriptLoad.h"
+#include "app/scripts/WorkBesideShow.h"
 #include "app/scripts/clsScript.h"
 #include "app/scripts/clsScriptList.h"
 #include "app/scripts/clsScriptManager.h"
@@ -686,7 +687,25 @@ bool Velorin::_FileNewScript_Action()
 
 bool Velorin::_FileOpen_Action()
 {
-    m_oScriptManager->FileOpenAction();
+    if (!ShowOnAir()) {
+        m_oScriptManager->FileOpenAction();
+        return true;
+    }
+    // Asked for from a show (Ctrl+O, the editor being covered): the dialog
+    // stands over the show's window that has the keys, and only while it is
+    // answered; the show then has its screens and keys back. What was
+    // chosen opens as a file handed over during a show does, once the show
+    // has ended: no editor, progress window or message comes over a picture
+    // meanwhile, and no load holds the show's frames or keys back.
+    QWidget* keys = QApplication::activeWindow();
+    if (keys && !WorkBesideShow::isWindowOfAShow(keys))
+        keys = nullptr;
+    const QString file = m_oScriptManager->ChooseFileToOpen(keys);
+    for (int32_t i = 0; i < m_oScriptManager->ScriptList().ItemCount(); ++i)
+        if (IPrompterWindow* show = m_oScriptManager->ScriptList().Item(i)->Prompter())
+            show->Show();
+    if (!file.isEmpty())
+        OpenFromAnotherStart({file});
     return true;
 }
 

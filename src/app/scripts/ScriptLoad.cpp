@@ -218,6 +218,10 @@ bool ScriptLoad::pump(double done)
         m_dialog->setCancelButton(cancel);
         // Nothing else is edited while the load goes on; the windows still paint.
         WorkBesideShow::setModality(m_dialog.get(), over);
+        // And a click on Prompt while this window stands is pressed after
+        // the work as well, where the window system hands it to a window
+        // this one blocks.
+        HeldClicks::holdUnder(m_dialog.get());
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
         m_dialog->setMinimumDuration(0);

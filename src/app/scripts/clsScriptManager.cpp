@@ -78,16 +78,22 @@ bool clsScriptManager::OpenScript(const QString& file)
 
 bool clsScriptManager::ImportScript(const QString& file) { return ScriptForFile()->OnImport(file); }
 
-void clsScriptManager::FileOpenAction()
+QString clsScriptManager::ChooseFileToOpen(QWidget* parent)
 {
     const FileType* native = VelorinFileTypes::Velorin5Script();
     const QString typeNames = ImportFileTypes::All() + (native ? native->name : QString());
-    IScriptEditorWindow* current = GetCurrentEditor();
-    const QString file = ScriptDialogs::openFile(current ? current->widget() : nullptr,
-                                                 FileTypeFilter::DialogFilter(typeNames));
-    if (file.isEmpty() || !QFileInfo::exists(file))
-        return;
-    FileOpenRecentAction(file);
+    if (!parent)
+        if (IScriptEditorWindow* current = GetCurrentEditor())
+            parent = current->widget();
+    const QString file = ScriptDialogs::openFile(parent, FileTypeFilter::DialogFilter(typeNames));
+    return file.isEmpty() || !QFileInfo::exists(file) ? QString() : file;
+}
+
+void clsScriptManager::FileOpenAction()
+{
+    const QString file = ChooseFileToOpen(nullptr);
+    if (!file.isEmpty())
+        FileOpenRecentAction(file);
 }
 
 void clsScriptManager::FileOpenRecentAction(const QString& file)

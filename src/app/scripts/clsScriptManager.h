@@ -28,6 +28,9 @@ public:
     virtual void FileNewAction();
     // The open dialog, then open or import the chosen file.
     virtual void FileOpenAction();
+    // The open's dialog over `parent` (the current editor where null): the
+    // file chosen, or empty (cancelled, or a file that is not there).
+    QString ChooseFileToOpen(QWidget* parent);
     // Open or import the file when it exists (a folder opens nothing, and
     // the user is told); a file that opened or imported goes to the top of
     // the recent files, one that did not stays out of them.

@@ -11,8 +11,10 @@
 // window would drop them as well), but a click (press and release inside
 // it, left button) on a button that keeps its clicks is remembered, and the
 // button's press runs once no long work is under way (WorkPulse::afterWork),
-// still visible and enabled then, and not behind a modal window. A button keeps its clicks from keep() on,
-// until it is deleted. Several clicks on one button make one press.
+// still visible and enabled then, and not behind a modal window. Clicks
+// made while the progress window stands are held as well (holdUnder). A
+// button keeps its clicks from keep() on, until it is deleted. Several
+// clicks on one button make one press.
 
 #include <functional>
 
@@ -22,6 +24,12 @@ namespace HeldClicks {
 
 // A click on `button` during long work runs `press` once the work ends.
 void keep(QWidget* button, std::function<void()> press);
+
+// While `modal` (the progress window of long work) stands, a click the
+// window system gives a window it blocks (which Qt drops before any widget
+// sees it) is held in the same way when it is on a button that keeps its
+// clicks: pressed once no long work is under way. Ends with the window.
+void holdUnder(QWidget* modal);
 
 // Takes the input waiting now, as above. Only from the GUI thread, inside
 // long work (outside it, there is nothing to hold back). The input of a

@@ -43,6 +43,12 @@ ccScriptPrompter::BuildOutcome ccScriptPrompter::RunBuild(const std::function<vo
                                                           const QString& label)
 {
     const QPointer<ccScriptPrompter> self(this);
+    // The frame timer waits for the copy (a new width, a reload during a
+    // show): a tick meanwhile would find no text to move in and take the
+    // show for ended at its start. It runs on afterwards as it was, the
+    // time of the copy not counted as time the text moved.
+    const bool animating = m_oPrompterTimer != nullptr;
+    StopAnimation();
     m_bBuilding = true;
     m_bBuildAbandoned = false;
     m_resizedWidth.reset();
@@ -70,6 +76,8 @@ ccScriptPrompter::BuildOutcome ccScriptPrompter::RunBuild(const std::function<vo
     if (const std::shared_ptr<clsPrompterDoc> doc = PrompterDoc())
         doc->TextStartOffset = m_oPrompter.CuePosition();
     m_oPrompter.ResetDisplay();
+    if (animating && !m_bClosed)
+        StartAnimation();
     if (failure)
         std::rethrow_exception(failure);
     if (outcome == ScriptLoad::Outcome::Done && !m_bBuildAbandoned)

@@ -22,6 +22,12 @@ PrompterScreenWatch::PrompterScreenWatch(QObject* owner, std::function<void()> c
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] { noteChange(); });
     for (QScreen* screen : QGuiApplication::screens())
         watchScreen(screen);
+    m_monitors = DesktopMonitors::now();
+    if (m_monitors) {
+        m_look.setInterval(kLookMs);
+        connect(&m_look, &QTimer::timeout, this, [this] { lookAtTheServer(); });
+        m_look.start();
+    }
 }
 
 void PrompterScreenWatch::watchScreen(QScreen* screen)
@@ -33,3 +39,12 @@ void PrompterScreenWatch::watchScreen(QScreen* screen)
 }
 
 void PrompterScreenWatch::noteChange() { m_settle.start(); }
+
+void PrompterScreenWatch::lookAtTheServer()
+{
+    std::optional<std::vector<DesktopMonitors::Monitor>> monitors = DesktopMonitors::now();
+    if (!monitors || monitors == m_monitors)
+        return;
+    m_monitors = std::move(monitors);
+    noteChange();
+}

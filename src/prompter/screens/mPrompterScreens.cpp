@@ -3,6 +3,7 @@
 #include "app/scripts/IPrompterWindow.h"
 #include "app/settings/mPreferences.h"
 #include "platform/draw/WindowBackground.h"
+#include "platform/system/DesktopMonitors.h"
 #include "platform/system/GuiThread.h"
 #include "platform/system/WorkPulse.h"
 
@@ -18,6 +19,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -49,16 +52,21 @@ bool FindScreens(const QRect& window, const std::vector<QRect>& screens, int32_t
 
 namespace {
 
-// The desktop's screens, the main screen first.
-QList<QScreen*> orderedScreens()
+// The desktop's monitors, the main one first: as the X server has them now
+// (Qt's screens can stay behind a burst of changes for good), else Qt's.
+std::vector<DesktopMonitors::Monitor> orderedMonitors()
 {
-    QList<QScreen*> screens = QGuiApplication::screens();
-    // The framework's screen 0 is the main screen.
-    if (QScreen* main = QGuiApplication::primaryScreen()) {
-        screens.removeAll(main);
-        screens.prepend(main);
+    std::vector<DesktopMonitors::Monitor> monitors;
+    if (std::optional<std::vector<DesktopMonitors::Monitor>> server = DesktopMonitors::now()) {
+        monitors = std::move(*server);
+    } else {
+        for (const QScreen* s : QGuiApplication::screens())
+            monitors.push_back({s->name(), s->geometry(), s == QGuiApplication::primaryScreen()});
     }
-    return screens;
+    // The framework's screen 0 is the main screen.
+    std::stable_partition(monitors.begin(), monitors.end(),
+                          [](const DesktopMonitors::Monitor& m) { return m.primary; });
+    return monitors;
 }
 
 } // namespace
@@ -66,24 +74,24 @@ QList<QScreen*> orderedScreens()
 std::vector<QRect> ScreenRects()
 {
     std::vector<QRect> rects;
-    for (const QScreen* s : orderedScreens())
-        rects.push_back(s->geometry());
+    for (const DesktopMonitors::Monitor& m : orderedMonitors())
+        rects.push_back(m.rect);
     return rects;
 }
 
 QString ScreenName(int32_t index)
 {
-    const QList<QScreen*> screens = orderedScreens();
-    return index >= 0 && index < int32_t(screens.size()) ? screens[index]->name() : QString();
+    const std::vector<DesktopMonitors::Monitor> monitors = orderedMonitors();
+    return index >= 0 && index < int32_t(monitors.size()) ? monitors[size_t(index)].name : QString();
 }
 
 int32_t ScreenIndex(const QString& name)
 {
     if (name.isEmpty())
         return -1;
-    const QList<QScreen*> screens = orderedScreens();
-    for (int32_t i = 0; i < int32_t(screens.size()); ++i)
-        if (screens[i]->name() == name)
+    const std::vector<DesktopMonitors::Monitor> monitors = orderedMonitors();
+    for (int32_t i = 0; i < int32_t(monitors.size()); ++i)
+        if (monitors[size_t(i)].name == name)
             return i;
     return -1;
 }
@@ -125,6 +133,16 @@ QRect ScreenRect(int32_t index)
     if (index < 0 || index >= int32_t(screens.size()))
         return screens.front();
     return screens[size_t(index)];
+}
+
+QRect ScreenFreeArea(int32_t index)
+{
+    const QRect whole = ScreenRect(index);
+    const QString name = ScreenName(index);
+    for (const QScreen* s : QGuiApplication::screens())
+        if (s->name() == name && s->geometry() == whole)
+            return s->availableGeometry();
+    return whole;
 }
 
 namespace {

@@ -38,6 +38,10 @@ bool ScreenExists(int32_t index);
 // present screen has that index (a screen that went away since the index was
 // found), so prompting goes on there.
 QRect ScreenRect(int32_t index);
+// The free area of the screen of that index (without the desktop's
+// panels), where Qt's screen of its name stands at its place; else the
+// whole screen.
+QRect ScreenFreeArea(int32_t index);
 
 // The name of the screen of that index (the monitor's, as the desktop
 // names it); empty when no present screen has that index.

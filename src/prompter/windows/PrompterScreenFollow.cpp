@@ -30,16 +30,6 @@ QStringList presentScreenNames()
     return names;
 }
 
-// The free area of the screen of that index (without the desktop's panels).
-QRect freeArea(int32_t index)
-{
-    const QString name = mPrompter::ScreenName(index);
-    for (const QScreen* s : QGuiApplication::screens())
-        if (s->name() == name)
-            return s->availableGeometry();
-    return mPrompter::ScreenRect(index);
-}
-
 } // namespace
 
 PrompterScreenFollow::PrompterScreenFollow(QWidget* show, int32_t& primary, int32_t& talent, Hooks hooks)
@@ -269,5 +259,6 @@ void PrompterScreenFollow::PutEditorBack()
     if (!m_editor || !m_editor->isVisible() || m_editorPlace.isNull() || !m_operatorPictureShown
         || mPrompter::ScreenName(m_primary) != m_primaryName)
         return;
-    PrompterWindowPlace::PutOnMonitor(m_editor, mPrompter::ScreenRect(m_primary), freeArea(m_primary), m_editorPlace);
+    PrompterWindowPlace::PutOnMonitor(m_editor, mPrompter::ScreenRect(m_primary), mPrompter::ScreenFreeArea(m_primary),
+                                      m_editorPlace);
 }

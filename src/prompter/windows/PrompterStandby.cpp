@@ -52,23 +52,17 @@ EditorPlace& editorPlace()
     return kept;
 }
 
-QScreen* monitorNamed(const QString& name)
-{
-    for (QScreen* s : QGuiApplication::screens())
-        if (!name.isEmpty() && s->name() == name)
-            return s;
-    return nullptr;
-}
-
 void noteEditorPlace()
 {
     const QWidget* window = besideWindow();
     if (!window || !window->isVisible() || showPlaces())
         return;
     const QRect frame = window->frameGeometry();
-    for (const QScreen* s : QGuiApplication::screens())
-        if (s->geometry().contains(frame.center())) {
-            editorPlace() = {s->name(), QRect(frame.topLeft() - s->geometry().topLeft(), window->size())};
+    const std::vector<QRect> screens = mPrompter::ScreenRects();
+    for (size_t i = 0; i < screens.size(); ++i)
+        if (screens[i].contains(frame.center())) {
+            editorPlace() = {mPrompter::ScreenName(int32_t(i)),
+                             QRect(frame.topLeft() - screens[i].topLeft(), window->size())};
             return;
         }
 }
@@ -80,11 +74,12 @@ void keepEditorOnItsMonitor()
 {
     QWidget* window = besideWindow();
     const EditorPlace& kept = editorPlace();
-    const QScreen* monitor = monitorNamed(kept.monitor);
-    if (!window || !window->isVisible() || showPlaces() || !monitor
-        || monitor->geometry().contains(window->frameGeometry().center()))
+    const int32_t monitor = mPrompter::ScreenIndex(kept.monitor);
+    if (!window || !window->isVisible() || showPlaces() || monitor < 0
+        || mPrompter::ScreenRect(monitor).contains(window->frameGeometry().center()))
         return;
-    PrompterWindowPlace::PutOnMonitor(window, monitor->geometry(), monitor->availableGeometry(), kept.place);
+    PrompterWindowPlace::PutOnMonitor(window, mPrompter::ScreenRect(monitor), mPrompter::ScreenFreeArea(monitor),
+                                      kept.place);
 }
 
 void placeBesideEditor()

@@ -9,6 +9,9 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
+
+#include <utility>
 
 using Output = PrompterDrawingPath::Output;
 
@@ -89,8 +92,17 @@ bool PrompterWindowedShow::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_picture)
         return PrompterShow::eventFilter(watched, event);
     if (event->type() == QEvent::Resize) {
-        if (m_opened)
-            PositionControls();
+        // Laid out once the picture has taken its new size itself (an
+        // OpenGL surface makes its frame buffer anew in its own resize
+        // handling, after this filter): a long script's new wrapping runs
+        // the event loop, which must not compose a surface halfway through
+        // its resize. A burst of sizes (a corner dragged) is laid out once,
+        // at the last.
+        if (m_opened && !std::exchange(m_placePending, true))
+            QTimer::singleShot(0, this, [this] {
+                m_placePending = false;
+                PositionControls();
+            });
         return false;
     }
     const QSize size = m_picture->size();

@@ -31,5 +31,7 @@ protected:
 private:
     QWidget* m_picture = nullptr;
     bool m_opened = false;
+    // A layout for the picture's new size is asked for and not yet made.
+    bool m_placePending = false;
     clsSurfaceMouse m_mouse{true};
 };

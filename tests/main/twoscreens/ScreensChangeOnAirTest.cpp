@@ -22,6 +22,7 @@
 #include "prompter/windows/winPrompterStandby.h"
 #include "prompter/windows/winPrompterTalentScreenDirect.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
@@ -38,10 +39,78 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <cstdlib>
+#include <optional>
+#include <vector>
 #include <cstring>
 #include <functional>
 
 namespace {
+
+// A monitor as the X server has it now (xrandr --listmonitors): what the
+// desk really shows, which the program's toolkit may not have caught up
+// with after a burst of changes.
+struct Monitor {
+    QString monitorName;
+    QRect rect;
+    QRect geometry() const { return rect; }
+    QString name() const { return monitorName; }
+};
+
+std::vector<Monitor> serverMonitors()
+{
+    QProcess list;
+    list.start(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")});
+    list.waitForFinished(10000);
+    static const QRegularExpression line(
+        QStringLiteral("^\\s*\\d+:\\s+[+*]*(\\S+)\\s+(\\d+)/\\d+x(\\d+)/\\d+\\+(-?\\d+)\\+(-?\\d+)"));
+    std::vector<Monitor> monitors;
+    for (const QString& text : QString::fromLocal8Bit(list.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = line.match(text);
+        if (m.hasMatch())
+            monitors.push_back({m.captured(1), QRect(m.captured(4).toInt(), m.captured(5).toInt(),
+                                                     m.captured(2).toInt(), m.captured(3).toInt())});
+    }
+    return monitors;
+}
+
+std::optional<Monitor> serverMonitor(const QString& name)
+{
+    for (const Monitor& m : serverMonitors())
+        if (m.monitorName == name)
+            return m;
+    return std::nullopt;
+}
+
+int serverMonitorCount() { return int(serverMonitors().size()); }
+
+// What the monitor shows, read off the X server's root window, saved under
+// the name.
+QImage monitorShot(const std::optional<Monitor>& monitor, const QString& name)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !monitor)
+        return {};
+    // (A monitor may stand partly off the root window, which the server reads.)
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t root = screen->root;
+    const QRect r = monitor->rect.intersected(QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels));
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()),
+                      uint16_t(r.height()), ~0u),
+        nullptr);
+    if (!reply)
+        return {};
+    QImage image;
+    if (xcb_get_image_data_length(reply) >= r.width() * r.height() * 4)
+        image = QImage(xcb_get_image_data(reply), r.width(), r.height(), r.width() * 4, QImage::Format_RGB32).copy();
+    std::free(reply);
+    const QString dir = QStringLiteral(VELORIN_TEST_OUTPUT_DIR) + QStringLiteral("/snapshots");
+    QDir().mkpath(dir);
+    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return image;
+}
 
 // The monitors two-screens.sh makes: the operator's (on the server's one
 // output) and the talent's, in millimetres as there.
@@ -59,13 +128,13 @@ bool xrandr(const QStringList& arguments)
 // talent's at talentX.
 bool screensAre(int operatorX, int talentX)
 {
-    QScreen* op = screenNamed(QStringLiteral("operator"));
-    QScreen* talent = screenNamed(QStringLiteral("talent"));
-    if (!op || op->geometry() != QRect(operatorX, 0, 1280, 800) || QGuiApplication::primaryScreen() != op)
+    const std::optional<Monitor> op = serverMonitor(QStringLiteral("operator"));
+    const std::optional<Monitor> talent = serverMonitor(QStringLiteral("talent"));
+    if (!op || op->geometry() != QRect(operatorX, 0, 1280, 800))
         return false;
     if (talentX < 0)
-        return !talent && QGuiApplication::screens().size() == 1;
-    return talent && talent->geometry() == QRect(talentX, 0, 1024, 768) && QGuiApplication::screens().size() == 2;
+        return !talent && serverMonitorCount() == 1;
+    return talent && talent->geometry() == QRect(talentX, 0, 1024, 768) && serverMonitorCount() == 2;
 }
 
 // The monitors side by side: the operator's at x = operatorX, the talent's
@@ -78,8 +147,12 @@ bool setMonitors(int operatorX, int talentX)
     const auto step = [](const QStringList& arguments, const std::function<bool()>& seen) {
         return xrandr(arguments) && QTest::qWaitFor(seen, 10000);
     };
-    const auto named = [](const char* name) { return [name] { return screenNamed(QLatin1String(name)) != nullptr; }; };
-    const auto gone = [](const char* name) { return [name] { return screenNamed(QLatin1String(name)) == nullptr; }; };
+    const auto named = [](const char* name) {
+        return [name] { return serverMonitor(QLatin1String(name)).has_value(); };
+    };
+    const auto gone = [](const char* name) {
+        return [name] { return !serverMonitor(QLatin1String(name)).has_value(); };
+    };
     return step({QStringLiteral("--delmonitor"), QStringLiteral("talent")}, gone("talent"))
            && step({QStringLiteral("--delmonitor"), QStringLiteral("operator")}, gone("operator"))
            && step({QStringLiteral("--setmonitor"), QStringLiteral("operator"), kOperatorGeometry.arg(operatorX),
@@ -93,7 +166,11 @@ bool setMonitors(int operatorX, int talentX)
 // The desktop's screens, for a failure's message.
 std::string screensNow()
 {
-    QString text;
+    QProcess list;
+    list.start(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")});
+    list.waitForFinished(10000);
+    QString text = QStringLiteral("server: ") + QString::fromLocal8Bit(list.readAllStandardOutput()).simplified()
+                   + QStringLiteral("; desktop: ");
     for (QScreen* s : QGuiApplication::screens())
         text += QStringLiteral("%1 %2,%3 %4x%5; ").arg(s->name()).arg(s->geometry().x()).arg(s->geometry().y())
                     .arg(s->geometry().width()).arg(s->geometry().height());
@@ -159,11 +236,11 @@ protected:
         // monitor taken away and added at once.)
         if (!screensAre(0, 1280)) {
             for (const char* name : {"third", "talent", "operator"})
-                if (screenNamed(QLatin1String(name)) && xrandr({QStringLiteral("--delmonitor"), QLatin1String(name)}))
-                    (void)QTest::qWaitFor([name] { return !screenNamed(QLatin1String(name)); }, 10000);
+                if (serverMonitor(QLatin1String(name)) && xrandr({QStringLiteral("--delmonitor"), QLatin1String(name)}))
+                    (void)QTest::qWaitFor([name] { return !serverMonitor(QLatin1String(name)); }, 10000);
             xrandr({QStringLiteral("--setmonitor"), QStringLiteral("operator"), kOperatorGeometry.arg(0),
                     QStringLiteral("screen")});
-            (void)QTest::qWaitFor([] { return screenNamed(QStringLiteral("operator")) != nullptr; }, 10000);
+            (void)QTest::qWaitFor([] { return serverMonitor(QStringLiteral("operator")).has_value(); }, 10000);
             xrandr({QStringLiteral("--setmonitor"), QStringLiteral("talent"), kTalentGeometry.arg(1280),
                     QStringLiteral("none")});
             (void)QTest::qWaitFor([] { return screensAre(0, 1280); }, 10000);
@@ -199,8 +276,8 @@ protected:
     {
         QWidget* operatorWindow = outputOf(p) ? outputOf(p)->window() : nullptr;
         QWidget* talent = talentWindow(p);
-        QScreen* op = screenNamed(QStringLiteral("operator"));
-        QScreen* tal = screenNamed(QStringLiteral("talent"));
+        const std::optional<Monitor> op = serverMonitor(QStringLiteral("operator"));
+        const std::optional<Monitor> tal = serverMonitor(QStringLiteral("talent"));
         if (!operatorWindow || !talent || !op)
             return ::testing::AssertionFailure() << "no show";
         if (operatorWindow->geometry() != op->geometry())
@@ -208,7 +285,7 @@ protected:
                                                  << operatorWindow->geometry().y() << " "
                                                  << operatorWindow->geometry().width() << "x"
                                                  << operatorWindow->geometry().height() << "; " << screensNow();
-        const QImage ops = screenShot(op, QStringLiteral("screens-%1-%2-operator").arg(GetParam().name, step));
+        const QImage ops = monitorShot(op, QStringLiteral("screens-%1-%2-operator").arg(GetParam().name, step));
         if (greyPixels(ops) != 0 || inkPixels(ops, 0, ops.width()) < 2000)
             return ::testing::AssertionFailure() << "operator's screen: grey " << greyPixels(ops) << ", ink "
                                                  << inkPixels(ops, 0, ops.width());
@@ -219,7 +296,7 @@ protected:
             || !tal->geometry().contains(talent->geometry()))
             return ::testing::AssertionFailure() << "talent's window at " << talent->geometry().x() << ","
                                                  << talent->geometry().y() << " " << talent->geometry().width();
-        const QImage tals = screenShot(tal, QStringLiteral("screens-%1-%2-talent").arg(GetParam().name, step));
+        const QImage tals = monitorShot(tal, QStringLiteral("screens-%1-%2-talent").arg(GetParam().name, step));
         // Text on both halves: a picture shifted off its screen leaves one
         // side without.
         const int left = inkPixels(tals, 0, tals.width() / 2);
@@ -234,8 +311,8 @@ protected:
     // talent's screen the standby window's (grey all round its picture).
     ::testing::AssertionResult showsTheStandby(const QString& step)
     {
-        QScreen* op = screenNamed(QStringLiteral("operator"));
-        QScreen* tal = screenNamed(QStringLiteral("talent"));
+        const std::optional<Monitor> op = serverMonitor(QStringLiteral("operator"));
+        const std::optional<Monitor> tal = serverMonitor(QStringLiteral("talent"));
         winPrompterStandby* standBy = PrompterStandby::StandByWindow();
         if (!op || !tal || !standBy || !standBy->isVisible() || standBy->geometry() != tal->geometry())
             return ::testing::AssertionFailure()
@@ -249,8 +326,8 @@ protected:
                                                      .arg(standBy->height())
                                                      .toStdString())
                    << "; " << screensNow();
-        const QImage ops = screenShot(op, QStringLiteral("screens-%1-%2-operator").arg(GetParam().name, step));
-        const QImage tals = screenShot(tal, QStringLiteral("screens-%1-%2-talent").arg(GetParam().name, step));
+        const QImage ops = monitorShot(op, QStringLiteral("screens-%1-%2-operator").arg(GetParam().name, step));
+        const QImage tals = monitorShot(tal, QStringLiteral("screens-%1-%2-talent").arg(GetParam().name, step));
         // The grey around the standby picture: its edges, all of them.
         const auto grey = [&tals](int x, int y) { return (tals.pixel(x, y) & 0xFFFFFF) == kStandbyGrey; };
         int edges = 0;
@@ -396,7 +473,7 @@ TEST_P(ScreensChangeOnAirTest, TheStandbyWindowFollowsTheTalentsMonitorAfterTheS
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return !PrompterStandby::StandByWindow()
-                   && greyPixels(screenShot(screenNamed(QStringLiteral("operator")),
+                   && greyPixels(monitorShot(serverMonitor(QStringLiteral("operator")),
                                             QStringLiteral("screens-%1-alone").arg(GetParam().name))) == 0;
         },
         10000));
@@ -418,8 +495,8 @@ TEST_P(ScreensChangeOnAirTest, AWindowManagerReplacedLeavesTheTalentsPictureOnTo
     const clsPrompter& engine = containerOf(prompter)->oPrompter();
     keyToFocus(Qt::Key_Space);
     ASSERT_TRUE(engine.IsRunning());
-    QScreen* tal = screenNamed(QStringLiteral("talent"));
-    ASSERT_NE(tal, nullptr);
+    const std::optional<Monitor> tal = serverMonitor(QStringLiteral("talent"));
+    ASSERT_TRUE(tal.has_value());
 
     // A new window manager takes over (it stays, for the tests after this
     // one, until the server ends).
@@ -443,7 +520,7 @@ TEST_P(ScreensChangeOnAirTest, AWindowManagerReplacedLeavesTheTalentsPictureOnTo
     QImage last;
     int step = 0;
     const auto scrollsOnTop = [&] {
-        const QImage shot = screenShot(tal, QStringLiteral("screens-%1-wm-%2").arg(GetParam().name).arg(step++ % 2));
+        const QImage shot = monitorShot(tal, QStringLiteral("screens-%1-wm-%2").arg(GetParam().name).arg(step++ % 2));
         const bool moving = !last.isNull() && shot != last && greyPixels(shot) == 0 && greyPixels(last) == 0;
         last = shot;
         return moving && WindowStacking::above(talent, PrompterStandby::StandByWindow()) == true;
@@ -461,7 +538,7 @@ TEST_P(ScreensChangeOnAirTest, AWindowManagerReplacedLeavesTheTalentsPictureOnTo
 // when there is one, nowhere over it.
 ::testing::AssertionResult editorWholeOnTheOperatorsScreen(const QWidget* editor)
 {
-    QScreen* op = screenNamed(QStringLiteral("operator"));
+    const std::optional<Monitor> op = serverMonitor(QStringLiteral("operator"));
     if (!editor || !op)
         return ::testing::AssertionFailure() << "no editor or no operator's screen";
     const QRect frame = editor->frameGeometry();
@@ -489,15 +566,15 @@ bool xrandrSteps(const std::vector<QStringList>& steps)
 bool resizeTalentMonitor(const QString& geometry)
 {
     return xrandr({QStringLiteral("--delmonitor"), QStringLiteral("talent")})
-           && QTest::qWaitFor([] { return screenNamed(QStringLiteral("talent")) == nullptr; }, 10000)
+           && QTest::qWaitFor([] { return !serverMonitor(QStringLiteral("talent")).has_value(); }, 10000)
            && xrandr({QStringLiteral("--setmonitor"), QStringLiteral("talent"), geometry, QStringLiteral("none")});
 }
 
 // The talent's monitor at 1280,0 with that size, the operator's as at the start.
 bool talentMonitorIs(const QSize& size)
 {
-    QScreen* op = screenNamed(QStringLiteral("operator"));
-    QScreen* talent = screenNamed(QStringLiteral("talent"));
+    const std::optional<Monitor> op = serverMonitor(QStringLiteral("operator"));
+    const std::optional<Monitor> talent = serverMonitor(QStringLiteral("talent"));
     return op && op->geometry() == QRect(0, 0, 1280, 800) && talent
            && talent->geometry() == QRect(QPoint(1280, 0), size);
 }
@@ -561,20 +638,20 @@ TEST_P(ScreensChangeOnAirTest, TheOperatorsMonitorGoneAndBackAndANewMonitorTakes
                               QStringLiteral("screen")}}));
     ASSERT_TRUE(QTest::qWaitFor(
         [] {
-            QScreen* t = screenNamed(QStringLiteral("talent"));
-            return t && QGuiApplication::screens().size() == 1 && t->geometry() == QRect(1280, 0, 1024, 768);
+            const std::optional<Monitor> t = serverMonitor(QStringLiteral("talent"));
+            return t && serverMonitorCount() == 1 && t->geometry() == QRect(1280, 0, 1024, 768);
         },
         10000))
         << screensNow();
     const auto talentAlone = [&] {
-        QScreen* t = screenNamed(QStringLiteral("talent"));
+        const std::optional<Monitor> t = serverMonitor(QStringLiteral("talent"));
         if (!t || !talent->isVisible() || !talent->geometry().adjusted(-1, -1, 1, 1).contains(t->geometry()))
             return false;
         QWidget* operatorWindow = outputOf(prompter)->window();
         if (operatorWindow->isVisible() && !operatorWindow->isMinimized()
             && operatorWindow->frameGeometry().intersects(t->geometry()))
             return false;
-        const QImage shot = screenShot(t, QStringLiteral("screens-%1-operator-gone-talent").arg(GetParam().name));
+        const QImage shot = monitorShot(t, QStringLiteral("screens-%1-operator-gone-talent").arg(GetParam().name));
         return greyPixels(shot) == 0 && inkPixels(shot, 0, shot.width() / 2) > 1000
                && inkPixels(shot, shot.width() / 2, shot.width()) > 1000
                && WindowStacking::above(talent, m_editor) != false;
@@ -584,10 +661,10 @@ TEST_P(ScreensChangeOnAirTest, TheOperatorsMonitorGoneAndBackAndANewMonitorTakes
 
     // Back: each picture on its monitor again, the keyboard the operator's.
     ASSERT_TRUE(xrandr({QStringLiteral("--delmonitor"), QStringLiteral("talent")}));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !screenNamed(QStringLiteral("talent")); }, 10000)) << screensNow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !serverMonitor(QStringLiteral("talent")); }, 10000)) << screensNow();
     ASSERT_TRUE(xrandr({QStringLiteral("--setmonitor"), QStringLiteral("operator"), kOperatorGeometry.arg(0),
                         QStringLiteral("screen")}));
-    ASSERT_TRUE(QTest::qWaitFor([] { return screenNamed(QStringLiteral("operator")) != nullptr; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([] { return serverMonitor(QStringLiteral("operator")).has_value(); }, 10000))
         << screensNow();
     ASSERT_TRUE(xrandr({QStringLiteral("--setmonitor"), QStringLiteral("talent"), kTalentGeometry.arg(1280),
                         QStringLiteral("none")}));
@@ -600,10 +677,10 @@ TEST_P(ScreensChangeOnAirTest, TheOperatorsMonitorGoneAndBackAndANewMonitorTakes
     // A third monitor (a strip below the talent's) takes no role.
     ASSERT_TRUE(xrandr({QStringLiteral("--setmonitor"), QStringLiteral("third"),
                         QStringLiteral("1024/270x32/8+1280+768"), QStringLiteral("none")}));
-    ASSERT_TRUE(QTest::qWaitFor([] { return screenNamed(QStringLiteral("third")) != nullptr; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([] { return serverMonitor(QStringLiteral("third")).has_value(); }, 10000))
         << screensNow();
     const auto nothingOnTheThird = [&] {
-        QScreen* third = screenNamed(QStringLiteral("third"));
+        const std::optional<Monitor> third = serverMonitor(QStringLiteral("third"));
         const winPrompterStandby* standBy = PrompterStandby::StandByWindow();
         return third && (!standBy || !standBy->isVisible() || standBy->geometry() != third->geometry())
                && (!talent || talent->geometry() != third->geometry());
@@ -635,17 +712,13 @@ TEST_P(ScreensChangeOnAirTest, TheOperatorsMonitorGoneAndBackAndANewMonitorTakes
 // their order in the desktop's list, which a change may turn round).
 bool monitorsAt(const QRect& operatorRect, const QRect& talentRect)
 {
-    QScreen* op = screenNamed(QStringLiteral("operator"));
-    QScreen* talent = screenNamed(QStringLiteral("talent"));
+    const std::optional<Monitor> op = serverMonitor(QStringLiteral("operator"));
+    const std::optional<Monitor> talent = serverMonitor(QStringLiteral("talent"));
     return op && talent && op->geometry() == operatorRect && talent->geometry() == talentRect
-           && QGuiApplication::screens().size() == 2;
+           && serverMonitorCount() == 2;
 }
 
-// The xrandr calls of one change of the desk, made one right after the other
-// as a cable swap or the display settings make them: each call waits only
-// until the desktop has seen it (a monitor taken away and added again in
-// one go under its name is missed by the desktop itself), so the program
-// meets the whole change as one burst.
+// The xrandr calls of one change of the desk.
 QStringList delMonitor(const char* name) { return {QStringLiteral("--delmonitor"), QLatin1String(name)}; }
 QStringList operatorMonitorAt(int x, const QString& size = QStringLiteral("1280/338x800/211"),
                               const char* output = "screen")
@@ -668,6 +741,8 @@ QRect monitorRect(const QString& geometry)
                         : QRect();
 }
 
+// The calls made one after the other, each once Qt's screens have it (the
+// desk between shows, changed step by step).
 bool xrandrSeen(const std::vector<QStringList>& calls)
 {
     for (const QStringList& call : calls) {
@@ -686,6 +761,30 @@ bool xrandrSeen(const std::vector<QStringList>& calls)
     return true;
 }
 
+// The xrandr calls of one change made as one burst by another program (a
+// shell running them one right after the other, as a display settings tool
+// or a script sends them) while the program goes on with its event loop:
+// it meets each report of the desktop as it comes, in the middle of the
+// change.
+bool xrandrBurst(const std::vector<QStringList>& calls)
+{
+    QStringList script;
+    for (const QStringList& call : calls) {
+        QStringList words{QStringLiteral("xrandr")};
+        for (const QString& word : call)
+            words << QLatin1Char('\'') + word + QLatin1Char('\'');
+        script << words.join(QLatin1Char(' '));
+    }
+    QProcess shell;
+    shell.start(QStringLiteral("sh"),
+                {QStringLiteral("-e"), QStringLiteral("-c"), script.join(QStringLiteral(" && "))});
+    if (!shell.waitForStarted(10000))
+        return false;
+    if (!QTest::qWaitFor([&] { return shell.state() == QProcess::NotRunning; }, 20000))
+        return false;
+    return shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+}
+
 // One change of the desk: its calls, and where the monitors stand after it.
 struct DeskChange {
     const char* name;
@@ -697,7 +796,8 @@ struct DeskChange {
 // The changes a desk sees, each made at once, one after the other: the
 // monitors swapped, the talent's moved away and then placed left of the
 // operator's, the operator's resized, the talent's made the main screen
-// (first in the desktop's list), and back as at the start.
+// (first in the desktop's list), back as at the start, and the operator's
+// made smaller at its place and set back.
 const std::vector<DeskChange>& deskChanges()
 {
     static const std::vector<DeskChange> changes{
@@ -716,6 +816,10 @@ const std::vector<DeskChange>& deskChanges()
          QRect(1024, 0, 1280, 800), QRect(0, 0, 1024, 768)},
         {"as-at-start", {delMonitor("talent"), delMonitor("operator"), operatorMonitorAt(0), talentMonitorAt(1280)},
          QRect(0, 0, 1280, 800), QRect(1280, 0, 1024, 768)},
+        {"operator-made-smaller", {delMonitor("operator"), operatorMonitorAt(0, QStringLiteral("1024/270x640/169"))},
+         QRect(0, 0, 1024, 640), QRect(1280, 0, 1024, 768)},
+        {"operator-set-back", {delMonitor("operator"), operatorMonitorAt(0)}, QRect(0, 0, 1280, 800),
+         QRect(1280, 0, 1024, 768)},
     };
     return changes;
 }
@@ -739,7 +843,7 @@ TEST_P(ScreensChangeOnAirTest, EveryChangeMadeAtOnceIsFollowedByEachPictureByThe
         if (engine.IsRunning() != running)
             keyToFocus(Qt::Key_Space);
         ASSERT_EQ(engine.IsRunning(), running);
-        ASSERT_TRUE(xrandrSeen(change.calls)) << screensNow();
+        ASSERT_TRUE(xrandrBurst(change.calls)) << screensNow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return monitorsAt(change.operatorRect, change.talentRect); }, 10000))
             << screensNow();
         const QString step = QStringLiteral("fast-%1").arg(QLatin1String(change.name));
@@ -763,7 +867,7 @@ TEST_P(ScreensChangeOnAirTest, EveryChangeMadeAtOnceIsFollowedByEachPictureByThe
     // pace is the desk's, what is waited for is what the screens show).
     const std::vector<size_t> burst{0, 1, 0, 1, 0};
     for (size_t i : burst) {
-        ASSERT_TRUE(xrandrSeen(deskChanges()[i].calls)) << screensNow();
+        ASSERT_TRUE(xrandrBurst(deskChanges()[i].calls)) << screensNow();
         QElapsedTimer paced;
         paced.start();
         while (paced.elapsed() < 280)

@@ -233,6 +233,9 @@ TEST_F(PrompterPictureTest, AnEnlargedWindowShowsTheBackgroundWhereItGrew)
         const QSize grown = w->size() + QSize(220, 160);
         w->resize(grown);
         QTRY_COMPARE_WITH_TIMEOUT(w->size(), grown, 10000);
+        // Laid out for the new size (the engine at the picture's), then at rest.
+        QTRY_VERIFY_WITH_TIMEOUT(c->oPrompter().Width == area->width() && c->oPrompter().Height == area->height(),
+                                 10000);
         QTRY_VERIFY_WITH_TIMEOUT(c->AnimationResting(), 10000);
         ASSERT_TRUE(clearOnServer(w));
         const QImage cleared = screenShot(w, gl ? QStringLiteral("enlarged-opengl-cleared")
