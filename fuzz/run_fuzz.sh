@@ -2,7 +2,9 @@
 # Builds the fuzz targets with clang and runs one for a bounded time (the RTF
 # reader's unless FUZZ_TARGET names document_rtf_fuzzer, document_xml_fuzzer
 # or paragraph_analysis_fuzzer). Usage: fuzz/run_fuzz.sh [build-dir]. FUZZ_SECONDS sets
-# the time (default 30). Exits 77 (a skipped test for ctest) when this machine has no
+# the time (default 30); FUZZ_SEED, when set, libFuzzer's seed, so that a run
+# repeats the inputs of another with that seed (ctest sets one: a run in CI
+# tries what a run of the same length or longer tried here). Exits 77 (a skipped test for ctest) when this machine has no
 # clang with libFuzzer; scripts/setup.sh installs it.
 set -euo pipefail
 
@@ -58,7 +60,11 @@ mkdir -p "$BUILD/corpus-$TARGET"
 export ASAN_OPTIONS="detect_leaks=$LEAKS:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
+SEED=()
+if [ -n "${FUZZ_SEED:-}" ]; then
+  SEED=(-seed="$FUZZ_SEED")
+fi
 exec "$BUILD/$TARGET" "$BUILD/corpus-$TARGET" "${SEEDS[@]}" \
-  "${DICT[@]}" \
+  "${DICT[@]}" "${SEED[@]}" \
   -max_total_time="$SECONDS_TO_RUN" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$BUILD/$TARGET-" -print_final_stats=1
