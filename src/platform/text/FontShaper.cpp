@@ -451,6 +451,21 @@ constexpr size_t kLongestWord = 48;
 
 } // namespace
 
+// Appends a kept word's glyphs, its clusters moved to the word's place 'at'
+// in the item; answers where they begin in 'into'.
+size_t FontShaper::appendWord(const WordGlyphs& word, size_t at, std::vector<Glyph>& into)
+{
+    const size_t first = into.size();
+    for (const WordGlyph& g : word.glyphs)
+        into.push_back({g.glyph, static_cast<uint32_t>(at + (g.cluster & 0x7FFF)), g.advance, 0, 0,
+                        (g.cluster & 0x8000) != 0});
+    for (const WordOffset& o : word.offsets) {
+        into[first + o.glyph].xOffset = o.x;
+        into[first + o.glyph].yOffset = o.y;
+    }
+    return first;
+}
+
 bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool rightToLeft, std::vector<Glyph>& into)
 {
     const auto hbScript = script == 0 ? HB_SCRIPT_COMMON : static_cast<hb_script_t>(script);
@@ -483,14 +498,7 @@ bool FontShaper::shapeItem(std::u32string_view text, uint32_t script, bool right
         const WordGlyphs* glyphs = glyphsOf(*word, text.substr(k, end - k), script, rightToLeft, amongMarks);
         if (glyphs == nullptr)
             return shapeWhole(text, script, rightToLeft, into);
-        const size_t first = into.size();
-        for (const WordGlyph& g : glyphs->glyphs)
-            into.push_back({g.glyph, static_cast<uint32_t>(k + (g.cluster & 0x7FFF)), g.advance, 0, 0,
-                            (g.cluster & 0x8000) != 0});
-        for (const WordOffset& o : glyphs->offsets) {
-            into[first + o.glyph].xOffset = o.x;
-            into[first + o.glyph].yOffset = o.y;
-        }
+        const size_t first = appendWord(*glyphs, k, into);
         // Nothing reaches across a space: breaking beside one is safe.
         if (k > 0 && first < into.size())
             into[first].unsafeToBreak = into[first].unsafeToConcat = false;
@@ -563,14 +571,7 @@ bool FontShaper::shapeWordsInPairs(std::u32string_view text, uint32_t script, bo
         const WordGlyphs* glyphs = glyphsOf(*word, text.substr(k, end - k), script, rightToLeft, amongMarks);
         if (glyphs == nullptr)
             return shapeWhole(text, script, rightToLeft, into);
-        const size_t first = into.size();
-        for (const WordGlyph& g : glyphs->glyphs)
-            into.push_back({g.glyph, static_cast<uint32_t>(k + (g.cluster & 0x7FFF)), g.advance, 0, 0,
-                            (g.cluster & 0x8000) != 0});
-        for (const WordOffset& o : glyphs->offsets) {
-            into[first + o.glyph].xOffset = o.x;
-            into[first + o.glyph].yOffset = o.y;
-        }
+        appendWord(*glyphs, k, into);
         open = after;
         if (after) {
             pending = space;

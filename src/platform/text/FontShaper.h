@@ -184,6 +184,7 @@ private:
     // they cannot be told apart from the rest of the buffer.
     const WordGlyphs* glyphsOf(WordShape& shape, std::u32string_view word, uint32_t script, bool rightToLeft,
                                bool amongMarks);
+    static size_t appendWord(const WordGlyphs& word, size_t at, std::vector<Glyph>& into);
     // The items of words with the spaces beside them (see shapeItem).
     bool shapeWordsInPairs(std::u32string_view text, uint32_t script, bool rightToLeft, bool amongMarks,
                            std::vector<Glyph>& into);

@@ -27,6 +27,17 @@ void FTCUndoBase::replaceRange(const std::string& xml, bool paragraphAttributes)
     d->selectSegment(s, e);
 }
 
+void FTCUndoBase::replaceRangeParagraphs(const std::string& xml)
+{
+    const auto d = doc();
+    if (!d)
+        return;
+    replaceParagraphs(startPosition.paragraph, endPosition.paragraph, xml);
+    FTInsertionOffset s = startPosition.clone();
+    FTInsertionOffset e = endPosition.clone();
+    d->selectSegment(s, e);
+}
+
 void FTCUndoBase::replaceParagraphs(int32_t first, int32_t last, const std::string& xml)
 {
     const auto d = doc();

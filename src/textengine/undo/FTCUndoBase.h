@@ -46,6 +46,9 @@ protected:
     // paragraph's run, runs merged across the ends) comes back with them.
     // The caret stands at the first paragraph's start, nothing selected.
     void replaceParagraphs(int32_t first, int32_t last, const std::string& xml);
+    // The whole paragraphs of the step's range put back (replaceParagraphs),
+    // then the range selected again.
+    void replaceRangeParagraphs(const std::string& xml);
 
     QPointer<FormattedText> view;
     std::weak_ptr<FTDocument> document;

@@ -13,12 +13,4 @@ FTCUndoContent::FTCUndoContent(FTCUndoManager& manager, const Text& name, const 
 }
 
 void FTCUndoContent::changeContent(const std::string& xml)
-{
-    const auto d = doc();
-    if (!d)
-        return;
-    replaceParagraphs(startPosition.paragraph, endPosition.paragraph, xml);
-    FTInsertionOffset s = startPosition.clone();
-    FTInsertionOffset e = endPosition.clone();
-    d->selectSegment(s, e);
-}
+{ replaceRangeParagraphs(xml); }

@@ -28,12 +28,4 @@ void FTCUndoParagraph::setNewContent()
 }
 
 void FTCUndoParagraph::changeContent(const std::string& xml)
-{
-    const auto d = doc();
-    if (!d)
-        return;
-    replaceParagraphs(startPosition.paragraph, endPosition.paragraph, xml);
-    FTInsertionOffset s = startPosition.clone();
-    FTInsertionOffset e = endPosition.clone();
-    d->selectSegment(s, e);
-}
+{ replaceRangeParagraphs(xml); }
