@@ -124,12 +124,13 @@ void FTRunShaping::draw(Graphics& g, int32_t first, int32_t end, double x, doubl
     }
 }
 
-std::shared_ptr<const FTRunShaping> FTRunShaping::edited(int32_t kept, int32_t keptAtEnd, int32_t inserted,
+std::shared_ptr<const FTRunShaping> FTRunShaping::edited(std::u32string_view characters, int32_t kept,
+                                                         int32_t keptAtEnd, int32_t inserted,
                                                          const PartShaper& shape,
                                                          std::span<const Stretch> alsoAround) const
 {
     const int32_t oldEnd = total - keptAtEnd;
-    if (kept < 0 || oldEnd < kept || inserted < 0)
+    if (kept < 0 || oldEnd < kept || inserted < 0 || characters.size() != static_cast<size_t>(total))
         return nullptr;
     const int32_t delta = inserted - (oldEnd - kept);
     const int32_t newTotal = total + delta;
@@ -154,8 +155,7 @@ std::shared_ptr<const FTRunShaping> FTRunShaping::edited(int32_t kept, int32_t k
     // what comes before it), a safe cut within a few words.
     const auto startBefore = [&](int32_t k) {
         for (int32_t c = std::min(k, total - 1); c > 0 && c >= k - kSpaceReach; --c) {
-            const Part& p = parts[partOf(c)];
-            if (p.text->characters()[static_cast<size_t>(p.from + c - p.at)] == U' ' && safeCut(p, c))
+            if (characters[static_cast<size_t>(c)] == U' ' && safeCut(parts[partOf(c)], c))
                 return c;
         }
         return cutBefore(k, kCutReach);

@@ -41,8 +41,10 @@ public:
         int32_t first = 0;
         int32_t end = 0;
     };
-    std::shared_ptr<const FTRunShaping> edited(int32_t kept, int32_t keptAtEnd, int32_t inserted,
-                                               const PartShaper& shape,
+    // 'characters': the characters this shaping was made of (its parts keep
+    // none of their own where their glyphs tell all).
+    std::shared_ptr<const FTRunShaping> edited(std::u32string_view characters, int32_t kept, int32_t keptAtEnd,
+                                               int32_t inserted, const PartShaper& shape,
                                                std::span<const Stretch> alsoAround = {}) const;
 
     int32_t size() const { return total; }

@@ -305,7 +305,7 @@ std::shared_ptr<const FTRunShaping> FTStyleRun::editedShaping(const Extras::Shap
         context.unitsBefore = ShapedText::itemUnitsBefore(now, made.levels, scriptsNow, cuts, first);
         return ShapedText::shape(face, part, context);
     };
-    return old.text->edited(kept, keptAtEnd, inserted, shapePart, also);
+    return old.text->edited(before, kept, keptAtEnd, inserted, shapePart, also);
 }
 
 void FTStyleRun::dropShaping()

@@ -64,7 +64,7 @@ TEST(FTRunShapingTest, EditsShapedAroundThemselvesMeasureAsTheTextShapedWhole)
             std::u32string edited = text;
             edited.replace(at, static_cast<size_t>(e.removed), e.inserted);
             const auto next = shaping->edited(
-                static_cast<int32_t>(at), static_cast<int32_t>(text.size() - at - e.removed),
+                text, static_cast<int32_t>(at), static_cast<int32_t>(text.size() - at - e.removed),
                 static_cast<int32_t>(e.inserted.size()), [&](int32_t first, int32_t end) {
                     const std::u32string part = edited.substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
                     return ShapedText::shape(c.font, part, context(part));
