@@ -112,7 +112,9 @@ bool PrompterWindowedShow::eventFilter(QObject* watched, QEvent* event)
 void PrompterWindowedShow::changeEvent(QEvent* event)
 {
     PrompterShow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+    // The progress window of a copy made anew (a new width, a reload) takes
+    // the activation for its while: the show goes on as it was.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && !ccPrompter()->Building())
         ccPrompter()->HolderDeactivated();
 }
 

@@ -242,7 +242,9 @@ void ccPrompterDirect::Event_Activate()
 
 void ccPrompterDirect::Event_Deactivate()
 {
-    m_ccPrompter->oPrompter().Pause();
+    // As the windowed show's: a copy's progress window pauses nothing.
+    if (!m_ccPrompter->Building())
+        m_ccPrompter->oPrompter().Pause();
     m_ccPrompter->update();
     FrameChanged();
 }
