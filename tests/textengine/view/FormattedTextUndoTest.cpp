@@ -85,6 +85,7 @@ TEST_F(FormattedTextUndoTest, ASelectionBeginningBehindAParagraphMarkIsReplacedA
         {"typing a return", [&] { for (char32_t c : Text(U"\u03B1\r\u03B2")) view->TIC_InsertText(Text(1, c), std::nullopt); }},
         {"plain paste", [&] { view->InsertTextWithUndo(U"xy\rz"); }},
         {"RTF paste", [&] { view->InsertRTFWithUndo("{\\rtf1\\ansi {\\b\\fs32 Q}}"); }},
+        {"page break", [&] { view->insertPageBreak(); }},
     };
     for (const auto& r : replacements)
         for (const bool toRightToLeftEnd : {false, true}) {
@@ -170,6 +171,29 @@ TEST_F(FormattedTextUndoTest, ReplacingTheWholeContentClearsTheHistory)
     view->deleteAll();
     EXPECT_EQ(plain(), "");
     EXPECT_TRUE(undo->isUndoable());
+}
+
+// A return typed in the typing style leaves that style's empty run at the
+// next paragraph's start; a page break there leaves it alone in the first
+// paragraph. The step of the typing puts back whole paragraphs, in their
+// saved form without that run: the page break's steps put back whole
+// paragraphs too, or its redo would split another paragraph than it did.
+TEST_F(FormattedTextUndoTest, APageBreakAfterAReturnInTheTypingStyleIsRedoneExactly)
+{
+    openWith(U"First\rSecond");
+    const std::string start = doc()->getXML();
+    doc()->setInsertionPoint(0, 0, false);
+    view->changeSize(9);
+    for (char32_t c : Text(U"a\r"))
+        view->TIC_InsertText(Text(1, c), std::nullopt);
+    view->insertPageBreak();
+    const std::string edited = doc()->getXML();
+    while (undo->isUndoable())
+        undo->undo();
+    EXPECT_EQ(doc()->getXML(), start);
+    while (undo->isRedoable())
+        undo->redo();
+    EXPECT_EQ(doc()->getXML(), edited);
 }
 
 TEST_F(FormattedTextUndoTest, APageBreakAndADeletionAreStepsOfTheirOwn)
