@@ -196,6 +196,47 @@ TEST_F(FormattedTextUndoTest, APageBreakAfterAReturnInTheTypingStyleIsRedoneExac
     EXPECT_EQ(doc()->getXML(), edited);
 }
 
+// An empty paragraph's format is its one empty run's: keys that take what was
+// typed into it, or that join it to a neighbour, leave that run as it was
+// once undone.
+TEST_F(FormattedTextUndoTest, AnEmptyParagraphKeepsItsFormatThroughUndo)
+{
+    const auto at = [&](int32_t paragraph, int32_t offset) {
+        doc()->setInsertionPoint(paragraph, offset, false);
+        undo->startNewInsertion(doc()->getInsertionOffset());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } cases[] = {
+        {"a tab and keys typed",
+         [&] {
+             at(1, 0);
+             view->TIC_DoCommand("insertTab:");
+             for (char32_t c : Text(U"ab"))
+                 view->TIC_InsertText(Text(1, c), std::nullopt);
+         }},
+        {"Delete at the end of the paragraph before", [&] { at(0, 3); view->TIC_DoCommand("deleteForward:"); }},
+        {"Backspace in it", [&] { at(1, 0); view->TIC_DoCommand("deleteBackward:"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openWith(U"one\r\rtwo three");
+        doc()->changeBoldStyle(doc()->newInsertionOffset(1, 0), doc()->newInsertionOffset(2, 3), true);
+        undo->clear();
+        const std::string start = doc()->getXML();
+        c.edit();
+        const std::string edited = doc()->getXML();
+        ASSERT_NE(edited, start);
+        while (undo->isUndoable())
+            undo->undo();
+        EXPECT_EQ(doc()->getXML(), start);
+        while (undo->isRedoable())
+            undo->redo();
+        EXPECT_EQ(doc()->getXML(), edited);
+    }
+}
+
 TEST_F(FormattedTextUndoTest, APageBreakAndADeletionAreStepsOfTheirOwn)
 {
     openWith(U"abcdef");
