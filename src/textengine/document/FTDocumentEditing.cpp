@@ -159,29 +159,6 @@ std::shared_ptr<FTParagraph> FTDocument::insertParagraph(const std::shared_ptr<F
     return copy;
 }
 
-namespace {
-
-// What a key that joins two paragraphs keeps of the one it removes, for its
-// undo: the attributes, and of an empty paragraph its empty run too, which
-// holds the paragraph's format and which the join drops.
-std::shared_ptr<FTParagraph> copyOfRemovedParagraph(FormattedText& view, const FTParagraph& paragraph)
-{
-    std::shared_ptr<FTParagraph> copy = FTParagraph::create(&view, -1, paragraph);
-    if (paragraph.getLength() > 0)
-        return copy;
-    std::vector<std::shared_ptr<FTObject>> items;
-    for (int32_t i = 0; i < paragraph.getItemCount(); ++i)
-        if (auto item = paragraph.getItem(i)->cloneItem())
-            items.push_back(std::move(item));
-    if (!items.empty()) {
-        copy->clearItems(-1);
-        copy->addObjects(items);
-    }
-    return copy;
-}
-
-} // namespace
-
 void FTDocument::combineParagraphs(int32_t index)
 {
     if (index < 0 || index > getParagraphCount() - 2)
@@ -235,7 +212,7 @@ bool FTDocument::deleteCharacter(bool forward, std::shared_ptr<FTParagraph>& rem
         const std::shared_ptr<FTParagraph> next = getNextParagraph(paragraph->getAbsoluteIndex());
         if (!next)
             return false;
-        removed = copyOfRemovedParagraph(view, *next);
+        removed = FTParagraph::create(&view, -1, *next);
         paragraph->addParagraph(*next);
         deleteParagraph(next->getId());
         return true;
@@ -249,7 +226,7 @@ bool FTDocument::deleteCharacter(bool forward, std::shared_ptr<FTParagraph>& rem
     if (!previous)
         return false;
     const int32_t join = previous->getLength();
-    removed = copyOfRemovedParagraph(view, *paragraph);
+    removed = FTParagraph::create(&view, -1, *paragraph);
     previous->addParagraph(*paragraph);
     deleteParagraph(paragraph->getId());
     caret.setInsertionPoint(previous, join, true, false);

@@ -198,7 +198,7 @@ TEST_F(FormattedTextUndoTest, APageBreakAfterAReturnInTheTypingStyleIsRedoneExac
 
 // An empty paragraph's format is its one empty run's: keys that take what was
 // typed into it, or that join it to a neighbour, leave that run as it was
-// once undone.
+// once undone; so do they an empty run behind a tab.
 TEST_F(FormattedTextUndoTest, AnEmptyParagraphKeepsItsFormatThroughUndo)
 {
     const auto at = [&](int32_t paragraph, int32_t offset) {
@@ -208,6 +208,7 @@ TEST_F(FormattedTextUndoTest, AnEmptyParagraphKeepsItsFormatThroughUndo)
     const struct {
         const char* name;
         std::function<void()> edit;
+        std::function<void()> before = [] {};
     } cases[] = {
         {"a tab and keys typed",
          [&] {
@@ -218,11 +219,22 @@ TEST_F(FormattedTextUndoTest, AnEmptyParagraphKeepsItsFormatThroughUndo)
          }},
         {"Delete at the end of the paragraph before", [&] { at(0, 3); view->TIC_DoCommand("deleteForward:"); }},
         {"Backspace in it", [&] { at(1, 0); view->TIC_DoCommand("deleteBackward:"); }},
+        // The empty run behind a paragraph's last tab is dropped by a join.
+        {"Backspace joining a paragraph that ends in a tab to it",
+         [&] {
+             at(2, 0);
+             view->TIC_DoCommand("deleteBackward:");
+         },
+         [&] {
+             at(2, 9);
+             view->TIC_DoCommand("insertTab:");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         openWith(U"one\r\rtwo three");
         doc()->changeBoldStyle(doc()->newInsertionOffset(1, 0), doc()->newInsertionOffset(2, 3), true);
+        c.before();
         undo->clear();
         const std::string start = doc()->getXML();
         c.edit();
