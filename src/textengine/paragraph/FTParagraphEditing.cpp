@@ -390,20 +390,35 @@ void FTParagraph::deleteSegment(int32_t start, int32_t end)
         else
             item->deleteMid(std::max(ps, 1), pe);
     } else {
-        FormattedText& view = requireParentControl();
+        // A tab or picture at either end is replaced by an empty run in the
+        // format of the text before the cut (as typing there goes on), else
+        // of the run at the cut's end: should it be all the paragraph keeps,
+        // the paragraph keeps that format, not a default one.
+        const auto emptyRunLike = [this](const FTStyleRun* source) {
+            std::shared_ptr<FTStyleRun> run = newStyledRun();
+            if (source)
+                source->copyStyleData(*run);
+            return run;
+        };
         FTObject* startItem = items[static_cast<size_t>(s)].get();
         if (isRun(startItem)) {
             startItem->deleteRight(std::max(ps - 1, 0));
         } else if (startItem->getLength() > 0) {
+            const FTStyleRun* source = asRun(items[static_cast<size_t>(e)].get());
+            for (int32_t i = s - 1; i >= 0; --i)
+                if (const FTStyleRun* before = asRun(items[static_cast<size_t>(i)].get())) {
+                    source = before;
+                    break;
+                }
             // Replaced, not removed, so that the indexes s and e stay valid.
-            items[static_cast<size_t>(s)] = std::make_shared<FTStyleRun>(&view, true);
+            items[static_cast<size_t>(s)] = emptyRunLike(source);
             adopt(items[static_cast<size_t>(s)]);
         }
         FTObject* endItem = items[static_cast<size_t>(e)].get();
         if (isRun(endItem)) {
             endItem->deleteLeft(pe + 1);
         } else {
-            items[static_cast<size_t>(e)] = std::make_shared<FTStyleRun>(&view, true);
+            items[static_cast<size_t>(e)] = emptyRunLike(asRun(items[static_cast<size_t>(s)].get()));
             adopt(items[static_cast<size_t>(e)]);
         }
         for (int32_t i = e - 1; i > s; --i)

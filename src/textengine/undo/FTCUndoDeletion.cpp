@@ -21,6 +21,23 @@ void FTCUndoDeletion::restore(const std::shared_ptr<FTBase>& item)
         const FTInsertionOffset at = d->getInsertionOffset();
         if (const auto added = d->insertNewParagraph(at)) {
             added->copyParagraphStyle(*paragraph, false);
+            // The paragraph comes back with the items it kept: the split
+            // gives its text, not the empty runs the join dropped (an empty
+            // paragraph's own, the one behind a last tab).
+            if (added->getLength() == paragraph->getLength()
+                && added->getText(false) == paragraph->getText(false)) {
+                std::vector<std::shared_ptr<FTObject>> items;
+                for (int32_t i = 0; i < paragraph->getItemCount(); ++i)
+                    if (auto copy = paragraph->getItem(i)->cloneItem())
+                        items.push_back(std::move(copy));
+                if (!items.empty()) {
+                    added->clearItems(-1);
+                    for (const auto& copy : items)
+                        added->addObjectFast(copy);
+                    added->updatePositions(true);
+                    added->makeDirty();
+                }
+            }
             d->setInsertionPoint(added, 0, false);
         }
         return;

@@ -253,9 +253,11 @@ void FTCUndoManager::savePlacedInsertion(const Text& name, const FTInsertionOffs
 }
 
 void FTCUndoManager::savePageBreak(const FTInsertionOffset& start, const FTInsertionOffset& end,
-                                   const std::string& content)
+                                   const std::string& content, const std::string& paragraphsBefore)
 {
-    appendItem(std::make_shared<FTCUndoPageBreak>(*this, start, end, content));
+    const auto step = std::make_shared<FTCUndoPageBreak>(*this, start, end, content);
+    step->keepParagraphsBefore(paragraphsBefore);
+    appendItem(step);
 }
 
 void FTCUndoManager::saveContent(const Text& name, const FTInsertionOffset& start, const FTInsertionOffset& end,

@@ -97,7 +97,9 @@ public:
                              const FTInsertionOffset& redoStart, const FTInsertionOffset& redoEnd);
     // A page break at start, replacing start..end (end unset without a
     // selection) whose XML is content.
-    void savePageBreak(const FTInsertionOffset& start, const FTInsertionOffset& end, const std::string& content);
+    // paragraphsBefore, when given, as for savePaste.
+    void savePageBreak(const FTInsertionOffset& start, const FTInsertionOffset& end, const std::string& content,
+                       const std::string& paragraphsBefore = {});
     // A character command over start..end: the XML of the whole paragraphs
     // holding the range, before and after it (FTDocument::getParagraphsXML).
     void saveContent(const Text& name, const FTInsertionOffset& start, const FTInsertionOffset& end,

@@ -19,6 +19,19 @@ void FTCUndoPageBreak::undo()
     if (!d || !startPosition.isSet())
         return;
     d->deselectAll();
+    if (!paragraphsBefore.empty()) {
+        paragraphsAfter = d->getParagraphsXML(startPosition.paragraph, startPosition.paragraph + 1);
+        replaceParagraphs(startPosition.paragraph, startPosition.paragraph + 1, paragraphsBefore);
+        if (content.empty()) {
+            d->setInsertionPoint(&startPosition, false);
+        } else {
+            FTInsertionOffset s = startPosition.clone();
+            FTInsertionOffset e = endPosition.clone();
+            d->selectSegment(s, e);
+        }
+        d->markAllPagesDirty();
+        return;
+    }
     d->combineParagraphs(startPosition.paragraph);
     d->setInsertionPoint(&startPosition, false);
     if (!content.empty()) {
@@ -36,6 +49,14 @@ void FTCUndoPageBreak::redo()
     if (!d || !startPosition.isSet())
         return;
     d->deselectAll();
+    if (!paragraphsAfter.empty()) {
+        const int32_t first = startPosition.paragraph;
+        replaceParagraphs(first, endPosition.isSet() ? endPosition.paragraph : first, paragraphsAfter);
+        if (const auto added = d->getParagraph(first + 1))
+            d->setInsertionPoint(added, 0, false);
+        d->markAllPagesDirty();
+        return;
+    }
     if (!content.empty()) {
         FTInsertionOffset s = startPosition.clone();
         FTInsertionOffset e = endPosition.clone();

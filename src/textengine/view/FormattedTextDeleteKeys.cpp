@@ -8,6 +8,7 @@
 #include "platform/text/TextBoundaries.h"
 #include "textengine/core/FTUtilities.h"
 #include "textengine/document/FTDocument.h"
+#include "textengine/items/FTItemKind.h"
 #include "textengine/items/FTObject.h"
 #include "textengine/items/FTPicture.h"
 #include "textengine/items/FTStyleRun.h"
@@ -32,6 +33,34 @@ bool FormattedText::handleDeleteKeys(const Text& key)
 }
 
 namespace {
+
+// The items of the paragraph that a key at the caret would join to its
+// neighbour and remove (none where it joins none, or a picture is among
+// them): the join drops the empty runs they hold (behind a last tab, an
+// empty paragraph's own), the step's undo gives them back.
+std::vector<std::shared_ptr<FTObject>> itemsOfJoinedParagraph(FTDocument& doc, bool forward)
+{
+    std::vector<std::shared_ptr<FTObject>> items;
+    const FTInsertionOffset caret = doc.getInsertionOffset();
+    const auto here = doc.getParagraph(caret.paragraph);
+    if (!here || doc.isInResizeMode())
+        return items;
+    std::shared_ptr<FTParagraph> removed;
+    if (forward && caret.offset >= here->getLength())
+        removed = doc.getParagraph(caret.paragraph + 1);
+    else if (!forward && caret.offset == 0 && caret.paragraph > 0)
+        removed = here;
+    if (!removed)
+        return items;
+    for (int32_t i = 0; i < removed->getItemCount(); ++i) {
+        const std::shared_ptr<FTObject> item = removed->getItem(i);
+        if (FTItemKind::isPicture(item.get()))
+            return {};
+        if (auto copy = item->cloneItem())
+            items.push_back(std::move(copy));
+    }
+    return items;
+}
 
 // One character removed at the caret, recorded for undo.
 void deleteOneCharacter(FormattedText& view, FTDocument& doc, bool forward)
@@ -66,11 +95,19 @@ void deleteOneCharacter(FormattedText& view, FTDocument& doc, bool forward)
         if (std::dynamic_pointer_cast<FTStyleRun>(item))
             view.setStyleBinding(item);
     }
+    const std::vector<std::shared_ptr<FTObject>> joined = itemsOfJoinedParagraph(doc, forward);
     std::shared_ptr<FTParagraph> removed;
     doc.deleteCharacter(forward, removed);
     doc.clearResizePicture();
-    if (removed)
+    if (removed) {
+        if (!joined.empty()) {
+            removed->clearItems(-1);
+            for (const auto& copy : joined)
+                removed->addObjectFast(copy);
+            removed->updatePositions(true);
+        }
         item = removed;
+    }
     const auto point = doc.getInsertionPoint();
     FTCUndoManager* undo = view.getUndoManager();
     if (item && point && undo) {

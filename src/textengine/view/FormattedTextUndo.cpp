@@ -147,13 +147,17 @@ void FormattedText::insertPageBreak()
     FTInsertionOffset start = m_doc->getInsertionOffset();
     FTInsertionOffset end = FTInsertionOffset::unset(m_doc);
     std::string xml;
+    std::string paragraphs;
     if (m_doc->isSelected()) {
         m_doc->getSelectionRange(start, end);
         xml = m_doc->getXML(start, end);
+        paragraphs = m_doc->getParagraphsXML(start.paragraph, end.paragraph);
         m_doc->deleteSelected();
+    } else {
+        paragraphs = m_doc->getParagraphsXML(start.paragraph, start.paragraph);
     }
     if (undo)
-        undo->savePageBreak(start, end, xml);
+        undo->savePageBreak(start, end, xml, paragraphs);
     m_doc->insertPageBreak(start);
     raiseTextChanged();
     updatePages(true, true);

@@ -62,7 +62,7 @@ protected:
             "{\\rtf1\\ansi {\\i ab}\\par {\\b cd}}",
             "{\\rtf1\\ansi x\\par\\par y}",
         };
-        switch (random() % 13) {
+        switch (random() % 15) {
         case 0: { // a click
             FTInsertionOffset at = anyPlace(random);
             d->setInsertionPoint(&at, true);
@@ -128,6 +128,14 @@ protected:
         case 12:
             view->editRedoAction();
             log.append(" redo");
+            break;
+        case 13:
+            view->insertPageBreak();
+            log.append(" page break");
+            break;
+        case 14:
+            view->changeCenterAlignment();
+            log.append(" centre");
             break;
         }
     }

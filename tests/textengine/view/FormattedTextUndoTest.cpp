@@ -85,6 +85,7 @@ TEST_F(FormattedTextUndoTest, ASelectionBeginningBehindAParagraphMarkIsReplacedA
         {"typing a return", [&] { for (char32_t c : Text(U"\u03B1\r\u03B2")) view->TIC_InsertText(Text(1, c), std::nullopt); }},
         {"plain paste", [&] { view->InsertTextWithUndo(U"xy\rz"); }},
         {"RTF paste", [&] { view->InsertRTFWithUndo("{\\rtf1\\ansi {\\b\\fs32 Q}}"); }},
+        {"page break", [&] { view->insertPageBreak(); }},
     };
     for (const auto& r : replacements)
         for (const bool toRightToLeftEnd : {false, true}) {
@@ -170,6 +171,82 @@ TEST_F(FormattedTextUndoTest, ReplacingTheWholeContentClearsTheHistory)
     view->deleteAll();
     EXPECT_EQ(plain(), "");
     EXPECT_TRUE(undo->isUndoable());
+}
+
+// A return typed in the typing style leaves that style's empty run at the
+// next paragraph's start; a page break there leaves it alone in the first
+// paragraph. The step of the typing puts back whole paragraphs, in their
+// saved form without that run: the page break's steps put back whole
+// paragraphs too, or its redo would split another paragraph than it did.
+TEST_F(FormattedTextUndoTest, APageBreakAfterAReturnInTheTypingStyleIsRedoneExactly)
+{
+    openWith(U"First\rSecond");
+    const std::string start = doc()->getXML();
+    doc()->setInsertionPoint(0, 0, false);
+    view->changeSize(9);
+    for (char32_t c : Text(U"a\r"))
+        view->TIC_InsertText(Text(1, c), std::nullopt);
+    view->insertPageBreak();
+    const std::string edited = doc()->getXML();
+    while (undo->isUndoable())
+        undo->undo();
+    EXPECT_EQ(doc()->getXML(), start);
+    while (undo->isRedoable())
+        undo->redo();
+    EXPECT_EQ(doc()->getXML(), edited);
+}
+
+// An empty paragraph's format is its one empty run's: keys that take what was
+// typed into it, or that join it to a neighbour, leave that run as it was
+// once undone; so do they an empty run behind a tab.
+TEST_F(FormattedTextUndoTest, AnEmptyParagraphKeepsItsFormatThroughUndo)
+{
+    const auto at = [&](int32_t paragraph, int32_t offset) {
+        doc()->setInsertionPoint(paragraph, offset, false);
+        undo->startNewInsertion(doc()->getInsertionOffset());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        std::function<void()> before = [] {};
+    } cases[] = {
+        {"a tab and keys typed",
+         [&] {
+             at(1, 0);
+             view->TIC_DoCommand("insertTab:");
+             for (char32_t c : Text(U"ab"))
+                 view->TIC_InsertText(Text(1, c), std::nullopt);
+         }},
+        {"Delete at the end of the paragraph before", [&] { at(0, 3); view->TIC_DoCommand("deleteForward:"); }},
+        {"Backspace in it", [&] { at(1, 0); view->TIC_DoCommand("deleteBackward:"); }},
+        // The empty run behind a paragraph's last tab is dropped by a join.
+        {"Backspace joining a paragraph that ends in a tab to it",
+         [&] {
+             at(2, 0);
+             view->TIC_DoCommand("deleteBackward:");
+         },
+         [&] {
+             at(2, 9);
+             view->TIC_DoCommand("insertTab:");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openWith(U"one\r\rtwo three");
+        doc()->changeBoldStyle(doc()->newInsertionOffset(1, 0), doc()->newInsertionOffset(2, 3), true);
+        c.before();
+        undo->clear();
+        const std::string start = doc()->getXML();
+        c.edit();
+        const std::string edited = doc()->getXML();
+        ASSERT_NE(edited, start);
+        while (undo->isUndoable())
+            undo->undo();
+        EXPECT_EQ(doc()->getXML(), start);
+        while (undo->isRedoable())
+            undo->redo();
+        EXPECT_EQ(doc()->getXML(), edited);
+    }
 }
 
 TEST_F(FormattedTextUndoTest, APageBreakAndADeletionAreStepsOfTheirOwn)
