@@ -20,6 +20,17 @@ protected:
         ASSERT_NE(undo, nullptr);
     }
     std::string plain() { return TextUtil::toUtf8(doc()->getText()); }
+    // Undoes every step, expecting the document as it started, then redoes
+    // every step, expecting it as edited.
+    void expectUndoneThenRedone(const std::string& start, const std::string& edited)
+    {
+        while (undo->isUndoable())
+            undo->undo();
+        EXPECT_EQ(doc()->getXML(), start);
+        while (undo->isRedoable())
+            undo->redo();
+        EXPECT_EQ(doc()->getXML(), edited);
+    }
 
     FTCUndoManager* undo = nullptr;
 };
@@ -100,12 +111,7 @@ TEST_F(FormattedTextUndoTest, ASelectionBeginningBehindAParagraphMarkIsReplacedA
             doc()->selectSegment(from, to);
             r.replace();
             const std::string edited = doc()->getXML();
-            while (undo->isUndoable())
-                undo->undo();
-            EXPECT_EQ(doc()->getXML(), start);
-            while (undo->isRedoable())
-                undo->redo();
-            EXPECT_EQ(doc()->getXML(), edited);
+            expectUndoneThenRedone(start, edited);
         }
 }
 
@@ -188,12 +194,7 @@ TEST_F(FormattedTextUndoTest, APageBreakAfterAReturnInTheTypingStyleIsRedoneExac
         view->TIC_InsertText(Text(1, c), std::nullopt);
     view->insertPageBreak();
     const std::string edited = doc()->getXML();
-    while (undo->isUndoable())
-        undo->undo();
-    EXPECT_EQ(doc()->getXML(), start);
-    while (undo->isRedoable())
-        undo->redo();
-    EXPECT_EQ(doc()->getXML(), edited);
+    expectUndoneThenRedone(start, edited);
 }
 
 // An empty paragraph's format is its one empty run's: keys that take what was
@@ -240,12 +241,7 @@ TEST_F(FormattedTextUndoTest, AnEmptyParagraphKeepsItsFormatThroughUndo)
         c.edit();
         const std::string edited = doc()->getXML();
         ASSERT_NE(edited, start);
-        while (undo->isUndoable())
-            undo->undo();
-        EXPECT_EQ(doc()->getXML(), start);
-        while (undo->isRedoable())
-            undo->redo();
-        EXPECT_EQ(doc()->getXML(), edited);
+        expectUndoneThenRedone(start, edited);
     }
 }
 
