@@ -14,8 +14,6 @@ using Mark = PrompterFrame::Mark;
 using Kind = PrompterFrame::Mark::Kind;
 constexpr QImage::Format kBufferFormat = QImage::Format_ARGB32_Premultiplied;
 constexpr int32_t kBand = PrompterFrame::kBandHeight;
-
-int32_t floorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 } // namespace
 
 clsPrompterDirectRenderer::clsPrompterDirectRenderer(clsPrompter& prompter) : m_oPrompter(prompter) {}
@@ -72,7 +70,7 @@ void clsPrompterDirectRenderer::ComposeText(const PrompterFrame& frame)
     int32_t row = 0;
     while (row < height) {
         const int32_t doc = top + row;
-        const int32_t number = floorDiv(doc, kBand);
+        const int32_t number = PrompterFrame::BandOf(doc);
         const int32_t offset = doc - number * kBand;
         const int32_t count = std::min(kBand - offset, height - row);
         const int64_t index = int64_t(number) - first;

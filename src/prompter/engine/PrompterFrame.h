@@ -25,6 +25,12 @@ struct PrompterFrame {
     // path showing a fraction of a pixel can blend across the seams.
     static constexpr int32_t kBandHeight = 128;
     static constexpr int32_t kBandRows = kBandHeight + 2;
+    // The band that holds document row y (rows above the text, negative,
+    // fall in bands below 0).
+    static constexpr int32_t BandOf(int32_t y)
+    {
+        return y >= 0 ? y / kBandHeight : -((-y + kBandHeight - 1) / kBandHeight);
+    }
 
     // One band of the text: document rows number x kBandHeight - 1 to
     // number x kBandHeight + kBandHeight, drawn on the background with the

@@ -28,8 +28,6 @@ constexpr int32_t kArrowX = 20;
 // arrows read whole: the line would show through their notches.
 constexpr int32_t kAdjustmentLineX = 54;
 
-int32_t floorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
 // The scroll position kept where the band arithmetic cannot overflow; no
 // number counts as 0.
 double framePosition(double position) { return std::isfinite(position) ? std::clamp(position, -1e9, 1e9) : 0.0; }
@@ -106,8 +104,8 @@ void clsPrompter::PrepareBands()
     // never more bands than the ring has rows. A band kept beyond them would
     // push out one that scrolling back needs again.
     const auto y = static_cast<int32_t>(std::floor(framePosition(m_dYPosition)));
-    const int32_t first = floorDiv(y, PrompterFrame::kBandHeight);
-    const int32_t last = std::min(floorDiv(y + std::max<int32_t>(Height, 0), PrompterFrame::kBandHeight), first + rows - 1);
+    const int32_t first = PrompterFrame::BandOf(y);
+    const int32_t last = std::min(PrompterFrame::BandOf(y + std::max<int32_t>(Height, 0)), first + rows - 1);
     for (int32_t number = first; number <= last; ++number)
         bands.push_back(m_oBands->Band(*this, number));
     m_frame.ringRows = rows;
