@@ -353,8 +353,6 @@ FrameMatch match(const QImage& gl, const QImage& d)
     return m;
 }
 
-} // namespace
-
 TEST_F(PrompterSurfaceTest, OneDescriptionGivesTheSamePixelsOnBothPaths)
 {
     prompter.Margin = 20;
@@ -428,3 +426,5 @@ TEST_F(PrompterSurfaceTest, OneDescriptionGivesTheSamePixelsOnBothPaths)
         talentScreen.given = nullptr;
     }
 }
+
+} // namespace
